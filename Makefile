@@ -1,0 +1,27 @@
+# The project's two commands: `make run` starts the program, `make test` builds and runs every test.
+# Both install the Debian packages the build needs first (scripts/install-deps.sh is idempotent).
+
+PRESET ?= $(if $(CI),ci,default)
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps configure build
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET) --parallel $(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		./build/morvik_school_erp; \
+	else \
+		echo "No display found: starting under xvfb-run"; \
+		xvfb-run -a ./build/morvik_school_erp; \
+	fi
+
+test: build
+	QT_QPA_PLATFORM=offscreen ctest --preset $(PRESET) --parallel $(JOBS)

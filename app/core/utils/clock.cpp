@@ -1,0 +1,10 @@
+#include "app/core/utils/clock.h"
+
+namespace morvik {
+
+const Clock& Clock::system() {
+    static const SystemClock clock;
+    return clock;
+}
+
+} // namespace morvik

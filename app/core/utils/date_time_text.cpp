@@ -1,0 +1,83 @@
+#include "app/core/utils/date_time_text.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimeZone>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace morvik {
+
+QString isoDateTimeText(const QDateTime& value, int extraMicroseconds) {
+    const QDate date = value.date();
+    const QTime time = value.time();
+    const int year = date.year();
+    QString text = (year < 0 ? QStringLiteral("-") : QString()) +
+                   QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
+                       .arg(std::abs(year), 4, 10, QChar(u'0'))
+                       .arg(date.month(), 2, 10, QChar(u'0'))
+                       .arg(date.day(), 2, 10, QChar(u'0'))
+                       .arg(time.hour(), 2, 10, QChar(u'0'))
+                       .arg(time.minute(), 2, 10, QChar(u'0'))
+                       .arg(time.second(), 2, 10, QChar(u'0'))
+                       .arg(time.msec(), 3, 10, QChar(u'0'));
+    if (extraMicroseconds > 0 && extraMicroseconds < 1000) text += QStringLiteral("%1").arg(extraMicroseconds, 3, 10, QChar(u'0'));
+    if (value.timeSpec() == Qt::UTC) text += u'Z';
+    return text;
+}
+
+std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d{1,9}))?)?)?)?)"
+        R"(\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!date.isValid()) return std::nullopt;
+    const int hour = match.captured(4).toInt();
+    const int minute = match.captured(5).toInt();
+    const int second = match.captured(6).toInt();
+    const int msec = match.captured(7).isEmpty() ? 0 : match.captured(7).leftJustified(3, QChar(u'0')).left(3).toInt();
+    if (hour > 24 || minute > 59 || second > 59) return std::nullopt;
+
+    // 24:00 is the end of the day: the next midnight.
+    const bool endOfDay = hour == 24;
+    if (endOfDay && (minute != 0 || second != 0 || msec != 0)) return std::nullopt;
+    const QTime time(endOfDay ? 0 : hour, minute, second, msec);
+
+    const QString zone = match.captured(8);
+    QDateTime result;
+    if (zone.isEmpty()) {
+        result = QDateTime(date, time, Qt::LocalTime);
+    } else if (zone == u"Z" || zone == u"z") {
+        result = QDateTime(date, time, Qt::UTC);
+    } else {
+        const QString digits = QString(zone).remove(u':');
+        const int sign = digits.startsWith(u'-') ? -1 : 1;
+        const int offsetHours = digits.mid(1, 2).toInt();
+        const int offsetMinutes = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
+        if (offsetMinutes > 59) return std::nullopt;
+        result = QDateTime(date, time, QTimeZone(sign * (offsetHours * 3600 + offsetMinutes * 60))).toUTC();
+    }
+    if (endOfDay) result = result.addDays(1);
+    if (!result.isValid()) return std::nullopt;
+    return result;
+}
+
+QString durationText(std::chrono::microseconds duration) {
+    using namespace std::chrono;
+    const bool negative = duration.count() < 0;
+    const auto total = negative ? -duration : duration;
+    const auto hoursPart = duration_cast<hours>(total);
+    const auto minutesPart = duration_cast<minutes>(total - hoursPart);
+    const auto secondsPart = duration_cast<seconds>(total - hoursPart - minutesPart);
+    const auto microsPart = total - hoursPart - minutesPart - secondsPart;
+    return (negative ? QStringLiteral("-") : QString()) + QStringLiteral("%1:%2:%3.%4")
+                                                              .arg(hoursPart.count())
+                                                              .arg(minutesPart.count(), 2, 10, QChar(u'0'))
+                                                              .arg(secondsPart.count(), 2, 10, QChar(u'0'))
+                                                              .arg(microsPart.count(), 6, 10, QChar(u'0'));
+}
+
+} // namespace morvik

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <chrono>
+#include <optional>
+
+namespace morvik {
+
+// ISO-8601 text as the system writes it: date, "T", hours, minutes, seconds and always three digits
+// of milliseconds; three more digits of microseconds only when they are not zero (`extraMicroseconds`,
+// 0..999, is the part below the millisecond that QDateTime cannot hold); "Z" only for a UTC value,
+// no zone designator for any other (local wall time).
+QString isoDateTimeText(const QDateTime& value, int extraMicroseconds = 0);
+
+// The lenient parse of ISO-8601 text: a date alone, "T" or a space before the time, minutes and seconds
+// optional, 1 to 9 fraction digits (cut to milliseconds), "Z" or an offset (+05:30, +0530, +05).
+// Text without a zone is local time; text with one gives the UTC value. Invalid text gives nothing.
+std::optional<QDateTime> parseIsoDateTime(const QString& text);
+
+// A duration as hours:minutes:seconds.microseconds, the way the boot trace writes time-outs ("0:00:05.000000").
+QString durationText(std::chrono::microseconds duration);
+
+} // namespace morvik

@@ -1,0 +1,80 @@
+#include "app/core/utils/date_time_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimeZone>
+
+namespace morvik {
+namespace {
+
+TEST(IsoDateTimeText, WritesMillisecondsAlwaysAndMicrosecondsOnlyWhenPresent) {
+    const QDateTime local(QDate(2026, 3, 5), QTime(7, 8, 9, 0), Qt::LocalTime);
+    EXPECT_EQ(isoDateTimeText(local), "2026-03-05T07:08:09.000");
+    EXPECT_EQ(isoDateTimeText(local, 0), "2026-03-05T07:08:09.000");
+    EXPECT_EQ(isoDateTimeText(local.addMSecs(12), 345), "2026-03-05T07:08:09.012345");
+    EXPECT_EQ(isoDateTimeText(local.addMSecs(12), 5), "2026-03-05T07:08:09.012005");
+}
+
+TEST(IsoDateTimeText, MarksOnlyUtcWithZ) {
+    const QDateTime utc(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    EXPECT_EQ(isoDateTimeText(utc), "2026-12-31T23:59:59.999Z");
+    const QDateTime offset(QDate(2026, 1, 1), QTime(10, 0), QTimeZone(19800));
+    EXPECT_EQ(isoDateTimeText(offset), "2026-01-01T10:00:00.000");
+}
+
+struct ParseCase {
+    const char* text;
+    std::optional<QDateTime> expected;
+    friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+};
+
+class ParseIsoCases : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseIsoCases, ReadsLeniently) {
+    const auto parsed = parseIsoDateTime(QString::fromUtf8(GetParam().text));
+    ASSERT_EQ(parsed.has_value(), GetParam().expected.has_value()) << GetParam().text;
+    if (parsed) {
+        EXPECT_EQ(*parsed, *GetParam().expected) << GetParam().text;
+        EXPECT_EQ(parsed->timeSpec(), GetParam().expected->timeSpec()) << GetParam().text;
+    }
+}
+
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
+}
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseIsoCases,
+    ::testing::Values(ParseCase{"2026-03-05", local(2026, 3, 5)},
+                      ParseCase{"2026-03-05T07:08", local(2026, 3, 5, 7, 8)},
+                      ParseCase{"2026-03-05 07:08:09", local(2026, 3, 5, 7, 8, 9)},
+                      ParseCase{"2026-03-05T07:08:09.1", local(2026, 3, 5, 7, 8, 9, 100)},
+                      ParseCase{"2026-03-05T07:08:09.123456", local(2026, 3, 5, 7, 8, 9, 123)},
+                      ParseCase{"2026-03-05T07:08:09.123456789Z", utc(2026, 3, 5, 7, 8, 9, 123)},
+                      ParseCase{"2026-03-05T07:08:09.000Z", utc(2026, 3, 5, 7, 8, 9)},
+                      ParseCase{"2026-03-05T10:30:00+05:30", utc(2026, 3, 5, 5, 0)},
+                      ParseCase{"2026-03-05T10:30:00-0100", utc(2026, 3, 5, 11, 30)},
+                      ParseCase{"2026-03-05T24:00", local(2026, 3, 6)}, ParseCase{"2026-02-30", std::nullopt},
+                      ParseCase{"2026-03-05T25:00", std::nullopt}, ParseCase{"05/03/2026", std::nullopt},
+                      ParseCase{"", std::nullopt}, ParseCase{"2026-03-05Tnoon", std::nullopt}));
+
+TEST(IsoDateTimeText, RoundTripsThroughTheParse) {
+    const QDateTime value = local(2026, 7, 1, 13, 14, 15, 16);
+    EXPECT_EQ(parseIsoDateTime(isoDateTimeText(value)), value);
+    const QDateTime utcValue = utc(2026, 7, 1, 13, 14, 15, 16);
+    EXPECT_EQ(parseIsoDateTime(isoDateTimeText(utcValue)), utcValue);
+}
+
+TEST(DurationText, WritesHoursMinutesSecondsAndMicroseconds) {
+    using namespace std::chrono;
+    EXPECT_EQ(durationText(seconds(5)), "0:00:05.000000");
+    EXPECT_EQ(durationText(seconds(3)), "0:00:03.000000");
+    EXPECT_EQ(durationText(hours(1) + minutes(2) + seconds(3) + microseconds(4)), "1:02:03.000004");
+    EXPECT_EQ(durationText(milliseconds(10)), "0:00:00.010000");
+}
+
+} // namespace
+} // namespace morvik

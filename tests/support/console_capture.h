@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/core/utils/console.h"
+
+#include <QtCore/QStringList>
+
+namespace morvik::testing {
+
+// Collects every console line written while it lives, then restores the previous sink.
+class ConsoleCapture {
+public:
+    ConsoleCapture();
+    ~ConsoleCapture();
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    const QStringList& lines() const { return lines_; }
+    // The lines that contain `text`.
+    QStringList matching(const QString& text) const;
+    // The index of the first line containing `text`, or -1.
+    qsizetype indexOf(const QString& text) const;
+    void clear() { lines_.clear(); }
+
+private:
+    QStringList lines_;
+    Console::Sink previous_;
+};
+
+} // namespace morvik::testing
