@@ -1,0 +1,248 @@
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace morvik {
+
+// A point in time as the document database keeps it: whole seconds since the Unix epoch (UTC) and
+// the nanoseconds past them (always 0..999,999,999, also before 1970). It is not a JSON value.
+class Timestamp {
+public:
+    constexpr Timestamp() = default;
+    // Nanoseconds outside 0..999,999,999 are carried into the seconds.
+    Timestamp(qint64 seconds, qint64 nanoseconds);
+
+    static Timestamp fromMicrosSinceEpoch(qint64 micros);
+    static Timestamp fromMillisSinceEpoch(qint64 millis);
+    // `extraMicroseconds` (0..999) is the part below the millisecond that QDateTime cannot hold.
+    // An invalid date-time gives the epoch.
+    static Timestamp fromDateTime(const QDateTime& dateTime, int extraMicroseconds = 0);
+
+    qint64 seconds() const { return seconds_; }
+    qint32 nanoseconds() const { return nanoseconds_; }
+
+    // Whole units since the epoch, rounded down (towards the past).
+    qint64 toMicrosSinceEpoch() const;
+    qint64 toMillisSinceEpoch() const;
+    // The local date-time to the millisecond; `extraMicroseconds` gives the microseconds below it,
+    // so isoDateTimeText(t.toDateTime(), t.extraMicroseconds()) shows every microsecond.
+    QDateTime toDateTime() const;
+    int extraMicroseconds() const { return (nanoseconds_ / 1000) % 1000; }
+
+    // The range the service accepts: 0001-01-01T00:00:00Z to 9999-12-31T23:59:59.999999999Z.
+    bool isInStoredRange() const;
+
+    auto operator<=>(const Timestamp&) const = default;
+    bool operator==(const Timestamp&) const = default;
+
+private:
+    qint64 seconds_ = 0;
+    qint32 nanoseconds_ = 0;
+};
+
+class DocumentValue;
+class FieldValue;
+
+// A list value.
+using DocumentList = std::vector<DocumentValue>;
+
+// A map value and a document's data: field names to values, in insertion order. Two maps are equal
+// when they hold the same fields with equal values, in whatever order.
+class DocumentMap {
+public:
+    struct Entry;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    DocumentMap() = default;
+    DocumentMap(std::initializer_list<std::pair<QString, DocumentValue>> fields);
+
+    bool isEmpty() const { return entries_.empty(); }
+    qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
+    bool contains(const QString& name) const { return find(name) != nullptr; }
+    // The field's value, or null when it is absent (contains() tells the two apart).
+    const DocumentValue* find(const QString& name) const;
+    DocumentValue* find(const QString& name);
+    DocumentValue value(const QString& name) const;
+    QStringList keys() const;
+
+    // Replaces the value in place or appends the field.
+    void set(const QString& name, DocumentValue value);
+    // The field's value, appended as null when it is absent.
+    DocumentValue& operator[](const QString& name);
+    bool remove(const QString& name);
+
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    bool operator==(const DocumentMap& other) const;
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// A special value written in place of a field's value; the backend resolves it when it applies the
+// write. It never appears in data that is read back.
+class FieldValue {
+public:
+    enum class Kind {
+        serverTimestamp, // the backend's clock at the commit
+        increment,       // adds a number to the stored number (a missing or non-numeric field counts as 0)
+        arrayUnion,      // appends the elements that the stored list does not hold yet
+        deleteField,     // removes the field (in update and merge writes)
+    };
+
+    static FieldValue serverTimestamp();
+    static FieldValue increment(qint64 by);
+    static FieldValue increment(double by);
+    static FieldValue arrayUnion(DocumentList elements);
+    static FieldValue deleteField();
+
+    Kind kind() const { return kind_; }
+    // The increment's amount (an integer or a real) or the elements of an array union.
+    const DocumentValue& operand() const;
+
+    bool operator==(const FieldValue& other) const;
+
+private:
+    FieldValue(Kind kind, DocumentList operand);
+
+    Kind kind_;
+    // Held as a one-element list (increment) or the elements (array union), so the type stays complete.
+    DocumentList operand_;
+};
+
+// One value of a document: null, boolean, integer (64 bits), real, text, timestamp, list or map, each
+// kept apart from the others (5 and 5.0 are different values; a null field is not an absent one), and
+// in data that is written also a FieldValue.
+class DocumentValue {
+public:
+    enum class Type { null, boolean, integer, real, text, timestamp, list, map, fieldValue };
+
+    DocumentValue() = default;
+    DocumentValue(std::nullptr_t) {}
+    DocumentValue(bool value) : value_(value) {}
+    // Every integral type but bool; an unsigned value above the 64-bit signed range becomes a real.
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) DocumentValue(T value) : value_(integralValue(value)) {}
+    DocumentValue(double value) : value_(value) {}
+    DocumentValue(float value) : value_(static_cast<double>(value)) {}
+    DocumentValue(const QString& value) : value_(value) {}
+    DocumentValue(QString&& value) : value_(std::move(value)) {}
+    // UTF-8 text.
+    DocumentValue(const char* value) : value_(QString::fromUtf8(value)) {}
+    DocumentValue(Timestamp value) : value_(value) {}
+    DocumentValue(DocumentList value) : value_(std::move(value)) {}
+    DocumentValue(DocumentMap value) : value_(std::move(value)) {}
+    DocumentValue(FieldValue value) : value_(std::move(value)) {}
+
+    Type type() const { return static_cast<Type>(value_.index()); }
+    bool isNull() const { return type() == Type::null; }
+    bool isBool() const { return type() == Type::boolean; }
+    bool isInteger() const { return type() == Type::integer; }
+    bool isReal() const { return type() == Type::real; }
+    bool isNumber() const { return isInteger() || isReal(); }
+    bool isText() const { return type() == Type::text; }
+    bool isTimestamp() const { return type() == Type::timestamp; }
+    bool isList() const { return type() == Type::list; }
+    bool isMap() const { return type() == Type::map; }
+    bool isFieldValue() const { return type() == Type::fieldValue; }
+
+    // The value as the type asked for, or that type's empty value when it holds another type.
+    bool toBool() const;
+    qint64 toInteger() const;
+    // An integer or a real as a real.
+    double toNumber() const;
+    QString toText() const;
+    Timestamp toTimestamp() const;
+    const DocumentList& toList() const;
+    const DocumentMap& toMap() const;
+    const FieldValue* toFieldValue() const;
+    // In-place access to a list or map, which it becomes (empty) when it holds another type.
+    DocumentList& listRef();
+    DocumentMap& mapRef();
+
+    // Strict equality: same type and same value (5 != 5.0; maps in any order).
+    bool operator==(const DocumentValue& other) const;
+
+    // The type's name as error messages show it ("integer", "timestamp", ...).
+    static QString typeName(Type type);
+
+private:
+    using Storage =
+        std::variant<std::monostate, bool, qint64, double, QString, Timestamp, DocumentList, DocumentMap, FieldValue>;
+
+    template <class T> static Storage integralValue(T value) {
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(qint64)) {
+            if (value > static_cast<T>(std::numeric_limits<qint64>::max())) return static_cast<double>(value);
+        }
+        return static_cast<qint64>(value);
+    }
+
+    Storage value_;
+};
+
+struct DocumentMap::Entry {
+    QString name;
+    DocumentValue value;
+};
+
+inline DocumentMap::const_iterator DocumentMap::begin() const {
+    return entries_.begin();
+}
+inline DocumentMap::const_iterator DocumentMap::end() const {
+    return entries_.end();
+}
+
+// ---- JSON forms -------------------------------------------------------------------------------
+//
+// Plain JSON carries null, booleans, numbers, text, lists and maps directly. JSON integers become
+// integers and JSON reals become reals (so 5 and 5.0 stay apart through the conversion; a JSON
+// unsigned number above the signed range becomes a real).
+//
+// The tagged form also carries the values JSON has no type for, each as an object with a single
+// "$"-key:
+//   timestamp          {"$timestamp": {"seconds": <integer>, "nanoseconds": <integer>}}
+//   server time        {"$fieldValue": "serverTimestamp"}
+//   increment          {"$fieldValue": "increment", "by": <number>}
+//   array union        {"$fieldValue": "arrayUnion", "elements": [...]}
+//   field removal      {"$fieldValue": "deleteField"}
+// Plain JSON read with documentValueFromJson never yields these (an object with a "$timestamp" key
+// stays a map), so data from outside cannot smuggle special values in.
+
+using DocumentJson = nlohmann::ordered_json;
+
+// How a timestamp becomes JSON in documentValueToJson (for example ISO-8601 text).
+using TimestampToJson = std::function<DocumentJson(const Timestamp&)>;
+
+// The tagged form of a timestamp.
+DocumentJson taggedTimestampJson(const Timestamp& timestamp);
+
+// The value as JSON: timestamps through `timestampToJson` (the tagged form by default), special
+// values in their tagged form.
+DocumentJson documentValueToJson(const DocumentValue& value, const TimestampToJson& timestampToJson = {});
+DocumentJson documentMapToJson(const DocumentMap& map, const TimestampToJson& timestampToJson = {});
+
+// Plain JSON as a value (no tags recognised; a non-object becomes an empty map in documentMapFromJson).
+DocumentValue documentValueFromJson(const DocumentJson& json);
+DocumentMap documentMapFromJson(const DocumentJson& json);
+
+// The tagged form as a value; a malformed tag is an ordinary map.
+DocumentValue documentValueFromTaggedJson(const DocumentJson& json);
+DocumentMap documentMapFromTaggedJson(const DocumentJson& json);
+
+} // namespace morvik
