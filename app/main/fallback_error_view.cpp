@@ -1,0 +1,144 @@
+#include "app/main/fallback_error_view.h"
+
+#include "app/main/boot_trace.h"
+#include "app/main/runtime_error_logging.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+
+constexpr int iconSize = 48;
+constexpr int horizontalPadding = 24;
+
+ErrorViewBuilder& currentBuilder() {
+    static ErrorViewBuilder builder = [](const QString& error, QWidget* parent) -> QWidget* {
+        auto* label = new QLabel(error, parent);
+        label->setWordWrap(true);
+        return label;
+    };
+    return builder;
+}
+
+} // namespace
+
+FallbackErrorView::FallbackErrorView(const QString& error, QWidget* parent) : QWidget(parent), error_(error) {
+    setObjectName(QStringLiteral("fallbackErrorView"));
+    setAutoFillBackground(true);
+    QPalette surface = palette();
+    surface.setColor(QPalette::Window, Qt::white);
+    setPalette(surface);
+
+    auto* column = new QWidget;
+    column->setPalette(surface);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(horizontalPadding, horizontalPadding, horizontalPadding, horizontalPadding);
+    columnLayout->setSpacing(12);
+    columnLayout->addStretch();
+
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("fallbackErrorIcon"));
+    QPixmap warning = style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize);
+    if (!warning.isNull()) {
+        // Tint the warning sign amber whatever the style draws.
+        QPainter painter(&warning);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(warning.rect(), QColor(0xFF, 0xB3, 0x00));
+    }
+    icon->setPixmap(warning);
+    icon->setAlignment(Qt::AlignCenter);
+    columnLayout->addWidget(icon);
+
+    auto* titleLabel = new QLabel(title());
+    titleLabel->setObjectName(QStringLiteral("fallbackErrorTitle"));
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    titleLabel->setFont(bold);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setWordWrap(true);
+    columnLayout->addWidget(titleLabel);
+
+    errorLabel_ = new QLabel;
+    errorLabel_->setObjectName(QStringLiteral("fallbackErrorText"));
+    QFont small = errorLabel_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    errorLabel_->setFont(small);
+    QPalette grey = errorLabel_->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x75, 0x75, 0x75));
+    errorLabel_->setPalette(grey);
+    errorLabel_->setAlignment(Qt::AlignCenter);
+    errorLabel_->setToolTip(error_);
+    columnLayout->addWidget(errorLabel_);
+    columnLayout->addStretch();
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(column);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    updateErrorLabel();
+}
+
+QString FallbackErrorView::elidedErrorText(const QString& error, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    QTextLayout layout(error, font);
+    layout.beginLayout();
+    QStringList lines;
+    qsizetype consumed = 0;
+    while (lines.size() < maxErrorLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        const QString text = error.mid(line.textStart(), line.textLength());
+        consumed = line.textStart() + line.textLength();
+        lines << text.trimmed();
+    }
+    layout.endLayout();
+    if (consumed < error.size() && !lines.isEmpty()) {
+        // More text follows the last shown line: cut that line with an ellipsis.
+        const QString rest = lines.last() + QStringLiteral(" ") + error.mid(consumed).simplified();
+        lines.last() = metrics.elidedText(rest, Qt::ElideRight, width);
+    }
+    return lines.join(u'\n');
+}
+
+void FallbackErrorView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateErrorLabel();
+}
+
+void FallbackErrorView::updateErrorLabel() {
+    const int width = std::max(80, this->width() - 2 * horizontalPadding - 24);
+    errorLabel_->setText(elidedErrorText(error_, errorLabel_->font(), width));
+}
+
+void setErrorViewBuilder(ErrorViewBuilder builder) { currentBuilder() = std::move(builder); }
+
+void installFallbackErrorView() {
+    setErrorViewBuilder([](const QString& error, QWidget* parent) -> QWidget* { return new FallbackErrorView(error, parent); });
+}
+
+QWidget* buildGuarded(const QString& partName, const std::function<QWidget*()>& build, QWidget* parent) {
+    QString error;
+    try {
+        if (QWidget* part = build()) {
+            if (parent) part->setParent(parent);
+            return part;
+        }
+        error = QStringLiteral("%1 built nothing").arg(partName);
+    } catch (...) {
+        error = exceptionText(std::current_exception());
+    }
+    bootTrace(QStringLiteral("BUILD FAILED %1: %2").arg(partName, error));
+    return currentBuilder()(error, parent);
+}
+
+} // namespace morvik

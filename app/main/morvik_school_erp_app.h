@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/main/root_view_hooks.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace morvik {
+
+// The root view: hosts the application frame bound to the router with the themes, binds the school
+// of the signed-in user to the synchroniser and to push messaging, and starts the desktop services
+// and the master data after the first frame.
+class MorvikSchoolErpApp final : public QWidget {
+    Q_OBJECT
+
+public:
+    MorvikSchoolErpApp(ProviderContainer& container, RootViewHooks hooks, std::function<bool()> cloudReady,
+                       QWidget* parent = nullptr);
+    ~MorvikSchoolErpApp() override;
+
+    ProviderContainer& container() const { return container_; }
+
+    // Builds the view again from the router and theme (on their changes).
+    void build();
+
+    // Draws the first frame (before the window is visible), tells `onFirstFrame`, and then runs the
+    // post-frame callbacks on the next turn of the event loop.
+    void renderFirstFrame(std::function<void()> onFirstFrame);
+    void addPostFrameCallback(std::function<void()> callback);
+
+    QWidget* applicationFrame() const { return frame_; }
+
+private:
+    void initState();
+    void initDesktopAfterFirstFrame();
+    void startMasterData();
+    void setupPush();
+    void listenToSession();
+    void bindSignedInUser(const SignedInUser& user);
+
+    ProviderContainer& container_;
+    RootViewHooks hooks_;
+    std::function<bool()> cloudReady_;
+    QVBoxLayout* layout_;
+    QWidget* frame_ = nullptr;
+    std::vector<std::function<void()>> postFrameCallbacks_;
+    std::vector<Subscription> listeners_;
+    bool listening_ = false;
+};
+
+} // namespace morvik

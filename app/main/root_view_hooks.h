@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/core/state/subscription.h"
+
+#include <QtCore/QFuture>
+#include <QtCore/QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace morvik {
+
+class ProviderContainer;
+
+// What the root view needs to know of a user who signed in.
+struct SignedInUser {
+    QString uid;
+    QString roleName; // the role's name in lower case ("schooladmin", "teacher")
+    QString schoolId;
+};
+
+// The services of later subsystems that the root view uses. An empty hook means the service is not
+// part of this build; the root view traces that where the service would run.
+struct RootViewHooks {
+    // The application frame bound to the router (the router and the pages inside the dashboard frame).
+    std::function<QWidget*(ProviderContainer&)> buildApplicationFrame;
+    // The theme mode's name ("light", "dark", "system"); applying the light and dark themes.
+    std::function<QString(ProviderContainer&)> themeMode;
+    std::function<void(ProviderContainer&, QWidget& root)> applyThemes;
+    // Listens to the effective school id and to sign-ins (changes only, never the present value).
+    std::function<Subscription(ProviderContainer&, std::function<void(const QString& schoolId)>)> listenEffectiveSchoolId;
+    std::function<Subscription(ProviderContainer&, std::function<void(const SignedInUser&)>)> listenSignedIn;
+    // The effective school id right now (empty when there is none).
+    std::function<QString(ProviderContainer&)> effectiveSchoolId;
+    // Attaches the lifecycle observer to the window lifecycle; binds a school to the synchroniser and
+    // starts a sync for it.
+    std::function<void()> attachLifecycleObserver;
+    std::function<void(const QString& schoolId)> bindSchoolToSync;
+    // Push set-up at start, and the push binding of a user who signed in.
+    std::function<QFuture<void>(ProviderContainer&)> setupPush;
+    std::function<QFuture<void>(ProviderContainer&, const SignedInUser&)> bindPushToUser;
+    // Started after the first frame, neither waiting for the other.
+    std::function<QFuture<void>()> initializeDesktop;
+    std::function<QFuture<void>()> loadMasterData;
+};
+
+} // namespace morvik

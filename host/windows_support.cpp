@@ -1,0 +1,47 @@
+#include "host/windows_support.h"
+
+#if defined(Q_OS_WIN)
+
+#include <dwmapi.h>
+#include <io.h>
+#include <objbase.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace morvik {
+
+namespace {
+constexpr DWORD immersiveDarkModeAttribute = 20; // DWMWA_USE_IMMERSIVE_DARK_MODE
+}
+
+void attachConsoleWhenWanted() {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) AttachDebugConsole();
+}
+
+void AttachDebugConsole() {
+    if (!AllocConsole()) return;
+    FILE* unused = nullptr;
+    if (freopen_s(&unused, "CONOUT$", "w", stdout) != 0) _dup2(_fileno(stdout), 1);
+    if (freopen_s(&unused, "CONOUT$", "w", stderr) != 0) _dup2(_fileno(stdout), 2);
+    std::ios::sync_with_stdio();
+}
+
+void initializeComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+
+void uninitializeCom() { CoUninitialize(); }
+
+void applyThemePreference(void* windowHandle) {
+    DWORD light = 1;
+    DWORD size = sizeof light;
+    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                                        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+    if (status != ERROR_SUCCESS) return;
+    const BOOL dark = light == 0 ? TRUE : FALSE;
+    DwmSetWindowAttribute(static_cast<HWND>(windowHandle), immersiveDarkModeAttribute, &dark, sizeof dark);
+}
+
+} // namespace morvik
+
+#endif

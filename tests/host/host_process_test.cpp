@@ -1,0 +1,169 @@
+// The real program started as a child process: its boot trace, its window, one copy per user, and
+// its exit codes.
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+
+namespace morvik {
+namespace {
+
+constexpr int startTimeoutMs = 60000;
+
+QString hostProgram() { return QStringLiteral(MORVIK_BUILD_DIR "/morvik_school_erp"); }
+
+// One started copy of the program with its own data folder and its own temporary folder (which
+// scopes the per-user single-instance guard to the test).
+class HostProcess {
+public:
+    HostProcess(const QString& dataFolder, const QString& temporaryFolder, const QString& program = hostProgram(),
+                const QStringList& extraEnvironment = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("MORVIK_DATA_DIR"), dataFolder);
+        environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+        for (const QString& entry : extraEnvironment) environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(program, {});
+    }
+    ~HostProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(startTimeoutMs);
+        }
+    }
+
+    // Reads output until a line contains `text`; false when the program ended or went silent first.
+    bool waitForLine(const QString& text) {
+        while (indexOf(text) < 0) {
+            if (!process_.waitForReadyRead(startTimeoutMs)) {
+                collect();
+                return indexOf(text) >= 0;
+            }
+            collect();
+        }
+        return true;
+    }
+
+    int waitForExit() {
+        process_.waitForFinished(startTimeoutMs);
+        collect();
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
+    qsizetype indexOf(const QString& text) const {
+        for (qsizetype i = 0; i < lines_.size(); ++i)
+            if (lines_[i].contains(text)) return i;
+        return -1;
+    }
+    QString output() const { return lines_.join(u'\n'); }
+    QString line(qsizetype index) const { return index >= 0 && index < lines_.size() ? lines_[index] : QString(); }
+
+private:
+    void collect() {
+        buffer_ += process_.readAll();
+        qsizetype newline;
+        while ((newline = buffer_.indexOf('\n')) >= 0) {
+            lines_ << QString::fromUtf8(buffer_.left(newline));
+            buffer_.remove(0, newline + 1);
+        }
+    }
+
+    QProcess process_;
+    QByteArray buffer_;
+    QStringList lines_;
+};
+
+class HostProgram : public ::testing::Test {
+protected:
+    testing::TemporaryFolder data;
+    testing::TemporaryFolder temporary;
+};
+
+TEST_F(HostProgram, BootsInItsTracedOrderAndShowsTheWindowAfterTheFirstFrame) {
+    HostProcess host(data.path(), temporary.path());
+    ASSERT_TRUE(host.waitForLine(QStringLiteral("first post-frame callback FIRED"))) << host.output().toStdString();
+
+    const QStringList inOrder{
+        QStringLiteral("] main() ENTER"),
+        QStringLiteral("] UI binding initialized"),
+        QStringLiteral("] runtime error logging installed"),
+        QStringLiteral("[Morvik][INFO][bootstrap] Starting Morvik School ERP | env="),
+        QStringLiteral("] BEFORE await Firebase.initializeApp"),
+        QStringLiteral("] Crashlytics install path done supports=false"),
+        QStringLiteral("] BEFORE await PreferencesStore.open"),
+        QStringLiteral("] AFTER await PreferencesStore.open"),
+        QStringLiteral("] BEFORE await HybridOfflineBootstrap.ensureInitialized"),
+        QStringLiteral("] BEFORE runApp(MorvikSchoolErpApp)"),
+        QStringLiteral("] MorvikSchoolErpApp.initState ENTER"),
+        QStringLiteral("] MorvikSchoolErpApp.initState EXIT"),
+        QStringLiteral("] MorvikSchoolErpApp.build FIRST EXECUTION"),
+        QStringLiteral("] AFTER runApp(MorvikSchoolErpApp)"),
+        QStringLiteral("[HOST] main window \"Morvik School ERP\" shown at (10, 10) 1280x720 device pixels (96 DPI)"),
+        QStringLiteral("] first post-frame callback FIRED"),
+        QStringLiteral("] post-frame: BEFORE DesktopBootstrap.ensureInitialized"),
+    };
+    qsizetype previous = -1;
+    for (const QString& line : inOrder) {
+        const qsizetype at = host.indexOf(line);
+        EXPECT_GT(at, previous) << line.toStdString() << "\n" << host.output().toStdString();
+        previous = std::max(previous, at);
+    }
+    // Every boot line carries a local time stamp with milliseconds.
+    static const QRegularExpression bootLine(QStringLiteral(R"(^\[BOOT \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(\d{3})?\] )"));
+    const QString enter = host.line(host.indexOf(QStringLiteral("main() ENTER")));
+    EXPECT_TRUE(bootLine.match(enter).hasMatch()) << enter.toStdString();
+}
+
+TEST_F(HostProgram, ASecondCopyRaisesTheFirstAndExitsWithZero) {
+    HostProcess first(data.path(), temporary.path());
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("first post-frame callback FIRED"))) << first.output().toStdString();
+
+    HostProcess second(data.path(), temporary.path());
+    EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
+    EXPECT_LT(second.indexOf(QStringLiteral("main() ENTER")), 0) << "the second copy must not start the application";
+    EXPECT_TRUE(first.waitForLine(QStringLiteral("another copy was started: main window restored and raised")))
+        << first.output().toStdString();
+}
+
+TEST_F(HostProgram, PlacesTheWindowByTheMonitorsDpi) {
+    HostProcess host(data.path(), temporary.path(), hostProgram(), {QStringLiteral("QT_SCALE_FACTOR=1.5")});
+    ASSERT_TRUE(host.waitForLine(QStringLiteral("[HOST] main window"))) << host.output().toStdString();
+    EXPECT_GE(host.indexOf(QStringLiteral("shown at (15, 15) 1920x1080 device pixels (144 DPI)")), 0) << host.output().toStdString();
+}
+
+TEST_F(HostProgram, AnotherProcessOnTheSameDataFolderIsRefused) {
+    testing::TemporaryFolder otherTemporary;
+    HostProcess first(data.path(), temporary.path());
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("first post-frame callback FIRED"))) << first.output().toStdString();
+
+    // Another user's guard (another temporary folder) but the same data folder.
+    HostProcess second(data.path(), otherTemporary.path());
+    EXPECT_EQ(second.waitForExit(), 1);
+    EXPECT_GE(second.indexOf(QStringLiteral("another process is using the data folder")), 0) << second.output().toStdString();
+}
+
+TEST_F(HostProgram, AMissingApplicationLibraryEndsWithExitCodeOne) {
+    testing::TemporaryFolder install;
+    const QString copy = install.filePath(QStringLiteral("morvik_school_erp"));
+    ASSERT_TRUE(QFile::copy(hostProgram(), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    HostProcess withoutLibrary(data.path(), temporary.path(), copy);
+    EXPECT_EQ(withoutLibrary.waitForExit(), 1);
+    EXPECT_GE(withoutLibrary.indexOf(QStringLiteral("could not load the application library")), 0) << withoutLibrary.output().toStdString();
+
+    // A library without the entry routine is as broken as none.
+    QDir(install.path()).mkpath(QStringLiteral("data"));
+    install.write(QStringLiteral("data/app.so"), "not a shared library");
+    HostProcess brokenLibrary(data.path(), temporary.path(), copy);
+    EXPECT_EQ(brokenLibrary.waitForExit(), 1);
+}
+
+} // namespace
+} // namespace morvik
