@@ -1,0 +1,50 @@
+#include "app/core/errors/failure_or.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace morvik {
+namespace {
+
+TEST(Failure, ReadsAsItsKindAndMessage) {
+    EXPECT_EQ(ServerFailure(QStringLiteral("Tenant not found")).toString(), "ServerFailure: Tenant not found");
+    EXPECT_EQ(NotFoundFailure(QStringLiteral("Queue item not found")).toString(), "NotFoundFailure: Queue item not found");
+    EXPECT_EQ(UserDisabledFailure(QStringLiteral("x")).kindName(), "UserDisabledFailure");
+    EXPECT_NE(ServerFailure(QStringLiteral("a")), GenericFailure(QStringLiteral("a")));
+}
+
+FailureOr<int> parsePositive(int value) {
+    if (value <= 0) return GenericFailure(QStringLiteral("not positive"));
+    return value;
+}
+
+TEST(FailureOr, HoldsExactlyOneOfAFailureOrAValue) {
+    const auto good = parsePositive(3);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(*good, 3);
+    EXPECT_EQ(good.fold([](const Failure&) { return -1; }, [](int v) { return v * 2; }), 6);
+
+    const auto bad = parsePositive(0);
+    ASSERT_TRUE(bad.isFailure());
+    EXPECT_EQ(bad.failure().message, "not positive");
+    EXPECT_EQ(bad.fold([](const Failure& f) { return f.message; }, [](int) { return QString(); }), "not positive");
+    EXPECT_EQ(bad.valueOr(7), 7);
+}
+
+TEST(FailureOr, NothingToReturnIsAnEmptyValue) {
+    const FailureOr<void> done;
+    EXPECT_TRUE(done);
+    const FailureOr<void> refused = ServerFailure(QStringLiteral("Permission denied: studentsManage"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().toString(), "ServerFailure: Permission denied: studentsManage");
+}
+
+TEST(FailureOr, MovesItsValueOut) {
+    FailureOr<std::vector<int>> list = std::vector<int>{1, 2, 3};
+    const std::vector<int> taken = std::move(list).value();
+    EXPECT_EQ(taken.size(), 3u);
+}
+
+} // namespace
+} // namespace morvik
