@@ -1,0 +1,118 @@
+#include "morvik/platform/authentication.h"
+
+namespace morvik {
+
+namespace {
+
+PlatformError noCurrentUser() {
+    return PlatformError(authErrorCodes::noCurrentUser, QStringLiteral("No user is signed in"));
+}
+
+bool meansSessionGone(const PlatformError& error) {
+    return error.code() == authErrorCodes::userTokenExpired || error.code() == authErrorCodes::userDisabled ||
+           error.code() == authErrorCodes::userNotFound;
+}
+
+} // namespace
+
+Authentication::Authentication(QString appName, std::shared_ptr<AuthenticationBackend> backend,
+                               std::unique_ptr<SessionTokenStore> tokenStore, QObject* parent)
+    : QObject(parent), appName_(std::move(appName)), backend_(std::move(backend)), tokenStore_(std::move(tokenStore)) {
+    resumeKeptSession();
+}
+
+Authentication::~Authentication() = default;
+
+PlatformResult<AuthUser> Authentication::signInWithEmailAndPassword(const QString& email, const QString& password) {
+    return adopt(backend_->signIn(email, password));
+}
+
+PlatformResult<AuthUser> Authentication::createUserWithEmailAndPassword(const QString& email, const QString& password) {
+    return adopt(backend_->createAccount(email, password));
+}
+
+PlatformResult<void> Authentication::signOut() {
+    if (!currentUser_) return {};
+    // The user is signed out here whatever the backend answers; an unended session only lingers there.
+    const QString token = sessionToken_;
+    forgetSession();
+    setCurrentUser(std::nullopt);
+    auto ended = backend_->endSession(token);
+    if (!ended && !meansSessionGone(ended.error())) return ended.error();
+    return {};
+}
+
+PlatformResult<void> Authentication::reauthenticateWithPassword(const QString& password) {
+    if (!currentUser_) return noCurrentUser();
+    return watchSession(backend_->reauthenticate(sessionToken_, password));
+}
+
+PlatformResult<void> Authentication::updatePassword(const QString& newPassword) {
+    if (!currentUser_) return noCurrentUser();
+    return watchSession(backend_->updatePassword(sessionToken_, newPassword));
+}
+
+PlatformResult<IdentityToken> Authentication::getIdToken() {
+    if (!currentUser_) return noCurrentUser();
+    return watchSession(backend_->issueIdentityToken(sessionToken_));
+}
+
+PlatformResult<QString> Authentication::createAdministeredAccount(const AdministeredAccount& account) {
+    if (!currentUser_) return noCurrentUser();
+    return watchSession(backend_->createAdministeredAccount(sessionToken_, account));
+}
+
+PlatformResult<void> Authentication::sendPasswordResetEmail(const QString& email) {
+    return backend_->sendPasswordResetEmail(email);
+}
+
+PlatformResult<AuthUser> Authentication::adopt(PlatformResult<AuthSession> session) {
+    if (!session) return session.error();
+    if (tokenStore_) {
+        auto kept = tokenStore_->save(session->token);
+        if (!kept) {
+            // A session that cannot be kept would silently vanish at the next start; refuse it now.
+            (void)backend_->endSession(session->token);
+            return PlatformError(authErrorCodes::internalError,
+                                 QStringLiteral("The session could not be kept: ") + kept.error().message());
+        }
+    }
+    if (currentUser_) (void)backend_->endSession(sessionToken_);
+    sessionToken_ = session->token;
+    setCurrentUser(session->user);
+    return session->user;
+}
+
+void Authentication::resumeKeptSession() {
+    if (!tokenStore_) return;
+    const QString token = tokenStore_->load();
+    if (token.isEmpty()) return;
+    auto user = backend_->resumeSession(token);
+    if (user) {
+        sessionToken_ = token;
+        currentUser_ = *user;
+    } else if (meansSessionGone(user.error())) {
+        tokenStore_->clear();
+    }
+    // Any other error (the backend busy) keeps the token for the next start.
+}
+
+void Authentication::forgetSession() {
+    sessionToken_.clear();
+    if (tokenStore_) tokenStore_->clear();
+}
+
+void Authentication::setCurrentUser(std::optional<AuthUser> user) {
+    currentUser_ = std::move(user);
+    Q_EMIT userChanged(currentUser_);
+}
+
+template <class T> PlatformResult<T> Authentication::watchSession(PlatformResult<T> result) {
+    if (!result && meansSessionGone(result.error()) && currentUser_) {
+        forgetSession();
+        setCurrentUser(std::nullopt);
+    }
+    return result;
+}
+
+} // namespace morvik

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "morvik/platform/platform_result.h"
+#include "morvik/platform/plugin_registry.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+
+namespace morvik {
+
+// The codes the sign-in service reports, beside the platform's common ones.
+namespace authErrorCodes {
+inline const QString userNotFound = QStringLiteral("user-not-found");
+inline const QString wrongPassword = QStringLiteral("wrong-password");
+inline const QString invalidCredential = QStringLiteral("invalid-credential");
+inline const QString invalidEmail = QStringLiteral("invalid-email");
+inline const QString userDisabled = QStringLiteral("user-disabled");
+inline const QString tooManyRequests = QStringLiteral("too-many-requests");
+inline const QString emailAlreadyInUse = QStringLiteral("email-already-in-use");
+inline const QString weakPassword = QStringLiteral("weak-password");
+inline const QString requiresRecentLogin = QStringLiteral("requires-recent-login");
+inline const QString networkRequestFailed = QStringLiteral("network-request-failed");
+inline const QString noCurrentUser = QStringLiteral("no-current-user");
+// The session behind a signed-in user was ended elsewhere (password change, disabled account).
+inline const QString userTokenExpired = QStringLiteral("user-token-expired");
+inline const QString invalidUid = QStringLiteral("invalid-uid");
+inline const QString uidAlreadyExists = QStringLiteral("uid-already-exists");
+inline const QString invalidRole = QStringLiteral("invalid-role");
+inline const QString internalError = QStringLiteral("internal-error");
+} // namespace authErrorCodes
+
+// A signed-in account as the sign-in service describes it.
+struct AuthUser {
+    QString uid;
+    QString email;
+    QString photoUrl;
+
+    bool operator==(const AuthUser&) const = default;
+};
+
+// A short-lived proof of the signed-in user's identity; the value is opaque.
+struct IdentityToken {
+    QString token;
+    QDateTime expiresAt;
+};
+
+// A signed-in session: the opaque token that stands for it and its user.
+struct AuthSession {
+    QString token;
+    AuthUser user;
+};
+
+// An account an administrator creates for someone else: a school's staff member, or a student or
+// parent whose portal reads their record by the account's uid (so the uid is the record's id).
+struct AdministeredAccount {
+    QString uid; // empty: the service draws one
+    QString email;
+    QString password;
+    QString role;     // the stored role text ("schooladmin", "parent" ...)
+    QString schoolId; // empty only for a super administrator
+    QString firstName;
+    QString lastName;
+    // The user is sent to the forced password change at the first sign-in.
+    bool mustChangePassword = false;
+};
+
+// What a sign-in backend answers. Sessions are named by their opaque token; the client keeps it.
+class AuthenticationBackend {
+public:
+    virtual ~AuthenticationBackend() = default;
+
+    virtual PlatformResult<AuthSession> signIn(const QString& email, const QString& password) = 0;
+    // Creates the account and signs it in.
+    virtual PlatformResult<AuthSession> createAccount(const QString& email, const QString& password) = 0;
+    // The user of a session that is still valid.
+    virtual PlatformResult<AuthUser> resumeSession(const QString& sessionToken) = 0;
+    virtual PlatformResult<void> endSession(const QString& sessionToken) = 0;
+    // Proves the password again, which makes the sign-in recent.
+    virtual PlatformResult<void> reauthenticate(const QString& sessionToken, const QString& password) = 0;
+    virtual PlatformResult<void> updatePassword(const QString& sessionToken, const QString& newPassword) = 0;
+    virtual PlatformResult<void> sendPasswordResetEmail(const QString& email) = 0;
+    virtual PlatformResult<IdentityToken> issueIdentityToken(const QString& sessionToken) = 0;
+    // Creates an account (with its users/<uid> profile) on behalf of the session's user; gives the uid.
+    virtual PlatformResult<QString> createAdministeredAccount(const QString& sessionToken,
+                                                              const AdministeredAccount& account) = 0;
+};
+
+// Where an app instance keeps its session token between runs.
+class SessionTokenStore {
+public:
+    virtual ~SessionTokenStore() = default;
+
+    // The kept token, or an empty text.
+    virtual QString load() = 0;
+    virtual PlatformResult<void> save(const QString& token) = 0;
+    virtual void clear() = 0;
+};
+
+// The sign-in client of one cloud app instance. Each instance has its own current user: signing in
+// or out on one leaves every other untouched. All calls answer at once.
+class Authentication : public QObject {
+    Q_OBJECT
+
+public:
+    // With a token store the instance resumes the kept session now and keeps every new one.
+    Authentication(QString appName, std::shared_ptr<AuthenticationBackend> backend,
+                   std::unique_ptr<SessionTokenStore> tokenStore = nullptr, QObject* parent = nullptr);
+    ~Authentication() override;
+
+    const QString& appName() const { return appName_; }
+    const std::optional<AuthUser>& currentUser() const { return currentUser_; }
+
+    // The password is used exactly as given (never trimmed); the e-mail is trimmed and lower-cased.
+    PlatformResult<AuthUser> signInWithEmailAndPassword(const QString& email, const QString& password);
+    // Creates the account and signs it in on this instance.
+    PlatformResult<AuthUser> createUserWithEmailAndPassword(const QString& email, const QString& password);
+    PlatformResult<void> signOut();
+
+    // Operations on the signed-in user; "no-current-user" without one.
+    PlatformResult<void> reauthenticateWithPassword(const QString& password);
+    PlatformResult<void> updatePassword(const QString& newPassword);
+    // A new token for the signed-in user, valid for an hour.
+    PlatformResult<IdentityToken> getIdToken();
+    PlatformResult<QString> createAdministeredAccount(const AdministeredAccount& account);
+
+    PlatformResult<void> sendPasswordResetEmail(const QString& email);
+
+Q_SIGNALS:
+    // At every sign-in and sign-out: the new current user, or none.
+    void userChanged(const std::optional<morvik::AuthUser>& user);
+
+private:
+    PlatformResult<AuthUser> adopt(PlatformResult<AuthSession> session);
+    void resumeKeptSession();
+    void forgetSession();
+    void setCurrentUser(std::optional<AuthUser> user);
+    // Drops the signed-in user when the backend says the session is gone.
+    template <class T> PlatformResult<T> watchSession(PlatformResult<T> result);
+
+    QString appName_;
+    std::shared_ptr<AuthenticationBackend> backend_;
+    std::unique_ptr<SessionTokenStore> tokenStore_;
+    QString sessionToken_;
+    std::optional<AuthUser> currentUser_;
+};
+
+// The sign-in service of the cloud apps.
+class AuthenticationPlugin : public Plugin {
+public:
+    static constexpr const char* defaultAppName = "[DEFAULT]";
+
+    // The sign-in client of the named app instance, made on first use and kept for the process;
+    // "failed-precondition" until the cloud backend is initialised.
+    // The default instance keeps its user across restarts; the others forget it at exit.
+    virtual PlatformResult<Authentication*> instance(const QString& appName = QString::fromLatin1(defaultAppName)) = 0;
+};
+
+} // namespace morvik

@@ -1,0 +1,358 @@
+#include "auth/authentication_service.h"
+
+#include "auth/account_rules.h"
+#include "auth/secrets.h"
+
+namespace morvik {
+
+namespace codes = authErrorCodes;
+
+namespace {
+
+// What a failed store call means to a caller of the sign-in service.
+PlatformError serviceError(const PlatformError& storeError) {
+    if (storeError.code() == errorCodes::unavailable)
+        return PlatformError(codes::networkRequestFailed, storeError.detail());
+    return PlatformError(codes::internalError, storeError.message());
+}
+
+PlatformError invalidEmail() {
+    return PlatformError(codes::invalidEmail, QStringLiteral("The e-mail address is badly formatted"));
+}
+
+PlatformError weakPassword() {
+    return PlatformError(
+        codes::weakPassword,
+        QStringLiteral("The password must be at least %1 characters long").arg(accountRules::minimumPasswordLength));
+}
+
+PlatformError sessionEnded() {
+    return PlatformError(codes::userTokenExpired, QStringLiteral("The session has ended; sign in again"));
+}
+
+PlatformError userDisabled() {
+    return PlatformError(codes::userDisabled, QStringLiteral("The account has been disabled"));
+}
+
+PlatformError userNotFound() {
+    return PlatformError(codes::userNotFound, QStringLiteral("There is no account with this e-mail address"));
+}
+
+PlatformError uidAlreadyExists() {
+    return PlatformError(codes::uidAlreadyExists, QStringLiteral("Another account already has this uid"));
+}
+
+PlatformError emailAlreadyInUse() {
+    return PlatformError(codes::emailAlreadyInUse, QStringLiteral("Another account already uses this e-mail address"));
+}
+
+} // namespace
+
+AuthUser authUserOf(const AccountRecord& account) {
+    return {account.uid, account.email, account.photoUrl};
+}
+
+AuthenticationService::AuthenticationService(std::shared_ptr<AccountStore> store,
+                                             std::shared_ptr<AccountDirectory> directory,
+                                             AuthenticationServiceOptions options)
+    : store_(std::move(store)), directory_(std::move(directory)), hasher_(options.hashCost),
+      now_(options.now ? std::move(options.now) : [] { return QDateTime::currentDateTime(); }) {}
+
+PlatformResult<AuthSession> AuthenticationService::signIn(const QString& email, const QString& password) {
+    const QString normalized = accountRules::normalizedEmail(email);
+    if (!accountRules::isValidEmail(normalized)) return invalidEmail();
+    if (auto open = checkNotLockedOut(normalized); !open) return open.error();
+
+    auto found = store_->accountByEmail(normalized);
+    if (!found) return serviceError(found.error());
+    bool matches = false;
+    if (*found) {
+        matches = hasher_.verify((*found)->passwordHash, password);
+    } else {
+        hasher_.verifyNothing(password);
+    }
+    if (!matches) {
+        if (auto noted = noteFailedSignIn(normalized); !noted) return noted.error();
+        return PlatformError(codes::invalidCredential,
+                             QStringLiteral("The e-mail address or the password is incorrect"));
+    }
+    if ((*found)->disabled) return userDisabled();
+    if (auto cleared = store_->clearFailedSignIns(normalized); !cleared) return serviceError(cleared.error());
+    return openSession(**found);
+}
+
+PlatformResult<AuthSession> AuthenticationService::createAccount(const QString& email, const QString& password) {
+    auto account = newAccount(QString(), email, password);
+    if (!account) return account.error();
+    return openSession(*account);
+}
+
+PlatformResult<AuthUser> AuthenticationService::resumeSession(const QString& sessionToken) {
+    auto signedIn = validSession(sessionToken);
+    if (!signedIn) return signedIn.error();
+    return authUserOf(signedIn->account);
+}
+
+PlatformResult<void> AuthenticationService::endSession(const QString& sessionToken) {
+    auto deleted = store_->deleteSession(secrets::tokenDigest(sessionToken));
+    if (!deleted) return serviceError(deleted.error());
+    return {};
+}
+
+PlatformResult<void> AuthenticationService::reauthenticate(const QString& sessionToken, const QString& password) {
+    auto signedIn = validSession(sessionToken);
+    if (!signedIn) return signedIn.error();
+    const QString& email = signedIn->account.email;
+    if (auto open = checkNotLockedOut(email); !open) return open.error();
+    if (!hasher_.verify(signedIn->account.passwordHash, password)) {
+        if (auto noted = noteFailedSignIn(email); !noted) return noted.error();
+        return PlatformError(codes::wrongPassword, QStringLiteral("The password is incorrect"));
+    }
+    if (auto cleared = store_->clearFailedSignIns(email); !cleared) return serviceError(cleared.error());
+    auto renewed = store_->setSessionAuthenticatedAt(signedIn->session.tokenDigest, nowMs());
+    if (!renewed) return serviceError(renewed.error());
+    return {};
+}
+
+PlatformResult<void> AuthenticationService::updatePassword(const QString& sessionToken, const QString& newPassword) {
+    auto signedIn = validSession(sessionToken);
+    if (!signedIn) return signedIn.error();
+    if (nowMs() - signedIn->session.authenticatedAtMs > recentLoginSeconds * 1000) {
+        return PlatformError(codes::requiresRecentLogin,
+                             QStringLiteral("Changing the password needs a recent sign-in; sign in again first"));
+    }
+    if (accountRules::isWeakPassword(newPassword)) return weakPassword();
+    auto hash = hasher_.hash(newPassword);
+    if (!hash) return hash.error();
+    const QString& uid = signedIn->account.uid;
+    if (auto stored = store_->setPasswordHash(uid, *hash); !stored) return serviceError(stored.error());
+    // Whoever else knew the old password loses their sessions; this one stays signed in.
+    if (auto ended = store_->deleteSessionsOf(uid, signedIn->session.tokenDigest); !ended)
+        return serviceError(ended.error());
+    return {};
+}
+
+PlatformResult<void> AuthenticationService::sendPasswordResetEmail(const QString& email) {
+    auto account = existingAccount(email);
+    if (!account) return account.error();
+    const OutboxMail mail{
+        account->email, QStringLiteral("Reset your password for Morvik School ERP"),
+        QStringLiteral("A password reset was asked for the account %1. This machine sends no mail: ask your "
+                       "administrator to set a new password (morvik-cloud reset-password).")
+            .arg(account->email),
+        nowMs()};
+    auto kept = store_->appendMail(mail);
+    if (!kept) return serviceError(kept.error());
+    return {};
+}
+
+PlatformResult<IdentityToken> AuthenticationService::issueIdentityToken(const QString& sessionToken) {
+    auto signedIn = validSession(sessionToken);
+    if (!signedIn) return signedIn.error();
+    const QString token = secrets::randomToken();
+    const QDateTime expiresAt = now().addSecs(identityTokenLifetimeSeconds);
+    const IdentityTokenRecord record{secrets::tokenDigest(token), signedIn->account.uid, expiresAt.toMSecsSinceEpoch()};
+    if (auto kept = store_->insertIdentityToken(record, nowMs()); !kept) return serviceError(kept.error());
+    return IdentityToken{token, expiresAt};
+}
+
+PlatformResult<QString> AuthenticationService::createAdministeredAccount(const QString& sessionToken,
+                                                                         const AdministeredAccount& account) {
+    auto caller = validSession(sessionToken);
+    if (!caller) return caller.error();
+    if (auto allowed = checkMayAdminister(*caller, account); !allowed) return allowed.error();
+    return createAccountWithProfile(account);
+}
+
+PlatformResult<QString> AuthenticationService::createAccountWithProfile(const AdministeredAccount& account) {
+    const QString role = accountRules::storedRoleText(account.role);
+    if (role.isEmpty()) return PlatformError(codes::invalidRole, QStringLiteral("Unknown role: ") + account.role);
+    if (account.schoolId.trimmed().isEmpty() && role != accountRules::superAdminRole)
+        return PlatformError(errorCodes::invalidArgument, QStringLiteral("The role %1 needs a school").arg(role));
+    if (!account.uid.isEmpty() && !accountRules::isValidUid(account.uid))
+        return PlatformError(codes::invalidUid, QStringLiteral("A uid has 1 to 128 characters and no \"/\""));
+
+    auto created = newAccount(account.uid, account.email, account.password);
+    if (!created) return created.error();
+
+    AccountProfile profile{created->uid,
+                           created->email,
+                           account.firstName.trimmed(),
+                           account.lastName.trimmed(),
+                           role,
+                           account.schoolId.trimmed(),
+                           true,
+                           account.mustChangePassword};
+    if (auto written = directory_->writeProfile(profile); !written) {
+        // An account without its profile could sign in to nothing; take it back.
+        (void)store_->deleteAccount(created->uid);
+        return serviceError(written.error());
+    }
+    return created->uid;
+}
+
+PlatformResult<std::vector<AccountRecord>> AuthenticationService::listAccounts() {
+    auto all = store_->accounts();
+    if (!all) return serviceError(all.error());
+    return all;
+}
+
+PlatformResult<qint64> AuthenticationService::accountCount() {
+    auto count = store_->accountCount();
+    if (!count) return serviceError(count.error());
+    return count;
+}
+
+PlatformResult<void> AuthenticationService::setAccountDisabled(const QString& email, bool disabled) {
+    auto account = existingAccount(email);
+    if (!account) return account.error();
+    if (auto set = store_->setDisabled(account->uid, disabled); !set) return serviceError(set.error());
+    if (disabled) {
+        if (auto ended = store_->deleteSessionsOf(account->uid); !ended) return serviceError(ended.error());
+    }
+    if (auto marked = directory_->setActive(account->uid, !disabled); !marked) return serviceError(marked.error());
+    return {};
+}
+
+PlatformResult<void> AuthenticationService::setAccountPassword(const QString& email, const QString& newPassword) {
+    auto account = existingAccount(email);
+    if (!account) return account.error();
+    if (accountRules::isWeakPassword(newPassword)) return weakPassword();
+    auto hash = hasher_.hash(newPassword);
+    if (!hash) return hash.error();
+    if (auto stored = store_->setPasswordHash(account->uid, *hash); !stored) return serviceError(stored.error());
+    if (auto ended = store_->deleteSessionsOf(account->uid); !ended) return serviceError(ended.error());
+    return liftLockOut(account->email);
+}
+
+PlatformResult<std::vector<OutboxMail>> AuthenticationService::outbox() {
+    auto mails = store_->outbox();
+    if (!mails) return serviceError(mails.error());
+    return mails;
+}
+
+PlatformResult<AuthUser> AuthenticationService::verifyIdentityToken(const QString& token) {
+    auto record = store_->identityTokenByDigest(secrets::tokenDigest(token));
+    if (!record) return serviceError(record.error());
+    if (!*record || (*record)->expiresAtMs <= nowMs())
+        return PlatformError(codes::userTokenExpired, QStringLiteral("The identity token is unknown or has expired"));
+    auto account = store_->accountByUid((*record)->uid);
+    if (!account) return serviceError(account.error());
+    if (!*account) return sessionEnded();
+    if ((*account)->disabled) return userDisabled();
+    return authUserOf(**account);
+}
+
+QDateTime AuthenticationService::now() const {
+    return now_();
+}
+
+qint64 AuthenticationService::nowMs() const {
+    return now_().toMSecsSinceEpoch();
+}
+
+PlatformResult<AuthenticationService::SignedIn> AuthenticationService::validSession(const QString& sessionToken) {
+    if (sessionToken.isEmpty()) return sessionEnded();
+    auto session = store_->sessionByDigest(secrets::tokenDigest(sessionToken));
+    if (!session) return serviceError(session.error());
+    if (!*session) return sessionEnded();
+    auto account = store_->accountByUid((*session)->uid);
+    if (!account) return serviceError(account.error());
+    if (!*account) return sessionEnded();
+    if ((*account)->disabled) return userDisabled();
+    return SignedIn{**session, **account};
+}
+
+PlatformResult<AuthSession> AuthenticationService::openSession(const AccountRecord& account) {
+    const QString token = secrets::randomToken();
+    auto kept = store_->insertSession({secrets::tokenDigest(token), account.uid, nowMs()});
+    if (!kept) return serviceError(kept.error());
+    return AuthSession{token, authUserOf(account)};
+}
+
+PlatformResult<void> AuthenticationService::checkNotLockedOut(const QString& email) {
+    auto until = store_->lockedUntil(email);
+    if (!until) return serviceError(until.error());
+    if (*until > nowMs()) {
+        return PlatformError(codes::tooManyRequests,
+                             QStringLiteral("Too many failed sign-ins for this account; try again later"));
+    }
+    return {};
+}
+
+PlatformResult<void> AuthenticationService::noteFailedSignIn(const QString& email) {
+    const qint64 at = nowMs();
+    const qint64 windowStart = at - failedSignInWindowSeconds * 1000;
+    if (auto recorded = store_->recordFailedSignIn(email, at, windowStart); !recorded)
+        return serviceError(recorded.error());
+    auto count = store_->failedSignInsSince(email, windowStart);
+    if (!count) return serviceError(count.error());
+    if (*count < maxFailedSignIns) return {};
+    if (auto locked = store_->setLockedUntil(email, at + lockOutSeconds * 1000); !locked)
+        return serviceError(locked.error());
+    // The lock-out starts a fresh count: the failures that caused it do not count again after it.
+    if (auto cleared = store_->clearFailedSignIns(email); !cleared) return serviceError(cleared.error());
+    return {};
+}
+
+PlatformResult<void> AuthenticationService::liftLockOut(const QString& email) {
+    if (auto cleared = store_->clearFailedSignIns(email); !cleared) return serviceError(cleared.error());
+    if (auto unlocked = store_->setLockedUntil(email, 0); !unlocked) return serviceError(unlocked.error());
+    return {};
+}
+
+PlatformResult<AccountRecord> AuthenticationService::existingAccount(const QString& email) {
+    const QString normalized = accountRules::normalizedEmail(email);
+    if (!accountRules::isValidEmail(normalized)) return invalidEmail();
+    auto found = store_->accountByEmail(normalized);
+    if (!found) return serviceError(found.error());
+    if (!*found) return userNotFound();
+    return **found;
+}
+
+PlatformResult<AccountRecord> AuthenticationService::newAccount(const QString& uid, const QString& email,
+                                                                const QString& password) {
+    const QString normalized = accountRules::normalizedEmail(email);
+    if (!accountRules::isValidEmail(normalized)) return invalidEmail();
+    if (accountRules::isWeakPassword(password)) return weakPassword();
+    auto byEmail = store_->accountByEmail(normalized);
+    if (!byEmail) return serviceError(byEmail.error());
+    if (*byEmail) return emailAlreadyInUse();
+    if (!uid.isEmpty()) {
+        auto byUid = store_->accountByUid(uid);
+        if (!byUid) return serviceError(byUid.error());
+        if (*byUid) return uidAlreadyExists();
+    }
+    auto hash = hasher_.hash(password);
+    if (!hash) return hash.error();
+    const AccountRecord account{
+        uid.isEmpty() ? secrets::randomUid() : uid, normalized, *hash, false, QString(), nowMs()};
+    auto inserted = store_->insertAccount(account);
+    if (!inserted && inserted.error().code() == errorCodes::alreadyExists) {
+        // Another process took the e-mail or the uid between the look-up and the insert.
+        auto byUid = store_->accountByUid(account.uid);
+        if (byUid && *byUid) return uidAlreadyExists();
+        return emailAlreadyInUse();
+    }
+    if (!inserted) return serviceError(inserted.error());
+    return account;
+}
+
+PlatformResult<void> AuthenticationService::checkMayAdminister(const SignedIn& caller,
+                                                               const AdministeredAccount& account) {
+    auto profile = directory_->profile(caller.account.uid);
+    if (!profile) return serviceError(profile.error());
+    if (*profile && (*profile)->isActive) {
+        const QString callerRole = accountRules::storedRoleText((*profile)->role);
+        const QString targetRole = accountRules::storedRoleText(account.role);
+        if (callerRole == accountRules::superAdminRole) return {};
+        const bool ownSchool = !(*profile)->schoolId.isEmpty() && (*profile)->schoolId == account.schoolId.trimmed();
+        if (callerRole == accountRules::schoolAdminRole && ownSchool && targetRole != accountRules::superAdminRole)
+            return {};
+    }
+    return PlatformError(errorCodes::permissionDenied,
+                         QStringLiteral("Only a super administrator, or a school administrator for their own school, "
+                                        "may create accounts"));
+}
+
+} // namespace morvik

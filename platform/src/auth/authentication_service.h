@@ -1,0 +1,91 @@
+#pragma once
+
+#include "auth/account_directory.h"
+#include "auth/account_store.h"
+#include "auth/password_hasher.h"
+#include "morvik/platform/authentication.h"
+
+#include <QtCore/QDateTime>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace morvik {
+
+struct AuthenticationServiceOptions {
+    PasswordHashCost hashCost = PasswordHashCost::interactive();
+    // "Now"; empty means the system clock.
+    std::function<QDateTime()> now;
+};
+
+// The embedded sign-in service: accounts with argon2id hashes, sessions and identity tokens under
+// random tokens, the lock-out after repeated failures, the recent-login rule for password changes,
+// the reset-mail outbox, and the administrative calls. Sign-in answers "invalid-credential" alike
+// for an unknown e-mail and a wrong password, in about the same time, so it never tells whether an
+// account exists; the lock-out is counted per e-mail for the same reason.
+class AuthenticationService final : public AuthenticationBackend {
+public:
+    static constexpr qint64 recentLoginSeconds = 5 * 60;
+    static constexpr int maxFailedSignIns = 5;
+    static constexpr qint64 failedSignInWindowSeconds = 15 * 60;
+    static constexpr qint64 lockOutSeconds = 15 * 60;
+    static constexpr qint64 identityTokenLifetimeSeconds = 60 * 60;
+
+    AuthenticationService(std::shared_ptr<AccountStore> store, std::shared_ptr<AccountDirectory> directory,
+                          AuthenticationServiceOptions options = {});
+
+    PlatformResult<AuthSession> signIn(const QString& email, const QString& password) override;
+    PlatformResult<AuthSession> createAccount(const QString& email, const QString& password) override;
+    PlatformResult<AuthUser> resumeSession(const QString& sessionToken) override;
+    PlatformResult<void> endSession(const QString& sessionToken) override;
+    PlatformResult<void> reauthenticate(const QString& sessionToken, const QString& password) override;
+    PlatformResult<void> updatePassword(const QString& sessionToken, const QString& newPassword) override;
+    PlatformResult<void> sendPasswordResetEmail(const QString& email) override;
+    PlatformResult<IdentityToken> issueIdentityToken(const QString& sessionToken) override;
+    // Allowed to a super administrator, and to a school administrator for their own school (never
+    // for a super administrator's account).
+    PlatformResult<QString> createAdministeredAccount(const QString& sessionToken,
+                                                      const AdministeredAccount& account) override;
+
+    // Local administration (the operator at this machine): no caller to check.
+    PlatformResult<QString> createAccountWithProfile(const AdministeredAccount& account);
+    PlatformResult<std::vector<AccountRecord>> listAccounts();
+    PlatformResult<qint64> accountCount();
+    // Disabling ends the account's sessions.
+    PlatformResult<void> setAccountDisabled(const QString& email, bool disabled);
+    // Sets a new password, ends every session and lifts a lock-out.
+    PlatformResult<void> setAccountPassword(const QString& email, const QString& newPassword);
+    PlatformResult<std::vector<OutboxMail>> outbox();
+
+    // The user an identity token stands for while it has not expired.
+    PlatformResult<AuthUser> verifyIdentityToken(const QString& token);
+
+private:
+    struct SignedIn {
+        SessionRecord session;
+        AccountRecord account;
+    };
+
+    QDateTime now() const;
+    qint64 nowMs() const;
+    PlatformResult<SignedIn> validSession(const QString& sessionToken);
+    PlatformResult<AuthSession> openSession(const AccountRecord& account);
+    PlatformResult<void> checkNotLockedOut(const QString& email);
+    // Records the failure and starts the lock-out at the limit.
+    PlatformResult<void> noteFailedSignIn(const QString& email);
+    PlatformResult<void> liftLockOut(const QString& email);
+    PlatformResult<AccountRecord> existingAccount(const QString& email);
+    PlatformResult<AccountRecord> newAccount(const QString& uid, const QString& email, const QString& password);
+    PlatformResult<void> checkMayAdminister(const SignedIn& caller, const AdministeredAccount& account);
+
+    std::shared_ptr<AccountStore> store_;
+    std::shared_ptr<AccountDirectory> directory_;
+    PasswordHasher hasher_;
+    std::function<QDateTime()> now_;
+};
+
+// The account's public face.
+AuthUser authUserOf(const AccountRecord& account);
+
+} // namespace morvik

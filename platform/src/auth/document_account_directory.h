@@ -1,0 +1,26 @@
+#pragma once
+
+#include "auth/account_directory.h"
+#include "morvik/platform/document_database.h"
+
+namespace morvik {
+
+// The account profiles as documents users/<uid> of the document database, in the form the
+// application reads at sign-in: "uid", "email", "firstName", "lastName", "role" (the stored role
+// text), "schoolId" (only when there is one), "isActive", "mustChangePassword", and "createdAt" and
+// "updatedAt" as timestamps.
+class DocumentAccountDirectory final : public AccountDirectory {
+public:
+    explicit DocumentAccountDirectory(DocumentDatabase database);
+
+    PlatformResult<std::optional<AccountProfile>> profile(const QString& uid) override;
+    PlatformResult<void> writeProfile(const AccountProfile& profile) override;
+    PlatformResult<void> setActive(const QString& uid, bool active) override;
+
+    static inline const QString collection = QStringLiteral("users");
+
+private:
+    DocumentDatabase database_;
+};
+
+} // namespace morvik

@@ -1,0 +1,25 @@
+#include "auth/file_session_token_store.h"
+
+#include "storage/atomic_write.h"
+
+#include <QtCore/QFile>
+
+namespace morvik {
+
+FileSessionTokenStore::FileSessionTokenStore(QString path) : path_(std::move(path)) {}
+
+QString FileSessionTokenStore::load() {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+PlatformResult<void> FileSessionTokenStore::save(const QString& token) {
+    return replaceFileAtomically(path_, token.toUtf8(), FileAccess::ownerOnly);
+}
+
+void FileSessionTokenStore::clear() {
+    QFile::remove(path_);
+}
+
+} // namespace morvik

@@ -1,0 +1,139 @@
+#include "morvik/platform/authentication.h"
+
+#include "auth/file_session_token_store.h"
+#include "support/temporary_folder.h"
+
+#include "sign_in_fixture.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+namespace codes = authErrorCodes;
+
+const QString adminEmail = QStringLiteral("admin@school.in");
+const QString adminPassword = QStringLiteral("front-office");
+const QString provisioner = QStringLiteral("MorvikTenantProvisioner");
+
+class AuthenticationClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        adminUid = fixture.addAccount(adminEmail, adminPassword, QStringLiteral("superadmin"), {});
+    }
+
+    QString tokenFile() const { return folder.filePath(QStringLiteral("cloud/session-default.token")); }
+
+    // The default instance as a fresh start of the program makes it.
+    std::unique_ptr<Authentication> startDefault() {
+        return std::make_unique<Authentication>(QString::fromLatin1(AuthenticationPlugin::defaultAppName),
+                                                fixture.service, std::make_unique<FileSessionTokenStore>(tokenFile()));
+    }
+
+    testing::TemporaryFolder folder;
+    testing::SignInFixture fixture;
+    QString adminUid;
+};
+
+TEST_F(AuthenticationClientTest, DeliversTheUserAtEverySignInAndSignOut) {
+    Authentication auth(QStringLiteral("default"), fixture.service);
+    std::vector<std::optional<AuthUser>> changes;
+    QObject::connect(&auth, &Authentication::userChanged,
+                     [&](const std::optional<AuthUser>& user) { changes.push_back(user); });
+
+    ASSERT_TRUE(auth.signInWithEmailAndPassword(adminEmail, adminPassword));
+    ASSERT_TRUE(auth.signOut());
+    EXPECT_TRUE(auth.signOut()) << "signing out nobody succeeds and tells nobody";
+    EXPECT_EQ(auth.signInWithEmailAndPassword(adminEmail, QStringLiteral("wrong")).error().code(),
+              codes::invalidCredential);
+
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], (AuthUser{adminUid, adminEmail, QString()}));
+    EXPECT_EQ(changes[1], std::nullopt);
+    EXPECT_FALSE(auth.currentUser());
+}
+
+TEST_F(AuthenticationClientTest, EachInstanceKeepsItsOwnUser) {
+    auto primary = startDefault();
+    Authentication secondary(provisioner, fixture.service);
+    ASSERT_TRUE(primary->signInWithEmailAndPassword(adminEmail, adminPassword));
+
+    // Provisioning creates an account on the second instance and signs out of it there.
+    auto created =
+        secondary.createUserWithEmailAndPassword(QStringLiteral(" Head@School.in"), QStringLiteral("temporary-1"));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(secondary.currentUser()->uid, created->uid);
+    EXPECT_EQ(primary->currentUser()->uid, adminUid);
+    ASSERT_TRUE(secondary.signOut());
+    EXPECT_EQ(primary->currentUser()->uid, adminUid);
+    EXPECT_TRUE(primary->getIdToken()) << "the default session survived the other instance's sign-out";
+
+    // The second instance's session is not kept for the next start; the default one is.
+    EXPECT_EQ(startDefault()->currentUser()->uid, adminUid);
+}
+
+TEST_F(AuthenticationClientTest, TheDefaultUserSurvivesARestartThroughAnOwnerOnlyTokenFile) {
+    {
+        auto auth = startDefault();
+        ASSERT_TRUE(auth->signInWithEmailAndPassword(adminEmail, adminPassword));
+    }
+    const QFileInfo file(tokenFile());
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                    QFileDevice::WriteOther | QFileDevice::ExeOwner),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(file.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(folder.read(QStringLiteral("cloud/session-default.token")).contains(adminPassword.toUtf8()));
+
+    auto restarted = startDefault();
+    ASSERT_TRUE(restarted->currentUser());
+    EXPECT_EQ(restarted->currentUser()->uid, adminUid);
+
+    ASSERT_TRUE(restarted->signOut());
+    EXPECT_FALSE(QFile::exists(tokenFile()));
+    EXPECT_FALSE(startDefault()->currentUser());
+}
+
+TEST_F(AuthenticationClientTest, ARevokedSessionIsNotResumedAndItsFileGoes) {
+    ASSERT_TRUE(startDefault()->signInWithEmailAndPassword(adminEmail, adminPassword));
+    ASSERT_TRUE(fixture.service->setAccountPassword(adminEmail, QStringLiteral("reset-by-operator")));
+
+    EXPECT_FALSE(startDefault()->currentUser());
+    EXPECT_FALSE(QFile::exists(tokenFile()));
+}
+
+TEST_F(AuthenticationClientTest, ASignedInUserWhoseAccountIsDisabledIsSignedOut) {
+    Authentication auth(QStringLiteral("default"), fixture.service);
+    ASSERT_TRUE(auth.signInWithEmailAndPassword(adminEmail, adminPassword));
+    int signOuts = 0;
+    QObject::connect(&auth, &Authentication::userChanged,
+                     [&](const std::optional<AuthUser>& user) { signOuts += !user; });
+
+    ASSERT_TRUE(fixture.service->setAccountDisabled(adminEmail, true));
+    EXPECT_EQ(auth.getIdToken().error().code(), codes::userTokenExpired);
+    EXPECT_FALSE(auth.currentUser());
+    EXPECT_EQ(signOuts, 1);
+}
+
+TEST_F(AuthenticationClientTest, OperationsOnTheUserNeedOne) {
+    Authentication auth(QStringLiteral("default"), fixture.service);
+    EXPECT_EQ(auth.updatePassword(QStringLiteral("whatever-1")).error().code(), codes::noCurrentUser);
+    EXPECT_EQ(auth.getIdToken().error().code(), codes::noCurrentUser);
+    EXPECT_EQ(auth.reauthenticateWithPassword(adminPassword).error().code(), codes::noCurrentUser);
+    EXPECT_EQ(auth.createAdministeredAccount({}).error().code(), codes::noCurrentUser);
+}
+
+TEST_F(AuthenticationClientTest, ASessionThatCannotBeKeptIsRefused) {
+    folder.write(QStringLiteral("cloud"), "a file where the cloud folder should be");
+    auto auth = startDefault();
+    auto signedIn = auth->signInWithEmailAndPassword(adminEmail, adminPassword);
+    ASSERT_FALSE(signedIn);
+    EXPECT_EQ(signedIn.error().code(), codes::internalError);
+    EXPECT_FALSE(auth->currentUser());
+}
+
+} // namespace
+} // namespace morvik
