@@ -4,10 +4,10 @@
 #include "app/main/runtime_error_logging.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
@@ -24,6 +24,28 @@ ErrorViewBuilder& currentBuilder() {
         return label;
     };
     return builder;
+}
+
+// An amber warning triangle with a white exclamation mark.
+QPixmap amberWarningSign(int size, qreal pixelRatio) {
+    QPixmap pixmap(QSize(size, size) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    QPainterPath triangle;
+    triangle.moveTo(s / 2, s * 0.08);
+    triangle.lineTo(s * 0.96, s * 0.9);
+    triangle.lineTo(s * 0.04, s * 0.9);
+    triangle.closeSubpath();
+    painter.setPen(QPen(QColor(0xFF, 0xB3, 0x00), s * 0.06, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QColor(0xFF, 0xB3, 0x00));
+    painter.drawPath(triangle);
+    painter.setPen(QPen(Qt::white, s * 0.09, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(s / 2, s * 0.36), QPointF(s / 2, s * 0.62));
+    painter.drawPoint(QPointF(s / 2, s * 0.76));
+    return pixmap;
 }
 
 } // namespace
@@ -44,14 +66,7 @@ FallbackErrorView::FallbackErrorView(const QString& error, QWidget* parent) : QW
 
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("fallbackErrorIcon"));
-    QPixmap warning = style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize);
-    if (!warning.isNull()) {
-        // Tint the warning sign amber whatever the style draws.
-        QPainter painter(&warning);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(warning.rect(), QColor(0xFF, 0xB3, 0x00));
-    }
-    icon->setPixmap(warning);
+    icon->setPixmap(amberWarningSign(iconSize, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     columnLayout->addWidget(icon);
 
