@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/utils/clock.h"
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <vector>
+
+namespace morvik {
+
+// One record of the audit trail: who did what, in which school and module, and when.
+struct AuditLog {
+    QString schoolId;
+    QString userId;
+    QString role;
+    QString action; // "inventory.move", "admission.confirmed" ...
+    QString module; // "students", "fees", "hr" ...
+    QString details;
+    QDateTime timestamp;
+
+    // The document form: the fields under their own names, the time as a cloud timestamp.
+    DocumentMap toJson() const;
+    // Missing (or non-text) text fields read as empty; a "timestamp" that is not a cloud timestamp
+    // fails the read.
+    static FailureOr<AuditLog> fromJson(const DocumentMap& document);
+
+    bool operator==(const AuditLog&) const = default;
+};
+
+// Writes the audit trail to the collection "audit_logs", one document with a generated id per record.
+class AuditLogger {
+public:
+    static inline const QString collection = QStringLiteral("audit_logs");
+    static constexpr qint64 listLimit = 100;
+
+    explicit AuditLogger(DocumentDatabase database, const Clock& clock = Clock::system());
+
+    // Stamps the record with the local clock (not the server's time); a failed write is a
+    // ServerFailure with the database's error text.
+    FailureOr<void> log(const QString& action, const QString& details, const QString& module, const QString& role,
+                        const QString& schoolId, const QString& userId) const;
+    // The school's newest 100 records, newest first; one unreadable record fails the whole list.
+    FailureOr<std::vector<AuditLog>> getLogs(const QString& schoolId) const;
+
+private:
+    DocumentDatabase database_;
+    const Clock& clock_;
+};
+
+} // namespace morvik
