@@ -39,6 +39,21 @@ bool replaceFile(const QString& from, const QString& to) {
 #endif
 }
 
+bool syncFile(QFile& file) {
+#if !defined(Q_OS_WIN)
+    return ::fsync(file.handle()) == 0;
+#else
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))) != 0;
+#endif
+}
+
+// Writes the content onto the target in place: not atomic, used only once the rename has failed.
+bool copyOnto(const QString& path, const QByteArray& bytes) {
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return target.write(bytes) == bytes.size() && target.flush() && syncFile(target);
+}
+
 void syncFolder(const QString& folder) {
 #if !defined(Q_OS_WIN)
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -68,7 +83,8 @@ FailureOr<void> writeFileAtomically(const QString& path, const QByteArray& bytes
         temporaryPath = atomicTemporaryPath(path) + QStringLiteral(".%1").arg(attempt);
 
     QFile temporary(temporaryPath);
-    if (!allowed(options, AtomicWriteStep::createTemporary) || !temporary.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!allowed(options, AtomicWriteStep::createTemporary) ||
+        !temporary.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return failed(QStringLiteral("Could not create the temporary file for"), path);
 
     const auto discard = [&](const QString& what) {
@@ -78,17 +94,19 @@ FailureOr<void> writeFileAtomically(const QString& path, const QByteArray& bytes
     };
     if (!allowed(options, AtomicWriteStep::write) || temporary.write(bytes) != bytes.size() || !temporary.flush())
         return discard(QStringLiteral("Could not write"));
-#if !defined(Q_OS_WIN)
-    const bool synced = ::fsync(temporary.handle()) == 0;
-#else
-    const bool synced = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(temporary.handle()))) != 0;
-#endif
+    const bool synced = syncFile(temporary);
     if (!allowed(options, AtomicWriteStep::sync) || !synced) return discard(QStringLiteral("Could not sync"));
     temporary.close();
 
     if (!allowed(options, AtomicWriteStep::rename) || !replaceFile(temporaryPath, path)) {
+        if (!options.copyWhenRenameFails) {
+            QFile::remove(temporaryPath);
+            return failed(QStringLiteral("Could not replace"), path);
+        }
+        if (!allowed(options, AtomicWriteStep::copy) || !copyOnto(path, bytes))
+            return ServerFailure(
+                QStringLiteral("Could not replace %1; the new content is kept in %2").arg(path, temporaryPath));
         QFile::remove(temporaryPath);
-        return failed(QStringLiteral("Could not replace"), path);
     }
     syncFolder(folder);
     return {};

@@ -1,5 +1,7 @@
 #include "app/core/utils/stack_trace.h"
 
+#include "app/core/utils/console.h"
+
 #include <QtCore/QStringList>
 #include <QtCore/qsystemdetection.h>
 
@@ -50,6 +52,11 @@ QString currentStackTrace(int skipFrames) {
         lines << QStringLiteral("#%1 ").arg(i - skip) + (symbols ? readableFrame(symbols.get()[i]) : QString());
 #endif
     return lines.join(u'\n');
+}
+
+void writeLineWithStackTrace(const QString& text) {
+    // Skip this function's own frame so the trace starts at the caller.
+    Console::writeLine(text + u'\n' + currentStackTrace(1));
 }
 
 } // namespace morvik

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace morvik {
+
+// A listener's hold on a stream. Destroying it, or `cancel`, stops deliveries at once, including those
+// already on their way.
+class StreamSubscription {
+public:
+    StreamSubscription() = default;
+    explicit StreamSubscription(std::shared_ptr<bool> active) : active_(std::move(active)) {}
+    StreamSubscription(StreamSubscription&& other) noexcept : active_(std::move(other.active_)) {}
+    StreamSubscription& operator=(StreamSubscription&& other) noexcept {
+        if (this != &other) {
+            cancel();
+            active_ = std::move(other.active_);
+        }
+        return *this;
+    }
+    StreamSubscription(const StreamSubscription&) = delete;
+    StreamSubscription& operator=(const StreamSubscription&) = delete;
+    ~StreamSubscription() { cancel(); }
+
+    void cancel() {
+        if (active_) *active_ = false;
+        active_.reset();
+    }
+    bool isActive() const { return active_ && *active_; }
+
+private:
+    std::shared_ptr<bool> active_;
+};
+
+// The desktop services' change streams. An event goes to the listeners present when it is published,
+// later on the event loop of the thread that made the stream (never inside `publish`), and events
+// arrive in publishing order. A listener that joins later sees none of the earlier events.
+template <class T> class BroadcastStream {
+public:
+    using Listener = std::function<void(const T&)>;
+
+    BroadcastStream() = default;
+    BroadcastStream(const BroadcastStream&) = delete;
+    BroadcastStream& operator=(const BroadcastStream&) = delete;
+
+    [[nodiscard]] StreamSubscription listen(Listener listener) const {
+        auto active = std::make_shared<bool>(true);
+        listeners_.push_back({active, std::make_shared<Listener>(std::move(listener))});
+        return StreamSubscription(std::move(active));
+    }
+
+    void publish(const T& event) {
+        if (closed_) return;
+        std::erase_if(listeners_, [](const Entry& entry) { return !*entry.active; });
+        if (listeners_.empty()) return;
+        // Queued on a context the stream owns: a stream destroyed first takes its pending events with it.
+        QMetaObject::invokeMethod(
+            context_.get(),
+            [recipients = listeners_, event] {
+                for (const auto& recipient : recipients)
+                    if (*recipient.active) (*recipient.listener)(event);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Later events are dropped; those already published still arrive.
+    void close() {
+        closed_ = true;
+        listeners_.clear();
+    }
+    bool isClosed() const { return closed_; }
+
+private:
+    struct Entry {
+        std::shared_ptr<bool> active;
+        std::shared_ptr<Listener> listener;
+    };
+
+    mutable std::vector<Entry> listeners_;
+    std::unique_ptr<QObject> context_ = std::make_unique<QObject>();
+    bool closed_ = false;
+};
+
+} // namespace morvik

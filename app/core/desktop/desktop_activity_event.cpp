@@ -1,0 +1,33 @@
+#include "app/core/desktop/desktop_activity_event.h"
+
+#include "app/core/desktop/stored_record.h"
+#include "app/core/utils/date_time_text.h"
+
+namespace morvik {
+
+Json DesktopActivityEvent::toMap() const {
+    return Json{{"id", toStd(id)},
+                {"type", toStd(type)},
+                {"summary", toStd(summary)},
+                {"at", toStd(isoDateTimeText(at))},
+                {"actor", toStd(actor)},
+                {"entityType", toStd(entityType)},
+                {"entityId", toStd(entityId)},
+                {"details", details}};
+}
+
+FailureOr<DesktopActivityEvent> DesktopActivityEvent::fromMap(const Json& map, const QDateTime& readAt) {
+    StoredRecordReader reader(map);
+    DesktopActivityEvent event{.id = reader.text("id"),
+                               .type = reader.text("type"),
+                               .summary = reader.text("summary"),
+                               .at = reader.time("at", readAt),
+                               .actor = reader.text("actor"),
+                               .entityType = reader.text("entityType"),
+                               .entityId = reader.text("entityId"),
+                               .details = reader.object("details")};
+    if (reader.error()) return *reader.error();
+    return event;
+}
+
+} // namespace morvik
