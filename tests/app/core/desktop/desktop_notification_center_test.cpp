@@ -204,6 +204,24 @@ TEST_F(NotificationCenterTest, HistorySurvivesARestartWithTheNewestHundred) {
     EXPECT_EQ(restarted.pendingCount(), 100);
 }
 
+TEST_F(NotificationCenterTest, HistoryKeepsTheNewestThreeHundredInMemory) {
+    // Stored in memory only: this test is about the bound, not the disk.
+    JsonFilePreferencesStore memoryOnly(root.filePath("memory.json"),
+                                        [](const QString&, const QByteArray&) { return FailureOr<void>{}; });
+    NativeStorageProvider storage(*desktop.paths, &memoryOnly);
+    storage.initialize();
+    DesktopNotificationCenter busy(service, desktop.preferences, storage, delays, clock);
+    testing::ConsoleCapture console;
+    for (int i = 1; i <= 310; ++i)
+        EXPECT_TRUE(finished(busy.enqueue(QString::number(i), "b", "fees", DesktopNotificationSeverity::info, true)));
+
+    const auto history = busy.history();
+    ASSERT_EQ(history.size(), 300u);
+    EXPECT_EQ(history.front().title, "310");
+    EXPECT_EQ(history.back().title, "11");
+    EXPECT_EQ(storage.getJson(DesktopNotificationCenter::historyKey())->at("items").size(), 100u);
+}
+
 TEST_F(NotificationCenterTest, StoredHistoryIsReadTolerantly) {
     const QDateTime readAt = clock.now();
     ASSERT_TRUE(desktop.storage.setString(DesktopNotificationCenter::historyKey(), R"({"items": [
