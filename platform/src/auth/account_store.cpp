@@ -1,10 +1,10 @@
 #include "auth/account_store.h"
 
+#include "document_database/sqlite_connection.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-
-#include <sqlite3.h>
 
 #include <variant>
 
@@ -55,104 +55,64 @@ CREATE TABLE IF NOT EXISTS mail_outbox (
 
 using Binding = std::variant<QString, qint64, QByteArray>;
 
-PlatformError errorFor(int code, const QString& doing, const char* detail) {
-    const QString text = doing + QStringLiteral(": ") + QString::fromUtf8(detail);
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CANTOPEN:
-        return PlatformError(errorCodes::unavailable, text);
-    case SQLITE_CONSTRAINT:
-        return PlatformError(errorCodes::alreadyExists, text);
-    default:
-        return PlatformError(errorCodes::internal, text);
+// Runs a kept statement with its parameters bound and hands each row to `read`.
+template <class Read>
+PlatformResult<void> each(SqliteConnection& connection, const char* sql, std::initializer_list<Binding> bindings,
+                          Read read) {
+    auto statement = connection.statement(QByteArray(sql));
+    if (!statement) return statement.error();
+    int index = 1;
+    for (const Binding& binding : bindings) {
+        if (const auto* text = std::get_if<QString>(&binding)) {
+            (*statement)->bindText(index++, *text);
+        } else if (const auto* number = std::get_if<qint64>(&binding)) {
+            (*statement)->bindInteger(index++, *number);
+        } else {
+            (*statement)->bindBlob(index++, std::get<QByteArray>(binding));
+        }
+    }
+    while (true) {
+        auto row = (*statement)->step();
+        if (!row) return row.error();
+        if (!*row) return {};
+        read(**statement);
     }
 }
 
-// One prepared statement with its parameters bound; finalised when it goes.
-class Statement {
-public:
-    Statement(sqlite3* database, const char* sql, std::initializer_list<Binding> bindings) : database_(database) {
-        code_ = sqlite3_prepare_v2(database, sql, -1, &statement_, nullptr);
-        int index = 1;
-        for (const Binding& binding : bindings) {
-            if (code_ != SQLITE_OK) break;
-            code_ = bind(index++, binding);
-        }
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // True while a row is there to read; false at the end or on an error (see `failed`).
-    bool next() {
-        if (code_ != SQLITE_OK && code_ != SQLITE_ROW) return false;
-        code_ = sqlite3_step(statement_);
-        return code_ == SQLITE_ROW;
-    }
-    bool failed() const { return code_ != SQLITE_OK && code_ != SQLITE_ROW && code_ != SQLITE_DONE; }
-    PlatformError error(const QString& doing) const { return errorFor(code_, doing, sqlite3_errmsg(database_)); }
-
-    QString text(int column) const {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return QString::fromUtf8(data, sqlite3_column_bytes(statement_, column));
-    }
-    qint64 integer(int column) const { return sqlite3_column_int64(statement_, column); }
-    QByteArray blob(int column) const {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
-        return QByteArray(data, sqlite3_column_bytes(statement_, column));
-    }
-
-private:
-    int bind(int index, const Binding& binding) {
-        if (const auto* text = std::get_if<QString>(&binding)) {
-            const QByteArray utf8 = text->toUtf8();
-            return sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                     SQLITE_TRANSIENT);
-        }
-        if (const auto* number = std::get_if<qint64>(&binding)) return sqlite3_bind_int64(statement_, index, *number);
-        const auto& bytes = std::get<QByteArray>(binding);
-        return sqlite3_bind_blob(statement_, index, bytes.constData(), static_cast<int>(bytes.size()),
-                                 SQLITE_TRANSIENT);
-    }
-
-    sqlite3* database_;
-    sqlite3_stmt* statement_ = nullptr;
-    int code_ = SQLITE_OK;
-};
-
-PlatformResult<void> execute(sqlite3* database, const char* sql, std::initializer_list<Binding> bindings,
-                             const QString& doing) {
-    Statement statement(database, sql, bindings);
-    statement.next();
-    if (statement.failed()) return statement.error(doing);
-    return {};
+PlatformResult<void> execute(SqliteConnection& connection, const char* sql, std::initializer_list<Binding> bindings) {
+    return each(connection, sql, bindings, [](const SqliteStatement&) {});
 }
 
 template <class Row, class Read>
-PlatformResult<std::vector<Row>> rows(sqlite3* database, const char* sql, std::initializer_list<Binding> bindings,
-                                      const QString& doing, Read read) {
-    Statement statement(database, sql, bindings);
+PlatformResult<std::vector<Row>> rows(SqliteConnection& connection, const char* sql,
+                                      std::initializer_list<Binding> bindings, Read read) {
     std::vector<Row> found;
-    while (statement.next())
-        found.push_back(read(statement));
-    if (statement.failed()) return statement.error(doing);
+    auto done = each(connection, sql, bindings, [&](const SqliteStatement& row) { found.push_back(read(row)); });
+    if (!done) return done.error();
     return found;
 }
 
 template <class Row, class Read>
-PlatformResult<std::optional<Row>> firstRow(sqlite3* database, const char* sql, std::initializer_list<Binding> bindings,
-                                            const QString& doing, Read read) {
-    auto found = rows<Row>(database, sql, bindings, doing, read);
+PlatformResult<std::optional<Row>> firstRow(SqliteConnection& connection, const char* sql,
+                                            std::initializer_list<Binding> bindings, Read read) {
+    auto found = rows<Row>(connection, sql, bindings, read);
     if (!found) return found.error();
     if (found->empty()) return std::optional<Row>();
     return std::optional<Row>(std::move(found->front()));
 }
 
+PlatformResult<qint64> single(SqliteConnection& connection, const char* sql, std::initializer_list<Binding> bindings) {
+    auto value =
+        firstRow<qint64>(connection, sql, bindings, [](const SqliteStatement& row) { return row.columnInteger(0); });
+    if (!value) return value.error();
+    return value->value_or(0);
+}
+
 #define MORVIK_ACCOUNT_COLUMNS "uid, email, password_hash, disabled, photo_url, created_at"
 
-AccountRecord accountOf(const Statement& row) {
-    return {row.text(0), row.text(1), row.blob(2), row.integer(3) != 0, row.text(4), row.integer(5)};
+AccountRecord accountOf(const SqliteStatement& row) {
+    return {row.columnText(0),         row.columnText(1), row.columnBlob(2),
+            row.columnInteger(3) != 0, row.columnText(4), row.columnInteger(5)};
 }
 
 // Password hashes live in this file: only its owner may read it (SQLite gives its journal files the
@@ -168,205 +128,173 @@ bool createPrivateFile(const QString& path) {
 } // namespace
 
 PlatformResult<std::shared_ptr<AccountStore>> AccountStore::open(const QString& path, Options options) {
-    const QString opening = QStringLiteral("Opening the account store ") + path;
     if (!createPrivateFile(path))
-        return PlatformError(errorCodes::unavailable, opening + QStringLiteral(": cannot create the file"));
-    sqlite3* database = nullptr;
-    const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &database,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (code != SQLITE_OK) {
-        PlatformError error = errorFor(SQLITE_CANTOPEN, opening, database ? sqlite3_errmsg(database) : "out of memory");
-        sqlite3_close(database);
-        return error;
-    }
-    std::shared_ptr<AccountStore> store(new AccountStore(database));
-    sqlite3_busy_timeout(database, options.busyTimeoutMs);
-    if (auto wal = execute(database, "PRAGMA journal_mode=WAL", {}, opening); !wal) return wal.error();
+        return PlatformError(errorCodes::unavailable,
+                             QStringLiteral("The account store %1 cannot be created").arg(path));
+    auto connection = SqliteConnection::open(path);
+    // A store that cannot be opened cannot be reached, whatever the cause.
+    if (!connection) return PlatformError(errorCodes::unavailable, connection.error().detail());
+    std::shared_ptr<AccountStore> store(new AccountStore(std::move(*connection)));
+    const QByteArray busy = "PRAGMA busy_timeout = " + QByteArray::number(options.busyTimeoutMs);
+    if (auto set = store->connection_->execute(busy.constData()); !set) return set.error();
+    if (auto wal = store->connection_->execute("PRAGMA journal_mode = WAL"); !wal) return wal.error();
     if (auto schema = store->createSchema(); !schema) return schema.error();
     return store;
 }
 
 std::shared_ptr<AccountStore> AccountStore::openInMemory() {
-    sqlite3* database = nullptr;
-    if (sqlite3_open(":memory:", &database) != SQLITE_OK) throw std::bad_alloc();
-    std::shared_ptr<AccountStore> store(new AccountStore(database));
+    auto connection = SqliteConnection::open(QStringLiteral(":memory:"));
+    if (!connection) throw std::runtime_error(connection.error().message().toStdString());
+    std::shared_ptr<AccountStore> store(new AccountStore(std::move(*connection)));
     if (auto schema = store->createSchema(); !schema) throw std::runtime_error(schema.error().message().toStdString());
     return store;
 }
 
-AccountStore::AccountStore(sqlite3* database) : database_(database) {}
+AccountStore::AccountStore(std::unique_ptr<SqliteConnection> connection) : connection_(std::move(connection)) {}
 
-AccountStore::~AccountStore() {
-    sqlite3_close(database_);
-}
+AccountStore::~AccountStore() = default;
 
 PlatformResult<void> AccountStore::createSchema() {
-    const QString doing = QStringLiteral("Creating the account tables");
-    auto version = firstRow<qint64>(database_, "PRAGMA user_version", {}, doing,
-                                    [](const Statement& row) { return row.integer(0); });
+    auto version = single(*connection_, "PRAGMA user_version", {});
     if (!version) return version.error();
-    if (version->value_or(0) > schemaVersion) {
+    if (*version > schemaVersion) {
         return PlatformError(
             errorCodes::failedPrecondition,
-            QStringLiteral("The account store was written by a newer version (schema %1)").arg(version->value_or(0)));
+            QStringLiteral("The account store was written by a newer version (schema %1)").arg(*version));
     }
-    char* message = nullptr;
-    const int code = sqlite3_exec(database_, schemaSql, nullptr, nullptr, &message);
-    if (code != SQLITE_OK) {
-        PlatformError error = errorFor(code, doing, message ? message : "");
-        sqlite3_free(message);
-        return error;
-    }
-    return execute(database_, "PRAGMA user_version = 1", {}, doing);
+    if (auto created = connection_->execute(schemaSql); !created) return created;
+    return connection_->execute("PRAGMA user_version = 1");
 }
 
 PlatformResult<std::optional<AccountRecord>> AccountStore::accountByEmail(const QString& email) {
-    return firstRow<AccountRecord>(database_, "SELECT " MORVIK_ACCOUNT_COLUMNS " FROM accounts WHERE email = ?1",
-                                   {email}, QStringLiteral("Reading an account"), accountOf);
+    return firstRow<AccountRecord>(*connection_, "SELECT " MORVIK_ACCOUNT_COLUMNS " FROM accounts WHERE email = ?1",
+                                   {email}, accountOf);
 }
 
 PlatformResult<std::optional<AccountRecord>> AccountStore::accountByUid(const QString& uid) {
-    return firstRow<AccountRecord>(database_, "SELECT " MORVIK_ACCOUNT_COLUMNS " FROM accounts WHERE uid = ?1", {uid},
-                                   QStringLiteral("Reading an account"), accountOf);
+    return firstRow<AccountRecord>(*connection_, "SELECT " MORVIK_ACCOUNT_COLUMNS " FROM accounts WHERE uid = ?1",
+                                   {uid}, accountOf);
 }
 
 PlatformResult<std::vector<AccountRecord>> AccountStore::accounts() {
-    return rows<AccountRecord>(database_, "SELECT " MORVIK_ACCOUNT_COLUMNS " FROM accounts ORDER BY created_at, rowid",
-                               {}, QStringLiteral("Listing the accounts"), accountOf);
+    return rows<AccountRecord>(
+        *connection_, "SELECT " MORVIK_ACCOUNT_COLUMNS " FROM accounts ORDER BY created_at, rowid", {}, accountOf);
 }
 
 PlatformResult<qint64> AccountStore::accountCount() {
-    auto count =
-        firstRow<qint64>(database_, "SELECT COUNT(*) FROM accounts", {}, QStringLiteral("Counting the accounts"),
-                         [](const Statement& row) { return row.integer(0); });
-    if (!count) return count.error();
-    return count->value_or(0);
+    return single(*connection_, "SELECT COUNT(*) FROM accounts", {});
 }
 
 PlatformResult<void> AccountStore::insertAccount(const AccountRecord& account) {
-    return execute(database_,
+    return execute(*connection_,
                    "INSERT INTO accounts (uid, email, password_hash, disabled, photo_url, created_at) "
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                    {account.uid, account.email, account.passwordHash, qint64(account.disabled ? 1 : 0),
-                    account.photoUrl, account.createdAtMs},
-                   QStringLiteral("Creating an account"));
+                    account.photoUrl, account.createdAtMs});
 }
 
 PlatformResult<void> AccountStore::setPasswordHash(const QString& uid, const QByteArray& passwordHash) {
-    return execute(database_, "UPDATE accounts SET password_hash = ?2 WHERE uid = ?1", {uid, passwordHash},
-                   QStringLiteral("Changing a password"));
+    return execute(*connection_, "UPDATE accounts SET password_hash = ?2 WHERE uid = ?1", {uid, passwordHash});
 }
 
 PlatformResult<void> AccountStore::setDisabled(const QString& uid, bool disabled) {
-    return execute(database_, "UPDATE accounts SET disabled = ?2 WHERE uid = ?1", {uid, qint64(disabled ? 1 : 0)},
-                   QStringLiteral("Changing an account"));
+    return execute(*connection_, "UPDATE accounts SET disabled = ?2 WHERE uid = ?1", {uid, qint64(disabled ? 1 : 0)});
 }
 
 PlatformResult<void> AccountStore::deleteAccount(const QString& uid) {
-    return execute(database_, "DELETE FROM accounts WHERE uid = ?1", {uid}, QStringLiteral("Removing an account"));
+    return execute(*connection_, "DELETE FROM accounts WHERE uid = ?1", {uid});
 }
 
 PlatformResult<void> AccountStore::insertSession(const SessionRecord& session) {
-    return execute(database_, "INSERT INTO sessions (token_digest, uid, authenticated_at) VALUES (?1, ?2, ?3)",
-                   {session.tokenDigest, session.uid, session.authenticatedAtMs}, QStringLiteral("Opening a session"));
+    return execute(*connection_, "INSERT INTO sessions (token_digest, uid, authenticated_at) VALUES (?1, ?2, ?3)",
+                   {session.tokenDigest, session.uid, session.authenticatedAtMs});
 }
 
 PlatformResult<std::optional<SessionRecord>> AccountStore::sessionByDigest(const QByteArray& tokenDigest) {
-    return firstRow<SessionRecord>(database_,
+    return firstRow<SessionRecord>(*connection_,
                                    "SELECT token_digest, uid, authenticated_at FROM sessions WHERE token_digest = ?1",
-                                   {tokenDigest}, QStringLiteral("Reading a session"), [](const Statement& row) {
-                                       return SessionRecord{row.blob(0), row.text(1), row.integer(2)};
+                                   {tokenDigest}, [](const SqliteStatement& row) {
+                                       return SessionRecord{row.columnBlob(0), row.columnText(1), row.columnInteger(2)};
                                    });
 }
 
 PlatformResult<void> AccountStore::setSessionAuthenticatedAt(const QByteArray& tokenDigest, qint64 authenticatedAtMs) {
-    return execute(database_, "UPDATE sessions SET authenticated_at = ?2 WHERE token_digest = ?1",
-                   {tokenDigest, authenticatedAtMs}, QStringLiteral("Renewing a session"));
+    return execute(*connection_, "UPDATE sessions SET authenticated_at = ?2 WHERE token_digest = ?1",
+                   {tokenDigest, authenticatedAtMs});
 }
 
 PlatformResult<void> AccountStore::deleteSession(const QByteArray& tokenDigest) {
-    return execute(database_, "DELETE FROM sessions WHERE token_digest = ?1", {tokenDigest},
-                   QStringLiteral("Ending a session"));
+    return execute(*connection_, "DELETE FROM sessions WHERE token_digest = ?1", {tokenDigest});
 }
 
 PlatformResult<void> AccountStore::deleteSessionsOf(const QString& uid, const QByteArray& keptTokenDigest) {
-    const QString doing = QStringLiteral("Ending the sessions of an account");
     auto sessions = keptTokenDigest.isEmpty()
-                        ? execute(database_, "DELETE FROM sessions WHERE uid = ?1", {uid}, doing)
-                        : execute(database_, "DELETE FROM sessions WHERE uid = ?1 AND token_digest <> ?2",
-                                  {uid, keptTokenDigest}, doing);
+                        ? execute(*connection_, "DELETE FROM sessions WHERE uid = ?1", {uid})
+                        : execute(*connection_, "DELETE FROM sessions WHERE uid = ?1 AND token_digest <> ?2",
+                                  {uid, keptTokenDigest});
     if (!sessions) return sessions;
-    return execute(database_, "DELETE FROM identity_tokens WHERE uid = ?1", {uid}, doing);
+    return execute(*connection_, "DELETE FROM identity_tokens WHERE uid = ?1", {uid});
 }
 
 PlatformResult<void> AccountStore::insertIdentityToken(const IdentityTokenRecord& token, qint64 nowMs) {
-    const QString doing = QStringLiteral("Issuing an identity token");
-    if (auto pruned = execute(database_, "DELETE FROM identity_tokens WHERE uid = ?1 AND expires_at <= ?2",
-                              {token.uid, nowMs}, doing);
+    if (auto pruned = execute(*connection_, "DELETE FROM identity_tokens WHERE uid = ?1 AND expires_at <= ?2",
+                              {token.uid, nowMs});
         !pruned)
         return pruned;
-    return execute(database_, "INSERT INTO identity_tokens (token_digest, uid, expires_at) VALUES (?1, ?2, ?3)",
-                   {token.tokenDigest, token.uid, token.expiresAtMs}, doing);
+    return execute(*connection_, "INSERT INTO identity_tokens (token_digest, uid, expires_at) VALUES (?1, ?2, ?3)",
+                   {token.tokenDigest, token.uid, token.expiresAtMs});
 }
 
 PlatformResult<std::optional<IdentityTokenRecord>> AccountStore::identityTokenByDigest(const QByteArray& tokenDigest) {
     return firstRow<IdentityTokenRecord>(
-        database_, "SELECT token_digest, uid, expires_at FROM identity_tokens WHERE token_digest = ?1", {tokenDigest},
-        QStringLiteral("Reading an identity token"), [](const Statement& row) {
-            return IdentityTokenRecord{row.blob(0), row.text(1), row.integer(2)};
+        *connection_, "SELECT token_digest, uid, expires_at FROM identity_tokens WHERE token_digest = ?1",
+        {tokenDigest}, [](const SqliteStatement& row) {
+            return IdentityTokenRecord{row.columnBlob(0), row.columnText(1), row.columnInteger(2)};
         });
 }
 
 PlatformResult<void> AccountStore::recordFailedSignIn(const QString& email, qint64 atMs, qint64 forgetBeforeMs) {
-    const QString doing = QStringLiteral("Recording a failed sign-in");
-    if (auto pruned = execute(database_, "DELETE FROM failed_sign_ins WHERE failed_at < ?1", {forgetBeforeMs}, doing);
+    if (auto pruned = execute(*connection_, "DELETE FROM failed_sign_ins WHERE failed_at < ?1", {forgetBeforeMs});
         !pruned)
         return pruned;
-    return execute(database_, "INSERT INTO failed_sign_ins (email, failed_at) VALUES (?1, ?2)", {email, atMs}, doing);
+    return execute(*connection_, "INSERT INTO failed_sign_ins (email, failed_at) VALUES (?1, ?2)", {email, atMs});
 }
 
 PlatformResult<int> AccountStore::failedSignInsSince(const QString& email, qint64 sinceMs) {
-    auto count = firstRow<qint64>(
-        database_, "SELECT COUNT(*) FROM failed_sign_ins WHERE email = ?1 AND failed_at >= ?2", {email, sinceMs},
-        QStringLiteral("Counting failed sign-ins"), [](const Statement& row) { return row.integer(0); });
+    auto count = single(*connection_, "SELECT COUNT(*) FROM failed_sign_ins WHERE email = ?1 AND failed_at >= ?2",
+                        {email, sinceMs});
     if (!count) return count.error();
-    return static_cast<int>(count->value_or(0));
+    return static_cast<int>(*count);
 }
 
 PlatformResult<void> AccountStore::clearFailedSignIns(const QString& email) {
-    return execute(database_, "DELETE FROM failed_sign_ins WHERE email = ?1", {email},
-                   QStringLiteral("Clearing failed sign-ins"));
+    return execute(*connection_, "DELETE FROM failed_sign_ins WHERE email = ?1", {email});
 }
 
 PlatformResult<void> AccountStore::setLockedUntil(const QString& email, qint64 untilMs) {
-    if (untilMs <= 0) {
-        return execute(database_, "DELETE FROM lockouts WHERE email = ?1", {email},
-                       QStringLiteral("Lifting a lock-out"));
-    }
-    return execute(database_,
+    if (untilMs <= 0) return execute(*connection_, "DELETE FROM lockouts WHERE email = ?1", {email});
+    return execute(*connection_,
                    "INSERT INTO lockouts (email, locked_until) VALUES (?1, ?2) "
                    "ON CONFLICT (email) DO UPDATE SET locked_until = excluded.locked_until",
-                   {email, untilMs}, QStringLiteral("Locking sign-ins out"));
+                   {email, untilMs});
 }
 
 PlatformResult<qint64> AccountStore::lockedUntil(const QString& email) {
-    auto until =
-        firstRow<qint64>(database_, "SELECT locked_until FROM lockouts WHERE email = ?1", {email},
-                         QStringLiteral("Reading a lock-out"), [](const Statement& row) { return row.integer(0); });
-    if (!until) return until.error();
-    return until->value_or(0);
+    return single(*connection_, "SELECT locked_until FROM lockouts WHERE email = ?1", {email});
 }
 
 PlatformResult<void> AccountStore::appendMail(const OutboxMail& mail) {
-    return execute(database_, "INSERT INTO mail_outbox (recipient, subject, body, created_at) VALUES (?1, ?2, ?3, ?4)",
-                   {mail.recipient, mail.subject, mail.body, mail.createdAtMs}, QStringLiteral("Keeping a mail"));
+    return execute(*connection_,
+                   "INSERT INTO mail_outbox (recipient, subject, body, created_at) VALUES (?1, ?2, ?3, ?4)",
+                   {mail.recipient, mail.subject, mail.body, mail.createdAtMs});
 }
 
 PlatformResult<std::vector<OutboxMail>> AccountStore::outbox() {
-    return rows<OutboxMail>(database_, "SELECT recipient, subject, body, created_at FROM mail_outbox ORDER BY id", {},
-                            QStringLiteral("Reading the mail outbox"), [](const Statement& row) {
-                                return OutboxMail{row.text(0), row.text(1), row.text(2), row.integer(3)};
-                            });
+    return rows<OutboxMail>(
+        *connection_, "SELECT recipient, subject, body, created_at FROM mail_outbox ORDER BY id", {},
+        [](const SqliteStatement& row) {
+            return OutboxMail{row.columnText(0), row.columnText(1), row.columnText(2), row.columnInteger(3)};
+        });
 }
 
 } // namespace morvik

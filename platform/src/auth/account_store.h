@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-struct sqlite3;
-
 namespace morvik {
+
+class SqliteConnection;
 
 // One sign-in account. Times are milliseconds since the epoch (UTC).
 struct AccountRecord {
@@ -52,8 +52,8 @@ struct OutboxMail {
 // The sign-in service's own tables in SQLite: accounts, sessions, identity tokens, failed sign-ins
 // and the mail outbox. Several processes may share one file. Every value reaches SQL as a bound
 // parameter. Errors carry "unavailable" when the database cannot be reached (opened, or locked by
-// another process beyond the busy time-out), "already-exists" for a taken uid or e-mail, and
-// "internal" otherwise.
+// another process beyond the busy time-out) and "internal" otherwise (a taken uid or e-mail too: the
+// service looks them up first).
 class AccountStore {
 public:
     struct Options {
@@ -105,10 +105,10 @@ public:
     PlatformResult<std::vector<OutboxMail>> outbox();
 
 private:
-    explicit AccountStore(sqlite3* database);
+    explicit AccountStore(std::unique_ptr<SqliteConnection> connection);
     PlatformResult<void> createSchema();
 
-    sqlite3* database_ = nullptr;
+    std::unique_ptr<SqliteConnection> connection_;
 };
 
 } // namespace morvik

@@ -327,14 +327,12 @@ PlatformResult<AccountRecord> AuthenticationService::newAccount(const QString& u
     if (!hash) return hash.error();
     const AccountRecord account{
         uid.isEmpty() ? secrets::randomUid() : uid, normalized, *hash, false, QString(), nowMs()};
-    auto inserted = store_->insertAccount(account);
-    if (!inserted && inserted.error().code() == errorCodes::alreadyExists) {
-        // Another process took the e-mail or the uid between the look-up and the insert.
-        auto byUid = store_->accountByUid(account.uid);
-        if (byUid && *byUid) return uidAlreadyExists();
-        return emailAlreadyInUse();
+    if (auto inserted = store_->insertAccount(account); !inserted) {
+        // Another process may have taken the e-mail or the uid between the look-up and the insert.
+        if (auto taken = store_->accountByEmail(normalized); taken && *taken) return emailAlreadyInUse();
+        if (auto taken = store_->accountByUid(account.uid); taken && *taken) return uidAlreadyExists();
+        return serviceError(inserted.error());
     }
-    if (!inserted) return serviceError(inserted.error());
     return account;
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "auth/authentication_service.h"
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTextStream>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace morvik {
+
+// What the tool reads from standard input.
+struct CloudAdminInput {
+    // One line (the end of line removed, nothing else), for a password; empty at the end of input.
+    std::function<QString()> passwordLine;
+    // Everything left, for a document.
+    std::function<QByteArray()> all;
+};
+
+// The commands of morvik-cloud, the operator's tool for the embedded cloud of this machine: accounts
+// with their users/<uid> profiles, one document read or written as JSON, and the first super
+// administrator. Passwords are read from standard input or generated; a generated one is printed once
+// on standard output by create-account and reset-password, and written only to an owner-only file by
+// ensure-initial-admin. Everything else goes to the error stream.
+class CloudAdminTool {
+public:
+    static inline const QString defaultAdminEmail = QStringLiteral("admin@morvik.local");
+    static inline const QString adminEmailVariable = QStringLiteral("MORVIK_ADMIN_EMAIL");
+
+    // `documents` is the handle the tool reads and writes documents (and profiles) with.
+    CloudAdminTool(std::shared_ptr<AuthenticationService> service, DocumentDatabase documents, QString dataFolder,
+                   CloudAdminInput input, QTextStream& out, QTextStream& err);
+
+    // Runs one command line (without the program name); gives the exit code: 0 done, 1 failed,
+    // 2 not understood.
+    int run(const QStringList& arguments);
+
+    // The file ensure-initial-admin writes the generated password to.
+    static QString initialPasswordFile(const QString& dataFolder);
+    static QString usage();
+
+private:
+    struct Arguments;
+    static std::optional<Arguments> parse(const QStringList& arguments, QString& problem);
+
+    int createAccount(const Arguments& arguments);
+    int listAccounts();
+    int setDisabled(const Arguments& arguments, bool disabled);
+    int resetPassword(const Arguments& arguments);
+    int getDocument(const Arguments& arguments);
+    int setDocument(const Arguments& arguments);
+    int ensureInitialAdmin();
+
+    // The password from standard input, or a generated one (`generated` tells which).
+    std::optional<QString> password(const Arguments& arguments, bool& generated);
+    int fail(const PlatformError& error);
+    int fail(const QString& message);
+
+    std::shared_ptr<AuthenticationService> service_;
+    DocumentDatabase documents_;
+    QString dataFolder_;
+    CloudAdminInput input_;
+    QTextStream& out_;
+    QTextStream& err_;
+};
+
+} // namespace morvik

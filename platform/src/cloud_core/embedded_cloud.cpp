@@ -1,0 +1,159 @@
+#include "cloud_core/embedded_cloud.h"
+
+#include "auth/account_rules.h"
+
+#include "auth/document_account_directory.h"
+#include "auth/file_session_token_store.h"
+#include "cloud_core/local_analytics.h"
+#include "cloud_core/ready_future.h"
+#include "push/local_push_messaging.h"
+#include "storage/folder_file_storage.h"
+
+#include <QtCore/QDir>
+
+namespace morvik {
+
+namespace {
+
+const QString defaultAppName = QString::fromLatin1(AuthenticationPlugin::defaultAppName);
+
+class EmbeddedCloudCore final : public CloudCorePlugin {
+public:
+    explicit EmbeddedCloudCore(std::shared_ptr<EmbeddedCloud> cloud) : cloud_(std::move(cloud)) {}
+
+    // The embedded cloud needs none of the project's options: everything lives in the data folder.
+    QFuture<void> initializeApp(const CloudProjectOptions&) override { return finishedFuture(cloud_->initialize()); }
+    int initializedAppCount() const override { return cloud_->appCount(); }
+
+private:
+    std::shared_ptr<EmbeddedCloud> cloud_;
+};
+
+class EmbeddedAuthentication final : public AuthenticationPlugin {
+public:
+    explicit EmbeddedAuthentication(std::shared_ptr<EmbeddedCloud> cloud) : cloud_(std::move(cloud)) {}
+
+    PlatformResult<Authentication*> instance(const QString& appName) override {
+        return cloud_->authentication(appName);
+    }
+
+private:
+    std::shared_ptr<EmbeddedCloud> cloud_;
+};
+
+class EmbeddedFileStorage final : public FileStoragePlugin {
+public:
+    explicit EmbeddedFileStorage(std::shared_ptr<EmbeddedCloud> cloud) : cloud_(std::move(cloud)) {}
+
+    PlatformResult<FileStorage*> storage() override { return cloud_->fileStorage(); }
+
+private:
+    std::shared_ptr<EmbeddedCloud> cloud_;
+};
+
+} // namespace
+
+EmbeddedCloudLayout::EmbeddedCloudLayout(const QString& dataFolder)
+    : cloudFolder(QDir::cleanPath(dataFolder + QStringLiteral("/cloud"))),
+      accountStore(cloudFolder + QStringLiteral("/auth.sqlite")),
+      defaultSessionToken(cloudFolder + QStringLiteral("/session-default.token")),
+      storageRoot(cloudFolder + QStringLiteral("/storage")),
+      storageMetadataRoot(cloudFolder + QStringLiteral("/storage-metadata")),
+      pushState(cloudFolder + QStringLiteral("/push.json")),
+      analyticsState(cloudFolder + QStringLiteral("/analytics.json")) {}
+
+EmbeddedCloud::EmbeddedCloud(const QString& dataFolder, std::shared_ptr<DocumentDatabasePlugin> documents,
+                             EmbeddedCloudOptions options)
+    : layout_(dataFolder), documents_(std::move(documents)), options_(std::move(options)) {}
+
+EmbeddedCloud::~EmbeddedCloud() = default;
+
+PlatformResult<void> EmbeddedCloud::initialize() {
+    if (isInitialized()) return {};
+    if (auto opened = documents_->open(); !opened) return opened;
+    auto database = documents_->database();
+    if (!database) return database.error();
+    auto store = AccountStore::open(layout_.accountStore);
+    if (!store) return store.error();
+    if (!QDir().mkpath(layout_.storageRoot) || !QDir().mkpath(layout_.storageMetadataRoot))
+        return PlatformError(errorCodes::internal,
+                             QStringLiteral("Cannot create the storage folder ") + layout_.storageRoot);
+
+    // The service reads and writes profiles with its own handle, so the caller set on the
+    // application's handle never changes what the service may do.
+    directory_ = std::make_shared<DocumentAccountDirectory>(DocumentDatabase(database->backend()));
+    service_ = std::make_shared<AuthenticationService>(*store, directory_,
+                                                       AuthenticationServiceOptions{options_.hashCost, options_.now});
+    storage_ = std::make_unique<FolderFileStorage>(layout_.storageRoot, layout_.storageMetadataRoot);
+
+    auto defaultInstance = authentication(defaultAppName);
+    if (!defaultInstance) return defaultInstance.error();
+    QObject::connect(*defaultInstance, &Authentication::userChanged,
+                     [this](const std::optional<AuthUser>& user) { followDefaultUser(user); });
+    followDefaultUser((*defaultInstance)->currentUser());
+    return {};
+}
+
+int EmbeddedCloud::appCount() const {
+    return isInitialized() ? static_cast<int>(instances_.size()) : 0;
+}
+
+PlatformResult<Authentication*> EmbeddedCloud::authentication(const QString& appName) {
+    if (!isInitialized()) return notInitialized();
+    auto found = instances_.find(appName);
+    if (found == instances_.end()) {
+        // Only the default instance keeps its session across restarts.
+        std::unique_ptr<SessionTokenStore> tokenStore;
+        if (appName == defaultAppName)
+            tokenStore = std::make_unique<FileSessionTokenStore>(layout_.defaultSessionToken);
+        found = instances_.emplace(appName, std::make_unique<Authentication>(appName, service_, std::move(tokenStore)))
+                    .first;
+    }
+    return found->second.get();
+}
+
+PlatformResult<FileStorage*> EmbeddedCloud::fileStorage() {
+    if (!isInitialized()) return notInitialized();
+    return static_cast<FileStorage*>(storage_.get());
+}
+
+PlatformResult<std::shared_ptr<AuthenticationService>> EmbeddedCloud::authenticationService() {
+    if (!isInitialized()) return notInitialized();
+    return service_;
+}
+
+PlatformError EmbeddedCloud::notInitialized() const {
+    return PlatformError(errorCodes::failedPrecondition,
+                         QStringLiteral("The cloud app has not been initialised (initializeApp first)"));
+}
+
+void EmbeddedCloud::followDefaultUser(const std::optional<AuthUser>& user) {
+    auto database = documents_->database();
+    if (!database) return;
+    CallerIdentity caller;
+    if (user) {
+        caller.uid = user->uid;
+        // Without a readable profile the caller is known by uid alone; the rules then grant no role.
+        if (auto profile = directory_->profile(user->uid); profile && *profile) {
+            caller.role = accountRules::storedRoleText((*profile)->role);
+            caller.schoolId = (*profile)->schoolId;
+        }
+    }
+    database->setCaller(caller);
+}
+
+EmbeddedCloudPlugins createEmbeddedCloudPlugins(const QString& dataFolder,
+                                                std::shared_ptr<DocumentDatabasePlugin> documents,
+                                                EmbeddedCloudOptions options) {
+    const ConsoleLineWriter writeLine = options.writeLine;
+    auto cloud = std::make_shared<EmbeddedCloud>(dataFolder, std::move(documents), std::move(options));
+    const EmbeddedCloudLayout& layout = cloud->layout();
+    return {cloud,
+            std::make_shared<EmbeddedCloudCore>(cloud),
+            std::make_shared<EmbeddedAuthentication>(cloud),
+            std::make_shared<EmbeddedFileStorage>(cloud),
+            std::make_shared<LocalAnalytics>(layout.analyticsState, writeLine),
+            std::make_shared<LocalPushMessaging>(layout.pushState, writeLine)};
+}
+
+} // namespace morvik

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "auth/authentication_service.h"
+#include "cloud_core/console_line.h"
+#include "morvik/platform/authentication.h"
+#include "morvik/platform/cloud_core_plugin.h"
+#include "morvik/platform/document_database_plugin.h"
+#include "morvik/platform/file_storage.h"
+#include "morvik/platform/push_messaging.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace morvik {
+
+class FolderFileStorage;
+
+struct EmbeddedCloudOptions {
+    PasswordHashCost hashCost = PasswordHashCost::interactive();
+    // "Now" for the sign-in rules; empty: the system clock.
+    std::function<QDateTime()> now;
+    ConsoleLineWriter writeLine = standardOutputLineWriter();
+};
+
+// The files of the embedded cloud in <data folder>/cloud.
+struct EmbeddedCloudLayout {
+    explicit EmbeddedCloudLayout(const QString& dataFolder);
+
+    QString cloudFolder;
+    QString accountStore;        // auth.sqlite
+    QString defaultSessionToken; // session-default.token
+    QString storageRoot;         // storage/
+    QString storageMetadataRoot; // storage-metadata/
+    QString pushState;           // push.json
+    QString analyticsState;      // analytics.json
+};
+
+// The cloud of one machine: the document database, the sign-in service and file storage in the data
+// folder, opened together when the default app is initialised. Until then each service refuses its
+// use with "failed-precondition", as the hosted one does before its app exists.
+class EmbeddedCloud {
+public:
+    EmbeddedCloud(const QString& dataFolder, std::shared_ptr<DocumentDatabasePlugin> documents,
+                  EmbeddedCloudOptions options = {});
+    ~EmbeddedCloud();
+
+    const EmbeddedCloudLayout& layout() const { return layout_; }
+
+    // Opens every backend (again a no-op once open) and signs the default instance back in when its
+    // session was kept.
+    PlatformResult<void> initialize();
+    bool isInitialized() const { return service_ != nullptr; }
+    // The default app and every named instance made since.
+    int appCount() const;
+
+    PlatformResult<Authentication*> authentication(const QString& appName);
+    PlatformResult<FileStorage*> fileStorage();
+    // The sign-in service itself, for local administration.
+    PlatformResult<std::shared_ptr<AuthenticationService>> authenticationService();
+
+private:
+    PlatformError notInitialized() const;
+    // The document database acts for the default instance's user, with the role and school of the
+    // user's profile.
+    void followDefaultUser(const std::optional<AuthUser>& user);
+
+    EmbeddedCloudLayout layout_;
+    std::shared_ptr<DocumentDatabasePlugin> documents_;
+    EmbeddedCloudOptions options_;
+    std::shared_ptr<AccountDirectory> directory_;
+    std::shared_ptr<AuthenticationService> service_;
+    std::unique_ptr<FolderFileStorage> storage_;
+    std::map<QString, std::unique_ptr<Authentication>> instances_;
+};
+
+// The plugins the host registers for the embedded cloud, all over one EmbeddedCloud.
+struct EmbeddedCloudPlugins {
+    std::shared_ptr<EmbeddedCloud> cloud;
+    std::shared_ptr<CloudCorePlugin> cloudCore;           // plugins::cloudCore
+    std::shared_ptr<AuthenticationPlugin> authentication; // plugins::authentication
+    std::shared_ptr<FileStoragePlugin> fileStorage;       // plugins::fileStorage
+    std::shared_ptr<AnalyticsPlugin> analytics;           // plugins::analytics
+    std::shared_ptr<PushMessagingPlugin> pushMessaging;   // plugins::pushMessaging
+};
+
+// `documents` is the document database plugin the host registers under plugins::documentDatabase
+// (made on <data folder>/cloud); initialising the cloud core opens it with the other backends.
+EmbeddedCloudPlugins createEmbeddedCloudPlugins(const QString& dataFolder,
+                                                std::shared_ptr<DocumentDatabasePlugin> documents,
+                                                EmbeddedCloudOptions options = {});
+
+} // namespace morvik

@@ -1,0 +1,97 @@
+// morvik-cloud: accounts and documents of the embedded cloud, from the command line.
+
+#include "cloud_core/cloud_admin_tool.h"
+#include "cloud_core/embedded_cloud.h"
+#include "document_database/document_database_plugins.h"
+#include "morvik/platform/application_folders.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Reads one line from standard input; typed at a terminal, it is not echoed.
+QString readPasswordLine() {
+#ifdef Q_OS_WIN
+    HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    const bool terminal = GetConsoleMode(console, &mode);
+    if (terminal) {
+        std::cerr << "Password: " << std::flush;
+        SetConsoleMode(console, mode & ~ENABLE_ECHO_INPUT);
+    }
+#else
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::cerr << "Password: " << std::flush;
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+#endif
+    std::string line;
+    std::getline(std::cin, line);
+#ifdef Q_OS_WIN
+    if (terminal) SetConsoleMode(console, mode);
+#else
+    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+#endif
+    if (terminal) std::cerr << std::endl;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return QString::fromStdString(line);
+}
+
+QByteArray readAllInput() {
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly)) return {};
+    return input.readAll();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    // The same names as the program's, so both find the same application support folder.
+    QCoreApplication::setOrganizationName(QStringLiteral("Morvik"));
+    QCoreApplication::setApplicationName(QStringLiteral("Morvik School ERP"));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QString dataFolder;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--data-dir")); at >= 0 && at + 1 < arguments.size()) {
+        dataFolder = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    } else {
+        dataFolder = morvik::ApplicationFolders::applicationSupport();
+    }
+
+    const morvik::EmbeddedCloudLayout layout(dataFolder);
+    auto documents = morvik::createEmbeddedDocumentDatabasePlugin(layout.cloudFolder);
+    auto plugins = morvik::createEmbeddedCloudPlugins(dataFolder, documents);
+    if (auto opened = plugins.cloud->initialize(); !opened) {
+        err << "morvik-cloud: the cloud in " << layout.cloudFolder << " cannot be opened: " << opened.error().message()
+            << Qt::endl;
+        return 1;
+    }
+    auto database = documents->database();
+    auto service = plugins.cloud->authenticationService();
+    if (!database || !service) return 1;
+    // Its own handle: the operator acts for nobody the program may have kept signed in.
+    morvik::CloudAdminTool tool(*service, morvik::DocumentDatabase(database->backend()), dataFolder,
+                                {readPasswordLine, readAllInput}, out, err);
+    return tool.run(arguments);
+}
