@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtCore/QString>
+
+namespace morvik {
+
+// The cache's key texts. Module caches are kept per school, so one machine that serves several
+// schools (or a super administrator previewing one) never reads another school's lists.
+class CacheKeys {
+public:
+    static inline const QString dashboard = QStringLiteral("cache.dashboard");
+    static inline const QString students = QStringLiteral("cache.students");
+    static inline const QString teachers = QStringLiteral("cache.teachers");
+    static inline const QString attendance = QStringLiteral("cache.attendance");
+    static inline const QString fees = QStringLiteral("cache.fees");
+    static inline const QString results = QStringLiteral("cache.results");
+    static inline const QString settings = QStringLiteral("cache.settings");
+    static inline const QString homework = QStringLiteral("cache.homework");
+    static inline const QString messages = QStringLiteral("cache.messages");
+
+    // "<namespace>::<school id>".
+    static QString schoolScoped(const QString& moduleNamespace, const QString& schoolId);
+};
+
+} // namespace morvik
