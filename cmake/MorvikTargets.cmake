@@ -7,7 +7,6 @@ function(morvik_target_defaults target)
     endif()
     target_compile_definitions(${target} PRIVATE
         QT_NO_KEYWORDS
-        QT_USE_QSTRINGBUILDER
         MORVIK_ENVIRONMENT="${MORVIK_ENVIRONMENT}")
 endfunction()
 
