@@ -4,6 +4,7 @@
 #include "app/main/boot_sequence.h"
 #include "app/main/morvik_school_erp_app.h"
 
+#include "app/core/platform/platform_providers.h"
 #include "app/core/state/provider_container.h"
 
 #include "morvik/platform/engine_context.h"
@@ -29,6 +30,7 @@ int applicationMain(EngineContext& context) {
     ApplicationRuntime& app = runtime();
     if (app.boot) return 0; // the entry routine runs once per process
 
+    setApplicationPlugins(&context.plugins());
     app.boot = std::make_unique<BootSequence>(context.plugins(), installedBootHooks(context));
     app.boot->run(&context, [&context, &app] {
         app.container = std::make_unique<ProviderContainer>();
