@@ -16,6 +16,7 @@ build: configure
 	cmake --build --preset $(PRESET) --parallel $(JOBS)
 
 run: build
+	./build/morvik-cloud ensure-initial-admin
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		./build/morvik_school_erp; \
 	else \

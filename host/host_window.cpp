@@ -4,6 +4,8 @@
 #include "host/native_plugins.h"
 #include "host/window_geometry.h"
 
+#include "morvik/platform/application_folders.h"
+
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QVBoxLayout>
@@ -43,7 +45,7 @@ bool HostWindow::open(const QString& title, const QRect& logicalGeometry) {
 #if defined(Q_OS_WIN)
     applyThemePreference(reinterpret_cast<void*>(winId()));
 #endif
-    RegisterNativePlugins(registry_);
+    RegisterNativePlugins(registry_, ApplicationFolders::applicationSupport());
     return startApplication();
 }
 

@@ -1,7 +1,13 @@
 #include "host/native_plugins.h"
 
+#include "cloud_core/embedded_cloud.h"
+#include "desktop_notifications/tray_notifications_plugin.h"
+#include "document_database/document_database_plugins.h"
+
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
+
+#include <map>
 
 namespace morvik {
 
@@ -14,16 +20,25 @@ const QString notInThisBuild = QStringLiteral("this build does not include it ye
 
 } // namespace
 
-void RegisterNativePlugins(PluginRegistry& registry) {
+void RegisterNativePlugins(PluginRegistry& registry, const QString& dataFolder) {
+    const auto documents = createEmbeddedDocumentDatabasePlugin(EmbeddedCloudLayout(dataFolder).cloudFolder);
+    const EmbeddedCloudPlugins cloud = createEmbeddedCloudPlugins(dataFolder, documents);
+    const std::map<QString, std::shared_ptr<Plugin>> available{
+        {plugins::documentDatabase, documents},
+        {plugins::appCheck, std::make_shared<SilentPlugin>()},
+        {plugins::authentication, cloud.authentication},
+        {plugins::cloudCore, cloud.cloudCore},
+        {plugins::fileStorage, cloud.fileStorage},
+        {plugins::embeddedDatabase, std::make_shared<SilentPlugin>()},
+    };
     for (const QString& name : plugins::nativeRegistrationOrder()) {
-        if (name == plugins::appCheck || name == plugins::embeddedDatabase) {
-            registry.registerPlugin(name, std::make_shared<SilentPlugin>());
-        } else {
-            registry.registerUnavailable(name, notInThisBuild);
-        }
+        const auto found = available.find(name);
+        if (found != available.end()) registry.registerPlugin(name, found->second);
+        else registry.registerUnavailable(name, notInThisBuild);
     }
-    registry.registerUnavailable(plugins::analytics, notInThisBuild);
-    registry.registerUnavailable(plugins::pushMessaging, notInThisBuild);
+    registry.registerPlugin(plugins::analytics, cloud.analytics);
+    registry.registerPlugin(plugins::pushMessaging, cloud.pushMessaging);
+    registry.registerPlugin(plugins::desktopNotifications, std::make_shared<TrayNotificationsPlugin>());
 }
 
 } // namespace morvik

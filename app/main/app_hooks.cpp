@@ -1,10 +1,50 @@
 #include "app/main/app_hooks.h"
 
+#include "app/core/services/communication/fcm_background_handler.h"
+
+#include "morvik/platform/async_failure.h"
+#include "morvik/platform/authentication.h"
+#include "morvik/platform/engine_context.h"
+#include "morvik/platform/plugin_names.h"
+#include "morvik/platform/plugin_registry.h"
+#include "morvik/platform/push_messaging.h"
+
 namespace morvik {
 
-BootHooks installedBootHooks(EngineContext&) {
-    // The preferences store is the process-wide one (BootSequence's default).
-    return {};
+namespace {
+
+Authentication* defaultAuthentication(PluginRegistry& plugins) {
+    const auto plugin = plugins.get<AuthenticationPlugin>(plugins::authentication);
+    if (!plugin) return nullptr;
+    auto instance = plugin->instance();
+    return instance ? *instance : nullptr;
+}
+
+} // namespace
+
+BootHooks installedBootHooks(EngineContext& context) {
+    PluginRegistry& registry = context.plugins();
+    BootHooks hooks; // the preferences store is the process-wide one (BootSequence's default)
+    if (registry.isAvailable(plugins::authentication)) {
+        hooks.cloudUserSignedIn = [&registry] {
+            Authentication* auth = defaultAuthentication(registry);
+            return auth && auth->currentUser().has_value();
+        };
+        hooks.signOutCloudUser = [&registry]() -> QFuture<void> {
+            Authentication* auth = defaultAuthentication(registry);
+            if (!auth) return QtFuture::makeExceptionalFuture(AsyncFailure(registry.unavailableReason(plugins::authentication)));
+            const auto signedOut = auth->signOut();
+            if (!signedOut) return QtFuture::makeExceptionalFuture(AsyncFailure(signedOut.error().message()));
+            return QtFuture::makeReadyFuture();
+        };
+    }
+    if (const auto push = registry.get<PushMessagingPlugin>(plugins::pushMessaging)) {
+        hooks.registerPushBackgroundHandler = [push, &registry] {
+            push->setBackgroundMessageHandler(
+                [&registry](const PushMessage& message) { firebaseMessagingBackgroundHandler(registry, message); });
+        };
+    }
+    return hooks;
 }
 
 RootViewHooks installedRootViewHooks(EngineContext&) { return {}; }
