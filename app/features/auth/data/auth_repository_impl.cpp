@@ -1,0 +1,124 @@
+#include "app/features/auth/data/auth_repository_impl.h"
+
+#include <QtCore/QObject>
+
+#include <array>
+
+namespace morvik {
+namespace {
+
+const QString invalidCredentialsMessage = QStringLiteral("Invalid email or password. Please try again.");
+
+Failure serviceUnavailable() {
+    return UnknownFailure(QStringLiteral("The sign-in service is not available."));
+}
+
+// The profile fields this repository reads; each must be text when present.
+const std::array<QString, 6> profileTextFields = {QStringLiteral("role"),      QStringLiteral("email"),
+                                                  QStringLiteral("firstName"), QStringLiteral("lastName"),
+                                                  QStringLiteral("schoolId"),  QStringLiteral("profileImageUrl")};
+
+std::optional<QString> optionalText(const DocumentSnapshot& profile, const QString& field) {
+    if (!profile.contains(field)) return std::nullopt;
+    return profile.get(field).toText();
+}
+
+} // namespace
+
+Failure authFailureForError(const PlatformError& error) {
+    const QString& code = error.code();
+    if (code == authErrorCodes::userNotFound)
+        return UserNotFoundFailure(QStringLiteral("No account found with this email address."));
+    if (code == authErrorCodes::wrongPassword || code == authErrorCodes::invalidCredential ||
+        code == authErrorCodes::invalidEmail)
+        return InvalidCredentialsFailure(invalidCredentialsMessage);
+    if (code == authErrorCodes::userDisabled)
+        return UserDisabledFailure(QStringLiteral("This account has been disabled. Contact your administrator."));
+    if (code == authErrorCodes::tooManyRequests)
+        return ServerFailure(QStringLiteral("Too many failed attempts. Please try again later."));
+    if (code == QLatin1String("operation-not-allowed"))
+        return ServerFailure(QStringLiteral("Email/password sign-in is not enabled."));
+    if (code == authErrorCodes::networkRequestFailed)
+        return NetworkFailure(QStringLiteral("No internet connection. Operating in offline mode."));
+    if (code == authErrorCodes::emailAlreadyInUse)
+        return ServerFailure(QStringLiteral("An account already exists with this email address."));
+    if (code == authErrorCodes::weakPassword)
+        return ServerFailure(QStringLiteral("Password is too weak. Please choose a stronger password."));
+    return UnknownFailure(error.detail().isEmpty() ? QStringLiteral("Authentication failed.") : error.detail());
+}
+
+std::optional<AppUser> appUserFromProfile(const AuthUser& cloudUser, const PlatformResult<DocumentSnapshot>& profile) {
+    if (!profile || !profile->exists() || profile->data().isEmpty()) return std::nullopt;
+    for (const QString& field : profileTextFields) {
+        if (profile->contains(field) && !profile->get(field).isText()) return std::nullopt;
+    }
+    const std::optional<QString> roleText = optionalText(*profile, QStringLiteral("role"));
+    const std::optional<UserRole> role = roleText ? tryUserRoleFromString(*roleText) : std::nullopt;
+    if (!role) return std::nullopt;
+
+    AppUser user{.uid = cloudUser.uid, .role = *role};
+    user.email = !cloudUser.email.isEmpty() ? cloudUser.email
+                                            : optionalText(*profile, QStringLiteral("email")).value_or(QString());
+    user.firstName = optionalText(*profile, QStringLiteral("firstName")).value_or(QString());
+    user.lastName = optionalText(*profile, QStringLiteral("lastName")).value_or(QString());
+    user.schoolId = optionalText(*profile, QStringLiteral("schoolId"));
+    user.profileImageUrl = optionalText(*profile, QStringLiteral("profileImageUrl"));
+    if (!user.profileImageUrl && !cloudUser.photoUrl.isEmpty()) user.profileImageUrl = cloudUser.photoUrl;
+    return user;
+}
+
+AuthRepositoryImpl::AuthRepositoryImpl(Authentication* authentication, std::shared_ptr<DocumentDatabase> database)
+    : authentication_(authentication), database_(std::move(database)) {}
+
+std::optional<AppUser> AuthRepositoryImpl::readProfile(const AuthUser& cloudUser) const {
+    if (!database_) return std::nullopt;
+    return appUserFromProfile(cloudUser, database_->collection(QStringLiteral("users")).doc(cloudUser.uid).get());
+}
+
+FailureOr<AppUser> AuthRepositoryImpl::signInWithEmailAndPassword(const QString& email, const QString& password) {
+    if (!authentication_) return serviceUnavailable();
+    const PlatformResult<AuthUser> signedIn = authentication_->signInWithEmailAndPassword(email, password);
+    if (!signedIn) return authFailureForError(signedIn.error());
+    if (signedIn->uid.isEmpty()) return UnknownFailure(QStringLiteral("Sign-in succeeded but no user was returned."));
+    if (std::optional<AppUser> user = readProfile(*signedIn)) return *std::move(user);
+    // A cloud account without a usable profile must not stay signed in with some default role.
+    (void)authentication_->signOut();
+    return ServerFailure(QStringLiteral("This account has no usable user profile. Contact your administrator."));
+}
+
+FailureOr<AppUser> AuthRepositoryImpl::signInWithGoogle() {
+    return ServerFailure(QStringLiteral("Google Sign-In is not available yet. Please use email and password."));
+}
+
+FailureOr<void> AuthRepositoryImpl::signOut() {
+    if (!authentication_) return serviceUnavailable();
+    const PlatformResult<void> result = authentication_->signOut();
+    if (!result) return authFailureForError(result.error());
+    return {};
+}
+
+FailureOr<std::optional<AppUser>> AuthRepositoryImpl::getCurrentUser() {
+    if (!authentication_) return serviceUnavailable();
+    const std::optional<AuthUser>& cloudUser = authentication_->currentUser();
+    if (!cloudUser) return std::optional<AppUser>();
+    return readProfile(*cloudUser);
+}
+
+Subscription AuthRepositoryImpl::authStateChanges(UserListener onChange) {
+    if (!authentication_) return {};
+    const QMetaObject::Connection connection =
+        QObject::connect(authentication_, &Authentication::userChanged,
+                         [this, onChange = std::move(onChange)](const std::optional<AuthUser>& cloudUser) {
+                             onChange(cloudUser ? readProfile(*cloudUser) : std::nullopt);
+                         });
+    return Subscription([connection] { QObject::disconnect(connection); });
+}
+
+FailureOr<void> AuthRepositoryImpl::sendPasswordResetEmail(const QString& email) {
+    if (!authentication_) return serviceUnavailable();
+    const PlatformResult<void> result = authentication_->sendPasswordResetEmail(email);
+    if (!result) return authFailureForError(result.error());
+    return {};
+}
+
+} // namespace morvik
