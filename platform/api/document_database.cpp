@@ -465,12 +465,7 @@ Transaction& Transaction::remove(const DocumentReference& document) {
 DocumentDatabase::DocumentDatabase(std::shared_ptr<DocumentDatabaseBackend> backend, CallerIdentity caller)
     : context_(std::make_shared<DocumentDatabaseContext>(std::move(backend), std::move(caller))) {}
 
-CollectionReference DocumentDatabase::collection(const QString& name) const {
-    return CollectionReference(context_, name,
-                               documentvalidation::checkSegment(name, QStringLiteral("The collection name")));
-}
-
-CollectionReference DocumentDatabase::collectionAt(const QString& path) const {
+CollectionReference DocumentDatabase::collection(const QString& path) const {
     QStringList segments;
     return CollectionReference(context_, path, documentvalidation::splitPath(path, false, segments));
 }

@@ -266,10 +266,9 @@ class DocumentDatabase {
 public:
     explicit DocumentDatabase(std::shared_ptr<DocumentDatabaseBackend> backend, CallerIdentity caller = {});
 
-    // A top-level collection by name, or any collection or document by its whole path
-    // ("chatRooms/r1/messages", "users/u1"). Bad names and paths fail every operation "invalid-argument".
-    CollectionReference collection(const QString& name) const;
-    CollectionReference collectionAt(const QString& path) const;
+    // A collection or document by its whole path ("students", "chatRooms/r1/messages", "users/u1").
+    // Bad names and paths fail every operation "invalid-argument".
+    CollectionReference collection(const QString& path) const;
     DocumentReference documentAt(const QString& path) const;
 
     WriteBatch batch() const;

@@ -116,12 +116,15 @@ class DocumentAccessRules {
 public:
     virtual ~DocumentAccessRules() = default;
     virtual bool allows(const DocumentAccessRequest& request) const = 0;
+    // True when every request is allowed, so a backend may skip reading documents only to ask.
+    virtual bool allowsAll() const { return false; }
 };
 
 // Rules that allow everything (until the identity rules are installed).
 class AllowAllDocumentAccess final : public DocumentAccessRules {
 public:
     bool allows(const DocumentAccessRequest&) const override { return true; }
+    bool allowsAll() const override { return true; }
 };
 
 // A store of documents that the client talks to. Every call answers at once. Deliveries of live reads

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "morvik/platform/document_database_backend.h"
+
+#include <optional>
+
+namespace morvik {
+
+// Asks the rules about one document; a refusal is the "permission-denied" error of the operation.
+std::optional<PlatformError> checkAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
+                                         DocumentAccess access, const DocumentKey& key, const DocumentMap* stored,
+                                         const DocumentMap* incoming = nullptr);
+
+// Asks about every document a read gives (all of them must be readable).
+std::optional<PlatformError> checkListAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
+                                             const std::vector<StoredDocument>& documents);
+
+} // namespace morvik

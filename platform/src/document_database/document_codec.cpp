@@ -1,0 +1,222 @@
+#include "document_database/document_codec.h"
+
+#include <QtCore/QtEndian>
+
+#include <cstring>
+
+namespace morvik {
+
+namespace {
+
+constexpr char formatVersion = 1;
+constexpr int maxDepth = 64;
+
+enum Tag : quint8 { nullTag, falseTag, trueTag, integerTag, realTag, textTag, timestampTag, listTag, mapTag };
+
+class Writer {
+public:
+    QByteArray bytes;
+
+    void tag(Tag value) { bytes.append(static_cast<char>(value)); }
+    void length(quint64 value) {
+        do {
+            quint8 byte = value & 0x7F;
+            value >>= 7;
+            if (value) byte |= 0x80;
+            bytes.append(static_cast<char>(byte));
+        } while (value);
+    }
+    template <class T> void fixed(T value) {
+        const T little = qToLittleEndian(value);
+        bytes.append(reinterpret_cast<const char*>(&little), sizeof(T));
+    }
+    void text(const QString& value) {
+        const QByteArray utf8 = value.toUtf8();
+        length(static_cast<quint64>(utf8.size()));
+        bytes.append(utf8);
+    }
+
+    void value(const DocumentValue& value) {
+        switch (value.type()) {
+        case DocumentValue::Type::null:
+        case DocumentValue::Type::fieldValue:
+            tag(nullTag);
+            return; // specials are resolved before storing
+        case DocumentValue::Type::boolean:
+            tag(value.toBool() ? trueTag : falseTag);
+            return;
+        case DocumentValue::Type::integer:
+            tag(integerTag);
+            fixed<qint64>(value.toInteger());
+            return;
+        case DocumentValue::Type::real: {
+            tag(realTag);
+            const double real = value.toNumber();
+            quint64 bits;
+            std::memcpy(&bits, &real, sizeof bits);
+            fixed<quint64>(bits);
+            return;
+        }
+        case DocumentValue::Type::text:
+            tag(textTag);
+            text(value.toText());
+            return;
+        case DocumentValue::Type::timestamp:
+            tag(timestampTag);
+            fixed<qint64>(value.toTimestamp().seconds());
+            fixed<qint32>(value.toTimestamp().nanoseconds());
+            return;
+        case DocumentValue::Type::list:
+            tag(listTag);
+            length(value.toList().size());
+            for (const auto& element : value.toList())
+                this->value(element);
+            return;
+        case DocumentValue::Type::map:
+            map(value.toMap());
+            return;
+        }
+    }
+    void map(const DocumentMap& data) {
+        tag(mapTag);
+        length(static_cast<quint64>(data.size()));
+        for (const auto& entry : data) {
+            text(entry.name);
+            value(entry.value);
+        }
+    }
+};
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes) : data_(bytes.constData()), end_(bytes.constData() + bytes.size()) {}
+
+    bool atEnd() const { return data_ == end_; }
+    bool byte(quint8& out) {
+        if (data_ == end_) return false;
+        out = static_cast<quint8>(*data_++);
+        return true;
+    }
+    bool length(quint64& out) {
+        out = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            quint8 next;
+            if (!byte(next)) return false;
+            out |= static_cast<quint64>(next & 0x7F) << shift;
+            if (!(next & 0x80)) return true;
+        }
+        return false;
+    }
+    template <class T> bool fixed(T& out) {
+        if (end_ - data_ < static_cast<std::ptrdiff_t>(sizeof(T))) return false;
+        T little;
+        std::memcpy(&little, data_, sizeof(T));
+        data_ += sizeof(T);
+        out = qFromLittleEndian(little);
+        return true;
+    }
+    bool text(QString& out) {
+        quint64 size;
+        if (!length(size) || size > static_cast<quint64>(end_ - data_)) return false;
+        out = QString::fromUtf8(data_, static_cast<qsizetype>(size));
+        data_ += size;
+        return true;
+    }
+
+    bool value(DocumentValue& out, int depth) {
+        quint8 tag;
+        if (depth > maxDepth || !byte(tag)) return false;
+        switch (tag) {
+        case nullTag:
+            out = DocumentValue();
+            return true;
+        case falseTag:
+            out = false;
+            return true;
+        case trueTag:
+            out = true;
+            return true;
+        case integerTag: {
+            qint64 integer;
+            if (!fixed(integer)) return false;
+            out = integer;
+            return true;
+        }
+        case realTag: {
+            quint64 bits;
+            if (!fixed(bits)) return false;
+            double real;
+            std::memcpy(&real, &bits, sizeof real);
+            out = real;
+            return true;
+        }
+        case textTag: {
+            QString text;
+            if (!this->text(text)) return false;
+            out = std::move(text);
+            return true;
+        }
+        case timestampTag: {
+            qint64 seconds;
+            qint32 nanos;
+            if (!fixed(seconds) || !fixed(nanos)) return false;
+            out = Timestamp(seconds, nanos);
+            return true;
+        }
+        case listTag: {
+            quint64 count;
+            if (!length(count) || count > static_cast<quint64>(end_ - data_)) return false;
+            DocumentList list;
+            list.resize(count);
+            for (auto& element : list)
+                if (!value(element, depth + 1)) return false;
+            out = std::move(list);
+            return true;
+        }
+        case mapTag: {
+            DocumentMap map;
+            if (!this->map(map, depth)) return false;
+            out = std::move(map);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    bool map(DocumentMap& out, int depth) {
+        quint64 count;
+        if (!length(count) || count > static_cast<quint64>(end_ - data_)) return false;
+        for (quint64 i = 0; i < count; ++i) {
+            QString name;
+            DocumentValue element;
+            if (!text(name) || !value(element, depth + 1)) return false;
+            out.set(name, std::move(element));
+        }
+        return true;
+    }
+
+private:
+    const char* data_;
+    const char* end_;
+};
+
+} // namespace
+
+QByteArray encodeDocument(const DocumentMap& data) {
+    Writer writer;
+    writer.bytes.append(formatVersion);
+    writer.map(data);
+    return writer.bytes;
+}
+
+std::optional<DocumentMap> decodeDocument(const QByteArray& bytes) {
+    Reader reader(bytes);
+    quint8 version;
+    quint8 tag;
+    if (!reader.byte(version) || version != formatVersion || !reader.byte(tag) || tag != mapTag) return std::nullopt;
+    DocumentMap data;
+    if (!reader.map(data, 0) || !reader.atEnd()) return std::nullopt;
+    return data;
+}
+
+} // namespace morvik

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "morvik/platform/document_value.h"
+
+#include <QtCore/QByteArray>
+
+#include <optional>
+
+namespace morvik {
+
+// The stored form of a document's data: compact bytes in which every value carries its type, so
+// integers, reals, text, timestamps, null and the rest come back exactly as they went in, field
+// order included. The first byte is the format's version.
+//
+// value := tag payload; tags: 0 null, 1 false, 2 true, 3 integer (8 bytes), 4 real (8 bytes IEEE),
+// 5 text (length, UTF-8), 6 timestamp (8 bytes seconds, 4 bytes nanoseconds), 7 list (count, values),
+// 8 map (count, then per field: length, UTF-8 name, value). Numbers are little-endian; lengths and
+// counts are unsigned LEB128.
+QByteArray encodeDocument(const DocumentMap& data);
+
+// None when the bytes are not a document of a known format version.
+std::optional<DocumentMap> decodeDocument(const QByteArray& bytes);
+
+} // namespace morvik

@@ -1,0 +1,40 @@
+#include "document_database/document_database_plugins.h"
+
+#include "document_database/memory_document_database.h"
+#include "document_database/sqlite_document_database.h"
+
+namespace morvik {
+
+PlatformResult<void> BackendDocumentDatabasePlugin::open() {
+    if (database_) return {};
+    auto backend = opener_();
+    if (!backend) return backend.error();
+    database_.emplace(std::move(*backend));
+    return {};
+}
+
+PlatformResult<DocumentDatabase> BackendDocumentDatabasePlugin::database() {
+    if (!database_)
+        return PlatformError(errorCodes::failedPrecondition,
+                             QStringLiteral("The document database is not open: the cloud app is not initialised"));
+    return *database_;
+}
+
+std::shared_ptr<DocumentDatabasePlugin> createEmbeddedDocumentDatabasePlugin(const QString& cloudFolder) {
+    return std::make_shared<BackendDocumentDatabasePlugin>(
+        [cloudFolder]() -> PlatformResult<std::shared_ptr<DocumentDatabaseBackend>> {
+            auto opened = SqliteDocumentDatabase::open(cloudFolder);
+            if (!opened) return opened.error();
+            return std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened));
+        });
+}
+
+std::shared_ptr<DocumentDatabasePlugin>
+createMemoryDocumentDatabasePlugin(std::shared_ptr<MemoryDocumentDatabase> backend) {
+    return std::make_shared<BackendDocumentDatabasePlugin>(
+        [backend]() -> PlatformResult<std::shared_ptr<DocumentDatabaseBackend>> {
+            return std::shared_ptr<DocumentDatabaseBackend>(backend);
+        });
+}
+
+} // namespace morvik

@@ -1,0 +1,155 @@
+#include "document_database/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+namespace morvik {
+
+namespace {
+PlatformError errorFor(sqlite3* connection, int code, const QString& what) {
+    const int primary = code & 0xFF;
+    // A database held by another process past the busy time-out is worth retrying; the rest is not.
+    const QString& service =
+        primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? errorCodes::unavailable : errorCodes::internal;
+    const char* text = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(code);
+    return PlatformError(service, what + QStringLiteral(": ") + QString::fromUtf8(text));
+}
+} // namespace
+
+// ---- SqliteStatement ------------------------------------------------------------------------------
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(statement_);
+}
+
+void SqliteStatement::bindNull(int index) {
+    sqlite3_bind_null(statement_, index);
+}
+
+void SqliteStatement::bindInteger(int index, qint64 value) {
+    sqlite3_bind_int64(statement_, index, value);
+}
+
+void SqliteStatement::bindReal(int index, double value) {
+    sqlite3_bind_double(statement_, index, value);
+}
+
+void SqliteStatement::bindText(int index, const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bindBlob(int index, const QByteArray& value) {
+    // An empty blob must still be a blob, not NULL.
+    static const char none = 0;
+    sqlite3_bind_blob(statement_, index, value.isEmpty() ? &none : value.constData(), static_cast<int>(value.size()),
+                      SQLITE_TRANSIENT);
+}
+
+PlatformResult<bool> SqliteStatement::step() {
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_ROW) return true;
+    if (code == SQLITE_DONE) return false;
+    return errorFor(connection_, code, QStringLiteral("The document store failed"));
+}
+
+PlatformResult<void> SqliteStatement::run() {
+    while (true) {
+        auto row = step();
+        if (!row) return row.error();
+        if (!*row) return {};
+    }
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+qint64 SqliteStatement::columnInteger(int index) const {
+    return sqlite3_column_int64(statement_, index);
+}
+
+QString SqliteStatement::columnText(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement_, index));
+}
+
+QByteArray SqliteStatement::columnBlob(int index) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, index));
+    return QByteArray(bytes, sqlite3_column_bytes(statement_, index));
+}
+
+// ---- SqliteConnection -----------------------------------------------------------------------------
+
+SqliteConnection::~SqliteConnection() {
+    statements_.clear();
+    sqlite3_close_v2(handle_);
+}
+
+PlatformResult<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString& filePath) {
+    sqlite3* handle = nullptr;
+    const int code =
+        sqlite3_open_v2(filePath.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        PlatformError error = errorFor(handle, code, QStringLiteral("The document store cannot be opened"));
+        sqlite3_close_v2(handle);
+        return error;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(handle));
+}
+
+PlatformResult<void> SqliteConnection::execute(const char* sql) {
+    const int code = sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return errorFor(handle_, code, QStringLiteral("The document store failed"));
+    return {};
+}
+
+PlatformResult<SqliteStatementUse> SqliteConnection::statement(const QByteArray& sql) {
+    if (auto found = statements_.find(sql); found != statements_.end()) return SqliteStatementUse(found->second.get());
+    auto prepared = prepare(sql);
+    if (!prepared) return prepared.error();
+    auto& slot = statements_[sql];
+    slot = std::move(*prepared);
+    return SqliteStatementUse(slot.get());
+}
+
+PlatformResult<std::unique_ptr<SqliteStatement>> SqliteConnection::prepare(const QByteArray& sql) {
+    sqlite3_stmt* prepared = nullptr;
+    const int code = sqlite3_prepare_v3(handle_, sql.constData(), static_cast<int>(sql.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+    if (code != SQLITE_OK) return errorFor(handle_, code, QStringLiteral("The document store failed"));
+    return std::make_unique<SqliteStatement>(handle_, prepared);
+}
+
+PlatformError SqliteConnection::lastError(const QString& what) const {
+    return errorFor(handle_, sqlite3_extended_errcode(handle_), what);
+}
+
+// ---- Transactions ---------------------------------------------------------------------------------
+
+SqliteWriteTransaction::~SqliteWriteTransaction() {
+    if (open_) (void)connection_.execute("ROLLBACK");
+}
+
+PlatformResult<void> SqliteWriteTransaction::begin() {
+    auto begun = connection_.execute("BEGIN IMMEDIATE");
+    open_ = begun.hasValue();
+    return begun;
+}
+
+PlatformResult<void> SqliteWriteTransaction::commit() {
+    auto committed = connection_.execute("COMMIT");
+    if (committed) open_ = false;
+    return committed;
+}
+
+SqliteReadTransaction::SqliteReadTransaction(SqliteConnection& connection) : connection_(connection) {
+    open_ = connection_.execute("BEGIN").hasValue();
+}
+
+SqliteReadTransaction::~SqliteReadTransaction() {
+    if (open_) (void)connection_.execute("COMMIT");
+}
+
+} // namespace morvik

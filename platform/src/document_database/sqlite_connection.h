@@ -1,0 +1,121 @@
+#pragma once
+
+#include "morvik/platform/platform_result.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace morvik {
+
+// One prepared statement. Values reach SQL only through its bind calls.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3* connection, sqlite3_stmt* statement) : connection_(connection), statement_(statement) {}
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Parameters count from 1.
+    void bindNull(int index);
+    void bindInteger(int index, qint64 value);
+    void bindReal(int index, double value);
+    void bindText(int index, const QString& value);
+    void bindBlob(int index, const QByteArray& value);
+
+    // Runs to the next row: true with a row, false when done.
+    PlatformResult<bool> step();
+    // Runs to the end, for statements without rows.
+    PlatformResult<void> run();
+    // Ready to run again, bindings cleared.
+    void reset();
+
+    qint64 columnInteger(int index) const;
+    QString columnText(int index) const;
+    QByteArray columnBlob(int index) const;
+
+private:
+    sqlite3* connection_;
+    sqlite3_stmt* statement_;
+};
+
+// A kept statement lent out for one use; it is reset when the use ends, so no read stays open.
+class SqliteStatementUse {
+public:
+    explicit SqliteStatementUse(SqliteStatement* statement) : statement_(statement) {}
+    SqliteStatementUse(SqliteStatementUse&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+    SqliteStatementUse& operator=(SqliteStatementUse&&) = delete;
+    ~SqliteStatementUse() {
+        if (statement_) statement_->reset();
+    }
+
+    SqliteStatement* operator->() const { return statement_; }
+    SqliteStatement& operator*() const { return *statement_; }
+
+private:
+    SqliteStatement* statement_;
+};
+
+// An open SQLite database file, with its fixed statements prepared once and kept.
+class SqliteConnection {
+public:
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    static PlatformResult<std::unique_ptr<SqliteConnection>> open(const QString& filePath);
+
+    // Runs SQL text without parameters (schema and pragmas).
+    PlatformResult<void> execute(const char* sql);
+    // The kept statement for this fixed SQL, prepared on first use.
+    PlatformResult<SqliteStatementUse> statement(const QByteArray& sql);
+    // A statement for SQL made for one call (a query with its own filters).
+    PlatformResult<std::unique_ptr<SqliteStatement>> prepare(const QByteArray& sql);
+
+    // The error of the last call, with the service's code for its kind.
+    PlatformError lastError(const QString& what) const;
+
+private:
+    explicit SqliteConnection(sqlite3* handle) : handle_(handle) {}
+
+    sqlite3* handle_;
+    std::map<QByteArray, std::unique_ptr<SqliteStatement>> statements_;
+};
+
+// A write transaction that rolls back unless it is committed (BEGIN IMMEDIATE takes the write lock
+// at once, so the reads inside see what the commit will be checked against).
+class SqliteWriteTransaction {
+public:
+    explicit SqliteWriteTransaction(SqliteConnection& connection) : connection_(connection) {}
+    ~SqliteWriteTransaction();
+    SqliteWriteTransaction(const SqliteWriteTransaction&) = delete;
+    SqliteWriteTransaction& operator=(const SqliteWriteTransaction&) = delete;
+
+    PlatformResult<void> begin();
+    PlatformResult<void> commit();
+
+private:
+    SqliteConnection& connection_;
+    bool open_ = false;
+};
+
+// A read transaction: every statement inside sees the same committed state.
+class SqliteReadTransaction {
+public:
+    explicit SqliteReadTransaction(SqliteConnection& connection);
+    ~SqliteReadTransaction();
+    SqliteReadTransaction(const SqliteReadTransaction&) = delete;
+    SqliteReadTransaction& operator=(const SqliteReadTransaction&) = delete;
+
+private:
+    SqliteConnection& connection_;
+    bool open_ = false;
+};
+
+} // namespace morvik

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "document_database/document_writes.h"
+#include "document_database/snapshot_listeners.h"
+
+#include "morvik/platform/document_database_backend.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+
+class QTimer;
+
+namespace morvik {
+
+class SqliteConnection;
+struct SqlQuery;
+
+// The embedded document database: one SQLite file in a folder (WAL journal, so several processes of
+// one machine can share it). Live reads follow this process's commits at once and other processes'
+// commits within a poll interval (the poll runs only while something listens).
+class SqliteDocumentDatabase final : public DocumentDatabaseBackend {
+public:
+    static inline const QString fileName = QStringLiteral("documents.sqlite3");
+    static constexpr int schemaVersion = 1;
+    static constexpr int changePollIntervalMs = 250;
+    // How long a call waits for another process that holds the write lock before it fails "unavailable".
+    static constexpr int busyTimeoutMs = 5000;
+
+    // Opens the store in `folder` (created when missing). A file that is not such a store, or one of a
+    // newer schema, is refused and left as it is.
+    static PlatformResult<std::unique_ptr<SqliteDocumentDatabase>> open(const QString& folder,
+                                                                        CommitClock clock = systemCommitTime);
+    ~SqliteDocumentDatabase() override;
+
+    PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
+                                                              const DocumentKey& key) override;
+    PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller, const QuerySpec& query) override;
+    PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override;
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads = {}) override;
+    std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
+                                            BackendSnapshotCallback callback) override;
+    void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override;
+
+    const QString& filePath() const { return filePath_; }
+
+private:
+    SqliteDocumentDatabase(std::unique_ptr<SqliteConnection> connection, QString filePath, CommitClock clock);
+
+    PlatformResult<void> configure();
+    PlatformResult<void> prepareSchema();
+    PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
+    PlatformResult<qint64> loadVersion(const DocumentKey& key);
+    PlatformResult<bool> canAnswerFromIndex(const QuerySpec& query);
+    PlatformResult<std::vector<StoredDocument>> selectDocuments(const QString& collectionPath, const SqlQuery& sql);
+    PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
+    PlatformResult<void> store(const std::vector<PlannedChange>& changes, qint64 version);
+    PlatformResult<qint64> nextVersion();
+    PlatformResult<std::vector<StoredDocument>> readTarget(const CallerIdentity& caller, const ListenTarget& target);
+    PlatformResult<std::optional<StoredDocument>> readDocument(const CallerIdentity& caller, const DocumentKey& key);
+    PlatformResult<std::vector<StoredDocument>> readQuery(const CallerIdentity& caller, const QuerySpec& query);
+    PlatformResult<qint64> dataVersion();
+    void setPolling(bool listening);
+    void pollForChanges();
+
+    std::unique_ptr<SqliteConnection> connection_;
+    QString filePath_;
+    CommitClock clock_;
+    std::shared_ptr<const DocumentAccessRules> rules_;
+    SnapshotListeners listeners_;
+    std::unique_ptr<QTimer> changePoll_;
+    qint64 seenDataVersion_ = 0;
+};
+
+} // namespace morvik
