@@ -1,0 +1,149 @@
+#include "document_database/tenant_access_rules.h"
+
+#include <algorithm>
+
+namespace morvik {
+
+namespace {
+
+const QString schoolIdField = QStringLiteral("schoolId");
+const QString serviceRoleText = QStringLiteral("service");
+const QString anyCollection = QStringLiteral("*");
+
+// "chatRooms/r1/messages" -> "chatRooms/*/messages".
+QString collectionPattern(const QString& collectionPath) {
+    QStringList segments = collectionPath.split(QLatin1Char('/'));
+    for (qsizetype index = 1; index < segments.size(); index += 2)
+        segments[index] = anyCollection;
+    return segments.join(QLatin1Char('/'));
+}
+
+bool isPlatformCaller(const CallerIdentity& caller) {
+    return isServiceCaller(caller) || (caller.isAuthenticated() && caller.role == superAdminRoleText);
+}
+
+bool isWrite(DocumentAccess access) {
+    return access == DocumentAccess::create || access == DocumentAccess::update || access == DocumentAccess::remove;
+}
+
+bool belongsToCallerSchool(const TenantAccessRule& rule, const CallerIdentity& caller, const DocumentKey& key,
+                           const DocumentMap& data) {
+    if (caller.schoolId.isEmpty()) return false;
+    if (rule.scope == TenantScope::documentId) return key.id == caller.schoolId;
+    const DocumentValue* school = data.find(rule.scopeField);
+    return school && school->isText() && school->toText() == caller.schoolId;
+}
+
+bool lockedFieldsKept(const TenantAccessRule& rule, const DocumentMap* stored, const DocumentMap* incoming) {
+    static const DocumentMap none;
+    const DocumentMap& before = stored ? *stored : none;
+    const DocumentMap& after = incoming ? *incoming : none;
+    return std::all_of(rule.lockedFields.begin(), rule.lockedFields.end(), [&](const QString& field) {
+        const DocumentValue* old = before.find(field);
+        const DocumentValue* now = after.find(field);
+        return old && now ? *old == *now : old == now;
+    });
+}
+
+} // namespace
+
+const std::vector<TenantAccessRule>& tenantAccessRuleTable() {
+    // The tenant administration records are written by the platform alone: a school must not lift its
+    // own suspension or edit its branches and domains. The bootstrap record holds temporary passwords.
+    static const std::vector<TenantAccessRule> table{
+        {anyCollection, TenantScope::field, schoolIdField, TenantReadAccess::school, TenantWriteAccess::school},
+        {QStringLiteral("schools"),
+         TenantScope::documentId,
+         {},
+         TenantReadAccess::schoolOrSignIn,
+         TenantWriteAccess::school},
+        {QStringLiteral("users"),
+         TenantScope::field,
+         schoolIdField,
+         TenantReadAccess::ownProfileOrSchool,
+         TenantWriteAccess::ownProfile,
+         {QStringLiteral("role"), schoolIdField, QStringLiteral("tenantId"), QStringLiteral("schoolCode"),
+          QStringLiteral("active")}},
+        {QStringLiteral("saas_tenants"), TenantScope::field, schoolIdField, TenantReadAccess::schoolOrSignIn,
+         TenantWriteAccess::platform},
+        {QStringLiteral("saas_branches"), TenantScope::field, schoolIdField, TenantReadAccess::school,
+         TenantWriteAccess::platform},
+        {QStringLiteral("saas_domains"), TenantScope::field, schoolIdField, TenantReadAccess::school,
+         TenantWriteAccess::platform},
+        {QStringLiteral("saas_branding"), TenantScope::field, schoolIdField, TenantReadAccess::school,
+         TenantWriteAccess::platform},
+        {QStringLiteral("saas_usage_events"), TenantScope::field, schoolIdField, TenantReadAccess::school,
+         TenantWriteAccess::platform},
+        {QStringLiteral("saas_role_templates"), TenantScope::field, schoolIdField, TenantReadAccess::school,
+         TenantWriteAccess::platform},
+        {QStringLiteral("saas_onboarding"), TenantScope::field, schoolIdField, TenantReadAccess::school,
+         TenantWriteAccess::platform},
+        {QStringLiteral("saas_tenant_bootstrap"), TenantScope::field, schoolIdField, TenantReadAccess::platform,
+         TenantWriteAccess::platform},
+    };
+    return table;
+}
+
+CallerIdentity serviceCallerIdentity() {
+    return CallerIdentity{QString(), serviceRoleText, QString()};
+}
+
+bool isServiceCaller(const CallerIdentity& caller) {
+    return !caller.isAuthenticated() && caller.role == serviceRoleText;
+}
+
+TenantAccessRules::TenantAccessRules(std::vector<TenantAccessRule> table) : table_(std::move(table)) {
+    const auto fallback = std::find_if(table_.begin(), table_.end(),
+                                       [](const TenantAccessRule& rule) { return rule.collection == anyCollection; });
+    // Without a "*" row an unknown collection is the platform's alone.
+    fallback_ = fallback != table_.end() ? *fallback
+                                         : TenantAccessRule{anyCollection, TenantScope::field, schoolIdField,
+                                                            TenantReadAccess::platform, TenantWriteAccess::platform};
+}
+
+const TenantAccessRule& TenantAccessRules::ruleFor(const QString& collectionPath) const {
+    const QString pattern = collectionPattern(collectionPath);
+    const auto row = std::find_if(table_.begin(), table_.end(),
+                                  [&](const TenantAccessRule& rule) { return rule.collection == pattern; });
+    return row != table_.end() ? *row : fallback_;
+}
+
+bool TenantAccessRules::allows(const DocumentAccessRequest& request) const {
+    if (isPlatformCaller(request.caller)) return true;
+    const TenantAccessRule& rule = ruleFor(request.key.collectionPath);
+    return isWrite(request.access) ? allowsWrite(rule, request) : allowsRead(rule, request);
+}
+
+bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
+    const CallerIdentity& caller = request.caller;
+    if (rule.read == TenantReadAccess::platform) return false;
+    // Before a profile gives the caller a school, only the sign-in look-ups are open.
+    if (!caller.isAuthenticated() || caller.role.isEmpty()) {
+        if (rule.read == TenantReadAccess::schoolOrSignIn) return true;
+        if (!caller.isAuthenticated()) return false;
+    }
+    if (rule.read == TenantReadAccess::ownProfileOrSchool && request.key.id == caller.uid) return true;
+    // A missing document shows nothing of any school.
+    if (!request.stored) return true;
+    return belongsToCallerSchool(rule, caller, request.key, *request.stored);
+}
+
+bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
+    const CallerIdentity& caller = request.caller;
+    if (!caller.isAuthenticated()) return false;
+    switch (rule.write) {
+    case TenantWriteAccess::platform:
+        return false;
+    case TenantWriteAccess::ownProfile:
+        return request.access != DocumentAccess::remove && request.key.id == caller.uid &&
+               lockedFieldsKept(rule, request.stored, request.incoming);
+    case TenantWriteAccess::school:
+        break;
+    }
+    // The document must be the caller's school's both before and after: no moving documents between schools.
+    if (request.stored && !belongsToCallerSchool(rule, caller, request.key, *request.stored)) return false;
+    if (request.incoming && !belongsToCallerSchool(rule, caller, request.key, *request.incoming)) return false;
+    return true;
+}
+
+} // namespace morvik

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "morvik/platform/document_database_backend.h"
+
+#include <QtCore/QStringList>
+
+#include <vector>
+
+namespace morvik {
+
+// How a document names the school it belongs to.
+enum class TenantScope {
+    field,      // a field of the document holds the school id
+    documentId, // the document id is the school id
+};
+
+// Who besides the platform (super administrator, service) may read a collection's documents.
+enum class TenantReadAccess {
+    school,             // members of the document's school
+    schoolOrSignIn,     // also anyone who signs in and has no profile yet (school code and suspension look-ups)
+    ownProfileOrSchool, // also the user whose uid is the document id
+    platform,           // nobody else
+};
+
+// Who besides the platform may write.
+enum class TenantWriteAccess {
+    school,     // members of the document's school, before and after the write
+    ownProfile, // the user whose uid is the document id, leaving the locked fields as they were
+    platform,   // nobody else
+};
+
+// One row of the tenant isolation rules. `collection` is a collection path with "*" for each document id
+// ("chatRooms/*/messages"); the row "*" applies to every collection without its own row.
+struct TenantAccessRule {
+    QString collection;
+    TenantScope scope = TenantScope::field;
+    QString scopeField;
+    TenantReadAccess read = TenantReadAccess::school;
+    TenantWriteAccess write = TenantWriteAccess::school;
+    QStringList lockedFields{};
+};
+
+// The rules of the hosted service: a new collection joins by adding its row.
+const std::vector<TenantAccessRule>& tenantAccessRuleTable();
+
+// The stored role text that passes every rule as the platform operator.
+inline const QString superAdminRoleText = QStringLiteral("superadmin");
+
+// The identity of the services themselves (account directory, administration tool): not a signed-in
+// user, yet not an unauthenticated caller either.
+CallerIdentity serviceCallerIdentity();
+bool isServiceCaller(const CallerIdentity& caller);
+
+// Evaluates a rule table for each document an operation reads or writes.
+class TenantAccessRules final : public DocumentAccessRules {
+public:
+    explicit TenantAccessRules(std::vector<TenantAccessRule> table = tenantAccessRuleTable());
+
+    bool allows(const DocumentAccessRequest& request) const override;
+
+    // The row for a collection path: its own, else the "*" row.
+    const TenantAccessRule& ruleFor(const QString& collectionPath) const;
+
+private:
+    bool allowsRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    bool allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+
+    std::vector<TenantAccessRule> table_;
+    TenantAccessRule fallback_;
+};
+
+} // namespace morvik
