@@ -73,27 +73,13 @@ const DocumentMap& DocumentSnapshot::data() const {
     return data_ ? *data_ : none;
 }
 
-namespace {
-const DocumentValue* findField(const DocumentMap& data, const QString& fieldPath) {
-    const DocumentMap* level = &data;
-    const QStringList segments = fieldPath.split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < segments.size(); ++i) {
-        const DocumentValue* value = level->find(segments[i]);
-        if (!value || i + 1 == segments.size()) return value;
-        if (!value->isMap()) return nullptr;
-        level = &value->toMap();
-    }
-    return nullptr;
-}
-} // namespace
-
 DocumentValue DocumentSnapshot::get(const QString& fieldPath) const {
-    const DocumentValue* value = findField(data(), fieldPath);
+    const DocumentValue* value = findFieldPath(data(), fieldPath);
     return value ? *value : DocumentValue();
 }
 
 bool DocumentSnapshot::contains(const QString& fieldPath) const {
-    return findField(data(), fieldPath) != nullptr;
+    return findFieldPath(data(), fieldPath) != nullptr;
 }
 
 QuerySnapshot::QuerySnapshot(const std::shared_ptr<DocumentDatabaseContext>& context,

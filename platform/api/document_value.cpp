@@ -227,6 +227,19 @@ QString DocumentValue::typeName(Type type) {
     return {};
 }
 
+const DocumentValue* findFieldPath(const DocumentMap& data, const QString& fieldPath) {
+    const DocumentMap* level = &data;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype dot = fieldPath.indexOf(QLatin1Char('.'), start);
+        const DocumentValue* value = level->find(dot < 0 ? fieldPath.mid(start) : fieldPath.mid(start, dot - start));
+        if (!value || dot < 0) return value;
+        if (!value->isMap()) return nullptr;
+        level = &value->toMap();
+        start = dot + 1;
+    }
+}
+
 // ---- JSON forms -----------------------------------------------------------------------------------
 
 namespace {

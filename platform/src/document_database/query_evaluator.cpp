@@ -35,7 +35,7 @@ bool passes(const FieldFilter& filter, const DocumentValue& value) {
 
 DocumentValue orderValue(const FieldOrder& order, const StoredDocument& document) {
     if (order.field == documentIdFieldPath) return document.key.id;
-    const DocumentValue* value = findFieldValue(document.data, order.field);
+    const DocumentValue* value = findFieldPath(document.data, order.field);
     return value ? *value : DocumentValue();
 }
 
@@ -60,26 +60,13 @@ bool isAfterCursor(const QuerySpec& query, const StoredDocument& document) {
 
 } // namespace
 
-const DocumentValue* findFieldValue(const DocumentMap& data, const QString& fieldPath) {
-    const DocumentMap* level = &data;
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype dot = fieldPath.indexOf(QLatin1Char('.'), start);
-        const DocumentValue* value = level->find(dot < 0 ? fieldPath.mid(start) : fieldPath.mid(start, dot - start));
-        if (!value || dot < 0) return value;
-        if (!value->isMap()) return nullptr;
-        level = &value->toMap();
-        start = dot + 1;
-    }
-}
-
 bool matchesQuery(const QuerySpec& query, const StoredDocument& document) {
     for (const auto& filter : query.filters) {
-        const DocumentValue* value = findFieldValue(document.data, filter.field);
+        const DocumentValue* value = findFieldPath(document.data, filter.field);
         if (!value || !passes(filter, *value)) return false;
     }
     for (const auto& order : query.orders) {
-        if (order.field != documentIdFieldPath && !findFieldValue(document.data, order.field)) return false;
+        if (order.field != documentIdFieldPath && !findFieldPath(document.data, order.field)) return false;
     }
     return true;
 }

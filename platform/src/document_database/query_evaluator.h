@@ -9,9 +9,6 @@ namespace morvik {
 // A query's meaning over documents held in memory, the same for every backend: which documents it
 // gives and in which order. The query comes completed by the client (its orders end with the id).
 
-// The value at a dotted field path, or null when the document does not have it.
-const DocumentValue* findFieldValue(const DocumentMap& data, const QString& fieldPath);
-
 // Whether the document passes every filter and has every ordered field.
 bool matchesQuery(const QuerySpec& query, const StoredDocument& document);
 

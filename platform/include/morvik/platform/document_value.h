@@ -208,6 +208,9 @@ inline DocumentMap::const_iterator DocumentMap::end() const {
     return entries_.end();
 }
 
+// The value at a dotted field path into nested maps ("address.city"), or null when there is none.
+const DocumentValue* findFieldPath(const DocumentMap& data, const QString& fieldPath);
+
 // ---- JSON forms -------------------------------------------------------------------------------
 //
 // Plain JSON carries null, booleans, numbers, text, lists and maps directly. JSON integers become
