@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/core/utils/json.h"
+#include "app/features/auth/domain/app_user.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace morvik {
+
+// The remembered sign-in that lets a user start the program signed in, also offline, for 30 days
+// after it was last written.
+struct LocalAuthSession {
+    static constexpr qint64 lifetimeSeconds = 30LL * 24 * 60 * 60;
+
+    QString uid;
+    QString email;
+    QString displayName;
+    UserRole role = UserRole::student;
+    std::optional<QString> schoolId;
+    std::optional<QString> tenantId;
+    std::optional<QString> schoolCode;
+    QString firstName;
+    QString lastName;
+    std::optional<QString> profileImageUrl;
+    QStringList permissions; // informational; a restored user's permissions come from the role
+    QDateTime lastLogin;
+    bool tenantSuspended = false;
+    bool rememberMe = true;
+    bool authenticated = true;
+    // The user must choose a new password before working; kept here so that it holds offline too.
+    bool mustChangePassword = false;
+
+    static LocalAuthSession fromAppUser(const AppUser& user, std::optional<QString> schoolCode,
+                                        std::optional<QString> tenantId, bool tenantSuspended, const QDateTime& now);
+    AppUser toAppUser() const;
+
+    Json toJson() const;
+    // None for an object without uid or role, with a role that names none, or with a value of another
+    // type than the record's.
+    static std::optional<LocalAuthSession> fromJson(const Json& json);
+
+    // Older than 30 days, or dated after `now`.
+    bool isExpired(const QDateTime& now) const;
+    bool isValidForRestore(const QDateTime& now) const;
+
+    bool operator==(const LocalAuthSession&) const = default;
+};
+
+} // namespace morvik
