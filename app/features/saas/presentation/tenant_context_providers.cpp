@@ -1,0 +1,164 @@
+#include "app/features/saas/presentation/tenant_context_providers.h"
+
+#include "app/features/auth/data/auth_providers.h"
+
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QTimer>
+
+#include <stdexcept>
+
+namespace morvik {
+
+namespace {
+
+const QString usersCollection = QStringLiteral("users");
+
+// A profile field that must be text when present; another type fails the read of the whole document.
+std::optional<QString> optionalText(const DocumentMap& data, const QString& field) {
+    const DocumentValue* value = data.find(field);
+    if (!value || value->isNull()) return std::nullopt;
+    if (!value->isText()) throw std::runtime_error("users." + field.toStdString() + " is not text");
+    return value->toText();
+}
+
+std::optional<bool> optionalBool(const DocumentMap& data, const QString& field) {
+    const DocumentValue* value = data.find(field);
+    if (!value || value->isNull()) return std::nullopt;
+    if (!value->isBool()) throw std::runtime_error("users." + field.toStdString() + " is not a boolean");
+    return value->toBool();
+}
+
+} // namespace
+
+TenantContextSources defaultTenantContextSources(Ref& ref) {
+    auto documents = ref.read(firebaseFirestoreInstanceProvider);
+    return TenantContextSources{
+        [documents] { return documents; },
+        // Without an offline stack the check answers online.
+        [] { return true; },
+        [] { return std::optional<LocalAuthSession>(); },
+    };
+}
+
+TenantContextNotifier::TenantContextNotifier() : alive_(std::make_shared<bool>(true)) {}
+
+TenantContextNotifier::~TenantContextNotifier() = default;
+
+TenantSession TenantContextNotifier::build(Ref& ref) {
+    ref.listen(tenantAuthViewProvider, [this](const TenantAuthView&) { scheduleSync(); });
+    scheduleSync();
+    return TenantSession{};
+}
+
+void TenantContextNotifier::scheduleSync() {
+    const quint64 run = ++latestRun_;
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, [this, alive, run] {
+        if (alive.lock()) syncFromAuth(run);
+    });
+}
+
+void TenantContextNotifier::syncFromAuth(quint64 run) {
+    if (run != latestRun_) return;
+    const TenantAuthView auth = ref().read(tenantAuthViewProvider);
+    if (!auth.user) {
+        setState(TenantSession{});
+        return;
+    }
+    const AppUser& user = *auth.user;
+    if (user.role == UserRole::superAdmin && !state().isPreview && !user.schoolId) {
+        setState(TenantSession{.mustChangePassword = state().mustChangePassword});
+        return;
+    }
+    bool offline = auth.offlineRestored;
+    if (!offline) {
+        const auto& isOnline = ref().read(tenantContextSourcesProvider).isOnline;
+        try {
+            offline = isOnline && !isOnline();
+        } catch (...) {
+            offline = false; // a failed connectivity check counts as online
+        }
+    }
+    TenantSession next = derive(user, offline);
+    if (run == latestRun_) setState(std::move(next));
+}
+
+TenantSession TenantContextNotifier::derive(const AppUser& user, bool offline) {
+    if (offline) return fromRememberedSession(user, true);
+    if (auto online = fromUserDocument(user)) return *online;
+    return fromRememberedSession(user, false);
+}
+
+TenantSession TenantContextNotifier::fromRememberedSession(const AppUser& user, bool offline) const {
+    const auto& load = ref().read(tenantContextSourcesProvider).loadRememberedSession;
+    std::optional<LocalAuthSession> remembered;
+    try {
+        if (load) remembered = load();
+    } catch (...) {
+        remembered.reset();
+    }
+    TenantSession next{.schoolId = user.schoolId, .isPreview = state().isPreview};
+    if (!remembered || remembered->uid != user.uid) {
+        // Offline the preview flag stays; the fallback after a failed read drops it.
+        if (!offline) next.isPreview = false;
+        return next;
+    }
+    if (remembered->schoolId) next.schoolId = remembered->schoolId;
+    next.tenantId = remembered->tenantId;
+    next.schoolCode = remembered->schoolCode;
+    next.displayName = remembered->displayName;
+    if (offline) next.branchId = state().branchId;
+    return next;
+}
+
+std::optional<TenantSession> TenantContextNotifier::fromUserDocument(const AppUser& user) const {
+    try {
+        const auto documents = ref().read(tenantContextSourcesProvider).documents;
+        auto database = documents ? documents() : nullptr;
+        if (!database) return std::nullopt;
+        auto snapshot = database->collection(usersCollection).doc(user.uid).get();
+        if (!snapshot) return std::nullopt;
+        const DocumentMap data = snapshot->exists() ? snapshot->data() : DocumentMap();
+        TenantSession next;
+        next.schoolId = optionalText(data, QStringLiteral("schoolId"));
+        if (!next.schoolId) next.schoolId = user.schoolId;
+        next.tenantId = optionalText(data, QStringLiteral("tenantId"));
+        next.schoolCode = optionalText(data, QStringLiteral("schoolCode"));
+        next.branchId = optionalText(data, QStringLiteral("branchId"));
+        if (!next.branchId) next.branchId = state().branchId;
+        next.displayName = optionalText(data, QStringLiteral("displayName"));
+        next.mustChangePassword = optionalBool(data, QStringLiteral("mustChangePassword")).value_or(false);
+        next.isPreview = state().isPreview;
+        return next;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void TenantContextNotifier::openSchoolPreview(const QString& displayName, const QString& schoolCode,
+                                              const QString& schoolId, const QString& tenantId,
+                                              std::optional<QString> branchId) {
+    setState(TenantSession{.schoolId = schoolId,
+                           .tenantId = tenantId,
+                           .schoolCode = schoolCode,
+                           .branchId = std::move(branchId),
+                           .displayName = displayName,
+                           .mustChangePassword = false,
+                           .isPreview = true});
+}
+
+void TenantContextNotifier::clearPreview() {
+    setState(TenantSession{});
+}
+
+void TenantContextNotifier::switchBranch(std::optional<QString> branchId) {
+    const bool clear = !branchId;
+    setState(state().copyWith(std::move(branchId), clear));
+}
+
+void TenantContextNotifier::setMustChangePassword() {
+    setState(state().copyWith(std::nullopt, false, false));
+}
+
+} // namespace morvik

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/core/state/notifier.h"
+#include "app/core/state/provider_container.h"
+#include "app/features/auth/data/local_auth_session.h"
+#include "app/features/auth/domain/app_user.h"
+#include "app/features/saas/domain/tenant_session.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace morvik {
+
+class DocumentDatabase;
+
+// What the tenant context needs of the sign-in state: the user of an authenticated state, and whether
+// that state was restored from the remembered session without the network.
+struct TenantAuthView {
+    std::optional<AppUser> user{};
+    bool offlineRestored = false;
+
+    bool operator==(const TenantAuthView&) const = default;
+};
+
+// The sign-in state as the tenant context reads it; follows the application's authentication state.
+inline const auto tenantAuthViewProvider =
+    Provider<TenantAuthView>([](Ref&) { return TenantAuthView{}; }, "tenantAuthViewProvider");
+
+// Where the derivation reads from besides the sign-in state.
+struct TenantContextSources {
+    std::function<std::shared_ptr<DocumentDatabase>()> documents;
+    std::function<bool()> isOnline;
+    std::function<std::optional<LocalAuthSession>()> loadRememberedSession;
+};
+
+TenantContextSources defaultTenantContextSources(Ref& ref);
+
+inline const auto tenantContextSourcesProvider =
+    Provider<TenantContextSources>(defaultTenantContextSources, "tenantContextSourcesProvider");
+
+// Holds the tenant session and derives it again after every change of the sign-in state.
+class TenantContextNotifier final : public Notifier<TenantSession> {
+public:
+    TenantContextNotifier();
+    ~TenantContextNotifier() override;
+
+    void openSchoolPreview(const QString& displayName, const QString& schoolCode, const QString& schoolId,
+                           const QString& tenantId, std::optional<QString> branchId = std::nullopt);
+    void clearPreview();
+    void switchBranch(std::optional<QString> branchId);
+    // Clears the forced password change once the password has been changed.
+    void setMustChangePassword();
+
+protected:
+    TenantSession build(Ref& ref) override;
+
+private:
+    void scheduleSync();
+    void syncFromAuth(quint64 run);
+    TenantSession derive(const AppUser& user, bool offline);
+    TenantSession fromRememberedSession(const AppUser& user, bool offline) const;
+    std::optional<TenantSession> fromUserDocument(const AppUser& user) const;
+
+    // Set to the newest run: a run overtaken by a later change of the sign-in state sets nothing.
+    quint64 latestRun_ = 0;
+    std::shared_ptr<bool> alive_;
+};
+
+inline const auto tenantContextProvider = NotifierProvider<TenantContextNotifier>("tenantContextProvider");
+
+// The school every school-scoped feature works on: the previewed or session school, else the user's own.
+inline const auto effectiveSchoolIdProvider = Provider<std::optional<QString>>(
+    [](Ref& ref) {
+        const TenantSession session = ref.watch(tenantContextProvider);
+        const TenantAuthView auth = ref.watch(tenantAuthViewProvider);
+        return TenantResolver::resolveSchoolId(auth.user ? auth.user->schoolId : std::nullopt, session.schoolId);
+    },
+    "effectiveSchoolIdProvider");
+
+} // namespace morvik

@@ -1,0 +1,197 @@
+#include "app/features/saas/presentation/tenant_context_providers.h"
+
+#include "document_database/memory_document_database.h"
+
+#include "morvik/platform/document_database.h"
+
+#include "support/event_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace morvik {
+namespace {
+
+using testing::drainEvents;
+
+const auto testAuthState = StateProvider<TenantAuthView>([](Ref&) { return TenantAuthView{}; }, "testAuthState");
+
+AppUser teacherOfA() {
+    return AppUser{.uid = "teacher-a", .role = UserRole::teacher, .schoolId = QStringLiteral("school-a")};
+}
+AppUser superAdministrator() {
+    return AppUser{.uid = "root", .role = UserRole::superAdmin};
+}
+
+struct ResolveCase {
+    const char* name;
+    std::optional<QString> user;
+    std::optional<QString> session;
+    std::optional<QString> expected;
+
+    friend void PrintTo(const ResolveCase& each, std::ostream* out) { *out << each.name; }
+};
+
+class ResolveSchoolId : public ::testing::TestWithParam<ResolveCase> {};
+
+TEST_P(ResolveSchoolId, TrimsAndPrefersTheSession) {
+    EXPECT_EQ(TenantResolver::resolveSchoolId(GetParam().user, GetParam().session), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResolveSchoolId,
+    ::testing::Values(ResolveCase{"SessionTrimmedOverBlankUser", QStringLiteral("   "), QStringLiteral(" s-1 "), "s-1"},
+                      ResolveCase{"UserTrimmedWhenSessionEmpty", QStringLiteral(" u-1 "), QStringLiteral(""), "u-1"},
+                      ResolveCase{"BothBlank", QStringLiteral(" "), QStringLiteral(" "), std::nullopt},
+                      ResolveCase{"BothAbsent", std::nullopt, std::nullopt, std::nullopt},
+                      ResolveCase{"SessionWinsOverUser", QStringLiteral("u-1"), QStringLiteral("s-1"), "s-1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TenantSessionValue, CopyWithKeepsTheSchoolAndChangesOnlyBranchAndFlag) {
+    const TenantSession session{.schoolId = "s",
+                                .tenantId = "t",
+                                .schoolCode = "C",
+                                .branchId = "b1",
+                                .displayName = "D",
+                                .mustChangePassword = true,
+                                .isPreview = true};
+    const auto kept = session.copyWith();
+    EXPECT_EQ(kept.branchId, "b1");
+    EXPECT_TRUE(kept.mustChangePassword);
+    EXPECT_EQ(session.copyWith(QStringLiteral("b2")).branchId, "b2");
+    EXPECT_EQ(session.copyWith(QStringLiteral("b2"), true).branchId, std::nullopt) << "clearing wins";
+    const auto cleared = session.copyWith(std::nullopt, false, false);
+    EXPECT_FALSE(cleared.mustChangePassword);
+    EXPECT_EQ(cleared.schoolId, "s");
+    EXPECT_EQ(cleared.tenantId, "t");
+    EXPECT_EQ(cleared.schoolCode, "C");
+    EXPECT_EQ(cleared.displayName, "D");
+    EXPECT_TRUE(cleared.isPreview);
+    EXPECT_FALSE(TenantSession{.schoolId = ""}.hasSchool());
+    EXPECT_TRUE(TenantSession{.schoolId = " "}.hasSchool());
+}
+
+class TenantContext : public ::testing::Test {
+protected:
+    TenantContext()
+        : backend_(std::make_shared<MemoryDocumentDatabase>()), database_(std::make_shared<DocumentDatabase>(backend_)),
+          container_({tenantAuthViewProvider.overrideWith([](Ref& ref) { return ref.watch(testAuthState); }),
+                      tenantContextSourcesProvider.overrideWith([this](Ref&) {
+                          return TenantContextSources{[this] { return database_; }, [this] { return online_; },
+                                                      [this] { return remembered_; }};
+                      })}),
+          effective_(container_.watch(effectiveSchoolIdProvider, [](const auto&) {})) {}
+
+    void profile(const QString& uid, DocumentMap data) {
+        ASSERT_TRUE(database_->collection("users").doc(uid).set(data));
+    }
+    void signIn(const AppUser& user, bool offlineRestored = false) {
+        container_.set(testAuthState, TenantAuthView{user, offlineRestored});
+        drainEvents();
+    }
+    void signOut() {
+        container_.set(testAuthState, TenantAuthView{});
+        drainEvents();
+    }
+    TenantSession session() { return container_.read(tenantContextProvider); }
+    TenantContextNotifier& context() { return container_.notifier(tenantContextProvider); }
+    std::optional<QString> effective() { return container_.read(effectiveSchoolIdProvider); }
+
+    std::shared_ptr<MemoryDocumentDatabase> backend_;
+    std::shared_ptr<DocumentDatabase> database_;
+    bool online_ = true;
+    std::optional<LocalAuthSession> remembered_;
+    ProviderContainer container_;
+    Subscription effective_;
+};
+
+TEST_F(TenantContext, EffectiveSchoolForASchoolUserIsTheirOwnAndFollowsTheProfile) {
+    profile("teacher-a", {{"tenantId", "tenant-a"},
+                          {"schoolCode", "SCHA"},
+                          {"branchId", "branch-2"},
+                          {"displayName", "Alpha School"},
+                          {"mustChangePassword", true}});
+    signIn(teacherOfA());
+    EXPECT_EQ(effective(), "school-a");
+    const TenantSession derived = session();
+    EXPECT_EQ(derived.schoolId, "school-a") << "a profile without schoolId gives the user's";
+    EXPECT_EQ(derived.tenantId, "tenant-a");
+    EXPECT_EQ(derived.branchId, "branch-2");
+    EXPECT_EQ(derived.displayName, "Alpha School");
+    EXPECT_TRUE(derived.mustChangePassword);
+    EXPECT_FALSE(derived.isPreview);
+
+    context().setMustChangePassword();
+    EXPECT_FALSE(session().mustChangePassword);
+    EXPECT_EQ(session().tenantId, "tenant-a");
+
+    signOut();
+    EXPECT_EQ(effective(), std::nullopt);
+    EXPECT_FALSE(session().hasSchool());
+}
+
+TEST_F(TenantContext, SuperAdministratorHasNoSchoolUntilAPreviewAndNoneAfterIt) {
+    profile("root", {{"schoolId", "school-z"}, {"mustChangePassword", true}});
+    signIn(superAdministrator());
+    EXPECT_EQ(effective(), std::nullopt) << "the profile is not read for a super administrator without a school";
+    EXPECT_FALSE(session().hasSchool());
+
+    context().openSchoolPreview("Beta School", "SCHB", "school-b", "tenant-b");
+    EXPECT_EQ(effective(), "school-b");
+    EXPECT_TRUE(session().isPreview);
+    EXPECT_EQ(session().schoolCode, "SCHB");
+
+    context().clearPreview();
+    EXPECT_EQ(effective(), std::nullopt);
+    EXPECT_FALSE(session().isPreview);
+}
+
+TEST_F(TenantContext, BranchSwitchKeepsTheSchoolAndALaterDerivationKeepsTheChosenBranch) {
+    profile("teacher-a", {{"tenantId", "tenant-a"}});
+    signIn(teacherOfA());
+    context().switchBranch(QStringLiteral("branch-7"));
+    EXPECT_EQ(session().branchId, "branch-7");
+    EXPECT_EQ(effective(), "school-a");
+
+    AppUser renamed = teacherOfA();
+    renamed.firstName = "Asha";
+    signIn(renamed);
+    EXPECT_EQ(session().branchId, "branch-7") << "a profile without branchId keeps the branch chosen before";
+    EXPECT_EQ(effective(), "school-a");
+
+    context().switchBranch(std::nullopt);
+    EXPECT_EQ(session().branchId, std::nullopt);
+    EXPECT_EQ(effective(), "school-a");
+}
+
+TEST_F(TenantContext, UnreadableProfileFallsBackToTheRememberedSessionOfThisUserOnly) {
+    profile("teacher-a", {{"tenantId", 42}});
+    remembered_ = LocalAuthSession{};
+    remembered_->uid = "someone-else";
+    remembered_->tenantId = "tenant-x";
+    signIn(teacherOfA());
+    EXPECT_EQ(session().schoolId, "school-a");
+    EXPECT_EQ(session().tenantId, std::nullopt) << "another user's remembered session gives nothing";
+
+    remembered_->uid = "teacher-a";
+    remembered_->schoolCode = "SCHA";
+    online_ = false;
+    AppUser again = teacherOfA();
+    again.lastName = "K";
+    signIn(again);
+    EXPECT_EQ(session().tenantId, "tenant-x");
+    EXPECT_EQ(session().schoolCode, "SCHA");
+    EXPECT_FALSE(session().mustChangePassword);
+}
+
+TEST_F(TenantContext, ADerivationOvertakenByALaterSignInSetsNothing) {
+    profile("teacher-a", {{"tenantId", "tenant-a"}});
+    container_.set(testAuthState, TenantAuthView{teacherOfA()});
+    container_.set(testAuthState, TenantAuthView{});
+    drainEvents();
+    EXPECT_FALSE(session().hasSchool()) << "the session follows the latest sign-in state";
+}
+
+} // namespace
+} // namespace morvik
