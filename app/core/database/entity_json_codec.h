@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/core/utils/json.h"
+
+#include "morvik/platform/document_value.h"
+
+namespace morvik {
+
+// Turns cloud values into the plain JSON that local rows hold, and rows back into the form records
+// are built from.
+class EntityJsonCodec {
+public:
+    // The same fields with their values as plain JSON: a cloud timestamp becomes its moment in local
+    // time as ISO-8601 text (microseconds when there are any), maps and lists recursively, every other
+    // value unchanged. A special write value (server time, increment, ...) keeps its tagged form.
+    static Json normalize(const DocumentMap& object);
+    static Json normalizeValue(const DocumentValue& value);
+
+    // The local ISO-8601 text of a timestamp.
+    static Json timestampText(const Timestamp& timestamp);
+
+    // The record form of a stored row: its object `payload` with `id` set to the row's id (the
+    // payload's own id when the row has none), or else the row itself.
+    static Json domainMap(const Json& row);
+};
+
+} // namespace morvik

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/core/utils/json.h"
+
+#include <QtCore/QByteArray>
+
+#include <array>
+#include <memory>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace morvik {
+
+// One stored row with its encoded form `"<id>":{...}`, kept so that a rewrite of the table only
+// joins texts instead of encoding every row again. A row as loaded keeps a view of its text in the
+// file content it came from; a row written since owns its text.
+struct LocalRow {
+    std::string id;
+    Json value;
+    std::string encoded;
+    std::string_view loadedText;
+
+    std::string_view encodedText() const { return encoded.empty() ? loadedText : std::string_view(encoded); }
+};
+
+// The rows of one table: a hash map by id over the rows in the order they were first stored, and the
+// secondary index of the ten indexed fields: for each field, each value's text in lower case leads to
+// the rows holding it, chained through per-row links so that adding and removing a row allocates
+// nothing beyond a new value's entry.
+class LocalTable {
+public:
+    static constexpr std::size_t indexedFieldCount = 10;
+    // The indexed fields, in index order.
+    static const std::array<std::string, indexedFieldCount>& indexedFields();
+    // The index position of `field`, or none when it is not indexed.
+    static std::optional<std::size_t> indexedFieldPosition(const std::string& field);
+
+    const LocalRow* find(const std::string& id) const;
+
+    // Stores the row under its id: in place when the id is stored, else after the last row.
+    // `indexed` false leaves the index alone (loading fills rows first and indexes them all at once).
+    void store(LocalRow row, bool indexed = true);
+    // Keeps loaded file content alive for the rows whose texts are views into it.
+    void keepLoadedContent(std::shared_ptr<const void> content) { loadedContent_.push_back(std::move(content)); }
+    // Removes the row and its index entries; false when no row has that id.
+    bool remove(const std::string& id);
+
+    void rebuildIndex();
+    // How many rows the index holds under `field` (its index position) for the lower-case text.
+    std::size_t indexedCount(std::size_t field, const std::string& loweredText) const;
+    // Calls `visit(const LocalRow&, std::uint32_t position)` for each of those rows, in no particular order.
+    template <class Visit> void forEachIndexed(std::size_t field, const std::string& loweredText, Visit&& visit) const {
+        const auto entry = index_[field].find(loweredText);
+        if (entry == index_[field].end()) return;
+        for (auto at = entry->second.head; at != none; at = links_[field][at].next)
+            visit(*slots_[at], at);
+    }
+
+    std::size_t size() const { return slotById_.size(); }
+
+    // Calls `visit(const LocalRow&, std::uint32_t position)` for every row in stored order (a smaller
+    // position is stored earlier).
+    template <class Visit> void forEach(Visit&& visit) const {
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i]) visit(*slots_[i], static_cast<std::uint32_t>(i));
+    }
+
+    // The whole table as one compact JSON object, rows in stored order.
+    QByteArray encode() const;
+
+    // The encoded form of a row under its id, from its value or from its value's JSON text.
+    static std::string encodeRow(const std::string& id, const Json& value);
+    static std::string encodeRowText(const std::string& id, std::string_view valueText);
+
+private:
+    static constexpr std::uint32_t none = UINT32_MAX;
+    struct IndexEntry {
+        std::uint32_t head = none;
+        std::uint32_t count = 0;
+    };
+    struct Link {
+        std::uint32_t previous = none;
+        std::uint32_t next = none;
+    };
+
+    void addToIndex(const LocalRow& row, std::uint32_t position);
+    void removeFromIndex(const LocalRow& row, std::uint32_t position);
+    void compactWhenSparse();
+
+    std::vector<std::optional<LocalRow>> slots_;
+    std::unordered_map<std::string, std::size_t> slotById_;
+    std::size_t holes_ = 0;
+    std::size_t encodedBytes_ = 0;
+    std::array<std::unordered_map<std::string, IndexEntry>, indexedFieldCount> index_;
+    // Per field, the links of every slot's row within its value's chain.
+    std::array<std::vector<Link>, indexedFieldCount> links_;
+    std::vector<std::shared_ptr<const void>> loadedContent_;
+};
+
+} // namespace morvik

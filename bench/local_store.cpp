@@ -1,0 +1,248 @@
+// The local store on tables of realistic student rows, beside plain nlohmann encoding and parsing and a
+// plain search loop over the same rows.
+#include "app/core/database/local_database.h"
+#include "app/core/database/local_database_io.h"
+#include "app/core/database/row_text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <random>
+
+namespace morvik {
+namespace {
+
+const std::vector<std::string> firstNames = {
+    "Aarav", "Vivaan", "Aditya", "Vihaan", "Arjun", "Sai",   "Reyansh", "Ayaan", "Krishna", "Ishaan", "Ananya",
+    "Diya",  "Aadhya", "Saanvi", "Pari",   "Anika", "Navya", "Myra",    "Sara",  "Alisha",  "Kavya",  "Meera"};
+const std::vector<std::string> lastNames = {"Sharma", "Verma", "Iyer",  "Reddy", "Nair",  "Gupta",    "Patel", "Khan",
+                                            "Das",    "Mehta", "Joshi", "Rao",   "Singh", "Kulkarni", "Menon"};
+
+// One student row as the synchroniser stores it: the indexed fields on the row, the record in `payload`.
+Json studentRow(int index, std::mt19937& random) {
+    const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const std::string id = "st-" + std::to_string(index);
+    const std::string first = pick(firstNames);
+    const std::string last = pick(lastNames);
+    const std::string classId = "class-" + std::to_string(1 + random() % 12);
+    const std::string sectionId = classId + "-" + std::string(1, static_cast<char>('A' + random() % 4));
+    const std::string updatedAt = "2026-0" + std::to_string(1 + random() % 9) + "-1" + std::to_string(random() % 10) +
+                                  "T10:" + std::to_string(10 + random() % 50) + ":00.000";
+    Json payload = {
+        {"id", id},
+        {"admissionNumber", "ADM" + std::to_string(100000 + index)},
+        {"rollNumber", std::to_string(1 + random() % 60)},
+        {"firstName", first},
+        {"lastName", last},
+        {"gender", random() % 2 ? "male" : "female"},
+        {"dateOfBirth", "2012-04-1" + std::to_string(random() % 10)},
+        {"bloodGroup", "B+"},
+        {"fatherName", pick(firstNames) + " " + last},
+        {"motherName", pick(firstNames) + " " + last},
+        {"phone", "98" + std::to_string(10000000 + random() % 89999999)},
+        {"email", first + "." + last + "@example.in"},
+        {"address", std::to_string(1 + random() % 300) + ", MG Road, Ward " + std::to_string(random() % 40)},
+        {"city", "Pune"},
+        {"state", "Maharashtra"},
+        {"pinCode", "4110" + std::to_string(10 + random() % 80)},
+        {"classId", classId},
+        {"sectionId", sectionId},
+        {"schoolId", "school-1"},
+        {"isActive", true}};
+    return {{"id", id},
+            {"name", first + " " + last},
+            {"schoolId", "school-1"},
+            {"classId", classId},
+            {"sectionId", sectionId},
+            {"admissionNo", "ADM" + std::to_string(100000 + index)},
+            {"payload", std::move(payload)},
+            {"dirty", false},
+            {"syncStatus", "synced"},
+            {"createdAt", updatedAt},
+            {"updatedAt", updatedAt},
+            {"version", 1}};
+}
+
+// The rows of a table of `size` rows, their file, and a store over it, made once per size.
+struct Table {
+    std::vector<Json> rows;
+    QTemporaryDir folder;
+    QString filePath;
+    QByteArray fileBytes;
+};
+
+Table& table(int size) {
+    static std::map<int, std::unique_ptr<Table>> tables;
+    auto& made = tables[size];
+    if (!made) {
+        made = std::make_unique<Table>();
+        std::mt19937 random(size);
+        for (int i = 0; i < size; ++i)
+            made->rows.push_back(studentRow(i, random));
+        LocalDatabase db(std::make_unique<LocalDatabaseIo>(made->folder.path()));
+        db.initialize();
+        (void)db.putAll(LocalEntityType::student, made->rows);
+        (void)db.flush();
+        made->filePath = QDir(made->folder.path()).filePath("student.json");
+        QFile file(made->filePath);
+        file.open(QIODevice::ReadOnly);
+        made->fileBytes = file.readAll();
+    }
+    return *made;
+}
+
+std::unique_ptr<LocalDatabase> loadedStore(int size) {
+    auto db = std::make_unique<LocalDatabase>(std::make_unique<LocalDatabaseIo>(table(size).folder.path()));
+    db->initialize();
+    return db;
+}
+
+void fileCounters(benchmark::State& state, int size) {
+    state.counters["rows"] = size;
+    state.counters["fileMB"] = static_cast<double>(table(size).fileBytes.size()) / 1e6;
+}
+
+void sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+void Load(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    table(size);
+    for (auto _ : state) {
+        auto db = loadedStore(size);
+        benchmark::DoNotOptimize(db);
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    fileCounters(state, size);
+}
+
+void PlainNlohmannParse(benchmark::State& state) {
+    const auto& bytes = table(static_cast<int>(state.range(0))).fileBytes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+}
+
+void PlainNlohmannDump(benchmark::State& state) {
+    const auto& bytes = table(static_cast<int>(state.range(0))).fileBytes;
+    const auto parsed = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parsed.dump());
+}
+
+Json changedRow(int size, int i) {
+    Json row = table(size).rows[static_cast<std::size_t>(i % size)];
+    row["name"] = "Changed " + std::to_string(i);
+    return row;
+}
+
+// The put alone: memory changes, the rewrite is only scheduled.
+void Put(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    auto db = loadedStore(size);
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db->put(LocalEntityType::student, changedRow(size, i++)));
+}
+
+// The rewrite that follows a put: the whole table file written atomically.
+void Rewrite(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    auto db = loadedStore(size);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)db->put(LocalEntityType::student, changedRow(size, i++));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(db->flush());
+    }
+}
+
+void PutAllThousand(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    auto db = loadedStore(size);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Json> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.push_back(changedRow(size, round * 1000 + i));
+        ++round;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(db->putAll(LocalEntityType::student, rows));
+        benchmark::DoNotOptimize(db->flush());
+    }
+}
+
+const QString searchText = QStringLiteral("alisha");
+
+void QueryWithSearch(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    auto db = loadedStore(size);
+    LocalQuery query;
+    query.search = searchText;
+    query.searchFields = {QStringLiteral("firstName"), QStringLiteral("name")};
+    query.limit = 500;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto rows = db->query(LocalEntityType::student, query);
+        found = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+// The same search written plainly: every row's fields, then its payload's, lower-cased and searched.
+void PlainSearchLoop(benchmark::State& state) {
+    const auto& rows = table(static_cast<int>(state.range(0))).rows;
+    const std::string needle = searchText.toStdString();
+    const auto fieldMatches = [&](const Json& object, const char* field) {
+        const auto it = object.find(field);
+        return it != object.end() && it->is_string() &&
+               lowerCaseText(it->get<std::string>()).find(needle) != std::string::npos;
+    };
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::vector<const Json*> matches;
+        for (const auto& row : rows) {
+            const auto payload = row.find("payload");
+            for (const char* field : {"firstName", "name"})
+                if (fieldMatches(row, field) || (payload != row.end() && fieldMatches(*payload, field))) {
+                    matches.push_back(&row);
+                    break;
+                }
+        }
+        found = matches.size();
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+BENCHMARK(Load)->Apply(sizes);
+BENCHMARK(PlainNlohmannParse)->Apply(sizes);
+BENCHMARK(PlainNlohmannDump)->Apply(sizes);
+BENCHMARK(Put)->Apply(sizes);
+BENCHMARK(Rewrite)->Apply(sizes);
+BENCHMARK(PutAllThousand)->Apply(sizes);
+BENCHMARK(QueryWithSearch)->Apply(sizes);
+BENCHMARK(PlainSearchLoop)->Apply(sizes);
+
+} // namespace
+} // namespace morvik
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
