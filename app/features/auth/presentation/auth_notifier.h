@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/core/state/notifier.h"
+#include "app/core/state/provider_container.h"
+#include "app/core/state/subscription.h"
+#include "app/core/utils/clock.h"
+#include "app/features/auth/data/local_auth_session_store.h"
+#include "app/features/auth/domain/auth_repository.h"
+#include "app/features/auth/domain/auth_state.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace morvik {
+
+class DelayScheduler;
+class DocumentDatabase;
+class PreferencesStore;
+
+// Where the present sign-in state came from.
+enum class AuthSessionSource { restoring, online, offlineRestored, loggedOut };
+
+// What the notifier works with besides the repository; tests replace the clock, the scheduler of its
+// time-outs and the folder of the remembered session.
+struct AuthNotifierServices {
+    const Clock* clock = &Clock::system();
+    DelayScheduler* scheduler = nullptr;
+    PreferencesStore* preferences = nullptr;
+    QString sessionFolder;
+    // Empty while the offline stack is not ready: counted as online.
+    std::function<bool()> isOnline;
+    // Starts a full sync of the school after the background upgrade; empty while the offline stack is not ready.
+    std::function<void(const QString& schoolId)> syncAll;
+    // Drops the cached copies of the school's modules at sign-out.
+    std::function<void(const QString& schoolId)> clearSchoolCaches;
+};
+
+AuthNotifierServices defaultAuthNotifierServices(Ref& ref);
+
+inline const auto authNotifierServicesProvider =
+    Provider<AuthNotifierServices>(defaultAuthNotifierServices, "authNotifierServicesProvider");
+
+// The application-wide sign-in state: restores the remembered or cloud user at start, signs in with an
+// optional school scope, signs out and follows the cloud user. Every path to the authenticated state
+// checks that the user's school is not suspended.
+class AuthNotifier final : public Notifier<AuthState> {
+public:
+    static constexpr std::chrono::seconds restoreTimeout{5};
+
+    AuthNotifier() = default;
+    ~AuthNotifier() override;
+
+    // None on success, else the text to show.
+    std::optional<QString> signIn(const QString& email, const QString& password, bool rememberMe,
+                                  const std::optional<QString>& schoolCodeOrTenantId);
+    QString signInWithGoogle();
+    void signOut();
+    bool sendPasswordReset(const QString& email);
+
+    AuthSessionSource sessionSource() const { return sessionSource_; }
+    bool isSignedOut() const { return signedOut_; }
+    bool isRestoreCompleted() const { return restoreCompleted_; }
+    // Why a user was signed out without asking for it (a suspended school), for the sign-in screen.
+    const std::optional<QString>& signedOutReason() const { return signedOutReason_; }
+
+protected:
+    AuthState build(Ref& ref) override;
+
+private:
+    enum class TenantStatus { active, suspended, unreadable };
+
+    void restoreSession();
+    void restoreSessionBody();
+    void tryUpgradeToCloudSession();
+    void applyLocalSessionOrUnauthenticated();
+    void finishRestore();
+    void onCloudUser(const std::optional<AppUser>& user);
+
+    bool userMatchesTenantScope(const QString& uid, const QString& code);
+    TenantStatus tenantStatus(const QString& schoolId);
+    bool isOnline() const;
+    // True when the user's school is known to be suspended; then the user is signed out with the reason.
+    bool refuseSuspendedSchool(const AppUser& user, std::optional<bool> rememberedSuspension = std::nullopt);
+    FailureOr<void> persistLocalSession(const AppUser& user, const std::optional<QString>& schoolCodeHint = {});
+
+    void become(AuthSessionSource source, AuthState state);
+    void becomeSignedOut() { become(AuthSessionSource::loggedOut, AuthState::unauthenticated()); }
+    void trace(const QString& text) const;
+    void schedule(std::chrono::milliseconds delay, std::function<void()> work);
+    std::shared_ptr<DocumentDatabase> documents() const;
+
+    AuthNotifierServices services_;
+    std::shared_ptr<AuthRepository> repository_;
+    std::unique_ptr<LocalAuthSessionStore> store_;
+    Subscription cloudUsers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    AuthSessionSource sessionSource_ = AuthSessionSource::restoring;
+    bool signedOut_ = false;
+    bool restoreCompleted_ = false;
+    // While a sign-in decides, the cloud events it causes are its own; they must not sign in first.
+    bool signInDeciding_ = false;
+    std::optional<QString> signedOutReason_;
+};
+
+inline const auto authProvider = NotifierProvider<AuthNotifier>("authProvider");
+
+} // namespace morvik

@@ -1,0 +1,349 @@
+#include "app/features/auth/presentation/auth_notifier.h"
+
+#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/platform/preferences_store.h"
+#include "app/features/auth/data/auth_providers.h"
+#include "app/features/auth/presentation/auth_root_binding.h"
+
+#include "document_database/memory_document_database.h"
+#include "morvik/platform/document_database.h"
+#include "fake_authentication_backend.h"
+#include "support/console_capture.h"
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace morvik {
+namespace {
+
+using morvik::testing::ConsoleCapture;
+using morvik::testing::TemporaryFolder;
+using namespace std::chrono_literals;
+
+const QString teacherEmail = QStringLiteral("asha@alpha.school");
+const QString adminEmail = QStringLiteral("root@morvik.app");
+const QString password = QStringLiteral(" pass word ");
+const QString suspended = QStringLiteral("This school tenant is suspended. Contact SuperAdmin.");
+
+QDateTime start() {
+    return QDateTime(QDate(2026, 6, 1), QTime(9, 0));
+}
+
+// The sign-in state over a scripted sign-in service and an in-memory document database holding school
+// s1 (code ALPHA, tenant t1) with teacher u1 and the super administrator root.
+class AuthNotifierTest : public ::testing::Test {
+protected:
+    AuthNotifierTest() {
+        backend->addAccount(teacherEmail, password, AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+        backend->addAccount(adminEmail, password, AuthUser{QStringLiteral("root"), adminEmail, QString()});
+        put(QStringLiteral("users/u1"), {{QStringLiteral("role"), QStringLiteral("teacher")},
+                                         {QStringLiteral("schoolId"), QStringLiteral("s1")},
+                                         {QStringLiteral("schoolCode"), QStringLiteral("ALPHA")},
+                                         {QStringLiteral("tenantId"), QStringLiteral("t1")}});
+        put(QStringLiteral("users/root"), {{QStringLiteral("role"), QStringLiteral("superadmin")}});
+        put(QStringLiteral("saas_tenants/t1"), {{QStringLiteral("schoolId"), QStringLiteral("s1")},
+                                                {QStringLiteral("schoolCode"), QStringLiteral("ALPHA")},
+                                                {QStringLiteral("status"), QStringLiteral("active")}});
+        startProgram();
+    }
+
+    void put(const QString& path, const DocumentMap& data) { ASSERT_TRUE(database->documentAt(path).set(data)); }
+    void setTenantStatus(DocumentValue status) {
+        ASSERT_TRUE(
+            database->documentAt(QStringLiteral("saas_tenants/t1")).update({{QStringLiteral("status"), status}}));
+    }
+
+    // A new run of the program over the same data folder; the cloud has forgotten its user.
+    void startProgram() {
+        container.reset();
+        if (authentication.currentUser()) (void)authentication.signOut();
+        AuthNotifierServices services;
+        services.clock = &clock;
+        services.scheduler = &scheduler;
+        services.preferences = &preferences;
+        services.sessionFolder = folder.path();
+        services.isOnline = [this] { return online; };
+        services.clearSchoolCaches = [this](const QString& schoolId) { clearedCaches.append(schoolId); };
+        container = std::make_unique<ProviderContainer>(
+            std::vector<ProviderOverride>{firebaseAuthInstanceProvider.overrideWithValue(&authentication),
+                                          firebaseFirestoreInstanceProvider.overrideWithValue(database),
+                                          authNotifierServicesProvider.overrideWithValue(services)});
+        (void)container->read(authProvider);
+        scheduler.advance(0ms);
+    }
+
+    AuthNotifier& auth() { return container->notifier(authProvider); }
+    const AuthState& state() { return auth().state(); }
+    std::optional<LocalAuthSession> remembered() { return sessions.load(); }
+
+    std::optional<QString> signInTeacher(bool rememberMe = true, std::optional<QString> code = std::nullopt) {
+        return auth().signIn(teacherEmail, password, rememberMe, code);
+    }
+
+    ConsoleCapture console;
+    TemporaryFolder folder;
+    ManualClock clock{start()};
+    ManualDelayScheduler scheduler{&clock};
+    JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
+    LocalAuthSessionStore sessions{&preferences, folder.path(), clock};
+    std::shared_ptr<FakeAuthenticationBackend> backend = std::make_shared<FakeAuthenticationBackend>();
+    Authentication authentication{QStringLiteral("[DEFAULT]"), backend};
+    std::shared_ptr<MemoryDocumentDatabase> documents = std::make_shared<MemoryDocumentDatabase>();
+    std::shared_ptr<DocumentDatabase> database = std::make_shared<DocumentDatabase>(documents);
+    bool online = true;
+    QStringList clearedCaches;
+    std::unique_ptr<ProviderContainer> container;
+};
+
+TEST_F(AuthNotifierTest, StartsSignedOutWithNothingToRestore) {
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::loggedOut);
+    EXPECT_TRUE(auth().isRestoreCompleted());
+    EXPECT_EQ(
+        console.matching(QStringLiteral("[WIN_SESSION] RESTORE → unauthenticated (no local, no Firebase)")).size(), 1);
+}
+
+TEST_F(AuthNotifierTest, SignsInAndRemembersTheSessionWithTheTenantOfTheProfile) {
+    EXPECT_EQ(signInTeacher(true, QStringLiteral(" alpha ")), std::nullopt);
+
+    ASSERT_TRUE(state().isAuthenticated());
+    EXPECT_EQ(state().user()->uid, QStringLiteral("u1"));
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::online);
+    EXPECT_EQ(backend->passwordsTried(), QStringList{password});
+    const std::optional<LocalAuthSession> session = remembered();
+    ASSERT_TRUE(session.has_value());
+    EXPECT_EQ(session->schoolCode, QStringLiteral("alpha"));
+    EXPECT_EQ(session->tenantId, QStringLiteral("t1"));
+    EXPECT_FALSE(session->tenantSuspended);
+    EXPECT_EQ(
+        console.matching(QStringLiteral("[WIN_SESSION] signIn SUCCESS uid=u1 rememberMe=true schoolId=s1 → persist"))
+            .size(),
+        1);
+    EXPECT_EQ(console.matching(QStringLiteral("[WIN_SESSION] signIn _persistLocalSession DONE")).size(), 1);
+}
+
+TEST_F(AuthNotifierTest, ReturnsTheRepositoryMessageAndKeepsTheState) {
+    EXPECT_EQ(auth().signIn(teacherEmail, QStringLiteral("wrong"), true, std::nullopt),
+              QStringLiteral("Invalid email or password. Please try again."));
+    EXPECT_EQ(auth().signIn(QString(), password, true, std::nullopt),
+              QStringLiteral("Invalid email or password. Please try again."));
+    put(QStringLiteral("users/u1"), {{QStringLiteral("role"), QStringLiteral("admin")}});
+    EXPECT_TRUE(signInTeacher().has_value());
+    EXPECT_FALSE(authentication.currentUser().has_value());
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+    EXPECT_EQ(auth().signInWithGoogle(),
+              QStringLiteral("Google Sign-In is not available yet. Please use email and password."));
+}
+
+struct ScopeCase {
+    const char* code;
+    bool matches;
+    friend void PrintTo(const ScopeCase& c, std::ostream* out) { *out << '"' << c.code << '"'; }
+};
+
+class AuthTenantScopeTest : public AuthNotifierTest, public ::testing::WithParamInterface<ScopeCase> {};
+
+TEST_P(AuthTenantScopeTest, AcceptsTheSchoolCodeInAnyCaseAndTheTenantIdExactly) {
+    put(QStringLiteral("schools/s1"), {{QStringLiteral("schoolCode"), QStringLiteral("BETA")}});
+    const QString code = QString::fromUtf8(GetParam().code);
+    const std::optional<QString> refusal = signInTeacher(true, code);
+    if (GetParam().matches) {
+        EXPECT_EQ(refusal, std::nullopt);
+        EXPECT_TRUE(state().isAuthenticated());
+        return;
+    }
+    EXPECT_EQ(refusal,
+              QStringLiteral("This account does not belong to school/tenant \"") + code + QStringLiteral("\"."));
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::loggedOut);
+    EXPECT_FALSE(authentication.currentUser().has_value());
+    EXPECT_EQ(remembered(), std::nullopt);
+    EXPECT_EQ(preferences.getBool(QStringLiteral("remember_me")), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, AuthTenantScopeTest,
+                         ::testing::Values(ScopeCase{"alpha", true}, ScopeCase{"ALPHA", true}, ScopeCase{"t1", true},
+                                           ScopeCase{"T1", false}, ScopeCase{"s1", true}, ScopeCase{"beta", true},
+                                           ScopeCase{"gamma", false}));
+
+TEST_F(AuthNotifierTest, TheSuperAdministratorSkipsTheScopeAndSuspensionChecks) {
+    EXPECT_EQ(auth().signIn(adminEmail, password, true, QStringLiteral("gamma")), std::nullopt);
+    EXPECT_EQ(state().user()->role, UserRole::superAdmin);
+}
+
+TEST_F(AuthNotifierTest, OfflineTheScopeComesFromTheRememberedSessionOfTheSameUser) {
+    online = false;
+    EXPECT_TRUE(signInTeacher(true, QStringLiteral("alpha")).has_value());
+
+    online = true;
+    ASSERT_EQ(signInTeacher(true), std::nullopt);
+    auth().signOut();
+    ASSERT_EQ(signInTeacher(true), std::nullopt);
+    online = false;
+    EXPECT_EQ(signInTeacher(true, QStringLiteral("Alpha")), std::nullopt);
+}
+
+TEST_F(AuthNotifierTest, RefusesASuspendedOrUnreadableTenantAtSignIn) {
+    for (const DocumentValue& status : {DocumentValue("suspended"), DocumentValue("deleted"), DocumentValue(3)}) {
+        setTenantStatus(status);
+        EXPECT_EQ(signInTeacher(), suspended);
+        EXPECT_EQ(state(), AuthState::unauthenticated());
+        EXPECT_EQ(remembered(), std::nullopt);
+    }
+    setTenantStatus(QStringLiteral("active"));
+    EXPECT_EQ(signInTeacher(), std::nullopt);
+}
+
+TEST_F(AuthNotifierTest, RestoresTheRememberedSessionAtStartAlsoOffline) {
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    online = false;
+    startProgram();
+
+    ASSERT_TRUE(state().isAuthenticated());
+    EXPECT_EQ(state().user()->uid, QStringLiteral("u1"));
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::offlineRestored);
+    EXPECT_EQ(
+        console.matching(QStringLiteral("[WIN_SESSION] LOCAL-FIRST RESTORE SUCCESS uid=u1 schoolId=s1 role=teacher"))
+            .size(),
+        1);
+
+    // The cloud reports no user: the offline-restored user stays.
+    Q_EMIT authentication.userChanged(std::nullopt);
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::offlineRestored);
+}
+
+TEST_F(AuthNotifierTest, UpgradesTheRestoredSessionWhenTheCloudStillHasTheUser) {
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    container.reset();
+    startProgram();
+    ASSERT_EQ(auth().sessionSource(), AuthSessionSource::offlineRestored);
+    // The cloud signs the user in again (a kept session); the event makes the state online.
+    ASSERT_TRUE(authentication.signInWithEmailAndPassword(teacherEmail, password));
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::online);
+}
+
+TEST_F(AuthNotifierTest, SignsOutTheUsersOfASchoolSuspendedSinceTheLastRun) {
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    setTenantStatus(QStringLiteral("suspended"));
+    startProgram();
+
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+    EXPECT_EQ(auth().signedOutReason(), suspended);
+    EXPECT_EQ(remembered(), std::nullopt);
+
+    // A session that recorded the suspension is refused offline too.
+    LocalAuthSession session = LocalAuthSession::fromAppUser(
+        AppUser{.uid = QStringLiteral("u1"), .role = UserRole::teacher, .schoolId = QStringLiteral("s1")}, {}, {}, true,
+        clock.now());
+    ASSERT_TRUE(sessions.save(session));
+    online = false;
+    startProgram();
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+}
+
+TEST_F(AuthNotifierTest, ClearsAnExpiredOrFutureDatedSessionAtStart) {
+    for (const qint64 shift : {LocalAuthSession::lifetimeSeconds + 1, qint64(-60)}) {
+        ASSERT_EQ(signInTeacher(), std::nullopt);
+        clock.advanceSeconds(shift);
+        console.clear();
+        startProgram();
+        EXPECT_EQ(state(), AuthState::unauthenticated());
+        EXPECT_EQ(console.matching(QStringLiteral("[WIN_SESSION] RESTORE expired session cleared")).size(), 1);
+        EXPECT_EQ(remembered(), std::nullopt);
+        clock.set(start());
+    }
+}
+
+TEST_F(AuthNotifierTest, IgnoresATamperedSessionAtStart) {
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    for (const char* key : {"auth.local_session.v1"}) {
+        Json json = Json::parse(toStd(*preferences.getString(QLatin1String(key))));
+        json["role"] = "superadmin";
+        ASSERT_TRUE(preferences.setString(QLatin1String(key), fromStd(json.dump())));
+        ASSERT_TRUE(sessions.writeSessionFile(fromStd(json.dump())));
+    }
+    startProgram();
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+}
+
+TEST_F(AuthNotifierTest, WithoutRememberMeNothingIsRememberedAndTheCloudIsNotAskedAtStart) {
+    ASSERT_EQ(signInTeacher(false), std::nullopt);
+    EXPECT_EQ(remembered(), std::nullopt);
+    EXPECT_EQ(preferences.getBool(QStringLiteral("remember_me")), false);
+
+    // Even with the cloud user still there, remember-me stored false ends at the sign-in screen.
+    container.reset();
+    startProgram();
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+    EXPECT_EQ(console.matching(QStringLiteral("[WIN_SESSION] RESTORE remember_me=false → login")).size(), 1);
+}
+
+TEST_F(AuthNotifierTest, SignOutClearsTheSessionAndTheSchoolCachesAndALateEventDoesNotSignInAgain) {
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    auth().signOut();
+
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::loggedOut);
+    EXPECT_EQ(clearedCaches, QStringList{QStringLiteral("s1")});
+    EXPECT_EQ(remembered(), std::nullopt);
+    EXPECT_EQ(preferences.getBool(QStringLiteral("remember_me")), false);
+    EXPECT_FALSE(authentication.currentUser().has_value());
+
+    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+
+    // A real sign-in afterwards clears the sign-out.
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    EXPECT_FALSE(auth().isSignedOut());
+}
+
+TEST_F(AuthNotifierTest, KeepsTheForcedPasswordChangeInTheRememberedSession) {
+    ASSERT_TRUE(
+        database->documentAt(QStringLiteral("users/u1")).update({{QStringLiteral("mustChangePassword"), true}}));
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    ASSERT_TRUE(remembered().has_value());
+    EXPECT_TRUE(remembered()->mustChangePassword);
+
+    // Offline, the next write keeps it.
+    online = false;
+    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+    EXPECT_TRUE(remembered()->mustChangePassword);
+}
+
+TEST_F(AuthNotifierTest, TellsTheRootViewOfEachSignedInUser) {
+    std::vector<SignedInUser> told;
+    const Subscription subscription =
+        listenSignedInUsers(*container, [&](const SignedInUser& user) { told.push_back(user); });
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].uid, QStringLiteral("u1"));
+    EXPECT_EQ(told[0].roleName, QStringLiteral("teacher"));
+    EXPECT_EQ(told[0].schoolId, QStringLiteral("s1"));
+}
+
+TEST(AuthStateTest, TextFormsAndPatterns) {
+    const AppUser user{.uid = QStringLiteral("u1"), .role = UserRole::teacher};
+    EXPECT_EQ(AuthState::initial().toString(), QStringLiteral("AuthState.initial()"));
+    EXPECT_EQ(AuthState::unauthenticated().toString(), QStringLiteral("AuthState.unauthenticated()"));
+    EXPECT_EQ(AuthState::authenticated(user).toString(),
+              QStringLiteral("AuthState.authenticated(user: ") + user.toString() + QLatin1Char(')'));
+    EXPECT_NE(AuthState::initial(), AuthState::unauthenticated());
+
+    const auto uidOf = [](const AppUser& u) { return u.uid; };
+    EXPECT_EQ(AuthStatePatterns::whenOrNull(AuthState::authenticated(user), uidOf), QStringLiteral("u1"));
+    EXPECT_EQ(AuthStatePatterns::whenOrNull(AuthState::initial(), uidOf), std::nullopt);
+    int orElseCalls = 0;
+    EXPECT_EQ(AuthStatePatterns::maybeWhen(AuthState::unauthenticated(), uidOf, [&] { ++orElseCalls; }), std::nullopt);
+    EXPECT_EQ(orElseCalls, 1);
+    EXPECT_EQ(AuthStatePatterns::when(
+                  AuthState::unauthenticated(), [] { return 0; }, [](const AppUser&) { return 1; }, [] { return 2; }),
+              2);
+    EXPECT_EQ(AuthStatePatterns::maybeMap(
+                  AuthState::initial(), [](const AuthState&) { return 1; }, [] { return 3; }),
+              3);
+}
+
+} // namespace
+} // namespace morvik
