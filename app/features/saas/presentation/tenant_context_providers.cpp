@@ -1,6 +1,8 @@
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
 #include "app/features/auth/data/auth_providers.h"
+#include "app/features/auth/data/local_auth_session_store.h"
+#include "app/features/auth/presentation/auth_notifier.h"
 
 #include "morvik/platform/document_database.h"
 
@@ -31,13 +33,23 @@ std::optional<bool> optionalBool(const DocumentMap& data, const QString& field) 
 
 } // namespace
 
+TenantAuthView currentTenantAuthView(Ref& ref) {
+    const AuthState state = ref.watch(authProvider);
+    TenantAuthView view;
+    if (state.isAuthenticated()) view.user = state.user();
+    view.offlineRestored = ref.container().notifier(authProvider).sessionSource() == AuthSessionSource::offlineRestored;
+    return view;
+}
+
 TenantContextSources defaultTenantContextSources(Ref& ref) {
     auto documents = ref.read(firebaseFirestoreInstanceProvider);
+    const AuthNotifierServices services = ref.read(authNotifierServicesProvider);
+    auto store = std::make_shared<LocalAuthSessionStore>(services.preferences, services.sessionFolder, *services.clock);
     return TenantContextSources{
         [documents] { return documents; },
         // Without an offline stack the check answers online.
-        [] { return true; },
-        [] { return std::optional<LocalAuthSession>(); },
+        [isOnline = services.isOnline] { return !isOnline || isOnline(); },
+        [store] { return store->load(); },
     };
 }
 

@@ -1,0 +1,251 @@
+#include "app/features/saas/data/saas_repository.h"
+
+#include "app/core/utils/clock.h"
+#include "app/features/saas/domain/strict_document_reader.h"
+
+#include <algorithm>
+
+namespace morvik {
+
+namespace {
+
+const QString tenantsCollection = QStringLiteral("saas_tenants");
+const QString branchesCollection = QStringLiteral("saas_branches");
+const QString domainsCollection = QStringLiteral("saas_domains");
+const QString brandingCollection = QStringLiteral("saas_branding");
+const QString usageCollection = QStringLiteral("saas_usage_events");
+
+constexpr qint64 usageWatchLimit = 200;
+constexpr qint64 usageSummaryLimit = 500;
+constexpr qint64 sslPlaceholderLifetimeSeconds = 7'776'000; // 90 days
+
+Failure failureOf(const PlatformError& error) {
+    return ServerFailure(error.message());
+}
+
+FailureOr<void> written(const PlatformResult<void>& result) {
+    if (!result) return failureOf(result.error());
+    return {};
+}
+
+// Builds every record of a snapshot; one that fails to read fails the whole list.
+template <class Record, class Build>
+FailureOr<std::vector<Record>> recordsOf(const PlatformResult<QuerySnapshot>& snapshot, Build build) {
+    if (!snapshot) return failureOf(snapshot.error());
+    std::vector<Record> records;
+    records.reserve(static_cast<std::size_t>(snapshot->size()));
+    try {
+        for (const auto& document : *snapshot)
+            records.push_back(build(document));
+    } catch (const RecordReadError& error) {
+        return ServerFailure(QString::fromStdString(error.what()));
+    }
+    return records;
+}
+
+SaasTenant tenantOf(const DocumentSnapshot& document) {
+    return SaasTenant::fromDocument(document.id(), document.data());
+}
+SaasBranch branchOf(const DocumentSnapshot& document) {
+    return SaasBranch::fromDocument(document.id(), document.data());
+}
+SaasDomain domainOf(const DocumentSnapshot& document) {
+    return SaasDomain::fromDocument(document.id(), document.data());
+}
+SaasUsageEvent usageOf(const DocumentSnapshot& document) {
+    return SaasUsageEvent::fromDocument(document.data());
+}
+
+template <class Record> void sortBy(std::vector<Record>& records, QString Record::*field) {
+    std::stable_sort(records.begin(), records.end(),
+                     [field](const Record& a, const Record& b) { return a.*field < b.*field; });
+}
+
+void addTo(Json& sums, const QString& key, double value) {
+    const std::string name = key.toStdString();
+    sums[name] = (sums.contains(name) ? sums[name].get<double>() : 0.0) + value;
+}
+
+} // namespace
+
+SaasRepository::SaasRepository(std::shared_ptr<DocumentDatabase> documents, std::shared_ptr<const Clock> clock,
+                               std::function<QString()> newUuid)
+    : documents_(std::move(documents)), clock_(std::move(clock)), newUuid_(std::move(newUuid)) {}
+
+ListenerRegistration SaasRepository::watchTenants(SaasListener<std::vector<SaasTenant>> listener) const {
+    return documents_->collection(tenantsCollection)
+        .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
+            auto tenants = recordsOf<SaasTenant>(snapshot, tenantOf);
+            if (tenants) {
+                std::erase_if(*tenants,
+                              [](const SaasTenant& tenant) { return tenant.status == TenantStatus::deleted; });
+                sortBy(*tenants, &SaasTenant::displayName);
+            }
+            listener(tenants);
+        });
+}
+
+FailureOr<std::optional<SaasTenant>> SaasRepository::getTenant(const QString& tenantId) const {
+    auto snapshot = documents_->collection(tenantsCollection).doc(tenantId).get();
+    if (!snapshot) return failureOf(snapshot.error());
+    if (!snapshot->exists()) return std::optional<SaasTenant>();
+    try {
+        return std::optional<SaasTenant>(tenantOf(*snapshot));
+    } catch (const RecordReadError& error) {
+        return ServerFailure(QString::fromStdString(error.what()));
+    }
+}
+
+FailureOr<Json> SaasRepository::platformAnalytics() const {
+    auto tenants = recordsOf<SaasTenant>(documents_->collection(tenantsCollection).get(), tenantOf);
+    if (!tenants) return tenants.failure();
+    auto branches = recordsOf<SaasBranch>(documents_->collection(branchesCollection).get(), branchOf);
+    if (!branches) return branches.failure();
+    const auto withStatus = [&](TenantStatus status) {
+        return std::count_if(tenants->begin(), tenants->end(),
+                             [status](const SaasTenant& tenant) { return tenant.status == status; });
+    };
+    double storage = 0;
+    for (const auto& tenant : *tenants)
+        storage += tenant.storageUsedMb;
+    Json figures = Json::object();
+    figures["totalTenants"] = tenants->size();
+    figures["activeTenants"] = withStatus(TenantStatus::active);
+    figures["suspendedTenants"] = withStatus(TenantStatus::suspended);
+    figures["deletedTenants"] = withStatus(TenantStatus::deleted);
+    figures["totalBranches"] = branches->size();
+    figures["storageUsedMb"] = storage;
+    return figures;
+}
+
+ListenerRegistration SaasRepository::watchBranches(SaasListener<std::vector<SaasBranch>> listener) const {
+    return documents_->collection(branchesCollection)
+        .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
+            auto branches = recordsOf<SaasBranch>(snapshot, branchOf);
+            if (branches) sortBy(*branches, &SaasBranch::name);
+            listener(branches);
+        });
+}
+
+FailureOr<QString> SaasRepository::saveBranch(const SaasBranch& branch) const {
+    const auto collection = documents_->collection(branchesCollection);
+    const bool isNew = branch.id.isEmpty();
+    const DocumentReference document = isNew ? collection.doc() : collection.doc(branch.id);
+    DocumentMap data = branch.toFirestore();
+    if (isNew) data.set("createdAt", FieldValue::serverTimestamp());
+    if (auto result = document.set(data, SetOptions::merged()); !result) return failureOf(result.error());
+    return document.id();
+}
+
+FailureOr<void> SaasRepository::setBranchActive(const QString& branchId, bool active) const {
+    return written(documents_->collection(branchesCollection)
+                       .doc(branchId)
+                       .update({{"active", active}, {"updatedAt", FieldValue::serverTimestamp()}}));
+}
+
+ListenerRegistration SaasRepository::watchDomains(SaasListener<std::vector<SaasDomain>> listener) const {
+    return documents_->collection(domainsCollection)
+        .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
+            listener(recordsOf<SaasDomain>(snapshot, domainOf));
+        });
+}
+
+FailureOr<QString> SaasRepository::addDomain(const SaasDomain& domain) const {
+    const auto collection = documents_->collection(domainsCollection);
+    const bool isNew = domain.id.isEmpty();
+    const DocumentReference document = isNew ? collection.doc() : collection.doc(domain.id);
+    const QString token = domain.verificationToken.value_or(newUuid_());
+    DocumentMap data = domain.toFirestore();
+    data.set("verificationToken", token);
+    data.set("verificationRecord",
+             domain.verificationRecord.value_or(QStringLiteral("morvik-verify=") + token.left(12)));
+    data.set("status", domainStatusName(DomainStatus::pending));
+    data.set("sslStatus", QStringLiteral("pending"));
+    if (isNew) data.set("createdAt", FieldValue::serverTimestamp());
+    if (auto result = document.set(data, SetOptions::merged()); !result) return failureOf(result.error());
+    return document.id();
+}
+
+FailureOr<void> SaasRepository::updateDomain(const QString& domainId, DocumentMap fields) const {
+    fields.set("updatedAt", FieldValue::serverTimestamp());
+    return written(documents_->collection(domainsCollection).doc(domainId).update(fields));
+}
+
+FailureOr<void> SaasRepository::markDomainVerifying(const QString& domainId) const {
+    return updateDomain(domainId, {{"status", domainStatusName(DomainStatus::verifying)}});
+}
+
+FailureOr<void> SaasRepository::markDomainVerified(const QString& domainId) const {
+    return updateDomain(domainId, {{"status", domainStatusName(DomainStatus::verified)},
+                                   {"verifiedAt", FieldValue::serverTimestamp()},
+                                   {"sslStatus", "provisioning_placeholder"}});
+}
+
+FailureOr<void> SaasRepository::activateDomainSslPlaceholder(const QString& domainId) const {
+    const QDateTime expires = clock_->now().addSecs(sslPlaceholderLifetimeSeconds);
+    return updateDomain(domainId, {{"status", domainStatusName(DomainStatus::active)},
+                                   {"sslStatus", "active_placeholder"},
+                                   {"sslProvider", "managed_placeholder"},
+                                   {"sslExpiresAt", Timestamp::fromDateTime(expires)}});
+}
+
+ListenerRegistration SaasRepository::watchBranding(const QString& tenantId,
+                                                   SaasListener<std::optional<SaasBranding>> listener) const {
+    return documents_->collection(brandingCollection)
+        .doc(tenantId)
+        .addSnapshotListener([listener = std::move(listener)](const PlatformResult<DocumentSnapshot>& snapshot) {
+            if (!snapshot) return listener(failureOf(snapshot.error()));
+            if (!snapshot->exists()) return listener(std::optional<SaasBranding>());
+            try {
+                listener(std::optional<SaasBranding>(SaasBranding::fromDocument(snapshot->id(), snapshot->data())));
+            } catch (const RecordReadError& error) {
+                listener(ServerFailure(QString::fromStdString(error.what())));
+            }
+        });
+}
+
+FailureOr<void> SaasRepository::saveBranding(const SaasBranding& branding) const {
+    const QString id = branding.id.isEmpty() ? branding.tenantId : branding.id;
+    return written(
+        documents_->collection(brandingCollection).doc(id).set(branding.toFirestore(), SetOptions::merged()));
+}
+
+FailureOr<void> SaasRepository::recordUsage(const SaasUsageEvent& event) const {
+    auto added = documents_->collection(usageCollection).add(event.toFirestore());
+    if (!added) return failureOf(added.error());
+    return {};
+}
+
+ListenerRegistration SaasRepository::watchUsage(const std::optional<QString>& schoolId,
+                                                SaasListener<std::vector<SaasUsageEvent>> listener) const {
+    Query query = documents_->collection(usageCollection);
+    if (schoolId && !schoolId->isEmpty()) query = query.whereEqualTo("schoolId", *schoolId);
+    return query.limit(usageWatchLimit)
+        .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
+            listener(recordsOf<SaasUsageEvent>(snapshot, usageOf));
+        });
+}
+
+FailureOr<Json> SaasRepository::schoolUsageSummary(const QString& schoolId) const {
+    auto events = recordsOf<SaasUsageEvent>(
+        documents_->collection(usageCollection).whereEqualTo("schoolId", schoolId).limit(usageSummaryLimit).get(),
+        usageOf);
+    if (!events) return events.failure();
+    Json totals = Json::object();
+    Json byBranch = Json::object();
+    Json byUser = Json::object();
+    for (const auto& event : *events) {
+        addTo(totals, usageMetricName(event.metric), event.value);
+        if (event.branchId) addTo(byBranch, *event.branchId, event.value);
+        if (event.userId) addTo(byUser, *event.userId, event.value);
+    }
+    Json summary = Json::object();
+    summary["schoolId"] = schoolId.toStdString();
+    summary["eventCount"] = events->size();
+    summary["totals"] = std::move(totals);
+    summary["byBranch"] = std::move(byBranch);
+    summary["byUser"] = std::move(byUser);
+    return summary;
+}
+
+} // namespace morvik
