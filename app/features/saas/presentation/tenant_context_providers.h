@@ -23,9 +23,10 @@ struct TenantAuthView {
     bool operator==(const TenantAuthView&) const = default;
 };
 
-// The sign-in state as the tenant context reads it; follows the application's authentication state.
-inline const auto tenantAuthViewProvider =
-    Provider<TenantAuthView>([](Ref&) { return TenantAuthView{}; }, "tenantAuthViewProvider");
+// The sign-in state as the tenant context reads it; follows `authProvider`.
+TenantAuthView currentTenantAuthView(Ref& ref);
+
+inline const auto tenantAuthViewProvider = Provider<TenantAuthView>(currentTenantAuthView, "tenantAuthViewProvider");
 
 // Where the derivation reads from besides the sign-in state.
 struct TenantContextSources {
