@@ -185,6 +185,20 @@ TEST_F(TenantContext, UnreadableProfileFallsBackToTheRememberedSessionOfThisUser
     EXPECT_FALSE(session().mustChangePassword);
 }
 
+TEST_F(TenantContext, ARestoredOfflineSessionTakesTheRememberedSchoolWithoutReadingTheProfile) {
+    profile("teacher-a", {{"tenantId", "tenant-online"}, {"mustChangePassword", true}});
+    remembered_ = LocalAuthSession{};
+    remembered_->uid = "teacher-a";
+    remembered_->schoolId = "school-r";
+    remembered_->tenantId = "tenant-r";
+    remembered_->displayName = "Remembered School";
+    signIn(teacherOfA(), true);
+    EXPECT_EQ(session().tenantId, "tenant-r");
+    EXPECT_EQ(session().displayName, "Remembered School");
+    EXPECT_FALSE(session().mustChangePassword);
+    EXPECT_EQ(effective(), "school-r") << "the session's school wins over the user's own";
+}
+
 TEST_F(TenantContext, ADerivationOvertakenByALaterSignInSetsNothing) {
     profile("teacher-a", {{"tenantId", "tenant-a"}});
     container_.set(testAuthState, TenantAuthView{teacherOfA()});
