@@ -73,6 +73,22 @@ void AuthNotifier::schedule(std::chrono::milliseconds delay, std::function<void(
     });
 }
 
+template <class T>
+std::optional<T> AuthNotifier::answerWithin(std::chrono::milliseconds limit, const std::function<T()>& work,
+                                            std::function<void()> onTimeout) {
+    enum class Race { pending, answered, timedOut };
+    auto race = std::make_shared<Race>(Race::pending);
+    schedule(limit, [race, onTimeout = std::move(onTimeout)] {
+        if (*race != Race::pending) return;
+        *race = Race::timedOut;
+        onTimeout();
+    });
+    T answer = work();
+    if (*race == Race::timedOut) return std::nullopt;
+    *race = Race::answered;
+    return answer;
+}
+
 void AuthNotifier::trace(const QString& text) const {
     Console::writeLine(QStringLiteral("[WIN_SESSION] ") + text);
 }
@@ -143,8 +159,17 @@ void AuthNotifier::restoreSessionBody() {
         return;
     }
     if (restoreCompleted_) return;
-    const FailureOr<std::optional<AppUser>> current = repository_->getCurrentUser();
-    if (restoreCompleted_) return;
+    const std::optional<FailureOr<std::optional<AppUser>>> answer = answerWithin<FailureOr<std::optional<AppUser>>>(
+        restoreLookupTimeout, [this] { return repository_->getCurrentUser(); },
+        [this] {
+            if (restoreCompleted_) return;
+            trace(QStringLiteral("getCurrentUser optional fail: the look-up took longer than 3 s"));
+            trace(QStringLiteral("RESTORE → unauthenticated (no local, no Firebase)"));
+            becomeSignedOut();
+            finishRestore();
+        });
+    if (!answer || restoreCompleted_) return;
+    const FailureOr<std::optional<AppUser>>& current = *answer;
     if (current && current->has_value()) {
         const AppUser& user = **current;
         if (refuseSuspendedSchool(user)) return;
@@ -159,9 +184,11 @@ void AuthNotifier::restoreSessionBody() {
 }
 
 void AuthNotifier::tryUpgradeToCloudSession() {
-    const FailureOr<std::optional<AppUser>> current = repository_->getCurrentUser();
-    if (!current || !current->has_value() || signedOut_) return;
-    const AppUser user = **current;
+    const std::optional<FailureOr<std::optional<AppUser>>> current = answerWithin<FailureOr<std::optional<AppUser>>>(
+        upgradeLookupTimeout, [this] { return repository_->getCurrentUser(); },
+        [] { debugLine(QStringLiteral("Background Firebase upgrade skipped: the look-up took longer than 5 s")); });
+    if (!current || !*current || !(*current)->has_value() || signedOut_) return;
+    const AppUser user = ***current;
     if (refuseSuspendedSchool(user)) return;
     become(AuthSessionSource::online, AuthState::authenticated(user));
     if (const FailureOr<void> persisted = persistLocalSession(user); !persisted) {
@@ -382,8 +409,15 @@ FailureOr<void> AuthNotifier::persistLocalSession(const AppUser& user, const std
     if (isOnline()) {
         const std::shared_ptr<DocumentDatabase> database = documents();
         const PlatformResult<DocumentSnapshot> profile =
-            database ? database->collection(QStringLiteral("users")).doc(user.uid).get()
-                     : PlatformResult<DocumentSnapshot>(PlatformError(errorCodes::unavailable, QString()));
+            answerWithin<PlatformResult<DocumentSnapshot>>(
+                profileReadTimeout,
+                [&]() -> PlatformResult<DocumentSnapshot> {
+                    if (!database)
+                        return PlatformError(errorCodes::unavailable, QStringLiteral("no document database"));
+                    return database->collection(QStringLiteral("users")).doc(user.uid).get();
+                },
+                [] {})
+                .value_or(PlatformError(errorCodes::deadlineExceeded, QStringLiteral("the read took longer than 2 s")));
         if (!profile) {
             trace(QStringLiteral("enrich users doc skipped: ") + profile.error().message());
         } else {

@@ -48,6 +48,9 @@ inline const auto authNotifierServicesProvider =
 class AuthNotifier final : public Notifier<AuthState> {
 public:
     static constexpr std::chrono::seconds restoreTimeout{5};
+    static constexpr std::chrono::seconds restoreLookupTimeout{3};
+    static constexpr std::chrono::seconds upgradeLookupTimeout{5};
+    static constexpr std::chrono::seconds profileReadTimeout{2};
 
     AuthNotifier() = default;
     ~AuthNotifier() override;
@@ -89,6 +92,11 @@ private:
     void becomeSignedOut() { become(AuthSessionSource::loggedOut, AuthState::unauthenticated()); }
     void trace(const QString& text) const;
     void schedule(std::chrono::milliseconds delay, std::function<void()> work);
+    // The answer of `work`, or none when `limit` passed first: `onTimeout` has run then and the late
+    // answer is dropped.
+    template <class T>
+    std::optional<T> answerWithin(std::chrono::milliseconds limit, const std::function<T()>& work,
+                                  std::function<void()> onTimeout);
     std::shared_ptr<DocumentDatabase> documents() const;
 
     AuthNotifierServices services_;

@@ -3,6 +3,7 @@
 #include "app/core/desktop/delay_scheduler.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/features/auth/data/auth_providers.h"
+#include "app/features/auth/data/auth_repository_impl.h"
 #include "app/features/auth/presentation/auth_root_binding.h"
 
 #include "document_database/memory_document_database.h"
@@ -31,6 +32,35 @@ QDateTime start() {
     return QDateTime(QDate(2026, 6, 1), QTime(9, 0));
 }
 
+// The repository of the program whose current-user look-up takes as long as the test says: the hook
+// runs while the look-up is under way (it moves the scheduler's time on).
+class SlowLookupRepository final : public AuthRepository {
+public:
+    SlowLookupRepository(Authentication* authentication, std::shared_ptr<DocumentDatabase> database)
+        : inner_(authentication, std::move(database)) {}
+
+    std::function<void()> duringLookup;
+
+    FailureOr<AppUser> signInWithEmailAndPassword(const QString& email, const QString& password) override {
+        return inner_.signInWithEmailAndPassword(email, password);
+    }
+    FailureOr<AppUser> signInWithGoogle() override { return inner_.signInWithGoogle(); }
+    FailureOr<void> signOut() override { return inner_.signOut(); }
+    FailureOr<std::optional<AppUser>> getCurrentUser() override {
+        if (duringLookup) std::exchange(duringLookup, {})();
+        return inner_.getCurrentUser();
+    }
+    Subscription authStateChanges(UserListener onChange) override {
+        return inner_.authStateChanges(std::move(onChange));
+    }
+    FailureOr<void> sendPasswordResetEmail(const QString& email) override {
+        return inner_.sendPasswordResetEmail(email);
+    }
+
+private:
+    AuthRepositoryImpl inner_;
+};
+
 // The sign-in state over a scripted sign-in service and an in-memory document database holding school
 // s1 (code ALPHA, tenant t1) with teacher u1 and the super administrator root.
 class AuthNotifierTest : public ::testing::Test {
@@ -56,9 +86,9 @@ protected:
     }
 
     // A new run of the program over the same data folder; the cloud has forgotten its user.
-    void startProgram() {
+    void startProgram(bool cloudKeepsUser = false) {
         container.reset();
-        if (authentication.currentUser()) (void)authentication.signOut();
+        if (!cloudKeepsUser && authentication.currentUser()) (void)authentication.signOut();
         AuthNotifierServices services;
         services.clock = &clock;
         services.scheduler = &scheduler;
@@ -66,10 +96,11 @@ protected:
         services.sessionFolder = folder.path();
         services.isOnline = [this] { return online; };
         services.clearSchoolCaches = [this](const QString& schoolId) { clearedCaches.append(schoolId); };
-        container = std::make_unique<ProviderContainer>(
-            std::vector<ProviderOverride>{firebaseAuthInstanceProvider.overrideWithValue(&authentication),
-                                          firebaseFirestoreInstanceProvider.overrideWithValue(database),
-                                          authNotifierServicesProvider.overrideWithValue(services)});
+        std::vector<ProviderOverride> overrides{firebaseAuthInstanceProvider.overrideWithValue(&authentication),
+                                                firebaseFirestoreInstanceProvider.overrideWithValue(database),
+                                                authNotifierServicesProvider.overrideWithValue(services)};
+        if (slowRepository) overrides.push_back(authRepositoryProvider.overrideWithValue(slowRepository));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
         (void)container->read(authProvider);
         scheduler.advance(0ms);
     }
@@ -94,6 +125,7 @@ protected:
     std::shared_ptr<DocumentDatabase> database = std::make_shared<DocumentDatabase>(documents);
     bool online = true;
     QStringList clearedCaches;
+    std::shared_ptr<SlowLookupRepository> slowRepository;
     std::unique_ptr<ProviderContainer> container;
 };
 
@@ -194,6 +226,45 @@ TEST_F(AuthNotifierTest, RefusesASuspendedOrUnreadableTenantAtSignIn) {
     }
     setTenantStatus(QStringLiteral("active"));
     EXPECT_EQ(signInTeacher(), std::nullopt);
+}
+
+TEST_F(AuthNotifierTest, RestoresTheCloudUserAtStartWithoutARememberedSession) {
+    container.reset(); // the cloud keeps a user from an earlier run
+    ASSERT_TRUE(authentication.signInWithEmailAndPassword(teacherEmail, password));
+    startProgram(true);
+    ASSERT_TRUE(state().isAuthenticated());
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::online);
+    EXPECT_EQ(console.matching(QStringLiteral("[WIN_SESSION] RESTORE via Firebase currentUser uid=u1")).size(), 1);
+    EXPECT_TRUE(remembered().has_value());
+}
+
+TEST_F(AuthNotifierTest, DropsACloudLookupThatAnswersAfterItsTimeOut) {
+    container.reset(); // the cloud keeps a user from an earlier run
+    ASSERT_TRUE(authentication.signInWithEmailAndPassword(teacherEmail, password));
+    slowRepository = std::make_shared<SlowLookupRepository>(&authentication, database);
+    slowRepository->duringLookup = [this] { scheduler.advance(AuthNotifier::restoreLookupTimeout); };
+    startProgram(true);
+
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::loggedOut);
+    EXPECT_EQ(console.matching(QStringLiteral("[WIN_SESSION] getCurrentUser optional fail: ")).size(), 1);
+    EXPECT_EQ(remembered(), std::nullopt);
+
+    // A later cloud user event still signs the user in.
+    ASSERT_TRUE(authentication.signOut());
+    ASSERT_TRUE(authentication.signInWithEmailAndPassword(teacherEmail, password));
+    EXPECT_TRUE(state().isAuthenticated());
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::online);
+}
+
+TEST_F(AuthNotifierTest, KeepsTheOfflineRestoredUserWhenTheUpgradeLookupTimesOut) {
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    slowRepository = std::make_shared<SlowLookupRepository>(&authentication, database);
+    slowRepository->duringLookup = [this] { scheduler.advance(AuthNotifier::upgradeLookupTimeout); };
+    startProgram(true);
+
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::offlineRestored);
+    EXPECT_EQ(console.matching(QStringLiteral("Background Firebase upgrade skipped: ")).size(), 1);
 }
 
 TEST_F(AuthNotifierTest, RestoresTheRememberedSessionAtStartAlsoOffline) {
