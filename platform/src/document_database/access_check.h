@@ -11,8 +11,8 @@ std::optional<PlatformError> checkAccess(const DocumentAccessRules& rules, const
                                          DocumentAccess access, const DocumentKey& key, const DocumentMap* stored,
                                          const DocumentMap* incoming = nullptr);
 
-// Asks about every document a read gives (all of them must be readable).
+// Asks about the query itself, then about every document it gives (all of them must be readable).
 std::optional<PlatformError> checkListAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
-                                             const std::vector<StoredDocument>& documents);
+                                             const QuerySpec& query, const std::vector<StoredDocument>& documents);
 
 } // namespace morvik

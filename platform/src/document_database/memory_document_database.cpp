@@ -72,7 +72,7 @@ PlatformResult<std::optional<StoredDocument>> MemoryDocumentDatabase::readDocume
 PlatformResult<std::vector<StoredDocument>> MemoryDocumentDatabase::readQuery(const CallerIdentity& caller,
                                                                               const QuerySpec& query) {
     auto documents = queryDocuments(query);
-    if (auto refused = checkListAccess(*rules_, caller, documents)) return *refused;
+    if (auto refused = checkListAccess(*rules_, caller, query, documents)) return *refused;
     return documents;
 }
 

@@ -222,7 +222,7 @@ PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::readQuery(co
                                                                               const QuerySpec& query) {
     auto documents = queryDocuments(query);
     if (!documents) return documents;
-    if (auto refused = checkListAccess(*rules_, caller, *documents)) return *refused;
+    if (auto refused = checkListAccess(*rules_, caller, query, *documents)) return *refused;
     return documents;
 }
 

@@ -119,6 +119,18 @@ bool TenantAccessRules::allows(const DocumentAccessRequest& request) const {
     return isWrite(request.access) ? allowsWrite(rule, request) : allowsRead(rule, request);
 }
 
+bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpec& query) const {
+    if (isPlatformCaller(caller)) return true;
+    const TenantAccessRule& rule = ruleFor(query.collectionPath);
+    if (rule.read == TenantReadAccess::schoolOrSignIn) return true;
+    if (!caller.isAuthenticated() || rule.read == TenantReadAccess::platform || caller.schoolId.isEmpty()) return false;
+    const QString& confinedField = rule.scope == TenantScope::documentId ? documentIdFieldPath : rule.scopeField;
+    return std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+        return filter.op == FilterOperator::equal && filter.field == confinedField && filter.value.isText() &&
+               filter.value.toText() == caller.schoolId;
+    });
+}
+
 bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (rule.read == TenantReadAccess::platform) return false;

@@ -57,6 +57,9 @@ public:
     explicit TenantAccessRules(std::vector<TenantAccessRule> table = tenantAccessRuleTable());
 
     bool allows(const DocumentAccessRequest& request) const override;
+    // A school user's query must be confined to the own school by an equality filter on the scope field
+    // (or the document id); only the sign-in look-ups may query freely, each document still being asked.
+    bool allowsQuery(const CallerIdentity& caller, const QuerySpec& query) const override;
 
     // The row for a collection path: its own, else the "*" row.
     const TenantAccessRule& ruleFor(const QString& collectionPath) const;

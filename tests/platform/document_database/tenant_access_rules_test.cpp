@@ -39,6 +39,7 @@ protected:
                  {"schools", "school-a", {{"schoolCode", "SCHA"}}},
                  {"schools", "school-b", {{"schoolCode", "SCHB"}}},
                  {"school_profile", "school-b", {{"name", "Beta School"}}},
+                 {"homeworks", "hw-a", {{"schoolId", "school-a"}, {"subject", "Maths"}}},
                  {"saas_tenants", "tenant-a", {{"schoolId", "school-a"}, {"schoolCode", "SCHA"}, {"status", "active"}}},
                  {"saas_tenants", "tenant-b", {{"schoolId", "school-b"}, {"schoolCode", "SCHB"}, {"status", "active"}}},
                  {"saas_tenant_bootstrap", "tenant-a", {{"schoolId", "school-a"}, {"adminTempPassword", "x"}}},
@@ -83,6 +84,26 @@ TEST_P(TenantIsolation, SchoolUserStaysInsideTheirSchoolWhileTheSuperAdministrat
     expectCases({
         {"teacher reads a student of another school", teacherOfA, readStudentOfB, false},
         {"teacher queries students without a school filter", teacherOfA, queryAllStudents, false},
+        {"teacher queries without a school filter though every document is the own school's", teacherOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("homeworks").get()); }, false},
+        {"teacher queries another school's documents by filter", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("homeworks").whereEqualTo("schoolId", "school-b").get());
+         },
+         false},
+        {"teacher queries the own school with a further filter", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("homeworks")
+                                  .whereEqualTo("subject", "Maths")
+                                  .whereEqualTo("schoolId", "school-a")
+                                  .get());
+         },
+         true},
+        {"teacher queries the colleagues' profiles", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("users").whereEqualTo("schoolId", "school-a").get());
+         },
+         true},
         {"teacher counts students without a school filter", teacherOfA,
          [](const DocumentDatabase& db) { return succeeded(db.collection("students").count()); }, false},
         {"teacher writes a fee of another school", teacherOfA, writeFeeOfB, false},

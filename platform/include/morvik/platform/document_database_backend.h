@@ -116,6 +116,9 @@ class DocumentAccessRules {
 public:
     virtual ~DocumentAccessRules() = default;
     virtual bool allows(const DocumentAccessRequest& request) const = 0;
+    // Asked before a query runs: false refuses a query that could return documents the caller may not
+    // read, whatever it happens to return now.
+    virtual bool allowsQuery(const CallerIdentity&, const QuerySpec&) const { return true; }
     // True when every request is allowed, so a backend may skip reading documents only to ask.
     virtual bool allowsAll() const { return false; }
 };
