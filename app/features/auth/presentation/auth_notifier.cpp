@@ -96,6 +96,7 @@ void AuthNotifier::trace(const QString& text) const {
 void AuthNotifier::become(AuthSessionSource source, AuthState state) {
     sessionSource_ = source;
     setState(std::move(state));
+    ref().container().set(authSessionSourceProvider, source);
 }
 
 std::shared_ptr<DocumentDatabase> AuthNotifier::documents() const {

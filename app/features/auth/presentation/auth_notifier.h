@@ -39,6 +39,11 @@ struct AuthNotifierServices {
 
 AuthNotifierServices defaultAuthNotifierServices(Ref& ref);
 
+// The source of the present sign-in state, published beside it: the state of a user who moves from the
+// remembered session to the cloud does not change, its source does.
+inline const auto authSessionSourceProvider =
+    StateProvider<AuthSessionSource>([](Ref&) { return AuthSessionSource::restoring; }, "authSessionSourceProvider");
+
 inline const auto authNotifierServicesProvider =
     Provider<AuthNotifierServices>(defaultAuthNotifierServices, "authNotifierServicesProvider");
 

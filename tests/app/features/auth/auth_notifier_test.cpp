@@ -5,6 +5,8 @@
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/auth_repository_impl.h"
 #include "app/features/auth/presentation/auth_root_binding.h"
+#include "app/features/auth/presentation/auth_tenant_binding.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
 
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
@@ -98,7 +100,8 @@ protected:
         services.clearSchoolCaches = [this](const QString& schoolId) { clearedCaches.append(schoolId); };
         std::vector<ProviderOverride> overrides{firebaseAuthInstanceProvider.overrideWithValue(&authentication),
                                                 firebaseFirestoreInstanceProvider.overrideWithValue(database),
-                                                authNotifierServicesProvider.overrideWithValue(services)};
+                                                authNotifierServicesProvider.overrideWithValue(services),
+                                                tenantAuthViewFollowingAuth()};
         if (slowRepository) overrides.push_back(authRepositoryProvider.overrideWithValue(slowRepository));
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         (void)container->read(authProvider);
@@ -290,9 +293,13 @@ TEST_F(AuthNotifierTest, UpgradesTheRestoredSessionWhenTheCloudStillHasTheUser) 
     container.reset();
     startProgram();
     ASSERT_EQ(auth().sessionSource(), AuthSessionSource::offlineRestored);
+    EXPECT_TRUE(container->read(tenantAuthViewProvider).offlineRestored);
     // The cloud signs the user in again (a kept session); the event makes the state online.
     ASSERT_TRUE(authentication.signInWithEmailAndPassword(teacherEmail, password));
     EXPECT_EQ(auth().sessionSource(), AuthSessionSource::online);
+    const TenantAuthView view = container->read(tenantAuthViewProvider);
+    EXPECT_FALSE(view.offlineRestored);
+    EXPECT_EQ(view.user, state().user());
 }
 
 TEST_F(AuthNotifierTest, SignsOutTheUsersOfASchoolSuspendedSinceTheLastRun) {
