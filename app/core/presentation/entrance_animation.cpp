@@ -1,0 +1,66 @@
+#include "app/core/presentation/entrance_animation.h"
+
+#include "app/core/presentation/surface_effect.h"
+#include "app/core/theme/animation_policy.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QParallelAnimationGroup>
+#include <QtCore/QPauseAnimation>
+#include <QtCore/QPropertyAnimation>
+#include <QtCore/QSequentialAnimationGroup>
+#include <QtWidgets/QWidget>
+
+namespace morvik {
+
+EntranceAnimation::EntranceAnimation(QWidget& target, SurfaceEffect& effect, const EntranceSpec& spec)
+    : QObject(&target), effect_(effect), spec_(spec) {
+    // At its starting point from the first paint, so nothing flashes at rest before the entrance.
+    if (AnimationPolicy::enabled()) {
+        effect_.setOpacity(0);
+        effect_.setScale(spec_.fromScale);
+        effect_.setShift(spec_.fromShift);
+    }
+    target.installEventFilter(this);
+}
+
+bool EntranceAnimation::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && !started_) start();
+    return QObject::eventFilter(watched, event);
+}
+
+void EntranceAnimation::start() {
+    started_ = true;
+    if (!AnimationPolicy::enabled()) {
+        settle();
+        return;
+    }
+    auto* moves = new QParallelAnimationGroup;
+    const auto animate = [this, moves](const char* property, double from, double to, int duration,
+                                       const QEasingCurve& curve) {
+        auto* step = new QPropertyAnimation(&effect_, property);
+        step->setStartValue(from);
+        step->setEndValue(to);
+        step->setDuration(duration);
+        step->setEasingCurve(curve);
+        moves->addAnimation(step);
+    };
+    animate("opacity", 0, 1, spec_.fadeMs, spec_.fadeCurve);
+    if (spec_.fromShift != 0) animate("shift", spec_.fromShift, 0, spec_.moveMs, spec_.moveCurve);
+    if (spec_.fromScale != 1) animate("scale", spec_.fromScale, 1, spec_.moveMs, spec_.moveCurve);
+
+    auto* entrance = new QSequentialAnimationGroup(this);
+    if (spec_.delayMs > 0) entrance->addPause(spec_.delayMs);
+    entrance->addAnimation(moves);
+    connect(entrance, &QAbstractAnimation::finished, this, &EntranceAnimation::settle);
+    animation_ = entrance;
+    entrance->start();
+}
+
+void EntranceAnimation::settle() {
+    effect_.setOpacity(1);
+    effect_.setScale(1);
+    effect_.setShift(0);
+    Q_EMIT finished();
+}
+
+} // namespace morvik

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/core/presentation/tappable_surface.h"
+
+#include <functional>
+
+namespace morvik {
+
+struct HubDashboardCardOptions {
+    QString title{};
+    QString icon{}; // a Material icon name
+    std::function<void()> onTap{};
+};
+
+// The tile of the feature hub screens: 160 by 120 with a thin border in the divider colour and corner
+// radius 12; centred, the icon in the primary colour above the bold title.
+class HubDashboardCard final : public TappableSurface {
+    Q_OBJECT
+
+public:
+    static constexpr int tileWidth = 160;
+    static constexpr int tileHeight = 120;
+    static constexpr double radius = 12;
+    static constexpr int iconSize = 36;
+    static constexpr int maxTitleLines = 2;
+
+    explicit HubDashboardCard(HubDashboardCardOptions options, QWidget* parent = nullptr);
+
+    const HubDashboardCardOptions& options() const { return options_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    HubDashboardCardOptions options_;
+};
+
+} // namespace morvik

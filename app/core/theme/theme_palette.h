@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtGui/QPalette>
+
+namespace morvik {
+
+struct AppThemeData;
+
+// The theme's colours in the roles the standard widgets paint with.
+QPalette themePalette(const AppThemeData& theme);
+
+// `color` at `opacity` (0 to 1) of its own alpha.
+QColor withOpacity(QColor color, double opacity);
+
+} // namespace morvik
