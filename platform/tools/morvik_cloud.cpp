@@ -3,6 +3,7 @@
 #include "cloud_core/cloud_admin_tool.h"
 #include "cloud_core/embedded_cloud.h"
 #include "document_database/document_database_plugins.h"
+#include "document_database/tenant_access_rules.h"
 #include "morvik/platform/application_folders.h"
 
 #include <QtCore/QCoreApplication>
@@ -91,7 +92,7 @@ int main(int argc, char* argv[]) {
     auto service = plugins.cloud->authenticationService();
     if (!database || !service) return 1;
     // Its own handle: the operator acts for nobody the program may have kept signed in.
-    morvik::CloudAdminTool tool(*service, morvik::DocumentDatabase(database->backend()), dataFolder,
+    morvik::CloudAdminTool tool(*service, morvik::DocumentDatabase(database->backend(), morvik::serviceCallerIdentity()), dataFolder,
                                 {readPasswordLine, readAllInput}, out, err);
     return tool.run(arguments);
 }

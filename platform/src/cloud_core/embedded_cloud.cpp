@@ -1,5 +1,7 @@
 #include "cloud_core/embedded_cloud.h"
 
+#include "document_database/tenant_access_rules.h"
+
 #include "auth/account_rules.h"
 
 #include "auth/document_account_directory.h"
@@ -79,9 +81,11 @@ PlatformResult<void> EmbeddedCloud::initialize() {
         return PlatformError(errorCodes::internal,
                              QStringLiteral("Cannot create the storage folder ") + layout_.storageRoot);
 
-    // The service reads and writes profiles with its own handle, so the caller set on the
-    // application's handle never changes what the service may do.
-    directory_ = std::make_shared<DocumentAccountDirectory>(DocumentDatabase(database->backend()));
+    // Every caller of the application is held to its own school; the service reads and writes
+    // profiles with its own handle and identity, so the caller set on the application's handle never
+    // changes what the service may do.
+    database->backend()->setAccessRules(std::make_shared<TenantAccessRules>());
+    directory_ = std::make_shared<DocumentAccountDirectory>(DocumentDatabase(database->backend(), serviceCallerIdentity()));
     service_ = std::make_shared<AuthenticationService>(*store, directory_,
                                                        AuthenticationServiceOptions{options_.hashCost, options_.now});
     storage_ = std::make_unique<FolderFileStorage>(layout_.storageRoot, layout_.storageMetadataRoot);

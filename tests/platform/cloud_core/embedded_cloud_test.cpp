@@ -1,4 +1,5 @@
 #include "cloud_core/embedded_cloud.h"
+#include "document_database/tenant_access_rules.h"
 
 #include "auth/document_account_directory.h"
 #include "support/temporary_folder.h"
@@ -143,11 +144,15 @@ TEST_F(EmbeddedCloudTest, AdministeredAccountsGetTheirProfileInTheUsersCollectio
                                                    QStringLiteral("first-visit"), QStringLiteral("parent"),
                                                    QStringLiteral("s1"), QStringLiteral("Kiran"), QString(), true});
     ASSERT_TRUE(uid) << uid.error().message().toStdString();
-    auto profile = DocumentDatabase(backend).collection(QStringLiteral("users")).doc(QStringLiteral("parent-9")).get();
+    auto profile = DocumentDatabase(backend, serviceCallerIdentity()).collection(QStringLiteral("users")).doc(QStringLiteral("parent-9")).get();
     ASSERT_TRUE(profile && profile->exists());
     EXPECT_EQ(profile->get(QStringLiteral("role")).toText(), QStringLiteral("parent"));
     EXPECT_EQ(profile->get(QStringLiteral("schoolId")).toText(), QStringLiteral("s1"));
     EXPECT_EQ(profile->get(QStringLiteral("email")).toText(), QStringLiteral("parent9@school.in"));
+    // The cloud holds every other caller to the tenant rules: nobody signed in reads no profile.
+    const auto anonymous = DocumentDatabase(backend).collection(QStringLiteral("users")).doc(QStringLiteral("parent-9")).get();
+    ASSERT_FALSE(anonymous);
+    EXPECT_EQ(anonymous.error().code(), QStringLiteral("permission-denied"));
     EXPECT_TRUE(profile->get(QStringLiteral("mustChangePassword")).toBool());
     EXPECT_TRUE(profile->get(QStringLiteral("isActive")).toBool());
     EXPECT_TRUE(profile->get(QStringLiteral("createdAt")).isTimestamp());
