@@ -321,6 +321,18 @@ TEST_F(AuthNotifierTest, SignsOutTheUsersOfASchoolSuspendedSinceTheLastRun) {
     EXPECT_EQ(state(), AuthState::unauthenticated());
 }
 
+TEST_F(AuthNotifierTest, ACloudUserEventOfASuspendedSchoolSignsTheUserOut) {
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    setTenantStatus(QStringLiteral("suspended"));
+
+    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+
+    EXPECT_EQ(state(), AuthState::unauthenticated());
+    EXPECT_EQ(auth().signedOutReason(), suspended);
+    EXPECT_FALSE(authentication.currentUser().has_value());
+    EXPECT_EQ(remembered(), std::nullopt);
+}
+
 TEST_F(AuthNotifierTest, ClearsAnExpiredOrFutureDatedSessionAtStart) {
     for (const qint64 shift : {LocalAuthSession::lifetimeSeconds + 1, qint64(-60)}) {
         ASSERT_EQ(signInTeacher(), std::nullopt);
