@@ -1,6 +1,10 @@
 #include "app/main/app_hooks.h"
 
 #include "app/core/services/communication/fcm_background_handler.h"
+#include "app/core/theme/appearance_binding.h"
+#include "app/core/theme/appearance_providers.h"
+#include "app/features/auth/presentation/auth_root_binding.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
 
 #include "morvik/platform/async_failure.h"
 #include "morvik/platform/authentication.h"
@@ -47,6 +51,20 @@ BootHooks installedBootHooks(EngineContext& context) {
     return hooks;
 }
 
-RootViewHooks installedRootViewHooks(EngineContext&) { return {}; }
+RootViewHooks installedRootViewHooks(EngineContext&) {
+    RootViewHooks hooks;
+    hooks.themeMode = [](ProviderContainer& container) -> QString { return themeModeName(container.read(themeModeProvider)); };
+    hooks.bindThemes = [](ProviderContainer& container, QWidget& root) { return watchAppearance(container, root); };
+    hooks.listenSignedIn = listenSignedInUsers;
+    hooks.effectiveSchoolId = [](ProviderContainer& container) -> QString {
+        return container.read(effectiveSchoolIdProvider).value_or(QString());
+    };
+    hooks.listenEffectiveSchoolId = [](ProviderContainer& container, std::function<void(const QString&)> onChange) {
+        return container.listen(effectiveSchoolIdProvider, [onChange = std::move(onChange)](const std::optional<QString>& id) {
+            onChange(id.value_or(QString()));
+        });
+    };
+    return hooks;
+}
 
 } // namespace morvik

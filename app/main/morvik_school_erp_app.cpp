@@ -78,9 +78,10 @@ void MorvikSchoolErpApp::build() {
         bootTrace(QStringLiteral("MorvikSchoolErpApp.build: ") + notInThisBuild(QStringLiteral("themeModeProvider")) +
                   QStringLiteral("; the system palette stays"));
     }
-    if (hooks_.applyThemes) {
+    if (hooks_.bindThemes && !themesBound_) {
+        themesBound_ = true;
         bootTrace(QStringLiteral("MorvikSchoolErpApp.build: BEFORE AppTheme.light / AppTheme.dark"));
-        hooks_.applyThemes(container_, *this);
+        themeBinding_ = hooks_.bindThemes(container_, *this);
         bootTrace(QStringLiteral("MorvikSchoolErpApp.build: AFTER AppTheme.light / AppTheme.dark"));
     }
 

@@ -49,7 +49,9 @@ private:
     QWidget* frame_ = nullptr;
     std::vector<std::function<void()>> postFrameCallbacks_;
     std::vector<Subscription> listeners_;
+    Subscription themeBinding_;
     bool listening_ = false;
+    bool themesBound_ = false;
 };
 
 } // namespace morvik

@@ -25,9 +25,10 @@ struct SignedInUser {
 struct RootViewHooks {
     // The application frame bound to the router (the router and the pages inside the dashboard frame).
     std::function<QWidget*(ProviderContainer&)> buildApplicationFrame;
-    // The theme mode's name ("light", "dark", "system"); applying the light and dark themes.
+    // The theme mode's name ("light", "dark", "system"); applies the light or dark theme now and on
+    // every change of the appearance until the subscription goes.
     std::function<QString(ProviderContainer&)> themeMode;
-    std::function<void(ProviderContainer&, QWidget& root)> applyThemes;
+    std::function<Subscription(ProviderContainer&, QWidget& root)> bindThemes;
     // Listens to the effective school id and to sign-ins (changes only, never the present value).
     std::function<Subscription(ProviderContainer&, std::function<void(const QString& schoolId)>)> listenEffectiveSchoolId;
     std::function<Subscription(ProviderContainer&, std::function<void(const SignedInUser&)>)> listenSignedIn;

@@ -157,6 +157,24 @@ TEST_F(RootViewTest, APushBindingFailureIsPrintedAndNothingElseStops) {
     EXPECT_EQ(boundSchools, QStringList{QStringLiteral("school-a")});
 }
 
+TEST_F(RootViewTest, BindsTheThemesOnceForTheLifeOfTheView) {
+    int bindings = 0;
+    bool bound = false;
+    RootViewHooks h = hooks();
+    h.bindThemes = [&](ProviderContainer&, QWidget&) {
+        ++bindings;
+        bound = true;
+        return Subscription([&] { bound = false; });
+    };
+    auto root = makeRoot(h);
+    root->build();
+    EXPECT_EQ(bindings, 1);
+    EXPECT_TRUE(bound);
+    EXPECT_TRUE(traced(QStringLiteral("] MorvikSchoolErpApp.build: AFTER AppTheme.light / AppTheme.dark")));
+    root.reset();
+    EXPECT_FALSE(bound);
+}
+
 TEST_F(RootViewTest, DestroyingTheRootViewEndsItsListening) {
     auto root = makeRoot(hooks());
     ASSERT_TRUE(schoolChanged);

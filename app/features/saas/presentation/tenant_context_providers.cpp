@@ -37,7 +37,7 @@ TenantAuthView currentTenantAuthView(Ref& ref) {
     const AuthState state = ref.watch(authProvider);
     TenantAuthView view;
     if (state.isAuthenticated()) view.user = state.user();
-    view.offlineRestored = ref.container().notifier(authProvider).sessionSource() == AuthSessionSource::offlineRestored;
+    view.offlineRestored = ref.watch(authSessionSourceProvider) == AuthSessionSource::offlineRestored;
     return view;
 }
 

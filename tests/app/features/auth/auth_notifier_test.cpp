@@ -5,7 +5,6 @@
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/auth_repository_impl.h"
 #include "app/features/auth/presentation/auth_root_binding.h"
-#include "app/features/auth/presentation/auth_tenant_binding.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
 #include "document_database/memory_document_database.h"
@@ -100,8 +99,7 @@ protected:
         services.clearSchoolCaches = [this](const QString& schoolId) { clearedCaches.append(schoolId); };
         std::vector<ProviderOverride> overrides{firebaseAuthInstanceProvider.overrideWithValue(&authentication),
                                                 firebaseFirestoreInstanceProvider.overrideWithValue(database),
-                                                authNotifierServicesProvider.overrideWithValue(services),
-                                                tenantAuthViewFollowingAuth()};
+                                                authNotifierServicesProvider.overrideWithValue(services)};
         if (slowRepository) overrides.push_back(authRepositoryProvider.overrideWithValue(slowRepository));
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         (void)container->read(authProvider);
