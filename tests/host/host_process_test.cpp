@@ -1,5 +1,6 @@
 // The real program started as a child process: its boot trace, its window, one copy per user, and
 // its exit codes.
+#include "support/console_capture.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ public:
         return -1;
     }
     QString output() const { return lines_.join(u'\n'); }
+    const QStringList& lines() const { return lines_; }
     QString line(qsizetype index) const { return index >= 0 && index < lines_.size() ? lines_[index] : QString(); }
 
 private:
@@ -108,12 +110,7 @@ TEST_F(HostProgram, BootsInItsTracedOrderAndShowsTheWindowAfterTheFirstFrame) {
         QStringLiteral("] first post-frame callback FIRED"),
         QStringLiteral("] post-frame: BEFORE DesktopBootstrap.ensureInitialized"),
     };
-    qsizetype previous = -1;
-    for (const QString& line : inOrder) {
-        const qsizetype at = host.indexOf(line);
-        EXPECT_GT(at, previous) << line.toStdString() << "\n" << host.output().toStdString();
-        previous = std::max(previous, at);
-    }
+    EXPECT_TRUE(testing::linesInOrder(host.lines(), inOrder));
     // Every boot line carries a local time stamp with milliseconds.
     static const QRegularExpression bootLine(QStringLiteral(R"(^\[BOOT \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(\d{3})?\] )"));
     const QString enter = host.line(host.indexOf(QStringLiteral("main() ENTER")));

@@ -16,4 +16,17 @@ qsizetype ConsoleCapture::indexOf(const QString& text) const {
     return -1;
 }
 
+::testing::AssertionResult linesInOrder(const QStringList& lines, const QStringList& fragments) {
+    qsizetype from = 0;
+    for (const QString& fragment : fragments) {
+        qsizetype at = from;
+        while (at < lines.size() && !lines[at].contains(fragment)) ++at;
+        if (at == lines.size())
+            return ::testing::AssertionFailure() << "\"" << fragment.toStdString() << "\" is missing or out of order in:\n"
+                                                 << lines.join(u'\n').toStdString();
+        from = at + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace morvik::testing

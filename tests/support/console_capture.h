@@ -4,6 +4,8 @@
 
 #include <QtCore/QStringList>
 
+#include <gtest/gtest.h>
+
 namespace morvik::testing {
 
 // Collects every console line written while it lives, then restores the previous sink.
@@ -25,5 +27,8 @@ private:
     QStringList lines_;
     Console::Sink previous_;
 };
+
+// Passes when each fragment appears in some line after the line of the fragment before it.
+::testing::AssertionResult linesInOrder(const QStringList& lines, const QStringList& fragments);
 
 } // namespace morvik::testing

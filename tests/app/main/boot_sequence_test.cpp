@@ -90,11 +90,7 @@ TEST_F(BootSequenceTest, RunsEveryStepInOrderWhenTheCloudAnswers) {
         QStringLiteral("] BEFORE runApp(MorvikSchoolErpApp)"),
         QStringLiteral("] AFTER runApp(MorvikSchoolErpApp)"),
     };
-    qsizetype previous = -1;
-    for (const QString& line : inOrder) {
-        EXPECT_GT(at(line), previous) << line.toStdString() << "\n" << console.lines().join(u'\n').toStdString();
-        previous = std::max(previous, at(line));
-    }
+    EXPECT_TRUE(testing::linesInOrder(console.lines(), inOrder));
     EXPECT_TRUE(uiStarted);
     EXPECT_EQ(analytics->enabled, true);
     EXPECT_EQ(pushHandlerRegistrations, 1);

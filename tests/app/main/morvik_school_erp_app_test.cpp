@@ -76,11 +76,7 @@ TEST_F(RootViewTest, InitStateTracesItsStepsAndBuildsTheFrameWithTheTheme) {
                               QStringLiteral("] MorvikSchoolErpApp.build: BEFORE appRouterProvider"),
                               QStringLiteral("] MorvikSchoolErpApp.build: AFTER appRouterProvider"),
                               QStringLiteral("] MorvikSchoolErpApp.build: AFTER themeModeProvider mode=dark")};
-    qsizetype previous = -1;
-    for (const QString& line : inOrder) {
-        EXPECT_GT(console.indexOf(line), previous) << line.toStdString();
-        previous = console.indexOf(line);
-    }
+    EXPECT_TRUE(testing::linesInOrder(console.lines(), inOrder));
     EXPECT_EQ(lifecycleAttached, 1);
     EXPECT_EQ(pushSetup.calls, 1);
     ASSERT_NE(qobject_cast<QLabel*>(root->applicationFrame()), nullptr);
