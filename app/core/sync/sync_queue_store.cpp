@@ -139,7 +139,7 @@ FailureOr<void> SyncQueueStore::markRetry(const QString& id, const QString& erro
     changes.lastError = error;
     changes.failureKind = kind;
     changes.nextRetryAt =
-        clock_.now().addSecs(exponentialBackoff(static_cast<int>(std::min<qint64>(attempt, 64))).count());
+        clock_.now().addSecs(exponentialBackoff(static_cast<int>(std::min<qint64>(attempt, 12))).count());
     return write(current.copyWith(SyncOperationStatus::failed, changes));
 }
 
