@@ -89,7 +89,8 @@ protected:
 
 TEST_F(HostProgram, BootsInItsTracedOrderAndShowsTheWindowAfterTheFirstFrame) {
     HostProcess host(data.path(), temporary.path());
-    ASSERT_TRUE(host.waitForLine(QStringLiteral("first post-frame callback FIRED"))) << host.output().toStdString();
+    // The last line asserted below: everything before it has been read by then.
+    ASSERT_TRUE(host.waitForLine(QStringLiteral("post-frame: BEFORE DesktopBootstrap.ensureInitialized"))) << host.output().toStdString();
 
     const QStringList inOrder{
         QStringLiteral("] main() ENTER"),
