@@ -1,5 +1,6 @@
 #include "app/main/app_hooks.h"
 
+#include "app/core/platform/platform_providers.h"
 #include "app/core/services/communication/fcm_background_handler.h"
 #include "app/core/theme/appearance_binding.h"
 #include "app/core/theme/appearance_providers.h"
@@ -15,27 +16,16 @@
 
 namespace morvik {
 
-namespace {
-
-Authentication* defaultAuthentication(PluginRegistry& plugins) {
-    const auto plugin = plugins.get<AuthenticationPlugin>(plugins::authentication);
-    if (!plugin) return nullptr;
-    auto instance = plugin->instance();
-    return instance ? *instance : nullptr;
-}
-
-} // namespace
-
 BootHooks installedBootHooks(EngineContext& context) {
     PluginRegistry& registry = context.plugins();
     BootHooks hooks; // the preferences store is the process-wide one (BootSequence's default)
     if (registry.isAvailable(plugins::authentication)) {
         hooks.cloudUserSignedIn = [&registry] {
-            Authentication* auth = defaultAuthentication(registry);
+            Authentication* auth = defaultAuthentication(&registry);
             return auth && auth->currentUser().has_value();
         };
         hooks.signOutCloudUser = [&registry]() -> QFuture<void> {
-            Authentication* auth = defaultAuthentication(registry);
+            Authentication* auth = defaultAuthentication(&registry);
             if (!auth) return QtFuture::makeExceptionalFuture(AsyncFailure(registry.unavailableReason(plugins::authentication)));
             const auto signedOut = auth->signOut();
             if (!signedOut) return QtFuture::makeExceptionalFuture(AsyncFailure(signedOut.error().message()));

@@ -1,5 +1,10 @@
 #include "app/core/platform/platform_providers.h"
 
+#include "morvik/platform/authentication.h"
+#include "morvik/platform/document_database_plugin.h"
+#include "morvik/platform/plugin_names.h"
+#include "morvik/platform/plugin_registry.h"
+
 namespace morvik {
 
 namespace {
@@ -12,5 +17,21 @@ PluginRegistry*& processPlugins() {
 void setApplicationPlugins(PluginRegistry* plugins) { processPlugins() = plugins; }
 
 PluginRegistry* applicationPlugins() { return processPlugins(); }
+
+Authentication* defaultAuthentication(PluginRegistry* plugins) {
+    if (!plugins) return nullptr;
+    const auto plugin = plugins->get<AuthenticationPlugin>(plugins::authentication);
+    if (!plugin) return nullptr;
+    PlatformResult<Authentication*> instance = plugin->instance();
+    return instance ? *instance : nullptr;
+}
+
+std::shared_ptr<DocumentDatabase> defaultDocumentDatabase(PluginRegistry* plugins) {
+    if (!plugins) return nullptr;
+    const auto plugin = plugins->get<DocumentDatabasePlugin>(plugins::documentDatabase);
+    if (!plugin) return nullptr;
+    PlatformResult<DocumentDatabase> database = plugin->database();
+    return database ? std::make_shared<DocumentDatabase>(*std::move(database)) : nullptr;
+}
 
 } // namespace morvik

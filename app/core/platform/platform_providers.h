@@ -2,8 +2,12 @@
 
 #include "app/core/state/provider_container.h"
 
+#include <memory>
+
 namespace morvik {
 
+class Authentication;
+class DocumentDatabase;
 class PluginRegistry;
 
 // The plugins the host registered for this process (set once by the entry routine). Tests override
@@ -11,7 +15,18 @@ class PluginRegistry;
 void setApplicationPlugins(PluginRegistry* plugins);
 PluginRegistry* applicationPlugins();
 
+// The sign-in client and the document database of the default cloud app in a registry; null while
+// the cloud app is not initialised or the plugin is missing.
+Authentication* defaultAuthentication(PluginRegistry* plugins);
+std::shared_ptr<DocumentDatabase> defaultDocumentDatabase(PluginRegistry* plugins);
+
 inline const auto pluginRegistryProvider =
     Provider<PluginRegistry*>([](Ref&) { return applicationPlugins(); }, "pluginRegistryProvider");
+
+inline const auto firebaseAuthInstanceProvider = Provider<Authentication*>(
+    [](Ref& ref) { return defaultAuthentication(ref.watch(pluginRegistryProvider)); }, "firebaseAuthInstanceProvider");
+
+inline const auto firebaseFirestoreInstanceProvider = Provider<std::shared_ptr<DocumentDatabase>>(
+    [](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); }, "firebaseFirestoreInstanceProvider");
 
 } // namespace morvik

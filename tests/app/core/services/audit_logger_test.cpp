@@ -1,4 +1,5 @@
 #include "app/core/services/audit_logger.h"
+#include "app/core/services/audit_logger_providers.h"
 
 #include "document_database/memory_document_database.h"
 
@@ -82,6 +83,31 @@ TEST_F(AuditLoggerTest, PassesTheDatabaseErrorsOn) {
     auto read = logger.getLogs(QStringLiteral("s1"));
     ASSERT_FALSE(read);
     EXPECT_TRUE(read.failure().message.startsWith(QStringLiteral("unavailable")));
+}
+
+} // namespace
+} // namespace morvik
+
+namespace morvik {
+namespace {
+
+TEST(AuditLogsStreamProvider, ReadsTheSchoolsTrailThroughTheDefaultDatabase) {
+    auto database = std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
+    ASSERT_TRUE(AuditLogger(*database).log(QStringLiteral("fees.collected"), QStringLiteral("Receipt 12"), QStringLiteral("fees"),
+                                           QStringLiteral("accountant"), QStringLiteral("s1"), QStringLiteral("u1")));
+    ProviderContainer container({firebaseFirestoreInstanceProvider.overrideWithValue(database)});
+    const auto logs = container.read(auditLogsStreamProvider(QStringLiteral("s1")));
+    ASSERT_TRUE(logs.hasValue());
+    ASSERT_EQ(logs.value().size(), 1u);
+    EXPECT_EQ(logs.value().front().action, QStringLiteral("fees.collected"));
+    EXPECT_TRUE(container.read(auditLogsStreamProvider(QStringLiteral("s2"))).value().empty());
+}
+
+TEST(AuditLogsStreamProvider, WithoutADatabaseGivesAnError) {
+    ProviderContainer container({firebaseFirestoreInstanceProvider.overrideWithValue(std::shared_ptr<DocumentDatabase>())});
+    const auto logs = container.read(auditLogsStreamProvider(QStringLiteral("s1")));
+    ASSERT_TRUE(logs.hasError());
+    EXPECT_EQ(logs.failure().message, QStringLiteral("The document database is not available"));
 }
 
 } // namespace
