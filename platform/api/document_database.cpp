@@ -186,7 +186,7 @@ Query Query::limit(qint64 count) const {
     });
 }
 
-PlatformResult<QuerySpec> Query::spec() const {
+PlatformResult<QuerySpec> Query::querySpec() const {
     if (invalid_) return *invalid_;
     if (!context_) return noDatabase();
 
@@ -208,16 +208,16 @@ PlatformResult<QuerySpec> Query::spec() const {
             QStringLiteral("A query with a range filter on \"%1\" must be ordered by \"%1\" first, not by \"%2\"")
                 .arg(*rangeField, orders_.front().field));
 
-    QuerySpec spec{collectionPath_, filters_, orders_, std::nullopt, limit_};
-    if (spec.orders.empty() && rangeField) spec.orders.push_back(FieldOrder{*rangeField, false});
-    if (spec.orders.empty() || spec.orders.back().field != documentIdFieldPath) {
-        const bool descending = !spec.orders.empty() && spec.orders.back().descending;
-        spec.orders.push_back(FieldOrder{documentIdFieldPath, descending});
+    QuerySpec querySpec{collectionPath_, filters_, orders_, std::nullopt, limit_};
+    if (querySpec.orders.empty() && rangeField) querySpec.orders.push_back(FieldOrder{*rangeField, false});
+    if (querySpec.orders.empty() || querySpec.orders.back().field != documentIdFieldPath) {
+        const bool descending = !querySpec.orders.empty() && querySpec.orders.back().descending;
+        querySpec.orders.push_back(FieldOrder{documentIdFieldPath, descending});
     }
 
     if (startAfter_) {
         DocumentList cursor;
-        for (const auto& order : spec.orders) {
+        for (const auto& order : querySpec.orders) {
             if (order.field == documentIdFieldPath) {
                 cursor.push_back(startAfter_->id());
             } else if (startAfter_->contains(order.field)) {
@@ -228,13 +228,13 @@ PlatformResult<QuerySpec> Query::spec() const {
                         .arg(order.field));
             }
         }
-        spec.startAfter = std::move(cursor);
+        querySpec.startAfter = std::move(cursor);
     }
-    return spec;
+    return querySpec;
 }
 
 PlatformResult<QuerySnapshot> Query::get() const {
-    auto query = spec();
+    auto query = querySpec();
     if (!query) return query.error();
     auto documents = context_->backend->runQuery(context_->caller, *query);
     if (!documents) return documents.error();
@@ -242,13 +242,13 @@ PlatformResult<QuerySnapshot> Query::get() const {
 }
 
 PlatformResult<qint64> Query::count() const {
-    auto query = spec();
+    auto query = querySpec();
     if (!query) return query.error();
     return context_->backend->runCount(context_->caller, *query);
 }
 
 ListenerRegistration Query::addSnapshotListener(QuerySnapshotListener listener) const {
-    auto query = spec();
+    auto query = querySpec();
     if (!query) return ListenerRegistration(failedListener(query.error(), listener));
     auto context = context_;
     ListenTarget target{*query, {}};

@@ -12,13 +12,13 @@
 
 namespace morvik {
 
-EntranceAnimation::EntranceAnimation(QWidget& target, SurfaceEffect& effect, const EntranceSpec& spec)
-    : QObject(&target), effect_(effect), spec_(spec) {
+EntranceAnimation::EntranceAnimation(QWidget& target, SurfaceEffect& effect, const EntranceSpec& entrance)
+    : QObject(&target), effect_(effect), entrance_(entrance) {
     // At its starting point from the first paint, so nothing flashes at rest before the entrance.
     if (AnimationPolicy::enabled()) {
         effect_.setOpacity(0);
-        effect_.setScale(spec_.fromScale);
-        effect_.setShift(spec_.fromShift);
+        effect_.setScale(entrance_.fromScale);
+        effect_.setShift(entrance_.fromShift);
     }
     target.installEventFilter(this);
 }
@@ -44,12 +44,12 @@ void EntranceAnimation::start() {
         step->setEasingCurve(curve);
         moves->addAnimation(step);
     };
-    animate("opacity", 0, 1, spec_.fadeMs, spec_.fadeCurve);
-    if (spec_.fromShift != 0) animate("shift", spec_.fromShift, 0, spec_.moveMs, spec_.moveCurve);
-    if (spec_.fromScale != 1) animate("scale", spec_.fromScale, 1, spec_.moveMs, spec_.moveCurve);
+    animate("opacity", 0, 1, entrance_.fadeMs, entrance_.fadeCurve);
+    if (entrance_.fromShift != 0) animate("shift", entrance_.fromShift, 0, entrance_.moveMs, entrance_.moveCurve);
+    if (entrance_.fromScale != 1) animate("scale", entrance_.fromScale, 1, entrance_.moveMs, entrance_.moveCurve);
 
     auto* entrance = new QSequentialAnimationGroup(this);
-    if (spec_.delayMs > 0) entrance->addPause(spec_.delayMs);
+    if (entrance_.delayMs > 0) entrance->addPause(entrance_.delayMs);
     entrance->addAnimation(moves);
     connect(entrance, &QAbstractAnimation::finished, this, &EntranceAnimation::settle);
     animation_ = entrance;

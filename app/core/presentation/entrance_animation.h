@@ -28,7 +28,7 @@ class EntranceAnimation final : public QObject {
     Q_OBJECT
 
 public:
-    EntranceAnimation(QWidget& target, SurfaceEffect& effect, const EntranceSpec& spec);
+    EntranceAnimation(QWidget& target, SurfaceEffect& effect, const EntranceSpec& entrance);
 
     // The running entrance (null before the first show and when animations were off).
     QAbstractAnimation* animation() const { return animation_; }
@@ -45,7 +45,7 @@ private:
     void settle();
 
     SurfaceEffect& effect_;
-    EntranceSpec spec_;
+    EntranceSpec entrance_;
     QAbstractAnimation* animation_ = nullptr;
     bool started_ = false;
 };

@@ -148,7 +148,7 @@ protected:
 
 private:
     Query refined(const std::function<void(Query&)>& change) const;
-    PlatformResult<QuerySpec> spec() const;
+    PlatformResult<QuerySpec> querySpec() const;
 
     std::vector<FieldFilter> filters_;
     std::vector<FieldOrder> orders_;
