@@ -60,10 +60,11 @@ public:
     const PlatformError& error() const { return std::get<0>(state_); }
     const T& value() const& { return std::get<1>(state_); }
     T& value() & { return std::get<1>(state_); }
-    T&& value() && { return std::get<1>(std::move(state_)); }
+    // By value, so that `for (auto& x : f().value())` over a temporary result never dangles.
+    T value() && { return std::get<1>(std::move(state_)); }
     const T& operator*() const& { return value(); }
     T& operator*() & { return value(); }
-    T&& operator*() && { return std::move(*this).value(); }
+    T operator*() && { return std::move(*this).value(); }
     const T* operator->() const { return &value(); }
     T* operator->() { return &value(); }
 
