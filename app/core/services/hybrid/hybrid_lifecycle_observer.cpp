@@ -1,0 +1,77 @@
+#include "app/core/services/hybrid/hybrid_lifecycle_observer.h"
+
+#include "app/core/cache/app_cache.h"
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/services/app_log.h"
+#include "app/core/utils/stack_trace.h"
+
+#include <QtGui/QGuiApplication>
+
+namespace morvik {
+
+HybridLifecycleObserver& HybridLifecycleObserver::instance() {
+    static HybridLifecycleObserver observer;
+    return observer;
+}
+
+void HybridLifecycleObserver::setStack(HybridLifecycleStack stack) {
+    stack_ = std::move(stack);
+}
+
+void HybridLifecycleObserver::attach(QGuiApplication* application) {
+    if (attached_ || !application) return;
+    attached_ = true;
+    connect(application, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { didChangeAppLifecycleState(lifecycleStateOf(state)); });
+    connect(application, &QCoreApplication::aboutToQuit, this,
+            [this] { didChangeAppLifecycleState(AppLifecycleState::detached); });
+}
+
+AppLifecycleState HybridLifecycleObserver::lifecycleStateOf(Qt::ApplicationState state) {
+    return state == Qt::ApplicationActive ? AppLifecycleState::resumed : AppLifecycleState::paused;
+}
+
+void HybridLifecycleObserver::didChangeAppLifecycleState(AppLifecycleState state) {
+    if (!stackReady()) return;
+    switch (state) {
+    case AppLifecycleState::resumed:
+        cleanCache();
+        if (activeSchoolId_)
+            if (auto* cache = stack_.cache ? stack_.cache() : nullptr) cache->prefetchSchool(*activeSchoolId_);
+        syncNow();
+        return;
+    case AppLifecycleState::paused:
+    case AppLifecycleState::detached:
+        cleanCache();
+        return;
+    case AppLifecycleState::inactive:
+    case AppLifecycleState::hidden:
+        return;
+    }
+}
+
+void HybridLifecycleObserver::setSchoolId(const QString& schoolId) {
+    activeSchoolId_ = schoolId;
+    if (stackReady() && stack_.setCurrentSchool) stack_.setCurrentSchool(schoolId);
+}
+
+void HybridLifecycleObserver::syncNow(const std::optional<QString>& schoolId) {
+    if (!stackReady() || !stack_.syncAll) return;
+    const QString school = schoolId.value_or(activeSchoolId_.value_or(QString()));
+    whenFinished<FailureOr<void>>(stack_.syncAll(school, false), this, [school](const QFuture<FailureOr<void>>& done) {
+        const auto outcome = futureOutcome(done);
+        if (outcome) return;
+        AppLog::error(QStringLiteral("HybridLifecycle.syncNow failed"), Json{{"schoolId", school.toStdString()}},
+                      outcome.failure().message, QStringLiteral("offline"), currentStackTrace());
+    });
+}
+
+bool HybridLifecycleObserver::stackReady() const {
+    return stack_.isReady && stack_.isReady();
+}
+
+void HybridLifecycleObserver::cleanCache() {
+    if (auto* cache = stack_.cache ? stack_.cache() : nullptr) cache->cleanup();
+}
+
+} // namespace morvik
