@@ -3,6 +3,7 @@
 #include "app/core/cache/app_cache.h"
 #include "app/core/desktop/future_outcome.h"
 #include "app/core/services/app_log.h"
+#include "app/core/utils/json.h"
 #include "app/core/utils/stack_trace.h"
 
 #include <QtGui/QGuiApplication>
@@ -57,12 +58,13 @@ void HybridLifecycleObserver::setSchoolId(const QString& schoolId) {
 
 void HybridLifecycleObserver::syncNow(const std::optional<QString>& schoolId) {
     if (!stackReady() || !stack_.syncAll) return;
-    const QString school = schoolId.value_or(activeSchoolId_.value_or(QString()));
+    const std::optional<QString> school = schoolId ? schoolId : activeSchoolId_;
     whenFinished<FailureOr<void>>(stack_.syncAll(school, false), this, [school](const QFuture<FailureOr<void>>& done) {
         const auto outcome = futureOutcome(done);
         if (outcome) return;
-        AppLog::error(QStringLiteral("HybridLifecycle.syncNow failed"), Json{{"schoolId", school.toStdString()}},
-                      outcome.failure().message, QStringLiteral("offline"), currentStackTrace());
+        AppLog::error(QStringLiteral("HybridLifecycle.syncNow failed"),
+                      Json{{"schoolId", school ? Json(toStd(*school)) : Json()}}, outcome.failure().message,
+                      QStringLiteral("offline"), currentStackTrace());
     });
 }
 

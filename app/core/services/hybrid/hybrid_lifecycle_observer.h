@@ -21,7 +21,8 @@ enum class AppLifecycleState { resumed, inactive, paused, detached, hidden };
 struct HybridLifecycleStack {
     std::function<bool()> isReady;
     std::function<AppCache*()> cache;
-    std::function<QFuture<FailureOr<void>>(const QString& schoolId, bool force)> syncAll;
+    // A school of none leaves the choice to the synchroniser (its current school).
+    std::function<QFuture<FailureOr<void>>(const std::optional<QString>& schoolId, bool force)> syncAll;
     std::function<void(const QString& schoolId)> setCurrentSchool;
 };
 

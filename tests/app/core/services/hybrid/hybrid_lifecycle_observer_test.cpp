@@ -21,11 +21,11 @@ namespace {
 using testing::processEventsUntil;
 
 struct SyncCall {
-    QString schoolId;
+    std::optional<QString> schoolId;
     bool force;
     bool operator==(const SyncCall&) const = default;
     friend void PrintTo(const SyncCall& call, std::ostream* out) {
-        *out << call.schoolId.toStdString() << (call.force ? " forced" : "");
+        *out << call.schoolId.value_or(QStringLiteral("(current)")).toStdString() << (call.force ? " forced" : "");
     }
 };
 
@@ -37,7 +37,7 @@ protected:
             .isReady = [this] { return ready; },
             .cache = [this] { return &cache; },
             .syncAll =
-                [this](const QString& schoolId, bool force) {
+                [this](const std::optional<QString>& schoolId, bool force) {
                     syncCalls.push_back({schoolId, force});
                     return QtFuture::makeReadyFuture(syncOutcome);
                 },
@@ -127,7 +127,7 @@ TEST_F(HybridLifecycleObserverTest, FollowsTheApplicationStateOnceHoweverOftenAt
     observer.attach(application);
 
     Q_EMIT application->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_EQ(syncCalls.size(), 1u);
+    EXPECT_EQ(syncCalls, (std::vector<SyncCall>{{std::nullopt, false}}));
     leaveAnExpiredEntry();
     Q_EMIT application->applicationStateChanged(Qt::ApplicationHidden);
     EXPECT_EQ(cache.memory().entryCount(), 0);
