@@ -45,9 +45,6 @@ void HybridLifecycleObserver::didChangeAppLifecycleState(AppLifecycleState state
     case AppLifecycleState::detached:
         cleanCache();
         return;
-    case AppLifecycleState::inactive:
-    case AppLifecycleState::hidden:
-        return;
     }
 }
 

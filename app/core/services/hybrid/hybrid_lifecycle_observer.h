@@ -15,7 +15,7 @@ namespace morvik {
 
 class AppCache;
 
-enum class AppLifecycleState { resumed, inactive, paused, detached, hidden };
+enum class AppLifecycleState { resumed, paused, detached };
 
 // What the observer reaches of the offline stack. Until the stack is ready none of it is used.
 struct HybridLifecycleStack {

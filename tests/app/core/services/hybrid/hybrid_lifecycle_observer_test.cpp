@@ -84,9 +84,6 @@ TEST_F(HybridLifecycleObserverTest, PauseAndDetachOnlyCleanTheCache) {
         observer.didChangeAppLifecycleState(state);
         EXPECT_EQ(cache.memory().entryCount(), 0);
     }
-    leaveAnExpiredEntry();
-    observer.didChangeAppLifecycleState(AppLifecycleState::inactive);
-    EXPECT_EQ(cache.memory().entryCount(), 1);
     EXPECT_TRUE(syncCalls.empty());
 }
 
