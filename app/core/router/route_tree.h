@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+#include <any>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace morvik {
+
+// What a navigation hands to the gate and to every page builder.
+struct RouteState {
+    QString matchedLocation; // the path without query
+    QUrl uri;                // the full location, for query parameters
+    QHash<QString, QString> pathParameters{};
+    std::any extra{}; // whatever the navigating screen passed along
+
+    QString queryParameter(const QString& name) const;
+};
+
+// One row of the route tree. A route without a pattern is a frame: it wraps the page of its matched
+// child (the dashboard frame around every area page).
+struct Route {
+    using PageBuilder = std::function<QWidget*(const RouteState& state)>;
+    using FrameBuilder = std::function<QWidget*(const RouteState& state, QWidget* child)>;
+
+    QString pattern; // absolute at the top and in frames, relative below a parent; ":name" takes a segment
+    QString name{};  // declared for reference; navigation goes by path
+    PageBuilder page{};
+    FrameBuilder frame{};
+    std::vector<Route> children{};
+};
+
+// The routes a location resolved to, outermost first, with the path parameters they took.
+struct RouteMatch {
+    std::vector<const Route*> chain;
+    QHash<QString, QString> pathParameters;
+};
+
+// Tries the routes in order; the first whose pattern (and, for a partial match, one of its children)
+// covers the whole path wins. Matching is case-sensitive and works on whole segments.
+std::optional<RouteMatch> matchRoute(const std::vector<Route>& routes, const QString& path);
+
+} // namespace morvik
