@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QtCore/QString>
+
+namespace morvik {
+
+// Writes one start-up trace line, "[BOOT <local ISO-8601 time>] <text>", for core code that cannot reach
+// the application's own boot trace.
+void writeBootLine(const QString& text);
+
+} // namespace morvik
