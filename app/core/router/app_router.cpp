@@ -12,6 +12,12 @@ RouteState stateFor(const QString& location, std::any extra) {
     return RouteState{.matchedLocation = path, .uri = uri, .extra = std::move(extra)};
 }
 
+// Whether the gate, asked again, leaves the page where it is.
+bool sameOutcome(const RouteEntry& checked, const RouteEntry& shown) {
+    return checked.state.matchedLocation == shown.state.matchedLocation &&
+           checked.redirectLimitHit == shown.redirectLimitHit;
+}
+
 } // namespace
 
 AppRouter::AppRouter(std::vector<Route> routes, Redirect redirect, const QString& initialLocation, QObject* parent)
@@ -56,7 +62,7 @@ bool AppRouter::pop() {
     stack_.pop_back();
     const RouteEntry& revealed = stack_.back();
     RouteEntry checked = resolve(revealed.state.uri.toString(), revealed.state.extra);
-    if (checked.state.matchedLocation != revealed.state.matchedLocation || checked.redirectLimitHit) {
+    if (!sameOutcome(checked, revealed)) {
         stack_.assign(1, std::move(checked));
     }
     Q_EMIT stackChanged();
@@ -66,7 +72,7 @@ bool AppRouter::pop() {
 void AppRouter::refresh() {
     const RouteEntry& top = stack_.back();
     RouteEntry checked = resolve(top.state.uri.toString(), top.state.extra);
-    if (checked.state.matchedLocation == top.state.matchedLocation && !checked.redirectLimitHit) return;
+    if (sameOutcome(checked, top)) return;
     stack_.assign(1, std::move(checked));
     Q_EMIT stackChanged();
 }

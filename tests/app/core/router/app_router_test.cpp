@@ -121,6 +121,11 @@ TEST_F(AppRouterTest, RedirectLoopEndsOnTheErrorPage) {
     redirects.insert(QStringLiteral("/b"), QStringLiteral("/a"));
     router.go(QStringLiteral("/a"));
     EXPECT_TRUE(router.current().redirectLimitHit);
+
+    redirects.remove(QStringLiteral("/b")); // the gate settles: the page follows on the next refresh
+    router.refresh();
+    EXPECT_FALSE(router.current().redirectLimitHit);
+    EXPECT_EQ(top(), "/b");
 }
 
 TEST_F(AppRouterTest, RefreshAndPopRunTheGateAgain) {
