@@ -157,8 +157,7 @@ AreaRule customRule(std::initializer_list<const char*> prefixes,
 // Tried in order; register rules stand before the portal rules whose paths they extend.
 const std::vector<AreaRule>& areaRules() {
     static const std::vector<AreaRule> rules{
-        customRule({"/dashboard/super-admin", "/dashboard/schools"},
-                   [](const AppUser& u, const QString&) { return u.hasPermission(P::platformManage); }),
+        prefixRule({"/dashboard/super-admin", "/dashboard/schools"}, {P::platformManage}),
         {[](const QString& l) { return l == QLatin1String("/dashboard/school-admin"); },
          [](const AppUser& u, const QString&) { return u.hasPermission(P::dashboardAdminView); }},
         customRule({"/dashboard/settings"}, admitsSettings),
