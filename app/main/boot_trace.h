@@ -1,13 +1,12 @@
 #pragma once
 
+#include "app/core/utils/boot_line.h"
+
 #include <QtCore/QString>
 
 namespace morvik {
 
 // One boot trace line on the console: "[BOOT <local ISO-8601 time>] <text>", whatever the environment.
-void bootTrace(const QString& text);
-
-// The boot line's time stamp for this moment (local time, microseconds when they are not zero).
-QString bootTimestamp();
+inline void bootTrace(const QString& text) { writeBootLine(text); }
 
 } // namespace morvik
