@@ -1,6 +1,8 @@
 #include "app/main/app_hooks.h"
 
 #include "app/core/platform/platform_providers.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/router/router_page_stack.h"
 #include "app/core/services/communication/fcm_background_handler.h"
 #include "app/core/theme/appearance_binding.h"
 #include "app/core/theme/appearance_providers.h"
@@ -43,6 +45,9 @@ BootHooks installedBootHooks(EngineContext& context) {
 
 RootViewHooks installedRootViewHooks(EngineContext&) {
     RootViewHooks hooks;
+    hooks.buildApplicationFrame = [](ProviderContainer& container) -> QWidget* {
+        return new RouterPageStack(container.read(appRouterProvider));
+    };
     hooks.themeMode = [](ProviderContainer& container) -> QString { return themeModeName(container.read(themeModeProvider)); };
     hooks.bindThemes = [](ProviderContainer& container, QWidget& root) { return watchAppearance(container, root); };
     hooks.listenSignedIn = listenSignedInUsers;
