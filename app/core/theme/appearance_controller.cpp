@@ -68,35 +68,15 @@ AppearanceSettings AppearanceController::build(Ref& ref) {
     return AppearanceSettings{};
 }
 
-void AppearanceController::setThemeMode(ThemeMode mode) {
-    AppearanceSettings next = state();
-    next.themeMode = mode;
-    change(next);
-}
+void AppearanceController::setThemeMode(ThemeMode mode) { changeField(&AppearanceSettings::themeMode, mode); }
 
-void AppearanceController::setGoldMode(bool enabled) {
-    AppearanceSettings next = state();
-    next.goldMode = enabled;
-    change(next);
-}
+void AppearanceController::setGoldMode(bool enabled) { changeField(&AppearanceSettings::goldMode, enabled); }
 
-void AppearanceController::setSidebarCollapsed(bool collapsed) {
-    AppearanceSettings next = state();
-    next.sidebarCollapsed = collapsed;
-    change(next);
-}
+void AppearanceController::setSidebarCollapsed(bool collapsed) { changeField(&AppearanceSettings::sidebarCollapsed, collapsed); }
 
-void AppearanceController::setDenseCards(bool dense) {
-    AppearanceSettings next = state();
-    next.denseCards = dense;
-    change(next);
-}
+void AppearanceController::setDenseCards(bool dense) { changeField(&AppearanceSettings::denseCards, dense); }
 
-void AppearanceController::setAnimationsEnabled(bool enabled) {
-    AppearanceSettings next = state();
-    next.animationsEnabled = enabled;
-    change(next);
-}
+void AppearanceController::setAnimationsEnabled(bool enabled) { changeField(&AppearanceSettings::animationsEnabled, enabled); }
 
 void AppearanceController::toggleTheme() {
     setThemeMode(state().themeMode == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark);

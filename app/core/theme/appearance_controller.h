@@ -34,6 +34,13 @@ protected:
 
 private:
     void change(AppearanceSettings next);
+    // Changes one setting and keeps the others.
+    template <class T>
+    void changeField(T AppearanceSettings::*field, T value) {
+        AppearanceSettings next = state();
+        next.*field = value;
+        change(next);
+    }
     PreferencesStore* store() const;
 };
 
