@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace morvik {
+
+// What the operator asks for when a school joins the platform.
+struct TenantProvisionRequest {
+    QString schoolName{}; // trimmed before use
+    QString schoolCode{}; // as typed; normalised before use
+    QString board{};
+    QString address{};
+    QString city{};
+    QString state{};
+    QString country{};
+    QString pincode{};
+    QString phone{};
+    QString email{};
+    QString principalName{};
+    std::optional<QString> academicSession{}; // derived from today's date when absent
+    QString primaryColor = QStringLiteral("#C9A227");
+    QString accentColor = QStringLiteral("#1A1A2E");
+    std::optional<QString> createdBy{}; // the operator's user id
+
+    // The code trimmed, in upper case, with everything but A-Z and 0-9 removed.
+    QString normalizedCode() const;
+    // The code trimmed, in lower case, each run of other characters than a-z and 0-9 as one "-", without
+    // leading or trailing hyphens.
+    QString slug() const;
+
+    bool operator==(const TenantProvisionRequest&) const = default;
+};
+
+// What provisioning gives back. The temporary passwords are shown to the operator once and kept nowhere.
+struct TenantProvisionResult {
+    QString tenantId{};
+    QString schoolId{};
+    QString schoolCode{}; // normalised
+    QString schoolName{}; // trimmed
+    QString adminEmail{};
+    QString adminTempPassword{};
+    QString principalEmail{};
+    QString principalTempPassword{};
+    bool authUsersCreated = false; // the administrator's sign-in account was created
+    QStringList warnings{};
+
+    bool operator==(const TenantProvisionResult&) const = default;
+};
+
+// The school a super administrator opens in preview: what the tenant context's openSchoolPreview takes.
+struct TenantSchoolPreview {
+    QString displayName{};
+    QString schoolCode{};
+    QString schoolId{};
+    QString tenantId{};
+    std::optional<QString> branchId{}; // the headquarters branch, else the first branch, else none
+
+    bool operator==(const TenantSchoolPreview&) const = default;
+};
+
+// The school year runs from 1 April to 31 March.
+struct AcademicYearDates {
+    QDate start;
+    QDate end;
+
+    bool operator==(const AcademicYearDates&) const = default;
+};
+
+// The academic year `today` falls in.
+AcademicYearDates currentAcademicYear(const QDate& today);
+// Its name with four-digit years: "2025-2026".
+QString academicSessionName(const QDate& today);
+
+} // namespace morvik
