@@ -15,6 +15,12 @@ bool meansSessionGone(const PlatformError& error) {
 
 } // namespace
 
+PlatformResult<void> AuthenticationBackend::resetPasswordAsAdministrator(const QString&, const QString&,
+                                                                         const QString&) {
+    return PlatformError(authErrorCodes::operationNotAllowed,
+                         QStringLiteral("This sign-in service offers no administrative password reset"));
+}
+
 Authentication::Authentication(QString appName, std::shared_ptr<AuthenticationBackend> backend,
                                std::unique_ptr<SessionTokenStore> tokenStore, QObject* parent)
     : QObject(parent), appName_(std::move(appName)), backend_(std::move(backend)), tokenStore_(std::move(tokenStore)) {
@@ -60,6 +66,11 @@ PlatformResult<IdentityToken> Authentication::getIdToken() {
 PlatformResult<QString> Authentication::createAdministeredAccount(const AdministeredAccount& account) {
     if (!currentUser_) return noCurrentUser();
     return watchSession(backend_->createAdministeredAccount(sessionToken_, account));
+}
+
+PlatformResult<void> Authentication::resetPasswordAsAdministrator(const QString& email, const QString& newPassword) {
+    if (!currentUser_) return noCurrentUser();
+    return watchSession(backend_->resetPasswordAsAdministrator(sessionToken_, email, newPassword));
 }
 
 PlatformResult<void> Authentication::sendPasswordResetEmail(const QString& email) {

@@ -164,6 +164,19 @@ PlatformResult<QString> AuthenticationService::createAdministeredAccount(const Q
     return createAccountWithProfile(account);
 }
 
+PlatformResult<void> AuthenticationService::resetPasswordAsAdministrator(const QString& sessionToken,
+                                                                         const QString& email,
+                                                                         const QString& newPassword) {
+    auto caller = validSession(sessionToken);
+    if (!caller) return caller.error();
+    auto profile = activeProfileOf(*caller);
+    if (!profile) return profile.error();
+    if (!isSuperAdministrator(*profile))
+        return PlatformError(errorCodes::permissionDenied,
+                             QStringLiteral("Only a super administrator may reset another account's password"));
+    return setAccountPassword(email, newPassword);
+}
+
 PlatformResult<QString> AuthenticationService::createAccountWithProfile(const AdministeredAccount& account) {
     const QString role = accountRules::storedRoleText(account.role);
     if (role.isEmpty()) return PlatformError(codes::invalidRole, QStringLiteral("Unknown role: ") + account.role);
@@ -336,16 +349,26 @@ PlatformResult<AccountRecord> AuthenticationService::newAccount(const QString& u
     return account;
 }
 
-PlatformResult<void> AuthenticationService::checkMayAdminister(const SignedIn& caller,
-                                                               const AdministeredAccount& account) {
+PlatformResult<std::optional<AccountProfile>> AuthenticationService::activeProfileOf(const SignedIn& caller) {
     auto profile = directory_->profile(caller.account.uid);
     if (!profile) return serviceError(profile.error());
-    if (*profile && (*profile)->isActive) {
-        const QString callerRole = accountRules::storedRoleText((*profile)->role);
-        const QString targetRole = accountRules::storedRoleText(account.role);
-        if (callerRole == accountRules::superAdminRole) return {};
+    if (*profile && !(*profile)->isActive) return std::optional<AccountProfile>();
+    return profile;
+}
+
+bool AuthenticationService::isSuperAdministrator(const std::optional<AccountProfile>& profile) {
+    return profile && accountRules::storedRoleText(profile->role) == accountRules::superAdminRole;
+}
+
+PlatformResult<void> AuthenticationService::checkMayAdminister(const SignedIn& caller,
+                                                               const AdministeredAccount& account) {
+    auto profile = activeProfileOf(caller);
+    if (!profile) return profile.error();
+    if (isSuperAdministrator(*profile)) return {};
+    if (*profile) {
+        const bool schoolAdmin = accountRules::storedRoleText((*profile)->role) == accountRules::schoolAdminRole;
         const bool ownSchool = !(*profile)->schoolId.isEmpty() && (*profile)->schoolId == account.schoolId.trimmed();
-        if (callerRole == accountRules::schoolAdminRole && ownSchool && targetRole != accountRules::superAdminRole)
+        if (schoolAdmin && ownSchool && accountRules::storedRoleText(account.role) != accountRules::superAdminRole)
             return {};
     }
     return PlatformError(errorCodes::permissionDenied,

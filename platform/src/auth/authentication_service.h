@@ -47,6 +47,9 @@ public:
     // for a super administrator's account).
     PlatformResult<QString> createAdministeredAccount(const QString& sessionToken,
                                                       const AdministeredAccount& account) override;
+    // Allowed to a super administrator only; sets the password as setAccountPassword does.
+    PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& email,
+                                                      const QString& newPassword) override;
 
     // Local administration (the operator at this machine): no caller to check.
     PlatformResult<QString> createAccountWithProfile(const AdministeredAccount& account);
@@ -77,6 +80,9 @@ private:
     PlatformResult<void> liftLockOut(const QString& email);
     PlatformResult<AccountRecord> existingAccount(const QString& email);
     PlatformResult<AccountRecord> newAccount(const QString& uid, const QString& email, const QString& password);
+    // The caller's profile while it is active; none otherwise.
+    PlatformResult<std::optional<AccountProfile>> activeProfileOf(const SignedIn& caller);
+    static bool isSuperAdministrator(const std::optional<AccountProfile>& profile);
     PlatformResult<void> checkMayAdminister(const SignedIn& caller, const AdministeredAccount& account);
 
     std::shared_ptr<AccountStore> store_;

@@ -31,6 +31,8 @@ inline const QString invalidUid = QStringLiteral("invalid-uid");
 inline const QString uidAlreadyExists = QStringLiteral("uid-already-exists");
 inline const QString invalidRole = QStringLiteral("invalid-role");
 inline const QString internalError = QStringLiteral("internal-error");
+// The backend does not offer the operation.
+inline const QString operationNotAllowed = QStringLiteral("operation-not-allowed");
 } // namespace authErrorCodes
 
 // A signed-in account as the sign-in service describes it.
@@ -87,6 +89,11 @@ public:
     // Creates an account (with its users/<uid> profile) on behalf of the session's user; gives the uid.
     virtual PlatformResult<QString> createAdministeredAccount(const QString& sessionToken,
                                                               const AdministeredAccount& account) = 0;
+    // Sets a new password on another account without its old one, on behalf of the session's user, and
+    // ends that account's sessions. Only a super administrator may; a backend without administration
+    // answers "operation-not-allowed".
+    virtual PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& email,
+                                                              const QString& newPassword);
 };
 
 // Where an app instance keeps its session token between runs.
@@ -126,6 +133,8 @@ public:
     // A new token for the signed-in user, valid for an hour.
     PlatformResult<IdentityToken> getIdToken();
     PlatformResult<QString> createAdministeredAccount(const AdministeredAccount& account);
+    // The signed-in super administrator sets another account's password (the password as given).
+    PlatformResult<void> resetPasswordAsAdministrator(const QString& email, const QString& newPassword);
 
     PlatformResult<void> sendPasswordResetEmail(const QString& email);
 
