@@ -13,12 +13,20 @@ bool meansSessionGone(const PlatformError& error) {
            error.code() == authErrorCodes::userNotFound;
 }
 
+PlatformError noAdministration() {
+    return PlatformError(authErrorCodes::operationNotAllowed,
+                         QStringLiteral("This sign-in service offers no administration of accounts"));
+}
+
 } // namespace
 
 PlatformResult<void> AuthenticationBackend::resetPasswordAsAdministrator(const QString&, const QString&,
                                                                          const QString&) {
-    return PlatformError(authErrorCodes::operationNotAllowed,
-                         QStringLiteral("This sign-in service offers no administrative password reset"));
+    return noAdministration();
+}
+
+PlatformResult<void> AuthenticationBackend::deleteAccountAsAdministrator(const QString&, const QString&) {
+    return noAdministration();
 }
 
 Authentication::Authentication(QString appName, std::shared_ptr<AuthenticationBackend> backend,
@@ -70,7 +78,12 @@ PlatformResult<QString> Authentication::createAdministeredAccount(const Administ
 
 PlatformResult<void> Authentication::resetPasswordAsAdministrator(const QString& email, const QString& newPassword) {
     if (!currentUser_) return noCurrentUser();
-    return watchSession(backend_->resetPasswordAsAdministrator(sessionToken_, email, newPassword));
+    return watchAdministrativeCall(backend_->resetPasswordAsAdministrator(sessionToken_, email, newPassword));
+}
+
+PlatformResult<void> Authentication::deleteAccountAsAdministrator(const QString& uid) {
+    if (!currentUser_) return noCurrentUser();
+    return watchAdministrativeCall(backend_->deleteAccountAsAdministrator(sessionToken_, uid));
 }
 
 PlatformResult<void> Authentication::sendPasswordResetEmail(const QString& email) {
@@ -124,6 +137,12 @@ template <class T> PlatformResult<T> Authentication::watchSession(PlatformResult
         setCurrentUser(std::nullopt);
     }
     return result;
+}
+
+PlatformResult<void> Authentication::watchAdministrativeCall(PlatformResult<void> result) {
+    // "user-not-found" names the account the call is about; the caller's own session is still valid.
+    if (!result && result.error().code() == authErrorCodes::userNotFound) return result;
+    return watchSession(std::move(result));
 }
 
 } // namespace morvik

@@ -169,12 +169,24 @@ PlatformResult<void> AuthenticationService::resetPasswordAsAdministrator(const Q
                                                                          const QString& newPassword) {
     auto caller = validSession(sessionToken);
     if (!caller) return caller.error();
-    auto profile = activeProfileOf(*caller);
-    if (!profile) return profile.error();
-    if (!isSuperAdministrator(*profile))
-        return PlatformError(errorCodes::permissionDenied,
-                             QStringLiteral("Only a super administrator may reset another account's password"));
+    if (auto allowed = checkIsSuperAdministrator(*caller); !allowed) return allowed.error();
     return setAccountPassword(email, newPassword);
+}
+
+PlatformResult<void> AuthenticationService::deleteAccountAsAdministrator(const QString& sessionToken,
+                                                                         const QString& uid) {
+    auto caller = validSession(sessionToken);
+    if (!caller) return caller.error();
+    if (auto allowed = checkIsSuperAdministrator(*caller); !allowed) return allowed.error();
+    if (uid == caller->account.uid)
+        return PlatformError(errorCodes::permissionDenied,
+                             QStringLiteral("An administrator cannot delete their own account"));
+    auto account = store_->accountByUid(uid);
+    if (!account) return serviceError(account.error());
+    if (!*account) return userNotFound();
+    if (auto ended = store_->deleteSessionsOf(uid); !ended) return serviceError(ended.error());
+    if (auto deleted = store_->deleteAccount(uid); !deleted) return serviceError(deleted.error());
+    return {};
 }
 
 PlatformResult<QString> AuthenticationService::createAccountWithProfile(const AdministeredAccount& account) {
@@ -358,6 +370,14 @@ PlatformResult<std::optional<AccountProfile>> AuthenticationService::activeProfi
 
 bool AuthenticationService::isSuperAdministrator(const std::optional<AccountProfile>& profile) {
     return profile && accountRules::storedRoleText(profile->role) == accountRules::superAdminRole;
+}
+
+PlatformResult<void> AuthenticationService::checkIsSuperAdministrator(const SignedIn& caller) {
+    auto profile = activeProfileOf(caller);
+    if (!profile) return profile.error();
+    if (isSuperAdministrator(*profile)) return {};
+    return PlatformError(errorCodes::permissionDenied,
+                         QStringLiteral("Only a super administrator may administer other accounts"));
 }
 
 PlatformResult<void> AuthenticationService::checkMayAdminister(const SignedIn& caller,

@@ -50,6 +50,8 @@ public:
     // Allowed to a super administrator only; sets the password as setAccountPassword does.
     PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& email,
                                                       const QString& newPassword) override;
+    // Allowed to a super administrator only, and never for the caller's own account.
+    PlatformResult<void> deleteAccountAsAdministrator(const QString& sessionToken, const QString& uid) override;
 
     // Local administration (the operator at this machine): no caller to check.
     PlatformResult<QString> createAccountWithProfile(const AdministeredAccount& account);
@@ -83,6 +85,7 @@ private:
     // The caller's profile while it is active; none otherwise.
     PlatformResult<std::optional<AccountProfile>> activeProfileOf(const SignedIn& caller);
     static bool isSuperAdministrator(const std::optional<AccountProfile>& profile);
+    PlatformResult<void> checkIsSuperAdministrator(const SignedIn& caller);
     PlatformResult<void> checkMayAdminister(const SignedIn& caller, const AdministeredAccount& account);
 
     std::shared_ptr<AccountStore> store_;

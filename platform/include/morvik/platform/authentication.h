@@ -94,6 +94,8 @@ public:
     // answers "operation-not-allowed".
     virtual PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& email,
                                                               const QString& newPassword);
+    // Deletes another account with its sessions, on behalf of the session's user; the same rule applies.
+    virtual PlatformResult<void> deleteAccountAsAdministrator(const QString& sessionToken, const QString& uid);
 };
 
 // Where an app instance keeps its session token between runs.
@@ -135,6 +137,8 @@ public:
     PlatformResult<QString> createAdministeredAccount(const AdministeredAccount& account);
     // The signed-in super administrator sets another account's password (the password as given).
     PlatformResult<void> resetPasswordAsAdministrator(const QString& email, const QString& newPassword);
+    // The signed-in super administrator deletes another account (one made by mistake, for example).
+    PlatformResult<void> deleteAccountAsAdministrator(const QString& uid);
 
     PlatformResult<void> sendPasswordResetEmail(const QString& email);
 
@@ -149,6 +153,7 @@ private:
     void setCurrentUser(std::optional<AuthUser> user);
     // Drops the signed-in user when the backend says the session is gone.
     template <class T> PlatformResult<T> watchSession(PlatformResult<T> result);
+    PlatformResult<void> watchAdministrativeCall(PlatformResult<void> result);
 
     QString appName_;
     std::shared_ptr<AuthenticationBackend> backend_;

@@ -18,8 +18,8 @@ template <class T> QString codeOf(const PlatformResult<T>& result) {
     return result ? QStringLiteral("ok") : result.error().code();
 }
 
-// The operator's reset of a school account's password, which asks for no old password.
-class AdministrativePasswordResetTest : public ::testing::Test {
+// The operator's administration of other accounts: a password reset that asks for no old password, and deletion.
+class AdministrativeAccountsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(fixture.addAccount(adminEmail, adminPassword, QStringLiteral("schooladmin"), "s1").isEmpty());
@@ -46,7 +46,7 @@ struct ResetCallerCase {
     friend void PrintTo(const ResetCallerCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ResetCallers : public AdministrativePasswordResetTest, public ::testing::WithParamInterface<ResetCallerCase> {};
+class ResetCallers : public AdministrativeAccountsTest, public ::testing::WithParamInterface<ResetCallerCase> {};
 
 TEST_P(ResetCallers, OnlyASuperAdministratorMayReset) {
     const ResetCallerCase& c = GetParam();
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResetCallerCase{"principal of the same school", "principal", "s1", errorCodes::permissionDenied}),
     [](const ::testing::TestParamInfo<ResetCallerCase>& info) { return std::to_string(info.index); });
 
-TEST_F(AdministrativePasswordResetTest, EndsTheAccountsSessionsAndLiftsItsLockOut) {
+TEST_F(AdministrativeAccountsTest, EndsTheAccountsSessionsAndLiftsItsLockOut) {
     const AuthSession operatorSession = caller(QStringLiteral("superadmin"), QString());
     auto adminSession = fixture.service->signIn(adminEmail, adminPassword);
     ASSERT_TRUE(adminSession);
@@ -82,7 +82,7 @@ TEST_F(AdministrativePasswordResetTest, EndsTheAccountsSessionsAndLiftsItsLockOu
     EXPECT_TRUE(fixture.service->resumeSession(operatorSession.token));
 }
 
-TEST_F(AdministrativePasswordResetTest, RefusesWhatAPasswordChangeWouldRefuse) {
+TEST_F(AdministrativeAccountsTest, RefusesWhatAPasswordChangeWouldRefuse) {
     const AuthSession operatorSession = caller(QStringLiteral("superadmin"), QString());
     EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(operatorSession.token, adminEmail, "short")),
               codes::weakPassword);
@@ -98,7 +98,26 @@ TEST_F(AdministrativePasswordResetTest, RefusesWhatAPasswordChangeWouldRefuse) {
               errorCodes::permissionDenied);
 }
 
-TEST(AdministrativePasswordResetClientTest, NeedsASignedInCallerAndABackendThatOffersIt) {
+TEST_F(AdministrativeAccountsTest, OnlyASuperAdministratorDeletesAnotherAccount) {
+    const QString adminUid = fixture.store->accountByEmail(adminEmail)->value().uid;
+    auto adminSession = fixture.service->signIn(adminEmail, adminPassword);
+    ASSERT_TRUE(adminSession);
+    const AuthSession principal = caller(QStringLiteral("principal"), QStringLiteral("s1"));
+    EXPECT_EQ(codeOf(fixture.service->deleteAccountAsAdministrator(principal.token, adminUid)),
+              errorCodes::permissionDenied);
+
+    const AuthSession operatorSession = caller(QStringLiteral("superadmin"), QString());
+    const QString operatorUid = fixture.store->accountByEmail("superadmin@caller.in")->value().uid;
+    EXPECT_EQ(codeOf(fixture.service->deleteAccountAsAdministrator(operatorSession.token, operatorUid)),
+              errorCodes::permissionDenied);
+    ASSERT_TRUE(fixture.service->deleteAccountAsAdministrator(operatorSession.token, adminUid));
+    EXPECT_EQ(codeOf(fixture.service->resumeSession(adminSession->token)), codes::userTokenExpired);
+    EXPECT_EQ(codeOf(fixture.service->signIn(adminEmail, adminPassword)), codes::invalidCredential);
+    EXPECT_EQ(codeOf(fixture.service->deleteAccountAsAdministrator(operatorSession.token, adminUid)),
+              codes::userNotFound);
+}
+
+TEST(AdministrativeAccountsClientTest, NeedsASignedInCallerAndABackendThatOffersIt) {
     SignInFixture fixture;
     ASSERT_FALSE(fixture.addAccount(adminEmail, adminPassword, QStringLiteral("schooladmin"), "s1").isEmpty());
     ASSERT_FALSE(fixture.addAccount("root@platform.in", "root-password", QStringLiteral("superadmin"), "").isEmpty());
@@ -107,6 +126,10 @@ TEST(AdministrativePasswordResetClientTest, NeedsASignedInCallerAndABackendThatO
     ASSERT_TRUE(client.signInWithEmailAndPassword("root@platform.in", "root-password"));
     EXPECT_TRUE(client.resetPasswordAsAdministrator(adminEmail, newPassword));
     EXPECT_TRUE(fixture.service->signIn(adminEmail, newPassword));
+    // An unknown account is the target's problem: the operator stays signed in.
+    EXPECT_EQ(codeOf(client.resetPasswordAsAdministrator("nobody@alpha.school", newPassword)), codes::userNotFound);
+    EXPECT_EQ(codeOf(client.deleteAccountAsAdministrator("no-such-uid")), codes::userNotFound);
+    EXPECT_TRUE(client.currentUser());
 
     // A backend without administration refuses by default.
     class PlainBackend final : public AuthenticationBackend {
@@ -127,6 +150,8 @@ TEST(AdministrativePasswordResetClientTest, NeedsASignedInCallerAndABackendThatO
         static PlatformError unused() { return PlatformError(codes::internalError, QString()); }
     } plain;
     EXPECT_EQ(codeOf(plain.resetPasswordAsAdministrator(QStringLiteral("token"), adminEmail, newPassword)),
+              codes::operationNotAllowed);
+    EXPECT_EQ(codeOf(plain.deleteAccountAsAdministrator(QStringLiteral("token"), QStringLiteral("uid"))),
               codes::operationNotAllowed);
 }
 
