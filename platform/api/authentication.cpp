@@ -76,9 +76,9 @@ PlatformResult<QString> Authentication::createAdministeredAccount(const Administ
     return watchSession(backend_->createAdministeredAccount(sessionToken_, account));
 }
 
-PlatformResult<void> Authentication::resetPasswordAsAdministrator(const QString& email, const QString& newPassword) {
+PlatformResult<void> Authentication::resetPasswordAsAdministrator(const QString& uid, const QString& newPassword) {
     if (!currentUser_) return noCurrentUser();
-    return watchAdministrativeCall(backend_->resetPasswordAsAdministrator(sessionToken_, email, newPassword));
+    return watchAdministrativeCall(backend_->resetPasswordAsAdministrator(sessionToken_, uid, newPassword));
 }
 
 PlatformResult<void> Authentication::deleteAccountAsAdministrator(const QString& uid) {

@@ -165,12 +165,14 @@ PlatformResult<QString> AuthenticationService::createAdministeredAccount(const Q
 }
 
 PlatformResult<void> AuthenticationService::resetPasswordAsAdministrator(const QString& sessionToken,
-                                                                         const QString& email,
+                                                                         const QString& uid,
                                                                          const QString& newPassword) {
     auto caller = validSession(sessionToken);
     if (!caller) return caller.error();
     if (auto allowed = checkIsSuperAdministrator(*caller); !allowed) return allowed.error();
-    return setAccountPassword(email, newPassword);
+    auto account = existingAccountByUid(uid);
+    if (!account) return account.error();
+    return setPasswordOf(*account, newPassword);
 }
 
 PlatformResult<void> AuthenticationService::deleteAccountAsAdministrator(const QString& sessionToken,
@@ -181,9 +183,8 @@ PlatformResult<void> AuthenticationService::deleteAccountAsAdministrator(const Q
     if (uid == caller->account.uid)
         return PlatformError(errorCodes::permissionDenied,
                              QStringLiteral("An administrator cannot delete their own account"));
-    auto account = store_->accountByUid(uid);
-    if (!account) return serviceError(account.error());
-    if (!*account) return userNotFound();
+    auto account = existingAccountByUid(uid);
+    if (!account) return account.error();
     if (auto ended = store_->deleteSessionsOf(uid); !ended) return serviceError(ended.error());
     if (auto deleted = store_->deleteAccount(uid); !deleted) return serviceError(deleted.error());
     return {};
@@ -242,12 +243,16 @@ PlatformResult<void> AuthenticationService::setAccountDisabled(const QString& em
 PlatformResult<void> AuthenticationService::setAccountPassword(const QString& email, const QString& newPassword) {
     auto account = existingAccount(email);
     if (!account) return account.error();
+    return setPasswordOf(*account, newPassword);
+}
+
+PlatformResult<void> AuthenticationService::setPasswordOf(const AccountRecord& account, const QString& newPassword) {
     if (accountRules::isWeakPassword(newPassword)) return weakPassword();
     auto hash = hasher_.hash(newPassword);
     if (!hash) return hash.error();
-    if (auto stored = store_->setPasswordHash(account->uid, *hash); !stored) return serviceError(stored.error());
-    if (auto ended = store_->deleteSessionsOf(account->uid); !ended) return serviceError(ended.error());
-    return liftLockOut(account->email);
+    if (auto stored = store_->setPasswordHash(account.uid, *hash); !stored) return serviceError(stored.error());
+    if (auto ended = store_->deleteSessionsOf(account.uid); !ended) return serviceError(ended.error());
+    return liftLockOut(account.email);
 }
 
 PlatformResult<std::vector<OutboxMail>> AuthenticationService::outbox() {
@@ -332,6 +337,13 @@ PlatformResult<AccountRecord> AuthenticationService::existingAccount(const QStri
     auto found = store_->accountByEmail(normalized);
     if (!found) return serviceError(found.error());
     if (!*found) return userNotFound();
+    return **found;
+}
+
+PlatformResult<AccountRecord> AuthenticationService::existingAccountByUid(const QString& uid) {
+    auto found = store_->accountByUid(uid);
+    if (!found) return serviceError(found.error());
+    if (!*found) return PlatformError(codes::userNotFound, QStringLiteral("There is no account with this uid"));
     return **found;
 }
 

@@ -48,7 +48,7 @@ public:
     PlatformResult<QString> createAdministeredAccount(const QString& sessionToken,
                                                       const AdministeredAccount& account) override;
     // Allowed to a super administrator only; sets the password as setAccountPassword does.
-    PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& email,
+    PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& uid,
                                                       const QString& newPassword) override;
     // Allowed to a super administrator only, and never for the caller's own account.
     PlatformResult<void> deleteAccountAsAdministrator(const QString& sessionToken, const QString& uid) override;
@@ -81,6 +81,8 @@ private:
     PlatformResult<void> noteFailedSignIn(const QString& email);
     PlatformResult<void> liftLockOut(const QString& email);
     PlatformResult<AccountRecord> existingAccount(const QString& email);
+    PlatformResult<AccountRecord> existingAccountByUid(const QString& uid);
+    PlatformResult<void> setPasswordOf(const AccountRecord& account, const QString& newPassword);
     PlatformResult<AccountRecord> newAccount(const QString& uid, const QString& email, const QString& password);
     // The caller's profile while it is active; none otherwise.
     PlatformResult<std::optional<AccountProfile>> activeProfileOf(const SignedIn& caller);

@@ -22,7 +22,8 @@ template <class T> QString codeOf(const PlatformResult<T>& result) {
 class AdministrativeAccountsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(fixture.addAccount(adminEmail, adminPassword, QStringLiteral("schooladmin"), "s1").isEmpty());
+        adminUid = fixture.addAccount(adminEmail, adminPassword, QStringLiteral("schooladmin"), "s1");
+        ASSERT_FALSE(adminUid.isEmpty());
     }
 
     // A signed-in caller with the given role and school.
@@ -35,6 +36,7 @@ protected:
     }
 
     SignInFixture fixture;
+    QString adminUid;
 };
 
 struct ResetCallerCase {
@@ -51,7 +53,7 @@ class ResetCallers : public AdministrativeAccountsTest, public ::testing::WithPa
 TEST_P(ResetCallers, OnlyASuperAdministratorMayReset) {
     const ResetCallerCase& c = GetParam();
     const AuthSession session = caller(c.role, c.schoolId);
-    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(session.token, adminEmail, newPassword)),
+    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(session.token, adminUid, newPassword)),
               c.expectedCode);
     // A refused reset leaves the old password working.
     const bool reset = c.expectedCode == QStringLiteral("ok");
@@ -75,7 +77,7 @@ TEST_F(AdministrativeAccountsTest, EndsTheAccountsSessionsAndLiftsItsLockOut) {
         (void)fixture.service->signIn(adminEmail, QStringLiteral("a wrong guess"));
     ASSERT_EQ(codeOf(fixture.service->signIn(adminEmail, adminPassword)), codes::tooManyRequests);
 
-    ASSERT_TRUE(fixture.service->resetPasswordAsAdministrator(operatorSession.token, adminEmail, newPassword));
+    ASSERT_TRUE(fixture.service->resetPasswordAsAdministrator(operatorSession.token, adminUid, newPassword));
     EXPECT_EQ(codeOf(fixture.service->resumeSession(adminSession->token)), codes::userTokenExpired);
     EXPECT_TRUE(fixture.service->signIn(adminEmail, newPassword));
     // The operator stays signed in.
@@ -84,22 +86,20 @@ TEST_F(AdministrativeAccountsTest, EndsTheAccountsSessionsAndLiftsItsLockOut) {
 
 TEST_F(AdministrativeAccountsTest, RefusesWhatAPasswordChangeWouldRefuse) {
     const AuthSession operatorSession = caller(QStringLiteral("superadmin"), QString());
-    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(operatorSession.token, adminEmail, "short")),
+    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(operatorSession.token, adminUid, "short")),
               codes::weakPassword);
-    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(operatorSession.token, "nobody@alpha.school",
-                                                                   newPassword)),
+    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(operatorSession.token, "no-such-uid", newPassword)),
               codes::userNotFound);
-    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(QStringLiteral("ended"), adminEmail, newPassword)),
+    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(QStringLiteral("ended"), adminUid, newPassword)),
               codes::userTokenExpired);
     // A super administrator whose profile was disabled administers nothing.
     for (auto& [uid, profile] : fixture.directory->profiles)
         if (profile.role == QStringLiteral("superadmin")) profile.isActive = false;
-    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(operatorSession.token, adminEmail, newPassword)),
+    EXPECT_EQ(codeOf(fixture.service->resetPasswordAsAdministrator(operatorSession.token, adminUid, newPassword)),
               errorCodes::permissionDenied);
 }
 
 TEST_F(AdministrativeAccountsTest, OnlyASuperAdministratorDeletesAnotherAccount) {
-    const QString adminUid = fixture.store->accountByEmail(adminEmail)->value().uid;
     auto adminSession = fixture.service->signIn(adminEmail, adminPassword);
     ASSERT_TRUE(adminSession);
     const AuthSession principal = caller(QStringLiteral("principal"), QStringLiteral("s1"));
@@ -119,15 +119,15 @@ TEST_F(AdministrativeAccountsTest, OnlyASuperAdministratorDeletesAnotherAccount)
 
 TEST(AdministrativeAccountsClientTest, NeedsASignedInCallerAndABackendThatOffersIt) {
     SignInFixture fixture;
-    ASSERT_FALSE(fixture.addAccount(adminEmail, adminPassword, QStringLiteral("schooladmin"), "s1").isEmpty());
+    const QString adminUid = fixture.addAccount(adminEmail, adminPassword, QStringLiteral("schooladmin"), "s1");
     ASSERT_FALSE(fixture.addAccount("root@platform.in", "root-password", QStringLiteral("superadmin"), "").isEmpty());
     Authentication client(QStringLiteral("[DEFAULT]"), fixture.service);
-    EXPECT_EQ(codeOf(client.resetPasswordAsAdministrator(adminEmail, newPassword)), codes::noCurrentUser);
+    EXPECT_EQ(codeOf(client.resetPasswordAsAdministrator(adminUid, newPassword)), codes::noCurrentUser);
     ASSERT_TRUE(client.signInWithEmailAndPassword("root@platform.in", "root-password"));
-    EXPECT_TRUE(client.resetPasswordAsAdministrator(adminEmail, newPassword));
+    EXPECT_TRUE(client.resetPasswordAsAdministrator(adminUid, newPassword));
     EXPECT_TRUE(fixture.service->signIn(adminEmail, newPassword));
     // An unknown account is the target's problem: the operator stays signed in.
-    EXPECT_EQ(codeOf(client.resetPasswordAsAdministrator("nobody@alpha.school", newPassword)), codes::userNotFound);
+    EXPECT_EQ(codeOf(client.resetPasswordAsAdministrator("no-such-uid", newPassword)), codes::userNotFound);
     EXPECT_EQ(codeOf(client.deleteAccountAsAdministrator("no-such-uid")), codes::userNotFound);
     EXPECT_TRUE(client.currentUser());
 
@@ -149,7 +149,7 @@ TEST(AdministrativeAccountsClientTest, NeedsASignedInCallerAndABackendThatOffers
     private:
         static PlatformError unused() { return PlatformError(codes::internalError, QString()); }
     } plain;
-    EXPECT_EQ(codeOf(plain.resetPasswordAsAdministrator(QStringLiteral("token"), adminEmail, newPassword)),
+    EXPECT_EQ(codeOf(plain.resetPasswordAsAdministrator(QStringLiteral("token"), QStringLiteral("uid"), newPassword)),
               codes::operationNotAllowed);
     EXPECT_EQ(codeOf(plain.deleteAccountAsAdministrator(QStringLiteral("token"), QStringLiteral("uid"))),
               codes::operationNotAllowed);

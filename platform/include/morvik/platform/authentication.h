@@ -89,10 +89,10 @@ public:
     // Creates an account (with its users/<uid> profile) on behalf of the session's user; gives the uid.
     virtual PlatformResult<QString> createAdministeredAccount(const QString& sessionToken,
                                                               const AdministeredAccount& account) = 0;
-    // Sets a new password on another account without its old one, on behalf of the session's user, and
-    // ends that account's sessions. Only a super administrator may; a backend without administration
-    // answers "operation-not-allowed".
-    virtual PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& email,
+    // Sets a new password on the account with this uid without its old one, on behalf of the session's
+    // user, and ends that account's sessions. Only a super administrator may; a backend without
+    // administration answers "operation-not-allowed".
+    virtual PlatformResult<void> resetPasswordAsAdministrator(const QString& sessionToken, const QString& uid,
                                                               const QString& newPassword);
     // Deletes another account with its sessions, on behalf of the session's user; the same rule applies.
     virtual PlatformResult<void> deleteAccountAsAdministrator(const QString& sessionToken, const QString& uid);
@@ -135,8 +135,8 @@ public:
     // A new token for the signed-in user, valid for an hour.
     PlatformResult<IdentityToken> getIdToken();
     PlatformResult<QString> createAdministeredAccount(const AdministeredAccount& account);
-    // The signed-in super administrator sets another account's password (the password as given).
-    PlatformResult<void> resetPasswordAsAdministrator(const QString& email, const QString& newPassword);
+    // The signed-in super administrator sets the password of the account with this uid (as given).
+    PlatformResult<void> resetPasswordAsAdministrator(const QString& uid, const QString& newPassword);
     // The signed-in super administrator deletes another account (one made by mistake, for example).
     PlatformResult<void> deleteAccountAsAdministrator(const QString& uid);
 
