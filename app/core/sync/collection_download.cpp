@@ -170,10 +170,19 @@ private:
 
     // A page came back short: every document up to now is here.
     void complete() {
-        const QDateTime newest = newest_ ? newest_->toDateTime() : context_.clock.now();
+        const QDateTime newest = completionTime();
         auto completed = context_.checkpoints.markComplete(target_.collection, newest, schoolId_);
         if (!completed) return fail(completed.failure().message);
         finish();
+    }
+
+    // The time the next download asks for later documents from: the newest update time stored, or now
+    // when there is none. An id-ordered download that took more than one run has seen the collection
+    // at different times: a document it passed in an earlier run and changed since may be older than
+    // the newest time of the last run, so the next download takes every document in update-time order.
+    QDateTime completionTime() const {
+        if (!plan_.ordersByUpdateTime() && plan_.cursor) return QDateTime::fromMSecsSinceEpoch(0);
+        return newest_ ? newest_->toDateTime() : context_.clock.now();
     }
 
     void finish() {

@@ -19,15 +19,19 @@ class SyncObservability;
 
 // What the download half of a sync run works with.
 struct SyncDownloadContext {
-    std::function<std::shared_ptr<DocumentDatabase>()>
-        cloud; // null: the cloud is not available (each collection fails "unavailable: ...")
+    // Asked at the start of each collection; null, or a null database, while the cloud is not
+    // available (each collection then fails "unavailable: ...").
+    std::function<std::shared_ptr<DocumentDatabase>()> cloud;
     LocalDatabase& localDb;
     SyncCheckpointStore& checkpoints;
     ConflictResolver& conflictResolver;
-    SyncObservability& observability; // the run's counters are observability.session(); sync log: observability.log()
-    std::function<bool()> shouldStop; // paused or offline; checked before each group of 4
-    std::function<void(double)>
-        reportProgress; // after each group (0.66, 0.82, 0.9); you also record observability.setProgress("download", p)
+    // The run's counters (`session`) and the sync log (`log`).
+    SyncObservability& observability;
+    // Paused or offline: asked before each group of collections; true skips the remaining groups.
+    std::function<bool()> shouldStop;
+    // After each group (0.66, 0.82, 0.9), once the progress is recorded in the observability service
+    // with the phase "download".
+    std::function<void(double)> reportProgress;
     const Clock& clock;
 };
 
