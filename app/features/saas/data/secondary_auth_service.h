@@ -25,7 +25,7 @@ public:
 
     // Creates the account with the trimmed e-mail and gives its user id.
     PlatformResult<QString> createUser(const QString& email, const QString& password) const;
-    // Succeeds when the e-mail and password sign in.
+    // Succeeds when the e-mail and password sign in (the second app is signed out again at once).
     PlatformResult<void> verifySignIn(const QString& email, const QString& password) const;
 
 private:

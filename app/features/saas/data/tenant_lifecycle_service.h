@@ -40,8 +40,8 @@ public:
     ~TenantLifecycleService();
 
     // Checks the request, creates the administrator's and the principal's sign-in accounts (a failure there
-    // becomes a warning and a placeholder user id) and writes the school's fourteen documents in one batch:
-    // all of them or, when the commit fails, none.
+    // becomes a warning and a placeholder user id) and writes the school's documents in one batch: all of
+    // them or, when the commit fails, none, and then the accounts just created are deleted again.
     FailureOr<TenantProvisionResult> provisionSchool(const TenantProvisionRequest& request) const;
     // School Alpha and School Beta, both always attempted; the first failure wins.
     FailureOr<std::vector<TenantProvisionResult>> provisionDemoSchools(const std::optional<QString>& createdBy) const;
@@ -78,13 +78,14 @@ public:
 
 private:
     struct Accounts;
-    class Provisioning;
 
     FailureOr<void> requireOperator() const;
-    FailureOr<void> changeTenantStatus(const QString& tenantId, DocumentMap tenantFields,
-                                       const DocumentMap& schoolFields) const;
     FailureOr<void> checkCodeIsFree(const QString& code) const;
-    Accounts createAccounts(const TenantProvisionRequest& request, const QString& code, const QString& schoolId) const;
+    Accounts createAccounts(const QString& adminEmail, const QString& principalEmail, const QString& schoolId) const;
+    void removeAccounts(const QStringList& uids) const;
+    FailureOr<void> changeTenantStatus(const QString& tenantId, const DocumentMap& tenantFields,
+                                       const DocumentMap& schoolFields) const;
+    FailureOr<std::optional<DocumentMap>> bootstrapOf(const QString& tenantId) const;
     FailureOr<std::vector<DocumentMap>> documentsWhere(const QString& collection, const QString& schoolId,
                                                        std::optional<qint64> limit) const;
 

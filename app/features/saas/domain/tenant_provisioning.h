@@ -35,7 +35,8 @@ struct TenantProvisionRequest {
     bool operator==(const TenantProvisionRequest&) const = default;
 };
 
-// What provisioning gives back. The temporary passwords are shown to the operator once and kept nowhere.
+// What provisioning gives back. The temporary passwords are shown to the operator once and kept nowhere; a
+// password is empty when its account could not be created (the warnings say why).
 struct TenantProvisionResult {
     QString tenantId{};
     QString schoolId{};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/core/utils/json.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace morvik {
+
+enum class AiProviderId { gemini, openAi, anthropic, deepSeek, future, mock };
+
+// The stored name ("openAi").
+QString aiProviderIdName(AiProviderId id);
+
+// A school's choice of language-model provider, its sampling settings, switches, daily limits and keys.
+// Deliberately without equality.
+struct AiSettings {
+    AiProviderId providerId = AiProviderId::mock;
+    QString model = QStringLiteral("mock-school-gpt");
+    double temperature = 0.7;
+    qint64 maxTokens = 2048;
+    bool streaming = true;
+    bool safetyEnabled = true;
+    bool loggingEnabled = true;
+    qint64 dailyRequestLimit = 200;
+    qint64 dailyTokenLimit = 200000;
+    QString geminiApiKeyPlaceholder = QStringLiteral("YOUR_GEMINI_API_KEY");
+    QString openAiApiKeyPlaceholder = QStringLiteral("YOUR_OPENAI_API_KEY");
+    QString anthropicApiKeyPlaceholder = QStringLiteral("YOUR_ANTHROPIC_API_KEY");
+    QString deepSeekApiKeyPlaceholder = QStringLiteral("YOUR_DEEPSEEK_API_KEY");
+    std::optional<QDateTime> updatedAt{};
+    std::optional<QString> updatedBy{};
+
+    // The record every reader without a document uses.
+    static const AiSettings& defaults();
+
+    // The members in their fixed order with the four key references; "updatedBy" only when set.
+    Json toJson() const;
+};
+
+} // namespace morvik

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/core/utils/json.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace morvik {
+
+// Push messaging.
+struct FcmGatewayConfig {
+    bool enabled = true;
+    QString topicPrefix = QStringLiteral("school");
+    bool saveTokens = true;
+
+    Json toJson() const;
+    bool operator==(const FcmGatewayConfig&) const = default;
+};
+
+// The WhatsApp Cloud API. The access token itself lives in the secret store named by "accessTokenRef".
+struct WhatsAppGatewayConfig {
+    bool enabled = false;
+    QString provider = QStringLiteral("meta_cloud_api");
+    QString apiBaseUrl = QStringLiteral("https://graph.facebook.com/v19.0");
+    QString phoneNumberId{};
+    QString businessAccountId{};
+    QString accessTokenPlaceholder = QStringLiteral("YOUR_WHATSAPP_ACCESS_TOKEN");
+    QString defaultCountryCode = QStringLiteral("91");
+
+    Json toJson() const;
+    bool operator==(const WhatsAppGatewayConfig&) const = default;
+};
+
+struct EmailGatewayConfig {
+    bool enabled = false;
+    QString provider = QStringLiteral("smtp");
+    QString fromEmail = QStringLiteral("no-reply@morvik.app");
+    QString fromName = QStringLiteral("School ERP");
+    QString smtpHost{};
+    qint64 smtpPort = 587;
+    QString smtpUser{};
+    QString apiKeyPlaceholder = QStringLiteral("YOUR_EMAIL_API_KEY");
+    bool useTls = true;
+
+    Json toJson() const;
+    bool operator==(const EmailGatewayConfig&) const = default;
+};
+
+struct SmsGatewayConfig {
+    bool enabled = false;
+    QString provider = QStringLiteral("generic");
+    QString apiBaseUrl{};
+    QString senderId = QStringLiteral("MORVIK");
+    QString apiKeyPlaceholder = QStringLiteral("YOUR_SMS_API_KEY");
+    QString apiSecretPlaceholder = QStringLiteral("YOUR_SMS_API_SECRET");
+    QString defaultCountryCode = QStringLiteral("91");
+
+    Json toJson() const;
+    bool operator==(const SmsGatewayConfig&) const = default;
+};
+
+struct CommunicationRateLimits {
+    qint64 maxPerMinute = 60;
+    qint64 maxPerHour = 1000;
+    qint64 maxRetries = 3;
+    qint64 retryBackoffSeconds = 30;
+
+    Json toJson() const;
+    bool operator==(const CommunicationRateLimits&) const = default;
+};
+
+// How a school's communication channels are set up. It holds no credential: the placeholders only say
+// whether one has been provisioned in the secret store.
+struct CommunicationConfig {
+    std::optional<QString> schoolId{};
+    FcmGatewayConfig fcm{};
+    WhatsAppGatewayConfig whatsapp{};
+    EmailGatewayConfig email{};
+    SmsGatewayConfig sms{};
+    CommunicationRateLimits rateLimits{};
+    std::optional<QDateTime> updatedAt{};
+    std::optional<QString> updatedBy{};
+
+    // The built-in default every school starts from: every section's defaults, nothing optional set.
+    static const CommunicationConfig& defaults();
+
+    // The sections in order; "schoolId", "updatedAt" (ISO-8601 text) and "updatedBy" only when set.
+    Json toJson() const;
+    bool operator==(const CommunicationConfig&) const = default;
+};
+
+} // namespace morvik

@@ -1,0 +1,272 @@
+#include "app/features/saas/data/tenant_provisioning_documents.h"
+
+#include "app/features/ai/domain/ai_settings.h"
+#include "app/features/communication/domain/communication_config.h"
+#include "app/features/saas/domain/saas_records.h"
+#include "app/features/saas/domain/school_configuration_engine.h"
+#include "app/features/saas/domain/tenant_role_templates.h"
+
+#include <QtCore/QTime>
+
+namespace morvik {
+
+namespace {
+
+const QString timezone = QStringLiteral("Asia/Kolkata");
+const QString locale = QStringLiteral("en_IN");
+const QString currency = QStringLiteral("INR");
+
+DocumentValue serverTime() {
+    return FieldValue::serverTimestamp();
+}
+
+DocumentValue optionalText(const std::optional<QString>& text) {
+    return text ? DocumentValue(*text) : DocumentValue();
+}
+
+Timestamp localMidnight(const QDate& date) {
+    return Timestamp::fromDateTime(QDateTime(date, QTime(0, 0)));
+}
+
+QString isBlankOr(const QString& text, const QString& fallback) {
+    return text.trimmed().isEmpty() ? fallback : text;
+}
+
+// The school's and the branch's e-mail: the request's, else the administrator's sign-in e-mail.
+QString contactEmail(const TenantProvisioningPlan& plan) {
+    return isBlankOr(plan.request.email, plan.adminEmail);
+}
+
+DocumentMap school(const TenantProvisioningPlan& plan) {
+    const TenantProvisionRequest& r = plan.request;
+    return {{"schoolCode", plan.schoolCode},
+            {"schoolName", plan.schoolName},
+            {"board", r.board},
+            {"address", r.address},
+            {"city", r.city},
+            {"state", r.state},
+            {"country", r.country},
+            {"pincode", r.pincode},
+            {"phone", r.phone},
+            {"email", contactEmail(plan)},
+            {"principalName", isBlankOr(r.principalName, QStringLiteral("Principal"))},
+            {"logoUrl", nullptr},
+            {"active", true},
+            {"tenantId", plan.tenantId},
+            {"createdAt", serverTime()}};
+}
+
+DocumentMap tenant(const TenantProvisioningPlan& plan) {
+    return {{"schoolId", plan.schoolId},
+            {"schoolCode", plan.schoolCode},
+            {"displayName", plan.schoolName},
+            {"status", tenantStatusName(TenantStatus::active)},
+            {"slug", plan.slug},
+            {"primaryEmail", plan.adminEmail},
+            {"primaryPhone", plan.request.phone},
+            {"currentAcademicSession", plan.academicSession},
+            {"timezone", timezone},
+            {"locale", locale},
+            {"currency", currency},
+            {"createdBy", optionalText(plan.request.createdBy)},
+            {"storageUsedMb", 0},
+            {"usageSnapshot", DocumentMap()},
+            {"onboardingComplete", true},
+            {"activatedAt", serverTime()},
+            {"createdAt", serverTime()},
+            {"updatedAt", serverTime()}};
+}
+
+DocumentMap headquarters(const TenantProvisioningPlan& plan) {
+    const TenantProvisionRequest& r = plan.request;
+    return {{"tenantId", plan.tenantId},
+            {"schoolId", plan.schoolId},
+            {"code", "HQ"},
+            {"name", plan.schoolName + QStringLiteral(" — HQ")},
+            {"city", r.city},
+            {"state", r.state},
+            {"phone", r.phone},
+            {"email", contactEmail(plan)},
+            {"principalName", r.principalName},
+            {"active", true},
+            {"isHeadquarters", true},
+            {"academicSession", plan.academicSession},
+            {"studentCount", 0},
+            {"teacherCount", 0},
+            {"createdAt", serverTime()},
+            {"updatedAt", serverTime()}};
+}
+
+DocumentMap academicYear(const TenantProvisioningPlan& plan) {
+    return {{"schoolId", plan.schoolId},
+            {"tenantId", plan.tenantId},
+            {"name", plan.academicSession},
+            {"startDate", localMidnight(plan.academicYear.start)},
+            {"endDate", localMidnight(plan.academicYear.end)},
+            {"active", true},
+            {"isCurrent", true},
+            {"createdAt", serverTime()}};
+}
+
+DocumentMap branding(const TenantProvisioningPlan& plan) {
+    const QString& name = plan.schoolName;
+    return {{"tenantId", plan.tenantId},
+            {"schoolId", plan.schoolId},
+            {"logoUrl", nullptr},
+            {"appIconUrl", nullptr},
+            {"splashScreenUrl", nullptr},
+            {"appName", name},
+            {"primaryColor", plan.request.primaryColor},
+            {"accentColor", plan.request.accentColor},
+            {"secondaryColor", plan.request.accentColor},
+            {"themeMode", "system"},
+            {"emailFromName", name},
+            // The name is text, not markup: "A & B School" must not break the footer.
+            {"emailFooterHtml",
+             QStringLiteral("<p>© ") + name.toHtmlEscaped() + QStringLiteral(" · Powered by Morvik ERP</p>")},
+            {"whatsappHeaderText", name},
+            {"invoiceHeaderText", name},
+            {"certificateHeaderText", name},
+            {"reportHeaderText", name},
+            {"invoiceFooterText", "Thank you for your payment."},
+            {"createdAt", serverTime()},
+            {"updatedAt", serverTime()}};
+}
+
+DocumentMap platformSubdomain(const TenantProvisioningPlan& plan) {
+    SaasDomain domain;
+    domain.tenantId = plan.tenantId;
+    domain.schoolId = plan.schoolId;
+    domain.hostname = plan.settings.subdomainHost(plan.slug);
+    // Unverified until a real check has been made; nothing here claims otherwise.
+    domain.status = DomainStatus::pending;
+    domain.isSubdomain = true;
+    domain.subdomainSlug = plan.slug;
+    domain.cnameTarget = plan.settings.cnameTarget();
+    domain.verificationToken = plan.verificationToken;
+    domain.verificationRecord = QStringLiteral("morvik-verify=") + plan.verificationSeed.left(12);
+    DocumentMap data = domain.toFirestore();
+    data.set("createdAt", serverTime());
+    return data;
+}
+
+DocumentMap schoolSettings(const TenantProvisioningPlan& plan) {
+    return {{"schoolId", plan.schoolId},
+            {"tenantId", plan.tenantId},
+            {"schoolCode", plan.schoolCode},
+            {"displayName", plan.schoolName},
+            {"board", plan.request.board},
+            {"timezone", timezone},
+            {"locale", locale},
+            {"currency", currency},
+            {"academicSession", plan.academicSession},
+            {"defaultBranchId", plan.branchId},
+            {"attendanceMode", "manual"},
+            {"feeCurrency", currency},
+            {"gstEnabled", true},
+            {"gstRate", 18},
+            {"moduleConfigs", SchoolConfigurationEngine::defaultModuleConfigs(plan.academicSession)},
+            {"createdAt", serverTime()}};
+}
+
+DocumentMap roleTemplate(const TenantProvisioningPlan& plan, const TenantRoleTemplate& role) {
+    DocumentList permissions;
+    for (const QString& permission : role.permissions)
+        permissions.emplace_back(permission);
+    return {{"schoolId", plan.schoolId},
+            {"tenantId", plan.tenantId},
+            {"roleId", role.roleId},
+            {"label", role.label},
+            {"permissions", permissions},
+            {"description", role.description},
+            {"system", true},
+            {"createdAt", serverTime()}};
+}
+
+// A school's copy of a default settings record, stamped with its school and writer.
+DocumentMap schoolCopyOf(const Json& defaults, const TenantProvisioningPlan& plan) {
+    DocumentMap data = documentMapFromJson(defaults);
+    data.set("schoolId", plan.schoolId);
+    data.set("tenantId", plan.tenantId);
+    data.set("updatedAt", serverTime());
+    data.set("updatedBy", plan.request.createdBy.value_or(QStringLiteral("system")));
+    return data;
+}
+
+DocumentMap user(const TenantProvisioningPlan& plan, const QString& email, const QString& role,
+                 const QString& firstName, const QString& lastName) {
+    return {{"email", email},
+            {"firstName", firstName},
+            {"lastName", lastName},
+            {"role", role},
+            {"schoolId", plan.schoolId},
+            {"tenantId", plan.tenantId},
+            {"schoolCode", plan.schoolCode},
+            {"branchId", plan.branchId},
+            {"mustChangePassword", true},
+            {"active", true},
+            {"createdAt", serverTime()},
+            {"provisionedBy", plan.request.createdBy.value_or(QStringLiteral("superadmin"))}};
+}
+
+DocumentMap principalUser(const TenantProvisioningPlan& plan) {
+    QStringList words = plan.request.principalName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString firstName = words.isEmpty() ? QStringLiteral("Principal") : words.takeFirst();
+    return user(plan, plan.principalEmail, QStringLiteral("principal"), firstName, words.join(QLatin1Char(' ')));
+}
+
+// The temporary passwords are not here: they reach the operator once, in the provisioning result.
+DocumentMap bootstrap(const TenantProvisioningPlan& plan) {
+    return {{"tenantId", plan.tenantId},
+            {"schoolId", plan.schoolId},
+            {"schoolCode", plan.schoolCode},
+            {"displayName", plan.schoolName},
+            {"adminEmail", plan.adminEmail},
+            {"adminUid", plan.adminUid},
+            {"principalEmail", plan.principalEmail},
+            {"principalUid", plan.principalUid},
+            {"mustChangePassword", true},
+            {"authUsersCreated", plan.authUsersCreated},
+            {"createdAt", serverTime()}};
+}
+
+DocumentMap onboarding(const TenantProvisioningPlan& plan) {
+    DocumentMap steps;
+    for (const char* step : {"schoolCreated", "tenantCreated", "branchCreated", "academicSession", "rolesSeeded",
+                             "adminCreated", "brandingDefault", "settingsDefault", "activated"})
+        steps.set(QString::fromLatin1(step), true);
+    return {{"tenantId", plan.tenantId},
+            {"schoolId", plan.schoolId},
+            {"steps", steps},
+            {"completedAt", serverTime()},
+            {"status", "completed"}};
+}
+
+} // namespace
+
+std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisioningPlan& plan) {
+    std::vector<ProvisionedDocument> documents{
+        {"schools", plan.schoolId, school(plan)},
+        {"saas_tenants", plan.tenantId, tenant(plan)},
+        {"saas_branches", plan.branchId, headquarters(plan)},
+        {"academic_years", plan.academicYearId, academicYear(plan)},
+        {"saas_branding", plan.tenantId, branding(plan)},
+        {"saas_domains", plan.domainId, platformSubdomain(plan)},
+        {"school_settings", plan.schoolId, schoolSettings(plan)},
+    };
+    for (const TenantRoleTemplate& role : tenantRoleTemplates())
+        documents.push_back(
+            {"saas_role_templates", plan.schoolId + QLatin1Char('_') + role.roleId, roleTemplate(plan, role)});
+    documents.push_back(
+        {"communication_config", plan.schoolId, schoolCopyOf(CommunicationConfig::defaults().toJson(), plan)});
+    documents.push_back({"ai_settings", plan.schoolId, schoolCopyOf(AiSettings::defaults().toJson(), plan)});
+    documents.push_back({"users", plan.adminUid,
+                         user(plan, plan.adminEmail, QStringLiteral("schooladmin"), QStringLiteral("School"),
+                              QStringLiteral("Admin"))});
+    documents.push_back({"users", plan.principalUid, principalUser(plan)});
+    documents.push_back({"saas_tenant_bootstrap", plan.tenantId, bootstrap(plan)});
+    documents.push_back({"saas_onboarding", plan.tenantId, onboarding(plan)});
+    return documents;
+}
+
+} // namespace morvik
