@@ -1,0 +1,99 @@
+#include "app/core/services/enterprise/device_registry.h"
+
+#include "app/core/platform/preferences_store.h"
+#include "app/core/services/enterprise/enterprise_version.h"
+#include "app/core/utils/date_time_text.h"
+#include "app/core/utils/uuid.h"
+
+namespace morvik {
+
+namespace {
+
+// A text field: its default when missing or null, nothing when it holds another type.
+std::optional<QString> textField(const Json& json, const char* key, const QString& fallback) {
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null()) return fallback;
+    if (!it->is_string()) return std::nullopt;
+    return fromStd(it->get<std::string>());
+}
+
+QDateTime timeField(const Json& json, const char* key, const QDateTime& now) {
+    const auto it = json.find(key);
+    if (it == json.end() || !it->is_string()) return now;
+    return parseIsoDateTime(fromStd(it->get<std::string>())).value_or(now);
+}
+
+FailureOr<void> store(PreferencesStore& preferences, const DeviceRecord& record) {
+    return preferences.setString(QString::fromLatin1(DeviceRegistry::preferenceKey),
+                                 fromStd(deviceRecordToJson(record).dump()));
+}
+
+} // namespace
+
+Json deviceRecordToJson(const DeviceRecord& record) {
+    return Json{
+        {"deviceId", toStd(record.deviceId)},
+        {"registeredAt", toStd(isoDateTimeText(record.registeredAt))},
+        {"platform", toStd(record.platform)},
+        {"appVersion", toStd(record.appVersion)},
+        {"lastSeenAt", toStd(isoDateTimeText(record.lastSeenAt))},
+        {"biometricCapable", record.biometricCapable},
+    };
+}
+
+std::optional<DeviceRecord> deviceRecordFromJson(const Json& json, const QDateTime& now) {
+    if (!json.is_object()) return std::nullopt;
+    const auto deviceId = textField(json, "deviceId", {});
+    const auto platform = textField(json, "platform", QStringLiteral("unknown"));
+    const auto appVersion = textField(json, "appVersion", {});
+    if (!deviceId || !platform || !appVersion) return std::nullopt;
+    const auto biometric = json.find("biometricCapable");
+    return DeviceRecord{
+        .deviceId = *deviceId,
+        .registeredAt = timeField(json, "registeredAt", now),
+        .platform = *platform,
+        .appVersion = *appVersion,
+        .lastSeenAt = timeField(json, "lastSeenAt", now),
+        .biometricCapable = biometric != json.end() && biometric->is_boolean() && biometric->get<bool>(),
+    };
+}
+
+DeviceRegistry::DeviceRegistry(PreferencesOpener openPreferences, const Clock& clock)
+    : openPreferences_(std::move(openPreferences)), clock_(clock) {}
+
+DeviceRegistry& DeviceRegistry::instance() {
+    static DeviceRegistry registry;
+    return registry;
+}
+
+FailureOr<DeviceRecord> DeviceRegistry::currentDevice(const std::optional<QString>& platformLabel) {
+    const auto preferences = openPreferences_();
+    if (!preferences) return preferences.failure();
+    const QDateTime now = clock_.now();
+    if (const auto stored = (*preferences)->getString(QString::fromLatin1(preferenceKey))) {
+        const Json json = Json::parse(toStd(*stored), nullptr, /*allow_exceptions=*/false);
+        if (auto record = deviceRecordFromJson(json, now)) return *record;
+    }
+    const DeviceRecord created{
+        .deviceId = newUuidV4(),
+        .registeredAt = now,
+        .platform = platformLabel.value_or(QStringLiteral("unknown")),
+        .appVersion = QString::fromLatin1(enterpriseAppVersion),
+        .lastSeenAt = now,
+        .biometricCapable = false,
+    };
+    if (auto stored = store(**preferences, created); !stored) return stored.failure();
+    return created;
+}
+
+FailureOr<void> DeviceRegistry::touch() {
+    auto record = currentDevice();
+    if (!record) return record.failure();
+    record->lastSeenAt = clock_.now();
+    record->appVersion = QString::fromLatin1(enterpriseAppVersion);
+    const auto preferences = openPreferences_();
+    if (!preferences) return preferences.failure();
+    return store(**preferences, *record);
+}
+
+} // namespace morvik

@@ -1,0 +1,68 @@
+#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
+
+#include "app/core/services/enterprise/configuration_center.h"
+#include "app/core/services/enterprise/device_registry.h"
+#include "app/core/services/enterprise/enterprise_audit_service.h"
+#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/services/enterprise/enterprise_plugin_registry.h"
+#include "app/core/services/enterprise/enterprise_version.h"
+#include "app/core/services/enterprise/startup_metrics.h"
+#include "app/core/services/enterprise/storage_adapter_registry.h"
+#include "app/core/services/enterprise/unified_notification_service.h"
+#include "app/core/services/hybrid/platform_capabilities.h"
+
+namespace morvik {
+
+QString runningPlatformLabel() {
+    switch (AppPlatform::kind()) {
+    case AppPlatformKind::windows:
+        return QStringLiteral("windows");
+    case AppPlatformKind::linux:
+        return QStringLiteral("linux");
+    case AppPlatformKind::macos:
+        return QStringLiteral("macos");
+    case AppPlatformKind::other:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+EnterprisePlatformServices EnterprisePlatformServices::processWide() {
+    return {
+        .metrics = StartupMetrics::instance(),
+        .storage = StorageAdapterRegistry::instance(),
+        .configuration = ConfigurationCenter::instance(),
+        .notifications = UnifiedNotificationService::instance(),
+        .plugins = enterprise::PluginRegistry::instance(),
+        .devices = DeviceRegistry::instance(),
+        .audit = EnterpriseAuditService::instance(),
+    };
+}
+
+EnterprisePlatformBootstrap::EnterprisePlatformBootstrap(EnterprisePlatformServices services) : services_(services) {}
+
+EnterprisePlatformBootstrap& EnterprisePlatformBootstrap::instance() {
+    static EnterprisePlatformBootstrap bootstrap(EnterprisePlatformServices::processWide());
+    return bootstrap;
+}
+
+FailureOr<void> EnterprisePlatformBootstrap::ensureInitialized(const QString& platformLabel) {
+    if (started_) return {};
+    services_.metrics.mark(QStringLiteral("enterprise_platform_start"));
+    services_.storage.registerFuturePlaceholders();
+    services_.configuration.load();
+    services_.notifications.initializeDefaults();
+    services_.plugins.registerPlugin(std::make_shared<enterprise::StubTransportPlugin>());
+    if (auto device = services_.devices.currentDevice(platformLabel); !device) return device.failure();
+    if (auto touched = services_.devices.touch(); !touched) return touched;
+    services_.audit.ensureLoaded();
+
+    started_ = true;
+    services_.metrics.mark(QStringLiteral("enterprise_platform_ready"));
+    EnterpriseLogger::startup(QStringLiteral("enterprise platform ready"),
+                              Json{{"version", enterpriseAppVersion},
+                                   {"storage", toStd(storageBackendKindName(services_.storage.activeKind()))}});
+    return {};
+}
+
+} // namespace morvik

@@ -1,0 +1,11 @@
+#include "app/core/services/enterprise/preferences_opener.h"
+
+#include "app/core/platform/preferences_store.h"
+
+namespace morvik {
+
+FailureOr<PreferencesStore*> openApplicationPreferences() {
+    return &JsonFilePreferencesStore::instance();
+}
+
+} // namespace morvik

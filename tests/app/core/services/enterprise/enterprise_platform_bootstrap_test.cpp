@@ -1,0 +1,148 @@
+#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
+
+#include "app/core/platform/preferences_store.h"
+#include "app/core/services/app_log.h"
+#include "app/core/services/enterprise/configuration_center.h"
+#include "app/core/services/enterprise/device_registry.h"
+#include "app/core/services/enterprise/enterprise_audit_service.h"
+#include "app/core/services/enterprise/enterprise_config.h"
+#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/services/enterprise/enterprise_plugin_registry.h"
+#include "app/core/services/enterprise/startup_metrics.h"
+#include "app/core/services/enterprise/storage_adapter_registry.h"
+#include "app/core/services/enterprise/unified_notification_service.h"
+
+#include "support/console_capture.h"
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+// One run of the program: its own services over the preferences file of a data folder.
+struct PlatformRun {
+    PlatformRun(const QString& preferencesFile, const Clock& clock)
+        : preferences(preferencesFile), metrics(clock), configuration(config, storage, opener()),
+          devices(opener(), clock), audit(opener(), clock),
+          bootstrap({metrics, storage, configuration, notifications, plugins, devices, audit}) {}
+
+    PreferencesOpener opener() {
+        return [this]() -> FailureOr<PreferencesStore*> { return &preferences; };
+    }
+
+    JsonFilePreferencesStore preferences;
+    StartupMetrics metrics;
+    EnterpriseConfig config;
+    StorageAdapterRegistry storage;
+    ConfigurationCenter configuration;
+    UnifiedNotificationService notifications;
+    enterprise::PluginRegistry plugins;
+    DeviceRegistry devices;
+    EnterpriseAuditService audit;
+    EnterprisePlatformBootstrap bootstrap;
+};
+
+class EnterprisePlatformBootstrapTest : public ::testing::Test {
+protected:
+    EnterprisePlatformBootstrapTest() {
+        EnterpriseLogger::resetForTesting(clock, AppEnvironment::development);
+        AppLog::setEnvironmentForTesting(AppEnvironment::development);
+    }
+    ~EnterprisePlatformBootstrapTest() override {
+        EnterpriseLogger::resetForTesting();
+        AppLog::resetEnvironmentForTesting();
+    }
+
+    QString preferencesFile() const { return folder.filePath(QStringLiteral("preferences.json")); }
+    std::vector<EnterpriseLogEntry> readyEvents() const {
+        std::vector<EnterpriseLogEntry> events;
+        for (const auto& entry : EnterpriseLogger::entries())
+            if (entry.message == u"enterprise platform ready") events.push_back(entry);
+        return events;
+    }
+
+    testing::TemporaryFolder folder;
+    ManualClock clock{QDateTime(QDate(2024, 6, 3), QTime(9, 0))};
+    testing::ConsoleCapture console;
+};
+
+TEST_F(EnterprisePlatformBootstrapTest, AFirstStartBringsEveryServiceUpOnce) {
+    PlatformRun run(preferencesFile(), clock);
+    clock.advanceMs(40);
+
+    ASSERT_TRUE(run.bootstrap.ensureInitialized(QStringLiteral("linux")));
+    ASSERT_TRUE(run.bootstrap.ensureInitialized(QStringLiteral("linux")));
+
+    EXPECT_TRUE(run.bootstrap.isStarted());
+    EXPECT_EQ(run.metrics.durationMs(QStringLiteral("enterprise_platform_start_from_start")), 40);
+    EXPECT_EQ(run.metrics.durationMs(QStringLiteral("enterprise_platform_ready_from_start")), 40);
+    EXPECT_EQ(run.metrics.durationMs(QStringLiteral("enterprise_platform_start_delta")), std::nullopt);
+    EXPECT_EQ(run.storage.select(StorageBackendKind::cloud).failure().message,
+              QStringLiteral("Storage backend \"cloud\" not implemented yet"));
+    EXPECT_EQ(run.notifications.channels().size(), 6u);
+    ASSERT_NE(run.plugins.plugin(QStringLiteral("stub.transport")), nullptr);
+    const auto device = run.devices.currentDevice();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->platform, QStringLiteral("linux"));
+
+    const auto ready = readyEvents();
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].category, QStringLiteral("startup"));
+    EXPECT_EQ(ready[0].data, (Json{{"version", "3.0.0"}, {"storage", "memory"}}));
+    EXPECT_EQ(console.matching(QStringLiteral("[Morvik][INFO][startup] enterprise platform ready")),
+              QStringList{
+                  QStringLiteral("[Morvik][INFO][startup] enterprise platform ready | version=3.0.0 storage=memory")});
+}
+
+TEST_F(EnterprisePlatformBootstrapTest, ASecondStartOnTheSameDataFolderKeepsTheDeviceAndMovesItsLastSeenTime) {
+    DeviceRecord first;
+    {
+        PlatformRun run(preferencesFile(), clock);
+        ASSERT_TRUE(run.bootstrap.ensureInitialized(QStringLiteral("linux")));
+        first = *run.devices.currentDevice();
+    }
+    clock.advanceSeconds(3600);
+    PlatformRun again(preferencesFile(), clock);
+    ASSERT_TRUE(again.bootstrap.ensureInitialized(QStringLiteral("windows")));
+
+    const auto second = again.devices.currentDevice();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->deviceId, first.deviceId);
+    EXPECT_EQ(second->registeredAt, first.registeredAt);
+    EXPECT_EQ(second->platform, QStringLiteral("linux"));
+    EXPECT_EQ(second->lastSeenAt, first.lastSeenAt.addSecs(3600));
+}
+
+TEST_F(EnterprisePlatformBootstrapTest, TheStoredConfigurationChoosesTheStorageTheReadyEventNames) {
+    PlatformRun run(preferencesFile(), clock);
+    ASSERT_TRUE(run.preferences.setString(QString::fromLatin1(ConfigurationCenter::preferenceKey),
+                                          QStringLiteral(R"({"storageBackend": "jsonFile"})")));
+
+    ASSERT_TRUE(run.bootstrap.ensureInitialized(QStringLiteral("linux")));
+
+    EXPECT_EQ(run.storage.activeKind(), StorageBackendKind::jsonFile);
+    ASSERT_EQ(readyEvents().size(), 1u);
+    EXPECT_EQ(readyEvents()[0].data.at("storage"), "jsonFile");
+}
+
+TEST_F(EnterprisePlatformBootstrapTest, APreferencesStoreThatCannotOpenEndsTheStartUnstarted) {
+    PlatformRun run(preferencesFile(), clock);
+    const PreferencesOpener locked = []() -> FailureOr<PreferencesStore*> {
+        return GenericFailure(QStringLiteral("preferences locked"));
+    };
+    DeviceRegistry devices(locked, clock);
+    EnterprisePlatformBootstrap bootstrap(
+        {run.metrics, run.storage, run.configuration, run.notifications, run.plugins, devices, run.audit});
+
+    const auto started = bootstrap.ensureInitialized(QStringLiteral("linux"));
+
+    ASSERT_TRUE(started.isFailure());
+    EXPECT_EQ(started.failure().message, QStringLiteral("preferences locked"));
+    EXPECT_FALSE(bootstrap.isStarted());
+    EXPECT_TRUE(readyEvents().empty());
+    EXPECT_EQ(run.metrics.durationMs(QStringLiteral("enterprise_platform_ready_from_start")), std::nullopt);
+}
+
+} // namespace
+} // namespace morvik
