@@ -1,5 +1,7 @@
 #include "app/main/app_hooks.h"
 
+#include "app/main/push_hooks.h"
+
 #include "app/core/platform/platform_providers.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -59,6 +61,8 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
             onChange(id.value_or(QString()));
         });
     };
+    hooks.setupPush = setupPushAtStart;
+    hooks.bindPushToUser = bindPushToSignedInUser;
     return hooks;
 }
 

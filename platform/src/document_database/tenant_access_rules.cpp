@@ -45,6 +45,22 @@ bool lockedFieldsKept(const TenantAccessRule& rule, const DocumentMap* stored, c
     });
 }
 
+// The uid of the user the document belongs to, empty when the rule names no owner or the data none.
+QString ownerOf(const TenantAccessRule& rule, const DocumentKey& key, const DocumentMap* data) {
+    if (rule.ownerField.isEmpty()) return QString();
+    if (rule.ownerField == parentDocumentOwner) {
+        const QStringList segments = key.collectionPath.split(QLatin1Char('/'));
+        return segments.size() >= 2 ? segments[segments.size() - 2] : QString();
+    }
+    const DocumentValue* owner = data ? data->find(rule.ownerField) : nullptr;
+    return owner && owner->isText() ? owner->toText() : QString();
+}
+
+bool ownedByCaller(const TenantAccessRule& rule, const CallerIdentity& caller, const DocumentKey& key,
+                   const DocumentMap* data) {
+    return caller.isAuthenticated() && !caller.uid.isEmpty() && ownerOf(rule, key, data) == caller.uid;
+}
+
 } // namespace
 
 const std::vector<TenantAccessRule>& tenantAccessRuleTable() {
@@ -69,6 +85,21 @@ const std::vector<TenantAccessRule>& tenantAccessRuleTable() {
          TenantWriteAccess::ownProfile,
          {QStringLiteral("role"), schoolIdField, QStringLiteral("tenantId"), QStringLiteral("schoolCode"),
           QStringLiteral("active")}},
+        // A user's own notifications and push tokens are theirs whatever school they name (or none).
+        {QStringLiteral("notifications"),
+         TenantScope::field,
+         schoolIdField,
+         TenantReadAccess::ownerOrSchool,
+         TenantWriteAccess::ownerOrSchool,
+         {},
+         QStringLiteral("userId")},
+        {QStringLiteral("users/*/tokens"),
+         TenantScope::field,
+         schoolIdField,
+         TenantReadAccess::ownerOrSchool,
+         TenantWriteAccess::ownerOrSchool,
+         {},
+         parentDocumentOwner},
         {QStringLiteral("saas_tenants"), TenantScope::field, schoolIdField, TenantReadAccess::schoolOrSignIn,
          TenantWriteAccess::platform},
         {QStringLiteral("saas_branches"), TenantScope::field, schoolIdField, TenantReadAccess::school,
@@ -123,6 +154,16 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
     if (isPlatformCaller(caller)) return true;
     const TenantAccessRule& rule = ruleFor(query.collectionPath);
     if (rule.read == TenantReadAccess::schoolOrSignIn) return true;
+    if (rule.read == TenantReadAccess::ownerOrSchool && caller.isAuthenticated() && !caller.uid.isEmpty()) {
+        if (rule.ownerField == parentDocumentOwner) {
+            if (ownedByCaller(rule, caller, DocumentKey{query.collectionPath, QString()}, nullptr)) return true;
+        } else if (std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+                       return filter.op == FilterOperator::equal && filter.field == rule.ownerField &&
+                              filter.value.isText() && filter.value.toText() == caller.uid;
+                   })) {
+            return true;
+        }
+    }
     if (!caller.isAuthenticated() || rule.read == TenantReadAccess::platform || caller.schoolId.isEmpty()) return false;
     const QString& confinedField = rule.scope == TenantScope::documentId ? documentIdFieldPath : rule.scopeField;
     return std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
@@ -140,6 +181,8 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
         if (!caller.isAuthenticated()) return false;
     }
     if (rule.read == TenantReadAccess::ownProfileOrSchool && request.key.id == caller.uid) return true;
+    if (rule.read == TenantReadAccess::ownerOrSchool && ownedByCaller(rule, caller, request.key, request.stored))
+        return true;
     // A missing document shows nothing of any school.
     if (!request.stored) return true;
     return belongsToCallerSchool(rule, caller, request.key, *request.stored);
@@ -154,6 +197,12 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
     case TenantWriteAccess::ownProfile:
         return request.access != DocumentAccess::remove && request.key.id == caller.uid &&
                lockedFieldsKept(rule, request.stored, request.incoming);
+    case TenantWriteAccess::ownerOrSchool:
+        // The owner keeps the document theirs: it may not be handed to someone else.
+        if ((!request.stored || ownedByCaller(rule, caller, request.key, request.stored)) &&
+            (!request.incoming || ownedByCaller(rule, caller, request.key, request.incoming)))
+            return true;
+        break;
     case TenantWriteAccess::school:
         break;
     }

@@ -19,14 +19,16 @@ enum class TenantReadAccess {
     school,             // members of the document's school
     schoolOrSignIn,     // also anyone who signs in and has no profile yet (school code and suspension look-ups)
     ownProfileOrSchool, // also the user whose uid is the document id
+    ownerOrSchool,      // also the user the document belongs to (see `ownerField`)
     platform,           // nobody else
 };
 
 // Who besides the platform may write.
 enum class TenantWriteAccess {
-    school,     // members of the document's school, before and after the write
-    ownProfile, // the user whose uid is the document id, leaving the locked fields as they were
-    platform,   // nobody else
+    school,        // members of the document's school, before and after the write
+    ownProfile,    // the user whose uid is the document id, leaving the locked fields as they were
+    ownerOrSchool, // also the user the document belongs to, before and after the write
+    platform,      // nobody else
 };
 
 // One row of the tenant isolation rules. `collection` is a collection path with "*" for each document id
@@ -38,7 +40,12 @@ struct TenantAccessRule {
     TenantReadAccess read = TenantReadAccess::school;
     TenantWriteAccess write = TenantWriteAccess::school;
     QStringList lockedFields{};
+    // The field holding the uid of the user a document belongs to, or `parentDocumentOwner` for the
+    // documents kept under a user's own document ("users/<uid>/tokens").
+    QString ownerField{};
 };
+
+inline const QString parentDocumentOwner = QStringLiteral("<parent document>");
 
 // The rules of the hosted service: a new collection joins by adding its row.
 const std::vector<TenantAccessRule>& tenantAccessRuleTable();

@@ -47,6 +47,9 @@ protected:
                  {"users", "admin-a", {{"schoolId", "school-a"}, {"role", "schooladmin"}}},
                  {"users", "teacher-b", {{"schoolId", "school-b"}, {"role", "teacher"}}},
                  {"chatRooms/room-b/messages", "m1", {{"schoolId", "school-b"}, {"text", "hi"}}},
+                 {"notifications", "note-a", {{"userId", "teacher-a"}, {"isRead", false}}},
+                 {"notifications", "note-b", {{"userId", "teacher-b"}, {"schoolId", "school-b"}}},
+                 {"users/teacher-b/tokens", "token-b", {{"token", "token-b"}, {"schoolId", nullptr}}},
              })
             ASSERT_TRUE(service.collection(collection).doc(id).set(data)) << collection.toStdString();
     }
@@ -191,6 +194,59 @@ TEST_P(TenantIsolation, SchoolDocumentsAndProfilesFollowTheSchool) {
              return succeeded(db.collection("saas_tenant_bootstrap").doc("tenant-a").get());
          },
          true},
+    });
+}
+
+TEST_P(TenantIsolation, UsersOwnTheirNotificationsAndPushTokensWhateverSchoolTheyName) {
+    expectCases({
+        {"own notification without a school", teacherOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("notifications").doc("note-a").get()); },
+         true},
+        {"own notifications by a query on the owner", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("notifications").whereEqualTo("userId", "teacher-a").get());
+         },
+         true},
+        {"someone else's notifications by a query on their uid", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("notifications").whereEqualTo("userId", "teacher-b").get());
+         },
+         false},
+        {"another school's user's notification", teacherOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("notifications").doc("note-b").get()); },
+         false},
+        {"marking an own notification read", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("notifications").doc("note-a").update({{"isRead", true}});
+         },
+         true},
+        {"handing an own notification to someone else", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("notifications").doc("note-a").update({{"userId", "teacher-b"}});
+         },
+         false},
+        {"a new notification for oneself", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("notifications").add({{"userId", "teacher-a"}}));
+         },
+         true},
+        {"own push token without a school", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("users/teacher-a/tokens").doc("t1").set({{"token", "t1"}, {"schoolId", nullptr}});
+         },
+         true},
+        {"own push tokens listed", teacherOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("users/teacher-a/tokens").get()); }, true},
+        {"another user's push token", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("users/teacher-b/tokens").doc("token-b").get());
+         },
+         false},
+        {"a token under another user's document", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("users/teacher-b/tokens").doc("t2").set({{"token", "t2"}, {"schoolId", nullptr}});
+         },
+         false},
     });
 }
 

@@ -1,0 +1,25 @@
+#include "app/core/services/communication/fcm_providers.h"
+
+#include "app/core/platform/platform_providers.h"
+
+#include "morvik/platform/cloud_core_plugin.h"
+#include "morvik/platform/plugin_names.h"
+#include "morvik/platform/plugin_registry.h"
+#include "morvik/platform/push_messaging.h"
+
+namespace morvik {
+
+std::shared_ptr<FcmService> fcmService(Ref& ref) {
+    PluginRegistry* registry = ref.read(pluginRegistryProvider);
+    FcmServiceClients clients;
+    if (registry) clients.push = registry->get<PushMessagingPlugin>(plugins::pushMessaging);
+    clients.cloudAppExists = [registry] {
+        const auto core = registry ? registry->get<CloudCorePlugin>(plugins::cloudCore) : nullptr;
+        return core && core->initializedAppCount() > 0;
+    };
+    clients.authentication = [registry] { return defaultAuthentication(registry); };
+    clients.database = [registry] { return defaultDocumentDatabase(registry); };
+    return std::make_shared<FcmService>(std::move(clients));
+}
+
+} // namespace morvik
