@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/platform/platform_providers.h"
+#include "app/core/platform/preferences_providers.h"
+#include "app/core/platform/preferences_store.h"
 #include "app/core/utils/clock.h"
+#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/data/secondary_auth_service.h"
 #include "app/features/saas/data/tenant_lifecycle_service.h"
 
@@ -73,6 +78,23 @@ public:
         return {documents, &defaultInstance(), secondary, settings, clock, [this] { return nextUuid(); }};
     }
 
+    // The program's provider container over this cloud: the sign-in state runs on the test's clock and
+    // scheduler, with its remembered session and preferences in the test's folder.
+    std::unique_ptr<ProviderContainer> startProgram(std::vector<ProviderOverride> overrides = {}) {
+        AuthNotifierServices services;
+        services.clock = clock.get();
+        services.scheduler = &scheduler;
+        services.preferences = &preferences;
+        services.sessionFolder = folder.path();
+        overrides.push_back(pluginRegistryProvider.overrideWithValue(&registry));
+        overrides.push_back(preferencesStoreProvider.overrideWithValue(static_cast<PreferencesStore*>(&preferences)));
+        overrides.push_back(authNotifierServicesProvider.overrideWithValue(services));
+        auto container = std::make_unique<ProviderContainer>(std::move(overrides));
+        (void)container->read(authProvider);
+        scheduler.advance(std::chrono::milliseconds(0));
+        return container;
+    }
+
     QString nextUuid() {
         return QStringLiteral("%1aaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee").arg(++uuids, 3, 10, QChar(u'0'));
     }
@@ -91,6 +113,8 @@ public:
     QString operatorUid;
     TenantDeploymentSettings settings{QStringLiteral("schools.example.org"), QStringLiteral("sign-in.example.org")};
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
+    ManualDelayScheduler scheduler{clock.get()};
+    JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
     int uuids = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "document_database/tenant_access_rules.h"
 
+#include "support/console_capture.h"
 #include "tenant_cloud_fixture.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,30 @@ TEST_F(TenantLifecycleServiceTest, LifecycleStepsSetTheTenantStatusAndTheSchoolF
     }
     EXPECT_TRUE(stored("saas_tenants", school.tenantId).contains("deletedAt")) << "activation keeps the archive date";
     EXPECT_EQ(service.suspendTenant("no-such-tenant").failure().message, "Tenant not found");
+}
+
+TEST_F(TenantLifecycleServiceTest, ASuspendedSchoolsUsersCannotSignInUntilItIsActivated) {
+    const morvik::testing::ConsoleCapture console;
+    const TenantProvisionResult school = provision();
+    const auto signIn = [&](const QString& email, const QString& password) {
+        const auto program = startProgram();
+        return program->notifier(authProvider).signIn(email, password, false, std::nullopt);
+    };
+    const QString suspended = "This school tenant is suspended. Contact SuperAdmin.";
+
+    ASSERT_TRUE(lifecycle().suspendTenant(school.tenantId));
+    EXPECT_EQ(signIn(school.adminEmail, school.adminTempPassword), suspended);
+    EXPECT_EQ(signIn(school.principalEmail, school.principalTempPassword), suspended);
+    EXPECT_FALSE(defaultInstance().currentUser()) << "the refused user does not stay signed in";
+
+    signInOperator();
+    ASSERT_TRUE(lifecycle().activateTenant(school.tenantId));
+    EXPECT_EQ(signIn(school.adminEmail, school.adminTempPassword), std::nullopt);
+    EXPECT_EQ(defaultInstance().currentUser()->email, school.adminEmail);
+
+    signInOperator();
+    ASSERT_TRUE(lifecycle().softDeleteTenant(school.tenantId));
+    EXPECT_EQ(signIn(school.principalEmail, school.principalTempPassword), suspended) << "an archived school too";
 }
 
 TEST_F(TenantLifecycleServiceTest, BranchesAndUsersAreListedWithTheirIds) {
