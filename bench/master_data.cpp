@@ -1,0 +1,129 @@
+// Master data from the assets compiled into the program: the whole load as the application runs it
+// (one file per event-loop turn), with the longest turn, and its parts and queries on their own.
+#include "app/core/master_data/asset_bundle.h"
+#include "app/core/master_data/master_data_cache.h"
+#include "app/core/master_data/master_data_list_decoder.h"
+#include "app/core/master_data/master_data_loader.h"
+#include "app/core/master_data/master_data_service.h"
+#include "app/core/master_data/pincode_index.h"
+#include "app/core/utils/console.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace morvik {
+namespace {
+
+const QString pincodePath = QStringLiteral("assets/master_data/india_pincode_master_v1.json");
+
+// The ready line of every round would flood the report.
+struct QuietConsole {
+    QuietConsole() : previous(Console::setSink([](const QString&) {})) {}
+    ~QuietConsole() { Console::setSink(previous); }
+    Console::Sink previous;
+};
+
+// Runs the event loop until the load finishes; gives the longest single turn in milliseconds.
+double runUntilLoaded(QFuture<void> loading) {
+    double longest = 0;
+    while (!loading.isFinished()) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+    }
+    return longest;
+}
+
+void FullLoad(benchmark::State& state) {
+    QuietConsole quiet;
+    auto assets = std::make_shared<ResourceAssetBundle>();
+    double longestTurn = 0;
+    std::unique_ptr<MasterDataCache> cache;
+    for (auto _ : state) {
+        state.PauseTiming(); // the previous round's teardown is not part of the load
+        cache = std::make_unique<MasterDataCache>();
+        MasterDataLoader loader(*cache, assets);
+        state.ResumeTiming();
+        longestTurn = std::max(longestTurn, runUntilLoaded(loader.ensureLoaded()));
+        benchmark::DoNotOptimize(cache->pincodeCount());
+    }
+    state.counters["longest_turn_ms"] = longestTurn;
+}
+
+void ReadPincodeAsset(benchmark::State& state) {
+    ResourceAssetBundle assets;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(assets.load(pincodePath));
+}
+
+void DecodePincodeFile(benchmark::State& state) {
+    const QByteArray content = ResourceAssetBundle().load(pincodePath).value();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeMasterDataList(content));
+}
+
+void IndexPincodes(benchmark::State& state) {
+    const MasterDataRows rows = decodeMasterDataList(ResourceAssetBundle().load(pincodePath).value()).value();
+    std::unique_ptr<PincodeIndex> index;
+    for (auto _ : state) {
+        state.PauseTiming(); // the previous round's teardown is not part of the work
+        index = std::make_unique<PincodeIndex>();
+        state.ResumeTiming();
+        for (const MasterDataRow& row : rows)
+            index->add(PincodeRecord::fromMap(row));
+        benchmark::DoNotOptimize(index->pinCount());
+    }
+}
+
+MasterDataService& loadedService() {
+    static MasterDataService& service = []() -> MasterDataService& {
+        QuietConsole quiet;
+        runUntilLoaded(MasterDataService::instance().ensureLoaded());
+        return MasterDataService::instance();
+    }();
+    return service;
+}
+
+void SearchCities(benchmark::State& state) {
+    MasterDataService& service = loadedService();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(service.searchCities(QStringLiteral("pur")));
+}
+
+void SearchDistrictsOfState(benchmark::State& state) {
+    MasterDataService& service = loadedService();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(service.searchDistricts(QStringLiteral("a"), QStringLiteral("Uttar Pradesh")));
+}
+
+void LookupPincode(benchmark::State& state) {
+    MasterDataService& service = loadedService();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(service.lookupPincode(QStringLiteral("110001")));
+}
+
+BENCHMARK(FullLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPincodeAsset)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodePincodeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndexPincodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchCities)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SearchDistrictsOfState)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LookupPincode)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace morvik
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
