@@ -59,6 +59,7 @@ struct SaasTenant {
     QString timezone = QStringLiteral("Asia/Kolkata");
     double storageUsedMb = 0;
 
+    bool operator==(const SaasTenant&) const = default;
     static SaasTenant fromDocument(const QString& id, const DocumentMap& data);
 };
 
@@ -80,6 +81,7 @@ struct SaasBranch {
     qint64 studentCount = 0;
     qint64 teacherCount = 0;
 
+    bool operator==(const SaasBranch&) const = default;
     static SaasBranch fromDocument(const QString& id, const DocumentMap& data);
     DocumentMap toFirestore() const;
 };
@@ -101,6 +103,7 @@ struct SaasDomain {
     std::optional<QDateTime> sslExpiresAt{};
     std::optional<QString> notes{};
 
+    bool operator==(const SaasDomain&) const = default;
     static SaasDomain fromDocument(const QString& id, const DocumentMap& data);
     DocumentMap toFirestore() const;
     // "<slug in lower case, each character but a-z, 0-9 and - as ->.<platform domain>".
@@ -128,6 +131,7 @@ struct SaasBranding {
     std::optional<QString> loginBackgroundUrl{};
     std::optional<QString> customCss{};
 
+    bool operator==(const SaasBranding&) const = default;
     static SaasBranding fromDocument(const QString& id, const DocumentMap& data);
     DocumentMap toFirestore() const;
 };
@@ -143,6 +147,7 @@ struct SaasUsageEvent {
     QString period = QStringLiteral("daily");
     DocumentMap metadata{};
 
+    bool operator==(const SaasUsageEvent&) const = default;
     static SaasUsageEvent fromDocument(const DocumentMap& data);
     DocumentMap toFirestore() const;
 };

@@ -1,0 +1,24 @@
+#include "app/features/saas/presentation/widgets/content_slot.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+ContentSlot::ContentSlot(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void ContentSlot::setContent(QWidget* content) {
+    if (content_) {
+        layout()->removeWidget(content_);
+        content_->hide();
+        content_->setParent(nullptr);
+        content_->deleteLater();
+    }
+    content_ = content;
+    if (content_) layout()->addWidget(content_);
+}
+
+} // namespace morvik

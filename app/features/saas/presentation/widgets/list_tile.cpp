@@ -1,0 +1,106 @@
+#include "app/features/saas/presentation/widgets/list_tile.h"
+
+#include "app/core/presentation/morvik_card.h"
+#include "app/core/theme/active_theme.h"
+#include "app/core/theme/material_icons.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+
+class LetterAvatar final : public QWidget {
+public:
+    LetterAvatar(const QString& letter, QWidget* parent) : QWidget(parent), letter_(letter) {
+        setObjectName(QStringLiteral("letterAvatar"));
+        setAccessibleName(letter);
+        setFixedSize(40, 40);
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppThemeData& theme = ActiveTheme::data();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.colors.primaryContainer);
+        painter.drawEllipse(QRectF(rect()));
+        QFont font = painter.font();
+        font.setPixelSize(16);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(theme.colors.onPrimaryContainer);
+        painter.drawText(rect(), Qt::AlignCenter, letter_);
+    }
+
+private:
+    QString letter_;
+};
+
+} // namespace
+
+QLabel* iconLabel(const QString& icon, int size, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("icon_") + icon);
+    label->setAccessibleName(icon);
+    const QColor shown = color.isValid() ? color : ActiveTheme::data().mutedText();
+    label->setPixmap(MaterialIcons::pixmap(icon, size, shown, label->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QWidget* letterAvatar(const QString& letter, QWidget* parent) {
+    return new LetterAvatar(letter, parent);
+}
+
+ListTile::ListTile(ListTileOptions options, QWidget* parent)
+    : QWidget(parent), title_(new QLabel(options.title)), subtitle_(new QLabel(options.subtitle)),
+      leading_(options.leading), trailing_(options.trailing) {
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    if (leading_) row->addWidget(leading_, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    title_->setObjectName(QStringLiteral("tileTitle"));
+    title_->setWordWrap(true);
+    QFont titleFont = title_->font();
+    titleFont.setPixelSize(options.dense ? 14 : 16);
+    titleFont.setWeight(QFont::Medium);
+    title_->setFont(titleFont);
+    subtitle_->setObjectName(QStringLiteral("tileSubtitle"));
+    subtitle_->setWordWrap(true);
+    subtitle_->setForegroundRole(QPalette::PlaceholderText);
+    subtitle_->setVisible(!options.subtitle.isEmpty());
+    texts->addWidget(title_);
+    texts->addWidget(subtitle_);
+    row->addLayout(texts, 1);
+    if (trailing_) row->addWidget(trailing_, 0, Qt::AlignVCenter);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (options.dense) {
+        row->setContentsMargins(8, 6, 8, 6);
+        outer->addWidget(body);
+        return;
+    }
+    card_ = new MorvikCard(body, {.padding = QMargins(16, 12, 16, 12), .onTap = std::move(options.onTap)});
+    outer->addWidget(card_);
+}
+
+QString ListTile::title() const {
+    return title_->text();
+}
+
+QString ListTile::subtitle() const {
+    return subtitle_->text();
+}
+
+} // namespace morvik

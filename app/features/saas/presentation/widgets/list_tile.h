@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace morvik {
+
+class MorvikCard;
+
+struct ListTileOptions {
+    QWidget* leading = nullptr; // an icon or avatar; the tile takes ownership
+    QString title{};
+    QString subtitle{};          // may hold line breaks
+    QWidget* trailing = nullptr; // a chevron, switch or menu; the tile takes ownership
+    std::function<void()> onTap{};
+    bool dense = false; // a compact row without a card around it
+};
+
+// One entry of a list: leading widget, title over a subtitle, trailing widget, in a card (or, dense, as a
+// plain row). With an action the whole tile can be tapped.
+class ListTile final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ListTile(ListTileOptions options, QWidget* parent = nullptr);
+
+    QString title() const;
+    QString subtitle() const;
+    QWidget* leading() const { return leading_; }
+    QWidget* trailing() const { return trailing_; }
+    // The tappable surface (the card), null for a dense tile.
+    MorvikCard* card() const { return card_; }
+
+private:
+    QLabel* title_;
+    QLabel* subtitle_;
+    QWidget* leading_;
+    QWidget* trailing_;
+    MorvikCard* card_ = nullptr;
+};
+
+// A Material icon as a label, `size` logical pixels, in `color` (the muted text colour when invalid).
+QLabel* iconLabel(const QString& icon, int size, const QColor& color = {}, QWidget* parent = nullptr);
+// A circle with one letter in it.
+QWidget* letterAvatar(const QString& letter, QWidget* parent = nullptr);
+
+} // namespace morvik

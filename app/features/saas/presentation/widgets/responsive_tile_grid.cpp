@@ -1,0 +1,56 @@
+#include "app/features/saas/presentation/widgets/responsive_tile_grid.h"
+
+#include <algorithm>
+
+namespace morvik {
+
+ResponsiveTileGrid::ResponsiveTileGrid(ColumnsForWidth columnsFor, int tileHeight, int spacing, QWidget* parent)
+    : QWidget(parent), columnsFor_(std::move(columnsFor)), tileHeight_(tileHeight), spacing_(spacing) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ResponsiveTileGrid::addTile(QWidget* tile) {
+    tile->setParent(this);
+    tiles_.push_back(tile);
+    arrange();
+    updateGeometry();
+}
+
+int ResponsiveTileGrid::heightForWidth(int width) const {
+    if (tiles_.empty()) return 0;
+    const int columns = std::max(1, columnsFor_(width));
+    const int rows = (static_cast<int>(tiles_.size()) + columns - 1) / columns;
+    return rows * tileHeight_ + (rows - 1) * spacing_ + shadowRoom;
+}
+
+QSize ResponsiveTileGrid::sizeHint() const {
+    return {400, heightForWidth(400)};
+}
+
+void ResponsiveTileGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+    // Another number of columns needs another height: the parent layout asks again.
+    const int columns = columnCount();
+    if (columns != arrangedColumns_) {
+        arrangedColumns_ = columns;
+        updateGeometry();
+    }
+}
+
+void ResponsiveTileGrid::arrange() {
+    const int columns = std::max(1, columnsFor_(width()));
+    const double tileWidth = (width() - (columns - 1) * spacing_) / static_cast<double>(columns);
+    for (std::size_t index = 0; index < tiles_.size(); ++index) {
+        const int column = static_cast<int>(index) % columns;
+        const int row = static_cast<int>(index) / columns;
+        const int left = static_cast<int>(column * (tileWidth + spacing_));
+        const int right = static_cast<int>((column + 1) * tileWidth + column * spacing_);
+        tiles_[index]->setGeometry(left, row * (tileHeight_ + spacing_), right - left, tileHeight_);
+        tiles_[index]->show();
+    }
+}
+
+} // namespace morvik

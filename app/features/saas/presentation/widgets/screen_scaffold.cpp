@@ -1,0 +1,66 @@
+#include "app/features/saas/presentation/widgets/screen_scaffold.h"
+
+#include "app/core/presentation/plain_scroll_area.h"
+
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+// Room under the last entry so the floating buttons never cover it.
+constexpr int floatingClearance = 64;
+} // namespace
+
+ScreenScaffold::ScreenScaffold(QWidget* parent)
+    : QWidget(parent), scroll_(nullptr), column_(nullptr), floating_(nullptr) {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("screenColumn"));
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(padding, padding, padding, padding);
+    column_->setSpacing(0);
+    scroll_ = makePlainScrollArea(content, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
+
+    // Made after the scroll area so that it stays above it.
+    floating_ = new QWidget(this);
+
+    auto* stack = new QVBoxLayout(floating_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(floatingGap);
+    floating_->hide();
+}
+
+ScreenScaffold* ScreenScaffold::fill(QWidget& screen) {
+    auto* scaffold = new ScreenScaffold(&screen);
+    auto* layout = new QVBoxLayout(&screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    return scaffold;
+}
+
+void ScreenScaffold::addFloatingButton(QPushButton* button) {
+    button->setProperty("buttonStyle", QStringLiteral("filled"));
+    static_cast<QVBoxLayout*>(floating_->layout())->addWidget(button, 0, Qt::AlignRight);
+    floating_->show();
+    column_->setContentsMargins(padding, padding, padding, padding + floatingClearance * floating_->layout()->count());
+    placeFloatingButtons();
+}
+
+void ScreenScaffold::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFloatingButtons();
+}
+
+void ScreenScaffold::placeFloatingButtons() {
+    floating_->adjustSize();
+    const QSize size = floating_->sizeHint();
+    floating_->setGeometry(width() - padding - size.width(), height() - padding - size.height(), size.width(),
+                           size.height());
+    floating_->raise();
+}
+
+} // namespace morvik

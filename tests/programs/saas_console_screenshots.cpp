@@ -1,0 +1,123 @@
+// Renders the tenant console to PNG files, for a person to look at.
+// Usage: saas_console_screenshots <output folder>
+//   console_<theme>_1280.png and console_<theme>_900.png (the figures in four and in two columns),
+//   tenants_<theme>.png, provision_dialog_<theme>.png and provision_result_<theme>.png for the light and
+//   dark themes, over two demonstration schools provisioned in the cloud of this machine.
+#include "app/core/router/app_router_provider.h"
+#include "app/core/theme/animation_policy.h"
+#include "app/core/theme/app_theme.h"
+#include "app/core/theme/app_theme_applier.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/features/saas/data/saas_repository.h"
+#include "app/features/saas/presentation/provision_school_dialog.h"
+#include "app/features/saas/presentation/saas_console_routes.h"
+#include "app/features/saas/presentation/saas_dashboard_screen.h"
+#include "app/features/saas/presentation/saas_form_dialog.h"
+#include "app/features/saas/presentation/saas_providers.h"
+#include "app/features/saas/presentation/saas_tenants_screen.h"
+#include "app/features/saas/presentation/tenant_lifecycle_providers.h"
+#include "app/features/saas/tenant_cloud_fixture.h"
+
+#include "support/event_loop.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace morvik;
+
+bool save(QWidget& widget, const QString& path) {
+    morvik::testing::drainEvents();
+    const bool saved = widget.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+template <class D> D* openDialog() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<D*>(top); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: saas_console_screenshots <output folder>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.path());
+    AnimationPolicy::setEnabled(false);
+
+    morvik::testing::TenantCloudFixture cloud;
+    if (!cloud.initialized) return 1;
+    const AppUser operatorUser{.uid = cloud.operatorUid, .role = UserRole::superAdmin};
+    std::unique_ptr<ProviderContainer> container;
+    container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
+        tenantAuthViewProvider.overrideWith([operatorUser](Ref&) {
+            return TenantAuthView{operatorUser, false};
+        }),
+        tenantContextSourcesProvider.overrideWith([&cloud](Ref&) {
+            return TenantContextSources{[&cloud] { return cloud.documents; }, [] { return true; },
+                                        [] { return std::optional<LocalAuthSession>(); }};
+        }),
+        saasRepositoryProvider.overrideWith([&cloud](Ref&) {
+            return std::make_shared<SaasRepository>(cloud.documents, cloud.clock,
+                                                    [&cloud] { return cloud.nextUuid(); });
+        }),
+        tenantLifecycleServiceProvider.overrideWith(
+            [&cloud](Ref&) { return std::make_shared<TenantLifecycleService>(cloud.dependencies()); }),
+        tenantDeploymentSettingsProvider.overrideWith([&cloud](Ref&) { return cloud.settings; }),
+        appRouterProvider.overrideWith([&container](Ref&) {
+            return std::make_shared<AppRouter>(std::vector<Route>{saasConsoleRoute(*container)}, AppRouter::Redirect{},
+                                               SaasConsolePaths::dashboard);
+        })});
+
+    auto service = container->read(tenantLifecycleServiceProvider);
+    const auto demo = service->provisionDemoSchools(cloud.operatorUid);
+    if (!demo) return 1;
+    (void)service->suspendTenant((*demo)[1].tenantId);
+    (void)service->createBranch((*demo)[0].tenantId, (*demo)[0].schoolId, QStringLiteral("E1"),
+                                QStringLiteral("Alpha East Campus"), std::nullopt);
+
+    bool ok = true;
+    int run = 0;
+    for (const bool dark : {false, true}) {
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        {
+            SaasDashboardScreen console(*container);
+            for (const int width : {1280, 900}) {
+                console.resize(width, 720);
+                console.show();
+                ok &= save(console, out.filePath(QStringLiteral("console_%1_%2.png").arg(theme).arg(width)));
+            }
+        }
+        SaasTenantsScreen tenants(*container);
+        tenants.resize(1280, 720);
+        tenants.show();
+        ok &= save(tenants, out.filePath(QStringLiteral("tenants_%1.png").arg(theme)));
+
+        tenants.startProvisioning();
+        auto* dialog = openDialog<ProvisionSchoolDialog>();
+        dialog->schoolName()->setText(QStringLiteral("Green Valley Public School"));
+        dialog->schoolCode()->setText(QStringLiteral("GVPS-%1").arg(++run));
+        dialog->city()->setText(QStringLiteral("Pune"));
+        dialog->principalName()->setText(QStringLiteral("Asha Rao"));
+        ok &= save(*dialog, out.filePath(QStringLiteral("provision_dialog_%1.png").arg(theme)));
+        dialog->button(QStringLiteral("Provision"))->click();
+        morvik::testing::processEventsUntil([] { return openDialog<SelectableTextDialog>() != nullptr; });
+        auto* result = openDialog<SelectableTextDialog>();
+        if (!result) return 1;
+        ok &= save(*result, out.filePath(QStringLiteral("provision_result_%1.png").arg(theme)));
+        result->accept();
+    }
+    return ok ? 0 : 1;
+}
