@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/core/state/provider_container.h"
+
+#include "morvik/platform/document_database.h"
+
+namespace morvik {
+
+// Counts, live, the signed-in user's documents of `notifications` that are neither read nor archived:
+// one 0 without a signed-in user, an error when the collection cannot be read (a document whose
+// "isRead" or "isArchived" is neither absent, null nor a boolean makes the whole answer unreadable).
+ListenerRegistration watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sink);
+
+inline const auto unreadNotificationsLiveCountProvider =
+    StreamProvider<int>::autoDispose(watchUnreadNotificationsCount, "unreadNotificationsLiveCountProvider");
+
+// The unread count the top bar's bell shows: 0 while the count is loading or has failed and when nobody
+// is signed in. Disposed, with its live read, when nothing watches it.
+inline const auto unreadNotificationsCountProvider = Provider<int>::autoDispose(
+    [](Ref& ref) {
+        return ref.watch(unreadNotificationsLiveCountProvider)
+            .when([] { return 0; }, [](const Failure&) { return 0; }, [](int count) { return count; });
+    },
+    "unreadNotificationsCountProvider");
+
+} // namespace morvik
