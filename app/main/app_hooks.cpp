@@ -2,6 +2,7 @@
 
 #include "app/main/push_hooks.h"
 
+#include "app/core/master_data/master_data_service.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -63,6 +64,7 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
     };
     hooks.setupPush = setupPushAtStart;
     hooks.bindPushToUser = bindPushToSignedInUser;
+    hooks.loadMasterData = [] { return MasterDataService::instance().ensureLoaded(); };
     return hooks;
 }
 
