@@ -4,6 +4,7 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/sync/hybrid_sync_status.h"
 #include "app/core/sync/sync_item_uploader.h"
+#include "app/core/sync/sync_queue_store.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QObject>
@@ -23,7 +24,6 @@ class HybridConnectivityService;
 class PreferencesStore;
 class SyncCheckpointStore;
 class SyncDownloader;
-class SyncQueueStore;
 
 struct SyncManagerDependencies {
     SyncCheckpointStore& checkpoints;
