@@ -1,0 +1,247 @@
+// The synchroniser against the embedded SQLite cloud, in one run: 10,000 queued student changes
+// uploaded, and 10,000 student documents downloaded into an empty local store, each beside a plain
+// loop of the same document writes or page reads without the synchroniser.
+//
+// The local store runs in memory, so the figures show the synchroniser and the cloud, not the
+// rewrites of table files.
+#include "app/core/database/local_database.h"
+#include "app/core/database/local_database_memory.h"
+#include "app/core/platform/preferences_store.h"
+#include "app/core/services/hybrid/connectivity_source.h"
+#include "app/core/services/hybrid/hybrid_connectivity_service.h"
+#include "app/core/sync/background_sync_scheduler.h"
+#include "app/core/sync/conflict_resolver.h"
+#include "app/core/sync/device_identity.h"
+#include "app/core/sync/sync_checkpoint_store.h"
+#include "app/core/sync/sync_downloader.h"
+#include "app/core/sync/sync_manager.h"
+#include "app/core/sync/sync_observability.h"
+#include "app/core/sync/sync_queue_store.h"
+
+#include "document_database/sqlite_document_database.h"
+#include "morvik/platform/document_database.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace morvik {
+namespace {
+
+constexpr int itemCount = 10'000;
+constexpr int pageSize = SyncDownloader::pageSize;
+const QString school = QStringLiteral("school-1");
+const QString students = QStringLiteral("students");
+
+QString studentId(int n) {
+    return QStringLiteral("stu%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+// A student's record as the offline-first repository queues it.
+Json studentRecord(int n) {
+    return {{"id", toStd(studentId(n))},
+            {"schoolId", toStd(school)},
+            {"admissionNumber", "ADM-" + std::to_string(n)},
+            {"firstName", "Ananya" + std::to_string(n)},
+            {"lastName", "Sharma"},
+            {"classId", "class-" + std::to_string(n % 12)},
+            {"sectionId", "section-" + std::to_string(n % 4)},
+            {"dateOfBirth", "2014-06-01T00:00:00.000"},
+            {"phone", "98" + std::to_string(10'000'000 + n)},
+            {"isActive", true}};
+}
+
+// The same record as a cloud document.
+DocumentMap studentDocument(int n) {
+    DocumentMap document = documentMapFromJson(studentRecord(n));
+    document.remove(QStringLiteral("id"));
+    document.set(QStringLiteral("updatedAt"), Timestamp::fromMicrosSinceEpoch(1'770'000'000'000'000 + n));
+    return document;
+}
+
+void runUntilFinished(const QFuture<void>& future) {
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// A fresh embedded cloud in its own folder.
+struct Cloud {
+    QTemporaryDir folder;
+    std::shared_ptr<DocumentDatabase> db;
+
+    Cloud() {
+        auto backend = SqliteDocumentDatabase::open(folder.path());
+        if (!backend) std::abort();
+        db = std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*backend)));
+    }
+
+    void fillWithStudents() const {
+        for (int from = 0; from < itemCount; from += static_cast<int>(maxWritesPerCommit)) {
+            auto batch = db->batch();
+            for (int n = from; n < from + static_cast<int>(maxWritesPerCommit); ++n)
+                batch.set(db->collection(students).doc(studentId(n)), studentDocument(n));
+            if (!batch.commit()) std::abort();
+        }
+    }
+};
+
+class AlwaysOnline final : public ConnectivitySource {
+public:
+    FailureOr<ConnectivityReading> read() override { return ConnectivityReading{ConnectionKind::ethernet}; }
+    FailureOr<StreamSubscription> listen(Listener) override { return StreamSubscription(); }
+};
+
+ConflictStrategyRegistry enterpriseStrategies() {
+    ConflictStrategyRegistry registry;
+    registry.applyEnterpriseDefaults();
+    return registry;
+}
+
+// One device's offline stack over the cloud, started.
+struct Device {
+    explicit Device(std::shared_ptr<DocumentDatabase> cloudClient) : cloud(std::move(cloudClient)) {
+        db.initialize();
+        connectivity.start();
+        runUntilFinished(manager.start());
+        while (manager.currentStatus().isRunning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+    LocalDatabase db{std::make_unique<LocalDatabaseMemory>()};
+    SyncQueueStore queue{db};
+    SyncCheckpointStore checkpoints{db};
+    SyncObservability observability{db};
+    DeviceIdentity device{db, nullptr};
+    ConflictResolver resolver{enterpriseStrategies()};
+    HybridConnectivityService connectivity{std::make_unique<AlwaysOnline>()};
+    BackgroundSyncScheduler scheduler;
+    std::shared_ptr<DocumentDatabase> cloud;
+    SyncManager manager{SyncManagerDependencies{
+        .checkpoints = checkpoints,
+        .conflictResolver = resolver,
+        .connectivity = connectivity,
+        .deviceIdentity = device,
+        .localDb = db,
+        .observability = observability,
+        .syncQueue = queue,
+        .scheduler = scheduler,
+        .cloud = [this] { return cloud; },
+        .preferences = []() -> FailureOr<PreferencesStore*> { return GenericFailure("no preferences"); },
+        .clock = Clock::system(),
+    }};
+};
+
+void reportItems(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * itemCount);
+}
+
+// ---- Upload ------------------------------------------------------------------------------------------
+
+// The queue of 10,000 new students uploaded: per item a read of its document and a merge write.
+void SyncUpload(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cloud = std::make_unique<Cloud>();
+        auto device = std::make_unique<Device>(cloud->db);
+        for (int n = 0; n < itemCount; ++n) {
+            Json row = studentRecord(n);
+            row["dirty"] = true;
+            row["payload"] = studentRecord(n);
+            if (!device->db.put(LocalEntityType::student, row)) std::abort();
+            if (!device->queue.enqueue(studentId(n), "student", "INSERT", studentRecord(n), 3, school)) std::abort();
+        }
+        state.ResumeTiming();
+
+        runUntilFinished(device->manager.uploadPending());
+
+        state.PauseTiming();
+        if (device->observability.session().uploadsSucceeded != itemCount) state.SkipWithError("not all uploaded");
+        device.reset();
+        cloud.reset();
+        state.ResumeTiming();
+    }
+    reportItems(state);
+}
+BENCHMARK(SyncUpload)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same 10,000 merge writes of the same documents, one after another.
+void PlainWrites(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cloud = std::make_unique<Cloud>();
+        state.ResumeTiming();
+
+        for (int n = 0; n < itemCount; ++n)
+            if (!cloud->db->collection(students).doc(studentId(n)).set(studentDocument(n), SetOptions::merged()))
+                state.SkipWithError("write failed");
+
+        state.PauseTiming();
+        cloud.reset();
+        state.ResumeTiming();
+    }
+    reportItems(state);
+}
+BENCHMARK(PlainWrites)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// ---- Download ----------------------------------------------------------------------------------------
+
+// 10,000 documents (the 50 pages of one run) into an empty local store, with checkpoints.
+void SyncDownload(benchmark::State& state) {
+    Cloud cloud;
+    cloud.fillWithStudents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<Device>(cloud.db);
+        state.ResumeTiming();
+
+        runUntilFinished(device->manager.downloadLatest(false, school));
+
+        state.PauseTiming();
+        if (device->db.count(LocalEntityType::student) != itemCount) state.SkipWithError("not all downloaded");
+        device.reset();
+        state.ResumeTiming();
+    }
+    reportItems(state);
+}
+BENCHMARK(SyncDownload)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same 50 pages of the school's documents in id order, read and dropped.
+void PlainReads(benchmark::State& state) {
+    Cloud cloud;
+    cloud.fillWithStudents();
+    const Query query = cloud.db->collection(students).whereEqualTo("schoolId", school).orderByDocumentId();
+    for (auto _ : state) {
+        int read = 0;
+        std::optional<DocumentSnapshot> last;
+        for (;;) {
+            auto page = (last ? query.startAfter(*last) : query).limit(pageSize).get();
+            if (!page) {
+                state.SkipWithError("read failed");
+                break;
+            }
+            read += static_cast<int>(page->size());
+            benchmark::DoNotOptimize(page->documents().data());
+            if (page->size() < pageSize || read == itemCount) break;
+            last = page->documents().back();
+        }
+        if (read != itemCount) state.SkipWithError("not all read");
+    }
+    reportItems(state);
+}
+BENCHMARK(PlainReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace morvik
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
