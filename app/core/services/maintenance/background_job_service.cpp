@@ -5,6 +5,7 @@
 #include "app/core/services/enterprise/enterprise_logger.h"
 #include "app/core/services/maintenance/cache_manager.h"
 #include "app/core/services/maintenance/data_integrity_service.h"
+#include "app/core/services/maintenance/offline_stack_maintenance_hooks.h"
 #include "app/core/utils/stack_trace.h"
 
 #include <QtCore/QCoreApplication>
@@ -25,6 +26,13 @@ BackgroundJobService::BackgroundJobService(BackgroundJobHooks hooks, EnterpriseC
       attachments_(attachments) {}
 
 BackgroundJobService::~BackgroundJobService() = default;
+
+BackgroundJobService& BackgroundJobService::instance() {
+    static BackgroundJobService service(offlineStackMaintenanceHooks(), EnterpriseConfig::instance(),
+                                        CacheManager::instance(), DataIntegrityService::instance(),
+                                        OfflineAttachmentQueue::instance());
+    return service;
+}
 
 void BackgroundJobService::start() {
     if (started_ || !config_.flag(QStringLiteral("background_jobs"))) return;
@@ -73,8 +81,9 @@ void BackgroundJobService::afterMasterData(const std::shared_ptr<Tick>& tick) {
     try {
         if (tick->number % integrityScanEveryTicks == 0) integrity_.scanPreferences(isScannedPreference);
         if (stackReadyAndOnline()) attachments_.processQueue(maintenanceUpload);
-        const bool syncIdle = hooks_.isSyncIdle && hooks_.isSyncIdle();
-        if (!stackReadyAndOnline() || !syncIdle || !hooks_.syncAll) {
+        // The synchroniser is asked only once the stack is known to be ready.
+        const bool syncIdle = stackReadyAndOnline() && hooks_.isSyncIdle && hooks_.isSyncIdle();
+        if (!syncIdle || !hooks_.syncAll) {
             finish(tick);
             return;
         }

@@ -6,6 +6,7 @@
 #include "app/core/services/enterprise/enterprise_logger.h"
 #include "app/core/services/maintenance/cache_manager.h"
 #include "app/core/services/maintenance/data_integrity_service.h"
+#include "app/core/services/maintenance/offline_stack_maintenance_hooks.h"
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"
@@ -37,13 +38,27 @@ protected:
         AppLog::resetEnvironmentForTesting();
     }
 
+    // Like the real stack, whose parts cannot be read before it is ready.
+    void requireReady() const {
+        if (!ready) throw std::logic_error("the offline stack was read before it was ready");
+    }
+
     BackgroundJobHooks hooks() {
         return {
             .isStackReady = [this] { return ready; },
-            .isOnline = [this] { return online; },
-            .isSyncIdle = [this] { return syncIdle; },
+            .isOnline =
+                [this] {
+                    requireReady();
+                    return online;
+                },
+            .isSyncIdle =
+                [this] {
+                    requireReady();
+                    return syncIdle;
+                },
             .syncAll =
                 [this] {
+                    requireReady();
                     ++syncRuns;
                     return sync();
                 },
@@ -200,6 +215,7 @@ TEST_P(BackgroundJobSending, SendsAndSyncsOnlyWhenTheStackCan) {
     EXPECT_EQ(syncRuns, c.syncs ? 1 : 0);
     EXPECT_EQ(masterDataLoads, 1);
     EXPECT_FALSE(service.isBusy());
+    EXPECT_TRUE(entriesNamed(QStringLiteral("background tick failed")).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BackgroundJobSending,
@@ -262,6 +278,19 @@ TEST_F(BackgroundJobServiceTest, AFailedSyncEndsTheTickWithOneErrorAndTheNextTic
     tick();
     EXPECT_EQ(syncRuns, 2);
     EXPECT_EQ(entriesNamed(QStringLiteral("background tick failed")).size(), 1u);
+}
+
+TEST_F(BackgroundJobServiceTest, BeforeTheProcessWideStackIsReadyATickLeavesItAlone) {
+    auto stackHooks = offlineStackMaintenanceHooks();
+    stackHooks.ensureMasterDataLoaded = {}; // the real assets are not this test's business
+    BackgroundJobService job(std::move(stackHooks), config, cacheManager, integrity, attachments);
+    queueOneAttachment();
+
+    const auto finished = job.runTick();
+    ASSERT_TRUE(processEventsUntil([&] { return finished.isFinished(); }));
+
+    EXPECT_FALSE(attachmentSent());
+    EXPECT_TRUE(entriesNamed(QStringLiteral("background tick failed")).empty());
 }
 
 TEST(BackgroundJobScannedPreferences, AreTheCacheSignInAndEnterpriseKeys) {
