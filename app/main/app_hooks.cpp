@@ -1,5 +1,6 @@
 #include "app/main/app_hooks.h"
 
+#include "app/main/offline_stack_hooks.h"
 #include "app/main/push_hooks.h"
 
 #include "app/core/master_data/master_data_service.h"
@@ -24,6 +25,7 @@ namespace morvik {
 BootHooks installedBootHooks(EngineContext& context) {
     PluginRegistry& registry = context.plugins();
     BootHooks hooks; // the preferences store is the process-wide one (BootSequence's default)
+    hooks.initializeOfflineStack = initializeOfflineStack;
     if (registry.isAvailable(plugins::authentication)) {
         hooks.cloudUserSignedIn = [&registry] {
             Authentication* auth = defaultAuthentication(&registry);
@@ -31,7 +33,9 @@ BootHooks installedBootHooks(EngineContext& context) {
         };
         hooks.signOutCloudUser = [&registry]() -> QFuture<void> {
             Authentication* auth = defaultAuthentication(&registry);
-            if (!auth) return QtFuture::makeExceptionalFuture(AsyncFailure(registry.unavailableReason(plugins::authentication)));
+            if (!auth)
+                return QtFuture::makeExceptionalFuture(
+                    AsyncFailure(registry.unavailableReason(plugins::authentication)));
             const auto signedOut = auth->signOut();
             if (!signedOut) return QtFuture::makeExceptionalFuture(AsyncFailure(signedOut.error().message()));
             return QtFuture::makeReadyFuture();
@@ -51,17 +55,21 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
     hooks.buildApplicationFrame = [](ProviderContainer& container) -> QWidget* {
         return new RouterPageStack(container.read(appRouterProvider));
     };
-    hooks.themeMode = [](ProviderContainer& container) -> QString { return themeModeName(container.read(themeModeProvider)); };
+    hooks.themeMode = [](ProviderContainer& container) -> QString {
+        return themeModeName(container.read(themeModeProvider));
+    };
     hooks.bindThemes = [](ProviderContainer& container, QWidget& root) { return watchAppearance(container, root); };
     hooks.listenSignedIn = listenSignedInUsers;
     hooks.effectiveSchoolId = [](ProviderContainer& container) -> QString {
         return container.read(effectiveSchoolIdProvider).value_or(QString());
     };
     hooks.listenEffectiveSchoolId = [](ProviderContainer& container, std::function<void(const QString&)> onChange) {
-        return container.listen(effectiveSchoolIdProvider, [onChange = std::move(onChange)](const std::optional<QString>& id) {
-            onChange(id.value_or(QString()));
-        });
+        return container.listen(
+            effectiveSchoolIdProvider,
+            [onChange = std::move(onChange)](const std::optional<QString>& id) { onChange(id.value_or(QString())); });
     };
+    hooks.attachLifecycleObserver = attachLifecycleObserver;
+    hooks.bindSchoolToSync = bindSchoolToSync;
     hooks.setupPush = setupPushAtStart;
     hooks.bindPushToUser = bindPushToSignedInUser;
     hooks.loadMasterData = [] { return MasterDataService::instance().ensureLoaded(); };

@@ -5,6 +5,10 @@
 #include "app/core/desktop/future_outcome.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/platform/preferences_store.h"
+#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
+#include "app/core/services/maintenance/background_job_service.h"
+#include "app/core/services/maintenance/cache_manager.h"
 #include "app/core/services/hybrid/hybrid_connectivity_service.h"
 #include "app/core/services/hybrid/hybrid_lifecycle_observer.h"
 #include "app/core/sync/background_sync_scheduler.h"
@@ -45,6 +49,10 @@ HybridOfflineStackOptions HybridOfflineStackOptions::system() {
             .cloud = [] { return defaultDocumentDatabase(applicationPlugins()); },
             .preferences = AppCache::applicationPreferences,
             .lifecycleObserver = &HybridLifecycleObserver::instance(),
+            .attachCacheManager = [](AppCache& cache) { CacheManager::instance().attachAppCache(cache); },
+            .startMaintenance = [] { BackgroundJobService::instance().start(); },
+            .startEnterprisePlatform =
+                [] { return EnterprisePlatformBootstrap::instance().ensureInitialized(runningPlatformLabel()); },
             .stepStarted = {}};
 }
 
@@ -154,11 +162,42 @@ FailureOr<void> HybridOfflineBootstrap::finishBuild() {
                                 });
         !attached)
         return attached;
+    if (auto enterprise = startEnterprise(); !enterprise) return enterprise;
     if (options_.stepStarted) options_.stepStarted(QStringLiteral("ready"));
     ready_ = true;
     Console::writeLine(QStringLiteral("Phase 6.4 HybridOffline ready (nativeDb=") + boolText(capabilities().nativeDb) +
                        QStringLiteral(", online=") + boolText(connectivity().online()) + QStringLiteral(", device=") +
                        syncManager().deviceId() + u')');
+    return {};
+}
+
+FailureOr<void> HybridOfflineBootstrap::startEnterprise() {
+    if (options_.attachCacheManager) {
+        if (auto attached = runStep(QStringLiteral("cacheManager"),
+                                    [this]() -> FailureOr<void> {
+                                        options_.attachCacheManager(cache());
+                                        return {};
+                                    });
+            !attached)
+            return attached;
+    }
+    if (options_.startMaintenance) {
+        if (auto started = runStep(QStringLiteral("maintenance"),
+                                   [this]() -> FailureOr<void> {
+                                       options_.startMaintenance();
+                                       return {};
+                                   });
+            !started)
+            return started;
+    }
+    if (options_.startEnterprisePlatform) {
+        if (auto started = runStep(QStringLiteral("enterprisePlatform"), options_.startEnterprisePlatform); !started)
+            return started;
+    }
+    EnterpriseLogger::startup(QStringLiteral("hybrid offline ready"),
+                              Json{{"nativeDb", capabilities().nativeDb},
+                                   {"online", connectivity().online()},
+                                   {"device", toStd(syncManager().deviceId())}});
     return {};
 }
 

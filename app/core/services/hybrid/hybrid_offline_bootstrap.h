@@ -43,6 +43,12 @@ struct HybridOfflineStackOptions {
     std::function<FailureOr<PreferencesStore*>()> preferences;
     // Attached to the window lifecycle once the synchroniser runs.
     HybridLifecycleObserver* lifecycleObserver = nullptr;
+    // The enterprise platform's share of the stack, after the lifecycle: the cache handed to the cache
+    // manager, the maintenance job started, and the enterprise platform started (its failure ends the
+    // build). An empty one is skipped (tests of the stack alone).
+    std::function<void(AppCache&)> attachCacheManager;
+    std::function<void()> startMaintenance;
+    std::function<FailureOr<void>()> startEnterprisePlatform;
     // Told the name of each build step as it begins (diagnostics).
     std::function<void(const QString& step)> stepStarted;
 
@@ -89,6 +95,7 @@ private:
     FailureOr<void> buildUntilSynchroniser();
     // The rest, once the synchroniser has started.
     FailureOr<void> finishBuild();
+    FailureOr<void> startEnterprise();
     FailureOr<void> runStep(const QString& name, const std::function<FailureOr<void>()>& body);
     void attachLifecycle();
     PreferencesStore* preferencesOrNull() const;

@@ -4,6 +4,9 @@
 #include "app/core/cache/memory_cache.h"
 #include "app/core/desktop/delay_scheduler.h"
 #include "app/core/platform/preferences_providers.h"
+#include "app/core/services/hybrid/hybrid_connectivity_service.h"
+#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
+#include "app/core/sync/sync_manager.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/stack_trace.h"
 #include "app/features/auth/data/auth_providers.h"
@@ -51,6 +54,15 @@ AuthNotifierServices defaultAuthNotifierServices(Ref& ref) {
     services.preferences = ref.watch(preferencesStoreProvider);
     services.sessionFolder = ApplicationFolders::applicationSupport();
     services.clearSchoolCaches = clearCachedModules;
+    services.isOnline = [] {
+        const HybridOfflineBootstrap& stack = HybridOfflineBootstrap::instance();
+        return !stack.isReady() || stack.connectivity().online();
+    };
+    services.syncAll = [](const QString& schoolId) {
+        const HybridOfflineBootstrap& stack = HybridOfflineBootstrap::instance();
+        if (stack.isReady())
+            (void)stack.syncManager().syncAll(schoolId.isEmpty() ? std::nullopt : std::optional(schoolId));
+    };
     return services;
 }
 

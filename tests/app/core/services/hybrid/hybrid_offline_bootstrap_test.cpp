@@ -29,6 +29,7 @@ namespace morvik {
 namespace {
 
 using testing::ConsoleCapture;
+using testing::linesInOrder;
 using testing::processEventsUntil;
 using testing::SwitchableConnectivitySource;
 
@@ -44,6 +45,9 @@ protected:
                 .cloud = [this] { return cloud; },
                 .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
                 .lifecycleObserver = &observer,
+                .attachCacheManager = {},
+                .startMaintenance = {},
+                .startEnterprisePlatform = {},
                 .stepStarted = [this](const QString& step) { steps << step; }};
     }
 
@@ -92,6 +96,30 @@ TEST_F(HybridOfflineBootstrapTest, BuildsTheStackInOrderAndThenIsReady) {
     const QFuture<void> again = bootstrap->ensureInitialized();
     EXPECT_TRUE(again.isFinished());
     EXPECT_TRUE(steps.isEmpty()) << "a ready stack is not built again";
+}
+
+TEST_F(HybridOfflineBootstrapTest, StartsTheEnterprisePlatformAfterTheLifecycleAndStopsOnItsFailure) {
+    for (const bool platformFails : {false, true}) {
+        SCOPED_TRACE(platformFails ? "failing platform" : "working platform");
+        HybridOfflineStackOptions withEnterprise = options();
+        AppCache* attachedCache = nullptr;
+        withEnterprise.attachCacheManager = [&](AppCache& cache) { attachedCache = &cache; };
+        withEnterprise.startMaintenance = [] {};
+        withEnterprise.startEnterprisePlatform = [&]() -> FailureOr<void> {
+            if (platformFails) return GenericFailure("the device record cannot be written");
+            return {};
+        };
+        bootstrap = std::make_unique<HybridOfflineBootstrap>(withEnterprise);
+        steps.clear();
+
+        const auto built = build();
+
+        EXPECT_TRUE(linesInOrder(steps, {"lifecycleObserver", "cacheManager", "maintenance", "enterprisePlatform"}));
+        EXPECT_EQ(attachedCache, &bootstrap->cache());
+        EXPECT_EQ(bool(built), !platformFails);
+        EXPECT_EQ(bootstrap->isReady(), !platformFails);
+        EXPECT_EQ(steps.contains("ready"), !platformFails);
+    }
 }
 
 TEST_F(HybridOfflineBootstrapTest, AnnouncesReadinessWithTheDeviceAndConnectivity) {
