@@ -63,22 +63,6 @@ Route usersArea(ProviderContainer&) {
         }};
 }
 
-Route saasArea(ProviderContainer&) {
-    return {.pattern = "/dashboard/saas",
-            .name = "saas",
-            .page = placeholderScreen("SaasDashboardScreen"),
-            .children = {
-                {.pattern = "tenants",
-                 .page = placeholderScreen("SaasTenantsScreen"),
-                 .children = {{.pattern = ":tenantId",
-                               .page = placeholderScreen("SaasTenantDetailScreen", {pathArgument("tenantId")})}}},
-                {.pattern = "branches", .page = placeholderScreen("SaasBranchesScreen")},
-                {.pattern = "branding", .page = placeholderScreen("SaasBrandingScreen")},
-                {.pattern = "domains", .page = placeholderScreen("SaasDomainsScreen")},
-                {.pattern = "usage", .page = placeholderScreen("SaasUsageScreen")},
-            }};
-}
-
 Route settingsArea(ProviderContainer&) {
     return {.pattern = "/dashboard/settings",
             .name = "settings",

@@ -1,9 +1,12 @@
 #include "app/core/router/routes/app_route_table.h"
 
+#include "app/core/presentation/shell/dashboard_frame_builder.h"
 #include "app/core/router/app_routes.h"
 #include "app/core/router/routes/dashboard_areas.h"
 #include "app/core/router/routes/route_placeholder.h"
+#include "app/features/auth/presentation/force_password_change_screen.h"
 #include "app/features/auth/presentation/sign_in_routes.h"
+#include "app/features/saas/presentation/saas_console_routes.h"
 #include "app/main/fallback_error_view.h"
 
 #include <algorithm>
@@ -14,11 +17,11 @@ namespace {
 
 using AreaRoute = Route (*)(ProviderContainer&);
 
-// The frame's areas in the order the router tries them: transport and visitors before the facilities hub
-// whose pattern covers their paths, the registers wherever their patterns stand alone.
+// The frame's areas in the order the router tries them. Only transport and visitors share a beginning
+// with another area, the facilities hub, and they come first.
 constexpr std::array<AreaRoute, 41> dashboardAreas{
     teacherPortalArea,  studentPortalArea, parentPortalArea, staffPortalArea,
-    superAdminArea,     paymentsArea,      hrArea,           saasArea,
+    superAdminArea,     paymentsArea,      hrArea,           saasConsoleRoute,
     reportsArea,        analyticsArea,     settingsArea,     aiArea,
     eventsArea,         documentsArea,     supportArea,      offlineArea,
     schoolsArea,        calendarArea,      admissionsArea,   idCardsArea,
@@ -30,23 +33,17 @@ constexpr std::array<AreaRoute, 41> dashboardAreas{
     structureArea,
 };
 
-Route forcedPasswordChangeRoute(ProviderContainer&) {
-    return {.pattern = AppRoutes::forcePasswordChange,
-            .name = "force-password-change",
-            .page = placeholderScreen("ForcePasswordChangeScreen")};
-}
-
 // The sign-in feature's routes with the forced password change in its place before "/unauthorized".
 std::vector<Route> signInRows(ProviderContainer& container) {
     std::vector<Route> rows = signInRoutes(container);
     const auto unauthorized = std::find_if(rows.begin(), rows.end(),
                                            [](const Route& route) { return route.pattern == AppRoutes::unauthorized; });
-    rows.insert(unauthorized, forcedPasswordChangeRoute(container));
+    rows.insert(unauthorized, forcePasswordChangeRoute(container));
     return rows;
 }
 
 Route dashboardFrame(ProviderContainer& container) {
-    Route frame;
+    Route frame{.pattern = QString(), .frame = dashboardFrameBuilder(container)};
     for (const AreaRoute area : dashboardAreas)
         frame.children.push_back(area(container));
     return frame;

@@ -7,7 +7,8 @@ namespace morvik {
 class ProviderContainer;
 
 // The areas of the dashboard frame, one route each with its pages as children. The route table places
-// them in the frame's order; they are grouped into files by the part of the school they serve.
+// them in the frame's order; they are grouped into files by the part of the school they serve. The tenant
+// console's area comes from its feature (saasConsoleRoute).
 
 // portal_routes.cpp
 Route teacherPortalArea(ProviderContainer& container);
@@ -34,7 +35,6 @@ Route eventsArea(ProviderContainer& container);
 Route schoolsArea(ProviderContainer& container);
 Route structureArea(ProviderContainer& container);
 Route usersArea(ProviderContainer& container);
-Route saasArea(ProviderContainer& container);
 Route settingsArea(ProviderContainer& container);
 Route offlineArea(ProviderContainer& container);
 Route searchArea(ProviderContainer& container);

@@ -1,5 +1,6 @@
 #include "app/core/router/routes/route_placeholder_page.h"
 
+#include "app/core/presentation/label_style.h"
 #include "app/core/presentation/plain_scroll_area.h"
 #include "app/core/router/routes/route_placeholder.h"
 #include "app/core/theme/active_theme.h"
@@ -12,9 +13,10 @@
 namespace morvik {
 namespace {
 
-QLabel* line(const QString& text, const AppThemeData& theme, TextRole role, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(theme.font(role));
+constexpr int iconSize = 48;
+
+QLabel* centredLabel(const QString& text) {
+    auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -35,43 +37,50 @@ Route::PageBuilder placeholderScreen(const QString& screenClass, std::vector<Rou
 }
 
 RoutePlaceholderPage::RoutePlaceholderPage(Details details, RouteArguments arguments, QWidget* parent)
-    : QWidget(parent), details_(std::move(details)), arguments_(std::move(arguments)) {
+    : QWidget(parent), details_(std::move(details)), arguments_(std::move(arguments)), icon_(new QLabel),
+      heading_(centredLabel(details_.screenClass)) {
     setObjectName(QStringLiteral("routePlaceholderPage"));
-    const AppThemeData& theme = ActiveTheme::data();
-    constexpr int iconSize = 48;
+    icon_->setAlignment(Qt::AlignCenter);
+
+    const QString name = details_.routeName.isEmpty() ? QStringLiteral("(no name)") : details_.routeName;
+    addLine(QStringLiteral("Route %1 at %2").arg(name, details_.fullPath));
+    addLine(QStringLiteral("Location: %1").arg(details_.location));
+    if (arguments_.values.empty() && arguments_.extraDescription.isEmpty()) addLine(QStringLiteral("No arguments"));
+    for (const RouteArgument& argument : arguments_.values)
+        addLine(QStringLiteral("%1: %2").arg(argument.name, valueText(argument.value)));
+    if (!arguments_.extraDescription.isEmpty()) {
+        addLine(QStringLiteral("Passed along: %1").arg(arguments_.extraDescription));
+    }
 
     auto* content = new QWidget;
-    auto* icon = new QLabel(content);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("construction"), iconSize, theme.colors.onSurfaceVariant,
-                                          devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-
     auto* column = new QVBoxLayout(content);
     column->setSpacing(8);
     column->addStretch();
-    column->addWidget(icon);
-    column->addWidget(line(details_.screenClass, theme, TextRole::titleLarge, content));
-    const QString name = details_.routeName.isEmpty() ? QStringLiteral("(no name)") : details_.routeName;
-    column->addWidget(
-        line(QStringLiteral("Route %1 at %2").arg(name, details_.fullPath), theme, TextRole::bodyMedium, content));
-    column->addWidget(
-        line(QStringLiteral("Location: %1").arg(details_.location), theme, TextRole::bodyMedium, content));
-    if (arguments_.values.empty() && arguments_.extraDescription.isEmpty()) {
-        column->addWidget(line(QStringLiteral("No arguments"), theme, TextRole::bodySmall, content));
-    }
-    for (const RouteArgument& argument : arguments_.values) {
-        column->addWidget(line(QStringLiteral("%1: %2").arg(argument.name, valueText(argument.value)), theme,
-                               TextRole::bodySmall, content));
-    }
-    if (!arguments_.extraDescription.isEmpty()) {
-        column->addWidget(line(QStringLiteral("Passed along: %1").arg(arguments_.extraDescription), theme,
-                               TextRole::bodySmall, content));
-    }
+    column->addWidget(icon_);
+    column->addWidget(heading_);
+    for (QLabel* line : lines_)
+        column->addWidget(line);
     column->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(makePlainScrollArea(content, this));
+
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &RoutePlaceholderPage::applyTheme);
+    applyTheme();
+}
+
+void RoutePlaceholderPage::addLine(const QString& text) {
+    lines_.push_back(centredLabel(text));
+}
+
+void RoutePlaceholderPage::applyTheme() {
+    const AppThemeData& theme = ActiveTheme::data();
+    icon_->setPixmap(
+        MaterialIcons::pixmap(QStringLiteral("construction"), iconSize, theme.mutedText(), devicePixelRatioF()));
+    applyLabelStyle(*heading_, theme.font(TextRole::titleLarge), theme.colors.onSurface);
+    for (QLabel* line : lines_)
+        applyLabelStyle(*line, theme.font(TextRole::bodyMedium), theme.mutedText());
 }
 
 QString RoutePlaceholderPage::valueText(const QVariant& value) {

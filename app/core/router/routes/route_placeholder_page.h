@@ -4,6 +4,10 @@
 
 #include <QtWidgets/QWidget>
 
+#include <vector>
+
+class QLabel;
+
 namespace morvik {
 
 // Where a page is not built yet: the screen that will stand here, the route's name and full path, the
@@ -28,8 +32,14 @@ public:
     static QString valueText(const QVariant& value);
 
 private:
+    void addLine(const QString& text);
+    void applyTheme();
+
     Details details_;
     RouteArguments arguments_;
+    QLabel* icon_;
+    QLabel* heading_;
+    std::vector<QLabel*> lines_;
 };
 
 } // namespace morvik

@@ -1,25 +1,38 @@
 #include "app/core/router/routes/app_route_table.h"
 
+#include "app/core/presentation/shell/nav_destination.h"
 #include "app/core/router/app_routes.h"
 #include "app/core/router/redirect_gate.h"
 #include "app/core/router/routes/route_placeholder_page.h"
 #include "app/features/auth/domain/auth_state.h"
+#include "app/features/saas/presentation/saas_tenant_detail_screen.h"
 #include "app/features/saas/domain/tenant_session.h"
 #include "app/main/fallback_error_view.h"
 
 #include "route_table_environment.h"
 #include "route_table_rows.h"
+#include "support/event_loop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QSet>
+#include <QtWidgets/QLabel>
 
 #include <algorithm>
 #include <memory>
 
-namespace morvik::testing {
+namespace morvik {
+
+// Test output names the arguments, not the bytes.
+void PrintTo(const RouteArguments& arguments, std::ostream* os) {
+    for (const RouteArgument& argument : arguments.values)
+        *os << argument.name.toStdString() << "=" << argument.value.toString().toStdString() << "; ";
+    *os << arguments.extraDescription.toStdString();
+}
+
+namespace testing {
 namespace {
 
 // The route's full pattern from the root, as the rows write it.
@@ -46,15 +59,33 @@ QString screenClassOf(const QWidget& page) {
     return QString::fromLatin1(page.metaObject()->className()).remove(QStringLiteral("morvik::"));
 }
 
-// What a page received from its route.
+// The tenants of the console, each with the academic session its page shows.
+const std::vector<std::pair<QString, QString>> consoleTenants{{QStringLiteral("T1"), QStringLiteral("2026-27")},
+                                                              {QStringLiteral("T2"), QStringLiteral("2025-26")}};
+
+bool showsText(const QWidget& page, const QString& text) {
+    const auto labels = page.findChildren<QLabel*>();
+    return std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) { return label->text() == text; });
+}
+
+// What a page received from its route: the placeholder says; a real screen shows it.
 RouteArguments argumentsOf(const QWidget& page) {
     if (const auto* placeholder = qobject_cast<const RoutePlaceholderPage*>(&page)) return placeholder->arguments();
+    if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
+        drainEvents();
+        for (const auto& [id, session] : consoleTenants) {
+            if (showsText(page, QStringLiteral("Session: ") + session)) return {{{QStringLiteral("tenantId"), id}}};
+        }
+    }
     return {};
 }
 
 class RouteTable {
 public:
-    RouteTable() : routes_(appRouteTable(environment_.container())) {}
+    RouteTable() : routes_(appRouteTable(environment_.container())) {
+        for (const auto& [id, session] : consoleTenants)
+            environment_.putTenant(id, session);
+    }
 
     const std::vector<Route>& routes() const { return routes_; }
 
@@ -144,6 +175,15 @@ TEST_F(RouteTableTest, EveryRolesHomeIsAPage) {
     for (UserRole role : allUserRoles()) {
         const QString home = AppRoutes::homeForRole(AppUser{.uid = QStringLiteral("u"), .role = role});
         EXPECT_TRUE(table->match(home)) << home.toStdString();
+    }
+}
+
+TEST_F(RouteTableTest, EverySidebarEntryOpensAPage) {
+    for (UserRole role : allUserRoles()) {
+        for (const NavDestination& entry : getNavItems(AppUser{.uid = QStringLiteral("u"), .role = role})) {
+            EXPECT_TRUE(table->match(entry.route))
+                << userRoleString(role).toStdString() << " " << entry.route.toStdString();
+        }
     }
 }
 
@@ -288,4 +328,5 @@ INSTANTIATE_TEST_SUITE_P(
                                        "This page needs an Admission passed along with the navigation"}));
 
 } // namespace
-} // namespace morvik::testing
+} // namespace testing
+} // namespace morvik
