@@ -1,3 +1,4 @@
+#include "app/core/presentation/shell/dashboard_shell.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/route_error_page.h"
@@ -65,6 +66,7 @@ TEST_P(FrameWalk, OpensThePageWithoutAnErrorView) {
     const QWidget* page = stack->currentPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(dynamic_cast<const RouteErrorPage*>(page), nullptr);
+    EXPECT_NE(qobject_cast<const DashboardShell*>(page), nullptr) << "shown inside the frame";
     EXPECT_EQ(qobject_cast<const FallbackErrorView*>(page), nullptr);
     EXPECT_EQ(page->findChild<FallbackErrorView*>(), nullptr);
     EXPECT_TRUE(showsScreen(*page, row.screen));
