@@ -39,9 +39,7 @@ SaasBranchesScreen::SaasBranchesScreen(ProviderContainer& container, QWidget* pa
 }
 
 void SaasBranchesScreen::render(const AsyncValue<std::vector<SaasBranch>>& branches) {
-    branches.when([this] { body_->setContent(centredBusyIndicator()); },
-                  [this](const Failure& failure) { body_->setContent(centredMessage(failureText(failure))); },
-                  [this](const std::vector<SaasBranch>& list) { body_->setContent(buildList(list)); });
+    showAsyncContent(*body_, branches, [this](const std::vector<SaasBranch>& list) { return buildList(list); });
 }
 
 QWidget* SaasBranchesScreen::buildList(const std::vector<SaasBranch>& branches) {

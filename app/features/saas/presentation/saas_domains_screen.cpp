@@ -79,9 +79,7 @@ SaasDomainsScreen::SaasDomainsScreen(ProviderContainer& container, QWidget* pare
 }
 
 void SaasDomainsScreen::render(const AsyncValue<std::vector<SaasDomain>>& domains) {
-    domains.when([this] { body_->setContent(centredBusyIndicator()); },
-                 [this](const Failure& failure) { body_->setContent(centredMessage(failureText(failure))); },
-                 [this](const std::vector<SaasDomain>& list) { body_->setContent(buildList(list)); });
+    showAsyncContent(*body_, domains, [this](const std::vector<SaasDomain>& list) { return buildList(list); });
 }
 
 QWidget* SaasDomainsScreen::buildList(const std::vector<SaasDomain>& domains) {

@@ -48,9 +48,7 @@ SaasTenantsScreen::SaasTenantsScreen(ProviderContainer& container, QWidget* pare
 }
 
 void SaasTenantsScreen::render(const AsyncValue<std::vector<SaasTenant>>& tenants) {
-    tenants.when([this] { body_->setContent(centredBusyIndicator()); },
-                 [this](const Failure& failure) { body_->setContent(centredMessage(failureText(failure))); },
-                 [this](const std::vector<SaasTenant>& list) { body_->setContent(buildList(list)); });
+    showAsyncContent(*body_, tenants, [this](const std::vector<SaasTenant>& list) { return buildList(list); });
 }
 
 QWidget* SaasTenantsScreen::buildList(const std::vector<SaasTenant>& tenants) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/state/async_value.h"
+#include "app/features/saas/presentation/widgets/screen_states.h"
+
 #include <QtWidgets/QWidget>
 
 namespace morvik {
@@ -20,5 +23,13 @@ public:
 private:
     QWidget* content_ = nullptr;
 };
+
+// Shows a loaded value in `slot`: the busy indicator while it loads, the failure's text, or what
+// `build` makes of the data.
+template <class T, class Build> void showAsyncContent(ContentSlot& slot, const AsyncValue<T>& value, Build build) {
+    value.when([&slot] { slot.setContent(centredBusyIndicator()); },
+               [&slot](const Failure& failure) { slot.setContent(centredMessage(failureText(failure))); },
+               [&slot, &build](const T& data) { slot.setContent(build(data)); });
+}
 
 } // namespace morvik
