@@ -26,6 +26,13 @@ void ElidedTextLabel::setTextFont(const QFont& font) {
     updateGeometry();
 }
 
+void ElidedTextLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
 void ElidedTextLabel::setColor(const QColor& color) {
     color_ = color;
     update();

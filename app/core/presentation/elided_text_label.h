@@ -17,6 +17,7 @@ public:
     // The lines as they are shown at the current width.
     QStringList visibleLines() const;
 
+    void setText(const QString& text);
     void setTextFont(const QFont& font);
     void setColor(const QColor& color);
     void setTextAlignment(Qt::Alignment alignment);

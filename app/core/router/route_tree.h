@@ -36,6 +36,15 @@ struct Route {
     std::vector<Route> children{};
 };
 
+// A frame that outlives its pages: for the next page below the same frame route the page stack hands
+// the page to the frame it shows instead of building the frame again, so what the frame holds (a
+// filter, a scroll position) stays. The frame owns the page and lets the previous one go.
+class RouteFrame {
+public:
+    virtual ~RouteFrame() = default;
+    virtual void showPage(const RouteState& state, QWidget* page) = 0;
+};
+
 // The routes a location resolved to, outermost first, with the path parameters they took.
 struct RouteMatch {
     std::vector<const Route*> chain;

@@ -20,6 +20,7 @@ QWidget* RouterPageStack::currentPage() const {
 void RouterPageStack::showTop() {
     QWidget* previous = layout_->currentWidget();
     QWidget* next = buildPage(router_->current());
+    if (next == previous) return;
     layout_->addWidget(next);
     layout_->setCurrentWidget(next);
     if (previous) {
@@ -29,26 +30,44 @@ void RouterPageStack::showTop() {
     }
 }
 
+QWidget* RouterPageStack::errorPage(const RouteEntry& entry) {
+    shownFrameRoute_ = nullptr;
+    const std::weak_ptr<AppRouter> router = router_;
+    return new RouteErrorPage(entry.state.matchedLocation, [router](const QString& location) {
+        if (const auto live = router.lock()) live->go(location);
+    });
+}
+
 QWidget* RouterPageStack::buildPage(const RouteEntry& entry) {
-    const auto errorPage = [this, &entry] {
-        const std::weak_ptr<AppRouter> router = router_;
-        return new RouteErrorPage(entry.state.matchedLocation, [router](const QString& location) {
-            if (const auto live = router.lock()) live->go(location);
-        });
-    };
-    if (!entry.match) return errorPage();
+    if (!entry.match) return errorPage(entry);
 
     const auto& chain = entry.match->chain;
     auto inner = chain.rbegin();
     while (inner != chain.rend() && !(*inner)->page)
         ++inner;
-    if (inner == chain.rend()) return errorPage();
+    if (inner == chain.rend()) return errorPage(entry);
 
-    QWidget* page = (*inner)->page(entry.state);
+    auto outermostFrame = chain.rend();
     for (auto outer = std::next(inner); outer != chain.rend(); ++outer) {
+        if ((*outer)->frame) outermostFrame = outer;
+    }
+    QWidget* page = (*inner)->page(entry.state);
+    for (auto outer = std::next(inner); outer != outermostFrame; ++outer) {
         if ((*outer)->frame) page = (*outer)->frame(entry.state, page);
     }
-    return page;
+    if (outermostFrame == chain.rend()) {
+        shownFrameRoute_ = nullptr;
+        return page;
+    }
+    const Route* frameRoute = *outermostFrame;
+    if (frameRoute == shownFrameRoute_) {
+        if (auto* shown = dynamic_cast<RouteFrame*>(layout_->currentWidget())) {
+            shown->showPage(entry.state, page);
+            return layout_->currentWidget();
+        }
+    }
+    shownFrameRoute_ = frameRoute;
+    return frameRoute->frame(entry.state, page);
 }
 
 } // namespace morvik

@@ -131,6 +131,12 @@ void AppSidebar::setCollapsed(bool collapsed, bool animate) {
     widthAnimation_->start();
 }
 
+void AppSidebar::setLocation(const QString& location) {
+    if (location == location_) return;
+    location_ = location;
+    renderList();
+}
+
 void AppSidebar::renderHeader() {
     clearLayout(*header_->layout());
     logo_ = new SidebarLogo(collapsed_, [this] { shell_actions::toggleSidebar(container_); });

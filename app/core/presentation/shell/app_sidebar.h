@@ -43,6 +43,9 @@ public:
     // The lone sign-out button at the foot (collapsed), or null.
     ShellIconButton* signOutButton() const { return signOut_; }
 
+    // The location whose destination shows as selected.
+    void setLocation(const QString& location);
+
     // Runs after a tapped destination asked for its route (the narrow frame closes its drawer then).
     void setOnNavigated(std::function<void()> onNavigated) { onNavigated_ = std::move(onNavigated); }
 

@@ -92,6 +92,11 @@ void AppTopBar::setShowMenuButton(bool show) {
     menuButton_->setVisible(show);
 }
 
+void AppTopBar::showLocation(const QString& title) {
+    title_->setText(title);
+    backButton_->setVisible(ErpNavigation::shouldShowBack(*container_.read(appRouterProvider)));
+}
+
 QString AppTopBar::title() const {
     return title_->text();
 }

@@ -39,6 +39,8 @@ public:
     AppTopBar(ProviderContainer& container, AppTopBarOptions options, QWidget* parent = nullptr);
 
     void setShowMenuButton(bool show);
+    // The title of the router's location now, and the back button where there is a way back.
+    void showLocation(const QString& title);
     QString title() const;
 
     ShellIconButton* menuButton() const { return menuButton_; }

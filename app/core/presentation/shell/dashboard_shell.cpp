@@ -15,25 +15,37 @@
 namespace morvik {
 
 DashboardShell::DashboardShell(ProviderContainer& container, QWidget* page, QWidget* parent)
-    : QWidget(parent), page_(page), row_(new QHBoxLayout(this)) {
+    : QWidget(parent), page_(page), row_(new QHBoxLayout(this)), column_(new QVBoxLayout) {
     const QString location = container.read(appRouterProvider)->current().state.matchedLocation;
     sidebar_ = new AppSidebar(container, location, this);
     topBar_ = new AppTopBar(container, {.title = titleFor(location), .onMenu = [this] { openDrawer(); }}, this);
     drawer_ = new NavigationDrawer(drawerWidth, this);
     sidebar_->setOnNavigated([this] { drawer_->close(); });
 
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(topBar_);
-    if (page_) column->addWidget(page_, 1);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addWidget(topBar_);
+    if (page_) column_->addWidget(page_, 1);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
     row_->addWidget(sidebar_);
-    row_->addLayout(column, 1);
+    row_->addLayout(column_, 1);
 
     // The layout is chosen by the width the frame is given, on its first resize and every one after.
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void DashboardShell::showPage(const RouteState& state, QWidget* page) {
+    if (page_) {
+        column_->removeWidget(page_);
+        page_->hide();
+        // Later: the old page may be the sender of the click that navigated.
+        page_->deleteLater();
+    }
+    page_ = page;
+    if (page_) column_->addWidget(page_, 1);
+    topBar_->showLocation(titleFor(state.matchedLocation));
+    sidebar_->setLocation(state.matchedLocation);
 }
 
 void DashboardShell::openDrawer() {

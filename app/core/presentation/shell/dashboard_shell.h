@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/core/router/route_tree.h"
+
 #include <QtWidgets/QWidget>
 
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace morvik {
 
@@ -13,9 +16,9 @@ class ProviderContainer;
 
 // The frame around every dashboard page: the sidebar, the top bar and the routed page. From 768 wide the
 // sidebar stands at the left of the top bar and page; narrower, the top bar shows a menu button that
-// opens the sidebar in a drawer. Like every page it is built afresh on each navigation, for the
-// router's location at that moment.
-class DashboardShell final : public QWidget {
+// opens the sidebar in a drawer. It stays while the pages inside it change, so the sidebar keeps its
+// filter and scroll position; each page is built afresh.
+class DashboardShell final : public QWidget, public RouteFrame {
     Q_OBJECT
 
 public:
@@ -32,6 +35,9 @@ public:
 
     // Opens the drawer in the narrow layout; does nothing in the wide one.
     void openDrawer();
+    // The next page, for the router's location now: the previous page goes, the title, back button and
+    // selected destination follow the location.
+    void showPage(const RouteState& state, QWidget* page) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +51,7 @@ private:
     AppTopBar* topBar_;
     NavigationDrawer* drawer_;
     QHBoxLayout* row_;
+    QVBoxLayout* column_;
     bool narrow_ = false;
 };
 

@@ -51,6 +51,44 @@ TEST(RouterPageStackTest, BuildsTheTopPageAfreshInsideItsFrame) {
     EXPECT_EQ(stack.currentPage()->objectName(), QStringLiteral("login"));
 }
 
+// A frame that keeps itself and takes each new page, as the dashboard frame does.
+class KeptFrame final : public QWidget, public RouteFrame {
+public:
+    explicit KeptFrame(QWidget* page) { page->setParent(this); }
+    void showPage(const RouteState& state, QWidget* page) override {
+        shownLocations << state.matchedLocation;
+        page->setParent(this);
+    }
+    QStringList shownLocations;
+};
+
+TEST(RouterPageStackTest, AFrameThatKeepsItselfTakesTheNextPageOfItsRoute) {
+    int framesBuilt = 0;
+    std::vector<Route> tree = framedTree();
+    tree[1].frame = [&framesBuilt](const RouteState&, QWidget* child) -> QWidget* {
+        ++framesBuilt;
+        return new KeptFrame(child);
+    };
+    auto router =
+        std::make_shared<AppRouter>(std::move(tree), AppRouter::Redirect{}, QStringLiteral("/dashboard/students/s1"));
+    RouterPageStack stack(router);
+    auto* frame = dynamic_cast<KeptFrame*>(stack.currentPage());
+    ASSERT_NE(frame, nullptr);
+
+    router->go(QStringLiteral("/dashboard/students/s2"));
+    router->push(QStringLiteral("/dashboard/students/s3"));
+
+    EXPECT_EQ(stack.currentPage(), frame);
+    EXPECT_EQ(framesBuilt, 1);
+    EXPECT_EQ(frame->shownLocations, (QStringList{"/dashboard/students/s2", "/dashboard/students/s3"}));
+    EXPECT_NE(frame->findChild<QLabel*>(QStringLiteral("s3")), nullptr) << "each page is built afresh";
+
+    // Leaving the frame's routes and coming back builds a new frame.
+    router->go(QStringLiteral("/login"));
+    router->go(QStringLiteral("/dashboard/students/s4"));
+    EXPECT_EQ(framesBuilt, 2);
+}
+
 TEST(RouterPageStackTest, ErrorPageNamesThePathAndLeadsHomeOrToLogin) {
     auto router = std::make_shared<AppRouter>(framedTree(), AppRouter::Redirect{}, QStringLiteral("/nowhere"));
     RouterPageStack stack(router);

@@ -5,6 +5,8 @@
 #include "app/core/presentation/shell/navigation_drawer.h"
 #include "app/core/presentation/shell/nav_item_tile.h"
 #include "app/core/presentation/shell/shell_icon_button.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/core/theme/theme_test_support.h"
 #include "shell_test_support.h"
@@ -14,6 +16,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 namespace morvik {
 namespace {
@@ -108,6 +111,35 @@ TEST(DashboardShell, EveryFramePageOfTheRouteTreeIsWrappedInTheShell) {
 
     env.router().go(QStringLiteral("/login"));
     EXPECT_EQ(qobject_cast<DashboardShell*>(stack.currentPage()), nullptr) << "pages outside the frame stand alone";
+}
+
+} // namespace
+} // namespace morvik
+
+namespace morvik {
+namespace {
+
+// Through the router's page stack the frame stays while its pages change: the sidebar keeps its filter,
+// and the title and selected destination follow the location.
+TEST(DashboardShell, StaysAcrossNavigationsAndFollowsTheLocation) {
+    testing::ShellEnvironment env(testing::userWithRole(UserRole::principal), QStringLiteral("/dashboard/library"));
+    RouterPageStack stack(env.container().read(appRouterProvider));
+    auto* shell = dynamic_cast<DashboardShell*>(stack.currentPage());
+    ASSERT_NE(shell, nullptr);
+    shell->sidebar()->filterField()->setText(QStringLiteral("a"));
+
+    env.router().go(QStringLiteral("/dashboard/attendance"));
+
+    EXPECT_EQ(stack.currentPage(), shell);
+    EXPECT_EQ(shell->sidebar()->filterText(), QStringLiteral("a"));
+    EXPECT_EQ(shell->topBar()->title(), QStringLiteral("Attendance"));
+    QStringList selected;
+    for (NavItemTile* tile : shell->sidebar()->tiles())
+        if (tile->isSelected()) selected << tile->destination().label;
+    EXPECT_EQ(selected, QStringList{QStringLiteral("Attendance")});
+    auto* page = qobject_cast<QLabel*>(shell->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->text(), QStringLiteral("/dashboard/attendance"));
 }
 
 } // namespace
