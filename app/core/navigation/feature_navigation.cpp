@@ -33,7 +33,8 @@ const QHash<QString, QString>& phraseRoutes() {
         {QStringLiteral("automated fee reminders"),
          QStringLiteral("/dashboard/communications/compose?channel=whatsapp&category=feeReminder")},
         {QStringLiteral("hr management"), QStringLiteral("/dashboard/hr")},
-        {QStringLiteral("advanced timetable & sync"), QStringLiteral("/dashboard/calendar/timetable")},
+        // No page lives at "/dashboard/calendar/timetable": the timetables are reached from their dashboard.
+        {QStringLiteral("advanced timetable & sync"), QStringLiteral("/dashboard/calendar")},
         {QStringLiteral("ai search"), QStringLiteral("/dashboard/ai/search")},
         {QStringLiteral("ai analytics"), QStringLiteral("/dashboard/ai/analytics")},
         {QStringLiteral("ai reports"), QStringLiteral("/dashboard/ai/reports")},

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"Payment Gateway Integration", "/dashboard/payments/settings"},
         LabelCase{"Automated Fee Reminders", "/dashboard/communications/compose?channel=whatsapp&category=feeReminder"},
         LabelCase{"HR Management", "/dashboard/hr"},
-        LabelCase{"Advanced Timetable & Sync", "/dashboard/calendar/timetable"},
+        LabelCase{"Advanced Timetable & Sync", "/dashboard/calendar"}, // a page that exists
         LabelCase{"AI Search", "/dashboard/ai/search"}, LabelCase{"AI Analytics", "/dashboard/ai/analytics"},
         LabelCase{"AI Reports", "/dashboard/ai/reports"}, LabelCase{"AI Content Generator", "/dashboard/ai/generator"},
         LabelCase{"AI Chat / School GPT", "/dashboard/ai/school-gpt"},
