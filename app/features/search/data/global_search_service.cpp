@@ -1,0 +1,63 @@
+#include "app/features/search/data/global_search_service.h"
+
+namespace morvik {
+
+namespace {
+
+const QString studentsCollection = QStringLiteral("students");
+const QString firstNameField = QStringLiteral("firstName");
+// The highest character of the private use area: every text that begins with the query sorts between
+// the query and the query followed by it.
+constexpr QChar prefixEnd = u'\uF8FF';
+
+// A text field of the document; absent or of another type, empty.
+QString textField(const DocumentSnapshot& document, const QString& field) {
+    const DocumentValue value = document.get(field);
+    return value.isText() ? value.toText() : QString();
+}
+
+std::vector<StudentSearchHit> hitsOf(const QuerySnapshot& snapshot) {
+    std::vector<StudentSearchHit> hits;
+    hits.reserve(static_cast<std::size_t>(snapshot.size()));
+    for (const DocumentSnapshot& document : snapshot) {
+        hits.push_back({.id = document.id(),
+                        .firstName = textField(document, firstNameField),
+                        .lastName = textField(document, QStringLiteral("lastName")),
+                        .classId = textField(document, QStringLiteral("classId")),
+                        .sectionId = textField(document, QStringLiteral("sectionId"))});
+    }
+    return hits;
+}
+
+} // namespace
+
+GlobalSearchService::GlobalSearchService(DocumentDatabase documents) : documents_(std::move(documents)) {}
+
+ListenerRegistration GlobalSearchService::watchStudents(const std::optional<AppUser>& user,
+                                                        const std::optional<QString>& effectiveSchoolId,
+                                                        const QString& query, ResultsListener listener) const {
+    const FailureOr<StudentSearchScope> scope = StudentSearchScope::forUser(user, effectiveSchoolId);
+    if (!scope) {
+        listener(scope.failure());
+        return {};
+    }
+    if (scope->reach == StudentSearchScope::Reach::nobody) {
+        listener(std::vector<StudentSearchHit>{});
+        return {};
+    }
+    Query students = documents_.collection(studentsCollection);
+    if (scope->reach == StudentSearchScope::Reach::oneSchool)
+        students = students.whereEqualTo(QStringLiteral("schoolId"), scope->schoolId);
+    return students.whereGreaterThanOrEqualTo(firstNameField, query)
+        .whereLessThanOrEqualTo(firstNameField, query + prefixEnd)
+        .orderBy(firstNameField)
+        .limit(resultLimit)
+        .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
+            if (!snapshot)
+                listener(ServerFailure(snapshot.error().message()));
+            else
+                listener(hitsOf(*snapshot));
+        });
+}
+
+} // namespace morvik

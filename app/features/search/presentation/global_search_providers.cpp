@@ -1,0 +1,25 @@
+#include "app/features/search/presentation/global_search_providers.h"
+
+#include "app/core/platform/platform_providers.h"
+#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/search/data/global_search_service.h"
+
+namespace morvik {
+
+ListenerRegistration watchGlobalSearchResults(Ref& ref, const QString& query,
+                                              StreamSink<std::vector<StudentSearchHit>> sink) {
+    const AuthState auth = ref.watch(authProvider);
+    const std::optional<QString> schoolId = ref.watch(effectiveSchoolIdProvider);
+    const std::shared_ptr<DocumentDatabase> documents = ref.watch(firebaseFirestoreInstanceProvider);
+    if (!documents) {
+        sink.add(ServerFailure(QStringLiteral("The document database is not available")));
+        return {};
+    }
+    const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+    return GlobalSearchService(*documents)
+        .watchStudents(user, schoolId, query,
+                       [sink](const FailureOr<std::vector<StudentSearchHit>>& hits) { sink.add(hits); });
+}
+
+} // namespace morvik
