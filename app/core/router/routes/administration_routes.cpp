@@ -1,6 +1,8 @@
 #include "app/core/router/routes/dashboard_areas.h"
 
 #include "app/core/router/routes/route_placeholder.h"
+#include "app/features/users/presentation/user_form_screen.h"
+#include "app/features/users/presentation/user_management_screen.h"
 
 namespace morvik {
 
@@ -52,14 +54,20 @@ Route structureArea(ProviderContainer&) {
         }};
 }
 
-Route usersArea(ProviderContainer&) {
+Route usersArea(ProviderContainer& container) {
     return {
         .pattern = "/dashboard/users",
         .name = "users",
-        .page = placeholderScreen("UserManagementScreen"),
+        .page = [&container](const RouteState&) -> QWidget* { return new UserManagementScreen(container); },
         .children = {
-            {.pattern = "new", .name = "user-create", .page = placeholderScreen("UserFormScreen")},
-            {.pattern = ":id", .name = "user-edit", .page = placeholderScreen("UserFormScreen", {pathArgument("id")})},
+            {.pattern = "new",
+             .name = "user-create",
+             .page = [&container](const RouteState&) -> QWidget* { return new UserFormScreen(container, std::nullopt); }},
+            {.pattern = ":id",
+             .name = "user-edit",
+             .page = [&container](const RouteState& state) -> QWidget* {
+                 return new UserFormScreen(container, state.pathParameters.value(QStringLiteral("id")));
+             }},
         }};
 }
 
