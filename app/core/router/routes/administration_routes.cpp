@@ -3,6 +3,7 @@
 #include "app/core/router/routes/route_placeholder.h"
 #include "app/features/users/presentation/user_form_screen.h"
 #include "app/features/users/presentation/user_management_screen.h"
+#include "app/features/search/presentation/global_search_screen.h"
 
 namespace morvik {
 
@@ -88,8 +89,10 @@ Route offlineArea(ProviderContainer&) {
         .pattern = "/dashboard/offline", .name = "offline", .page = placeholderScreen("OfflineSyncDashboardScreen")};
 }
 
-Route searchArea(ProviderContainer&) {
-    return {.pattern = "/dashboard/search", .name = "global-search", .page = placeholderScreen("GlobalSearchScreen")};
+Route searchArea(ProviderContainer& container) {
+    return {.pattern = "/dashboard/search",
+            .name = "global-search",
+            .page = [&container](const RouteState&) -> QWidget* { return new GlobalSearchScreen(container); }};
 }
 
 Route notificationsArea(ProviderContainer&) {
