@@ -7,6 +7,7 @@
 #include "app/core/presentation/shell/dashboard_shell.h"
 #include "app/core/presentation/shell/top_bar_search_box.h"
 #include "app/core/router/router_page_stack.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/features/saas/presentation/widgets/list_tile.h"
 
 #include "app/core/router/routes/route_table_environment.h"
@@ -33,11 +34,11 @@ AppUser userOf(UserRole role) {
                    .firstName = QStringLiteral("Meera"),
                    .lastName = QStringLiteral("Iyer"),
                    .role = role,
-                   .schoolId = QStringLiteral("s1")};
+                   .schoolId = role == UserRole::superAdmin ? std::nullopt : std::optional(QStringLiteral("s1"))};
 }
 
-// The real router and frame for a user of school s1, in a window wide enough for the top bar's search box,
-// over a register of students in two schools.
+// The real router and frame for a user of school s1 (the platform operator: of none), in a window wide enough for the
+// top bar's search box, over a register of students in two schools.
 class GlobalSearchPage : public ::testing::Test {
 protected:
     explicit GlobalSearchPage(UserRole role = UserRole::principal) : environment(userOf(role)) {
@@ -181,6 +182,33 @@ TEST_F(GlobalSearchPageForAParent, RefusesTheSearchAndKeepsTheFieldUsable) {
     QTest::keyClicks(page->searchField()->lineEdit(), QStringLiteral("h"));
     EXPECT_EQ(page->query(), QStringLiteral("Rah"));
     ASSERT_TRUE(processEventsUntil([&] { return shownTexts(*page) == refused; }));
+}
+
+class GlobalSearchPageForTheOperator : public GlobalSearchPage {
+protected:
+    GlobalSearchPageForTheOperator() : GlobalSearchPage(UserRole::superAdmin) {}
+
+    QStringList titles() {
+        QStringList shown;
+        for (const ListTile* row : rows(*screen()))
+            shown << row->title();
+        return shown;
+    }
+};
+
+TEST_F(GlobalSearchPageForTheOperator, SearchesEverySchoolUntilPreviewingOne) {
+    GlobalSearchScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    QTest::keyClicks(page->searchField()->lineEdit(), QStringLiteral("Ra"));
+    const QStringList everySchool{QStringLiteral("Rahul Verma"), QStringLiteral("Raj")};
+    ASSERT_TRUE(processEventsUntil([&] { return titles() == everySchool; }));
+
+    environment.container()
+        .notifier(tenantContextProvider)
+        .openSchoolPreview(QStringLiteral("Beta School"), QStringLiteral("BETA"), QStringLiteral("s2"),
+                           QStringLiteral("t2"));
+    EXPECT_TRUE(processEventsUntil([&] { return titles() == QStringList{QStringLiteral("Raj")}; }))
+        << "the open search follows the previewed school: " << titles().join(", ").toStdString();
 }
 
 } // namespace
