@@ -1,10 +1,10 @@
 #include "app/features/users/presentation/widgets/user_filters_bar.h"
 
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/features/saas/presentation/widgets/flow_layout.h"
 #include "app/features/users/presentation/user_providers.h"
 
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QHBoxLayout>
 
 namespace morvik {
 
@@ -40,14 +40,13 @@ UserFiltersBar::UserFiltersBar(ProviderContainer& container, QWidget* parent)
       })),
       role_(roleChoiceBox(this)), status_(statusChoiceBox(this)) {
     search_->setObjectName(QStringLiteral("userSearch"));
-    search_->setMaximumWidth(searchMaxWidth);
-    auto* row = new QHBoxLayout(this);
+    // A wrapping row takes each item at its own width: the field gets the whole width it may have.
+    search_->setFixedWidth(searchMaxWidth);
+    auto* row = new FlowLayout(spacing, this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    row->addWidget(search_, 1);
+    row->addWidget(search_);
     row->addWidget(role_);
     row->addWidget(status_);
-    row->addStretch();
 
     showFilters(container_.read(userFiltersProvider));
     connect(role_, &QComboBox::activated, this, [this](int index) {
