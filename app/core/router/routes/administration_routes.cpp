@@ -4,6 +4,7 @@
 #include "app/features/users/presentation/user_form_screen.h"
 #include "app/features/users/presentation/user_management_screen.h"
 #include "app/features/search/presentation/global_search_screen.h"
+#include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
 
 namespace morvik {
 
@@ -84,9 +85,10 @@ Route settingsArea(ProviderContainer&) {
             }};
 }
 
-Route offlineArea(ProviderContainer&) {
-    return {
-        .pattern = "/dashboard/offline", .name = "offline", .page = placeholderScreen("OfflineSyncDashboardScreen")};
+Route offlineArea(ProviderContainer& container) {
+    return {.pattern = "/dashboard/offline", .name = "offline", .page = [&container](const RouteState&) -> QWidget* {
+                return new OfflineSyncDashboardScreen(container);
+            }};
 }
 
 Route searchArea(ProviderContainer& container) {

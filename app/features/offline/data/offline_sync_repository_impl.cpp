@@ -1,0 +1,130 @@
+#include "app/features/offline/data/offline_sync_repository_impl.h"
+
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/services/hybrid/hybrid_connectivity_service.h"
+#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
+#include "app/core/sync/sync_manager.h"
+#include "app/core/sync/sync_observability.h"
+#include "app/core/sync/sync_queue_store.h"
+
+#include <algorithm>
+
+namespace morvik {
+
+namespace {
+
+bool needsAttention(SyncOperationStatus status) {
+    return status != SyncOperationStatus::completed && status != SyncOperationStatus::cancelled;
+}
+
+QFuture<FailureOr<void>> answered(FailureOr<void> outcome) {
+    return QtFuture::makeReadyFuture(std::move(outcome));
+}
+
+} // namespace
+
+OfflineSyncRepositoryImpl::OfflineSyncRepositoryImpl(HybridOfflineBootstrap& stack) : stack_(stack) {}
+
+FailureOr<void> OfflineSyncRepositoryImpl::requireReady() const {
+    if (!stack_.isReady()) return GenericFailure(QString::fromUtf8(notReadyMessage));
+    return {};
+}
+
+FailureOr<std::vector<SyncQueueItem>> OfflineSyncRepositoryImpl::getPendingItems() const {
+    if (auto ready = requireReady(); !ready) return ready.failure();
+    auto all = stack_.syncQueue().allItems();
+    if (!all) return all.failure();
+    std::vector<SyncQueueItemModel> open;
+    std::copy_if(all->begin(), all->end(), std::back_inserter(open),
+                 [](const SyncQueueItemModel& item) { return needsAttention(item.status); });
+    std::stable_sort(open.begin(), open.end(), [](const SyncQueueItemModel& a, const SyncQueueItemModel& b) {
+        return a.createdAt < b.createdAt;
+    });
+    std::vector<SyncQueueItem> items;
+    items.reserve(open.size());
+    std::transform(open.begin(), open.end(), std::back_inserter(items), SyncQueueItem::fromQueueItem);
+    return items;
+}
+
+FailureOr<OfflineSyncOverview> OfflineSyncRepositoryImpl::overview() const {
+    if (auto ready = requireReady(); !ready) return ready.failure();
+    return OfflineSyncOverview{.status = stack_.syncManager().currentStatus(),
+                               .statistics = stack_.observability().statistics()};
+}
+
+FailureOr<std::optional<SyncQueueItemModel>> OfflineSyncRepositoryImpl::openItem(const QString& id) const {
+    auto all = stack_.syncQueue().allItems();
+    if (!all) return all.failure();
+    const auto found = std::find_if(all->begin(), all->end(), [&id](const SyncQueueItemModel& item) {
+        return item.id == id && needsAttention(item.status);
+    });
+    if (found == all->end()) return std::optional<SyncQueueItemModel>();
+    return std::optional<SyncQueueItemModel>(*found);
+}
+
+QFuture<FailureOr<void>> OfflineSyncRepositoryImpl::retryOperation(const QString& id) {
+    if (auto ready = requireReady(); !ready) return answered(ready.failure());
+    auto item = openItem(id);
+    if (!item) return answered(item.failure());
+    // Already sent (or withdrawn): nothing is left to retry.
+    if (!*item) return answered({});
+
+    SyncQueueStore& queue = stack_.syncQueue();
+    if ((*item)->status == SyncOperationStatus::deadLetter) {
+        if (auto requeued = queue.requeueDeadLetter(id); !requeued) return answered(requeued.failure());
+    }
+    // Requeued first, so the change still goes out by itself once the machine is back online.
+    if (!stack_.connectivity().online()) return answered(NetworkFailure(QString::fromUtf8(offlineMessage)));
+
+    auto promise = std::make_shared<QPromise<FailureOr<void>>>();
+    promise->start();
+    QFuture<FailureOr<void>> answer = promise->future();
+    syncWhenIdle({.id = id,
+                  .schoolId = (*item)->schoolId.isEmpty() ? std::nullopt : std::optional<QString>((*item)->schoolId),
+                  .promise = std::move(promise)});
+    return answer;
+}
+
+void OfflineSyncRepositoryImpl::syncWhenIdle(WaitingRetry retry) {
+    waiting_.push_back(std::move(retry));
+    startNextWhenIdle();
+}
+
+void OfflineSyncRepositoryImpl::startNextWhenIdle() {
+    if (retrySyncRunning_ || waiting_.empty()) return;
+    if (stack_.syncManager().currentStatus().isRunning) {
+        if (idleWatch_.isActive()) return;
+        // Events arrive late, so the synchroniser itself is asked whether the run is over.
+        idleWatch_ = stack_.syncManager().statusStream().listen([this](const HybridSyncStatus&) {
+            if (!stack_.syncManager().currentStatus().isRunning) startNextWhenIdle();
+        });
+        return;
+    }
+    idleWatch_.cancel();
+    WaitingRetry retry = waiting_.front();
+    waiting_.erase(waiting_.begin());
+    retrySyncRunning_ = true;
+    whenFinished<void>(stack_.syncManager().syncAll(retry.schoolId), &context_, [this, retry](const QFuture<void>&) {
+        retrySyncRunning_ = false;
+        retry.promise->addResult(outcomeOf(retry.id));
+        retry.promise->finish();
+        startNextWhenIdle();
+    });
+}
+
+FailureOr<void> OfflineSyncRepositoryImpl::outcomeOf(const QString& id) const {
+    auto item = openItem(id);
+    if (!item) return item.failure();
+    if (!*item) return {};
+    const SyncQueueItemModel& left = **item;
+    QString reason = QStringLiteral("The change was not sent and is still in the queue (%1).")
+                         .arg(syncOperationStatusName(left.status));
+    if (left.lastError) reason += QStringLiteral(" Last error: ") + *left.lastError;
+    if (left.nextRetryAt && left.status == SyncOperationStatus::failed)
+        reason += QStringLiteral(" Next attempt at ") + left.nextRetryAt->toString(QStringLiteral("HH:mm:ss")) + '.';
+    if (const auto& runError = stack_.syncManager().currentStatus().lastError)
+        reason += QStringLiteral(" Sync: ") + *runError;
+    return ServerFailure(reason);
+}
+
+} // namespace morvik

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/core/desktop/broadcast_stream.h"
+#include "app/features/offline/domain/offline_sync_repository.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPromise>
+
+#include <memory>
+#include <optional>
+
+namespace morvik {
+
+class HybridOfflineBootstrap;
+struct SyncQueueItemModel;
+
+// The dashboard's view of the real outbound queue and synchroniser of the offline stack. Every call
+// reads the stack afresh; while the stack is not ready each one fails with `notReadyMessage`.
+class OfflineSyncRepositoryImpl final : public OfflineSyncRepository {
+public:
+    static constexpr const char* notReadyMessage =
+        "Offline sync is not available yet: the offline data store has not finished starting.";
+    static constexpr const char* offlineMessage =
+        "You are offline. The change stays in the queue and is sent when the connection returns.";
+
+    explicit OfflineSyncRepositoryImpl(HybridOfflineBootstrap& stack);
+
+    FailureOr<std::vector<SyncQueueItem>> getPendingItems() const override;
+    FailureOr<OfflineSyncOverview> overview() const override;
+    QFuture<FailureOr<void>> retryOperation(const QString& id) override;
+
+private:
+    struct WaitingRetry {
+        QString id;
+        std::optional<QString> schoolId;
+        std::shared_ptr<QPromise<FailureOr<void>>> promise;
+    };
+
+    FailureOr<void> requireReady() const;
+    // A sync asked for during a run would return at once without sending anything, so a retry waits
+    // for the synchroniser to be idle before it starts its own.
+    // One retry's sync at a time, so that none of them is swallowed by another's run.
+    void syncWhenIdle(WaitingRetry retry);
+    void startNextWhenIdle();
+    // The queue item with that id while it still needs attention.
+    FailureOr<std::optional<SyncQueueItemModel>> openItem(const QString& id) const;
+    // After the sync: success once the item has left the queue, else why it is still there.
+    FailureOr<void> outcomeOf(const QString& id) const;
+
+    HybridOfflineBootstrap& stack_;
+    std::vector<WaitingRetry> waiting_;
+    StreamSubscription idleWatch_;
+    bool retrySyncRunning_ = false;
+    // Receives the end of a retry's sync; a repository dropped meanwhile drops the answer with it.
+    QObject context_;
+};
+
+} // namespace morvik

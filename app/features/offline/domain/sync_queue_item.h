@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/core/sync/sync_queue_item_model.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace morvik {
+
+// One change of the outbound queue as the offline dashboard shows it.
+struct SyncQueueItem {
+    QString id;
+    QString entityType;
+    QString operation;
+    // The record as JSON text.
+    QString payloadJson;
+    QDateTime createdAt;
+    qint64 retryCount = 0;
+    std::optional<QString> lastError;
+    // Pending, failed, held for sign-in or given up (dead letter).
+    SyncOperationStatus status = SyncOperationStatus::pending;
+
+    static SyncQueueItem fromQueueItem(const SyncQueueItemModel& item);
+
+    QString toString() const;
+
+    bool operator==(const SyncQueueItem&) const = default;
+};
+
+} // namespace morvik

@@ -1,0 +1,217 @@
+#include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
+
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/presentation/erp_status_badge.h"
+#include "app/core/presentation/morvik_card.h"
+#include "app/core/presentation/plain_scroll_area.h"
+#include "app/core/presentation/progress_ring.h"
+#include "app/core/presentation/snack_bar.h"
+#include "app/core/theme/material_icons.h"
+#include "app/features/offline/presentation/offline_sync_providers.h"
+#include "app/features/saas/presentation/widgets/content_slot.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+
+const QColor pendingColor(0xF5, 0x7C, 0x00); // orange: not yet synchronised
+
+QString timeText(const std::optional<QDateTime>& at) {
+    return at ? at->toString(QStringLiteral("dd MMM yyyy HH:mm:ss")) : QStringLiteral("Never");
+}
+
+QString networkText(HybridNetworkState state) {
+    switch (state) {
+    case HybridNetworkState::online:
+        return QStringLiteral("Online");
+    case HybridNetworkState::offline:
+        return QStringLiteral("Offline");
+    case HybridNetworkState::syncing:
+        return QStringLiteral("Syncing");
+    }
+    return {};
+}
+
+struct StatusLook {
+    QString label;
+    ErpBadgeStatus badge;
+};
+
+StatusLook statusLook(SyncOperationStatus status) {
+    switch (status) {
+    case SyncOperationStatus::pending:
+        return {QStringLiteral("Pending"), ErpBadgeStatus::info};
+    case SyncOperationStatus::inProgress:
+        return {QStringLiteral("Uploading"), ErpBadgeStatus::info};
+    case SyncOperationStatus::failed:
+        return {QStringLiteral("Failed"), ErpBadgeStatus::warning};
+    case SyncOperationStatus::paused:
+        return {QStringLiteral("Waiting for sign-in"), ErpBadgeStatus::warning};
+    case SyncOperationStatus::deadLetter:
+        return {QStringLiteral("Gave up"), ErpBadgeStatus::error};
+    case SyncOperationStatus::completed:
+        return {QStringLiteral("Sent"), ErpBadgeStatus::success};
+    case SyncOperationStatus::cancelled:
+        return {QStringLiteral("Cancelled"), ErpBadgeStatus::neutral};
+    }
+    return {};
+}
+
+QWidget* centred(QWidget* content) {
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->addStretch();
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return holder;
+}
+
+QLabel* centredText(const QString& text, const QString& name) {
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+OfflineSyncDashboardScreen::OfflineSyncDashboardScreen(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), scope_(container), overviewSlot_(new ContentSlot), itemsSlot_(new ContentSlot) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(overviewSlot_);
+    column->addWidget(itemsSlot_, 1);
+
+    scope_.watch(offlineSyncOverviewProvider,
+                 [this](const AsyncValue<OfflineSyncOverview>& overview) { renderOverview(overview); });
+    scope_.watch(pendingSyncItemsProvider,
+                 [this](const AsyncValue<std::vector<SyncQueueItem>>& items) { renderItems(items); });
+    renderOverview(container.read(offlineSyncOverviewProvider));
+    renderItems(container.read(pendingSyncItemsProvider));
+}
+
+void OfflineSyncDashboardScreen::renderOverview(const AsyncValue<OfflineSyncOverview>& value) {
+    // The list below says why the stack cannot be read; the summary only shows what is known.
+    if (!value.hasValue() || value.hasError()) {
+        overviewSlot_->setContent(nullptr);
+        return;
+    }
+    const HybridSyncStatus& status = value.value().status;
+    const SyncStatistics& statistics = value.value().statistics;
+    QStringList lines{
+        QStringLiteral("Network: %1 | Pending: %2 | Last sync: %3")
+            .arg(networkText(status.networkState), QString::number(status.pendingCount), timeText(status.lastSyncAt)),
+        QStringLiteral("Sync runs: %1 (%2 succeeded, %3 failed) | Gave up: %4")
+            .arg(statistics.totalSyncRuns)
+            .arg(statistics.successfulSyncRuns)
+            .arg(statistics.failedSyncRuns)
+            .arg(statistics.lifetime.deadLetterCount)};
+    if (status.lastError) lines << QStringLiteral("Last sync error: ") + *status.lastError;
+    auto* text = new QLabel(lines.join('\n'));
+    text->setObjectName(QStringLiteral("syncOverview"));
+    text->setWordWrap(true);
+    overviewSlot_->setContent(new MorvikCard(text));
+}
+
+void OfflineSyncDashboardScreen::renderItems(const AsyncValue<std::vector<SyncQueueItem>>& value) {
+    value.when([this] { itemsSlot_->setContent(centred(new ProgressRing(36, 3, pendingColor))); },
+               [this](const Failure& failure) {
+                   itemsSlot_->setContent(
+                       centred(centredText(QStringLiteral("Error: ") + failure.message, QStringLiteral("syncError"))));
+               },
+               [this](const std::vector<SyncQueueItem>& items) {
+                   if (items.empty()) {
+                       itemsSlot_->setContent(centred(
+                           centredText(QString::fromUtf8(synchronizedText), QStringLiteral("synchronizedMessage"))));
+                       return;
+                   }
+                   auto* list = new QWidget;
+                   list->setObjectName(QStringLiteral("syncQueueItems"));
+                   auto* column = new QVBoxLayout(list);
+                   column->setContentsMargins(0, 0, 0, 0);
+                   column->setSpacing(8);
+                   for (const SyncQueueItem& item : items)
+                       column->addWidget(itemCard(item));
+                   column->addStretch();
+                   itemsSlot_->setContent(makePlainScrollArea(list));
+               });
+}
+
+QWidget* OfflineSyncDashboardScreen::itemCard(const SyncQueueItem& item) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    auto* icon = new QLabel;
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("cloud_off"), 24, pendingColor, devicePixelRatioF()));
+    layout->addWidget(icon);
+
+    auto* texts = new QVBoxLayout;
+    auto* title = new QLabel(item.operation + ' ' + item.entityType);
+    title->setObjectName(QStringLiteral("itemTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* subtitle = new QLabel(QStringLiteral("Queued: ") + item.createdAt.toString(QStringLiteral("HH:mm:ss")) +
+                                QStringLiteral("\nRetries: ") + QString::number(item.retryCount) +
+                                QStringLiteral(" | Error: ") + item.lastError.value_or(QStringLiteral("None")));
+    subtitle->setObjectName(QStringLiteral("itemSubtitle"));
+    subtitle->setWordWrap(true);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    layout->addLayout(texts, 1);
+
+    const StatusLook look = statusLook(item.status);
+    layout->addWidget(new ErpStatusBadge(look.label, look.badge));
+
+    auto* retry = new QToolButton;
+    retry->setObjectName(QStringLiteral("retry:") + item.id);
+    retry->setToolTip(QStringLiteral("Retry"));
+    retry->setAutoRaise(true);
+    retry->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 24, palette().color(QPalette::ButtonText),
+                                       palette().color(QPalette::Disabled, QPalette::ButtonText)));
+    retry->setIconSize(QSize(24, 24));
+    connect(retry, &QToolButton::clicked, this, [this, retry, id = item.id] {
+        retry->setEnabled(false);
+        this->retry(id);
+    });
+    layout->addWidget(retry);
+
+    auto* card = new MorvikCard(row);
+    card->setObjectName(QStringLiteral("item:") + item.id);
+    return card;
+}
+
+void OfflineSyncDashboardScreen::retry(const QString& id) {
+    const auto repository = scope_.container().read(offlineSyncRepositoryProvider);
+    whenFinished<FailureOr<void>>(
+        repository->retryOperation(id), this, [this, repository](const QFuture<FailureOr<void>>& attempt) {
+            const FailureOr<void> outcome = futureOutcome(attempt);
+            SnackBar::showOn(*this, {.message = outcome ? QStringLiteral("Change sent.") : outcome.failure().message});
+            reload();
+        });
+}
+
+void OfflineSyncDashboardScreen::reload() {
+    scope_.container().invalidate(pendingSyncItemsProvider);
+    scope_.container().invalidate(offlineSyncOverviewProvider);
+}
+
+std::vector<QToolButton*> OfflineSyncDashboardScreen::retryButtons() const {
+    std::vector<QToolButton*> buttons;
+    for (QToolButton* button : itemsSlot_->findChildren<QToolButton*>()) {
+        if (button->objectName().startsWith(QStringLiteral("retry:"))) buttons.push_back(button);
+    }
+    return buttons;
+}
+
+} // namespace morvik

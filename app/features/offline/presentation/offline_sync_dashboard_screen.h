@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/core/state/consumer_scope.h"
+#include "app/features/offline/domain/offline_sync_repository.h"
+
+#include <QtWidgets/QWidget>
+
+#include <vector>
+
+class QToolButton;
+
+namespace morvik {
+
+class ContentSlot;
+template <class T> class AsyncValue;
+
+// "Offline Sync": the synchroniser's status and the queued changes that have not reached the cloud,
+// each with its retries and last error and a button that sends it again.
+class OfflineSyncDashboardScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* synchronizedText = "All data is synchronized.";
+
+    explicit OfflineSyncDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+    // Sends the change again and reads the queue once the attempt is over.
+    void retry(const QString& id);
+    // The retry buttons of the cards shown, named "retry:<id>".
+    std::vector<QToolButton*> retryButtons() const;
+
+private:
+    void renderOverview(const AsyncValue<OfflineSyncOverview>& overview);
+    void renderItems(const AsyncValue<std::vector<SyncQueueItem>>& items);
+    QWidget* itemCard(const SyncQueueItem& item);
+    void reload();
+
+    ConsumerScope scope_;
+    ContentSlot* overviewSlot_;
+    ContentSlot* itemsSlot_;
+};
+
+} // namespace morvik

@@ -1,0 +1,238 @@
+#include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
+
+#include "app/core/sync/sync_test_doubles.h"
+
+#include "app/core/database/local_database_memory.h"
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/platform/preferences_store.h"
+#include "app/core/presentation/erp_status_badge.h"
+#include "app/core/presentation/snack_bar.h"
+#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
+#include "app/core/services/hybrid/hybrid_lifecycle_observer.h"
+#include "app/core/sync/sync_queue_store.h"
+#include "app/features/offline/data/offline_sync_repository_impl.h"
+#include "app/features/offline/presentation/offline_sync_providers.h"
+
+#include "document_database/memory_document_database.h"
+#include "morvik/platform/document_database.h"
+
+#include "support/event_loop.h"
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+
+namespace morvik {
+namespace {
+
+using testing::processEventsUntil;
+using testing::SwitchableConnectivitySource;
+
+// A real offline stack over a memory local store and a memory cloud, and a container whose dashboard
+// reads that stack.
+class OfflineSyncDashboardTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        const QFuture<void> building = stack->ensureInitialized();
+        ASSERT_TRUE(processEventsUntil([&] { return building.isFinished(); }));
+        ASSERT_TRUE(futureOutcome(building));
+    }
+
+    HybridOfflineStackOptions options() {
+        return {.localDb = [this]() -> LocalDatabase& { return db; },
+                .connectivitySource = [this] { return std::make_unique<SwitchableConnectivitySource>(network); },
+                .clock = &clock,
+                .cloud = [this] { return cloud; },
+                .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
+                .lifecycleObserver = &observer,
+                .attachCacheManager = {},
+                .startMaintenance = {},
+                .startEnterprisePlatform = {},
+                .stepStarted = {}};
+    }
+
+    SyncQueueStore& queue() { return stack->syncQueue(); }
+
+    QString enqueueStudent(const QString& id) {
+        const Json record = {{"id", toStd(id)}, {"schoolId", "s1"}, {"firstName", "Asha"}, {"lastName", "Rao"}};
+        return queue().enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, "s1").value();
+    }
+    QString deadLetteredStudent(const QString& id) {
+        const QString itemId = enqueueStudent(id);
+        EXPECT_TRUE(queue().markDeadLetter(itemId, QStringLiteral("Permission denied"), SyncFailureKind::permanent));
+        return itemId;
+    }
+    bool inCloud(const QString& id) {
+        const auto document = cloud->collection("students").doc(id).get();
+        return document && document->exists();
+    }
+
+    std::unique_ptr<OfflineSyncDashboardScreen> openScreen() {
+        auto screen = std::make_unique<OfflineSyncDashboardScreen>(container);
+        EXPECT_TRUE(processEventsUntil([&] { return loaded(*screen); }));
+        return screen;
+    }
+    static bool loaded(const OfflineSyncDashboardScreen& screen) {
+        return screen.findChild<QLabel*>("synchronizedMessage") || screen.findChild<QLabel*>("syncError") ||
+               !screen.retryButtons().empty();
+    }
+    static QStringList texts(const OfflineSyncDashboardScreen& screen, const char* name) {
+        QStringList found;
+        for (const QLabel* label : screen.findChildren<QLabel*>(name))
+            found << label->text();
+        return found;
+    }
+    // Presses the card's retry button and waits until the answer is shown.
+    static QString pressRetry(OfflineSyncDashboardScreen& screen, const QString& itemId) {
+        auto* button = screen.findChild<QToolButton*>(QStringLiteral("retry:") + itemId);
+        if (!button) return QStringLiteral("<no retry button>");
+        button->click();
+        if (!processEventsUntil([&] { return SnackBar::of(screen) != nullptr; })) return QStringLiteral("<no answer>");
+        const QString message = SnackBar::of(screen)->message();
+        testing::drainEvents();
+        return message;
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime)};
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    std::shared_ptr<SwitchableConnectivitySource::Switch> network =
+        std::make_shared<SwitchableConnectivitySource::Switch>();
+    std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
+    std::shared_ptr<DocumentDatabase> cloud = std::make_shared<DocumentDatabase>(backend);
+    testing::TemporaryFolder folder;
+    JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
+    std::unique_ptr<HybridOfflineBootstrap> stack = std::make_unique<HybridOfflineBootstrap>(options());
+    // Declared after the stack that it reaches, so it goes first.
+    HybridLifecycleObserver observer;
+    ProviderContainer container{
+        {offlineSyncRepositoryProvider.overrideWith([this](Ref&) -> std::shared_ptr<OfflineSyncRepository> {
+            return std::make_shared<OfflineSyncRepositoryImpl>(*stack);
+        })}};
+};
+
+TEST_F(OfflineSyncDashboardTest, ListsADeadLetterAndItsRetrySendsItUntilTheQueueIsEmpty) {
+    const QString itemId = deadLetteredStudent("st1");
+    auto screen = openScreen();
+
+    EXPECT_EQ(texts(*screen, "itemTitle"), QStringList{"INSERT student"});
+    EXPECT_EQ(texts(*screen, "itemSubtitle"), QStringList{"Queued: 08:00:00\nRetries: 0 | Error: Permission denied"});
+    EXPECT_EQ(screen->findChild<ErpStatusBadge*>()->label(), "Gave up");
+    EXPECT_TRUE(screen->findChildren<QLabel*>("synchronizedMessage").isEmpty());
+
+    EXPECT_EQ(pressRetry(*screen, itemId), "Change sent.");
+
+    EXPECT_TRUE(inCloud("st1"));
+    ASSERT_TRUE(processEventsUntil([&] { return screen->findChild<QLabel*>("synchronizedMessage") != nullptr; }));
+    EXPECT_EQ(screen->findChild<QLabel*>("synchronizedMessage")->text(), "All data is synchronized.");
+    EXPECT_TRUE(screen->retryButtons().empty());
+}
+
+TEST_F(OfflineSyncDashboardTest, SaysSynchronizedOnlyWhenNothingNeedsAttention) {
+    struct Case {
+        const char* name;
+        std::function<void(OfflineSyncDashboardTest&)> arrange;
+        bool synchronized;
+    };
+    const std::vector<Case> cases = {
+        {"empty queue", [](OfflineSyncDashboardTest&) {}, true},
+        {"sent item",
+         [](OfflineSyncDashboardTest& test) { ASSERT_TRUE(test.queue().markCompleted(test.enqueueStudent("st1"))); },
+         true},
+        {"pending item", [](OfflineSyncDashboardTest& test) { test.enqueueStudent("st2"); }, false},
+        {"failed item",
+         [](OfflineSyncDashboardTest& test) {
+             ASSERT_TRUE(
+                 test.queue().markRetry(test.enqueueStudent("st3"), "Network timeout", SyncFailureKind::network));
+         },
+         false},
+        {"held for sign-in",
+         [](OfflineSyncDashboardTest& test) {
+             ASSERT_TRUE(
+                 test.queue().markRetry(test.enqueueStudent("st4"), "Signed out", SyncFailureKind::unauthenticated));
+         },
+         false},
+    };
+    for (const Case& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        (void)queue().clearCompleted();
+        for (const auto& item : queue().allItems().value())
+            ASSERT_TRUE(queue().markCompleted(item.id));
+        scenario.arrange(*this);
+
+        auto screen = openScreen();
+        EXPECT_EQ(screen->findChild<QLabel*>("synchronizedMessage") != nullptr, scenario.synchronized);
+        EXPECT_EQ(screen->retryButtons().size(), scenario.synchronized ? 0u : 1u);
+    }
+}
+
+TEST_F(OfflineSyncDashboardTest, ARetryThatSendsNothingIsReportedAndTheItemStays) {
+    struct Case {
+        const char* name;
+        std::function<void(OfflineSyncDashboardTest&)> arrange;
+        QString expectedStart;
+    };
+    const std::vector<Case> cases = {
+        {"cloud unreachable", [](OfflineSyncDashboardTest& test) { test.backend->setUnreachable(true); },
+         "The change was not sent and is still in the queue"},
+        {"offline", [](OfflineSyncDashboardTest& test) { test.network->set(false); },
+         OfflineSyncRepositoryImpl::offlineMessage},
+    };
+    for (const Case& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        network->set(true);
+        backend->setUnreachable(false);
+        const QString itemId = deadLetteredStudent(QStringLiteral("st-") + scenario.name);
+        auto screen = openScreen();
+        scenario.arrange(*this);
+
+        EXPECT_TRUE(pressRetry(*screen, itemId).startsWith(scenario.expectedStart));
+
+        const auto items = queue().allItems().value();
+        const auto stored =
+            std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == itemId; });
+        ASSERT_NE(stored, items.end());
+        EXPECT_NE(stored->status, SyncOperationStatus::completed);
+        EXPECT_NE(stored->status, SyncOperationStatus::deadLetter) << "put back through the queue";
+        ASSERT_TRUE(processEventsUntil([&] { return loaded(*screen); }));
+        EXPECT_NE(screen->findChild<QToolButton*>(QStringLiteral("retry:") + itemId), nullptr);
+        ASSERT_TRUE(queue().markCompleted(itemId));
+    }
+}
+
+TEST_F(OfflineSyncDashboardTest, RetryingAnIdNoLongerQueuedChangesNothing) {
+    const QString sent = enqueueStudent("st1");
+    ASSERT_TRUE(queue().markCompleted(sent));
+    OfflineSyncRepositoryImpl repository(*stack);
+    const auto before = queue().allItems().value();
+
+    for (const QString& id : {sent, QStringLiteral("unknown")}) {
+        const QFuture<FailureOr<void>> retried = repository.retryOperation(id);
+        ASSERT_TRUE(retried.isFinished());
+        EXPECT_TRUE(futureOutcome(retried));
+    }
+    EXPECT_EQ(queue().allItems().value(), before);
+}
+
+TEST(OfflineSyncRepositoryWithoutStack, SaysPlainlyThatTheStackIsNotReady) {
+    HybridOfflineBootstrap notBuilt(HybridOfflineStackOptions{});
+    OfflineSyncRepositoryImpl repository(notBuilt);
+    const QString expected = OfflineSyncRepositoryImpl::notReadyMessage;
+
+    EXPECT_EQ(repository.getPendingItems().failure().message, expected);
+    EXPECT_EQ(repository.overview().failure().message, expected);
+    EXPECT_EQ(futureOutcome(repository.retryOperation("q1")).failure().message, expected);
+
+    ProviderContainer container{
+        {offlineSyncRepositoryProvider.overrideWith([&](Ref&) -> std::shared_ptr<OfflineSyncRepository> {
+            return std::make_shared<OfflineSyncRepositoryImpl>(notBuilt);
+        })}};
+    OfflineSyncDashboardScreen screen(container);
+    ASSERT_TRUE(processEventsUntil([&] { return screen.findChild<QLabel*>("syncError") != nullptr; }));
+    EXPECT_EQ(screen.findChild<QLabel*>("syncError")->text(), "Error: " + expected);
+    EXPECT_EQ(screen.findChild<QLabel*>("synchronizedMessage"), nullptr);
+}
+
+} // namespace
+} // namespace morvik
