@@ -7,6 +7,7 @@
 #include "app/features/auth/domain/auth_state.h"
 #include "app/features/saas/presentation/saas_tenant_detail_screen.h"
 #include "app/features/saas/domain/tenant_session.h"
+#include "app/features/users/presentation/user_form_screen.h"
 #include "app/main/fallback_error_view.h"
 
 #include "route_table_environment.h"
@@ -71,6 +72,8 @@ bool showsText(const QWidget& page, const QString& text) {
 // What a page received from its route: the placeholder says; a real screen shows it.
 RouteArguments argumentsOf(const QWidget& page) {
     if (const auto* placeholder = qobject_cast<const RoutePlaceholderPage*>(&page)) return placeholder->arguments();
+    if (const auto* form = qobject_cast<const UserFormScreen*>(&page); form && form->userId())
+        return {{{QStringLiteral("id"), *form->userId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {
