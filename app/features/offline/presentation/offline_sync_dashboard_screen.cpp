@@ -8,7 +8,7 @@
 #include "app/core/presentation/snack_bar.h"
 #include "app/core/theme/material_icons.h"
 #include "app/features/offline/presentation/offline_sync_providers.h"
-#include "app/features/saas/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/content_slot.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>

@@ -10,12 +10,12 @@
 #include "app/features/saas/presentation/saas_console_services.h"
 #include "app/features/saas/presentation/saas_form_dialog.h"
 #include "app/features/saas/presentation/saas_providers.h"
-#include "app/features/saas/presentation/widgets/content_slot.h"
-#include "app/features/saas/presentation/widgets/labelled_choice.h"
-#include "app/features/saas/presentation/widgets/list_tile.h"
-#include "app/features/saas/presentation/widgets/screen_scaffold.h"
-#include "app/features/saas/presentation/widgets/screen_states.h"
-#include "app/features/saas/presentation/widgets/toggle_switch.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/labelled_choice.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/toggle_switch.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>

@@ -5,11 +5,11 @@
 #include "app/features/saas/data/saas_repository.h"
 #include "app/features/saas/presentation/saas_console_services.h"
 #include "app/features/saas/presentation/saas_providers.h"
-#include "app/features/saas/presentation/widgets/content_slot.h"
-#include "app/features/saas/presentation/widgets/icon_push_button.h"
-#include "app/features/saas/presentation/widgets/labelled_choice.h"
-#include "app/features/saas/presentation/widgets/screen_scaffold.h"
-#include "app/features/saas/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/icon_push_button.h"
+#include "app/core/presentation/widgets/labelled_choice.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_states.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>

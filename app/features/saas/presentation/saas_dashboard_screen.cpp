@@ -8,11 +8,11 @@
 #include "app/features/saas/presentation/saas_console_routes.h"
 #include "app/features/saas/presentation/saas_dashboard_view_model.h"
 #include "app/features/saas/presentation/saas_providers.h"
-#include "app/features/saas/presentation/widgets/content_slot.h"
-#include "app/features/saas/presentation/widgets/flow_layout.h"
-#include "app/features/saas/presentation/widgets/responsive_tile_grid.h"
-#include "app/features/saas/presentation/widgets/screen_scaffold.h"
-#include "app/features/saas/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/flow_layout.h"
+#include "app/core/presentation/widgets/responsive_tile_grid.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_states.h"
 
 #include <QtWidgets/QProgressBar>
 

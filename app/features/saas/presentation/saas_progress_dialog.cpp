@@ -1,6 +1,6 @@
 #include "app/features/saas/presentation/saas_progress_dialog.h"
 
-#include "app/features/saas/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/screen_states.h"
 
 #include <QtWidgets/QVBoxLayout>
 

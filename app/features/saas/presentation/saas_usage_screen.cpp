@@ -6,11 +6,11 @@
 #include "app/features/saas/presentation/saas_dashboard_view_model.h"
 #include "app/features/saas/presentation/saas_providers.h"
 #include "app/features/saas/presentation/saas_usage_view_model.h"
-#include "app/features/saas/presentation/widgets/content_slot.h"
-#include "app/features/saas/presentation/widgets/labelled_choice.h"
-#include "app/features/saas/presentation/widgets/list_tile.h"
-#include "app/features/saas/presentation/widgets/screen_scaffold.h"
-#include "app/features/saas/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/labelled_choice.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_states.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>

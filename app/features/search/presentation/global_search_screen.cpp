@@ -6,11 +6,11 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
-#include "app/features/saas/presentation/widgets/content_slot.h"
-#include "app/features/saas/presentation/widgets/flow_layout.h"
-#include "app/features/saas/presentation/widgets/icon_push_button.h"
-#include "app/features/saas/presentation/widgets/list_tile.h"
-#include "app/features/saas/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/flow_layout.h"
+#include "app/core/presentation/widgets/icon_push_button.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/screen_states.h"
 #include "app/features/search/presentation/global_search_providers.h"
 
 #include <QtWidgets/QHBoxLayout>

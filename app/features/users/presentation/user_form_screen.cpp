@@ -9,7 +9,7 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/uuid.h"
-#include "app/features/saas/presentation/widgets/toggle_switch.h"
+#include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/features/users/presentation/user_paths.h"
 #include "app/features/users/presentation/user_providers.h"
 

@@ -8,7 +8,7 @@
 #include "app/core/presentation/shell/top_bar_search_box.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
-#include "app/features/saas/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/list_tile.h"
 
 #include "app/core/router/routes/route_table_environment.h"
 #include "support/event_loop.h"

@@ -1,7 +1,7 @@
 #include "app/features/users/presentation/widgets/user_filters_bar.h"
 
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/features/saas/presentation/widgets/flow_layout.h"
+#include "app/core/presentation/widgets/flow_layout.h"
 #include "app/features/users/presentation/user_providers.h"
 
 #include <QtWidgets/QComboBox>

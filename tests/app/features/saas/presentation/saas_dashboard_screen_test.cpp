@@ -4,7 +4,7 @@
 #include "app/core/presentation/erp_async_error.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
-#include "app/features/saas/presentation/widgets/responsive_tile_grid.h"
+#include "app/core/presentation/widgets/responsive_tile_grid.h"
 
 #include "console_screen_test.h"
 

@@ -4,7 +4,7 @@
 #include "app/features/saas/presentation/saas_console_routes.h"
 #include "app/features/saas/presentation/saas_form_dialog.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
-#include "app/features/saas/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/list_tile.h"
 
 #include "provisioned_console_test.h"
 

@@ -5,7 +5,7 @@
 #include "app/features/saas/presentation/saas_console_routes.h"
 #include "app/features/saas/presentation/saas_form_dialog.h"
 #include "app/features/saas/presentation/saas_progress_dialog.h"
-#include "app/features/saas/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/list_tile.h"
 
 #include "provisioned_console_test.h"
 #include "support/event_loop.h"

@@ -5,7 +5,7 @@
 #include "app/features/saas/presentation/provision_school_dialog.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
 #include "app/core/presentation/morvik_card.h"
-#include "app/features/saas/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/list_tile.h"
 
 #include "console_screen_test.h"
 

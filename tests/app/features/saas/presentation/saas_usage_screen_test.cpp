@@ -1,6 +1,6 @@
 #include "app/features/saas/presentation/saas_usage_screen.h"
 
-#include "app/features/saas/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/list_tile.h"
 
 #include "console_screen_test.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/state/async_value.h"
-#include "app/features/saas/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/screen_states.h"
 
 #include <QtWidgets/QWidget>
 

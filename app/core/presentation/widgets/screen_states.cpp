@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/screen_states.h"
 
 #include "app/core/errors/failure.h"
 #include "app/core/presentation/progress_ring.h"

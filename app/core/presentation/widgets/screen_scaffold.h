@@ -8,7 +8,7 @@ class QVBoxLayout;
 
 namespace morvik {
 
-// The body of a console screen: one scrolling column, and extended floating buttons stacked at the
+// The body of a screen: one scrolling column, and extended floating buttons stacked at the
 // bottom right over it (the first added on top), 12 apart.
 class ScreenScaffold final : public QWidget {
     Q_OBJECT

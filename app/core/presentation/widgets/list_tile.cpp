@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/list_tile.h"
 
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/theme/active_theme.h"

@@ -1,5 +1,5 @@
-#include "app/features/saas/presentation/widgets/content_slot.h"
-#include "app/features/saas/presentation/widgets/flow_layout.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/flow_layout.h"
 
 #include "support/event_loop.h"
 

@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/widgets/responsive_tile_grid.h"
+#include "app/core/presentation/widgets/responsive_tile_grid.h"
 
 #include <algorithm>
 

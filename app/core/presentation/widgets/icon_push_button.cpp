@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/widgets/icon_push_button.h"
+#include "app/core/presentation/widgets/icon_push_button.h"
 
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"

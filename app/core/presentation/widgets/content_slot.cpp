@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/content_slot.h"
 
 #include <QtWidgets/QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
 
 #include "app/core/presentation/plain_scroll_area.h"
 

@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/widgets/flow_layout.h"
+#include "app/core/presentation/widgets/flow_layout.h"
 
 #include <QtWidgets/QWidget>
 

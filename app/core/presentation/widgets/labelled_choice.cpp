@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/widgets/labelled_choice.h"
+#include "app/core/presentation/widgets/labelled_choice.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>

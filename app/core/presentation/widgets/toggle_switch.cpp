@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/widgets/toggle_switch.h"
+#include "app/core/presentation/widgets/toggle_switch.h"
 
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/theme_palette.h"
