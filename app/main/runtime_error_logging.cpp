@@ -71,19 +71,6 @@ void toolkitMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 
 } // namespace
 
-QString exceptionText(std::exception_ptr error) {
-    if (!error) return QStringLiteral("no exception");
-    try {
-        std::rethrow_exception(error);
-    } catch (const AsyncFailure& failure) {
-        return failure.message();
-    } catch (const std::exception& exception) {
-        return QString::fromUtf8(exception.what());
-    } catch (...) {
-        return QStringLiteral("unknown exception");
-    }
-}
-
 void traceUncaughtAsyncError(std::exception_ptr error, QObject* receiver) {
     const QString where = receiver ? QStringLiteral(" (receiver %1)").arg(QString::fromUtf8(receiver->metaObject()->className()))
                                    : QString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/utils/exception_text.h"
+
 #include <QtCore/QString>
 
 #include <exception>
@@ -19,8 +21,5 @@ void installRuntimeErrorLogging(EngineContext* context);
 
 // Traces an error that escaped an event handler (the dispatcher's hook; also called by tests).
 void traceUncaughtAsyncError(std::exception_ptr error, QObject* receiver);
-
-// The text of a caught exception.
-QString exceptionText(std::exception_ptr error);
 
 } // namespace morvik
