@@ -5,8 +5,6 @@
 #include "app/core/sync/sync_queue_store.h"
 #include "app/core/utils/console.h"
 
-#include <QtGui/QGuiApplication>
-
 namespace morvik {
 
 QFuture<void> initializeOfflineStack() {
@@ -14,7 +12,7 @@ QFuture<void> initializeOfflineStack() {
 }
 
 void attachLifecycleObserver() {
-    HybridLifecycleObserver::instance().attach(qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
+    HybridLifecycleObserver::instance().attach();
 }
 
 void bindSchoolToSync(const QString& schoolId) {

@@ -6,8 +6,6 @@
 #include "app/core/utils/json.h"
 #include "app/core/utils/stack_trace.h"
 
-#include <QtGui/QGuiApplication>
-
 namespace morvik {
 
 HybridLifecycleObserver& HybridLifecycleObserver::instance() {
@@ -19,17 +17,10 @@ void HybridLifecycleObserver::setStack(HybridLifecycleStack stack) {
     stack_ = std::move(stack);
 }
 
-void HybridLifecycleObserver::attach(QGuiApplication* application) {
-    if (attached_ || !application) return;
+void HybridLifecycleObserver::attach(AppLifecycleSource& source) {
+    if (attached_) return;
     attached_ = true;
-    connect(application, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) { didChangeAppLifecycleState(lifecycleStateOf(state)); });
-    connect(application, &QCoreApplication::aboutToQuit, this,
-            [this] { didChangeAppLifecycleState(AppLifecycleState::detached); });
-}
-
-AppLifecycleState HybridLifecycleObserver::lifecycleStateOf(Qt::ApplicationState state) {
-    return state == Qt::ApplicationActive ? AppLifecycleState::resumed : AppLifecycleState::paused;
+    lifecycle_ = source.listen([this](AppLifecycleState state) { didChangeAppLifecycleState(state); });
 }
 
 void HybridLifecycleObserver::didChangeAppLifecycleState(AppLifecycleState state) {
@@ -41,6 +32,8 @@ void HybridLifecycleObserver::didChangeAppLifecycleState(AppLifecycleState state
             if (auto* cache = stack_.cache ? stack_.cache() : nullptr) cache->prefetchSchool(*activeSchoolId_);
         syncNow();
         return;
+    case AppLifecycleState::inactive:
+    case AppLifecycleState::hidden:
     case AppLifecycleState::paused:
     case AppLifecycleState::detached:
         cleanCache();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/services/hybrid/app_lifecycle_source.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QObject>
@@ -9,13 +10,9 @@
 #include <functional>
 #include <optional>
 
-class QGuiApplication;
-
 namespace morvik {
 
 class AppCache;
-
-enum class AppLifecycleState { resumed, paused, detached };
 
 // What the observer reaches of the offline stack. Until the stack is ready none of it is used.
 struct HybridLifecycleStack {
@@ -27,15 +24,14 @@ struct HybridLifecycleStack {
 };
 
 // Reacts to the window coming back or going to the background, and holds the active school.
-// Qt's application state maps onto the lifecycle: active is resumed; inactive, hidden and
-// suspended are paused; the quit signal is detached.
+// Inactive and hidden count as paused here: the window is out of the user's sight either way.
 class HybridLifecycleObserver : public QObject {
 public:
     static HybridLifecycleObserver& instance();
 
     void setStack(HybridLifecycleStack stack);
-    // Follows the application's state and quit signals; a second attach does nothing.
-    void attach(QGuiApplication* application);
+    // Follows the lifecycle source; a second attach does nothing.
+    void attach(AppLifecycleSource& source = AppLifecycleSource::instance());
     bool isAttached() const { return attached_; }
 
     void didChangeAppLifecycleState(AppLifecycleState state);
@@ -44,14 +40,13 @@ public:
     // Runs a plain sync of the given school, else the active one; its error is logged, never raised.
     void syncNow(const std::optional<QString>& schoolId = std::nullopt);
 
-    static AppLifecycleState lifecycleStateOf(Qt::ApplicationState state);
-
 private:
     bool stackReady() const;
     void cleanCache();
 
     HybridLifecycleStack stack_;
     std::optional<QString> activeSchoolId_;
+    StreamSubscription lifecycle_;
     bool attached_ = false;
 };
 

@@ -26,7 +26,6 @@
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QPromise>
-#include <QtGui/QGuiApplication>
 
 #include <exception>
 
@@ -221,7 +220,7 @@ void HybridOfflineBootstrap::attachLifecycle() {
             },
         .setCurrentSchool = [this](const QString& schoolId) { syncManager().setCurrentSchoolId(schoolId); },
     });
-    observer.attach(qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
+    observer.attach();
 }
 
 PreferencesStore* HybridOfflineBootstrap::preferencesOrNull() const {

@@ -78,14 +78,31 @@ TEST_F(HybridLifecycleObserverTest, ResumeCleansTheCachePrefetchesTheActiveSchoo
     EXPECT_EQ(currentSchools, std::vector<QString>{QStringLiteral("s1")});
 }
 
-TEST_F(HybridLifecycleObserverTest, PauseAndDetachOnlyCleanTheCache) {
-    for (auto state : {AppLifecycleState::paused, AppLifecycleState::detached}) {
-        leaveAnExpiredEntry();
-        observer.didChangeAppLifecycleState(state);
-        EXPECT_EQ(cache.memory().entryCount(), 0);
-    }
+struct AwayCase {
+    const char* name;
+    AppLifecycleState state;
+    friend void PrintTo(const AwayCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HybridLifecycleAway : public HybridLifecycleObserverTest, public ::testing::WithParamInterface<AwayCase> {};
+
+// Inactive and hidden read as paused: the window is out of sight, so only the cache is cleaned.
+TEST_P(HybridLifecycleAway, OnlyCleansTheCache) {
+    AppLifecycleSource source;
+    observer.attach(source);
+    leaveAnExpiredEntry();
+
+    source.publish(GetParam().state);
+
+    EXPECT_EQ(cache.memory().entryCount(), 0);
     EXPECT_TRUE(syncCalls.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HybridLifecycleAway,
+                         ::testing::Values(AwayCase{"inactive", AppLifecycleState::inactive},
+                                           AwayCase{"hidden", AppLifecycleState::hidden},
+                                           AwayCase{"paused", AppLifecycleState::paused},
+                                           AwayCase{"detached", AppLifecycleState::detached}));
 
 TEST_F(HybridLifecycleObserverTest, BeforeTheStackIsReadyNothingHappensButTheSchoolIsRemembered) {
     ready = false;
@@ -117,24 +134,40 @@ TEST_F(HybridLifecycleObserverTest, AFailedSyncIsLoggedWithItsSchool) {
     EXPECT_TRUE(line.contains(QStringLiteral("cloud unavailable")));
 }
 
-TEST_F(HybridLifecycleObserverTest, FollowsTheApplicationStateOnceHoweverOftenAttached) {
+struct QtReadingCase {
+    const char* name;
+    Qt::ApplicationState qtState;
+    bool syncs;
+    friend void PrintTo(const QtReadingCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HybridLifecycleQtReading : public HybridLifecycleObserverTest,
+                                 public ::testing::WithParamInterface<QtReadingCase> {};
+
+// From Qt's application state through the lifecycle source: only active brings a sync, and the
+// observer attached twice still reacts once.
+TEST_P(HybridLifecycleQtReading, FollowsTheApplicationStateOnceHoweverOftenAttached) {
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     ASSERT_NE(application, nullptr);
-    observer.attach(application);
-    observer.attach(application);
-
-    Q_EMIT application->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_EQ(syncCalls, (std::vector<SyncCall>{{std::nullopt, false}}));
+    AppLifecycleSource source;
+    source.attach(application);
+    observer.attach(source);
+    observer.attach(source);
     leaveAnExpiredEntry();
-    Q_EMIT application->applicationStateChanged(Qt::ApplicationHidden);
+
+    Q_EMIT application->applicationStateChanged(GetParam().qtState);
+
     EXPECT_EQ(cache.memory().entryCount(), 0);
+    const std::vector<SyncCall> expected =
+        GetParam().syncs ? std::vector<SyncCall>{{std::nullopt, false}} : std::vector<SyncCall>{};
+    EXPECT_EQ(syncCalls, expected);
 }
 
-TEST(HybridLifecycleStateTest, MapsTheApplicationStates) {
-    EXPECT_EQ(HybridLifecycleObserver::lifecycleStateOf(Qt::ApplicationActive), AppLifecycleState::resumed);
-    for (auto state : {Qt::ApplicationInactive, Qt::ApplicationHidden, Qt::ApplicationSuspended})
-        EXPECT_EQ(HybridLifecycleObserver::lifecycleStateOf(state), AppLifecycleState::paused);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, HybridLifecycleQtReading,
+                         ::testing::Values(QtReadingCase{"active", Qt::ApplicationActive, true},
+                                           QtReadingCase{"inactive", Qt::ApplicationInactive, false},
+                                           QtReadingCase{"hidden", Qt::ApplicationHidden, false},
+                                           QtReadingCase{"suspended", Qt::ApplicationSuspended, false}));
 
 } // namespace
 } // namespace morvik
