@@ -177,13 +177,18 @@ std::vector<Json> LocalDatabaseBase::query(LocalEntityType table, const LocalQue
     const auto newerFirst = [](const Match& a, const Match& b) {
         return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : a.position < b.position;
     };
-    const auto count = std::min(matches.size(), static_cast<std::size_t>(query.limit));
-    std::partial_sort(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(count), matches.end(), newerFirst);
+    const auto skipped = static_cast<std::size_t>(std::max(query.offset, 0));
+    if (skipped >= matches.size()) return {};
+    const auto first = matches.begin() + static_cast<std::ptrdiff_t>(skipped);
+    const auto count = std::min(matches.size() - skipped, static_cast<std::size_t>(query.limit));
+    // The skipped matches are only set apart, not sorted, so a later page costs about as much as the first.
+    if (skipped > 0) std::nth_element(matches.begin(), first, matches.end(), newerFirst);
+    std::partial_sort(first, first + static_cast<std::ptrdiff_t>(count), matches.end(), newerFirst);
 
     std::vector<Json> result;
     result.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        result.push_back(matches[i].row->value);
+    for (auto it = first; it != first + static_cast<std::ptrdiff_t>(count); ++it)
+        result.push_back(it->row->value);
     return result;
 }
 

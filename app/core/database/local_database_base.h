@@ -52,8 +52,8 @@ public:
     std::optional<Json> getById(LocalEntityType table, const QString& id) const;
     // `query` with the default search settings and the default limit, for one school or all.
     std::vector<Json> getAll(LocalEntityType table, const std::optional<QString>& schoolId = std::nullopt) const;
-    // The rows that match, newest `updatedAt` text first, at most `limit` of them. Soft-deleted rows
-    // never match.
+    // The rows that match, newest `updatedAt` text first, after the first `offset` of them, at most
+    // `limit` of them. Soft-deleted rows never match.
     std::vector<Json> query(LocalEntityType table, const LocalQuery& query) const;
 
     // `dirty` false and `syncStatus` "synced" when the row exists.

@@ -22,6 +22,9 @@ struct LocalQuery {
     LocalSearchMode mode = LocalSearchMode::contains;
     // Most rows returned; zero or less returns none.
     int limit = defaultLimit;
+    // Matches skipped, newest first, before the first one returned: a reader of a whole table asks
+    // for pages of `limit` rows at growing offsets (within one turn, so that no write falls between).
+    int offset = 0;
     // Field name to value; every pair must equal the row's field (a null value matches a missing field).
     Json filters = Json::object();
 

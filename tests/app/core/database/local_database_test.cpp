@@ -183,6 +183,13 @@ LocalQuery withLimit(int limit) {
     return query;
 }
 
+LocalQuery withPage(int offset, int limit) {
+    LocalQuery query;
+    query.offset = offset;
+    query.limit = limit;
+    return query;
+}
+
 Json row(const char* id, Json fields = Json::object()) {
     fields["id"] = id;
     if (!fields.contains("updatedAt")) fields["updatedAt"] = "2026-01-01T00:00:00.000";
@@ -264,7 +271,38 @@ INSTANTIATE_TEST_SUITE_P(
                    row("5", {{"updatedAt", "2026-01-02"}})},
                   withLimit(2),
                   {"2", "4"}},
-        QueryCase{"a limit of zero or less returns nothing", {row("a")}, withLimit(0), {}}));
+        QueryCase{"a limit of zero or less returns nothing", {row("a")}, withLimit(0), {}},
+        QueryCase{"an offset skips the newest matches",
+                  {row("1", {{"updatedAt", "2026-01-01"}}), row("2", {{"updatedAt", "2026-01-05"}}),
+                   row("3", {{"updatedAt", "2026-01-03"}}), row("4", {{"updatedAt", "2026-01-04"}}),
+                   row("5", {{"updatedAt", "2026-01-02"}})},
+                  withPage(1, 2),
+                  {"4", "3"}},
+        QueryCase{"an offset at or past the end returns nothing", {row("a"), row("b")}, withPage(2, 5), {}},
+        QueryCase{"a negative offset counts as none", {row("a"), row("b")}, withPage(-3, 1), {"a"}}));
+
+TEST(LocalQueryPages, PagesAtGrowingOffsetsGiveEveryMatchOnceInOrder) {
+    ManualClock clock(start);
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    std::vector<Json> rows;
+    // Few distinct times, so that most of the order comes from the stored order of equal times.
+    for (int i = 0; i < 250; ++i)
+        rows.push_back(Json{{"id", std::to_string(i)}, {"updatedAt", std::to_string(1000 + (i * 7) % 5)}});
+    ASSERT_TRUE(db.putAll(LocalEntityType::student, rows));
+    db.softDelete(LocalEntityType::student, "17");
+    const std::vector<Json> whole = db.getAll(LocalEntityType::student);
+    ASSERT_EQ(whole.size(), 249u);
+
+    for (const int pageSize : {1, 7, 100, 249, 400}) {
+        std::vector<Json> paged;
+        for (int offset = 0;; offset += pageSize) {
+            const auto page = db.query(LocalEntityType::student, withPage(offset, pageSize));
+            paged.insert(paged.end(), page.begin(), page.end());
+            if (page.size() < static_cast<std::size_t>(pageSize)) break;
+        }
+        EXPECT_EQ(paged, whole) << "page size " << pageSize;
+    }
+}
 
 TEST(LocalQueryIndex, NarrowedAndFullScansAgree) {
     ManualClock clock(start);

@@ -1,0 +1,315 @@
+#include "app/core/desktop/desktop_backup_service.h"
+
+#include "app/core/database/local_database.h"
+#include "app/core/desktop/backup_digest.h"
+#include "app/core/desktop/desktop_background_task_manager.h"
+#include "app/core/desktop/desktop_notification_service.h"
+#include "app/core/desktop/desktop_operation_history.h"
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/desktop/native_file_manager.h"
+#include "app/core/desktop/native_storage_provider.h"
+#include "app/core/desktop/zip_archive_writer.h"
+#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
+#include "app/core/utils/console.h"
+#include "app/core/utils/date_time_text.h"
+#include "app/core/utils/json.h"
+#include "app/core/utils/uuid.h"
+
+#include <QtCore/QPromise>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace morvik {
+
+namespace {
+
+const QString kind = QStringLiteral("backup");
+const QString cancelledMessage = QStringLiteral("Operation cancelled");
+
+// The tables a backup holds: all but the outbound queue, in table order.
+const std::vector<LocalEntityType>& backedUpTables() {
+    static const std::vector<LocalEntityType> tables = [] {
+        std::vector<LocalEntityType> all;
+        for (const auto table : allLocalEntityTypes())
+            if (table != LocalEntityType::syncQueue) all.push_back(table);
+        return all;
+    }();
+    return tables;
+}
+
+Json timeText(const QDateTime& time) {
+    return toStd(isoDateTimeText(time));
+}
+
+QByteArray utf8Json(const Json& value, int indent = -1) {
+    const std::string text = value.dump(indent);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Every live row of the table, newest `updatedAt` first. One query stops at its limit, so the table is
+// read page by page, all in this turn so that no write can fall between two pages.
+Json everyLiveRow(const LocalDatabase& database, LocalEntityType table) {
+    Json rows = Json::array();
+    LocalQuery page;
+    for (;;) {
+        std::vector<Json> next = database.query(table, page);
+        const bool last = next.size() < static_cast<std::size_t>(page.limit);
+        for (Json& row : next)
+            rows.push_back(std::move(row));
+        if (last) return rows;
+        page.offset += page.limit;
+    }
+}
+
+QString backupFileName(const QDateTime& createdAt, const QString& runId) {
+    return QStringLiteral("morvik_backup_v%1_%2_%3.zip")
+        .arg(DesktopBackupService::formatVersion)
+        .arg(isoDateTimeText(createdAt).replace(QLatin1Char(':'), QLatin1Char('-')), runId);
+}
+
+struct BackupServices {
+    LocalDatabase& database;
+    NativeFileManager& files;
+    NativeStorageProvider& storage;
+    DesktopNotificationService& notifications;
+    DesktopOperationHistory& history;
+    const Clock& clock;
+};
+
+// One run of the backup, its steps spread over turns of the event loop.
+class BackupRun : public std::enable_shared_from_this<BackupRun> {
+public:
+    BackupRun(const BackupServices& services, DesktopCancelToken cancelToken, BackupProgressCallback onProgress,
+              QObject* steps)
+        : services_(services), cancelToken_(cancelToken), onProgress_(std::move(onProgress)), steps_(steps) {}
+
+    QFuture<BackupResult> start() {
+        promise_.start();
+        schedule(&BackupRun::begin);
+        return promise_.future();
+    }
+
+private:
+    using Step = void (BackupRun::*)();
+
+    void schedule(Step step) {
+        QTimer::singleShot(0, steps_, [self = shared_from_this(), step] { self->guarded(step); });
+    }
+
+    // An error thrown by a step (an encoder's, an allocation's) ends the run as a failure.
+    void guarded(Step step) {
+        try {
+            (this->*step)();
+        } catch (const std::exception& error) {
+            fail(QString::fromUtf8(error.what()));
+        }
+    }
+
+    void report(double fraction) {
+        if (onProgress_) onProgress_(DesktopProgress{std::clamp(fraction, 0.0, 1.0)});
+    }
+
+    void begin() {
+        startedAt_ = services_.clock.now();
+        runId_ = newUuidV4();
+        createdAt_ = services_.clock.now();
+        fileName_ = backupFileName(createdAt_, runId_);
+        // Without this first checkpoint there is no run to record a failure against.
+        const auto stored = services_.storage.setJson(
+            DesktopBackupService::checkpointKey(),
+            Json{{"id", toStd(runId_)}, {"startedAt", timeText(startedAt_)}, {"status", "running"}});
+        if (!stored) return end(BackupResult::failure(stored.failure().message));
+        report(0.02);
+        schedule(&BackupRun::backUpNextTable);
+    }
+
+    void backUpNextTable() {
+        if (cancelToken_.isCancelled) return cancel();
+        const auto& tables = backedUpTables();
+        const LocalEntityType table = tables[tablesDone_];
+        const QString name = localEntityTypeName(table);
+        const QByteArray rows = utf8Json(everyLiveRow(services_.database, table));
+        if (table == LocalEntityType::schoolProfile) schoolProfile_ = rows;
+        add(QStringLiteral("database/%1.json").arg(name), rows);
+        collections_.push_back(toStd(name));
+
+        ++tablesDone_;
+        report(0.1 + 0.5 * static_cast<double>(tablesDone_) / static_cast<double>(tables.size()));
+        schedule(tablesDone_ < tables.size() ? &BackupRun::backUpNextTable : &BackupRun::writeArchive);
+    }
+
+    void writeArchive() {
+        add(QStringLiteral("settings/settings.json"),
+            utf8Json(services_.storage.getJson(QStringLiteral("settings.snapshot")).value_or(Json::object())));
+        report(0.65);
+        add(QStringLiteral("school/profile.json"), schoolProfile_);
+        report(0.72);
+        const Json noMedia{{"entries", Json::array()}, {"exportedAt", timeText(createdAt_)}};
+        add(QStringLiteral("media/metadata.json"),
+            utf8Json(services_.storage.getJson(QStringLiteral("media.metadata")).value_or(noMedia)));
+        report(0.8);
+        // The manifest lists the entries before it; it is itself not digested.
+        entries_.push_back(ZipEntry{QStringLiteral("manifest.json"), utf8Json(manifest(), 2)});
+        report(0.85);
+
+        auto archive = buildZipArchive(entries_);
+        entries_.clear();
+        if (!archive) {
+            Console::writeLine(QStringLiteral("DesktopBackupService compression failed: ") + archive.failure().message);
+            return fail(QStringLiteral("Failed to compress backup archive"));
+        }
+        const QString digest = backupDigest(*archive);
+        const qint64 sizeBytes = archive->size();
+        report(0.92);
+
+        const auto path = services_.files.writeBackup(fileName_, *archive);
+        if (!path) return fail(path.failure().message);
+        if (const auto indexed = addToIndex(*path, sizeBytes, digest); !indexed) return fail(indexed.failure().message);
+        const auto completed = services_.storage.setJson(DesktopBackupService::checkpointKey(),
+                                                         Json{{"id", toStd(runId_)},
+                                                              {"status", "completed"},
+                                                              {"path", toStd(*path)},
+                                                              {"sha256", toStd(digest)},
+                                                              {"completedAt", timeText(services_.clock.now())}});
+        if (!completed) return fail(completed.failure().message);
+        const auto recorded = services_.history.record(kind, QStringLiteral("Backup created"), true, *path,
+                                                       startedAt_.msecsTo(services_.clock.now()),
+                                                       Json{{"sizeBytes", sizeBytes}, {"sha256", toStd(digest)}});
+        if (!recorded) return fail(recorded.failure().message);
+
+        whenFinished<void>(services_.notifications.notifyBackupComplete(*path), steps_,
+                           [self = shared_from_this()](const QFuture<void>&) {
+                               self->report(1.0);
+                               self->end(BackupResult::success());
+                           });
+    }
+
+    void add(const QString& name, QByteArray bytes) {
+        integrity_[toStd(name)] = toStd(backupDigest(bytes));
+        entries_.push_back(ZipEntry{name, std::move(bytes)});
+    }
+
+    Json manifest() const {
+        return Json{{"formatVersion", DesktopBackupService::formatVersion},
+                    {"minCompatibleVersion", 1},
+                    {"checkpointId", toStd(runId_)},
+                    {"createdAt", timeText(createdAt_)},
+                    {"label", "manual"},
+                    {"schoolId", ""},
+                    {"platform", toStd(runningPlatformLabel())},
+                    {"collections", collections_},
+                    {"integrity", integrity_}};
+    }
+
+    // The new archive goes first; an index that cannot be read starts afresh, but one whose items are
+    // not a list is left for someone to look at rather than overwritten.
+    FailureOr<void> addToIndex(const QString& path, qint64 sizeBytes, const QString& digest) {
+        const QString key = DesktopBackupService::indexKey();
+        Json items = Json::array();
+        items.push_back(Json{{"id", toStd(runId_)},
+                             {"path", toStd(path)},
+                             {"fileName", toStd(fileName_)},
+                             {"createdAt", timeText(createdAt_)},
+                             {"label", "manual"},
+                             {"schoolId", ""},
+                             {"formatVersion", DesktopBackupService::formatVersion},
+                             {"sizeBytes", sizeBytes},
+                             {"sha256", toStd(digest)}});
+        if (const auto stored = services_.storage.getJson(key); stored && stored->contains("items")) {
+            const Json& earlier = stored->at("items");
+            if (!earlier.is_array())
+                return GenericFailure(QStringLiteral("Stored list %1 unreadable: \"items\" is not a list").arg(key));
+            for (const Json& item : earlier) {
+                if (items.size() == DesktopBackupService::indexLimit) break;
+                if (item.is_object()) items.push_back(item);
+            }
+        }
+        return services_.storage.setJson(key, Json{{"items", std::move(items)}});
+    }
+
+    void fail(const QString& error) {
+        end(recordEnd(Json{{"id", toStd(runId_)},
+                           {"status", "failed"},
+                           {"error", toStd(error)},
+                           {"failedAt", timeText(services_.clock.now())}},
+                      error));
+    }
+
+    void cancel() {
+        end(recordEnd(
+            Json{{"id", toStd(runId_)}, {"status", "cancelled"}, {"failedAt", timeText(services_.clock.now())}},
+            cancelledMessage));
+    }
+
+    // Stores the final checkpoint and the history entry of a run that did not complete; when either
+    // cannot be stored, that error is the run's outcome.
+    BackupResult recordEnd(const Json& checkpoint, const QString& message) {
+        if (const auto stored = services_.storage.setJson(DesktopBackupService::checkpointKey(), checkpoint); !stored)
+            return BackupResult::failure(stored.failure().message);
+        if (const auto recorded = services_.history.record(kind, message, false); !recorded)
+            return BackupResult::failure(recorded.failure().message);
+        return BackupResult::failure(message);
+    }
+
+    void end(const BackupResult& result) {
+        promise_.addResult(result);
+        promise_.finish();
+    }
+
+    const BackupServices services_;
+    const DesktopCancelToken cancelToken_;
+    const BackupProgressCallback onProgress_;
+    QObject* const steps_;
+    QPromise<BackupResult> promise_;
+
+    QDateTime startedAt_;
+    QString runId_;
+    QDateTime createdAt_;
+    QString fileName_;
+    std::size_t tablesDone_ = 0;
+    std::vector<ZipEntry> entries_;
+    Json integrity_ = Json::object();
+    Json collections_ = Json::array();
+    QByteArray schoolProfile_;
+};
+
+} // namespace
+
+DesktopBackupService::DesktopBackupService(LocalDatabase& database, NativeFileManager& files,
+                                           NativeStorageProvider& storage, DesktopBackgroundTaskManager& tasks,
+                                           DesktopNotificationService& notifications, DesktopOperationHistory& history,
+                                           const Clock& clock)
+    : database_(database), files_(files), storage_(storage), tasks_(tasks), notifications_(notifications),
+      history_(history), clock_(clock) {}
+
+QFuture<BackupResult> DesktopBackupService::createBackup(DesktopCancelToken cancelToken,
+                                                         BackupProgressCallback onProgress) {
+    const BackupServices services{database_, files_, storage_, notifications_, history_, clock_};
+    return std::make_shared<BackupRun>(services, cancelToken, std::move(onProgress), &context_)->start();
+}
+
+QString DesktopBackupService::createBackupInBackground() {
+    return tasks_.schedule(kind, QStringLiteral("Database Backup"), [this](const DesktopProgressReporter& progress) {
+        auto outcome = std::make_shared<QPromise<FailureOr<void>>>();
+        outcome->start();
+        const auto run =
+            createBackup(DesktopCancelToken{}, [progress](const DesktopProgress& step) { progress(step.value); });
+        whenFinished<BackupResult>(run, &context_, [outcome](const QFuture<BackupResult>& finished) {
+            const FailureOr<BackupResult> result = futureOutcome(finished);
+            if (!result)
+                outcome->addResult(FailureOr<void>(result.failure()));
+            else if (!result->isSuccess)
+                outcome->addResult(FailureOr<void>(GenericFailure(result->message)));
+            else
+                outcome->addResult(FailureOr<void>());
+            outcome->finish();
+        });
+        return outcome->future();
+    });
+}
+
+} // namespace morvik

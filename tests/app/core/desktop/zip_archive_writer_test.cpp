@@ -1,0 +1,43 @@
+#include "app/core/desktop/zip_archive_writer.h"
+
+#include "zip_test_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+using testing::readZipArchive;
+
+TEST(ZipArchiveWriter, WritesEveryEntryDeflatedWithItsUtf8NameInOrder) {
+    QByteArray large;
+    for (int i = 0; i < 5000; ++i)
+        large.append(QByteArray::number(i % 97)).append(',');
+    const std::vector<ZipEntry> entries = {
+        {QStringLiteral("database/student.json"), QByteArray("[]")},
+        {QString::fromUtf8("school/profil é ₹.json"), QString::fromUtf8("{\"name\":\"Vidyā\"}").toUtf8()},
+        {QStringLiteral("empty.txt"), QByteArray()},
+        {QStringLiteral("large.csv"), large},
+    };
+
+    const auto archive = buildZipArchive(entries);
+    ASSERT_TRUE(archive) << archive.failure().message.toStdString();
+    EXPECT_LT(archive->size(), large.size() / 2) << "the large entry is compressed";
+
+    const auto read = readZipArchive(*archive);
+    ASSERT_EQ(read.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(read[i].name, entries[i].name);
+        EXPECT_EQ(read[i].bytes, entries[i].bytes) << read[i].name.toStdString();
+        EXPECT_EQ(read[i].compression, ZIP_CM_DEFLATE) << read[i].name.toStdString();
+    }
+}
+
+TEST(ZipArchiveWriter, AnArchiveWithoutEntriesIsAFailure) {
+    const auto archive = buildZipArchive({});
+    ASSERT_FALSE(archive);
+    EXPECT_EQ(archive.failure().message, "the archive has no entries");
+}
+
+} // namespace
+} // namespace morvik
