@@ -25,7 +25,8 @@ public:
     // The user chooses `item` from the menu.
     void choose(const TrayMenuItem& item) {
         const std::vector<TrayListener*> current = listeners;
-        for (TrayListener* listener : current) listener->onTrayMenuItemClick(item);
+        for (TrayListener* listener : current)
+            listener->onTrayMenuItemClick(item);
     }
 
     PlatformResult<void> setIcon(const QString& path) override {

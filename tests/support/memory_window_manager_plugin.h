@@ -56,8 +56,10 @@ public:
     void userFullScreen(bool on) { setFullScreenState(on); }
     // A close request: prevented ones become the close event, others close the window.
     void userClose() {
-        if (preventClose) notify(&WindowListener::onWindowClose);
-        else closed = true;
+        if (preventClose)
+            notify(&WindowListener::onWindowClose);
+        else
+            closed = true;
     }
 
     PlatformResult<void> ensureInitialized() override { return call("ensureInitialized"); }

@@ -22,7 +22,9 @@ namespace {
 const QString showKey = QStringLiteral("tray.show");
 const QString restoredAction = QStringLiteral("tray.restore");
 
-Failure trayFailure(const PlatformError& error) { return GenericFailure(error.message()); }
+Failure trayFailure(const PlatformError& error) {
+    return GenericFailure(error.message());
+}
 
 } // namespace
 
@@ -83,13 +85,17 @@ FailureOr<void> TrayBackend::setUp() {
 }
 
 void TrayBackend::onTrayMenuItemClick(const TrayMenuItem& item) {
-    if (item.key == showKey) restoreFromTray();
-    else actions_.publish(item.key);
+    if (item.key == showKey)
+        restoreFromTray();
+    else
+        actions_.publish(item.key);
 }
 
 void TrayBackend::restoreFromTray() {
-    if (auto stored = preferences_.setBool(QStringLiteral("window.hiddenToTray"), false); stored) window_.restore();
-    else Console::writeLine(QStringLiteral("TrayBackend.restoreFromTray failed: ") + stored.failure().message);
+    if (auto stored = preferences_.setBool(QStringLiteral("window.hiddenToTray"), false); stored)
+        window_.restore();
+    else
+        Console::writeLine(QStringLiteral("TrayBackend.restoreFromTray failed: ") + stored.failure().message);
     actions_.publish(restoredAction);
 }
 
@@ -107,11 +113,12 @@ std::unique_ptr<TrayBackend> createTray(DesktopPreferences& preferences, Desktop
                                         std::shared_ptr<SystemTrayPlugin> plugin, const FolderLookup& folders) {
     static const bool registered = (initialiseBrandingResources(), true);
     static_cast<void>(registered);
-    return std::make_unique<TrayBackend>(window, preferences, std::move(plugin), std::make_shared<ResourceAssetBundle>(),
-                                         folders);
+    return std::make_unique<TrayBackend>(window, preferences, std::move(plugin),
+                                         std::make_shared<ResourceAssetBundle>(), folders);
 }
 
-DesktopSystemTray::DesktopSystemTray(const PlatformCapabilityDetector& capabilities, std::unique_ptr<TrayBackend> backend)
+DesktopSystemTray::DesktopSystemTray(const PlatformCapabilityDetector& capabilities,
+                                     std::unique_ptr<TrayBackend> backend)
     : capabilities_(capabilities), backend_(std::move(backend)) {}
 
 DesktopSystemTray::~DesktopSystemTray() = default;

@@ -126,11 +126,16 @@ void DesktopWindowManager::onWindowReady(double width, double height) {
     if (auto maximized = window.isMaximized(); maximized && *maximized) static_cast<void>(window.unmaximize());
     if (auto minimized = window.isMinimized(); minimized && *minimized) static_cast<void>(window.restore());
     // Each group stops at its first failure; the next group still runs.
-    static_cast<void>(inOrder({[&] { return window.setSize({width, height}); },
-                               [&] { return window.setMinimumSize({minimumWidth, minimumHeight}); },
+    static_cast<void>(inOrder({[&] {
+                                   return window.setSize({width, height});
+                               },
+                               [&] {
+                                   return window.setMinimumSize({minimumWidth, minimumHeight});
+                               },
                                [&] { return window.center(); }}));
-    static_cast<void>(inOrder({[&] { return window.setResizable(true); }, [&] { return window.setMaximizable(true); },
-                               [&] { return window.setMinimizable(true); }, [&] { return window.setSkipTaskbar(false); }}));
+    static_cast<void>(
+        inOrder({[&] { return window.setResizable(true); }, [&] { return window.setMaximizable(true); },
+                 [&] { return window.setMinimizable(true); }, [&] { return window.setSkipTaskbar(false); }}));
     static_cast<void>(inOrder({[&] { return window.show(); }, [&] { return window.focus(); }}));
     // Briefly on top brings the window in front of the windows that were there before it.
     static_cast<void>(window.setAlwaysOnTop(true));
@@ -153,7 +158,9 @@ DesktopWindowState DesktopWindowManager::state() const {
     return state;
 }
 
-void DesktopWindowManager::saveState(const DesktopWindowState& state) { static_cast<void>(writeState(state)); }
+void DesktopWindowManager::saveState(const DesktopWindowState& state) {
+    static_cast<void>(writeState(state));
+}
 
 FailureOr<void> DesktopWindowManager::writeState(const DesktopWindowState& state) {
     if (!store_) return {};
@@ -216,7 +223,8 @@ void DesktopWindowManager::restore() {
         },
         [&] { return window.restore(); },
     });
-    if (!restored) Console::writeLine(QStringLiteral("DesktopWindowManager.restore failed: ") + restored.failure().message);
+    if (!restored)
+        Console::writeLine(QStringLiteral("DesktopWindowManager.restore failed: ") + restored.failure().message);
 }
 
 void DesktopWindowManager::setFullscreen(bool fullscreen) {
@@ -258,7 +266,8 @@ void DesktopWindowManager::handleCloseRequest() {
         closePending_ = false;
         const auto mayClose = futureOutcome(finished);
         if (!mayClose) {
-            Console::writeLine(QStringLiteral("Close interceptor error (allowing quit): ") + mayClose.failure().message);
+            Console::writeLine(QStringLiteral("Close interceptor error (allowing quit): ") +
+                               mayClose.failure().message);
         } else if (!*mayClose) {
             return;
         }

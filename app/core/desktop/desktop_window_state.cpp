@@ -5,8 +5,10 @@ namespace morvik {
 namespace {
 template <class T> Json orNull(const std::optional<T>& value) {
     if (!value) return nullptr;
-    if constexpr (std::is_same_v<T, QString>) return toStd(*value);
-    else return *value;
+    if constexpr (std::is_same_v<T, QString>)
+        return toStd(*value);
+    else
+        return *value;
 }
 } // namespace
 

@@ -79,12 +79,15 @@ PlatformResult<void> QtSystemTrayPlugin::destroy() {
     return {};
 }
 
-bool QtSystemTrayPlugin::isIconShown() const { return icon_ && icon_->isVisible(); }
+bool QtSystemTrayPlugin::isIconShown() const {
+    return icon_ && icon_->isVisible();
+}
 
 void QtSystemTrayPlugin::notifyChosen(const TrayMenuItem& item) {
     const std::vector<TrayListener*> listeners = listeners_;
     for (TrayListener* listener : listeners)
-        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) listener->onTrayMenuItemClick(item);
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+            listener->onTrayMenuItemClick(item);
 }
 
 } // namespace morvik

@@ -12,7 +12,9 @@
 namespace morvik {
 
 namespace {
-int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
+int pixels(double logical) {
+    return static_cast<int>(std::lround(logical));
+}
 } // namespace
 
 QtWindowManagerPlugin::QtWindowManagerPlugin(QWidget* window) : window_(window) {
@@ -43,7 +45,8 @@ PlatformResult<void> QtWindowManagerPlugin::ensureInitialized() {
     return change([](QWidget&) {});
 }
 
-PlatformResult<void> QtWindowManagerPlugin::waitUntilReadyToShow(const WindowOptions& options, std::function<void()> onReady) {
+PlatformResult<void> QtWindowManagerPlugin::waitUntilReadyToShow(const WindowOptions& options,
+                                                                 std::function<void()> onReady) {
     auto applied = change([&options](QWidget& window) {
         window.setMinimumSize(pixels(options.minimumSize.width), pixels(options.minimumSize.height));
         window.resize(pixels(options.size.width), pixels(options.size.height));
@@ -155,7 +158,9 @@ PlatformResult<void> QtWindowManagerPlugin::setMinimizable(bool minimizable) {
     return setFlag(Qt::WindowMinimizeButtonHint, minimizable);
 }
 
-PlatformResult<void> QtWindowManagerPlugin::setSkipTaskbar(bool skip) { return setFlag(Qt::Tool, skip); }
+PlatformResult<void> QtWindowManagerPlugin::setSkipTaskbar(bool skip) {
+    return setFlag(Qt::Tool, skip);
+}
 
 PlatformResult<void> QtWindowManagerPlugin::show() {
     return change([](QWidget& window) { window.show(); });
@@ -168,7 +173,9 @@ PlatformResult<void> QtWindowManagerPlugin::focus() {
     });
 }
 
-PlatformResult<void> QtWindowManagerPlugin::setAlwaysOnTop(bool onTop) { return setFlag(Qt::WindowStaysOnTopHint, onTop); }
+PlatformResult<void> QtWindowManagerPlugin::setAlwaysOnTop(bool onTop) {
+    return setFlag(Qt::WindowStaysOnTopHint, onTop);
+}
 
 PlatformResult<WindowSize> QtWindowManagerPlugin::getSize() {
     PlatformError error(errorCodes::internal, {});
@@ -222,7 +229,8 @@ void QtWindowManagerPlugin::notify(void (WindowListener::*event)()) {
 void QtWindowManagerPlugin::reportStateChange(Qt::WindowStates before, Qt::WindowStates after) {
     const auto changed = [&](Qt::WindowState state) { return before.testFlag(state) != after.testFlag(state); };
     if (changed(Qt::WindowMaximized))
-        notify(after.testFlag(Qt::WindowMaximized) ? &WindowListener::onWindowMaximize : &WindowListener::onWindowUnmaximize);
+        notify(after.testFlag(Qt::WindowMaximized) ? &WindowListener::onWindowMaximize
+                                                   : &WindowListener::onWindowUnmaximize);
     if (changed(Qt::WindowFullScreen))
         notify(after.testFlag(Qt::WindowFullScreen) ? &WindowListener::onWindowEnterFullScreen
                                                     : &WindowListener::onWindowLeaveFullScreen);

@@ -26,7 +26,9 @@ using testing::MemoryWindowManagerPlugin;
 using testing::processEventsUntil;
 using testing::TemporaryFolder;
 
-PlatformCapabilityDetector windowsDesktop() { return PlatformCapabilityDetector::forPlatform(AppPlatformKind::windows); }
+PlatformCapabilityDetector windowsDesktop() {
+    return PlatformCapabilityDetector::forPlatform(AppPlatformKind::windows);
+}
 
 PlatformCapabilityDetector withoutWindowManagement() {
     PlatformCapabilityDetector capabilities = windowsDesktop();
@@ -147,18 +149,25 @@ TEST_P(WindowStart, OpensCentredNormalAndNoSmallerThanTheMinimum) {
 
 const StartCase startCases[] = {
     {"NothingStored", nullptr, {1400, 900}, "Morvik School ERP"},
-    {"StoredWidthBelowTheMinimum", [](PreferencesStore& s) { (void)s.setDouble("desktop.window.width", 800); },
-     {1400, 900}, "Morvik School ERP"},
-    {"StoredWidthInRange", [](PreferencesStore& s) { (void)s.setDouble("desktop.window.width", 1300); },
-     {1300, 900}, "Morvik School ERP"},
+    {"StoredWidthBelowTheMinimum",
+     [](PreferencesStore& s) { (void)s.setDouble("desktop.window.width", 800); },
+     {1400, 900},
+     "Morvik School ERP"},
+    {"StoredWidthInRange",
+     [](PreferencesStore& s) { (void)s.setDouble("desktop.window.width", 1300); },
+     {1300, 900},
+     "Morvik School ERP"},
     {"StoredSidesTooLarge",
      [](PreferencesStore& s) {
          (void)s.setDouble("desktop.window.width", 12000);
          (void)s.setDouble("desktop.window.height", 10001);
      },
-     {1400, 900}, "Morvik School ERP"},
-    {"StoredHeightInRange", [](PreferencesStore& s) { (void)s.setDouble("desktop.window.height", 1000); },
-     {1400, 1000}, "Morvik School ERP"},
+     {1400, 900},
+     "Morvik School ERP"},
+    {"StoredHeightInRange",
+     [](PreferencesStore& s) { (void)s.setDouble("desktop.window.height", 1000); },
+     {1400, 1000},
+     "Morvik School ERP"},
     {"StoredPositionAndStatesNotApplied",
      [](PreferencesStore& s) {
          (void)s.setDouble("desktop.window.x", 5);
@@ -166,10 +175,15 @@ const StartCase startCases[] = {
          (void)s.setBool("desktop.window.maximized", true);
          (void)s.setBool("desktop.window.fullscreen", true);
      },
-     {1400, 900}, "Morvik School ERP"},
-    {"StoredTitle", [](PreferencesStore& s) { (void)s.setString("desktop.window.title", "Morvik - Campus North"); },
-     {1400, 900}, "Morvik - Campus North"},
-    {"EmptyStoredTitle", [](PreferencesStore& s) { (void)s.setString("desktop.window.title", ""); }, {1400, 900},
+     {1400, 900},
+     "Morvik School ERP"},
+    {"StoredTitle",
+     [](PreferencesStore& s) { (void)s.setString("desktop.window.title", "Morvik - Campus North"); },
+     {1400, 900},
+     "Morvik - Campus North"},
+    {"EmptyStoredTitle",
+     [](PreferencesStore& s) { (void)s.setString("desktop.window.title", ""); },
+     {1400, 900},
      "Morvik School ERP"},
 };
 
@@ -344,23 +358,24 @@ TEST_P(CloseRequest, QuitsOnlyWhenTheInterceptorAllowsOrFails) {
     EXPECT_EQ(memory->destroyed, close.quits);
     EXPECT_EQ(exits, close.quits ? std::vector<int>{0} : std::vector<int>{});
     EXPECT_FALSE(memory->closed) << "the window never closes by itself while prevention is on";
-    if (close.loggedLine.isEmpty()) EXPECT_TRUE(console.matching("Close interceptor error").isEmpty());
-    else EXPECT_EQ(console.matching(close.loggedLine).size(), 1);
+    if (close.loggedLine.isEmpty())
+        EXPECT_TRUE(console.matching("Close interceptor error").isEmpty());
+    else
+        EXPECT_EQ(console.matching(close.loggedLine).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CloseRequest,
-    ::testing::Values(
-        CloseCase{"AnswersTrue", [] { return QtFuture::makeReadyFuture(true); }, true, {}},
-        CloseCase{"AnswersFalse", [] { return QtFuture::makeReadyFuture(false); }, false, {}},
-        CloseCase{"Throws", []() -> QFuture<bool> { throw std::runtime_error("session store locked"); }, true,
-                  "Close interceptor error (allowing quit): session store locked"},
-        CloseCase{"FailsLater",
-                  [] {
-                      return QtFuture::makeExceptionalFuture<bool>(
-                          std::make_exception_ptr(std::runtime_error("shutdown failed")));
-                  },
-                  true, "Close interceptor error (allowing quit): shutdown failed"}),
+    ::testing::Values(CloseCase{"AnswersTrue", [] { return QtFuture::makeReadyFuture(true); }, true, {}},
+                      CloseCase{"AnswersFalse", [] { return QtFuture::makeReadyFuture(false); }, false, {}},
+                      CloseCase{"Throws", []() -> QFuture<bool> { throw std::runtime_error("session store locked"); },
+                                true, "Close interceptor error (allowing quit): session store locked"},
+                      CloseCase{"FailsLater",
+                                [] {
+                                    return QtFuture::makeExceptionalFuture<bool>(
+                                        std::make_exception_ptr(std::runtime_error("shutdown failed")));
+                                },
+                                true, "Close interceptor error (allowing quit): shutdown failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowEvents, ForceQuitStoresGeometryThenReleasesTheWindowBeforeExiting) {
@@ -461,7 +476,8 @@ TEST_P(NativeInitFailure, IsLoggedWithItsTraceAndLeavesCloseUnintercepted) {
     drainEvents();
 
     EXPECT_FALSE(windowManager->isNativeReady());
-    const QStringList lines = fixture.console.matching("DesktopWindowManager native init failed: " + failure.loggedError + "\n");
+    const QStringList lines =
+        fixture.console.matching("DesktopWindowManager native init failed: " + failure.loggedError + "\n");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_GT(lines[0].count('\n'), 1) << "the stack trace follows the error";
     EXPECT_TRUE(memory->listeners.empty());
@@ -472,11 +488,11 @@ TEST_P(NativeInitFailure, IsLoggedWithItsTraceAndLeavesCloseUnintercepted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, NativeInitFailure,
-    ::testing::Values(
-        NativeFailureCase{"NoPlugin", false, {}, "the window manager plugin is not available"},
-        NativeFailureCase{"InitialiseRefused", true, "ensureInitialized", "internal: ensureInitialized refused"},
-        NativeFailureCase{"ClosePreventionRefused", true, "setPreventClose(true)",
-                          "internal: setPreventClose(true) refused"}),
+    ::testing::Values(NativeFailureCase{"NoPlugin", false, {}, "the window manager plugin is not available"},
+                      NativeFailureCase{"InitialiseRefused", true, "ensureInitialized",
+                                        "internal: ensureInitialized refused"},
+                      NativeFailureCase{"ClosePreventionRefused", true, "setPreventClose(true)",
+                                        "internal: setPreventClose(true) refused"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopWindowManagerDegraded, WithoutAStoreTheStateIsTheDefaultsAndSavingDoesNothing) {
