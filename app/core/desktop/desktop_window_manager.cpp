@@ -15,7 +15,8 @@ namespace morvik {
 
 namespace {
 
-const QString defaultTitle = QStringLiteral("Morvik School ERP");
+// The title a state has when none is stored.
+const QString defaultTitle = DesktopWindowState().title;
 
 namespace keys {
 const QString width = QStringLiteral("desktop.window.width");
