@@ -45,7 +45,7 @@ bool HostWindow::open(const QString& title, const QRect& logicalGeometry) {
 #if defined(Q_OS_WIN)
     applyThemePreference(reinterpret_cast<void*>(winId()));
 #endif
-    RegisterNativePlugins(registry_, ApplicationFolders::applicationSupport());
+    RegisterNativePlugins(registry_, ApplicationFolders::applicationSupport(), this, project_.assetsPath);
     return startApplication();
 }
 

@@ -3,6 +3,8 @@
 #include "cloud_core/embedded_cloud.h"
 #include "desktop_notifications/tray_notifications_plugin.h"
 #include "document_database/document_database_plugins.h"
+#include "system_tray/qt_system_tray_plugin.h"
+#include "window_manager/qt_window_manager_plugin.h"
 
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
@@ -20,7 +22,8 @@ const QString notInThisBuild = QStringLiteral("this build does not include it ye
 
 } // namespace
 
-void RegisterNativePlugins(PluginRegistry& registry, const QString& dataFolder) {
+void RegisterNativePlugins(PluginRegistry& registry, const QString& dataFolder, QWidget* mainWindow,
+                           const QString& assetsFolder) {
     const auto documents = createEmbeddedDocumentDatabasePlugin(EmbeddedCloudLayout(dataFolder).cloudFolder);
     const EmbeddedCloudPlugins cloud = createEmbeddedCloudPlugins(dataFolder, documents);
     const std::map<QString, std::shared_ptr<Plugin>> available{
@@ -30,6 +33,8 @@ void RegisterNativePlugins(PluginRegistry& registry, const QString& dataFolder) 
         {plugins::cloudCore, cloud.cloudCore},
         {plugins::fileStorage, cloud.fileStorage},
         {plugins::embeddedDatabase, std::make_shared<SilentPlugin>()},
+        {plugins::systemTray, std::make_shared<QtSystemTrayPlugin>(assetsFolder)},
+        {plugins::windowManager, std::make_shared<QtWindowManagerPlugin>(mainWindow)},
     };
     for (const QString& name : plugins::nativeRegistrationOrder()) {
         const auto found = available.find(name);

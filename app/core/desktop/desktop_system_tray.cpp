@@ -1,0 +1,126 @@
+#include "app/core/desktop/desktop_system_tray.h"
+
+#include "app/core/desktop/desktop_preferences.h"
+#include "app/core/desktop/desktop_window_manager.h"
+#include "app/core/desktop/folder_lookup.h"
+#include "app/core/master_data/asset_bundle.h"
+#include "app/core/utils/atomic_file.h"
+#include "app/core/utils/console.h"
+#include "app/core/utils/stack_trace.h"
+
+#include <QtCore/QDir>
+
+// Resources of a static library are registered explicitly; the name is the .qrc file's.
+static void initialiseBrandingResources() {
+    Q_INIT_RESOURCE(branding);
+}
+
+namespace morvik {
+
+namespace {
+
+const QString showKey = QStringLiteral("tray.show");
+const QString restoredAction = QStringLiteral("tray.restore");
+
+Failure trayFailure(const PlatformError& error) {
+    return GenericFailure(error.message());
+}
+
+} // namespace
+
+TrayBackend::TrayBackend(DesktopWindowManager& window, DesktopPreferences& preferences,
+                         std::shared_ptr<SystemTrayPlugin> plugin, std::shared_ptr<AssetBundle> assets,
+                         const FolderLookup& folders)
+    : window_(window), preferences_(preferences), plugin_(std::move(plugin)), assets_(std::move(assets)),
+      folders_(folders) {}
+
+TrayBackend::~TrayBackend() {
+    if (listening_) static_cast<void>(plugin_->removeListener(this));
+}
+
+std::vector<TrayMenuItem> TrayBackend::menu() const {
+    return {
+        {showKey, QStringLiteral("Show Morvik ERP"), true, false},
+        {QStringLiteral("tray.sync"), QStringLiteral("Sync status: ") + syncStatus_, true, false},
+        TrayMenuItem::separatorItem(),
+        {QStringLiteral("tray.sync_now"), QStringLiteral("Sync Now"), true, false},
+        {QStringLiteral("tray.backup"), QStringLiteral("Backup Now"), true, false},
+        TrayMenuItem::separatorItem(),
+        {QStringLiteral("tray.quit"), QStringLiteral("Quit"), true, false},
+    };
+}
+
+QString TrayBackend::iconPath() const {
+    const QString asset = QString::fromLatin1(iconAsset);
+    const auto bytes = assets_ ? assets_->load(asset) : FailureOr<QByteArray>(NotFoundFailure(asset));
+    const auto temporary = folders_.find(StandardFolder::temporary);
+    if (!bytes || !temporary) return asset;
+    const QString copy = QDir(*temporary).filePath(QString::fromLatin1(iconCopyName));
+    return writeFileAtomically(copy, *bytes) ? copy : asset;
+}
+
+void TrayBackend::initialize() {
+    if (auto set = setUp(); !set) {
+        writeLineWithStackTrace(QStringLiteral("TrayBackend init failed: ") + set.failure().message);
+        // A half-made tray would stay on screen with nothing behind it.
+        if (plugin_) {
+            if (listening_) static_cast<void>(plugin_->removeListener(this));
+            static_cast<void>(plugin_->destroy());
+        }
+        listening_ = false;
+        ready_ = false;
+    }
+}
+
+FailureOr<void> TrayBackend::setUp() {
+    if (!plugin_) return GenericFailure(QStringLiteral("the system tray plugin is not available"));
+    if (auto shown = plugin_->setIcon(iconPath()); !shown) return trayFailure(shown.error());
+    if (auto added = plugin_->addListener(this); !added) return trayFailure(added.error());
+    listening_ = true;
+    // The icon is still useful without its menu.
+    static_cast<void>(plugin_->setContextMenu(menu()));
+    if (auto tip = plugin_->setToolTip(QString::fromLatin1(toolTip)); !tip) return trayFailure(tip.error());
+    ready_ = true;
+    return {};
+}
+
+void TrayBackend::onTrayMenuItemClick(const TrayMenuItem& item) {
+    if (item.key == showKey)
+        restoreFromTray();
+    else
+        actions_.publish(item.key);
+}
+
+void TrayBackend::restoreFromTray() {
+    if (auto stored = preferences_.setBool(QStringLiteral("window.hiddenToTray"), false); stored)
+        window_.restore();
+    else
+        Console::writeLine(QStringLiteral("TrayBackend.restoreFromTray failed: ") + stored.failure().message);
+    actions_.publish(restoredAction);
+}
+
+void TrayBackend::dispose() {
+    if (ready_) {
+        static_cast<void>(plugin_->removeListener(this));
+        static_cast<void>(plugin_->destroy());
+        listening_ = false;
+        ready_ = false;
+    }
+    actions_.close();
+}
+
+std::unique_ptr<TrayBackend> createTray(DesktopPreferences& preferences, DesktopWindowManager& window,
+                                        std::shared_ptr<SystemTrayPlugin> plugin, const FolderLookup& folders) {
+    static const bool registered = (initialiseBrandingResources(), true);
+    static_cast<void>(registered);
+    return std::make_unique<TrayBackend>(window, preferences, std::move(plugin),
+                                         std::make_shared<ResourceAssetBundle>(), folders);
+}
+
+DesktopSystemTray::DesktopSystemTray(const PlatformCapabilityDetector& capabilities,
+                                     std::unique_ptr<TrayBackend> backend)
+    : capabilities_(capabilities), backend_(std::move(backend)) {}
+
+DesktopSystemTray::~DesktopSystemTray() = default;
+
+} // namespace morvik
