@@ -8,17 +8,18 @@
 
 namespace morvik {
 
+enum class SlotRefill { refused, allowed };
+
 // One service of the desktop bootstrap. It is filled once, unless made refillable; filling a filled
 // slot and reading an empty one are errors that name the slot.
 template <class T> class DesktopSlot {
 public:
-    enum class Refill { refused, allowed };
-
-    explicit DesktopSlot(QString name, Refill refill = Refill::refused) : name_(std::move(name)), refill_(refill) {}
+    explicit DesktopSlot(QString name, SlotRefill refill = SlotRefill::refused)
+        : name_(std::move(name)), refill_(refill) {}
 
     // Throws std::logic_error when the slot is filled and may not be refilled.
     T& fill(T value) {
-        if (value_ && refill_ == Refill::refused)
+        if (value_ && refill_ == SlotRefill::refused)
             throw std::logic_error(("DesktopBootstrap." + name_ + " is already initialized").toStdString());
         value_.emplace(std::move(value));
         return *value_;
@@ -36,7 +37,7 @@ public:
 
 private:
     QString name_;
-    Refill refill_;
+    SlotRefill refill_;
     std::optional<T> value_;
 };
 

@@ -36,6 +36,8 @@ public:
 
     // A folder of the tree ("backups", "crash", ...), or none before the folders are resolved.
     std::optional<QString> erpSubpath(const QString& name) const;
+    // The lookup the folders are resolved over.
+    const FolderLookup& folderLookup() const { return *lookup_; }
 
     // `relative` ("a/b") appended to `base` with the separator `base` already uses: a backslash when it
     // holds one, else a slash.

@@ -1,0 +1,351 @@
+#include "app/core/desktop/desktop_bootstrap.h"
+
+#include "app/core/desktop/desktop_test_support.h"
+#include "app/core/sync/sync_test_doubles.h"
+
+#include "app/core/database/local_database.h"
+#include "app/core/database/local_database_memory.h"
+#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/desktop/desktop_background_task_manager.h"
+#include "app/core/desktop/desktop_lifecycle_observer.h"
+#include "app/core/desktop/desktop_operation_history.h"
+#include "app/core/desktop/desktop_startup_manager.h"
+#include "app/core/desktop/desktop_window_manager.h"
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/desktop/launch_at_login.h"
+#include "app/core/desktop/native_storage_provider.h"
+#include "app/core/platform/preferences_store.h"
+#include "app/core/services/hybrid/hybrid_connectivity_service.h"
+#include "app/core/services/hybrid/hybrid_lifecycle_observer.h"
+#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
+#include "app/core/sync/sync_manager.h"
+
+#include "document_database/memory_document_database.h"
+#include "morvik/platform/document_database.h"
+
+#include "support/console_capture.h"
+#include "support/event_loop.h"
+#include "support/memory_system_tray_plugin.h"
+#include "support/memory_window_manager_plugin.h"
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace morvik {
+namespace {
+
+using testing::ConsoleCapture;
+using testing::processEventsUntil;
+
+// The launch-at-login facility in memory: it records what was registered.
+class RecordingLaunchAtLogin final : public LaunchAtLoginFacility {
+public:
+    explicit RecordingLaunchAtLogin(QStringList& registered) : registered_(registered) {}
+    FailureOr<void> registerEntry(const QString& name, const QString& executablePath) override {
+        registered_ << name + u'=' + executablePath;
+        return {};
+    }
+    FailureOr<void> unregisterEntry(const QString&) override { return {}; }
+    bool isRegistered(const QString&, const QString&) const override { return false; }
+
+private:
+    QStringList& registered_;
+};
+
+// The offline stack over memory parts, built on demand.
+struct OfflineStack {
+    explicit OfflineStack(const QString& folder)
+        : preferences(folder + QStringLiteral("/offline-preferences.json")),
+          stack(HybridOfflineStackOptions{
+              .localDb = [this]() -> LocalDatabase& { return db; },
+              .connectivitySource = [this] { return std::make_unique<testing::SwitchableConnectivitySource>(network); },
+              .clock = &clock,
+              .cloud = [this] { return cloud; },
+              .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
+              .lifecycleObserver = &observer,
+              .attachCacheManager = {},
+              .startMaintenance = {},
+              .startEnterprisePlatform = {},
+              .stepStarted = {}}) {
+        db.initialize();
+    }
+
+    bool build() {
+        const QFuture<void> building = stack.ensureInitialized();
+        return processEventsUntil([&] { return building.isFinished(); }) && futureOutcome(building).hasValue();
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime)};
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    std::shared_ptr<testing::SwitchableConnectivitySource::Switch> network =
+        std::make_shared<testing::SwitchableConnectivitySource::Switch>();
+    std::shared_ptr<DocumentDatabase> cloud =
+        std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
+    JsonFilePreferencesStore preferences;
+    HybridLifecycleObserver observer;
+    HybridOfflineBootstrap stack;
+};
+
+const QStringList startupOrder{"1 capabilities",
+                               "2 paths",
+                               "3 fileIo",
+                               "4 platform",
+                               "5 files",
+                               "6 storage",
+                               "7 operationHistory",
+                               "8 preferences",
+                               "9 window",
+                               "10 tasks",
+                               "11 notifications",
+                               "12 notificationCenter",
+                               "13 permissions",
+                               "14 clipboard, printing, filePicker, dialogs",
+                               "15 shortcuts",
+                               "16 menuBar",
+                               "17 multiWindow",
+                               "18 recentFiles",
+                               "19 sessionRecovery",
+                               "20 workspace",
+                               "21 commandPalette",
+                               "22 dockWidgets",
+                               "23 database",
+                               "24 globalSearch",
+                               "25 activityCenter",
+                               "26 taskManager",
+                               "27 export, import",
+                               "28 backup",
+                               "29 restore",
+                               "30 sync",
+                               "31 statusBar",
+                               "32 logsViewer",
+                               "33 crash",
+                               "34 performance",
+                               "35 windowsRegistry",
+                               "36 systemTray",
+                               "37 startup",
+                               "38 closeInterceptor",
+                               "39 wirePhase68CommandsAndShortcuts",
+                               "40 reporting",
+                               "41 globalSearchProviders",
+                               "42 moduleCommands",
+                               "43 lifecycleObserver",
+                               "44 requestPermissions",
+                               "45 restoreSession",
+                               "46 housekeeping",
+                               "47 initialized",
+                               "48 nativeExtras",
+                               "49 ready"};
+
+class DesktopBootstrapTest : public ::testing::Test {
+protected:
+    DesktopBootstrapOptions options() {
+        return {.detectCapabilities = [] { return PlatformCapabilityDetector::forPlatform(AppPlatformKind::linux); },
+                .makePaths =
+                    [this] {
+                        if (pathsError) throw std::runtime_error(pathsError);
+                        return testing::resolverInside(folder.path());
+                    },
+                .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
+                .windowPlugin = [this] { return windowPlugin; },
+                .trayPlugin = [this] { return trayPlugin; },
+                .notificationsPlugin = [] { return std::shared_ptr<DesktopNotificationsPlugin>(); },
+                .startupBackend =
+                    [this] {
+                        return std::make_unique<StartupBackend>(std::make_unique<RecordingLaunchAtLogin>(registered),
+                                                                QStringLiteral("/opt/morvik/morvik_school_erp"));
+                    },
+                .exitApplication = [this](int status) { exitStatus = status; },
+                .offlineStack = [this]() -> HybridOfflineBootstrap& { return offline.stack; },
+                .lifecycleObserver = &lifecycle,
+                .delays = &delays,
+                .clock = &clock,
+                .later = {},
+                .stepStarted = [this](const QString& step) { steps << step; }};
+    }
+
+    FailureOr<void> start() {
+        const QFuture<void> starting = bootstrap->ensureInitialized();
+        if (!processEventsUntil([&] { return starting.isFinished(); })) return GenericFailure("still starting");
+        const auto outcome = futureOutcome(starting);
+        testing::drainEvents(); // the background work of the start-up
+        return outcome;
+    }
+
+    std::optional<Json> stored(const QString& key) const { return bootstrap->storage().getJson(key); }
+
+    testing::TemporaryFolder folder;
+    ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(9, 30), Qt::LocalTime)};
+    ManualDelayScheduler delays{&clock};
+    JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
+    std::shared_ptr<testing::MemoryWindowManagerPlugin> windowPlugin =
+        std::make_shared<testing::MemoryWindowManagerPlugin>();
+    std::shared_ptr<testing::MemorySystemTrayPlugin> trayPlugin = std::make_shared<testing::MemorySystemTrayPlugin>();
+    QStringList registered;
+    std::optional<int> exitStatus;
+    const char* pathsError = nullptr;
+    OfflineStack offline{folder.path()};
+    DesktopLifecycleObserver lifecycle;
+    QStringList steps;
+    ConsoleCapture console;
+    std::unique_ptr<DesktopBootstrap> bootstrap = std::make_unique<DesktopBootstrap>(options());
+};
+
+TEST_F(DesktopBootstrapTest, BuildsEveryServiceInOrderOverAMemoryStoreWhenTheOfflineStackIsNotReady) {
+    ASSERT_TRUE(start());
+
+    EXPECT_EQ(steps, startupOrder);
+    EXPECT_TRUE(bootstrap->isInitialized());
+    EXPECT_GE(
+        console.indexOf(QStringLiteral(
+            "Phase 6.8 DesktopBootstrap ready (platform=linux, desktop=true, window=true, workspace=defaultLayout)")),
+        0);
+    for (const QString service :
+         {"DesktopShortcutEngine", "DesktopMultiWindowManager", "DesktopWorkspaceManager", "DesktopDockWidgetManager",
+          "DesktopStatusBarController", "wirePhase68CommandsAndShortcuts", "ReportingBootstrap",
+          "wireHrDesktopCommands", "wireInventoryDesktopCommands"})
+        EXPECT_GE(console.indexOf(service + QStringLiteral(" is not part of this build")), 0) << service.toStdString();
+    EXPECT_NE(&bootstrap->database(), &offline.db);
+    EXPECT_TRUE(bootstrap->database().isReady());
+    EXPECT_FALSE(bootstrap->database().isPersistent());
+    EXPECT_EQ(bootstrap->globalSearch().providers().size(), 2u);
+    EXPECT_TRUE(lifecycle.isAttached());
+    EXPECT_TRUE(trayPlugin->iconShown);
+    EXPECT_TRUE(windowPlugin->preventClose);
+
+    const auto again = bootstrap->ensureInitialized();
+    EXPECT_TRUE(again.isFinished());
+    EXPECT_TRUE(futureOutcome(again));
+    EXPECT_EQ(steps.size(), startupOrder.size()) << "a second start-up must not run any step";
+}
+
+TEST_F(DesktopBootstrapTest, UsesTheOfflineStacksStoreWhenItIsReady) {
+    ASSERT_TRUE(offline.build());
+    ASSERT_TRUE(start());
+    EXPECT_EQ(&bootstrap->database(), &offline.db);
+}
+
+TEST_F(DesktopBootstrapTest, AFailedStartUpIsNotRetried) {
+    pathsError = "no home folder";
+    const auto first = start();
+    ASSERT_FALSE(first);
+    EXPECT_EQ(first.failure().message, QStringLiteral("no home folder"));
+    EXPECT_EQ(steps, (QStringList{"1 capabilities", "2 paths"}));
+
+    pathsError = nullptr;
+    const auto second = start();
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.failure().message, QStringLiteral("DesktopBootstrap.capabilities is already initialized"));
+    EXPECT_FALSE(bootstrap->isInitialized());
+}
+
+TEST_F(DesktopBootstrapTest, AStartUpWithoutASystemTrayStillCompletes) {
+    trayPlugin->failing = {QStringLiteral("setIcon")};
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(bootstrap->isInitialized());
+    EXPECT_GE(console.indexOf(QStringLiteral("Phase 6.8 DesktopBootstrap ready")), 0);
+    EXPECT_GE(console.indexOf(QStringLiteral("TrayBackend init failed: ")), 0);
+    EXPECT_FALSE(trayPlugin->iconShown);
+}
+
+TEST_F(DesktopBootstrapTest, ClosingTheWindowSavesTheSessionAndShutsDownInOrder) {
+    ASSERT_TRUE(offline.build());
+    ASSERT_TRUE(start());
+
+    windowPlugin->userClose();
+    ASSERT_TRUE(processEventsUntil([&] { return exitStatus.has_value(); }));
+
+    EXPECT_EQ(*exitStatus, 0);
+    const auto session = stored(QStringLiteral("session.state"));
+    ASSERT_TRUE(session);
+    EXPECT_EQ((*session)["closedAt"], "2026-05-01T09:30:00.000");
+    EXPECT_EQ((*session)["window"]["width"], 1400.0);
+    EXPECT_EQ((*session)["workspace"], Json::object());
+    EXPECT_TRUE(offline.stack.syncManager().isPaused());
+    EXPECT_FALSE(trayPlugin->iconShown);
+    EXPECT_TRUE(bootstrap->tasks().updates().isClosed());
+    EXPECT_FALSE(bootstrap->window().isNativeReady());
+    EXPECT_TRUE(windowPlugin->destroyed);
+    EXPECT_TRUE(offline.stack.connectivity().onlineStream().isClosed());
+}
+
+TEST_F(DesktopBootstrapTest, ShutdownWithoutAStartUpOnlyStopsTheOfflineStack) {
+    ASSERT_TRUE(offline.build());
+    const auto stopped = bootstrap->shutdownForExit();
+    EXPECT_TRUE(stopped.isFinished());
+    EXPECT_TRUE(offline.stack.syncManager().isPaused());
+    EXPECT_TRUE(offline.stack.connectivity().onlineStream().isClosed());
+}
+
+struct TrayActionCase {
+    const char* key;
+    const char* taskName; // "" for none
+    bool closesWindow;
+    friend void PrintTo(const TrayActionCase& c, std::ostream* out) { *out << c.key; }
+};
+
+class DesktopBootstrapTrayTest : public DesktopBootstrapTest, public ::testing::WithParamInterface<TrayActionCase> {};
+
+TEST_P(DesktopBootstrapTrayTest, CarriesOutTheChosenTrayAction) {
+    ASSERT_TRUE(start());
+    const auto& action = GetParam();
+    trayPlugin->choose({.key = QString::fromLatin1(action.key), .label = {}, .enabled = true, .separator = false});
+    testing::drainEvents();
+
+    const auto tasks = bootstrap->tasks().tasks();
+    if (*action.taskName) {
+        ASSERT_EQ(tasks.size(), 1u);
+        EXPECT_EQ(tasks.front().name, QString::fromLatin1(action.taskName));
+    } else {
+        EXPECT_TRUE(tasks.empty());
+    }
+    // Quitting closes the window with close prevention off, so Qt ends the program as for any last window.
+    EXPECT_EQ(windowPlugin->closed, action.closesWindow);
+    EXPECT_EQ(windowPlugin->preventClose, !action.closesWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, DesktopBootstrapTrayTest,
+                         ::testing::Values(TrayActionCase{"tray.sync_now", "Desktop Sync", false},
+                                           TrayActionCase{"tray.backup", "Database Backup", false},
+                                           TrayActionCase{"tray.quit", "", true},
+                                           TrayActionCase{"tray.sync", "", false},
+                                           TrayActionCase{"tray.show", "", false}));
+
+TEST_F(DesktopBootstrapTest, RecoversTheLastSessionUnlessThePreferenceIsOff) {
+    for (const std::optional<bool> restore :
+         {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+        SCOPED_TRACE(restore ? (*restore ? "on" : "off") : "absent");
+        bootstrap.reset();
+        if (restore) {
+            ASSERT_TRUE(preferences.setBool(DesktopPreferences::storeKey("startup.restoreSession"), *restore));
+        } else {
+            ASSERT_TRUE(preferences.remove(DesktopPreferences::storeKey("startup.restoreSession")));
+        }
+        ASSERT_TRUE(
+            preferences.remove(NativeStorageProvider::storeKey(DesktopOperationHistory::storageKey("restore"))));
+        steps.clear();
+        bootstrap = std::make_unique<DesktopBootstrap>(options());
+        ASSERT_TRUE(start());
+
+        const auto history = stored(DesktopOperationHistory::storageKey(QStringLiteral("restore")));
+        EXPECT_EQ(history.has_value(), restore.value_or(true));
+        if (history) {
+            EXPECT_EQ((*history)["items"][0]["message"], "Session recovery completed (0 items)");
+        }
+    }
+}
+
+TEST_F(DesktopBootstrapTest, RegistersLaunchAtLoginOnlyWhileThePreferenceIsOn) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(registered.isEmpty());
+
+    bootstrap.reset();
+    ASSERT_TRUE(preferences.setBool(DesktopPreferences::storeKey("startup.launchOnLogin"), true));
+    bootstrap = std::make_unique<DesktopBootstrap>(options());
+    ASSERT_TRUE(start());
+    EXPECT_EQ(registered, (QStringList{"Morvik School ERP=/opt/morvik/morvik_school_erp"}));
+}
+
+} // namespace
+} // namespace morvik
