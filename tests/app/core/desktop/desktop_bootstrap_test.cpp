@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QProcess>
+
 #include <stdexcept>
 
 namespace morvik {
@@ -147,7 +149,7 @@ protected:
                         if (pathsError) throw std::runtime_error(pathsError);
                         return testing::resolverInside(folder.path());
                     },
-                .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
+                .preferences = [this]() -> FailureOr<PreferencesStore*> { return preferencesStore; },
                 .windowPlugin = [this] { return windowPlugin; },
                 .trayPlugin = [this] { return trayPlugin; },
                 .notificationsPlugin = [] { return std::shared_ptr<DesktopNotificationsPlugin>(); },
@@ -179,6 +181,7 @@ protected:
     ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(9, 30), Qt::LocalTime)};
     ManualDelayScheduler delays{&clock};
     JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
+    PreferencesStore* preferencesStore = &preferences;
     std::shared_ptr<testing::MemoryWindowManagerPlugin> windowPlugin =
         std::make_shared<testing::MemoryWindowManagerPlugin>();
     std::shared_ptr<testing::MemorySystemTrayPlugin> trayPlugin = std::make_shared<testing::MemorySystemTrayPlugin>();
@@ -345,6 +348,29 @@ TEST_F(DesktopBootstrapTest, RegistersLaunchAtLoginOnlyWhileThePreferenceIsOn) {
     bootstrap = std::make_unique<DesktopBootstrap>(options());
     ASSERT_TRUE(start());
     EXPECT_EQ(registered, (QStringList{"Morvik School ERP=/opt/morvik/morvik_school_erp"}));
+}
+
+TEST_F(DesktopBootstrapTest, TheStartAfterABackupCutShortMarksItInterrupted) {
+    QProcess previousRun;
+    previousRun.start(QStringLiteral(MORVIK_BUILD_DIR "/test_programs/backup_cut_short"), {folder.path()});
+    ASSERT_TRUE(previousRun.waitForFinished(60000));
+    ASSERT_EQ(previousRun.exitStatus(), QProcess::CrashExit) << previousRun.readAll().toStdString();
+    ASSERT_TRUE(previousRun.readAllStandardOutput().contains("checkpoint stored"));
+
+    JsonFilePreferencesStore afterRun(folder.filePath(QStringLiteral("preferences.json")));
+    preferencesStore = &afterRun;
+    bootstrap = std::make_unique<DesktopBootstrap>(options());
+    ASSERT_TRUE(start());
+
+    const auto checkpoint = stored(QStringLiteral("backup.checkpoint"));
+    ASSERT_TRUE(checkpoint);
+    EXPECT_EQ((*checkpoint)["status"], "interrupted");
+    EXPECT_EQ((*checkpoint)["recoveredAt"], "2026-05-01T09:30:00.000");
+    const auto history = stored(DesktopOperationHistory::storageKey(QStringLiteral("restore")));
+    ASSERT_TRUE(history);
+    EXPECT_EQ((*history)["items"][0]["message"], "Session recovery completed (2 items)");
+    EXPECT_EQ((*history)["items"][0]["details"]["actions"], Json::parse(R"(["session","backup","sync"])"));
+    bootstrap.reset(); // before the store it was built over
 }
 
 } // namespace
