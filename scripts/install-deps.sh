@@ -11,7 +11,7 @@ packages=(
     nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libsodium-dev
     libxlsxwriter-dev libqrencode-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-inter fonts-material-design-icons-iconfont
+    libxcb1-dev xvfb xauth fonts-inter fonts-material-design-icons-iconfont
 )
 
 missing=()

@@ -9,13 +9,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
 
 namespace morvik {
 namespace {
 
 constexpr int startTimeoutMs = 60000;
 
-QString hostProgram() { return QStringLiteral(MORVIK_BUILD_DIR "/morvik_school_erp"); }
+QString hostProgram() {
+    return QStringLiteral(MORVIK_BUILD_DIR "/morvik_school_erp");
+}
 
 // One started copy of the program with its own data folder and its own temporary folder (which
 // scopes the per-user single-instance guard to the test).
@@ -27,7 +30,8 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("MORVIK_DATA_DIR"), dataFolder);
         environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
-        for (const QString& entry : extraEnvironment) environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        for (const QString& entry : extraEnvironment)
+            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(program, {});
@@ -51,9 +55,11 @@ public:
         return true;
     }
 
+    // The exit code, or -1 when the program crashed or is still running.
     int waitForExit() {
-        process_.waitForFinished(startTimeoutMs);
+        const bool ended = process_.waitForFinished(startTimeoutMs);
         collect();
+        if (!ended) return -1;
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
 
@@ -90,7 +96,8 @@ protected:
 TEST_F(HostProgram, BootsInItsTracedOrderAndShowsTheWindowAfterTheFirstFrame) {
     HostProcess host(data.path(), temporary.path());
     // The last line asserted below: everything before it has been read by then.
-    ASSERT_TRUE(host.waitForLine(QStringLiteral("post-frame: BEFORE DesktopBootstrap.ensureInitialized"))) << host.output().toStdString();
+    ASSERT_TRUE(host.waitForLine(QStringLiteral("post-frame: BEFORE DesktopBootstrap.ensureInitialized")))
+        << host.output().toStdString();
 
     const QStringList inOrder{
         QStringLiteral("] main() ENTER"),
@@ -113,7 +120,8 @@ TEST_F(HostProgram, BootsInItsTracedOrderAndShowsTheWindowAfterTheFirstFrame) {
     };
     EXPECT_TRUE(testing::linesInOrder(host.lines(), inOrder));
     // Every boot line carries a local time stamp with milliseconds.
-    static const QRegularExpression bootLine(QStringLiteral(R"(^\[BOOT \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(\d{3})?\] )"));
+    static const QRegularExpression bootLine(
+        QStringLiteral(R"(^\[BOOT \d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(\d{3})?\] )"));
     const QString enter = host.line(host.indexOf(QStringLiteral("main() ENTER")));
     EXPECT_TRUE(bootLine.match(enter).hasMatch()) << enter.toStdString();
 }
@@ -132,7 +140,8 @@ TEST_F(HostProgram, ASecondCopyRaisesTheFirstAndExitsWithZero) {
 TEST_F(HostProgram, PlacesTheWindowByTheMonitorsDpi) {
     HostProcess host(data.path(), temporary.path(), hostProgram(), {QStringLiteral("QT_SCALE_FACTOR=1.5")});
     ASSERT_TRUE(host.waitForLine(QStringLiteral("[HOST] main window"))) << host.output().toStdString();
-    EXPECT_GE(host.indexOf(QStringLiteral("shown at (15, 15) 1920x1080 device pixels (144 DPI)")), 0) << host.output().toStdString();
+    EXPECT_GE(host.indexOf(QStringLiteral("shown at (15, 15) 1920x1080 device pixels (144 DPI)")), 0)
+        << host.output().toStdString();
 }
 
 TEST_F(HostProgram, AnotherProcessOnTheSameDataFolderIsRefused) {
@@ -143,7 +152,8 @@ TEST_F(HostProgram, AnotherProcessOnTheSameDataFolderIsRefused) {
     // Another user's guard (another temporary folder) but the same data folder.
     HostProcess second(data.path(), otherTemporary.path());
     EXPECT_EQ(second.waitForExit(), 1);
-    EXPECT_GE(second.indexOf(QStringLiteral("another process is using the data folder")), 0) << second.output().toStdString();
+    EXPECT_GE(second.indexOf(QStringLiteral("another process is using the data folder")), 0)
+        << second.output().toStdString();
 }
 
 TEST_F(HostProgram, AMissingApplicationLibraryEndsWithExitCodeOne) {
@@ -154,13 +164,73 @@ TEST_F(HostProgram, AMissingApplicationLibraryEndsWithExitCodeOne) {
 
     HostProcess withoutLibrary(data.path(), temporary.path(), copy);
     EXPECT_EQ(withoutLibrary.waitForExit(), 1);
-    EXPECT_GE(withoutLibrary.indexOf(QStringLiteral("could not load the application library")), 0) << withoutLibrary.output().toStdString();
+    EXPECT_GE(withoutLibrary.indexOf(QStringLiteral("could not load the application library")), 0)
+        << withoutLibrary.output().toStdString();
 
     // A library without the entry routine is as broken as none.
     QDir(install.path()).mkpath(QStringLiteral("data"));
     install.write(QStringLiteral("data/app.so"), "not a shared library");
     HostProcess brokenLibrary(data.path(), temporary.path(), copy);
     EXPECT_EQ(brokenLibrary.waitForExit(), 1);
+}
+
+// A private X server, so that the window can be closed the way a user closes it.
+class XvfbDisplay {
+public:
+    XvfbDisplay() {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) return;
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
+        // The server writes its display number once it accepts connections.
+        while (!server_.canReadLine() && server_.waitForReadyRead(startTimeoutMs)) {
+        }
+        const QByteArray number = server_.readLine().trimmed();
+        if (!number.isEmpty()) display_ = u':' + QString::fromLatin1(number);
+    }
+    ~XvfbDisplay() {
+        server_.kill();
+        server_.waitForFinished(startTimeoutMs);
+    }
+    const QString& display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+TEST_F(HostProgram, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero) {
+    XvfbDisplay x;
+    if (x.display().isEmpty()) GTEST_SKIP() << "no X server (Xvfb) on this machine";
+    HostProcess host(data.path(), temporary.path(), hostProgram(),
+                     {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + x.display()});
+    ASSERT_TRUE(host.waitForLine(QStringLiteral("Phase 6.8 DesktopBootstrap ready"))) << host.output().toStdString();
+    ASSERT_TRUE(host.waitForLine(QStringLiteral("post-frame: AFTER DesktopBootstrap.ensureInitialized ok")));
+    static const QRegularExpression deviceInReadyLine(
+        QStringLiteral(R"(HybridOffline ready \(.*device=([0-9a-f-]+)\))"));
+    const QString device =
+        deviceInReadyLine.match(host.line(host.indexOf(QStringLiteral("HybridOffline ready")))).captured(1);
+    ASSERT_FALSE(device.isEmpty()) << host.output().toStdString();
+
+    QProcess closer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), x.display());
+    closer.setProcessEnvironment(environment);
+    closer.start(QStringLiteral(MORVIK_BUILD_DIR "/test_programs/x_close_window"),
+                 {QStringLiteral("Morvik School ERP")});
+    ASSERT_TRUE(closer.waitForFinished(startTimeoutMs));
+    ASSERT_EQ(closer.exitCode(), 0) << "no window titled Morvik School ERP";
+
+    EXPECT_EQ(host.waitForExit(), 0) << host.output().toStdString();
+    // The close went through the orderly shutdown: the session was saved on the way out...
+    QFile preferences(data.filePath(QStringLiteral("preferences.json")));
+    ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(preferences.readAll().contains("native_storage.session.state")) << "no session saved at close";
+    // ...and what the local store had written is in its files.
+    QFile syncMeta(data.filePath(QStringLiteral("devu_dediv/v1/syncMeta.json")));
+    ASSERT_TRUE(syncMeta.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(syncMeta.readAll().contains(device.toUtf8()));
 }
 
 } // namespace
