@@ -1,5 +1,7 @@
 // A backup of a store of 100,000 students, beside the two plain forms of the same work: the rows encoded
 // as one JSON file, and the same JSON put straight into a Deflate ZIP archive with libzip.
+#include "bench/bench_main.h"
+
 #include "app/core/database/local_database.h"
 #include "app/core/database/local_database_memory.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
@@ -13,8 +15,6 @@
 #include "app/core/desktop/safe_file_io.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/core/utils/console.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -185,10 +185,5 @@ BENCHMARK(PlainLibzipArchive)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morvik::runBenchmarks(argc, argv);
 }

@@ -1,12 +1,11 @@
 // The local store on tables of realistic student rows, beside plain nlohmann encoding and parsing and a
 // plain search loop over the same rows.
+#include "bench/bench_main.h"
+
 #include "app/core/database/local_database.h"
 #include "app/core/database/local_database_io.h"
 #include "app/core/database/row_text.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -239,10 +238,5 @@ BENCHMARK(PlainSearchLoop)->Apply(sizes);
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morvik::runBenchmarks(argc, argv);
 }

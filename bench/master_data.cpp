@@ -1,5 +1,7 @@
 // Master data from the assets compiled into the program: the whole load as the application runs it
 // (one file per event-loop turn), with the longest turn, and its parts and queries on their own.
+#include "bench/bench_main.h"
+
 #include "app/core/master_data/asset_bundle.h"
 #include "app/core/master_data/master_data_cache.h"
 #include "app/core/master_data/master_data_list_decoder.h"
@@ -7,8 +9,6 @@
 #include "app/core/master_data/master_data_service.h"
 #include "app/core/master_data/pincode_index.h"
 #include "app/core/utils/console.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -120,10 +120,5 @@ BENCHMARK(LookupPincode)->Unit(benchmark::kMicrosecond);
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morvik::runBenchmarks(argc, argv);
 }

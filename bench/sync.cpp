@@ -4,6 +4,8 @@
 //
 // The local store runs in memory, so the figures show the synchroniser and the cloud, not the
 // rewrites of table files.
+#include "bench/bench_main.h"
+
 #include "app/core/database/local_database.h"
 #include "app/core/database/local_database_memory.h"
 #include "app/core/platform/preferences_store.h"
@@ -20,8 +22,6 @@
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
@@ -238,10 +238,5 @@ BENCHMARK(PlainReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecon
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morvik::runBenchmarks(argc, argv);
 }

@@ -1,10 +1,9 @@
 #include "app/core/desktop/desktop_bootstrap.h"
 
 #include "app/core/desktop/desktop_test_support.h"
-#include "app/core/sync/sync_test_doubles.h"
+#include "app/core/services/hybrid/memory_offline_stack.h"
 
 #include "app/core/database/local_database.h"
-#include "app/core/database/local_database_memory.h"
 #include "app/core/desktop/delay_scheduler.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_lifecycle_observer.h"
@@ -16,12 +15,8 @@
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/core/services/hybrid/hybrid_connectivity_service.h"
-#include "app/core/services/hybrid/hybrid_lifecycle_observer.h"
 #include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
 #include "app/core/sync/sync_manager.h"
-
-#include "document_database/memory_document_database.h"
-#include "morvik/platform/document_database.h"
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"
@@ -54,40 +49,6 @@ public:
 
 private:
     QStringList& registered_;
-};
-
-// The offline stack over memory parts, built on demand.
-struct OfflineStack {
-    explicit OfflineStack(const QString& folder)
-        : preferences(folder + QStringLiteral("/offline-preferences.json")),
-          stack(HybridOfflineStackOptions{
-              .localDb = [this]() -> LocalDatabase& { return db; },
-              .connectivitySource = [this] { return std::make_unique<testing::SwitchableConnectivitySource>(network); },
-              .clock = &clock,
-              .cloud = [this] { return cloud; },
-              .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
-              .lifecycleObserver = &observer,
-              .attachCacheManager = {},
-              .startMaintenance = {},
-              .startEnterprisePlatform = {},
-              .stepStarted = {}}) {
-        db.initialize();
-    }
-
-    bool build() {
-        const QFuture<void> building = stack.ensureInitialized();
-        return processEventsUntil([&] { return building.isFinished(); }) && futureOutcome(building).hasValue();
-    }
-
-    ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime)};
-    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
-    std::shared_ptr<testing::SwitchableConnectivitySource::Switch> network =
-        std::make_shared<testing::SwitchableConnectivitySource::Switch>();
-    std::shared_ptr<DocumentDatabase> cloud =
-        std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
-    JsonFilePreferencesStore preferences;
-    HybridLifecycleObserver observer;
-    HybridOfflineBootstrap stack;
 };
 
 const QStringList startupOrder{"1 capabilities",
@@ -188,7 +149,7 @@ protected:
     QStringList registered;
     std::optional<int> exitStatus;
     const char* pathsError = nullptr;
-    OfflineStack offline{folder.path()};
+    testing::MemoryOfflineStack offline{folder.path()};
     DesktopLifecycleObserver lifecycle;
     QStringList steps;
     ConsoleCapture console;

@@ -1,20 +1,14 @@
 #include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
 
-#include "app/core/sync/sync_test_doubles.h"
+#include "app/core/services/hybrid/memory_offline_stack.h"
 
-#include "app/core/database/local_database_memory.h"
 #include "app/core/desktop/future_outcome.h"
-#include "app/core/platform/preferences_store.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/snack_bar.h"
 #include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
-#include "app/core/services/hybrid/hybrid_lifecycle_observer.h"
 #include "app/core/sync/sync_queue_store.h"
 #include "app/features/offline/data/offline_sync_repository_impl.h"
 #include "app/features/offline/presentation/offline_sync_providers.h"
-
-#include "document_database/memory_document_database.h"
-#include "morvik/platform/document_database.h"
 
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
@@ -28,32 +22,14 @@ namespace morvik {
 namespace {
 
 using testing::processEventsUntil;
-using testing::SwitchableConnectivitySource;
 
 // A real offline stack over a memory local store and a memory cloud, and a container whose dashboard
 // reads that stack.
 class OfflineSyncDashboardTest : public ::testing::Test {
 public:
-    void SetUp() override {
-        const QFuture<void> building = stack->ensureInitialized();
-        ASSERT_TRUE(processEventsUntil([&] { return building.isFinished(); }));
-        ASSERT_TRUE(futureOutcome(building));
-    }
+    void SetUp() override { ASSERT_TRUE(offline.build()); }
 
-    HybridOfflineStackOptions options() {
-        return {.localDb = [this]() -> LocalDatabase& { return db; },
-                .connectivitySource = [this] { return std::make_unique<SwitchableConnectivitySource>(network); },
-                .clock = &clock,
-                .cloud = [this] { return cloud; },
-                .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
-                .lifecycleObserver = &observer,
-                .attachCacheManager = {},
-                .startMaintenance = {},
-                .startEnterprisePlatform = {},
-                .stepStarted = {}};
-    }
-
-    SyncQueueStore& queue() { return stack->syncQueue(); }
+    SyncQueueStore& queue() { return stack.syncQueue(); }
 
     QString enqueueStudent(const QString& id) {
         const Json record = {{"id", toStd(id)}, {"schoolId", "s1"}, {"firstName", "Asha"}, {"lastName", "Rao"}};
@@ -65,7 +41,7 @@ public:
         return itemId;
     }
     bool inCloud(const QString& id) {
-        const auto document = cloud->collection("students").doc(id).get();
+        const auto document = offline.cloud->collection("students").doc(id).get();
         return document && document->exists();
     }
 
@@ -95,20 +71,12 @@ public:
         return message;
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime)};
-    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
-    std::shared_ptr<SwitchableConnectivitySource::Switch> network =
-        std::make_shared<SwitchableConnectivitySource::Switch>();
-    std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
-    std::shared_ptr<DocumentDatabase> cloud = std::make_shared<DocumentDatabase>(backend);
     testing::TemporaryFolder folder;
-    JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
-    std::unique_ptr<HybridOfflineBootstrap> stack = std::make_unique<HybridOfflineBootstrap>(options());
-    // Declared after the stack that it reaches, so it goes first.
-    HybridLifecycleObserver observer;
+    testing::MemoryOfflineStack offline{folder.path()};
+    HybridOfflineBootstrap& stack = offline.stack;
     ProviderContainer container{
         {offlineSyncRepositoryProvider.overrideWith([this](Ref&) -> std::shared_ptr<OfflineSyncRepository> {
-            return std::make_shared<OfflineSyncRepositoryImpl>(*stack);
+            return std::make_shared<OfflineSyncRepositoryImpl>(stack);
         })}};
 };
 
@@ -174,15 +142,15 @@ TEST_F(OfflineSyncDashboardTest, ARetryThatSendsNothingIsReportedAndTheItemStays
         QString expectedStart;
     };
     const std::vector<Case> cases = {
-        {"cloud unreachable", [](OfflineSyncDashboardTest& test) { test.backend->setUnreachable(true); },
+        {"cloud unreachable", [](OfflineSyncDashboardTest& test) { test.offline.backend->setUnreachable(true); },
          "The change was not sent and is still in the queue"},
-        {"offline", [](OfflineSyncDashboardTest& test) { test.network->set(false); },
+        {"offline", [](OfflineSyncDashboardTest& test) { test.offline.network->set(false); },
          OfflineSyncRepositoryImpl::offlineMessage},
     };
     for (const Case& scenario : cases) {
         SCOPED_TRACE(scenario.name);
-        network->set(true);
-        backend->setUnreachable(false);
+        offline.network->set(true);
+        offline.backend->setUnreachable(false);
         const QString itemId = deadLetteredStudent(QStringLiteral("st-") + scenario.name);
         auto screen = openScreen();
         scenario.arrange(*this);
@@ -204,7 +172,7 @@ TEST_F(OfflineSyncDashboardTest, ARetryThatSendsNothingIsReportedAndTheItemStays
 TEST_F(OfflineSyncDashboardTest, RetryingAnIdNoLongerQueuedChangesNothing) {
     const QString sent = enqueueStudent("st1");
     ASSERT_TRUE(queue().markCompleted(sent));
-    OfflineSyncRepositoryImpl repository(*stack);
+    OfflineSyncRepositoryImpl repository(stack);
     const auto before = queue().allItems().value();
 
     for (const QString& id : {sent, QStringLiteral("unknown")}) {
