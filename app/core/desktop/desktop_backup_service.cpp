@@ -1,5 +1,7 @@
 #include "app/core/desktop/desktop_backup_service.h"
 
+#include "app/core/desktop/stored_record.h"
+
 #include "app/core/database/local_database.h"
 #include "app/core/desktop/backup_digest.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
@@ -219,16 +221,13 @@ private:
                              {"formatVersion", DesktopBackupService::formatVersion},
                              {"sizeBytes", sizeBytes},
                              {"sha256", toStd(digest)}});
-        if (const auto stored = services_.storage.getJson(key); stored && stored->contains("items")) {
-            const Json& earlier = stored->at("items");
-            if (!earlier.is_array())
-                return GenericFailure(QStringLiteral("Stored list %1 unreadable: \"items\" is not a list").arg(key));
-            for (const Json& item : earlier) {
-                if (items.size() == DesktopBackupService::indexLimit) break;
-                if (item.is_object()) items.push_back(item);
-            }
+        auto earlier = readStoredItemsForRewrite(services_.storage, key);
+        if (!earlier) return earlier.failure();
+        for (Json& item : *earlier) {
+            if (items.size() == DesktopBackupService::indexLimit) break;
+            items.push_back(std::move(item));
         }
-        return services_.storage.setJson(key, Json{{"items", std::move(items)}});
+        return writeStoredItems(services_.storage, key, std::move(items));
     }
 
     void fail(const QString& error) {

@@ -41,7 +41,8 @@ class DesktopBackupService {
 public:
     static constexpr int formatVersion = 1;
     static constexpr std::size_t indexLimit = 50;
-    static QString checkpointKey() { return QStringLiteral("backup.checkpoint"); }
+    static constexpr const char* checkpointStorageKey = "backup.checkpoint";
+    static QString checkpointKey() { return QString::fromLatin1(checkpointStorageKey); }
     static QString indexKey() { return QStringLiteral("backup.index"); }
 
     DesktopBackupService(LocalDatabase& database, NativeFileManager& files, NativeStorageProvider& storage,

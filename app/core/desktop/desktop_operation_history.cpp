@@ -10,9 +10,8 @@ FailureOr<void> DesktopOperationHistory::record(const QString& kind, const QStri
                                                 const std::optional<QString>& path, std::optional<qint64> durationMs,
                                                 const Json& details) {
     const QString key = storageKey(kind);
-    const auto stored = storage_.getJson(key);
-    if (stored && stored->contains("items") && !stored->at("items").is_array())
-        return GenericFailure(QStringLiteral("Stored list %1 unreadable: \"items\" is not a list").arg(key));
+    auto earlier = readStoredItemsForRewrite(storage_, key);
+    if (!earlier) return earlier.failure();
 
     Json items = Json::array();
     items.push_back(Json{{"at", toStd(isoDateTimeText(clock_.now()))},
@@ -23,7 +22,7 @@ FailureOr<void> DesktopOperationHistory::record(const QString& kind, const QStri
                          {"itemCount", nullptr},
                          {"durationMs", durationMs ? Json(*durationMs) : Json()},
                          {"details", details}});
-    for (Json& item : readStoredItems(storage_, key)) {
+    for (Json& item : *earlier) {
         if (items.size() == itemLimit) break;
         items.push_back(std::move(item));
     }

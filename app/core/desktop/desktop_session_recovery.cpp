@@ -43,12 +43,7 @@ std::optional<Json> DesktopSessionRecovery::loadSession() const {
 }
 
 FailureOr<std::vector<Json>> DesktopSessionRecovery::recoveryList() const {
-    // Failing here keeps a list of an unknown shape from being overwritten by the next rewrite.
-    const auto stored = storage_.getJson(recoveryListKey);
-    if (stored && stored->contains("items") && !stored->at("items").is_array())
-        return GenericFailure(
-            QStringLiteral("Stored list %1 unreadable: \"items\" is not a list").arg(QLatin1String(recoveryListKey)));
-    return readStoredItems(storage_, recoveryListKey);
+    return readStoredItemsForRewrite(storage_, QLatin1String(recoveryListKey));
 }
 
 FailureOr<std::vector<Json>> DesktopSessionRecovery::unfinishedOperations() const {

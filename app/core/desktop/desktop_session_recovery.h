@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/desktop/desktop_backup_service.h"
 #include "app/core/errors/failure_or.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/json.h"
@@ -37,7 +38,7 @@ class DesktopSessionRecovery {
 public:
     static constexpr const char* sessionKey = "session.state";
     static constexpr const char* recoveryListKey = "session.recovery";
-    static constexpr const char* backupCheckpointKey = "backup.checkpoint";
+    static constexpr const char* backupCheckpointKey = DesktopBackupService::checkpointStorageKey;
 
     DesktopSessionRecovery(NativeStorageProvider& storage, DesktopOperationHistory& history,
                            const Clock& clock = Clock::system())

@@ -42,6 +42,9 @@ private:
 // that are JSON objects, in stored order; nothing for an absent or unreadable value or one without
 // "items". A list that cannot be read is written to the console and read as empty.
 std::vector<Json> readStoredItems(const NativeStorageProvider& storage, const QString& key);
+// The same for a list about to be rewritten: "items" that is not a list is a failure, so that a list of
+// an unknown shape is left for someone to look at rather than overwritten.
+FailureOr<std::vector<Json>> readStoredItemsForRewrite(const NativeStorageProvider& storage, const QString& key);
 FailureOr<void> writeStoredItems(NativeStorageProvider& storage, const QString& key, Json items);
 void reportUnreadableStoredItem(const QString& key, const Failure& failure);
 
