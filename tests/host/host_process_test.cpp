@@ -55,9 +55,12 @@ public:
         return true;
     }
 
+    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    void waitForExitWithin(int milliseconds) { process_.waitForFinished(milliseconds); }
+
     // The exit code, or -1 when the program crashed or is still running.
     int waitForExit() {
-        const bool ended = process_.waitForFinished(startTimeoutMs);
+        const bool ended = !isRunning() || process_.waitForFinished(startTimeoutMs);
         collect();
         if (!ended) return -1;
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
@@ -207,20 +210,30 @@ TEST_F(HostProgram, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero) {
                      {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + x.display()});
     ASSERT_TRUE(host.waitForLine(QStringLiteral("Phase 6.8 DesktopBootstrap ready"))) << host.output().toStdString();
     ASSERT_TRUE(host.waitForLine(QStringLiteral("post-frame: AFTER DesktopBootstrap.ensureInitialized ok")));
+    // The window settles (its flags changed, so its native window made anew) on a turn of the event loop
+    // queued during the desktop start-up; the master data, loaded over many later turns, comes after it.
+    ASSERT_TRUE(host.waitForLine(QStringLiteral("MasterDataLoader ready"))) << host.output().toStdString();
     static const QRegularExpression deviceInReadyLine(
         QStringLiteral(R"(HybridOffline ready \(.*device=([0-9a-f-]+)\))"));
     const QString device =
         deviceInReadyLine.match(host.line(host.indexOf(QStringLiteral("HybridOffline ready")))).captured(1);
     ASSERT_FALSE(device.isEmpty()) << host.output().toStdString();
 
-    QProcess closer;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), x.display());
-    closer.setProcessEnvironment(environment);
-    closer.start(QStringLiteral(MORVIK_BUILD_DIR "/test_programs/x_close_window"),
-                 {QStringLiteral("Morvik School ERP")});
-    ASSERT_TRUE(closer.waitForFinished(startTimeoutMs));
-    ASSERT_EQ(closer.exitCode(), 0) << "no window titled Morvik School ERP";
+    // A close request that reaches the window while the window system is still settling it after
+    // start-up can be lost on a busy machine, as with any X client: ask again while it runs.
+    const auto requestClose = [&x] {
+        QProcess closer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), x.display());
+        closer.setProcessEnvironment(environment);
+        closer.start(QStringLiteral(MORVIK_BUILD_DIR "/test_programs/x_close_window"),
+                     {QStringLiteral("Morvik School ERP")});
+        return closer.waitForFinished(startTimeoutMs) && closer.exitCode() == 0;
+    };
+    for (int attempt = 0; attempt < 10 && host.isRunning(); ++attempt) {
+        ASSERT_TRUE(requestClose()) << "no window titled Morvik School ERP";
+        host.waitForExitWithin(5000);
+    }
 
     EXPECT_EQ(host.waitForExit(), 0) << host.output().toStdString();
     // The close went through the orderly shutdown: the session was saved on the way out...

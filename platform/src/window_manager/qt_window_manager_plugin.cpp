@@ -4,6 +4,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -130,10 +131,15 @@ PlatformResult<void> QtWindowManagerPlugin::center() {
 PlatformResult<void> QtWindowManagerPlugin::setFlag(Qt::WindowType flag, bool on) {
     return change([flag, on](QWidget& window) {
         if (window.windowFlags().testFlag(flag) == on) return;
-        // Changing a flag hides the widget; show it again when it was shown.
-        const bool visible = window.isVisible();
-        window.setWindowFlag(flag, on);
-        if (visible) window.show();
+        const Qt::WindowFlags flags = on ? window.windowFlags() | flag : window.windowFlags() & ~Qt::WindowFlags(flag);
+        if (QWindow* native = window.windowHandle()) {
+            // The native window takes the flag as it stands: QWidget::setWindowFlags would make it anew,
+            // hiding it meanwhile and losing what the window system sends it in between.
+            window.overrideWindowFlags(flags);
+            native->setFlags(flags);
+            return;
+        }
+        window.setWindowFlags(flags);
     });
 }
 
