@@ -497,8 +497,7 @@ void DesktopBootstrap::initNativeExtras() {
         trayActions_ = std::make_unique<StreamSubscription>(
             systemTray().actions().listen([this](const QString& action) { handleTrayAction(action); }));
     } catch (...) {
-        Console::writeLine(QStringLiteral("Native extras init: ") + exceptionText(std::current_exception()) + u'\n' +
-                           currentStackTrace());
+        writeLineWithStackTrace(QStringLiteral("Native extras init: ") + exceptionText(std::current_exception()));
     }
 }
 
@@ -518,8 +517,7 @@ void DesktopBootstrap::handleTrayAction(const QString& action) {
             window().close();
         }
     } catch (...) {
-        Console::writeLine(QStringLiteral("Native extras init: ") + exceptionText(std::current_exception()) + u'\n' +
-                           currentStackTrace());
+        writeLineWithStackTrace(QStringLiteral("Native extras init: ") + exceptionText(std::current_exception()));
     }
 }
 

@@ -4,7 +4,6 @@
 #include "app/core/desktop/desktop_slot.h"
 #include "app/core/desktop/platform_capability_detector.h"
 #include "app/core/errors/failure_or.h"
-#include "app/core/utils/json.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QHash>

@@ -11,14 +11,6 @@
 
 namespace morvik {
 
-namespace {
-
-void logFailure(const QString& prefix, const QString& error, const QString& stackTrace) {
-    Console::writeLine(prefix + error + QLatin1Char('\n') + stackTrace);
-}
-
-} // namespace
-
 DesktopLifecycleObserver& DesktopLifecycleObserver::instance() {
     static DesktopLifecycleObserver observer;
     return observer;
@@ -59,7 +51,7 @@ void DesktopLifecycleObserver::pause() {
     try {
         (void)tasks_->checkpointAll();
     } catch (const std::exception& error) {
-        logFailure(QStringLiteral("DesktopLifecycle pause: "), QString::fromUtf8(error.what()), currentStackTrace());
+        writeLineWithStackTrace(QStringLiteral("DesktopLifecycle pause: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -82,13 +74,13 @@ void DesktopLifecycleObserver::detach() {
     try {
         tasks_->cancelAll();
     } catch (const std::exception& error) {
-        logFailure(QStringLiteral("DesktopLifecycle detach: "), QString::fromUtf8(error.what()), currentStackTrace());
+        writeLineWithStackTrace(QStringLiteral("DesktopLifecycle detach: ") + QString::fromUtf8(error.what()));
     }
 }
 
 void DesktopLifecycleObserver::resumeFailed(const QString& error) {
     const QString stackTrace = currentStackTrace();
-    logFailure(QStringLiteral("DesktopLifecycle resume: "), error, stackTrace);
+    Console::writeLine(QStringLiteral("DesktopLifecycle resume: ") + error + u'\n' + stackTrace);
     if (crash_) crash_->recordError(error, stackTrace);
 }
 
