@@ -1,6 +1,7 @@
 #include "app/main/application_main.h"
 
-#include "app/main/app_hooks.h"
+#include "app/shell/app_hooks.h"
+#include "app/shell/app_router_provider.h"
 #include "app/main/boot_sequence.h"
 #include "app/main/morvik_school_erp_app.h"
 
@@ -33,7 +34,7 @@ int applicationMain(EngineContext& context) {
     setApplicationPlugins(&context.plugins());
     app.boot = std::make_unique<BootSequence>(context.plugins(), installedBootHooks(context));
     app.boot->run(&context, [&context, &app] {
-        app.container = std::make_unique<ProviderContainer>();
+        app.container = std::make_unique<ProviderContainer>(shellProviderOverrides());
         BootSequence* boot = app.boot.get();
         auto* root = new MorvikSchoolErpApp(*app.container, installedRootViewHooks(context), [boot] { return boot->cloudReady(); });
         context.setRootView(root);

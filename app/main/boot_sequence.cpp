@@ -1,8 +1,8 @@
 #include "app/main/boot_sequence.h"
 
-#include "app/main/boot_trace.h"
-#include "app/main/fallback_error_view.h"
-#include "app/main/runtime_error_logging.h"
+#include "app/core/utils/boot_trace.h"
+#include "app/core/presentation/fallback_error_view.h"
+#include "app/core/errors/runtime_error_logging.h"
 
 #include "app/core/config/app_environment.h"
 #include "app/core/platform/preferences_store.h"

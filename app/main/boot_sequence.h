@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main/bounded_wait.h"
+#include "app/shell/boot_hooks.h"
 
 #include <QtCore/QFuture>
 
@@ -11,7 +12,6 @@ namespace morvik {
 
 class EngineContext;
 class PluginRegistry;
-class PreferencesStore;
 
 // The bounds of the start-up waits.
 struct BootTimeouts {
@@ -20,20 +20,6 @@ struct BootTimeouts {
     std::chrono::milliseconds preferences{3000};
     std::chrono::milliseconds signOut{3000};
     std::chrono::milliseconds offlineStack{5000};
-};
-
-// The services of later subsystems that start-up calls. An empty hook means the service is not part
-// of this build; start-up traces that where the service would run and goes on.
-struct BootHooks {
-    // Opens the key-value preferences store (the process-wide one unless replaced).
-    std::function<QFuture<PreferencesStore*>()> openPreferences;
-    // The remembered-sign-in check: whether a user is signed in to the cloud, and signing them out.
-    std::function<bool()> cloudUserSignedIn;
-    std::function<QFuture<void>()> signOutCloudUser;
-    // Registers the background handler of push messages.
-    std::function<void()> registerPushBackgroundHandler;
-    // Builds the offline stack (its ready flag is its own).
-    std::function<QFuture<void>()> initializeOfflineStack;
 };
 
 // The application's start-up, in its fixed and traced order. Every step that talks to the cloud or

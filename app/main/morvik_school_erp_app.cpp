@@ -1,9 +1,9 @@
 #include "app/main/morvik_school_erp_app.h"
 
-#include "app/main/boot_trace.h"
+#include "app/core/utils/boot_trace.h"
 #include "app/main/bounded_wait.h"
-#include "app/main/fallback_error_view.h"
-#include "app/main/runtime_error_logging.h"
+#include "app/core/presentation/fallback_error_view.h"
+#include "app/core/errors/runtime_error_logging.h"
 
 #include "app/core/utils/console.h"
 #include "app/core/utils/stack_trace.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main/root_view_hooks.h"
+#include "app/shell/root_view_hooks.h"
 
 #include <QtWidgets/QWidget>
 

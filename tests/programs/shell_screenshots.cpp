@@ -3,15 +3,15 @@
 //   writes frame_light_1280.png, frame_dark_1280.png, frame_collapsed_1280.png, frame_narrow_700.png and
 //   frame_drawer_700.png
 #include "app/core/presentation/enterprise_kpi_card.h"
-#include "app/core/presentation/shell/dashboard_shell.h"
-#include "app/core/presentation/shell/navigation_drawer.h"
-#include "app/core/presentation/shell/section_header.h"
+#include "app/shell/dashboard/dashboard_shell.h"
+#include "app/shell/dashboard/navigation_drawer.h"
+#include "app/shell/dashboard/section_header.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/core/theme/appearance_providers.h"
-#include "app/core/presentation/shell/shell_test_support.h"
+#include "app/shell/dashboard/shell_test_support.h"
 #include "support/event_loop.h"
 
 #include <QtCore/QDir>

@@ -2,7 +2,7 @@
 
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_routes.h"
-#include "app/features/auth/domain/app_user.h"
+#include "app/core/session/app_user.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>

@@ -1,48 +1,13 @@
 #include "app/core/router/app_router_provider.h"
 
-#include "app/core/router/app_routes.h"
-#include "app/core/router/router_refresh_listenable.h"
-#include "app/core/utils/boot_line.h"
-#include "app/core/utils/stack_trace.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
-
-#include <exception>
+#include <stdexcept>
 
 namespace morvik {
-namespace {
 
-template <class Read> void seedOrTrace(const char* what, Read&& read) {
-    try {
-        read();
-    } catch (const std::exception& error) {
-        writeBootLine(QStringLiteral("appRouter: reading %1 failed: %2\n%3")
-                          .arg(QLatin1String(what), QString::fromUtf8(error.what()), currentStackTrace()));
-    }
-}
-
-} // namespace
-
-std::shared_ptr<AppRouter> appRouter(Ref& ref) {
-    writeBootLine(QStringLiteral("appRouter: ENTER"));
-    auto listenable = std::make_shared<RouterRefreshListenable>();
-
-    writeBootLine(QStringLiteral("appRouter: seeding sign-in state and tenant session"));
-    seedOrTrace("authProvider", [&] { listenable->storeAuth(ref.read(authProvider)); });
-    seedOrTrace("tenantContextProvider", [&] { listenable->storeSession(ref.read(tenantContextProvider)); });
-    writeBootLine(QStringLiteral("appRouter: sign-in state %1").arg(authKindText(listenable->auth())));
-
-    writeBootLine(QStringLiteral("appRouter: building the router at %1").arg(AppRoutes::splash));
-    auto router = makeGatedRouter(*ref.read(appRouteTreeProvider), listenable);
-
-    // The subscriptions live with this provider, as long as the router.
-    ref.listen(authProvider, [listenable](const AuthState& auth) {
-        writeBootLine(QStringLiteral("appRouter: sign-in state changed to %1").arg(authKindText(auth)));
-        listenable->storeAuth(auth);
-    });
-    ref.listen(tenantContextProvider,
-               [listenable](const TenantSession& session) { listenable->storeSession(session); });
-    return router;
-}
+const Provider<std::shared_ptr<AppRouter>> appRouterProvider(
+    [](Ref&) -> std::shared_ptr<AppRouter> {
+        throw std::logic_error("appRouterProvider: no router is installed in this container");
+    },
+    "appRouterProvider");
 
 } // namespace morvik

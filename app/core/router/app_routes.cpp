@@ -1,6 +1,6 @@
 #include "app/core/router/app_routes.h"
 
-#include "app/features/auth/domain/app_user.h"
+#include "app/core/session/app_user.h"
 
 #include <array>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "app/core/router/redirect_gate.h"
 
 #include "app/core/router/app_routes.h"
-#include "app/features/auth/domain/auth_state.h"
-#include "app/features/saas/domain/tenant_session.h"
+#include "app/core/session/auth_state.h"
+#include "app/core/session/tenant_session.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/core/router/app_router.h"
-#include "app/features/auth/domain/auth_state.h"
-#include "app/features/saas/domain/tenant_session.h"
+#include "app/core/session/auth_state.h"
+#include "app/core/session/tenant_session.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "app/main/morvik_school_erp_app.h"
 
-#include "app/main/fallback_error_view.h"
+#include "app/core/presentation/fallback_error_view.h"
 
 #include "boot_doubles.h"
 

@@ -4,7 +4,7 @@
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
-#include "app/features/communication/domain/communication_category.h"
+#include "app/core/services/communication/communication_category.h"
 
 #include "morvik/platform/authentication.h"
 #include "morvik/platform/document_database.h"

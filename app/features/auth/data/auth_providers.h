@@ -3,14 +3,14 @@
 #include "app/core/platform/platform_providers.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/auth/domain/auth_repository.h"
+#include "app/features/auth/domain/tenant_membership_repository.h"
 
 #include <memory>
 
 namespace morvik {
 
-std::shared_ptr<AuthRepository> makeAuthRepository(Ref& ref);
-
-inline const auto authRepositoryProvider =
-    Provider<std::shared_ptr<AuthRepository>>(makeAuthRepository, "authRepositoryProvider");
+extern const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
+// The tenant facts that sign-in checks, over the same document database.
+extern const Provider<std::shared_ptr<TenantMembershipRepository>> tenantMembershipRepositoryProvider;
 
 } // namespace morvik

@@ -1,7 +1,7 @@
 #include "app/features/auth/data/local_auth_session.h"
 
 #include "app/core/utils/date_time_text.h"
-#include "app/features/auth/domain/user_role_permissions.h"
+#include "app/core/session/user_role_permissions.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/utils/json.h"
-#include "app/features/auth/domain/app_user.h"
+#include "app/core/session/app_user.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QStringList>

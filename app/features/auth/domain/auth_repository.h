@@ -2,7 +2,7 @@
 
 #include "app/core/errors/failure_or.h"
 #include "app/core/state/subscription.h"
-#include "app/features/auth/domain/app_user.h"
+#include "app/core/session/app_user.h"
 
 #include <QtCore/QString>
 

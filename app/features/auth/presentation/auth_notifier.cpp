@@ -111,8 +111,8 @@ void AuthNotifier::become(AuthSessionSource source, AuthState state) {
     ref().container().set(authSessionSourceProvider, source);
 }
 
-std::shared_ptr<DocumentDatabase> AuthNotifier::documents() const {
-    return ref().read(firebaseFirestoreInstanceProvider);
+std::shared_ptr<TenantMembershipRepository> AuthNotifier::tenants() const {
+    return ref().read(tenantMembershipRepositoryProvider);
 }
 
 // ---- start-up restore
@@ -269,7 +269,7 @@ std::optional<QString> AuthNotifier::signIn(const QString& email, const QString&
     }
     const QString schoolId = user.schoolId.value_or(QString());
     // A tenant whose state cannot be read refuses the sign-in as a suspended one would.
-    if (user.role != UserRole::superAdmin && !schoolId.isEmpty() && tenantStatus(schoolId) != TenantStatus::active) {
+    if (user.role != UserRole::superAdmin && !schoolId.isEmpty() && tenantStatus(schoolId) != TenantAccessStatus::active) {
         (void)repository_->signOut();
         becomeSignedOut();
         return suspendedMessage;
@@ -325,10 +325,10 @@ void AuthNotifier::signOut() {
 bool AuthNotifier::refuseSuspendedSchool(const AppUser& user, std::optional<bool> rememberedSuspension) {
     const QString schoolId = user.schoolId.value_or(QString());
     if (user.role == UserRole::superAdmin || schoolId.isEmpty()) return false;
-    const TenantStatus status = tenantStatus(schoolId);
+    const TenantAccessStatus status = tenantStatus(schoolId);
     // Off the interactive sign-in an unreadable tenant keeps what the remembered session knows.
-    const bool suspended = status == TenantStatus::suspended ||
-                           (status == TenantStatus::unreadable && rememberedSuspension.value_or(false));
+    const bool suspended = status == TenantAccessStatus::suspended ||
+                           (status == TenantAccessStatus::unreadable && rememberedSuspension.value_or(false));
     if (!suspended) return false;
     signOut();
     signedOutReason_ = suspendedMessage;
@@ -354,54 +354,24 @@ bool AuthNotifier::userMatchesTenantScope(const QString& uid, const QString& cod
                (session->schoolCode.value_or(QString()).toUpper() == upperCode || session->tenantId == code ||
                 session->schoolId == code);
     }
-    const std::shared_ptr<DocumentDatabase> database = documents();
-    if (!database) return false;
-    const PlatformResult<DocumentSnapshot> profile = database->collection(QStringLiteral("users")).doc(uid).get();
+    const FailureOr<SignInProfile> profile = tenants()->signInProfile(uid);
     if (!profile) return false;
-    const QString profileSchoolId = profile->get(QStringLiteral("schoolId")).toText();
-    if (profile->get(QStringLiteral("schoolCode")).toText().toUpper() == upperCode ||
-        profile->get(QStringLiteral("tenantId")).toText() == code || profileSchoolId == code)
+    const QString profileSchoolId = profile->schoolId.value_or(QString());
+    if (profile->schoolCode.value_or(QString()).toUpper() == upperCode || profile->tenantId == code ||
+        profileSchoolId == code)
         return true;
-
-    const PlatformResult<QuerySnapshot> schools = database->collection(QStringLiteral("schools"))
-                                                      .whereEqualTo(QStringLiteral("schoolCode"), upperCode)
-                                                      .limit(1)
-                                                      .get();
-    if (!schools) return false;
-    if (!schools->documents().empty())
-        return !profileSchoolId.isEmpty() && schools->documents().front().id() == profileSchoolId;
-
-    const PlatformResult<QuerySnapshot> tenants = database->collection(QStringLiteral("saas_tenants"))
-                                                      .whereEqualTo(QStringLiteral("schoolCode"), upperCode)
-                                                      .limit(1)
-                                                      .get();
-    if (!tenants || tenants->documents().empty()) return false;
-    return !profileSchoolId.isEmpty() &&
-           tenants->documents().front().get(QStringLiteral("schoolId")).toText() == profileSchoolId;
+    const std::optional<QString> codedSchoolId = tenants()->schoolIdOfCode(upperCode);
+    return codedSchoolId && !profileSchoolId.isEmpty() && *codedSchoolId == profileSchoolId;
 }
 
-AuthNotifier::TenantStatus AuthNotifier::tenantStatus(const QString& schoolId) {
+TenantAccessStatus AuthNotifier::tenantStatus(const QString& schoolId) {
     if (!isOnline()) {
         const std::optional<LocalAuthSession> session = store_->load();
         if (session && session->schoolId == schoolId)
-            return session->tenantSuspended ? TenantStatus::suspended : TenantStatus::active;
-        return TenantStatus::active;
+            return session->tenantSuspended ? TenantAccessStatus::suspended : TenantAccessStatus::active;
+        return TenantAccessStatus::active;
     }
-    const std::shared_ptr<DocumentDatabase> database = documents();
-    if (!database) return TenantStatus::unreadable;
-    const PlatformResult<QuerySnapshot> tenants = database->collection(QStringLiteral("saas_tenants"))
-                                                      .whereEqualTo(QStringLiteral("schoolId"), schoolId)
-                                                      .limit(1)
-                                                      .get();
-    if (!tenants) return TenantStatus::unreadable;
-    if (tenants->documents().empty()) return TenantStatus::active;
-    const DocumentSnapshot& tenant = tenants->documents().front();
-    if (!tenant.contains(QStringLiteral("status"))) return TenantStatus::active;
-    const DocumentValue status = tenant.get(QStringLiteral("status"));
-    if (!status.isText()) return TenantStatus::unreadable;
-    return status.toText() == QLatin1String("suspended") || status.toText() == QLatin1String("deleted")
-               ? TenantStatus::suspended
-               : TenantStatus::active;
+    return tenants()->tenantStatus(schoolId);
 }
 
 // ---- the remembered session
@@ -420,29 +390,19 @@ FailureOr<void> AuthNotifier::persistLocalSession(const AppUser& user, const std
         mustChangePassword = previous->mustChangePassword;
     }
     if (isOnline()) {
-        const std::shared_ptr<DocumentDatabase> database = documents();
-        const PlatformResult<DocumentSnapshot> profile =
-            answerWithin<PlatformResult<DocumentSnapshot>>(
-                profileReadTimeout,
-                [&]() -> PlatformResult<DocumentSnapshot> {
-                    if (!database)
-                        return PlatformError(errorCodes::unavailable, QStringLiteral("no document database"));
-                    return database->collection(QStringLiteral("users")).doc(user.uid).get();
-                },
-                [] {})
-                .value_or(PlatformError(errorCodes::deadlineExceeded, QStringLiteral("the read took longer than 2 s")));
+        const FailureOr<SignInProfile> profile =
+            answerWithin<FailureOr<SignInProfile>>(
+                profileReadTimeout, [&] { return tenants()->signInProfile(user.uid); }, [] {})
+                .value_or(ServerFailure(QStringLiteral("the read took longer than 2 s")));
         if (!profile) {
-            trace(QStringLiteral("enrich users doc skipped: ") + profile.error().message());
+            trace(QStringLiteral("enrich users doc skipped: ") + profile.failure().message);
         } else {
-            if (profile->get(QStringLiteral("tenantId")).isText())
-                tenantId = profile->get(QStringLiteral("tenantId")).toText();
-            if (!schoolCode && profile->get(QStringLiteral("schoolCode")).isText())
-                schoolCode = profile->get(QStringLiteral("schoolCode")).toText();
-            if (profile->get(QStringLiteral("mustChangePassword")).isBool())
-                mustChangePassword = profile->get(QStringLiteral("mustChangePassword")).toBool();
+            if (profile->tenantId) tenantId = profile->tenantId;
+            if (!schoolCode && profile->schoolCode) schoolCode = profile->schoolCode;
+            if (profile->mustChangePassword) mustChangePassword = *profile->mustChangePassword;
         }
         // The suspension found now is what the offline checks will rely on.
-        if (user.schoolId && tenantStatus(*user.schoolId) == TenantStatus::active) tenantSuspended = false;
+        if (user.schoolId && tenantStatus(*user.schoolId) == TenantAccessStatus::active) tenantSuspended = false;
     }
     LocalAuthSession session =
         LocalAuthSession::fromAppUser(user, schoolCode, tenantId, tenantSuspended, services_.clock->now());

@@ -6,7 +6,8 @@
 #include "app/core/utils/clock.h"
 #include "app/features/auth/data/local_auth_session_store.h"
 #include "app/features/auth/domain/auth_repository.h"
-#include "app/features/auth/domain/auth_state.h"
+#include "app/features/auth/domain/tenant_membership_repository.h"
+#include "app/core/session/auth_state.h"
 
 #include <chrono>
 #include <functional>
@@ -16,7 +17,6 @@
 namespace morvik {
 
 class DelayScheduler;
-class DocumentDatabase;
 class PreferencesStore;
 
 // Where the present sign-in state came from.
@@ -77,8 +77,6 @@ protected:
     AuthState build(Ref& ref) override;
 
 private:
-    enum class TenantStatus { active, suspended, unreadable };
-
     void restoreSession();
     void restoreSessionBody();
     void tryUpgradeToCloudSession();
@@ -87,7 +85,7 @@ private:
     void onCloudUser(const std::optional<AppUser>& user);
 
     bool userMatchesTenantScope(const QString& uid, const QString& code);
-    TenantStatus tenantStatus(const QString& schoolId);
+    TenantAccessStatus tenantStatus(const QString& schoolId);
     bool isOnline() const;
     // True when the user's school is known to be suspended; then the user is signed out with the reason.
     bool refuseSuspendedSchool(const AppUser& user, std::optional<bool> rememberedSuspension = std::nullopt);
@@ -102,7 +100,7 @@ private:
     template <class T>
     std::optional<T> answerWithin(std::chrono::milliseconds limit, const std::function<T()>& work,
                                   std::function<void()> onTimeout);
-    std::shared_ptr<DocumentDatabase> documents() const;
+    std::shared_ptr<TenantMembershipRepository> tenants() const;
 
     AuthNotifierServices services_;
     std::shared_ptr<AuthRepository> repository_;

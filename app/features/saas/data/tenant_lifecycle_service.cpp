@@ -1,7 +1,7 @@
 #include "app/features/saas/data/tenant_lifecycle_service.h"
 
 #include "app/core/utils/clock.h"
-#include "app/features/auth/domain/app_user.h"
+#include "app/core/session/app_user.h"
 #include "app/features/saas/data/secondary_auth_service.h"
 #include "app/features/saas/data/tenant_provisioning_documents.h"
 #include "app/features/saas/domain/saas_records.h"

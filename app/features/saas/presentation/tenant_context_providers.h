@@ -3,8 +3,8 @@
 #include "app/core/state/notifier.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/auth/data/local_auth_session.h"
-#include "app/features/auth/domain/app_user.h"
-#include "app/features/saas/domain/tenant_session.h"
+#include "app/core/session/app_user.h"
+#include "app/core/session/tenant_session.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,8 @@
 
 #include "app/core/desktop/future_outcome.h"
 #include "app/core/presentation/progress_ring.h"
-#include "app/core/presentation/shell/shell_actions.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 #include "app/core/theme/material_icons.h"
@@ -10,7 +11,7 @@
 #include "app/features/users/presentation/user_providers.h"
 #include "app/features/users/presentation/widgets/user_filters_bar.h"
 #include "app/features/users/presentation/widgets/user_list_item.h"
-#include "app/main/runtime_error_logging.h"
+#include "app/core/errors/runtime_error_logging.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QFrame>
@@ -113,7 +114,7 @@ QWidget* UserManagementScreen::listOf(const std::vector<ManagedUser>& users) {
     for (const ManagedUser& user : users) {
         const QString id = user.id;
         column->addWidget(new UserListItem(
-            user, [this, id] { shell_actions::goTo(container_, UserPaths::edit(id)); },
+            user, [this, id] { container_.read(appRouterProvider)->go(UserPaths::edit(id)); },
             [this, id] { deleteUser(id); }));
     }
     column->addStretch();

@@ -1,7 +1,7 @@
 #include "app/core/navigation/erp_navigation.h"
 
 #include "app/core/router/app_router.h"
-#include "app/features/auth/domain/app_user.h"
+#include "app/core/session/app_user.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/core/router/app_routes.h"
 #include "app/core/router/redirect_gate.h"
-#include "app/features/auth/domain/auth_state.h"
-#include "app/features/saas/domain/tenant_session.h"
+#include "app/core/session/auth_state.h"
+#include "app/core/session/tenant_session.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "app/core/platform/preferences_store.h"
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/auth_repository_impl.h"
-#include "app/features/auth/presentation/auth_root_binding.h"
+#include "app/shell/auth_root_binding.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
 #include "document_database/memory_document_database.h"

@@ -1,6 +1,6 @@
 #include "app/features/communication/presentation/notification_providers.h"
 
-#include "app/core/presentation/shell/shell_test_support.h"
+#include "app/shell/dashboard/shell_test_support.h"
 #include "support/event_loop.h"
 
 #include <gtest/gtest.h>

@@ -3,14 +3,14 @@
 #include "app/core/platform/platform_providers.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/shell/app_top_bar.h"
-#include "app/core/presentation/shell/dashboard_shell.h"
-#include "app/core/presentation/shell/top_bar_search_box.h"
+#include "app/shell/dashboard/app_top_bar.h"
+#include "app/shell/dashboard/dashboard_shell.h"
+#include "app/shell/dashboard/top_bar_search_box.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/core/presentation/widgets/list_tile.h"
 
-#include "app/core/router/routes/route_table_environment.h"
+#include "app/shell/routes/route_table_environment.h"
 #include "support/event_loop.h"
 
 #include <gtest/gtest.h>

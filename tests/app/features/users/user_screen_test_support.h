@@ -4,7 +4,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/core/router/routes/dashboard_areas.h"
+#include "app/shell/routes/dashboard_areas.h"
 #include "app/core/state/provider_container.h"
 #include "app/core/utils/clock.h"
 #include "app/features/users/data/user_repository_impl.h"

@@ -1,7 +1,7 @@
 #include "app/core/services/communication/fcm_service.h"
 
 #include "app/core/desktop/delay_scheduler.h"
-#include "app/features/communication/domain/communication_category.h"
+#include "app/core/services/communication/communication_category.h"
 
 #include "cloud_core/embedded_cloud.h"
 #include "document_database/document_database_plugins.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/router/app_router.h"
 #include "app/core/state/provider_container.h"
-#include "app/features/auth/domain/app_user.h"
+#include "app/core/session/app_user.h"
 #include "app/features/saas/domain/saas_records.h"
 
 #include "document_database/memory_document_database.h"

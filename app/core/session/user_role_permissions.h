@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/core/session/app_permission_set.h"
+#include "app/core/session/user_role.h"
+
+namespace morvik {
+
+// The fixed role-to-permission matrix. Permissions are never granted per user: a user holds exactly the
+// set of their role.
+namespace UserRolePermissions {
+
+// A new copy of the role's set, in the matrix order.
+AppPermissionSet defaultPermissions(UserRole role);
+
+// Whether the role's set holds the permission, without copying the set.
+bool holds(UserRole role, AppPermission permission);
+
+} // namespace UserRolePermissions
+
+} // namespace morvik

@@ -1,0 +1,65 @@
+#include "app/features/auth/data/tenant_membership_repository_impl.h"
+
+#include "morvik/platform/document_database.h"
+
+namespace morvik {
+namespace {
+
+std::optional<QString> textField(const DocumentSnapshot& document, const QString& field) {
+    const DocumentValue value = document.get(field);
+    return value.isText() ? std::optional<QString>(value.toText()) : std::nullopt;
+}
+
+} // namespace
+
+TenantMembershipRepositoryImpl::TenantMembershipRepositoryImpl(std::shared_ptr<DocumentDatabase> documents)
+    : documents_(std::move(documents)) {}
+
+FailureOr<SignInProfile> TenantMembershipRepositoryImpl::signInProfile(const QString& uid) {
+    if (!documents_) return ServerFailure(QStringLiteral("no document database"));
+    const PlatformResult<DocumentSnapshot> profile = documents_->collection(QStringLiteral("users")).doc(uid).get();
+    if (!profile) return ServerFailure(profile.error().message());
+    SignInProfile facts{.schoolId = textField(*profile, QStringLiteral("schoolId")),
+                        .schoolCode = textField(*profile, QStringLiteral("schoolCode")),
+                        .tenantId = textField(*profile, QStringLiteral("tenantId")),
+                        .mustChangePassword = std::nullopt};
+    if (const DocumentValue flag = profile->get(QStringLiteral("mustChangePassword")); flag.isBool())
+        facts.mustChangePassword = flag.toBool();
+    return facts;
+}
+
+std::optional<QString> TenantMembershipRepositoryImpl::schoolIdOfCode(const QString& upperCode) {
+    if (!documents_) return std::nullopt;
+    const PlatformResult<QuerySnapshot> schools = documents_->collection(QStringLiteral("schools"))
+                                                      .whereEqualTo(QStringLiteral("schoolCode"), upperCode)
+                                                      .limit(1)
+                                                      .get();
+    if (!schools) return std::nullopt;
+    if (!schools->documents().empty()) return schools->documents().front().id();
+
+    const PlatformResult<QuerySnapshot> tenants = documents_->collection(QStringLiteral("saas_tenants"))
+                                                      .whereEqualTo(QStringLiteral("schoolCode"), upperCode)
+                                                      .limit(1)
+                                                      .get();
+    if (!tenants || tenants->documents().empty()) return std::nullopt;
+    return tenants->documents().front().get(QStringLiteral("schoolId")).toText();
+}
+
+TenantAccessStatus TenantMembershipRepositoryImpl::tenantStatus(const QString& schoolId) {
+    if (!documents_) return TenantAccessStatus::unreadable;
+    const PlatformResult<QuerySnapshot> tenants = documents_->collection(QStringLiteral("saas_tenants"))
+                                                      .whereEqualTo(QStringLiteral("schoolId"), schoolId)
+                                                      .limit(1)
+                                                      .get();
+    if (!tenants) return TenantAccessStatus::unreadable;
+    if (tenants->documents().empty()) return TenantAccessStatus::active;
+    const DocumentSnapshot& tenant = tenants->documents().front();
+    if (!tenant.contains(QStringLiteral("status"))) return TenantAccessStatus::active;
+    const DocumentValue status = tenant.get(QStringLiteral("status"));
+    if (!status.isText()) return TenantAccessStatus::unreadable;
+    return status.toText() == QLatin1String("suspended") || status.toText() == QLatin1String("deleted")
+               ? TenantAccessStatus::suspended
+               : TenantAccessStatus::active;
+}
+
+} // namespace morvik

@@ -1,0 +1,81 @@
+#include "app/shell/app_hooks.h"
+
+#include "app/shell/offline_stack_hooks.h"
+#include "app/shell/push_hooks.h"
+
+#include "app/core/desktop/desktop_bootstrap.h"
+#include "app/core/master_data/master_data_service.h"
+#include "app/core/platform/platform_providers.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/router/router_page_stack.h"
+#include "app/core/services/communication/fcm_background_handler.h"
+#include "app/core/theme/appearance_binding.h"
+#include "app/core/theme/appearance_providers.h"
+#include "app/shell/auth_root_binding.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+
+#include "morvik/platform/async_failure.h"
+#include "morvik/platform/authentication.h"
+#include "morvik/platform/engine_context.h"
+#include "morvik/platform/plugin_names.h"
+#include "morvik/platform/plugin_registry.h"
+#include "morvik/platform/push_messaging.h"
+
+namespace morvik {
+
+BootHooks installedBootHooks(EngineContext& context) {
+    PluginRegistry& registry = context.plugins();
+    BootHooks hooks; // the preferences store is the process-wide one (BootSequence's default)
+    hooks.initializeOfflineStack = initializeOfflineStack;
+    if (registry.isAvailable(plugins::authentication)) {
+        hooks.cloudUserSignedIn = [&registry] {
+            Authentication* auth = defaultAuthentication(&registry);
+            return auth && auth->currentUser().has_value();
+        };
+        hooks.signOutCloudUser = [&registry]() -> QFuture<void> {
+            Authentication* auth = defaultAuthentication(&registry);
+            if (!auth)
+                return QtFuture::makeExceptionalFuture(
+                    AsyncFailure(registry.unavailableReason(plugins::authentication)));
+            const auto signedOut = auth->signOut();
+            if (!signedOut) return QtFuture::makeExceptionalFuture(AsyncFailure(signedOut.error().message()));
+            return QtFuture::makeReadyFuture();
+        };
+    }
+    if (const auto push = registry.get<PushMessagingPlugin>(plugins::pushMessaging)) {
+        hooks.registerPushBackgroundHandler = [push, &registry] {
+            push->setBackgroundMessageHandler(
+                [&registry](const PushMessage& message) { firebaseMessagingBackgroundHandler(registry, message); });
+        };
+    }
+    return hooks;
+}
+
+RootViewHooks installedRootViewHooks(EngineContext&) {
+    RootViewHooks hooks;
+    hooks.buildApplicationFrame = [](ProviderContainer& container) -> QWidget* {
+        return new RouterPageStack(container.read(appRouterProvider));
+    };
+    hooks.themeMode = [](ProviderContainer& container) -> QString {
+        return themeModeName(container.read(themeModeProvider));
+    };
+    hooks.bindThemes = [](ProviderContainer& container, QWidget& root) { return watchAppearance(container, root); };
+    hooks.listenSignedIn = listenSignedInUsers;
+    hooks.effectiveSchoolId = [](ProviderContainer& container) -> QString {
+        return container.read(effectiveSchoolIdProvider).value_or(QString());
+    };
+    hooks.listenEffectiveSchoolId = [](ProviderContainer& container, std::function<void(const QString&)> onChange) {
+        return container.listen(
+            effectiveSchoolIdProvider,
+            [onChange = std::move(onChange)](const std::optional<QString>& id) { onChange(id.value_or(QString())); });
+    };
+    hooks.attachLifecycleObserver = attachLifecycleObserver;
+    hooks.bindSchoolToSync = bindSchoolToSync;
+    hooks.setupPush = setupPushAtStart;
+    hooks.bindPushToUser = bindPushToSignedInUser;
+    hooks.initializeDesktop = [] { return DesktopBootstrap::instance().ensureInitialized(); };
+    hooks.loadMasterData = [] { return MasterDataService::instance().ensureLoaded(); };
+    return hooks;
+}
+
+} // namespace morvik

@@ -1,0 +1,167 @@
+#include "app/shell/dashboard/nav_destination.h"
+
+#include "app/core/session/app_user.h"
+
+namespace morvik {
+namespace {
+
+using P = AppPermission;
+
+// The bundled icon font has one style per symbol, so an entry's selected icon is the same glyph; the
+// tile tells selection apart by colour, size and weight.
+NavDestination entry(const char* label, const char* route, P permission, const char* icon) {
+    const QString glyph = QString::fromLatin1(icon);
+    return {QString::fromUtf8(label), glyph, glyph, QString::fromLatin1(route), permission};
+}
+
+std::vector<NavDestination> administrationItems(bool superAdmin) {
+    std::vector<NavDestination> items;
+    if (superAdmin) {
+        items.push_back(entry("Platform Overview", "/dashboard/super-admin", P::platformManage, "space_dashboard"));
+    } else {
+        items.push_back(entry("Dashboard", "/dashboard/school-admin", P::dashboardAdminView, "space_dashboard"));
+    }
+    if (superAdmin) {
+        items.push_back(entry("Schools", "/dashboard/schools", P::platformManage, "business"));
+        items.push_back(entry("Multi-Tenant SaaS", "/dashboard/saas", P::platformManage, "hub"));
+        items.push_back(entry("Enterprise AI", "/dashboard/ai", P::platformManage, "smart_toy"));
+    }
+    const std::vector<NavDestination> shared{
+        entry("Admissions", "/dashboard/admissions", P::admissionsView, "person_add_alt_1"),
+        entry("Students", "/dashboard/students", P::studentView, "groups"),
+        entry("Teachers", "/dashboard/teachers", P::teacherView, "school"),
+        entry("Staff", "/dashboard/staffs", P::staffView, "badge"),
+        entry("Attendance", "/dashboard/attendance", P::attendanceView, "fact_check"),
+        entry("Financials", "/dashboard/financials", P::feesView, "account_balance_wallet"),
+        entry("Payments", "/dashboard/payments", P::feesView, "payments"),
+        // The bundled font has no "groups_3"; "people" is its nearest glyph.
+        entry("HR & Payroll", "/dashboard/hr", P::staffView, "people"),
+        entry("Calendar & Timetable", "/dashboard/calendar", P::calendarView, "calendar_today"),
+        entry("Library", "/dashboard/library", P::libraryManage, "local_library"),
+        entry("ID Cards", "/dashboard/id-cards", P::idCardsView, "badge"),
+        entry("Certificates", "/dashboard/certificates", P::certificatesView, "workspace_premium"),
+        entry("Inventory", "/dashboard/inventory", P::inventoryView, "inventory_2"),
+        entry("Transport", "/dashboard/facilities/transport", P::transportView, "directions_bus"),
+        entry("Visitors", "/dashboard/facilities/visitors", P::visitorsView, "badge"),
+        entry("Communications", "/dashboard/communications", P::communicationsView, "forum"),
+        entry("Live Chat", "/dashboard/chat", P::chatView, "chat_bubble"),
+        entry("Helpdesk & Support", "/dashboard/support", P::supportView, "support_agent"),
+        entry("Executive Analytics", "/dashboard/analytics", P::analyticsView, "bar_chart"),
+        entry("Settings", "/dashboard/settings", P::settingsView, "settings"),
+    };
+    items.insert(items.end(), shared.begin(), shared.end());
+    return items;
+}
+
+std::vector<NavDestination> teacherItems() {
+    constexpr P view = P::dashboardTeacherView;
+    return {
+        entry("Dashboard", "/dashboard/teacher", view, "space_dashboard"),
+        entry("Profile", "/dashboard/teacher/profile", view, "person"),
+        entry("Attendance", "/dashboard/teacher/attendance", view, "fact_check"),
+        entry("Homework", "/dashboard/teacher/homework", view, "menu_book"),
+        entry("Assignments", "/dashboard/teacher/assignments", view, "assignment"),
+        entry("Results", "/dashboard/teacher/results", view, "assessment"),
+        entry("Timetable", "/dashboard/teacher/timetable", view, "schedule"),
+        entry("Library", "/dashboard/teacher/library", view, "local_library"),
+        entry("Salary", "/dashboard/teacher/salary", view, "payments"),
+        entry("Notifications", "/dashboard/teacher/notifications", view, "notifications"),
+        entry("Messages", "/dashboard/teacher/messages", view, "chat_bubble"),
+    };
+}
+
+// "Finance" opens the portal's fees page: the portal has no page of its own under "finance".
+std::vector<NavDestination> studentItems() {
+    constexpr P view = P::dashboardStudentView;
+    return {
+        entry("Dashboard", "/dashboard/student", view, "space_dashboard"),
+        entry("Profile", "/dashboard/student/profile", view, "person"),
+        entry("Attendance", "/dashboard/student/attendance", view, "fact_check"),
+        entry("Homework", "/dashboard/student/homework", view, "menu_book"),
+        entry("Timetable", "/dashboard/student/timetable", view, "schedule"),
+        entry("Library", "/dashboard/student/library", view, "local_library"),
+        entry("Results", "/dashboard/student/results", view, "assessment"),
+        entry("Finance", "/dashboard/student/fees", view, "account_balance_wallet"),
+        entry("Notifications", "/dashboard/student/notifications", view, "notifications"),
+        entry("Messages", "/dashboard/student/messages", view, "chat_bubble"),
+    };
+}
+
+std::vector<NavDestination> parentItems() {
+    constexpr P view = P::dashboardParentView;
+    return {
+        entry("Dashboard", "/dashboard/parent", view, "space_dashboard"),
+        entry("My Children", "/dashboard/parent/child", view, "family_restroom"),
+        entry("Attendance", "/dashboard/parent/attendance", view, "fact_check"),
+        entry("Results", "/dashboard/parent/results", view, "assessment"),
+        entry("Homework", "/dashboard/parent/homework", view, "menu_book"),
+        entry("Timetable", "/dashboard/parent/timetable", view, "schedule"),
+        entry("Library", "/dashboard/parent/library", view, "local_library"),
+        entry("Finance", "/dashboard/parent/fees", view, "account_balance_wallet"),
+        entry("Notifications", "/dashboard/parent/notifications", view, "notifications"),
+        entry("Messages", "/dashboard/parent/messages", view, "chat_bubble"),
+    };
+}
+
+std::vector<NavDestination> staffItems() {
+    constexpr P view = P::dashboardStaffView;
+    return {
+        entry("Dashboard", "/dashboard/staff", view, "space_dashboard"),
+        entry("Admissions", "/dashboard/staff/admissions", view, "person_add_alt_1"),
+        entry("Finance", "/dashboard/staff/finance", view, "account_balance_wallet"),
+        entry("Library", "/dashboard/staff/library", view, "local_library"),
+        entry("Fees Collection", "/dashboard/financials", view, "receipt_long"),
+        entry("Student Search", "/dashboard/search", view, "person_search"),
+        entry("Salary", "/dashboard/staff/salary", view, "payments"),
+        entry("Own Attendance", "/dashboard/staff/attendance", view, "fact_check"),
+        entry("Messages", "/dashboard/staff/messages", view, "chat_bubble"),
+    };
+}
+
+} // namespace
+
+std::vector<NavDestination> getNavItems(const std::optional<AppUser>& user) {
+    if (!user) return {};
+    switch (user->role) {
+    case UserRole::superAdmin:
+        return administrationItems(true);
+    case UserRole::schoolAdmin:
+    case UserRole::campusAdmin:
+    case UserRole::principal:
+    case UserRole::vicePrincipal:
+        return administrationItems(false);
+    case UserRole::teacher:
+    case UserRole::classTeacher:
+        return teacherItems();
+    case UserRole::student:
+        return studentItems();
+    case UserRole::parent:
+        return parentItems();
+    case UserRole::accountant:
+    case UserRole::librarian:
+    case UserRole::receptionist:
+    case UserRole::transportManager:
+    case UserRole::inventoryManager:
+    case UserRole::hrManager:
+        break;
+    }
+    return staffItems();
+}
+
+std::vector<NavDestination> filterNavItems(const std::vector<NavDestination>& items, const QString& filterText) {
+    if (filterText.isEmpty()) return items;
+    const QString wanted = filterText.toLower();
+    std::vector<NavDestination> kept;
+    for (const NavDestination& item : items) {
+        if (item.label.toLower().contains(wanted)) kept.push_back(item);
+    }
+    return kept;
+}
+
+bool isNavItemSelected(const NavDestination& item, const QString& location) {
+    static const QString platformOverview = QStringLiteral("/dashboard/super-admin");
+    if (item.route == platformOverview) return location == platformOverview;
+    return location.startsWith(item.route);
+}
+
+} // namespace morvik

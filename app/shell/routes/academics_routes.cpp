@@ -1,0 +1,88 @@
+#include "app/shell/routes/dashboard_areas.h"
+
+#include "app/shell/routes/route_placeholder.h"
+
+namespace morvik {
+
+Route academicsArea(ProviderContainer&) {
+    return {
+        .pattern = "/dashboard/academics",
+        .name = "academics",
+        .page = placeholderScreen("AcademicDashboardScreen"),
+        .children = {
+            {.pattern = "terms",
+             .name = "terms-list",
+             .page = placeholderScreen("TermListScreen"),
+             .children = {{.pattern = "new", .page = placeholderScreen("TermFormScreen")},
+                          {.pattern = ":id", .page = placeholderScreen("TermFormScreen", {pathArgument("id")})}}},
+            {.pattern = "exams",
+             .name = "exams-list",
+             .page = placeholderScreen("ExamListScreen"),
+             .children = {{.pattern = "new", .page = placeholderScreen("ExamFormScreen")},
+                          {.pattern = ":id", .page = placeholderScreen("ExamFormScreen", {pathArgument("id")})}}},
+            {.pattern = "timetable", .name = "timetable-builder", .page = placeholderScreen("TimetableBuilderScreen")},
+            {.pattern = "homework",
+             .name = "homework-dashboard",
+             .page = placeholderScreen("HomeworkDashboardScreen"),
+             .children =
+                 {
+                     // The status segment is matched but not handed to the list.
+                     {.pattern = "list/:status", .page = placeholderScreen("HomeworkListScreen")},
+                     {.pattern = "new", .page = placeholderScreen("HomeworkFormScreen")},
+                     {.pattern = "edit/:id", .page = placeholderScreen("HomeworkFormScreen", {pathArgument("id")})},
+                     {.pattern = "teacher", .page = placeholderScreen("TeacherHomeworkScreen")},
+                     {.pattern = "student", .page = placeholderScreen("StudentHomeworkScreen")},
+                     {.pattern = "parent", .page = placeholderScreen("ParentHomeworkScreen")},
+                     {.pattern = "reports", .page = placeholderScreen("HomeworkReportsScreen")},
+                 }},
+            {.pattern = "examination",
+             .name = "examination-dashboard",
+             .page = placeholderScreen("ExaminationDashboardScreen"),
+             .children =
+                 {
+                     {.pattern = "list", .page = placeholderScreen("ExaminationListScreen")},
+                     {.pattern = "new", .page = placeholderScreen("ExaminationFormScreen")},
+                     {.pattern = "schedule/:examId",
+                      .page = placeholderScreen("ExamScheduleScreen", {pathArgument("examId")})},
+                     {.pattern = "marks-entry", .page = placeholderScreen("MarksEntryScreen")},
+                     {.pattern = "result-engine", .page = placeholderScreen("ExaminationResultHubScreen")},
+                     {.pattern = "results", .page = placeholderScreen("ResultListScreen")},
+                     // Matches only the leading part of ".../report-cards/detail/<id>"; the next row takes that.
+                     {.pattern = "report-cards/:examId",
+                      .page = placeholderScreen("ReportCardListScreen", {pathArgument("examId")})},
+                     {.pattern = "report-cards/detail/:reportCardId",
+                      .page = placeholderScreen("ReportCardDetailScreen", {pathArgument("reportCardId")})},
+                     {.pattern = "analytics/:examId",
+                      .page = placeholderScreen("ResultAnalyticsScreen", {pathArgument("examId")})},
+                     {.pattern = "student-report-cards/:studentId",
+                      .page = placeholderScreen("StudentReportCardsScreen", {pathArgument("studentId")})},
+                     {.pattern = ":id", .page = placeholderScreen("ExaminationFormScreen", {pathArgument("id")})},
+                 }},
+        }};
+}
+
+Route calendarArea(ProviderContainer&) {
+    return {.pattern = "/dashboard/calendar",
+            .name = "calendar-dashboard",
+            .page = placeholderScreen("TimetableCalendarDashboardScreen"),
+            .children = {
+                {.pattern = "view", .page = placeholderScreen("AcademicCalendarScreen")},
+                {.pattern = "class", .page = placeholderScreen("ClassTimetableScreen")},
+                {.pattern = "teacher", .page = placeholderScreen("TeacherTimetableScreen")},
+                {.pattern = "builder", .page = placeholderScreen("TimetableBuilderScreen")},
+                {.pattern = "reports", .page = placeholderScreen("TimetableReportsScreen")},
+                {.pattern = "student", .page = placeholderScreen("StudentTimetableScreen")},
+            }};
+}
+
+Route eventsArea(ProviderContainer&) {
+    return {.pattern = "/dashboard/events",
+            .name = "events",
+            .page = placeholderScreen("CalendarDashboardScreen"),
+            .children = {
+                {.pattern = "list", .page = placeholderScreen("EventListScreen")},
+                {.pattern = "notifications", .page = placeholderScreen("NotificationCenterScreen")},
+            }};
+}
+
+} // namespace morvik

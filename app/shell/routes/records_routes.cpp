@@ -1,0 +1,113 @@
+#include "app/shell/routes/dashboard_areas.h"
+
+#include "app/shell/routes/route_placeholder.h"
+
+namespace morvik {
+
+Route studentsArea(ProviderContainer&) {
+    return {
+        .pattern = "/dashboard/students",
+        .name = "students",
+        .page = placeholderScreen("StudentDashboardScreen"),
+        .children = {
+            {.pattern = "list", .name = "students-list", .page = placeholderScreen("StudentListScreen")},
+            {.pattern = "archived", .name = "students-archived", .page = placeholderScreen("ArchivedStudentsScreen")},
+            {.pattern = "lifecycle",
+             .name = "students-lifecycle",
+             .page = placeholderScreen("StudentLifecycleHubScreen")},
+            // Before ":id": "new" opens the form, never the details of a student called new.
+            {.pattern = "new", .name = "student-create", .page = placeholderScreen("StudentFormScreen")},
+            {.pattern = ":id",
+             .name = "student-details",
+             .page = placeholderScreen("StudentDetailsScreen", {pathArgument("id")}),
+             .children = {{.pattern = "edit",
+                           .name = "student-edit",
+                           .page = placeholderScreen("StudentFormScreen", {pathArgument("id")})}}},
+        }};
+}
+
+Route teachersArea(ProviderContainer&) {
+    return {
+        .pattern = "/dashboard/teachers",
+        .name = "teachers",
+        .page = placeholderScreen("TeacherDashboardScreen"),
+        .children = {
+            {.pattern = "list", .name = "teachers-list", .page = placeholderScreen("TeacherListScreen")},
+            {.pattern = "archived", .name = "teachers-archived", .page = placeholderScreen("ArchivedTeachersScreen")},
+            {.pattern = "new", .name = "teacher-create", .page = placeholderScreen("TeacherFormScreen")},
+            {.pattern = ":id",
+             .name = "teacher-details",
+             .page = placeholderScreen("TeacherDetailsScreen", {pathArgument("id")}),
+             .children = {{.pattern = "edit",
+                           .name = "teacher-edit",
+                           .page = placeholderScreen("TeacherFormScreen", {pathArgument("id")})}}},
+        }};
+}
+
+Route parentsArea(ProviderContainer&) {
+    return {.pattern = "/dashboard/parents",
+            .name = "parents",
+            .page = placeholderScreen("ParentDashboardScreen"),
+            .children = {
+                {.pattern = "list", .name = "parents-list", .page = placeholderScreen("ParentListScreen")},
+                {.pattern = "archived", .name = "parents-archived", .page = placeholderScreen("ArchivedParentsScreen")},
+                {.pattern = "new", .name = "parent-create", .page = placeholderScreen("ParentFormScreen")},
+                {.pattern = ":id",
+                 .name = "parent-details",
+                 .page = placeholderScreen("ParentDetailsScreen", {pathArgument("id")}),
+                 .children = {{.pattern = "edit",
+                               .name = "parent-edit",
+                               .page = placeholderScreen("ParentFormScreen", {pathArgument("id")})}}},
+            }};
+}
+
+Route staffsArea(ProviderContainer&) {
+    return {.pattern = "/dashboard/staffs",
+            .name = "staffs",
+            .page = placeholderScreen("StaffDashboardScreen"),
+            .children = {
+                {.pattern = "list", .name = "staffs-list", .page = placeholderScreen("StaffListScreen")},
+                {.pattern = "archived", .name = "staffs-archived", .page = placeholderScreen("ArchivedStaffsScreen")},
+                {.pattern = "new", .name = "staff-create", .page = placeholderScreen("StaffFormScreen")},
+                {.pattern = ":id",
+                 .name = "staff-details",
+                 .page = placeholderScreen("StaffDetailsScreen", {pathArgument("id")}),
+                 .children = {{.pattern = "edit",
+                               .name = "staff-edit",
+                               .page = placeholderScreen("StaffFormScreen", {pathArgument("id")})}}},
+            }};
+}
+
+Route admissionsArea(ProviderContainer&) {
+    return {.pattern = "/dashboard/admissions",
+            .name = "admissions-dashboard",
+            .page = placeholderScreen("AdmissionDashboardScreen"),
+            .children = {
+                {.pattern = "list", .page = placeholderScreen("AdmissionListScreen")},
+                {.pattern = "new", .page = placeholderScreen("AdmissionFormScreen")},
+                // The page shows the admission it is handed; the id in the path is not read.
+                {.pattern = "details/:id",
+                 .page = placeholderScreen("AdmissionDetailsScreen", {requiredExtraArgument("an Admission")})},
+            }};
+}
+
+Route attendanceArea(ProviderContainer&) {
+    return {
+        .pattern = "/dashboard/attendance",
+        .name = "attendance",
+        .page = placeholderScreen("AttendanceDashboardScreen"),
+        .children = {
+            {.pattern = "students",
+             .name = "attendance-students",
+             .page = placeholderScreen("StudentAttendanceScreen")},
+            {.pattern = "staff", .name = "attendance-staff", .page = placeholderScreen("StaffAttendanceScreen")},
+            {.pattern = "reports", .name = "attendance-reports", .page = placeholderScreen("AttendanceReportsScreen")},
+            {.pattern = "qr", .name = "attendance-qr", .page = placeholderScreen("QRAttendanceScreen")},
+            {.pattern = "face", .name = "attendance-face", .page = placeholderScreen("FaceRecognitionScreen")},
+            {.pattern = "rfid", .name = "attendance-rfid", .page = placeholderScreen("RfidScanScreen")},
+            {.pattern = "biometric", .name = "attendance-biometric", .page = placeholderScreen("BiometricSyncScreen")},
+            {.pattern = "gps", .name = "attendance-gps", .page = placeholderScreen("GpsAttendanceScreen")},
+        }};
+}
+
+} // namespace morvik

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Checks that every include of the application points down the layers:
+#   app/main -> app/shell -> app/features/<name> -> app/core -> platform interfaces.
+# app/core includes nothing of features, the shell or main; a feature includes nothing of the shell or main;
+# features include each other only without a cycle; platform includes nothing of app/.
+# Usage: check-layers.sh [source root]; prints each offending line and exits 1 when there is one.
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+
+failed=0
+report() {
+    echo "layer check: $1" >&2
+    sed 's/^/    /' >&2
+    failed=1
+}
+
+includes() { # the include lines of the sources under $1 whose target matches $2
+    [ -d "$1" ] || return 0
+    grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"$2" "$1" || true
+}
+
+hits=$(includes app/core 'app/(features|shell|main)/')
+[ -z "$hits" ] || report "app/core includes a higher layer" <<<"$hits"
+hits=$(includes app/features 'app/(shell|main)/')
+[ -z "$hits" ] || report "a feature includes the shell or main" <<<"$hits"
+hits=$(includes app/shell 'app/main/')
+[ -z "$hits" ] || report "the shell includes main" <<<"$hits"
+hits=$(includes platform 'app/')
+[ -z "$hits" ] || report "the platform layer includes the application" <<<"$hits"
+
+# Feature dependencies as "user used" pairs; tsort reports a cycle among them.
+edges=$(includes app/features 'app/features/' |
+    sed -nE 's#^app/features/([a-z0-9_]+)/[^:]*:[0-9]+:.*"app/features/([a-z0-9_]+)/.*#\1 \2#p' |
+    awk '$1 != $2' | sort -u)
+if [ -n "$edges" ]; then
+    if ! loop=$(tsort <<<"$edges" 2>&1 >/dev/null) || [ -n "$loop" ]; then
+        report "features include each other in a cycle" <<<"$loop"
+    fi
+fi
+
+exit $failed

@@ -1,0 +1,70 @@
+#include "app/shell/dashboard/nav_destination.h"
+
+#include "app/core/theme/material_icons.h"
+#include "app/core/session/app_user.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QTextLayout>
+
+namespace morvik {
+namespace {
+
+NavDestination destination(const char* label, const char* route) {
+    return {QString::fromLatin1(label), {}, {}, QString::fromLatin1(route), AppPermission::dashboardView};
+}
+
+TEST(NavDestination, SelectedOnAndBelowItsRouteButThePlatformOverviewOnlyOnItsOwn) {
+    const NavDestination overview = destination("Platform Overview", "/dashboard/super-admin");
+    const NavDestination students = destination("Students", "/dashboard/students");
+    const NavDestination teacherHome = destination("Dashboard", "/dashboard/teacher");
+    EXPECT_TRUE(isNavItemSelected(overview, QStringLiteral("/dashboard/super-admin")));
+    EXPECT_FALSE(isNavItemSelected(overview, QStringLiteral("/dashboard/super-admin/tenants")));
+    EXPECT_TRUE(isNavItemSelected(students, QStringLiteral("/dashboard/students/s1")));
+    EXPECT_FALSE(isNavItemSelected(students, QStringLiteral("/dashboard/student/profile")));
+    EXPECT_TRUE(isNavItemSelected(teacherHome, QStringLiteral("/dashboard/teacher/attendance")));
+}
+
+TEST(NavDestination, TheFilterKeepsLabelsContainingItInAnyCaseInOrder) {
+    const std::vector<NavDestination> items{destination("Financials", "/a"), destination("Payments", "/b"),
+                                            destination("Fine Arts", "/c")};
+    const auto labels = [](const std::vector<NavDestination>& kept) {
+        QStringList names;
+        for (const auto& item : kept)
+            names << item.label;
+        return names.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(labels(filterNavItems(items, QStringLiteral("FIN"))), "Financials|Fine Arts");
+    EXPECT_EQ(labels(filterNavItems(items, QStringLiteral("ments"))), "Payments");
+    EXPECT_EQ(labels(filterNavItems(items, QString())), "Financials|Payments|Fine Arts");
+    EXPECT_EQ(labels(filterNavItems(items, QStringLiteral("zzz"))), "");
+}
+
+int glyphCount(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        glyphs += static_cast<int>(run.glyphIndexes().size());
+    return glyphs;
+}
+
+// A name the icon font does not know would show as its letters.
+TEST(NavDestination, EveryIconOfEveryListIsAGlyphOfTheIconFont) {
+    QSet<QString> icons;
+    for (UserRole role : allUserRoles()) {
+        for (const NavDestination& item : getNavItems(AppUser{.role = role}))
+            icons << item.icon << item.selectedIcon;
+    }
+    for (const char* frameIcon :
+         {"menu", "arrow_back", "search", "chat_bubble_outline", "notifications_none", "dark_mode", "light_mode",
+          "palette", "logout", "chevron_left", "chevron_right", "school"})
+        icons << QString::fromLatin1(frameIcon);
+    for (const QString& icon : icons)
+        EXPECT_EQ(glyphCount(icon, MaterialIcons::font(24)), 1) << icon.toStdString();
+}
+
+} // namespace
+} // namespace morvik
