@@ -1,11 +1,11 @@
 #include "app/features/offline/data/offline_sync_repository_impl.h"
 
 #include "app/core/desktop/future_outcome.h"
-#include "app/core/services/hybrid/hybrid_connectivity_service.h"
-#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
-#include "app/core/sync/sync_manager.h"
-#include "app/core/sync/sync_observability.h"
-#include "app/core/sync/sync_queue_store.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/sync/sync_manager.h"
+#include "app/core/offline/sync/sync_observability.h"
+#include "app/core/offline/queue/sync_queue_store.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "app/features/offline/presentation/offline_sync_providers.h"
 
-#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/features/offline/data/offline_sync_repository_impl.h"
 
 namespace morvik {

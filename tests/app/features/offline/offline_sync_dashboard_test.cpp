@@ -1,12 +1,12 @@
 #include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
 
-#include "app/core/services/hybrid/memory_offline_stack.h"
+#include "app/core/offline/memory_offline_stack.h"
 
 #include "app/core/desktop/future_outcome.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/snack_bar.h"
-#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
-#include "app/core/sync/sync_queue_store.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/queue/sync_queue_store.h"
 #include "app/features/offline/data/offline_sync_repository_impl.h"
 #include "app/features/offline/presentation/offline_sync_providers.h"
 
