@@ -15,6 +15,8 @@
 #include <QtCore/QPromise>
 #include <QtCore/QTimer>
 
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
@@ -64,6 +66,7 @@ private:
 
     void begin() {
         ++counters().downloadsAttempted;
+        startedAt_ = context_.clock.now();
         cloud_ = context_.cloud ? context_.cloud() : nullptr;
         if (!cloud_) return fail(cloudUnavailableError());
 
@@ -176,13 +179,18 @@ private:
         finish();
     }
 
-    // The time the next download asks for later documents from: the newest update time stored, or now
-    // when there is none. An id-ordered download that took more than one run has seen the collection
-    // at different times: a document it passed in an earlier run and changed since may be older than
-    // the newest time of the last run, so the next download takes every document in update-time order.
+    // The time the next download asks for later documents from: the newest update time stored, but
+    // never later than the start of this download (less the clock margin). Documents change while the
+    // pages are read: in id order a document already passed may change before a later one does, so
+    // the newest time seen can be later than a change that never arrived; only what was written
+    // before the start is sure to have been read. An id-ordered download that took more than one run
+    // has seen the collection at different times, so the next download takes every document in
+    // update-time order.
     QDateTime completionTime() const {
         if (!plan_.ordersByUpdateTime() && plan_.cursor) return QDateTime::fromMSecsSinceEpoch(0);
-        return newest_ ? newest_->toDateTime() : context_.clock.now();
+        const QDateTime safe = startedAt_.addSecs(-SyncDownloader::clockMargin.count());
+        if (!newest_) return safe;
+        return std::min(newest_->toDateTime(), safe);
     }
 
     void finish() {
@@ -219,6 +227,7 @@ private:
     // The document the next page starts after.
     std::optional<DocumentSnapshot> after_;
     std::optional<Timestamp> newest_;
+    QDateTime startedAt_;
     qint64 storedCount_ = 0;
     int pagesThisRun_ = 0;
 };

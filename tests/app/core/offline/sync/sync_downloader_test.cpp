@@ -184,8 +184,35 @@ TEST_F(SyncDownloaderTest, AnIncrementalRunAsksOnlyForDocumentsUpdatedAfterTheCh
     download(false);
     EXPECT_EQ(counters().downloadsSucceeded, 5 + 9);
     EXPECT_TRUE(checkpointOf("students").completed);
-    EXPECT_EQ(checkpointOf("students").lastModifiedAt, QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::LocalTime))
-        << "the newest update time seen, text times included";
+    EXPECT_EQ(checkpointOf("students").lastModifiedAt, clock.now().addSecs(-SyncDownloader::clockMargin.count()))
+        << "a time seen ahead of the download's start (text times included) is not taken: later changes "
+           "would never arrive";
+}
+
+TEST_F(SyncDownloaderTest, ChangesMadeBetweenThePagesOfADownloadArriveWithTheNextOne) {
+    // Written before the download starts, so all older than its start.
+    putMany("students", 0, 1000, [](int n) { return doc(minute(n % 60)); });
+    counters().resetSession();
+    const QFuture<void> running = downloader->downloadLatest(false, school); // in id order
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto checkpoint = checkpoints.get(school, "students");
+        return checkpoint && checkpoint->page >= 1;
+    }));
+    ASSERT_LT(checkpointOf("students").page, 5) << "the last page is still ahead";
+    // While the pages are read: a document already passed changes, then one still ahead does.
+    put("students", docId(5), doc(Timestamp::fromDateTime(clock.now().addSecs(1)), {{"name", "passed, then changed"}}));
+    put("students", docId(900), doc(Timestamp::fromDateTime(clock.now().addSecs(2)), {{"name", "changed ahead"}}));
+    ASSERT_TRUE(processEventsUntil([&] { return running.isFinished(); }, 5000));
+    EXPECT_EQ(row(LocalEntityType::student, docId(900))["name"], "changed ahead");
+    EXPECT_NE(row(LocalEntityType::student, docId(5))["name"], "passed, then changed") << "read before it changed";
+    const auto completed = checkpointOf("students");
+    EXPECT_TRUE(completed.completed);
+    EXPECT_EQ(completed.lastModifiedAt, clock.now().addSecs(-SyncDownloader::clockMargin.count()))
+        << "no later than the start of the download";
+
+    clock.advanceSeconds(300);
+    download();
+    EXPECT_EQ(row(LocalEntityType::student, docId(5))["name"], "passed, then changed");
 }
 
 TEST_F(SyncDownloaderTest, DocumentsBecomeRowsOfTheirTargetTable) {
@@ -382,7 +409,8 @@ TEST_F(SyncDownloaderTest, ACollectionWithNothingNewCountsOneSuccess) {
     EXPECT_EQ(counters().batchWrites, 0);
     const auto checkpoint = checkpointOf("fee_payments");
     EXPECT_TRUE(checkpoint.completed);
-    EXPECT_EQ(checkpoint.lastModifiedAt, clock.now()) << "no time seen: now";
+    EXPECT_EQ(checkpoint.lastModifiedAt, clock.now().addSecs(-SyncDownloader::clockMargin.count()))
+        << "no time seen: the download's start, less the clock margin";
 }
 
 TEST_F(SyncDownloaderTest, ProgressIsReportedAfterEachGroup) {
