@@ -227,6 +227,19 @@ FailureOr<int> SyncQueueStore::resumeAfterSignIn() {
     return resumed;
 }
 
+FailureOr<bool> SyncQueueStore::retryNow(const QString& id) {
+    auto stored = item(id);
+    if (!stored) return stored.failure();
+    if (!*stored) return false;
+    const SyncOperationStatus status = (*stored)->status;
+    if (status != SyncOperationStatus::pending && status != SyncOperationStatus::failed) return false;
+    if (!(*stored)->nextRetryAt) return true;
+    SyncQueueItemChanges changes;
+    changes.clearNextRetry = true;
+    if (auto written = write((*stored)->copyWith(status, changes)); !written) return written.failure();
+    return true;
+}
+
 bool SyncQueueStore::pauseQueue() {
     paused_ = true;
     return true;

@@ -55,6 +55,12 @@ public:
     FailureOr<bool> requeueDeadLetter(const QString& id);
     // Releases the items held because the upload was not signed in; returns how many.
     FailureOr<int> resumeAfterSignIn();
+    // Makes a pending or failed item due now, ending the wait of its back-off (its retries and last
+    // error stay). False when the item is in another state.
+    FailureOr<bool> retryNow(const QString& id);
+
+    // Makes the queue's rewrites wait while the hold lives (see LocalRewriteHold).
+    [[nodiscard]] LocalRewriteHold holdRewrites() { return db_.holdRewrites(); }
 
     // Stops handing out items for the life of the process.
     bool pauseQueue();

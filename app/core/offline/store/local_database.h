@@ -47,6 +47,8 @@ public:
 
     FailureOr<void> flush() { return backend_->flush(); }
     bool hasPendingRewrites() const { return backend_->hasPendingRewrites(); }
+    [[nodiscard]] LocalRewriteHold holdRewrites() { return backend_->holdRewrites(); }
+    void setHeldRewriteInterval(std::chrono::milliseconds interval) { backend_->setHeldRewriteInterval(interval); }
     bool isPersistent() const { return backend_->isPersistent(); }
     std::optional<QString> persistenceProblem() const { return backend_->persistenceProblem(); }
 

@@ -278,7 +278,45 @@ QByteArray LocalDatabaseBase::encodeTable(LocalEntityType table) const {
 
 void LocalDatabaseBase::scheduleRewrite(LocalEntityType table) {
     rewritePending_[localEntityTypeIndex(table)] = true;
-    if (!rewriteTimer_.isActive()) rewriteTimer_.start();
+    if (rewriteTimer_.isActive()) return;
+    rewriteTimer_.setInterval(holds_ > 0 ? heldRewriteInterval_ : std::chrono::milliseconds(0));
+    rewriteTimer_.start();
+}
+
+LocalRewriteHold LocalDatabaseBase::holdRewrites() {
+    ++holds_;
+    return LocalRewriteHold(*this);
+}
+
+void LocalDatabaseBase::endHold() {
+    if (holds_ == 0 || --holds_ > 0) return;
+    if (hasPendingRewrites()) (void)flush(); // failures are reported by flush itself
+}
+
+LocalRewriteHold::LocalRewriteHold(LocalDatabaseBase& store) : store_(&store) {}
+
+LocalRewriteHold::LocalRewriteHold(LocalRewriteHold&& other) noexcept : store_(std::move(other.store_)) {
+    other.store_.clear();
+}
+
+LocalRewriteHold& LocalRewriteHold::operator=(LocalRewriteHold&& other) noexcept {
+    if (this != &other) {
+        release();
+        store_ = std::move(other.store_);
+        other.store_.clear();
+    }
+    return *this;
+}
+
+LocalRewriteHold::~LocalRewriteHold() {
+    release();
+}
+
+void LocalRewriteHold::release() {
+    if (store_.isNull()) return;
+    LocalDatabaseBase* store = store_.data();
+    store_.clear();
+    store->endHold();
 }
 
 Json LocalDatabaseBase::nowText() const {

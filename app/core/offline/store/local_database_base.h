@@ -9,13 +9,41 @@
 #include "app/core/utils/json.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <vector>
 
 namespace morvik {
+
+class LocalDatabaseBase;
+
+// While a hold lives, the store's rewrites wait: a table changed meanwhile is written at most once
+// per held interval, and once more, with every change still pending, when the last hold ends. A long
+// run of changes (a sync pass) takes one, so that it rewrites each file once instead of once per
+// item. `flush` still writes at once. A hold outliving its store does nothing.
+class LocalRewriteHold {
+public:
+    LocalRewriteHold() = default;
+    LocalRewriteHold(LocalRewriteHold&& other) noexcept;
+    LocalRewriteHold& operator=(LocalRewriteHold&& other) noexcept;
+    LocalRewriteHold(const LocalRewriteHold&) = delete;
+    LocalRewriteHold& operator=(const LocalRewriteHold&) = delete;
+    ~LocalRewriteHold();
+
+    // Ends the hold now (the pending rewrites run); later calls do nothing.
+    void release();
+    bool isActive() const { return !store_.isNull(); }
+
+private:
+    friend class LocalDatabaseBase;
+    explicit LocalRewriteHold(LocalDatabaseBase& store);
+
+    QPointer<LocalDatabaseBase> store_;
+};
 
 // The tables, their index and every operation of the local store. A backend fills the tables from
 // its storage (`initializeBackend`) and stores one table (`persist`).
@@ -25,7 +53,8 @@ namespace morvik {
 // next turn, so the file always ends with the content of the last change. `flush` runs the pending
 // rewrites now; they also run when the application is about to quit and when a backend is destroyed.
 // A failed rewrite is reported through `rewriteFailed` and the console; memory keeps the change and
-// the table is rewritten again with the next change (or flush).
+// the table is rewritten again with the next change (or flush). While a `LocalRewriteHold` lives the
+// rewrites are joined over the held interval instead of one turn.
 //
 // Rows handed out are copies, rows taken in are copied.
 class LocalDatabaseBase : public QObject {
@@ -72,6 +101,13 @@ public:
     FailureOr<void> flush();
     bool hasPendingRewrites() const;
 
+    // Makes the rewrites wait until the hold ends (see LocalRewriteHold); holds may overlap.
+    [[nodiscard]] LocalRewriteHold holdRewrites();
+    bool rewritesHeld() const { return holds_ > 0; }
+    // How long a change made under a hold waits at most for its rewrite; one second unless set.
+    void setHeldRewriteInterval(std::chrono::milliseconds interval) { heldRewriteInterval_ = interval; }
+    static constexpr std::chrono::milliseconds defaultHeldRewriteInterval{1000};
+
     // Whether changes reach storage; false for a memory backend and for a file backend that could
     // not open its folder.
     virtual bool isPersistent() const { return false; }
@@ -92,6 +128,9 @@ protected:
     const Clock& clock() const { return clock_; }
 
 private:
+    friend class LocalRewriteHold;
+    void endHold();
+
     // The row a write of `written` over `stored` (none on a first write) gives, with its encoded form.
     FailureOr<LocalRow> mergedRow(const LocalRow* stored, std::string id, const Json& written) const;
     void storeRow(LocalEntityType table, LocalRow row);
@@ -106,6 +145,8 @@ private:
     std::array<LocalTable, localEntityTypeCount> tables_;
     std::array<bool, localEntityTypeCount> rewritePending_{};
     QTimer rewriteTimer_;
+    int holds_ = 0;
+    std::chrono::milliseconds heldRewriteInterval_ = defaultHeldRewriteInterval;
     bool initialized_ = false;
 };
 

@@ -96,9 +96,19 @@ std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel
 
     const auto cloud = context_.cloud ? context_.cloud() : nullptr;
     if (!cloud) return cloudError(PlatformError(errorCodes::unavailable, QStringLiteral("The cloud is not available")));
-    if (chatMessage) return uploadChatMessage(*cloud, item, std::move(data));
-    if (chatRoom) return uploadChatRoom(*cloud, item, deviceId);
-    return uploadDocument(cloud->collection(target->collection).doc(item.entityId), item, *target, std::move(data));
+    std::optional<SyncUploadError> error;
+    if (chatMessage)
+        error = uploadChatMessage(*cloud, item, std::move(data));
+    else if (chatRoom)
+        error = uploadChatRoom(*cloud, item, deviceId);
+    else
+        error = uploadDocument(cloud->collection(target->collection).doc(item.entityId), item, *target, std::move(data));
+    // A refusal while nobody is signed in says nothing about the change itself (a backend may answer
+    // "permission-denied" where the hosted service says "unauthenticated"): it is held for the sign-in.
+    if (error && error->kind == SyncFailureKind::permanent && !cloud->caller().isAuthenticated() &&
+        error->message.contains(errorCodes::permissionDenied))
+        error->kind = SyncFailureKind::unauthenticated;
+    return error;
 }
 
 std::optional<SyncUploadError> SyncItemUploader::uploadChatMessage(const DocumentDatabase& cloud,

@@ -17,6 +17,7 @@
 #include <QtCore/QPromise>
 
 #include <exception>
+#include <vector>
 
 namespace morvik {
 
@@ -41,6 +42,14 @@ struct SyncManager::Run {
     QString schoolId;
     bool force = false;
     QPromise<void> done;
+    // The run's changes reach the files together at its end (and at most a second apart meanwhile),
+    // instead of whole tables being written again for every item and page.
+    std::vector<LocalRewriteHold> rewriteHolds;
+
+    void end() {
+        rewriteHolds.clear();
+        done.finish();
+    }
 };
 
 SyncManager::SyncManager(SyncManagerDependencies dependencies)
@@ -130,6 +139,7 @@ QFuture<void> SyncManager::syncAll(const std::optional<QString>& schoolId, bool 
     auto run = std::make_shared<Run>();
     run->schoolId = currentSchoolId_.value_or(QString());
     run->force = force;
+    run->rewriteHolds = holdRewrites();
     run->done.start();
     QFuture<void> done = run->done.future();
 
@@ -197,7 +207,7 @@ void SyncManager::complete(const std::shared_ptr<Run>& run) {
             .conflictCount = counters.conflictsResolved,
             .deadLetterCount = counters.deadLetterCount,
             .clearError = true});
-    run->done.finish();
+    run->end();
 }
 
 void SyncManager::fail(const std::shared_ptr<Run>& run, const QString& error) {
@@ -212,7 +222,7 @@ void SyncManager::fail(const std::shared_ptr<Run>& run, const QString& error) {
             .isRunning = false,
             .currentPhase = "failed",
             .lastSyncDuration = deps_.observability.statistics().lastSyncDuration});
-    run->done.finish();
+    run->end();
 }
 
 void SyncManager::rememberLastSync(const QDateTime& at) {
@@ -226,6 +236,7 @@ QFuture<void> SyncManager::uploadPending() {
     if (!deps_.connectivity.online() || paused_) return finished();
     auto done = std::make_shared<QPromise<void>>();
     done->start();
+    auto holds = std::make_shared<std::vector<LocalRewriteHold>>(holdRewrites());
     SyncUploadPassHooks hooks{
         .paused = [this] { return paused_; },
         .online = [this] { return deps_.connectivity.online(); },
@@ -235,7 +246,8 @@ QFuture<void> SyncManager::uploadPending() {
             },
     };
     afterwards(SyncUploadPass::run(&context_, deps_.syncQueue, uploader_, deps_.observability, std::move(hooks)),
-               [this, done](const FailureOr<void>& uploaded) {
+               [this, done, holds](const FailureOr<void>& uploaded) {
+                   holds->clear(); // the pass's marks reach the files before anyone hears of its end
                    if (!uploaded) return settle(*done, uploaded);
                    const auto pending = deps_.syncQueue.count();
                    if (!pending) return settle(*done, pending.failure());
@@ -243,6 +255,13 @@ QFuture<void> SyncManager::uploadPending() {
                    settle(*done, {});
                });
     return done->future();
+}
+
+std::vector<LocalRewriteHold> SyncManager::holdRewrites() {
+    std::vector<LocalRewriteHold> holds;
+    holds.push_back(deps_.localDb.holdRewrites());
+    holds.push_back(deps_.syncQueue.holdRewrites());
+    return holds;
 }
 
 QFuture<void> SyncManager::downloadLatest(bool incremental, const QString& schoolId) {

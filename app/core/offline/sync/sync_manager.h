@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace morvik {
 
@@ -107,6 +108,8 @@ private:
     void complete(const std::shared_ptr<Run>& run);
     void fail(const std::shared_ptr<Run>& run, const QString& error);
     bool downloadIsDue(const QString& schoolId, bool force) const;
+    // Holds the rewrites of the local store and of the queue's store for a run or a pass.
+    std::vector<LocalRewriteHold> holdRewrites();
     void rememberLastSync(const QDateTime& at);
 
     SyncManagerDependencies deps_;

@@ -103,6 +103,42 @@ TEST_F(FileLocalDatabaseTest, ChangesWithinOneTurnAreJoinedIntoOneRewriteInTheNe
     EXPECT_EQ(file(LocalEntityType::teacher), "{}");
 }
 
+TEST_F(FileLocalDatabaseTest, ChangesUnderAHoldAreWrittenOnceWhenItEndsAndAFlushStillWritesAtOnce) {
+    auto db = open();
+    db->setHeldRewriteInterval(std::chrono::hours(1));
+    {
+        LocalRewriteHold hold = db->holdRewrites();
+        for (int turn = 0; turn < 20; ++turn) {
+            ASSERT_TRUE(db->put(LocalEntityType::attendance, {{"id", "pupil"}, {"mark", turn}}));
+            testing::drainEvents();
+        }
+        EXPECT_EQ(rewrites, 0) << "nothing is written turn by turn while held";
+        LocalRewriteHold overlapping = db->holdRewrites();
+        overlapping.release();
+        EXPECT_EQ(rewrites, 0) << "the end of an overlapping hold does not end the first";
+
+        ASSERT_TRUE(db->flush());
+        EXPECT_EQ(rewrites, 1) << "a flush writes at once";
+        EXPECT_EQ(parsed(file(LocalEntityType::attendance))["pupil"]["mark"], 19);
+        ASSERT_TRUE(db->put(LocalEntityType::attendance, {{"id", "pupil"}, {"mark", 99}}));
+        ASSERT_TRUE(db->put(LocalEntityType::homework, {{"id", "h"}}));
+        testing::drainEvents();
+        EXPECT_EQ(rewrites, 1);
+    }
+    EXPECT_EQ(rewrites, 3) << "the end of the hold writes each pending table once";
+    EXPECT_FALSE(db->hasPendingRewrites());
+    EXPECT_EQ(parsed(file(LocalEntityType::attendance))["pupil"]["mark"], 99);
+    EXPECT_TRUE(parsed(file(LocalEntityType::homework)).contains("h"));
+
+    // Without a hold the next turn writes again, and a hold outliving its store does nothing.
+    ASSERT_TRUE(db->put(LocalEntityType::homework, {{"id", "h2"}}));
+    testing::drainEvents();
+    EXPECT_EQ(rewrites, 4);
+    LocalRewriteHold late = db->holdRewrites();
+    db.reset();
+    late.release();
+}
+
 TEST_F(FileLocalDatabaseTest, PendingRewritesAreWrittenWhenTheStoreGoesAway) {
     {
         auto db = open();

@@ -10,9 +10,11 @@
 #include "app/core/offline/sync/background_sync_scheduler.h"
 #include "app/core/offline/sync/device_identity.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
+#include "app/core/offline/queue/sync_queue_store.h"
 
 #include "document_database/memory_document_database.h"
 #include "document_database/sqlite_document_database.h"
+#include "document_database/tenant_access_rules.h"
 #include "morvik/platform/document_database.h"
 
 #include "support/event_loop.h"
@@ -41,8 +43,9 @@ ConflictStrategyRegistry enterpriseStrategies() {
 // bookkeeping and synchroniser, over its own client of the shared cloud.
 struct DeviceStack {
     DeviceStack(const QString& dataFolder, std::shared_ptr<DocumentDatabase> cloudClient, const Clock& clock,
-                const QString& deviceId)
-        : db(std::make_unique<FileLocalDatabase>(dataFolder + QStringLiteral("/devu_dediv/v1"), clock)),
+                const QString& deviceId, AtomicWriteOptions writeOptions = {})
+        : db(std::make_unique<FileLocalDatabase>(dataFolder + QStringLiteral("/devu_dediv/v1"), clock,
+                                                 std::move(writeOptions))),
           preferences(dataFolder + QStringLiteral("/preferences.json")), queue(db, clock), checkpoints(db, clock),
           observability(db, clock), device(db, &preferences, clock, [deviceId] { return deviceId; }),
           cloud(std::move(cloudClient)),
@@ -172,6 +175,67 @@ TEST_F(SyncWithMemoryCloud, ASecondDownloadWithin45SecondsIsSkippedUnlessForced)
     device->sync();
     EXPECT_EQ(device->run().duplicateDownloadsSkipped, 0);
     EXPECT_TRUE(device->row(LocalEntityType::teacher, "t2"));
+}
+
+TEST_F(SyncWithMemoryCloud, AnUploadPassWritesEachFileOnceInsteadOfOncePerItem) {
+    int rewrites = 0;
+    AtomicWriteOptions counting;
+    counting.allowStep = [&rewrites](AtomicWriteStep step) {
+        if (step == AtomicWriteStep::createTemporary) ++rewrites;
+        return true;
+    };
+    TemporaryFolder dataFolder;
+    DeviceStack counted(dataFolder.path(), cloud, clock, "device-c", counting);
+    counted.db.setHeldRewriteInterval(std::chrono::hours(1));
+    counted.start();
+    constexpr int items = 60; // more than two chunks of the pass
+    for (int n = 0; n < items; ++n)
+        counted.writeStudent(QStringLiteral("st%1").arg(n), QStringLiteral("Pupil%1").arg(n));
+    ASSERT_TRUE(counted.db.flush());
+    rewrites = 0;
+
+    counted.runToEnd(counted.manager.uploadPending());
+    EXPECT_EQ(counted.run().uploadsSucceeded, items);
+    EXPECT_LE(rewrites, 3) << "the queue, the students and the sync bookkeeping, each once";
+    EXPECT_FALSE(counted.db.hasPendingRewrites()) << "the pass's end writes what it marked";
+
+    // The files alone, as a restart would read them: every change sent, every row clean.
+    LocalDatabase reopened(std::make_unique<FileLocalDatabase>(dataFolder.filePath("devu_dediv/v1"), clock));
+    reopened.initialize();
+    const auto stored = SyncQueueStore(reopened, clock).allItems().value();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(items));
+    for (const auto& item : stored)
+        EXPECT_EQ(item.status, SyncOperationStatus::completed) << item.entityId.toStdString();
+    for (const auto& row : reopened.getAll(LocalEntityType::student))
+        EXPECT_EQ(row["syncStatus"], "synced") << row["id"];
+}
+
+TEST_F(SyncWithMemoryCloud, ChangesMadeWhileNobodyIsSignedInAreHeldForTheSignIn) {
+    memory->setAccessRules(std::make_shared<TenantAccessRules>());
+    cloud->setCaller(CallerIdentity{}); // signed out: the cloud refuses this caller
+    device->start();
+    device->writeStudent("st1", "Asha");
+    device->writeStudent("st2", "Ravi");
+    device->sync();
+
+    auto items = device->queue.allItems().value();
+    ASSERT_EQ(items.size(), 2u);
+    for (const auto& item : items) {
+        EXPECT_EQ(item.status, SyncOperationStatus::paused) << "held, not given up";
+        EXPECT_EQ(item.failureKind, SyncFailureKind::unauthenticated);
+        EXPECT_EQ(item.retryCount, 0);
+    }
+    EXPECT_EQ(device->run().deadLetterCount, 0);
+
+    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), school});
+    ASSERT_EQ(device->queue.resumeAfterSignIn().value(), 2);
+    device->sync();
+    for (const char* id : {"st1", "st2"}) {
+        const auto uploaded = cloud->collection("students").doc(id).get();
+        ASSERT_TRUE(uploaded) << uploaded.error().message().toStdString();
+        EXPECT_TRUE(uploaded->exists()) << id;
+    }
+    EXPECT_EQ(device->queue.count().value(), 0);
 }
 
 TEST(SyncBetweenDevices, AStudentWrittenOfflineOnOneDeviceReachesTheOther) {

@@ -321,6 +321,9 @@ TEST_F(SyncManagerTest, AFailingWriteIsRetriedWithBackOffAndDeadLetteredAfterEig
 }
 
 TEST_F(SyncManagerTest, APermissionErrorDeadLettersTheItemOnItsFirstFailure) {
+    // Refused to a signed-in caller: the change itself is not allowed (a caller without identity is
+    // held for the sign-in instead).
+    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), QStringLiteral("s1")});
     startManager();
     const QString id =
         enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {{"name", "Asha"}});
