@@ -2,8 +2,8 @@
 // as one JSON file, and the same JSON put straight into a Deflate ZIP archive with libzip.
 #include "bench/bench_main.h"
 
-#include "app/core/database/local_database.h"
-#include "app/core/database/local_database_memory.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_backup_service.h"
 #include "app/core/desktop/desktop_notification_service.h"

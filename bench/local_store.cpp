@@ -2,9 +2,9 @@
 // plain search loop over the same rows.
 #include "bench/bench_main.h"
 
-#include "app/core/database/local_database.h"
-#include "app/core/database/local_database_io.h"
-#include "app/core/database/row_text.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/file_local_database.h"
+#include "app/core/offline/store/row_text.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -84,7 +84,7 @@ Table& table(int size) {
         std::mt19937 random(size);
         for (int i = 0; i < size; ++i)
             made->rows.push_back(studentRow(i, random));
-        LocalDatabase db(std::make_unique<LocalDatabaseIo>(made->folder.path()));
+        LocalDatabase db(std::make_unique<FileLocalDatabase>(made->folder.path()));
         db.initialize();
         (void)db.putAll(LocalEntityType::student, made->rows);
         (void)db.flush();
@@ -97,7 +97,7 @@ Table& table(int size) {
 }
 
 std::unique_ptr<LocalDatabase> loadedStore(int size) {
-    auto db = std::make_unique<LocalDatabase>(std::make_unique<LocalDatabaseIo>(table(size).folder.path()));
+    auto db = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(table(size).folder.path()));
     db->initialize();
     return db;
 }

@@ -1,24 +1,24 @@
-// The synchroniser against the embedded SQLite cloud, in one run: 10,000 queued student changes
-// uploaded, and 10,000 student documents downloaded into an empty local store, each beside a plain
-// loop of the same document writes or page reads without the synchroniser.
-//
-// The local store runs in memory, so the figures show the synchroniser and the cloud, not the
-// rewrites of table files.
+// The synchroniser against the embedded SQLite cloud, in one run: queued student changes uploaded
+// (10,000 with the memory store and with the file-backed store, and fewer with the file-backed store
+// to show that the cost per item stays the same), and 10,000 student documents downloaded into an
+// empty local store, each beside a plain loop of the same document writes or page reads without the
+// synchroniser.
 #include "bench/bench_main.h"
 
-#include "app/core/database/local_database.h"
-#include "app/core/database/local_database_memory.h"
+#include "app/core/offline/store/file_local_database.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
 #include "app/core/platform/preferences_store.h"
-#include "app/core/services/hybrid/connectivity_source.h"
-#include "app/core/services/hybrid/hybrid_connectivity_service.h"
-#include "app/core/sync/background_sync_scheduler.h"
-#include "app/core/sync/conflict_resolver.h"
-#include "app/core/sync/device_identity.h"
-#include "app/core/sync/sync_checkpoint_store.h"
-#include "app/core/sync/sync_downloader.h"
-#include "app/core/sync/sync_manager.h"
-#include "app/core/sync/sync_observability.h"
-#include "app/core/sync/sync_queue_store.h"
+#include "app/core/offline/connectivity/connectivity_source.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
+#include "app/core/offline/sync/background_sync_scheduler.h"
+#include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/device_identity.h"
+#include "app/core/offline/sync/sync_checkpoint_store.h"
+#include "app/core/offline/sync/sync_downloader.h"
+#include "app/core/offline/sync/sync_manager.h"
+#include "app/core/offline/sync/sync_observability.h"
+#include "app/core/offline/queue/sync_queue_store.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"
@@ -101,9 +101,16 @@ ConflictStrategyRegistry enterpriseStrategies() {
     return registry;
 }
 
-// One device's offline stack over the cloud, started.
+enum class StoreKind { memory = 0, file = 1 };
+
+// One device's offline stack over the cloud, started, with its local store in memory or in files of
+// its own folder.
 struct Device {
-    explicit Device(std::shared_ptr<DocumentDatabase> cloudClient) : cloud(std::move(cloudClient)) {
+    explicit Device(std::shared_ptr<DocumentDatabase> cloudClient, StoreKind store = StoreKind::memory)
+        : db(store == StoreKind::file
+                 ? std::unique_ptr<LocalDatabaseBase>(std::make_unique<FileLocalDatabase>(folder.path()))
+                 : std::unique_ptr<LocalDatabaseBase>(std::make_unique<LocalDatabaseMemory>())),
+          cloud(std::move(cloudClient)) {
         db.initialize();
         connectivity.start();
         runUntilFinished(manager.start());
@@ -111,7 +118,8 @@ struct Device {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
-    LocalDatabase db{std::make_unique<LocalDatabaseMemory>()};
+    QTemporaryDir folder;
+    LocalDatabase db;
     SyncQueueStore queue{db};
     SyncCheckpointStore checkpoints{db};
     SyncObservability observability{db};
@@ -135,38 +143,53 @@ struct Device {
     }};
 };
 
-void reportItems(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations() * itemCount);
+void reportItems(benchmark::State& state, int items = itemCount) {
+    state.SetItemsProcessed(state.iterations() * items);
 }
 
 // ---- Upload ------------------------------------------------------------------------------------------
 
-// The queue of 10,000 new students uploaded: per item a read of its document and a merge write.
+// The queue of new students uploaded: per item a read of its document and a merge write, with the
+// local store in memory (store 0) or in files (store 1).
 void SyncUpload(benchmark::State& state) {
+    const auto store = static_cast<StoreKind>(state.range(0));
+    const int items = static_cast<int>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
         auto cloud = std::make_unique<Cloud>();
-        auto device = std::make_unique<Device>(cloud->db);
-        for (int n = 0; n < itemCount; ++n) {
+        auto device = std::make_unique<Device>(cloud->db, store);
+        for (int n = 0; n < items; ++n) {
             Json row = studentRecord(n);
             row["dirty"] = true;
             row["payload"] = studentRecord(n);
             if (!device->db.put(LocalEntityType::student, row)) std::abort();
             if (!device->queue.enqueue(studentId(n), "student", "INSERT", studentRecord(n), 3, school)) std::abort();
         }
+        // The queued changes are on disk before the upload starts.
+        if (!device->db.flush()) std::abort();
         state.ResumeTiming();
 
         runUntilFinished(device->manager.uploadPending());
+        // Whatever the upload left unwritten counts too.
+        if (!device->db.flush()) state.SkipWithError("the store could not be written");
 
         state.PauseTiming();
-        if (device->observability.session().uploadsSucceeded != itemCount) state.SkipWithError("not all uploaded");
+        if (device->observability.session().uploadsSucceeded != items) state.SkipWithError("not all uploaded");
         device.reset();
         cloud.reset();
         state.ResumeTiming();
     }
-    reportItems(state);
+    reportItems(state, items);
 }
-BENCHMARK(SyncUpload)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SyncUpload)
+    ->ArgNames({"store", "items"})
+    ->Args({static_cast<int>(StoreKind::memory), itemCount})
+    ->Args({static_cast<int>(StoreKind::file), 1'000})
+    ->Args({static_cast<int>(StoreKind::file), 2'500})
+    ->Args({static_cast<int>(StoreKind::file), itemCount})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same 10,000 merge writes of the same documents, one after another.
 void PlainWrites(benchmark::State& state) {

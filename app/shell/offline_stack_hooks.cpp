@@ -1,8 +1,8 @@
 #include "app/shell/offline_stack_hooks.h"
 
-#include "app/core/services/hybrid/hybrid_lifecycle_observer.h"
-#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
-#include "app/core/sync/sync_queue_store.h"
+#include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/utils/console.h"
 
 namespace morvik {

@@ -4,8 +4,8 @@
 // Usage: backup_cut_short <root folder>
 #include "app/core/desktop/desktop_test_support.h"
 
-#include "app/core/database/local_database.h"
-#include "app/core/database/local_database_memory.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_backup_service.h"
 #include "app/core/desktop/desktop_notification_service.h"

@@ -1,8 +1,8 @@
 // Writes rows into a local store in a loop until it is killed: after each completed flush it prints
 // "flushed <table> <id>" on standard output, so a test knows which rows must have reached the files.
 // Usage: local_store_writer <root folder> <run name>
-#include "app/core/database/local_database.h"
-#include "app/core/database/local_database_io.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/file_local_database.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: local_store_writer <root folder> <run name>\n");
         return 2;
     }
-    LocalDatabase db(std::make_unique<LocalDatabaseIo>(QString::fromLocal8Bit(argv[1])));
+    LocalDatabase db(std::make_unique<FileLocalDatabase>(QString::fromLocal8Bit(argv[1])));
     db.initialize();
     if (!db.isPersistent()) return 3;
     const std::string run = argv[2];

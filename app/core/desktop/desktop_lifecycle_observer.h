@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/hybrid/app_lifecycle_source.h"
+#include "app/core/offline/connectivity/app_lifecycle_source.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

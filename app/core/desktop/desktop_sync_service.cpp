@@ -1,10 +1,10 @@
 #include "app/core/desktop/desktop_sync_service.h"
 
 #include "app/core/desktop/desktop_background_task_manager.h"
-#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
-#include "app/core/sync/sync_manager.h"
-#include "app/core/sync/sync_map_fields.h"
-#include "app/core/sync/sync_observability.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/sync/sync_manager.h"
+#include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/offline/sync/sync_observability.h"
 #include "app/core/utils/console.h"
 
 namespace morvik {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/sync/hybrid_sync_status.h"
-#include "app/core/sync/sync_metrics.h"
+#include "app/core/offline/sync/hybrid_sync_status.h"
+#include "app/core/offline/sync/sync_metrics.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QFuture>

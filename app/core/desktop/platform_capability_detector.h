@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/hybrid/platform_capabilities.h"
+#include "app/core/offline/platform_capabilities.h"
 
 namespace morvik {
 

@@ -9,7 +9,7 @@
 #include "app/core/services/enterprise/startup_metrics.h"
 #include "app/core/services/enterprise/storage_adapter_registry.h"
 #include "app/core/services/enterprise/unified_notification_service.h"
-#include "app/core/services/hybrid/platform_capabilities.h"
+#include "app/core/offline/platform_capabilities.h"
 
 namespace morvik {
 

@@ -1,11 +1,11 @@
 #include "app/features/offline/data/offline_sync_repository_impl.h"
 
 #include "app/core/desktop/future_outcome.h"
-#include "app/core/services/hybrid/hybrid_connectivity_service.h"
-#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
-#include "app/core/sync/sync_manager.h"
-#include "app/core/sync/sync_observability.h"
-#include "app/core/sync/sync_queue_store.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/sync/sync_manager.h"
+#include "app/core/offline/sync/sync_observability.h"
+#include "app/core/offline/queue/sync_queue_store.h"
 
 #include <algorithm>
 
@@ -23,7 +23,12 @@ QFuture<FailureOr<void>> answered(FailureOr<void> outcome) {
 
 } // namespace
 
-OfflineSyncRepositoryImpl::OfflineSyncRepositoryImpl(HybridOfflineBootstrap& stack) : stack_(stack) {}
+OfflineSyncRepositoryImpl::OfflineSyncRepositoryImpl(HybridOfflineBootstrap& stack, std::optional<QString> schoolId)
+    : stack_(stack), schoolId_(std::move(schoolId)) {}
+
+bool OfflineSyncRepositoryImpl::isOfSchool(const SyncQueueItemModel& item) const {
+    return item.schoolId == schoolId_.value_or(QString());
+}
 
 FailureOr<void> OfflineSyncRepositoryImpl::requireReady() const {
     if (!stack_.isReady()) return GenericFailure(QString::fromUtf8(notReadyMessage));
@@ -35,8 +40,9 @@ FailureOr<std::vector<SyncQueueItem>> OfflineSyncRepositoryImpl::getPendingItems
     auto all = stack_.syncQueue().allItems();
     if (!all) return all.failure();
     std::vector<SyncQueueItemModel> open;
-    std::copy_if(all->begin(), all->end(), std::back_inserter(open),
-                 [](const SyncQueueItemModel& item) { return needsAttention(item.status); });
+    std::copy_if(all->begin(), all->end(), std::back_inserter(open), [this](const SyncQueueItemModel& item) {
+        return needsAttention(item.status) && isOfSchool(item);
+    });
     std::stable_sort(open.begin(), open.end(), [](const SyncQueueItemModel& a, const SyncQueueItemModel& b) {
         return a.createdAt < b.createdAt;
     });
@@ -55,8 +61,8 @@ FailureOr<OfflineSyncOverview> OfflineSyncRepositoryImpl::overview() const {
 FailureOr<std::optional<SyncQueueItemModel>> OfflineSyncRepositoryImpl::openItem(const QString& id) const {
     auto all = stack_.syncQueue().allItems();
     if (!all) return all.failure();
-    const auto found = std::find_if(all->begin(), all->end(), [&id](const SyncQueueItemModel& item) {
-        return item.id == id && needsAttention(item.status);
+    const auto found = std::find_if(all->begin(), all->end(), [this, &id](const SyncQueueItemModel& item) {
+        return item.id == id && needsAttention(item.status) && isOfSchool(item);
     });
     if (found == all->end()) return std::optional<SyncQueueItemModel>();
     return std::optional<SyncQueueItemModel>(*found);
@@ -66,12 +72,15 @@ QFuture<FailureOr<void>> OfflineSyncRepositoryImpl::retryOperation(const QString
     if (auto ready = requireReady(); !ready) return answered(ready.failure());
     auto item = openItem(id);
     if (!item) return answered(item.failure());
-    // Already sent (or withdrawn): nothing is left to retry.
+    // Already sent (or withdrawn), or another school's: nothing is left to retry here.
     if (!*item) return answered({});
 
     SyncQueueStore& queue = stack_.syncQueue();
     if ((*item)->status == SyncOperationStatus::deadLetter) {
         if (auto requeued = queue.requeueDeadLetter(id); !requeued) return answered(requeued.failure());
+    } else if (auto due = queue.retryNow(id); !due) {
+        // A change waiting out its back-off is asked for now.
+        return answered(due.failure());
     }
     // Requeued first, so the change still goes out by itself once the machine is back online.
     if (!stack_.connectivity().online()) return answered(NetworkFailure(QString::fromUtf8(offlineMessage)));
@@ -79,9 +88,7 @@ QFuture<FailureOr<void>> OfflineSyncRepositoryImpl::retryOperation(const QString
     auto promise = std::make_shared<QPromise<FailureOr<void>>>();
     promise->start();
     QFuture<FailureOr<void>> answer = promise->future();
-    syncWhenIdle({.id = id,
-                  .schoolId = (*item)->schoolId.isEmpty() ? std::nullopt : std::optional<QString>((*item)->schoolId),
-                  .promise = std::move(promise)});
+    syncWhenIdle({.id = id, .promise = std::move(promise)});
     return answer;
 }
 
@@ -104,7 +111,7 @@ void OfflineSyncRepositoryImpl::startNextWhenIdle() {
     WaitingRetry retry = waiting_.front();
     waiting_.erase(waiting_.begin());
     retrySyncRunning_ = true;
-    whenFinished<void>(stack_.syncManager().syncAll(retry.schoolId), &context_, [this, retry](const QFuture<void>&) {
+    whenFinished<void>(stack_.syncManager().syncAll(schoolId_), &context_, [this, retry](const QFuture<void>&) {
         retrySyncRunning_ = false;
         retry.promise->addResult(outcomeOf(retry.id));
         retry.promise->finish();

@@ -14,8 +14,10 @@ namespace morvik {
 class HybridOfflineBootstrap;
 struct SyncQueueItemModel;
 
-// The dashboard's view of the real outbound queue and synchroniser of the offline stack. Every call
-// reads the stack afresh; while the stack is not ready each one fails with `notReadyMessage`.
+// The dashboard's view of the real outbound queue and synchroniser of the offline stack, for the
+// school in effect: it lists and retries that school's changes only (with no school in effect, the
+// changes that carry none), and a retry syncs that school. Every call reads the stack afresh; while
+// the stack is not ready each one fails with `notReadyMessage`.
 class OfflineSyncRepositoryImpl final : public OfflineSyncRepository {
 public:
     static constexpr const char* notReadyMessage =
@@ -23,7 +25,7 @@ public:
     static constexpr const char* offlineMessage =
         "You are offline. The change stays in the queue and is sent when the connection returns.";
 
-    explicit OfflineSyncRepositoryImpl(HybridOfflineBootstrap& stack);
+    OfflineSyncRepositoryImpl(HybridOfflineBootstrap& stack, std::optional<QString> schoolId);
 
     FailureOr<std::vector<SyncQueueItem>> getPendingItems() const override;
     FailureOr<OfflineSyncOverview> overview() const override;
@@ -32,7 +34,6 @@ public:
 private:
     struct WaitingRetry {
         QString id;
-        std::optional<QString> schoolId;
         std::shared_ptr<QPromise<FailureOr<void>>> promise;
     };
 
@@ -42,12 +43,14 @@ private:
     // One retry's sync at a time, so that none of them is swallowed by another's run.
     void syncWhenIdle(WaitingRetry retry);
     void startNextWhenIdle();
-    // The queue item with that id while it still needs attention.
+    bool isOfSchool(const SyncQueueItemModel& item) const;
+    // The school in effect's queue item with that id while it still needs attention.
     FailureOr<std::optional<SyncQueueItemModel>> openItem(const QString& id) const;
     // After the sync: success once the item has left the queue, else why it is still there.
     FailureOr<void> outcomeOf(const QString& id) const;
 
     HybridOfflineBootstrap& stack_;
+    const std::optional<QString> schoolId_;
     std::vector<WaitingRetry> waiting_;
     StreamSubscription idleWatch_;
     bool retrySyncRunning_ = false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/sync/hybrid_sync_status.h"
-#include "app/core/sync/sync_metrics.h"
+#include "app/core/offline/sync/hybrid_sync_status.h"
+#include "app/core/offline/sync/sync_metrics.h"
 #include "app/features/offline/domain/sync_queue_item.h"
 
 #include <QtCore/QFuture>

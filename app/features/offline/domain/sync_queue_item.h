@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/sync/sync_queue_item_model.h"
+#include "app/core/offline/queue/sync_queue_item_model.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>

@@ -8,16 +8,10 @@
 
 namespace morvik {
 
-// A repository over the process-wide offline stack; discarded when nothing watches it.
-std::shared_ptr<OfflineSyncRepository> makeOfflineSyncRepository(Ref& ref);
-
-inline const auto offlineSyncRepositoryProvider = Provider<std::shared_ptr<OfflineSyncRepository>>::autoDispose(
-    makeOfflineSyncRepository, "offlineSyncRepositoryProvider");
-
-inline const auto pendingSyncItemsProvider = FutureProvider<std::vector<SyncQueueItem>>::autoDispose(
-    [](Ref& ref) { return ref.watch(offlineSyncRepositoryProvider)->getPendingItems(); }, "pendingSyncItemsProvider");
-
-inline const auto offlineSyncOverviewProvider = FutureProvider<OfflineSyncOverview>::autoDispose(
-    [](Ref& ref) { return ref.watch(offlineSyncRepositoryProvider)->overview(); }, "offlineSyncOverviewProvider");
+// A repository over the process-wide offline stack for the school in effect; discarded when nothing
+// watches it.
+extern const Provider<std::shared_ptr<OfflineSyncRepository>> offlineSyncRepositoryProvider;
+extern const FutureProvider<std::vector<SyncQueueItem>> pendingSyncItemsProvider;
+extern const FutureProvider<OfflineSyncOverview> offlineSyncOverviewProvider;
 
 } // namespace morvik

@@ -1,7 +1,7 @@
 #include "app/core/desktop/desktop_backup_service.h"
 
-#include "app/core/database/local_database.h"
-#include "app/core/database/local_database_memory.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
 #include "app/core/desktop/backup_digest.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_notification_service.h"

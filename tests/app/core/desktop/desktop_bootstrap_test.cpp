@@ -1,9 +1,9 @@
 #include "app/core/desktop/desktop_bootstrap.h"
 
 #include "app/core/desktop/desktop_test_support.h"
-#include "app/core/services/hybrid/memory_offline_stack.h"
+#include "app/core/offline/memory_offline_stack.h"
 
-#include "app/core/database/local_database.h"
+#include "app/core/offline/store/local_database.h"
 #include "app/core/desktop/delay_scheduler.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_lifecycle_observer.h"
@@ -14,9 +14,9 @@
 #include "app/core/desktop/launch_at_login.h"
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/platform/preferences_store.h"
-#include "app/core/services/hybrid/hybrid_connectivity_service.h"
-#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
-#include "app/core/sync/sync_manager.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/sync/sync_manager.h"
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"

@@ -1,7 +1,7 @@
 #include "app/core/desktop/desktop_sync_service.h"
 
 #include "app/core/desktop/desktop_background_task_manager.h"
-#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/utils/clock.h"
 
 #include "fake_synchroniser.h"

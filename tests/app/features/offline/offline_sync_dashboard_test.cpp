@@ -1,12 +1,13 @@
 #include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
 
-#include "app/core/services/hybrid/memory_offline_stack.h"
+#include "app/core/offline/memory_offline_stack.h"
 
 #include "app/core/desktop/future_outcome.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/snack_bar.h"
-#include "app/core/services/hybrid/hybrid_offline_bootstrap.h"
-#include "app/core/sync/sync_queue_store.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/queue/sync_queue_store.h"
+#include "app/core/offline/sync/sync_manager.h"
 #include "app/features/offline/data/offline_sync_repository_impl.h"
 #include "app/features/offline/presentation/offline_sync_providers.h"
 
@@ -31,12 +32,13 @@ public:
 
     SyncQueueStore& queue() { return stack.syncQueue(); }
 
-    QString enqueueStudent(const QString& id) {
-        const Json record = {{"id", toStd(id)}, {"schoolId", "s1"}, {"firstName", "Asha"}, {"lastName", "Rao"}};
-        return queue().enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, "s1").value();
+    QString enqueueStudent(const QString& id, const QString& schoolId = QStringLiteral("s1")) {
+        const Json record = {
+            {"id", toStd(id)}, {"schoolId", toStd(schoolId)}, {"firstName", "Asha"}, {"lastName", "Rao"}};
+        return queue().enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, schoolId).value();
     }
-    QString deadLetteredStudent(const QString& id) {
-        const QString itemId = enqueueStudent(id);
+    QString deadLetteredStudent(const QString& id, const QString& schoolId = QStringLiteral("s1")) {
+        const QString itemId = enqueueStudent(id, schoolId);
         EXPECT_TRUE(queue().markDeadLetter(itemId, QStringLiteral("Permission denied"), SyncFailureKind::permanent));
         return itemId;
     }
@@ -76,7 +78,7 @@ public:
     HybridOfflineBootstrap& stack = offline.stack;
     ProviderContainer container{
         {offlineSyncRepositoryProvider.overrideWith([this](Ref&) -> std::shared_ptr<OfflineSyncRepository> {
-            return std::make_shared<OfflineSyncRepositoryImpl>(stack);
+            return std::make_shared<OfflineSyncRepositoryImpl>(stack, QStringLiteral("s1"));
         })}};
 };
 
@@ -95,6 +97,42 @@ TEST_F(OfflineSyncDashboardTest, ListsADeadLetterAndItsRetrySendsItUntilTheQueue
     ASSERT_TRUE(processEventsUntil([&] { return screen->findChild<QLabel*>("synchronizedMessage") != nullptr; }));
     EXPECT_EQ(screen->findChild<QLabel*>("synchronizedMessage")->text(), "All data is synchronized.");
     EXPECT_TRUE(screen->retryButtons().empty());
+}
+
+TEST_F(OfflineSyncDashboardTest, ListsAndRetriesOnlyTheChangesOfTheSchoolInEffect) {
+    const QString own = deadLetteredStudent("st1");
+    const QString other = deadLetteredStudent("st2", QStringLiteral("s2"));
+    stack.syncManager().setCurrentSchoolId(QStringLiteral("s1"));
+    auto screen = openScreen();
+
+    ASSERT_EQ(screen->retryButtons().size(), 1u);
+    EXPECT_NE(screen->findChild<QToolButton*>(QStringLiteral("retry:") + own), nullptr);
+    EXPECT_EQ(screen->findChild<QToolButton*>(QStringLiteral("retry:") + other), nullptr);
+
+    OfflineSyncRepositoryImpl repository(stack, QStringLiteral("s1"));
+    const QFuture<FailureOr<void>> retried = repository.retryOperation(other);
+    ASSERT_TRUE(processEventsUntil([&] { return retried.isFinished(); }));
+    EXPECT_TRUE(futureOutcome(retried)) << "not in this school's list: nothing to do";
+    EXPECT_EQ(stack.syncManager().currentSchoolId(), QStringLiteral("s1")) << "the synchroniser stays on its school";
+    EXPECT_FALSE(inCloud("st2"));
+    const auto items = queue().allItems().value();
+    const auto stored = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == other; });
+    ASSERT_NE(stored, items.end());
+    EXPECT_EQ(stored->status, SyncOperationStatus::deadLetter);
+
+    EXPECT_EQ(pressRetry(*screen, own), "Change sent.");
+    EXPECT_TRUE(inCloud("st1"));
+    EXPECT_EQ(stack.syncManager().currentSchoolId(), QStringLiteral("s1"));
+}
+
+TEST_F(OfflineSyncDashboardTest, AChangeWaitingOutItsBackOffCanBeRetriedNow) {
+    const QString itemId = enqueueStudent("st1");
+    ASSERT_TRUE(queue().markRetry(itemId, QStringLiteral("Network timeout"), SyncFailureKind::network));
+    ASSERT_TRUE(queue().pending().value().empty()) << "its next attempt is still ahead";
+    auto screen = openScreen();
+
+    EXPECT_EQ(pressRetry(*screen, itemId), "Change sent.");
+    EXPECT_TRUE(inCloud("st1"));
 }
 
 TEST_F(OfflineSyncDashboardTest, SaysSynchronizedOnlyWhenNothingNeedsAttention) {
@@ -172,7 +210,7 @@ TEST_F(OfflineSyncDashboardTest, ARetryThatSendsNothingIsReportedAndTheItemStays
 TEST_F(OfflineSyncDashboardTest, RetryingAnIdNoLongerQueuedChangesNothing) {
     const QString sent = enqueueStudent("st1");
     ASSERT_TRUE(queue().markCompleted(sent));
-    OfflineSyncRepositoryImpl repository(stack);
+    OfflineSyncRepositoryImpl repository(stack, QStringLiteral("s1"));
     const auto before = queue().allItems().value();
 
     for (const QString& id : {sent, QStringLiteral("unknown")}) {
@@ -185,7 +223,7 @@ TEST_F(OfflineSyncDashboardTest, RetryingAnIdNoLongerQueuedChangesNothing) {
 
 TEST(OfflineSyncRepositoryWithoutStack, SaysPlainlyThatTheStackIsNotReady) {
     HybridOfflineBootstrap notBuilt(HybridOfflineStackOptions{});
-    OfflineSyncRepositoryImpl repository(notBuilt);
+    OfflineSyncRepositoryImpl repository(notBuilt, QStringLiteral("s1"));
     const QString expected = OfflineSyncRepositoryImpl::notReadyMessage;
 
     EXPECT_EQ(repository.getPendingItems().failure().message, expected);
@@ -194,7 +232,7 @@ TEST(OfflineSyncRepositoryWithoutStack, SaysPlainlyThatTheStackIsNotReady) {
 
     ProviderContainer container{
         {offlineSyncRepositoryProvider.overrideWith([&](Ref&) -> std::shared_ptr<OfflineSyncRepository> {
-            return std::make_shared<OfflineSyncRepositoryImpl>(notBuilt);
+            return std::make_shared<OfflineSyncRepositoryImpl>(notBuilt, QStringLiteral("s1"));
         })}};
     OfflineSyncDashboardScreen screen(container);
     ASSERT_TRUE(processEventsUntil([&] { return screen.findChild<QLabel*>("syncError") != nullptr; }));

@@ -1,0 +1,231 @@
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+
+#include "app/core/cache/app_cache.h"
+#include "app/core/offline/store/database_bootstrap.h"
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/platform/platform_providers.h"
+#include "app/core/platform/preferences_store.h"
+#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
+#include "app/core/offline/maintenance/background_job_service.h"
+#include "app/core/offline/maintenance/cache_manager.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
+#include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
+#include "app/core/offline/sync/background_sync_scheduler.h"
+#include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/device_identity.h"
+#include "app/core/offline/sync/sync_checkpoint_store.h"
+#include "app/core/offline/sync/sync_manager.h"
+#include "app/core/offline/sync/sync_observability.h"
+#include "app/core/offline/queue/sync_queue_store.h"
+#include "app/core/utils/clock.h"
+#include "app/core/utils/console.h"
+#include "app/core/utils/uuid.h"
+
+#include "morvik/platform/async_failure.h"
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QPromise>
+
+#include <exception>
+
+namespace morvik {
+
+namespace {
+QString fieldName(const char* field) {
+    return QStringLiteral("HybridOfflineBootstrap.") + QString::fromLatin1(field);
+}
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+} // namespace
+
+HybridOfflineStackOptions HybridOfflineStackOptions::system() {
+    return {.localDb = []() -> LocalDatabase& { return DatabaseBootstrap::ensureInitialized(); },
+            .connectivitySource = makeSystemConnectivitySource,
+            .clock = &Clock::system(),
+            .cloud = [] { return defaultDocumentDatabase(applicationPlugins()); },
+            .preferences = AppCache::applicationPreferences,
+            .lifecycleObserver = &HybridLifecycleObserver::instance(),
+            .attachCacheManager = [](AppCache& cache) { CacheManager::instance().attachAppCache(cache); },
+            .startMaintenance = [] { BackgroundJobService::instance().start(); },
+            .startEnterprisePlatform =
+                [] { return EnterprisePlatformBootstrap::instance().ensureInitialized(runningPlatformLabel()); },
+            .stepStarted = {}};
+}
+
+HybridOfflineBootstrap& HybridOfflineBootstrap::instance() {
+    static HybridOfflineBootstrap bootstrap(HybridOfflineStackOptions::system());
+    return bootstrap;
+}
+
+HybridOfflineBootstrap::HybridOfflineBootstrap(HybridOfflineStackOptions options)
+    : options_(std::move(options)), capabilities_(fieldName("capabilities")), localDb_(fieldName("localDb")),
+      connectivity_(fieldName("connectivity")), syncQueue_(fieldName("syncQueue")), cache_(fieldName("cache")),
+      deviceIdentity_(fieldName("deviceIdentity")), checkpoints_(fieldName("checkpoints")),
+      observability_(fieldName("observability")), conflictResolver_(fieldName("conflictResolver")),
+      backgroundScheduler_(fieldName("backgroundScheduler")), syncManager_(fieldName("syncManager")),
+      repositories_(fieldName("repositories")) {}
+
+HybridOfflineBootstrap::~HybridOfflineBootstrap() = default;
+
+QFuture<void> HybridOfflineBootstrap::ensureInitialized() {
+    if (ready_) return QtFuture::makeReadyFuture();
+    if (auto built = buildUntilSynchroniser(); !built)
+        return QtFuture::makeExceptionalFuture(AsyncFailure(built.failure().message));
+
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    whenFinished<void>(syncManager().start(), &context_, [this, done](const QFuture<void>& started) {
+        auto outcome = futureOutcome(started);
+        if (outcome) outcome = finishBuild();
+        if (!outcome) done->setException(std::make_exception_ptr(AsyncFailure(outcome.failure().message)));
+        done->finish();
+    });
+    return done->future();
+}
+
+FailureOr<void> HybridOfflineBootstrap::buildUntilSynchroniser() {
+    const Clock& clock = *options_.clock;
+    const std::vector<std::pair<QString, std::function<FailureOr<void>()>>> steps{
+        {QStringLiteral("capabilities"), [&] { return capabilities_.set(PlatformCapabilities::detect()); }},
+        {QStringLiteral("localDb"), [&] { return localDb_.set(&options_.localDb()); }},
+        {QStringLiteral("connectivity"),
+         [&]() -> FailureOr<void> {
+             if (auto set =
+                     connectivity_.set(std::make_unique<HybridConnectivityService>(options_.connectivitySource()));
+                 !set)
+                 return set;
+             connectivity().start();
+             return {};
+         }},
+        {QStringLiteral("syncQueue"),
+         [&] {
+             return syncQueue_.set(std::make_unique<SyncQueueStore>(localDb(), clock, newUuidV4, syncQueueMaxRetries,
+                                                                    finishedItemRetention));
+         }},
+        {QStringLiteral("cache"),
+         [&]() -> FailureOr<void> {
+             if (auto set =
+                     cache_.set(std::make_unique<AppCache>(std::make_unique<MemoryCache>(clock), options_.preferences));
+                 !set)
+                 return set;
+             cache().initialize();
+             return {};
+         }},
+        {QStringLiteral("deviceIdentity"),
+         [&] { return deviceIdentity_.set(std::make_unique<DeviceIdentity>(localDb(), preferencesOrNull(), clock)); }},
+        {QStringLiteral("checkpoints"),
+         [&] { return checkpoints_.set(std::make_unique<SyncCheckpointStore>(localDb(), clock)); }},
+        {QStringLiteral("observability"),
+         [&] { return observability_.set(std::make_unique<SyncObservability>(localDb(), clock)); }},
+        {QStringLiteral("conflictResolver"),
+         [&] {
+             ConflictStrategyRegistry registry;
+             registry.applyEnterpriseDefaults();
+             return conflictResolver_.set(std::make_unique<ConflictResolver>(std::move(registry)));
+         }},
+        {QStringLiteral("backgroundScheduler"),
+         [&] { return backgroundScheduler_.set(std::make_unique<BackgroundSyncScheduler>()); }},
+        {QStringLiteral("syncManager"),
+         [&] {
+             return syncManager_.set(
+                 std::make_unique<SyncManager>(SyncManagerDependencies{.checkpoints = checkpoints(),
+                                                                       .conflictResolver = conflictResolver(),
+                                                                       .connectivity = connectivity(),
+                                                                       .deviceIdentity = deviceIdentity(),
+                                                                       .localDb = localDb(),
+                                                                       .observability = observability(),
+                                                                       .syncQueue = syncQueue(),
+                                                                       .scheduler = backgroundScheduler(),
+                                                                       .cloud = options_.cloud,
+                                                                       .preferences = options_.preferences,
+                                                                       .clock = clock}));
+         }},
+    };
+    for (const auto& [name, body] : steps)
+        if (auto done = runStep(name, body); !done) return done;
+    return {};
+}
+
+FailureOr<void> HybridOfflineBootstrap::finishBuild() {
+    if (auto set = runStep(QStringLiteral("repositories"),
+                           [this] { return repositories_.set(std::make_unique<HybridRepositoryRegistry>()); });
+        !set)
+        return set;
+    if (auto attached = runStep(QStringLiteral("lifecycleObserver"),
+                                [this]() -> FailureOr<void> {
+                                    attachLifecycle();
+                                    return {};
+                                });
+        !attached)
+        return attached;
+    if (auto enterprise = startEnterprise(); !enterprise) return enterprise;
+    if (options_.stepStarted) options_.stepStarted(QStringLiteral("ready"));
+    ready_ = true;
+    Console::writeLine(QStringLiteral("Phase 6.4 HybridOffline ready (nativeDb=") + boolText(capabilities().nativeDb) +
+                       QStringLiteral(", online=") + boolText(connectivity().online()) + QStringLiteral(", device=") +
+                       syncManager().deviceId() + u')');
+    return {};
+}
+
+FailureOr<void> HybridOfflineBootstrap::startEnterprise() {
+    if (options_.attachCacheManager) {
+        if (auto attached = runStep(QStringLiteral("cacheManager"),
+                                    [this]() -> FailureOr<void> {
+                                        options_.attachCacheManager(cache());
+                                        return {};
+                                    });
+            !attached)
+            return attached;
+    }
+    if (options_.startMaintenance) {
+        if (auto started = runStep(QStringLiteral("maintenance"),
+                                   [this]() -> FailureOr<void> {
+                                       options_.startMaintenance();
+                                       return {};
+                                   });
+            !started)
+            return started;
+    }
+    if (options_.startEnterprisePlatform) {
+        if (auto started = runStep(QStringLiteral("enterprisePlatform"), options_.startEnterprisePlatform); !started)
+            return started;
+    }
+    EnterpriseLogger::startup(QStringLiteral("hybrid offline ready"),
+                              Json{{"nativeDb", capabilities().nativeDb},
+                                   {"online", connectivity().online()},
+                                   {"device", toStd(syncManager().deviceId())}});
+    return {};
+}
+
+FailureOr<void> HybridOfflineBootstrap::runStep(const QString& name, const std::function<FailureOr<void>()>& body) {
+    if (options_.stepStarted) options_.stepStarted(name);
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        return GenericFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void HybridOfflineBootstrap::attachLifecycle() {
+    HybridLifecycleObserver& observer = *options_.lifecycleObserver;
+    observer.setStack(HybridLifecycleStack{
+        .isReady = [this] { return ready_; },
+        .cache = [this] { return &cache(); },
+        .syncAll =
+            [this](const std::optional<QString>& schoolId, bool force) {
+                return syncManager().syncAll(schoolId, force).then([] { return FailureOr<void>{}; });
+            },
+        .setCurrentSchool = [this](const QString& schoolId) { syncManager().setCurrentSchoolId(schoolId); },
+    });
+    observer.attach();
+}
+
+PreferencesStore* HybridOfflineBootstrap::preferencesOrNull() const {
+    const auto opened = options_.preferences ? options_.preferences() : FailureOr<PreferencesStore*>(nullptr);
+    return opened ? *opened : nullptr;
+}
+
+} // namespace morvik

@@ -1,0 +1,253 @@
+#include "app/core/offline/queue/sync_queue_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace morvik {
+
+namespace {
+
+bool isFinished(SyncOperationStatus status) {
+    return status == SyncOperationStatus::completed || status == SyncOperationStatus::cancelled;
+}
+
+} // namespace
+
+SyncQueueStore::SyncQueueStore(LocalDatabase& db, const Clock& clock, IdSource newId, qint64 maxRetries,
+                               std::chrono::seconds retention)
+    : db_(db), clock_(clock), newId_(std::move(newId)), maxRetries_(maxRetries), retention_(retention) {}
+
+FailureOr<QString> SyncQueueStore::enqueue(const QString& entityId, const QString& entityType, const QString& operation,
+                                           const Json& payload, qint64 priority, const QString& schoolId,
+                                           const std::optional<QString>& idempotencyKey) {
+    if (idempotencyKey && !idempotencyKey->isEmpty()) {
+        auto items = allItems();
+        if (!items) return items.failure();
+        const auto same = std::find_if(items->begin(), items->end(), [&](const SyncQueueItemModel& item) {
+            return item.idempotencyKey == idempotencyKey;
+        });
+        if (same != items->end() && same->status != SyncOperationStatus::cancelled &&
+            same->status != SyncOperationStatus::deadLetter)
+            return same->id;
+    }
+    SyncQueueItemModel item;
+    item.id = newId_();
+    item.entityType = entityType;
+    item.operation = operation;
+    item.entityId = entityId;
+    item.payload = payload.is_object() ? payload : Json::object();
+    item.createdAt = clock_.now();
+    item.schoolId = schoolId;
+    item.maxRetries = maxRetries_;
+    item.priority = priority;
+    item.idempotencyKey = idempotencyKey;
+    if (auto written = write(item); !written) return written.failure();
+    return item.id;
+}
+
+FailureOr<std::vector<SyncQueueItemModel>> SyncQueueStore::allItems() const {
+    std::vector<SyncQueueItemModel> items;
+    const QDateTime now = clock_.now();
+    for (const auto& row : db_.getAll(LocalEntityType::syncQueue)) {
+        auto item = SyncQueueItemModel::fromMap(row, now);
+        if (!item) return item.failure();
+        items.push_back(std::move(*item));
+    }
+    return items;
+}
+
+FailureOr<std::vector<SyncQueueItemModel>> SyncQueueStore::pending() const {
+    if (paused_) return std::vector<SyncQueueItemModel>{};
+    auto items = allItems();
+    if (!items) return items;
+    std::set<QString> completed;
+    for (const auto& item : *items)
+        if (item.status == SyncOperationStatus::completed) completed.insert(item.id);
+
+    const QDateTime now = clock_.now();
+    std::vector<SyncQueueItemModel> due;
+    for (auto& item : *items) {
+        const bool waiting = item.status == SyncOperationStatus::pending || item.status == SyncOperationStatus::failed;
+        const bool dueNow = !item.nextRetryAt || *item.nextRetryAt <= now;
+        const bool unblocked = std::all_of(item.dependsOn.begin(), item.dependsOn.end(),
+                                           [&](const QString& id) { return completed.count(id) > 0; });
+        if (waiting && dueNow && unblocked) due.push_back(std::move(item));
+    }
+    std::stable_sort(due.begin(), due.end(), [](const SyncQueueItemModel& a, const SyncQueueItemModel& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.createdAt < b.createdAt;
+    });
+    return due;
+}
+
+FailureOr<std::optional<SyncQueueItemModel>> SyncQueueStore::item(const QString& id) const {
+    const auto row = db_.getById(LocalEntityType::syncQueue, id);
+    if (!row) return std::optional<SyncQueueItemModel>();
+    auto item = SyncQueueItemModel::fromMap(*row, clock_.now());
+    if (!item) return item.failure();
+    return std::optional<SyncQueueItemModel>(std::move(*item));
+}
+
+FailureOr<void> SyncQueueStore::write(const SyncQueueItemModel& item) {
+    return db_.put(LocalEntityType::syncQueue, item.toMap());
+}
+
+FailureOr<void> SyncQueueStore::change(const QString& id,
+                                       const std::function<SyncQueueItemModel(const SyncQueueItemModel&)>& how) {
+    auto stored = item(id);
+    if (!stored) return stored.failure();
+    if (!*stored) return {};
+    return write(how(**stored));
+}
+
+FailureOr<void> SyncQueueStore::markInProgress(const QString& id) {
+    return change(id, [](const SyncQueueItemModel& item) { return item.copyWith(SyncOperationStatus::inProgress); });
+}
+
+FailureOr<void> SyncQueueStore::markCompleted(const QString& id) {
+    return change(id, [this](const SyncQueueItemModel& item) {
+        SyncQueueItemChanges changes;
+        changes.completedAt = clock_.now();
+        changes.clearError = true;
+        changes.clearNextRetry = true;
+        return item.copyWith(SyncOperationStatus::completed, changes);
+    });
+}
+
+FailureOr<void> SyncQueueStore::markRetry(const QString& id, const QString& error, SyncFailureKind kind) {
+    if (kind == SyncFailureKind::permanent || kind == SyncFailureKind::cancelled)
+        return markDeadLetter(id, error, kind);
+    auto stored = item(id);
+    if (!stored) return stored.failure();
+    if (!*stored) return {};
+    const auto& current = **stored;
+
+    if (kind == SyncFailureKind::unauthenticated) {
+        // Not the item's fault: it waits, with its retries untouched, until the user signs in again.
+        SyncQueueItemChanges changes;
+        changes.lastError = error;
+        changes.failureKind = kind;
+        changes.clearNextRetry = true;
+        auto held = current.copyWith(SyncOperationStatus::paused, changes);
+        held.pausedAt = clock_.now();
+        return write(held);
+    }
+    const qint64 attempt = current.retryCount + 1;
+    if (attempt > current.maxRetries) return markDeadLetter(id, error, SyncFailureKind::permanent);
+    SyncQueueItemChanges changes;
+    changes.retryCount = attempt;
+    changes.lastError = error;
+    changes.failureKind = kind;
+    changes.nextRetryAt =
+        clock_.now().addSecs(exponentialBackoff(static_cast<int>(std::min<qint64>(attempt, 12))).count());
+    return write(current.copyWith(SyncOperationStatus::failed, changes));
+}
+
+FailureOr<void> SyncQueueStore::markDeadLetter(const QString& id, const QString& error, SyncFailureKind kind) {
+    return change(id, [&](const SyncQueueItemModel& item) {
+        SyncQueueItemChanges changes;
+        changes.lastError = error;
+        changes.failureKind = kind;
+        changes.clearNextRetry = true;
+        return item.copyWith(SyncOperationStatus::deadLetter, changes);
+    });
+}
+
+FailureOr<int> SyncQueueStore::rollbackInProgress() {
+    auto items = allItems();
+    if (!items) return items.failure();
+    int rolledBack = 0;
+    for (const auto& item : *items) {
+        if (item.status != SyncOperationStatus::inProgress) continue;
+        SyncQueueItemChanges changes;
+        changes.clearNextRetry = true;
+        if (auto written = write(item.copyWith(SyncOperationStatus::pending, changes)); !written)
+            return written.failure();
+        ++rolledBack;
+    }
+    return rolledBack;
+}
+
+FailureOr<void> SyncQueueStore::clearCompleted() {
+    auto items = allItems();
+    if (!items) return items.failure();
+    for (const auto& item : *items)
+        if (isFinished(item.status)) db_.hardDelete(LocalEntityType::syncQueue, item.id);
+    return {};
+}
+
+FailureOr<int> SyncQueueStore::cleanup() {
+    auto items = allItems();
+    if (!items) return items.failure();
+    const QDateTime cutoff = clock_.now().addSecs(-retention_.count());
+    int removed = 0;
+    for (const auto& item : *items) {
+        if (!isFinished(item.status) || item.completedAt.value_or(item.createdAt) >= cutoff) continue;
+        db_.hardDelete(LocalEntityType::syncQueue, item.id);
+        ++removed;
+    }
+    return removed;
+}
+
+FailureOr<qsizetype> SyncQueueStore::count() const {
+    auto items = allItems();
+    if (!items) return items.failure();
+    return static_cast<qsizetype>(std::count_if(
+        items->begin(), items->end(), [](const SyncQueueItemModel& item) { return !isFinished(item.status); }));
+}
+
+FailureOr<bool> SyncQueueStore::requeueDeadLetter(const QString& id) {
+    auto stored = item(id);
+    if (!stored) return stored.failure();
+    if (!*stored || (*stored)->status != SyncOperationStatus::deadLetter) return false;
+    SyncQueueItemChanges changes;
+    changes.retryCount = 0;
+    changes.clearNextRetry = true;
+    auto requeued = (*stored)->copyWith(SyncOperationStatus::pending, changes);
+    requeued.failureKind.reset();
+    requeued.completedAt.reset();
+    if (auto written = write(requeued); !written) return written.failure();
+    return true;
+}
+
+FailureOr<int> SyncQueueStore::resumeAfterSignIn() {
+    auto items = allItems();
+    if (!items) return items.failure();
+    int resumed = 0;
+    for (const auto& item : *items) {
+        if (item.status != SyncOperationStatus::paused || item.failureKind != SyncFailureKind::unauthenticated)
+            continue;
+        SyncQueueItemChanges changes;
+        changes.clearNextRetry = true;
+        auto released = item.copyWith(SyncOperationStatus::pending, changes);
+        released.pausedAt.reset();
+        if (auto written = write(released); !written) return written.failure();
+        ++resumed;
+    }
+    return resumed;
+}
+
+FailureOr<bool> SyncQueueStore::retryNow(const QString& id) {
+    auto stored = item(id);
+    if (!stored) return stored.failure();
+    if (!*stored) return false;
+    const SyncOperationStatus status = (*stored)->status;
+    if (status != SyncOperationStatus::pending && status != SyncOperationStatus::failed) return false;
+    if (!(*stored)->nextRetryAt) return true;
+    SyncQueueItemChanges changes;
+    changes.clearNextRetry = true;
+    if (auto written = write((*stored)->copyWith(status, changes)); !written) return written.failure();
+    return true;
+}
+
+bool SyncQueueStore::pauseQueue() {
+    paused_ = true;
+    return true;
+}
+
+std::chrono::seconds SyncQueueStore::exponentialBackoff(int attempt) {
+    const double seconds = std::trunc(std::pow(2.0, std::min(attempt, 12)));
+    return std::chrono::seconds(static_cast<qint64>(std::clamp(seconds, 1.0, 3600.0)));
+}
+
+} // namespace morvik

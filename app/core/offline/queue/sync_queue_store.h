@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/queue/sync_queue_item_model.h"
+#include "app/core/utils/clock.h"
+#include "app/core/utils/uuid.h"
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace morvik {
+
+// The durable outbound queue: one row of table `syncQueue` per change that still has to reach the
+// document database. It keeps no copy of the items; every operation reads the table afresh. An
+// operation on an id without a row does nothing.
+class SyncQueueStore {
+public:
+    using IdSource = std::function<QString()>;
+
+    explicit SyncQueueStore(LocalDatabase& db, const Clock& clock = Clock::system(), IdSource newId = newUuidV4,
+                            qint64 maxRetries = 8, std::chrono::seconds retention = std::chrono::seconds(86400));
+
+    // Adds a pending item and returns its id. With a non-empty `idempotencyKey` already carried by an
+    // item that is neither cancelled nor dead, that item's id is returned and nothing is added.
+    FailureOr<QString> enqueue(const QString& entityId, const QString& entityType, const QString& operation,
+                               const Json& payload, qint64 priority, const QString& schoolId,
+                               const std::optional<QString>& idempotencyKey = std::nullopt);
+
+    // The items that may be uploaded now, lowest priority first, then oldest first: pending or failed,
+    // due (no retry time or one not later than now), and every item they depend on completed.
+    // Empty while the queue is paused.
+    FailureOr<std::vector<SyncQueueItemModel>> pending() const;
+    FailureOr<std::vector<SyncQueueItemModel>> allItems() const;
+
+    FailureOr<void> markInProgress(const QString& id);
+    FailureOr<void> markCompleted(const QString& id);
+    // Records a failed attempt. `permanent` and `cancelled` give the item up at once; `unauthenticated`
+    // holds it (paused, its retries untouched) until `resumeAfterSignIn`; anything else schedules the
+    // next attempt after `exponentialBackoff`, or gives up once the item's retries are used.
+    FailureOr<void> markRetry(const QString& id, const QString& error, SyncFailureKind kind);
+    FailureOr<void> markDeadLetter(const QString& id, const QString& error, SyncFailureKind kind);
+
+    // Sets interrupted uploads back to pending; returns how many.
+    FailureOr<int> rollbackInProgress();
+    // Hard-deletes every completed or cancelled item.
+    FailureOr<void> clearCompleted();
+    // Hard-deletes completed or cancelled items finished before the retention; returns how many.
+    FailureOr<int> cleanup();
+    // The items still needing attention (all but completed and cancelled, dead letters included).
+    FailureOr<qsizetype> count() const;
+
+    // Puts a dead letter back into the queue as a fresh pending item (its retries start again, its
+    // last error stays for display). False when the item is not a dead letter.
+    FailureOr<bool> requeueDeadLetter(const QString& id);
+    // Releases the items held because the upload was not signed in; returns how many.
+    FailureOr<int> resumeAfterSignIn();
+    // Makes a pending or failed item due now, ending the wait of its back-off (its retries and last
+    // error stay). False when the item is in another state.
+    FailureOr<bool> retryNow(const QString& id);
+
+    // Makes the queue's rewrites wait while the hold lives (see LocalRewriteHold).
+    [[nodiscard]] LocalRewriteHold holdRewrites() { return db_.holdRewrites(); }
+
+    // Stops handing out items for the life of the process.
+    bool pauseQueue();
+    bool isPaused() const { return paused_; }
+
+    // 2 to the power min(attempt, 12) seconds, whole seconds, clamped to 1..3600.
+    static std::chrono::seconds exponentialBackoff(int attempt);
+
+private:
+    FailureOr<std::optional<SyncQueueItemModel>> item(const QString& id) const;
+    FailureOr<void> write(const SyncQueueItemModel& item);
+    // Reads the item, changes it and writes it back; nothing happens when there is no such row.
+    FailureOr<void> change(const QString& id, const std::function<SyncQueueItemModel(const SyncQueueItemModel&)>& how);
+
+    LocalDatabase& db_;
+    const Clock& clock_;
+    IdSource newId_;
+    qint64 maxRetries_;
+    std::chrono::seconds retention_;
+    bool paused_ = false;
+};
+
+} // namespace morvik

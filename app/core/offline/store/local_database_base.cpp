@@ -1,0 +1,326 @@
+#include "app/core/offline/store/local_database_base.h"
+
+#include "app/core/offline/store/local_query_matcher.h"
+#include "app/core/offline/store/row_text.h"
+#include "app/core/utils/console.h"
+#include "app/core/utils/date_time_text.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <algorithm>
+#include <deque>
+
+namespace morvik {
+
+namespace {
+
+const QString missingId = QStringLiteral("Local entity requires id");
+
+bool isAbsent(const Json& row, const char* field) {
+    const auto it = row.find(field);
+    return it == row.end() || it->is_null();
+}
+
+// The id a written row names: text, not empty.
+FailureOr<std::string> writtenId(const Json& row) {
+    if (!row.is_object()) return GenericFailure(missingId);
+    const auto it = row.find("id");
+    if (it == row.end() || it->is_null()) return GenericFailure(missingId);
+    if (!it->is_string())
+        return GenericFailure(QStringLiteral("type error: the local entity id must be text, not %1")
+                                  .arg(QString::fromLatin1(it->type_name())));
+    if (it->get_ref<const std::string&>().empty()) return GenericFailure(missingId);
+    return it->get<std::string>();
+}
+
+// A match of a query, with the text its order is decided by.
+struct Match {
+    const LocalRow* row;
+    std::uint32_t position;
+    std::string_view updatedAt;
+};
+
+} // namespace
+
+LocalDatabaseBase::LocalDatabaseBase(const Clock& clock) : clock_(clock) {
+    rewriteTimer_.setSingleShot(true);
+    rewriteTimer_.setInterval(0);
+    connect(&rewriteTimer_, &QTimer::timeout, this, [this] { (void)flush(); });
+    if (const auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { (void)flush(); });
+}
+
+LocalDatabaseBase::~LocalDatabaseBase() = default;
+
+void LocalDatabaseBase::initialize() {
+    if (initialized_) return;
+    initializeBackend();
+    for (auto& table : tables_)
+        table.rebuildIndex();
+    initialized_ = true;
+}
+
+FailureOr<void> LocalDatabaseBase::put(LocalEntityType table, const Json& row) {
+    auto id = writtenId(row);
+    if (!id) return id.failure();
+    const LocalRow* stored = tableOf(table).find(*id);
+    auto merged = mergedRow(stored, std::move(*id), row);
+    if (!merged) return merged.failure();
+    storeRow(table, std::move(*merged));
+    scheduleRewrite(table);
+    return {};
+}
+
+FailureOr<void> LocalDatabaseBase::putAll(LocalEntityType table, const std::vector<Json>& rows) {
+    // Every row is merged before any is stored, so that a failing row leaves the table as it was.
+    std::vector<LocalRow> merged;
+    std::unordered_map<std::string, std::size_t> positionInBatch;
+    merged.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (row.is_object() && isAbsent(row, "id")) continue;
+        auto id = writtenId(row);
+        if (!id) return id.failure();
+        const auto earlier = positionInBatch.find(*id);
+        const bool repeated = earlier != positionInBatch.end();
+        const LocalRow* base = repeated ? &merged[earlier->second] : tableOf(table).find(*id);
+        auto next = mergedRow(base, std::move(*id), row);
+        if (!next) return next.failure();
+        if (repeated) {
+            merged[earlier->second] = std::move(*next);
+        } else {
+            positionInBatch.emplace(next->id, merged.size());
+            merged.push_back(std::move(*next));
+        }
+    }
+    for (auto& row : merged)
+        storeRow(table, std::move(row));
+    scheduleRewrite(table);
+    return {};
+}
+
+FailureOr<LocalRow> LocalDatabaseBase::mergedRow(const LocalRow* stored, std::string id, const Json& written) const {
+    Json merged = stored ? stored->value : Json::object();
+    for (const auto& [field, value] : written.items())
+        merged[field] = value;
+    merged["id"] = id;
+
+    const Json now = nowText();
+    if (!stored && isAbsent(merged, "createdAt")) merged["createdAt"] = now;
+    if (isAbsent(merged, "updatedAt")) merged["updatedAt"] = now;
+    if (isAbsent(merged, "dirty")) merged["dirty"] = false;
+    if (!stored && isAbsent(merged, "syncStatus")) merged["syncStatus"] = "pending";
+    if (isAbsent(merged, "version")) merged["version"] = 1;
+
+    try {
+        std::string encoded = LocalTable::encodeRow(id, merged);
+        return LocalRow{std::move(id), std::move(merged), std::move(encoded), {}};
+    } catch (const Json::exception& error) {
+        return GenericFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void LocalDatabaseBase::storeRow(LocalEntityType table, LocalRow row) {
+    tableOf(table).store(std::move(row));
+}
+
+std::optional<Json> LocalDatabaseBase::getById(LocalEntityType table, const QString& id) const {
+    const LocalRow* row = tableOf(table).find(toStd(id));
+    if (!row) return std::nullopt;
+    return row->value;
+}
+
+std::vector<Json> LocalDatabaseBase::getAll(LocalEntityType table, const std::optional<QString>& schoolId) const {
+    LocalQuery all;
+    all.schoolId = schoolId;
+    return query(table, all);
+}
+
+std::vector<Json> LocalDatabaseBase::query(LocalEntityType table, const LocalQuery& query) const {
+    if (query.limit <= 0) return {};
+    const LocalTable& rows = tableOf(table);
+    const LocalQueryMatcher matcher(query);
+
+    // The smallest index entry that every match must be in narrows the scan, when it is small enough
+    // to be worth it.
+    std::optional<std::pair<std::size_t, std::string>> narrowest;
+    std::size_t narrowestCount = rows.size() / 4;
+    for (const auto& [field, text] : matcher.indexableConditions()) {
+        const auto position = LocalTable::indexedFieldPosition(field);
+        if (!position) continue;
+        std::string lowered = lowerCaseText(text);
+        const auto count = rows.indexedCount(*position, lowered);
+        if (count == 0) return {};
+        if (count < narrowestCount) {
+            narrowestCount = count;
+            narrowest.emplace(*position, std::move(lowered));
+        }
+    }
+
+    std::vector<Match> matches;
+    std::deque<std::string> otherTexts;
+    const auto consider = [&](const LocalRow& row, std::uint32_t position) {
+        if (!matcher.matches(row.value)) return;
+        const auto updatedAt = row.value.find("updatedAt");
+        std::string_view text;
+        if (updatedAt != row.value.end() && updatedAt->is_string())
+            text = updatedAt->get_ref<const std::string&>();
+        else if (updatedAt != row.value.end())
+            text = otherTexts.emplace_back(rowValueText(*updatedAt));
+        matches.push_back(Match{&row, position, text});
+    };
+    if (narrowest)
+        rows.forEachIndexed(narrowest->first, narrowest->second, consider);
+    else
+        rows.forEach(consider);
+
+    // Newest first; equal times keep the stored order so that results are repeatable.
+    const auto newerFirst = [](const Match& a, const Match& b) {
+        return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : a.position < b.position;
+    };
+    const auto skipped = static_cast<std::size_t>(std::max(query.offset, 0));
+    if (skipped >= matches.size()) return {};
+    const auto first = matches.begin() + static_cast<std::ptrdiff_t>(skipped);
+    const auto count = std::min(matches.size() - skipped, static_cast<std::size_t>(query.limit));
+    // The skipped matches are only set apart, not sorted, so a later page costs about as much as the first.
+    if (skipped > 0) std::nth_element(matches.begin(), first, matches.end(), newerFirst);
+    std::partial_sort(first, first + static_cast<std::ptrdiff_t>(count), matches.end(), newerFirst);
+
+    std::vector<Json> result;
+    result.reserve(count);
+    for (auto it = first; it != first + static_cast<std::ptrdiff_t>(count); ++it)
+        result.push_back(it->row->value);
+    return result;
+}
+
+void LocalDatabaseBase::changeRow(LocalEntityType table, const QString& id, const std::function<void(Json&)>& change) {
+    const LocalRow* stored = tableOf(table).find(toStd(id));
+    if (!stored) return;
+    LocalRow changed{stored->id, stored->value, {}, {}};
+    change(changed.value);
+    changed.encoded = LocalTable::encodeRow(changed.id, changed.value);
+    tableOf(table).store(std::move(changed));
+    scheduleRewrite(table);
+}
+
+void LocalDatabaseBase::markClean(LocalEntityType table, const QString& id) {
+    changeRow(table, id, [](Json& row) {
+        row["dirty"] = false;
+        row["syncStatus"] = "synced";
+    });
+}
+
+void LocalDatabaseBase::softDelete(LocalEntityType table, const QString& id) {
+    const Json now = nowText();
+    changeRow(table, id, [&now](Json& row) {
+        row["deletedAt"] = now;
+        row["updatedAt"] = now;
+        row["dirty"] = true;
+        row["syncStatus"] = "pending";
+    });
+}
+
+void LocalDatabaseBase::hardDelete(LocalEntityType table, const QString& id) {
+    tableOf(table).remove(toStd(id));
+    scheduleRewrite(table);
+}
+
+qsizetype LocalDatabaseBase::count(LocalEntityType table) const {
+    qsizetype live = 0;
+    tableOf(table).forEach([&live](const LocalRow& row, std::uint32_t) {
+        if (isAbsent(row.value, "deletedAt")) ++live;
+    });
+    return live;
+}
+
+std::vector<QString> LocalDatabaseBase::indexedIds(LocalEntityType table, const QString& field,
+                                                   const QString& value) const {
+    std::vector<QString> ids;
+    const auto position = LocalTable::indexedFieldPosition(toStd(field));
+    if (!position) return ids;
+    tableOf(table).forEachIndexed(*position, lowerCaseText(toStd(value)),
+                                  [&ids](const LocalRow& row, std::uint32_t) { ids.push_back(fromStd(row.id)); });
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+FailureOr<void> LocalDatabaseBase::flush() {
+    rewriteTimer_.stop();
+    FailureOr<void> firstFailure;
+    for (const auto table : allLocalEntityTypes()) {
+        auto& pending = rewritePending_[localEntityTypeIndex(table)];
+        if (!pending) continue;
+        const auto written = persist(table);
+        pending = !written;
+        if (written) continue;
+        const QString error = written.failure().message;
+        Console::writeLine(
+            QStringLiteral("LocalDatabase rewrite %1 failed: %2").arg(localEntityTypeName(table), error));
+        Q_EMIT rewriteFailed(table, error);
+        if (firstFailure) firstFailure = written;
+    }
+    return firstFailure;
+}
+
+bool LocalDatabaseBase::hasPendingRewrites() const {
+    return std::any_of(rewritePending_.begin(), rewritePending_.end(), [](bool pending) { return pending; });
+}
+
+void LocalDatabaseBase::insertLoadedTable(LocalEntityType table, LoadedLocalTable loaded) {
+    auto& rows = tableOf(table);
+    rows.keepLoadedContent(std::move(loaded.content));
+    for (auto& row : loaded.rows)
+        rows.store(std::move(row), false);
+}
+
+QByteArray LocalDatabaseBase::encodeTable(LocalEntityType table) const {
+    return tableOf(table).encode();
+}
+
+void LocalDatabaseBase::scheduleRewrite(LocalEntityType table) {
+    rewritePending_[localEntityTypeIndex(table)] = true;
+    if (rewriteTimer_.isActive()) return;
+    rewriteTimer_.setInterval(holds_ > 0 ? heldRewriteInterval_ : std::chrono::milliseconds(0));
+    rewriteTimer_.start();
+}
+
+LocalRewriteHold LocalDatabaseBase::holdRewrites() {
+    ++holds_;
+    return LocalRewriteHold(*this);
+}
+
+void LocalDatabaseBase::endHold() {
+    if (holds_ == 0 || --holds_ > 0) return;
+    if (hasPendingRewrites()) (void)flush(); // failures are reported by flush itself
+}
+
+LocalRewriteHold::LocalRewriteHold(LocalDatabaseBase& store) : store_(&store) {}
+
+LocalRewriteHold::LocalRewriteHold(LocalRewriteHold&& other) noexcept : store_(std::move(other.store_)) {
+    other.store_.clear();
+}
+
+LocalRewriteHold& LocalRewriteHold::operator=(LocalRewriteHold&& other) noexcept {
+    if (this != &other) {
+        release();
+        store_ = std::move(other.store_);
+        other.store_.clear();
+    }
+    return *this;
+}
+
+LocalRewriteHold::~LocalRewriteHold() {
+    release();
+}
+
+void LocalRewriteHold::release() {
+    if (store_.isNull()) return;
+    LocalDatabaseBase* store = store_.data();
+    store_.clear();
+    store->endHold();
+}
+
+Json LocalDatabaseBase::nowText() const {
+    return toStd(isoDateTimeText(clock_.now().toLocalTime()));
+}
+
+} // namespace morvik

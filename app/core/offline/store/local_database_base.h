@@ -1,0 +1,153 @@
+#pragma once
+
+#include "app/core/offline/store/local_entity_type.h"
+#include "app/core/offline/store/local_query.h"
+#include "app/core/offline/store/local_table.h"
+#include "app/core/offline/store/local_table_file.h"
+#include "app/core/errors/failure_or.h"
+#include "app/core/utils/clock.h"
+#include "app/core/utils/json.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace morvik {
+
+class LocalDatabaseBase;
+
+// While a hold lives, the store's rewrites wait: a table changed meanwhile is written at most once
+// per held interval, and once more, with every change still pending, when the last hold ends. A long
+// run of changes (a sync pass) takes one, so that it rewrites each file once instead of once per
+// item. `flush` still writes at once. A hold outliving its store does nothing.
+class LocalRewriteHold {
+public:
+    LocalRewriteHold() = default;
+    LocalRewriteHold(LocalRewriteHold&& other) noexcept;
+    LocalRewriteHold& operator=(LocalRewriteHold&& other) noexcept;
+    LocalRewriteHold(const LocalRewriteHold&) = delete;
+    LocalRewriteHold& operator=(const LocalRewriteHold&) = delete;
+    ~LocalRewriteHold();
+
+    // Ends the hold now (the pending rewrites run); later calls do nothing.
+    void release();
+    bool isActive() const { return !store_.isNull(); }
+
+private:
+    friend class LocalDatabaseBase;
+    explicit LocalRewriteHold(LocalDatabaseBase& store);
+
+    QPointer<LocalDatabaseBase> store_;
+};
+
+// The tables, their index and every operation of the local store. A backend fills the tables from
+// its storage (`initializeBackend`) and stores one table (`persist`).
+//
+// Every operation changes memory and returns at once. A change marks its table for a rewrite; the
+// rewrites asked for within one turn of the event loop are joined into one per table that runs in the
+// next turn, so the file always ends with the content of the last change. `flush` runs the pending
+// rewrites now; they also run when the application is about to quit and when a backend is destroyed.
+// A failed rewrite is reported through `rewriteFailed` and the console; memory keeps the change and
+// the table is rewritten again with the next change (or flush). While a `LocalRewriteHold` lives the
+// rewrites are joined over the held interval instead of one turn.
+//
+// Rows handed out are copies, rows taken in are copied.
+class LocalDatabaseBase : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LocalDatabaseBase(const Clock& clock = Clock::system());
+    ~LocalDatabaseBase() override;
+
+    // Once: the backend fills the tables, then every table's index is rebuilt. Later calls do nothing.
+    void initialize();
+    bool isReady() const { return initialized_; }
+
+    // Inserts or merges one row by its text `id`: the stored fields, the written fields over them (a
+    // written null replaces too), then the store's defaults (`createdAt`, `updatedAt`, `dirty`,
+    // `syncStatus`, `version`). Fails with "Local entity requires id" for an absent, null or empty
+    // id, with a type error for an id that is not text, and with the encoder's error for a value
+    // that cannot be written as JSON; a failed put changes nothing.
+    FailureOr<void> put(LocalEntityType table, const Json& row);
+    // The same for each row in order, with one rewrite; rows without an id (absent or null) are
+    // skipped. Every row is merged before any is stored, so a failure changes nothing.
+    FailureOr<void> putAll(LocalEntityType table, const std::vector<Json>& rows);
+
+    std::optional<Json> getById(LocalEntityType table, const QString& id) const;
+    // `query` with the default search settings and the default limit, for one school or all.
+    std::vector<Json> getAll(LocalEntityType table, const std::optional<QString>& schoolId = std::nullopt) const;
+    // The rows that match, newest `updatedAt` text first, after the first `offset` of them, at most
+    // `limit` of them. Soft-deleted rows never match.
+    std::vector<Json> query(LocalEntityType table, const LocalQuery& query) const;
+
+    // `dirty` false and `syncStatus` "synced" when the row exists.
+    void markClean(LocalEntityType table, const QString& id);
+    // `deletedAt` and `updatedAt` now, `dirty` true and `syncStatus` "pending" when the row exists.
+    void softDelete(LocalEntityType table, const QString& id);
+    // Removes the row when it exists; the table is rewritten in either case.
+    void hardDelete(LocalEntityType table, const QString& id);
+    // The rows without `deletedAt`.
+    qsizetype count(LocalEntityType table) const;
+
+    // The ids of the rows whose indexed `field` holds `value` (compared in lower case).
+    std::vector<QString> indexedIds(LocalEntityType table, const QString& field, const QString& value) const;
+
+    // Runs every pending rewrite now; the first failure is returned (each is also reported).
+    FailureOr<void> flush();
+    bool hasPendingRewrites() const;
+
+    // Makes the rewrites wait until the hold ends (see LocalRewriteHold); holds may overlap.
+    [[nodiscard]] LocalRewriteHold holdRewrites();
+    bool rewritesHeld() const { return holds_ > 0; }
+    // How long a change made under a hold waits at most for its rewrite; one second unless set.
+    void setHeldRewriteInterval(std::chrono::milliseconds interval) { heldRewriteInterval_ = interval; }
+    static constexpr std::chrono::milliseconds defaultHeldRewriteInterval{1000};
+
+    // Whether changes reach storage; false for a memory backend and for a file backend that could
+    // not open its folder.
+    virtual bool isPersistent() const { return false; }
+    // Why a backend that should persist runs in memory only, or none.
+    virtual std::optional<QString> persistenceProblem() const { return std::nullopt; }
+
+Q_SIGNALS:
+    void rewriteFailed(morvik::LocalEntityType table, const QString& error);
+
+protected:
+    virtual void initializeBackend() = 0;
+    virtual FailureOr<void> persist(LocalEntityType table) = 0;
+
+    // For backends filling the tables: stores the rows as loaded (indexed by `initialize` afterwards).
+    void insertLoadedTable(LocalEntityType table, LoadedLocalTable loaded);
+    // The whole table as the compact JSON object of its file.
+    QByteArray encodeTable(LocalEntityType table) const;
+    const Clock& clock() const { return clock_; }
+
+private:
+    friend class LocalRewriteHold;
+    void endHold();
+
+    // The row a write of `written` over `stored` (none on a first write) gives, with its encoded form.
+    FailureOr<LocalRow> mergedRow(const LocalRow* stored, std::string id, const Json& written) const;
+    void storeRow(LocalEntityType table, LocalRow row);
+    void changeRow(LocalEntityType table, const QString& id, const std::function<void(Json&)>& change);
+    void scheduleRewrite(LocalEntityType table);
+    Json nowText() const;
+
+    LocalTable& tableOf(LocalEntityType table) { return tables_[localEntityTypeIndex(table)]; }
+    const LocalTable& tableOf(LocalEntityType table) const { return tables_[localEntityTypeIndex(table)]; }
+
+    const Clock& clock_;
+    std::array<LocalTable, localEntityTypeCount> tables_;
+    std::array<bool, localEntityTypeCount> rewritePending_{};
+    QTimer rewriteTimer_;
+    int holds_ = 0;
+    std::chrono::milliseconds heldRewriteInterval_ = defaultHeldRewriteInterval;
+    bool initialized_ = false;
+};
+
+} // namespace morvik

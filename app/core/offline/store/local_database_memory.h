@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/core/offline/store/local_database_base.h"
+
+namespace morvik {
+
+// The memory-only store: nothing is loaded and nothing is written (tests, and the desktop services
+// while the offline stack is not ready).
+class LocalDatabaseMemory final : public LocalDatabaseBase {
+    Q_OBJECT
+
+public:
+    explicit LocalDatabaseMemory(const Clock& clock = Clock::system()) : LocalDatabaseBase(clock) {}
+
+protected:
+    void initializeBackend() override {}
+    FailureOr<void> persist(LocalEntityType) override { return {}; }
+};
+
+} // namespace morvik

@@ -1,0 +1,246 @@
+#include "app/core/offline/sync/collection_download.h"
+
+#include "app/core/offline/store/entity_json_codec.h"
+#include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/download_plan.h"
+#include "app/core/offline/sync/downloaded_row.h"
+#include "app/core/offline/sync/sync_checkpoint_store.h"
+#include "app/core/offline/sync/sync_downloader.h"
+#include "app/core/offline/sync/sync_observability.h"
+#include "app/core/utils/console.h"
+
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QPromise>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+
+namespace morvik {
+
+namespace {
+
+const QString updatedAtField = QStringLiteral("updatedAt");
+const QString schoolIdField = QStringLiteral("schoolId");
+
+bool isDirty(const Json& row) {
+    const auto dirty = row.find("dirty");
+    return dirty != row.end() && dirty->is_boolean() && dirty->get<bool>();
+}
+
+// The row of a local change merged with its document. It keeps the merged record in its payload as
+// well, so that the record read back from the row still holds the unsent change, and stays "pending"
+// while it is dirty.
+DocumentMap mergedRow(DocumentMap merged, const DocumentMap& remoteRow) {
+    const QString payloadField = QStringLiteral("payload");
+    merged.set(QStringLiteral("id"), remoteRow.value(QStringLiteral("id")));
+    if (!merged.value(payloadField).isMap()) merged.set(payloadField, remoteRow.value(payloadField));
+    if (merged.value(QStringLiteral("dirty")).toBool())
+        merged.set(QStringLiteral("syncStatus"), QStringLiteral("pending"));
+    return merged;
+}
+
+class CollectionDownload : public std::enable_shared_from_this<CollectionDownload> {
+public:
+    CollectionDownload(SyncDownloadContext& context, SyncDownloadTarget target, QString schoolId, bool incremental,
+                       QObject* steps)
+        : context_(context), target_(std::move(target)), schoolId_(std::move(schoolId)), incremental_(incremental),
+          steps_(steps) {}
+
+    QFuture<void> start() {
+        promise_.start();
+        schedule(&CollectionDownload::begin);
+        return promise_.future();
+    }
+
+private:
+    using Step = void (CollectionDownload::*)();
+
+    void schedule(Step step) {
+        if (!steps_) return;
+        QTimer::singleShot(0, steps_, [self = shared_from_this(), step] { (self.get()->*step)(); });
+    }
+
+    SyncMetrics& counters() { return context_.observability.session(); }
+
+    void begin() {
+        ++counters().downloadsAttempted;
+        startedAt_ = context_.clock.now();
+        cloud_ = context_.cloud ? context_.cloud() : nullptr;
+        if (!cloud_) return fail(cloudUnavailableError());
+
+        const auto checkpoint = context_.checkpoints.get(schoolId_, target_.collection);
+        plan_ = incremental_ && checkpoint ? DownloadPlan::resuming(*checkpoint) : DownloadPlan::everything();
+        newest_ = plan_.since;
+        query_ = pageQuery();
+
+        if (plan_.cursor) {
+            ++counters().firestoreReads;
+            auto cursorDocument = cloud_->collection(target_.collection).doc(*plan_.cursor).get();
+            if (!cursorDocument) return fail(cursorDocument.error().message());
+            // A cursor document that is gone or has moved on: the page starts at the cursor's time
+            // (reading again the documents that share it) or, in id order, from the first document.
+            if (plan_.canStartAfter(*cursorDocument)) after_ = std::move(*cursorDocument);
+        }
+        readPage();
+    }
+
+    Query pageQuery() const {
+        const Query schoolDocuments = cloud_->collection(target_.collection).whereEqualTo(schoolIdField, schoolId_);
+        if (!plan_.since) return schoolDocuments.orderByDocumentId();
+        const FilterOperator op =
+            plan_.includesSince ? FilterOperator::greaterThanOrEqual : FilterOperator::greaterThan;
+        return schoolDocuments.where(updatedAtField, op, *plan_.since).orderBy(updatedAtField).orderByDocumentId();
+    }
+
+    void readPage() {
+        ++counters().firestoreReads;
+        const Query page = (after_ ? query_.startAfter(*after_) : query_).limit(SyncDownloader::pageSize);
+        auto documents = page.get();
+        if (!documents) return fail(documents.error().message());
+        if (documents->isEmpty()) return complete();
+
+        if (auto stored = storePage(*documents); !stored) return fail(stored.failure().message);
+        ++pagesThisRun_;
+        const DocumentSnapshot& last = documents->documents().back();
+        auto progress = context_.checkpoints.save(progressCheckpoint(
+            storedCheckpoint(), plan_, last, plan_.pagesBefore + pagesThisRun_, context_.clock.now()));
+        if (!progress) return fail(progress.failure().message);
+
+        if (documents->size() < SyncDownloader::pageSize) return complete();
+        // The page limit of a run: the checkpoint keeps the place and the next run goes on from it.
+        if (pagesThisRun_ == SyncDownloader::maxPages) return finish();
+        after_ = last;
+        schedule(&CollectionDownload::readPage);
+    }
+
+    FailureOr<void> storePage(const QuerySnapshot& documents) {
+        std::vector<Json> rows;
+        rows.reserve(static_cast<std::size_t>(documents.size()));
+        for (const auto& document : documents) {
+            auto row = rowFor(document);
+            if (!row) return row.failure();
+            if (*row) rows.push_back(std::move(**row));
+        }
+        if (rows.empty()) return {};
+        if (auto written = context_.localDb.putAll(target_.table, rows); !written) return written;
+        counters().downloadsSucceeded += static_cast<qint64>(rows.size());
+        ++counters().batchWrites;
+        storedCount_ += static_cast<qint64>(rows.size());
+        return {};
+    }
+
+    // The row to store for a document, or none when a local change wins over it.
+    FailureOr<std::optional<Json>> rowFor(const DocumentSnapshot& document) {
+        const DocumentMap remote = downloadedRow(target_, document.id(), document.data(), schoolId_);
+        const auto local = context_.localDb.getById(target_.table, target_.localId(document.id()));
+        if (local && isDirty(*local)) {
+            auto resolved =
+                context_.conflictResolver.resolveDocuments(target_.collection, documentMapFromJson(*local), remote);
+            if (!resolved) return resolved.failure();
+            ++counters().conflictsResolved;
+            switch (resolved->winner) {
+            case ConflictWinner::local:
+                ++counters().conflictsClientWins;
+                return std::optional<Json>();
+            case ConflictWinner::merge:
+                // The local change is still to be sent, so its document does not move the checkpoint on.
+                ++counters().conflictsMerged;
+                return std::optional<Json>(
+                    EntityJsonCodec::normalize(mergedRow(std::move(resolved->document), remote)));
+            case ConflictWinner::remote:
+                ++counters().conflictsServerWins;
+                break;
+            }
+        }
+        noteUpdateTime(document.data());
+        return std::optional<Json>(EntityJsonCodec::normalize(remote));
+    }
+
+    void noteUpdateTime(const DocumentMap& document) {
+        const auto updatedAt = documentUpdateTime(document);
+        if (updatedAt && (!newest_ || *updatedAt > *newest_)) newest_ = updatedAt;
+    }
+
+    SyncCheckpoint storedCheckpoint() const {
+        if (auto stored = context_.checkpoints.get(schoolId_, target_.collection)) return *stored;
+        SyncCheckpoint fresh;
+        fresh.collection = target_.collection;
+        fresh.schoolId = schoolId_;
+        return fresh;
+    }
+
+    // A page came back short: every document up to now is here.
+    void complete() {
+        const QDateTime newest = completionTime();
+        auto completed = context_.checkpoints.markComplete(target_.collection, newest, schoolId_);
+        if (!completed) return fail(completed.failure().message);
+        finish();
+    }
+
+    // The time the next download asks for later documents from: the newest update time stored, but
+    // never later than the start of this download (less the clock margin). Documents change while the
+    // pages are read: in id order a document already passed may change before a later one does, so
+    // the newest time seen can be later than a change that never arrived; only what was written
+    // before the start is sure to have been read. An id-ordered download that took more than one run
+    // has seen the collection at different times, so the next download takes every document in
+    // update-time order.
+    QDateTime completionTime() const {
+        if (!plan_.ordersByUpdateTime() && plan_.cursor) return QDateTime::fromMSecsSinceEpoch(0);
+        const QDateTime safe = startedAt_.addSecs(-SyncDownloader::clockMargin.count());
+        if (!newest_) return safe;
+        return std::min(newest_->toDateTime(), safe);
+    }
+
+    void finish() {
+        if (storedCount_ == 0) ++counters().downloadsSucceeded;
+        promise_.finish();
+    }
+
+    void fail(const QString& error) {
+        ++counters().downloadsFailed;
+        Console::writeLine(QStringLiteral("download ") + target_.collection + QStringLiteral(" failed: ") + error);
+        SyncLogFields fields;
+        fields.level = SyncLogLevel::warning;
+        fields.schoolId = schoolId_;
+        fields.entityType = target_.collection;
+        const auto marked = context_.checkpoints.markFailed(target_.collection, error, schoolId_);
+        const auto logged = context_.observability.log().append(QStringLiteral("sync.download_failed"), error, fields);
+        for (const auto* bookkeeping : {&marked, &logged})
+            if (!*bookkeeping)
+                Console::writeLine(QStringLiteral("download ") + target_.collection +
+                                   QStringLiteral(" failure not recorded: ") + bookkeeping->failure().message);
+        promise_.finish();
+    }
+
+    SyncDownloadContext& context_;
+    const SyncDownloadTarget target_;
+    const QString schoolId_;
+    const bool incremental_;
+    QPointer<QObject> steps_;
+    QPromise<void> promise_;
+
+    std::shared_ptr<DocumentDatabase> cloud_;
+    DownloadPlan plan_;
+    Query query_;
+    // The document the next page starts after.
+    std::optional<DocumentSnapshot> after_;
+    std::optional<Timestamp> newest_;
+    QDateTime startedAt_;
+    qint64 storedCount_ = 0;
+    int pagesThisRun_ = 0;
+};
+
+} // namespace
+
+QString cloudUnavailableError() {
+    return PlatformError(errorCodes::unavailable, QStringLiteral("The document database is not available")).message();
+}
+
+QFuture<void> downloadCollection(SyncDownloadContext& context, const SyncDownloadTarget& target,
+                                 const QString& schoolId, bool incremental, QObject* steps) {
+    return std::make_shared<CollectionDownload>(context, target, schoolId, incremental, steps)->start();
+}
+
+} // namespace morvik

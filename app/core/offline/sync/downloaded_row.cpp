@@ -1,0 +1,76 @@
+#include "app/core/offline/sync/downloaded_row.h"
+
+#include <array>
+#include <utility>
+
+namespace morvik {
+
+namespace {
+
+const DocumentValue* nonNull(const DocumentMap& document, const QString& field) {
+    const DocumentValue* value = document.find(field);
+    return value && !value->isNull() ? value : nullptr;
+}
+
+DocumentValue rowName(const DocumentMap& document, const QString& documentId) {
+    static const std::array<QString, 4> nameFields = {QStringLiteral("name"), QStringLiteral("title"),
+                                                      QStringLiteral("firstName"), QStringLiteral("subject")};
+    for (const auto& field : nameFields)
+        if (const DocumentValue* value = nonNull(document, field)) return *value;
+    return documentId;
+}
+
+// Cloud field -> local field, copied to the row's top level where the local store indexes them.
+const std::array<std::pair<QString, QString>, 6>& indexedFields() {
+    static const std::array<std::pair<QString, QString>, 6> fields = {{
+        {QStringLiteral("classId"), QStringLiteral("classId")},
+        {QStringLiteral("sectionId"), QStringLiteral("sectionId")},
+        {QStringLiteral("studentId"), QStringLiteral("studentId")},
+        {QStringLiteral("examId"), QStringLiteral("examId")},
+        {QStringLiteral("admissionNumber"), QStringLiteral("admissionNo")},
+        {QStringLiteral("employeeId"), QStringLiteral("employeeCode")},
+    }};
+    return fields;
+}
+
+} // namespace
+
+DocumentMap downloadedRow(const SyncDownloadTarget& target, const QString& documentId, const DocumentMap& document,
+                          const QString& schoolId) {
+    const DocumentValue* ownSchool = nonNull(document, QStringLiteral("schoolId"));
+    DocumentMap synced = document;
+    synced.set(QStringLiteral("schoolId"), ownSchool ? *ownSchool : DocumentValue(schoolId));
+    synced.set(QStringLiteral("dirty"), false);
+    synced.set(QStringLiteral("syncStatus"), QStringLiteral("synced"));
+    if (target.kind) {
+        synced.set(QStringLiteral("kind"), *target.kind);
+        synced.set(QStringLiteral("entityId"), documentId);
+    }
+
+    DocumentMap payload = synced;
+    payload.set(QStringLiteral("id"), documentId);
+
+    DocumentMap row = std::move(synced);
+    row.set(QStringLiteral("id"), target.localId(documentId));
+    row.set(QStringLiteral("payload"), std::move(payload));
+    row.set(QStringLiteral("name"), rowName(document, documentId));
+    for (const auto& [cloudField, localField] : indexedFields())
+        if (const DocumentValue* value = nonNull(document, cloudField)) row.set(localField, *value);
+    return row;
+}
+
+DocumentMap schoolProfileRow(const QString& documentId, const DocumentMap& document) {
+    DocumentMap payload = document;
+    payload.set(QStringLiteral("id"), documentId);
+    payload.set(QStringLiteral("schoolId"), documentId);
+    payload.set(QStringLiteral("dirty"), false);
+
+    const DocumentValue* name = nonNull(document, QStringLiteral("name"));
+    return {{QStringLiteral("id"), documentId},
+            {QStringLiteral("schoolId"), documentId},
+            {QStringLiteral("dirty"), false},
+            {QStringLiteral("payload"), std::move(payload)},
+            {QStringLiteral("name"), name ? *name : DocumentValue(documentId)}};
+}
+
+} // namespace morvik

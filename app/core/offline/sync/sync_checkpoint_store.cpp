@@ -1,0 +1,108 @@
+#include "app/core/offline/sync/sync_checkpoint_store.h"
+
+#include "app/core/offline/sync/sync_map_fields.h"
+
+namespace morvik {
+
+QString SyncCheckpoint::id() const {
+    return QStringLiteral("checkpoint_") + schoolId + u'_' + collection;
+}
+
+SyncCheckpoint SyncCheckpoint::copyWith(bool isCompleted, const SyncCheckpointChanges& changes,
+                                        const QDateTime& now) const {
+    SyncCheckpoint copy = *this;
+    copy.completed = isCompleted;
+    if (changes.lastModifiedAt) copy.lastModifiedAt = *changes.lastModifiedAt;
+    if (changes.clearCursor)
+        copy.cursor.reset();
+    else if (changes.cursor)
+        copy.cursor = *changes.cursor;
+    if (changes.page) copy.page = *changes.page;
+    copy.lastError = changes.clearError ? std::nullopt : changes.lastError;
+    copy.updatedAt = now;
+    return copy;
+}
+
+Json SyncCheckpoint::toMap() const {
+    using namespace syncmap;
+    return {{"id", toStd(id())},
+            {"kind", "sync_checkpoint"},
+            {"collection", toStd(collection)},
+            {"schoolId", toStd(schoolId)},
+            {"lastModifiedAt", dateJson(lastModifiedAt)},
+            {"cursor", textJson(cursor)},
+            {"page", page},
+            {"completed", completed},
+            {"lastError", textJson(lastError)},
+            {"updatedAt", dateJson(updatedAt)},
+            {"dirty", false},
+            {"version", 1}};
+}
+
+SyncCheckpoint SyncCheckpoint::fromMap(const Json& map, const QDateTime& now) {
+    using namespace syncmap;
+    SyncCheckpoint checkpoint;
+    checkpoint.collection = textOr(map, "collection", {});
+    checkpoint.schoolId = textOr(map, "schoolId", {});
+    checkpoint.lastModifiedAt = optionalDate(map, "lastModifiedAt");
+    checkpoint.cursor = optionalText(map, "cursor");
+    checkpoint.page = static_cast<int>(integerOr(map, "page", 0));
+    checkpoint.completed = boolOr(map, "completed", false);
+    checkpoint.lastError = optionalText(map, "lastError");
+    checkpoint.updatedAt = optionalDate(map, "updatedAt").value_or(now);
+    return checkpoint;
+}
+
+SyncCheckpointStore::SyncCheckpointStore(LocalDatabase& db, const Clock& clock) : db_(db), clock_(clock) {}
+
+std::optional<SyncCheckpoint> SyncCheckpointStore::get(const QString& schoolId, const QString& collection) const {
+    SyncCheckpoint key;
+    key.schoolId = schoolId;
+    key.collection = collection;
+    const auto row = db_.getById(LocalEntityType::syncMeta, key.id());
+    if (!row) return std::nullopt;
+    return SyncCheckpoint::fromMap(*row, clock_.now());
+}
+
+FailureOr<void> SyncCheckpointStore::save(const SyncCheckpoint& checkpoint) {
+    return db_.put(LocalEntityType::syncMeta, checkpoint.toMap());
+}
+
+SyncCheckpoint SyncCheckpointStore::current(const QString& schoolId, const QString& collection) const {
+    if (auto stored = get(schoolId, collection)) return *stored;
+    SyncCheckpoint fresh;
+    fresh.collection = collection;
+    fresh.schoolId = schoolId;
+    fresh.updatedAt = clock_.now();
+    return fresh;
+}
+
+FailureOr<void> SyncCheckpointStore::markProgress(const QString& collection, const std::optional<QString>& cursor,
+                                                  const std::optional<QDateTime>& newest, int page,
+                                                  const QString& schoolId) {
+    SyncCheckpointChanges changes;
+    changes.cursor = cursor;
+    changes.page = page;
+    if (newest) changes.lastModifiedAt = newest;
+    changes.clearError = true;
+    return save(current(schoolId, collection).copyWith(false, changes, clock_.now()));
+}
+
+FailureOr<void> SyncCheckpointStore::markComplete(const QString& collection, const QDateTime& newest,
+                                                  const QString& schoolId) {
+    SyncCheckpointChanges changes;
+    changes.lastModifiedAt = std::optional<QDateTime>(newest);
+    changes.clearCursor = true;
+    changes.page = 0;
+    changes.clearError = true;
+    return save(current(schoolId, collection).copyWith(true, changes, clock_.now()));
+}
+
+FailureOr<void> SyncCheckpointStore::markFailed(const QString& collection, const QString& error,
+                                                const QString& schoolId) {
+    SyncCheckpointChanges changes;
+    changes.lastError = error;
+    return save(current(schoolId, collection).copyWith(false, changes, clock_.now()));
+}
+
+} // namespace morvik

@@ -1,0 +1,95 @@
+#include "app/core/offline/sync/sync_downloader.h"
+
+#include "app/core/offline/store/entity_json_codec.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/offline/sync/collection_download.h"
+#include "app/core/offline/sync/downloaded_row.h"
+#include "app/core/offline/sync/sync_observability.h"
+#include "app/core/utils/console.h"
+
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QPromise>
+
+#include <algorithm>
+
+namespace morvik {
+
+namespace {
+
+// One download of every target and the school profile.
+class DownloadRun : public std::enable_shared_from_this<DownloadRun> {
+public:
+    DownloadRun(SyncDownloadContext& context, bool incremental, QString schoolId, QObject* steps)
+        : context_(context), incremental_(incremental), schoolId_(std::move(schoolId)), steps_(steps) {}
+
+    QFuture<void> start() {
+        promise_.start();
+        startGroup(0);
+        return promise_.future();
+    }
+
+private:
+    void startGroup(std::size_t first) {
+        const auto& targets = syncDownloadTargets();
+        if (first >= targets.size() || (context_.shouldStop && context_.shouldStop())) return finish();
+        const std::size_t end = std::min(targets.size(), first + SyncDownloader::parallelism);
+        unfinished_ = end - first;
+        for (std::size_t i = first; i < end; ++i) {
+            const auto collection = downloadCollection(context_, targets[i], schoolId_, incremental_, steps_);
+            whenFinished<void>(collection, steps_, [self = shared_from_this(), first](const QFuture<void>&) {
+                if (--self->unfinished_ == 0) self->groupFinished(first);
+            });
+        }
+    }
+
+    void groupFinished(std::size_t first) {
+        // 4, 8 and 12 targets handed out: 0.66, 0.82 and 0.9.
+        const double handedOut = static_cast<double>(first + SyncDownloader::parallelism);
+        const double progress = std::min(0.9, 0.5 + handedOut / 10.0 * 0.4);
+        context_.observability.setProgress(QStringLiteral("download"), progress);
+        if (context_.reportProgress) context_.reportProgress(progress);
+        startGroup(first + SyncDownloader::parallelism);
+    }
+
+    void finish() {
+        if (auto profile = downloadSchoolProfile(); !profile)
+            Console::writeLine(QStringLiteral("download school profile failed: ") + profile.failure().message);
+        promise_.finish();
+    }
+
+    // The bound school's own profile document, stored as it is (the profile has no local changes to keep).
+    FailureOr<void> downloadSchoolProfile() {
+        const auto cloud = context_.cloud ? context_.cloud() : nullptr;
+        if (!cloud) return ServerFailure(cloudUnavailableError());
+        ++context_.observability.session().firestoreReads;
+        const auto document = cloud->collection(schoolProfileCollection).doc(schoolId_).get();
+        if (!document) return ServerFailure(document.error().message());
+        if (!document->exists()) return {};
+        const Json row = EntityJsonCodec::normalize(schoolProfileRow(document->id(), document->data()));
+        if (auto stored = context_.localDb.put(LocalEntityType::schoolProfile, row); !stored) return stored;
+        ++context_.observability.session().downloadsSucceeded;
+        return {};
+    }
+
+    SyncDownloadContext& context_;
+    const bool incremental_;
+    const QString schoolId_;
+    QObject* steps_;
+    QPromise<void> promise_;
+    std::size_t unfinished_ = 0;
+};
+
+} // namespace
+
+SyncDownloader::SyncDownloader(SyncDownloadContext context)
+    : context_(std::move(context)), steps_(std::make_unique<QObject>()) {}
+
+SyncDownloader::~SyncDownloader() = default;
+
+QFuture<void> SyncDownloader::downloadLatest(bool incremental, const QString& schoolId) {
+    return std::make_shared<DownloadRun>(context_, incremental, schoolId, steps_.get())->start();
+}
+
+} // namespace morvik

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/core/utils/clock.h"
+
+#include <QtCore/QFuture>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace morvik {
+
+class ConflictResolver;
+class DocumentDatabase;
+class LocalDatabase;
+class SyncCheckpointStore;
+class SyncObservability;
+
+// What the download half of a sync run works with.
+struct SyncDownloadContext {
+    // Asked at the start of each collection; null, or a null database, while the cloud is not
+    // available (each collection then fails "unavailable: ...").
+    std::function<std::shared_ptr<DocumentDatabase>()> cloud;
+    LocalDatabase& localDb;
+    SyncCheckpointStore& checkpoints;
+    ConflictResolver& conflictResolver;
+    // The run's counters (`session`) and the sync log (`log`).
+    SyncObservability& observability;
+    // Paused or offline: asked before each group of collections; true skips the remaining groups.
+    std::function<bool()> shouldStop;
+    // After each group (0.66, 0.82, 0.9), once the progress is recorded in the observability service
+    // with the phase "download".
+    std::function<void(double)> reportProgress;
+    const Clock& clock;
+};
+
+// Brings the school's documents of the download targets into the local tables, page by page and
+// from the checkpoints, four collections at a time, then the school's profile. Local rows with unsent
+// changes meet their documents in the conflict resolver. All of it runs on the event loop: each
+// page is one step, so the collections of a group take turns and the program stays responsive.
+class SyncDownloader {
+public:
+    static constexpr int pageSize = 200;
+    static constexpr int maxPages = 50;
+    static constexpr int parallelism = 4;
+    // How far the cloud's clock may be behind this machine's: a finished download notes a time at
+    // least this much before its start, so that a change stamped while it ran is read by the next one.
+    static constexpr std::chrono::seconds clockMargin{60};
+
+    explicit SyncDownloader(SyncDownloadContext context);
+    // Steps still pending stop here; their future ends cancelled.
+    ~SyncDownloader();
+
+    // Never fails: errors are handled per collection and for the school profile.
+    QFuture<void> downloadLatest(bool incremental, const QString& schoolId);
+
+private:
+    SyncDownloadContext context_;
+    // The parent of every pending step of a download.
+    std::unique_ptr<QObject> steps_;
+};
+
+} // namespace morvik

@@ -1,0 +1,249 @@
+#include "app/core/offline/sync/sync_item_uploader.h"
+
+#include "app/core/offline/store/entity_json_codec.h"
+#include "app/core/offline/sync/sync_failure_classification.h"
+#include "app/core/utils/console.h"
+#include "app/core/utils/date_time_text.h"
+
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QRegularExpression>
+
+namespace morvik {
+
+namespace {
+
+const QString updatedAtField = QStringLiteral("updatedAt");
+
+SyncUploadError cloudError(const PlatformError& error) {
+    return {error.message(), classifySyncFailure(error.message())};
+}
+
+SyncUploadError localError(const Failure& failure) {
+    return {failure.message, classifySyncFailure(failure.message)};
+}
+
+// An item that can never be written as it stands: given up at once.
+SyncUploadError invalidItem(const QString& message) {
+    return {errorCodes::invalidArgument + QStringLiteral(": ") + message, SyncFailureKind::permanent};
+}
+
+// A payload value as text; none when it is missing, null or empty.
+std::optional<QString> payloadText(const Json& payload, const char* key) {
+    const auto found = payload.find(key);
+    if (found == payload.end() || found->is_null()) return std::nullopt;
+    QString text = jsonValueText(*found);
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
+// The instant of ISO-8601 text to the microsecond (the lenient parse keeps milliseconds; the digits
+// below them are taken from the fraction).
+std::optional<Timestamp> cloudTimestampOf(const QString& text) {
+    const auto parsed = parseIsoDateTime(text);
+    if (!parsed) return std::nullopt;
+    static const QRegularExpression fraction(QStringLiteral(R"(\d{2}:?\d{2}:?\d{2}[.,](\d{4,9}))"));
+    const auto match = fraction.match(text);
+    const int extraMicros = match.hasMatch() ? match.captured(1).mid(3, 3).leftJustified(3, u'0').toInt() : 0;
+    return Timestamp::fromDateTime(*parsed, extraMicros);
+}
+
+bool isDateField(const QString& name) {
+    return name.contains(QStringLiteral("date"), Qt::CaseInsensitive) || name.endsWith(QStringLiteral("At")) ||
+           name == QStringLiteral("timestamp");
+}
+
+// Top-level text dates become cloud timestamps; nested maps and lists stay as they are.
+void convertDates(DocumentMap& data) {
+    for (const QString& name : data.keys()) {
+        const DocumentValue value = data.value(name);
+        if (!value.isText() || !isDateField(name)) continue;
+        if (const auto timestamp = cloudTimestampOf(value.toText())) data.set(name, *timestamp);
+    }
+}
+
+// "updatedAt" as the sync log shows it: text as it is, a timestamp as ISO-8601 text, null when absent.
+Json updatedAtText(const DocumentMap& document) {
+    const DocumentValue* value = document.find(updatedAtField);
+    if (!value || value->isNull()) return nullptr;
+    return toStd(jsonValueText(EntityJsonCodec::normalizeValue(*value)));
+}
+
+bool isNewer(const std::optional<Timestamp>& time, const std::optional<Timestamp>& than) {
+    return time && (!than || *time > *than);
+}
+
+} // namespace
+
+void recordSyncEvent(SyncLogStore& log, const QString& event, const QString& message, const SyncLogFields& fields) {
+    if (const auto appended = log.append(event, message, fields); !appended)
+        Console::writeLine(QStringLiteral("SyncManager could not log ") + event + QStringLiteral(": ") +
+                           appended.failure().message);
+}
+
+SyncItemUploader::SyncItemUploader(SyncItemUploadContext context) : context_(std::move(context)) {}
+
+std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel& item) {
+    DocumentMap data = documentMapFromJson(item.payload);
+    const QString deviceId = !item.deviceId.isEmpty() ? item.deviceId : context_.deviceId();
+    data.set(QStringLiteral("clientDeviceId"), deviceId);
+    if (item.idempotencyKey) data.set(QStringLiteral("idempotencyKey"), *item.idempotencyKey);
+
+    const bool chatMessage = item.entityType == QStringLiteral("chat_message");
+    const bool chatRoom = item.entityType == QStringLiteral("chat_room");
+    const auto target = uploadTargetOf(item.entityType);
+    if (!chatMessage && !chatRoom && !target) return std::nullopt; // a type that is not uploaded
+
+    const auto cloud = context_.cloud ? context_.cloud() : nullptr;
+    if (!cloud) return cloudError(PlatformError(errorCodes::unavailable, QStringLiteral("The cloud is not available")));
+    std::optional<SyncUploadError> error;
+    if (chatMessage)
+        error = uploadChatMessage(*cloud, item, std::move(data));
+    else if (chatRoom)
+        error = uploadChatRoom(*cloud, item, deviceId);
+    else
+        error = uploadDocument(cloud->collection(target->collection).doc(item.entityId), item, *target, std::move(data));
+    // A refusal while nobody is signed in says nothing about the change itself (a backend may answer
+    // "permission-denied" where the hosted service says "unauthenticated"): it is held for the sign-in.
+    if (error && error->kind == SyncFailureKind::permanent && !cloud->caller().isAuthenticated() &&
+        error->message.contains(errorCodes::permissionDenied))
+        error->kind = SyncFailureKind::unauthenticated;
+    return error;
+}
+
+std::optional<SyncUploadError> SyncItemUploader::uploadChatMessage(const DocumentDatabase& cloud,
+                                                                   const SyncQueueItemModel& item, DocumentMap data) {
+    const auto roomId = payloadText(item.payload, "roomId");
+    if (!roomId) return invalidItem(QStringLiteral("chat message ") + item.entityId + QStringLiteral(" has no roomId"));
+    data.remove(QStringLiteral("id"));
+    const QString timestampField = QStringLiteral("timestamp");
+    if (const DocumentValue* sent = data.find(timestampField); sent && sent->isText()) {
+        const auto timestamp = cloudTimestampOf(sent->toText());
+        if (!timestamp) return SyncUploadError{QStringLiteral("Invalid date format: ") + sent->toText()};
+        data.set(timestampField, *timestamp);
+    }
+    const auto message = cloud.collection(QStringLiteral("chatRooms"))
+                             .doc(*roomId)
+                             .collection(QStringLiteral("messages"))
+                             .doc(item.entityId);
+    if (auto written = message.set(data, SetOptions::merged()); !written) return cloudError(written.error());
+    return std::nullopt;
+}
+
+std::optional<SyncUploadError> SyncItemUploader::uploadChatRoom(const DocumentDatabase& cloud,
+                                                                const SyncQueueItemModel& item,
+                                                                const QString& deviceId) {
+    const auto currentUser = payloadText(item.payload, "currentUserId");
+    const auto otherUser = payloadText(item.payload, "otherUserId");
+    if (!currentUser || !otherUser)
+        return invalidItem(QStringLiteral("chat room ") + item.entityId + QStringLiteral(" lacks a participant"));
+    const DocumentMap room{{QStringLiteral("participantIds"), DocumentList{*currentUser, *otherUser}},
+                           {QStringLiteral("type"), "direct"},
+                           {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
+                           {QStringLiteral("clientDeviceId"), deviceId}};
+    const auto document = cloud.collection(QStringLiteral("chatRooms")).doc(item.entityId);
+    if (auto written = document.set(room, SetOptions::merged()); !written) return cloudError(written.error());
+    return std::nullopt;
+}
+
+std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentReference& document,
+                                                                const SyncQueueItemModel& item,
+                                                                const SyncUploadTarget& target, DocumentMap data) {
+    SyncMetrics& counters = context_.observability.session();
+    if (item.operation == QStringLiteral("DELETE")) {
+        if (auto removed = document.remove(); !removed) return cloudError(removed.error());
+        ++counters.batchDeletes;
+        return std::nullopt;
+    }
+
+    const auto snapshot = document.get();
+    ++counters.firestoreReads;
+    if (!snapshot) return cloudError(snapshot.error());
+    if (snapshot->exists()) {
+        DocumentMap remote = snapshot->data();
+        remote.set(QStringLiteral("id"), item.entityId);
+        DocumentMap local = data;
+        local.set(QStringLiteral("dirty"), true); // a queued change is an unsaved local change
+
+        const auto resolved = resolve(item, local, remote);
+        if (!resolved) return localError(resolved.failure());
+        ++counters.conflictsResolved;
+        logConflict(item, *resolved, local, remote);
+        switch (resolved->winner) {
+        case ConflictWinner::remote:
+            ++counters.conflictsServerWins;
+            if (auto applied = applyRemote(target.table, item, remote); !applied) return localError(applied.failure());
+            return std::nullopt;
+        case ConflictWinner::merge:
+            ++counters.conflictsMerged;
+            data = resolved->document;
+            break;
+        case ConflictWinner::local:
+            ++counters.conflictsClientWins;
+            break;
+        }
+    }
+
+    data.remove(QStringLiteral("id"));
+    data.set(updatedAtField, FieldValue::serverTimestamp());
+    data.set(QStringLiteral("dirty"), false);
+    const bool stampsSchool = !item.schoolId.isEmpty() && item.schoolId != QStringLiteral("_chat") &&
+                              item.schoolId != QStringLiteral("_global");
+    const QString schoolField = QStringLiteral("schoolId");
+    if (stampsSchool && data.value(schoolField).isNull()) data.set(schoolField, item.schoolId);
+    convertDates(data);
+    if (auto written = document.set(data, SetOptions::merged()); !written) return cloudError(written.error());
+    markClean(target.table, item);
+    return std::nullopt;
+}
+
+FailureOr<ConflictResolutionResult> SyncItemUploader::resolve(const SyncQueueItemModel& item, const DocumentMap& local,
+                                                              const DocumentMap& remote) const {
+    auto resolved = context_.conflictResolver.resolveDocuments(item.entityType, local, remote);
+    if (!resolved || resolved->policy != ConflictPolicy::serverWins || item.operation != QStringLiteral("UPDATE"))
+        return resolved;
+    // "Server wins" settles inserts and duplicates; an explicit edit made after the cloud copy was
+    // last written is the newer truth and must not be thrown away.
+    if (!isNewer(documentUpdateTime(local), documentUpdateTime(remote))) return resolved;
+    resolved->winner = ConflictWinner::local;
+    resolved->document = local;
+    return resolved;
+}
+
+void SyncItemUploader::logConflict(const SyncQueueItemModel& item, const ConflictResolutionResult& resolved,
+                                   const DocumentMap& local, const DocumentMap& remote) {
+    SyncLogFields fields;
+    fields.schoolId = item.schoolId;
+    fields.entityType = item.entityType;
+    fields.entityId = item.entityId;
+    fields.details = Json{{"localUpdatedAt", updatedAtText(local)},
+                          {"remoteUpdatedAt", updatedAtText(remote)},
+                          {"operation", toStd(item.operation)}};
+    recordSyncEvent(context_.observability.log(), QStringLiteral("sync.conflict"),
+                    QStringLiteral("winner=") + conflictWinnerName(resolved.winner) + QStringLiteral(" policy=") +
+                        conflictPolicyName(resolved.policy),
+                    fields);
+}
+
+void SyncItemUploader::markClean(LocalEntityType table, const SyncQueueItemModel& item) {
+    if (const auto id = localRowId(table, item)) context_.localDb.markClean(table, *id);
+}
+
+FailureOr<void> SyncItemUploader::applyRemote(LocalEntityType table, const SyncQueueItemModel& item,
+                                              const DocumentMap& remote) {
+    const auto id = localRowId(table, item);
+    if (!id) return {};
+    Json row = EntityJsonCodec::normalize(remote);
+    row["id"] = toStd(*id);
+    row["dirty"] = false;
+    row["syncStatus"] = "synced";
+    return context_.localDb.put(table, row); // merged over the stored row
+}
+
+std::optional<QString> SyncItemUploader::localRowId(LocalEntityType table, const SyncQueueItemModel& item) const {
+    for (const QString& candidate : localIdCandidates(item.entityType, item.entityId))
+        if (context_.localDb.getById(table, candidate)) return candidate;
+    return std::nullopt;
+}
+
+} // namespace morvik

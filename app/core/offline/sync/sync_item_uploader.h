@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/sync_entity_targets.h"
+#include "app/core/offline/sync/sync_observability.h"
+#include "app/core/offline/queue/sync_queue_item_model.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace morvik {
+
+class DocumentDatabase;
+class DocumentReference;
+
+// Why the upload of one item failed, and how the queue is to treat it.
+struct SyncUploadError {
+    QString message;
+    SyncFailureKind kind = SyncFailureKind::temporary;
+
+    bool operator==(const SyncUploadError&) const = default;
+};
+
+// Appends a sync log entry; an entry that cannot be stored is reported on the console, since the run
+// it describes goes on regardless.
+void recordSyncEvent(SyncLogStore& log, const QString& event, const QString& message, const SyncLogFields& fields = {});
+
+struct SyncItemUploadContext {
+    // Null, or a null database: the cloud is not available.
+    std::function<std::shared_ptr<DocumentDatabase>()> cloud;
+    LocalDatabase& localDb;
+    const ConflictResolver& conflictResolver;
+    SyncObservability& observability;
+    // The synchroniser's device id, for items queued without one ("" when unknown).
+    std::function<QString()> deviceId;
+};
+
+// Brings one queued change to the cloud: the chat types in their own form, every other uploaded type
+// as a document of its collection, settled against an existing cloud copy by the entity's conflict
+// strategy, with dates as cloud timestamps and the server's time as "updatedAt"; afterwards the local
+// row is marked clean (or takes the cloud copy when that won). Counts its reads, deletes and
+// conflicts in the run's counters.
+class SyncItemUploader {
+public:
+    explicit SyncItemUploader(SyncItemUploadContext context);
+
+    // Nothing on success, including an item whose type is not uploaded at all.
+    std::optional<SyncUploadError> upload(const SyncQueueItemModel& item);
+
+private:
+    std::optional<SyncUploadError> uploadChatMessage(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
+                                                     DocumentMap data);
+    std::optional<SyncUploadError> uploadChatRoom(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
+                                                  const QString& deviceId);
+    std::optional<SyncUploadError> uploadDocument(const DocumentReference& document, const SyncQueueItemModel& item,
+                                                  const SyncUploadTarget& target, DocumentMap data);
+    // The conflict strategy's decision, except that a newer explicit update beats "server wins".
+    FailureOr<ConflictResolutionResult> resolve(const SyncQueueItemModel& item, const DocumentMap& local,
+                                                const DocumentMap& remote) const;
+    void logConflict(const SyncQueueItemModel& item, const ConflictResolutionResult& resolved, const DocumentMap& local,
+                     const DocumentMap& remote);
+    void markClean(LocalEntityType table, const SyncQueueItemModel& item);
+    FailureOr<void> applyRemote(LocalEntityType table, const SyncQueueItemModel& item, const DocumentMap& remote);
+    // The first local id candidate of the item that has a row in the table.
+    std::optional<QString> localRowId(LocalEntityType table, const SyncQueueItemModel& item) const;
+
+    SyncItemUploadContext context_;
+};
+
+} // namespace morvik

@@ -1,0 +1,109 @@
+#include "app/core/offline/sync/sync_log_store.h"
+
+#include "app/core/offline/sync/sync_map_fields.h"
+
+#include <algorithm>
+#include <array>
+
+namespace morvik {
+
+namespace {
+
+constexpr std::array<const char*, 4> levelNames = {"debug", "info", "warning", "error"};
+
+SyncLogLevel levelFromName(const QString& name) {
+    for (std::size_t i = 0; i < levelNames.size(); ++i)
+        if (name == QLatin1String(levelNames[i])) return static_cast<SyncLogLevel>(i);
+    return SyncLogLevel::info;
+}
+
+} // namespace
+
+QString syncLogLevelName(SyncLogLevel level) {
+    return QString::fromLatin1(levelNames[static_cast<std::size_t>(level)]);
+}
+
+Json SyncLogEntry::toMap() const {
+    using namespace syncmap;
+    const Json time = dateJson(timestamp);
+    return {{"id", toStd(id)},
+            {"kind", "sync_log"},
+            {"timestamp", time},
+            {"level", toStd(syncLogLevelName(level))},
+            {"event", toStd(event)},
+            {"message", toStd(message)},
+            {"schoolId", toStd(schoolId)},
+            {"entityType", textJson(entityType)},
+            {"entityId", textJson(entityId)},
+            {"durationMs", durationMs ? Json(*durationMs) : Json(nullptr)},
+            {"details", details.is_object() ? details : Json::object()},
+            {"updatedAt", time},
+            {"dirty", false},
+            {"version", 1}};
+}
+
+SyncLogEntry SyncLogEntry::fromMap(const Json& map, const QDateTime& now) {
+    using namespace syncmap;
+    SyncLogEntry entry;
+    entry.id = textOr(map, "id", {});
+    entry.timestamp = optionalDate(map, "timestamp").value_or(now);
+    entry.level = levelFromName(textOr(map, "level", {}));
+    entry.event = textOr(map, "event", {});
+    entry.message = textOr(map, "message", {});
+    entry.schoolId = textOr(map, "schoolId", {});
+    entry.entityType = optionalText(map, "entityType");
+    entry.entityId = optionalText(map, "entityId");
+    entry.durationMs = optionalInteger(map, "durationMs");
+    if (const auto details = map.find("details"); details != map.end() && details->is_object())
+        entry.details = *details;
+    return entry;
+}
+
+SyncLogStore::SyncLogStore(LocalDatabase& db, const Clock& clock, IdSource newId, int limit)
+    : db_(db), clock_(clock), newId_(std::move(newId)), limit_(limit) {}
+
+FailureOr<void> SyncLogStore::append(const QString& event, const QString& message, const SyncLogFields& fields) {
+    SyncLogEntry entry;
+    entry.id = QStringLiteral("log_") + newId_();
+    entry.timestamp = clock_.now();
+    entry.level = fields.level;
+    entry.event = event;
+    entry.message = message;
+    entry.schoolId = fields.schoolId;
+    entry.entityType = fields.entityType;
+    entry.entityId = fields.entityId;
+    entry.durationMs = fields.durationMs;
+    entry.details = fields.details;
+    if (auto stored = db_.put(LocalEntityType::syncMeta, entry.toMap()); !stored) return stored;
+
+    const auto rows = logRows();
+    const auto excess = static_cast<qsizetype>(rows.size()) - limit_;
+    if (excess <= 0) return {};
+    const auto logged = entriesOf(rows);
+    for (qsizetype i = 0; i < excess; ++i)
+        db_.hardDelete(LocalEntityType::syncMeta, logged[static_cast<std::size_t>(i)].id);
+    return {};
+}
+
+std::vector<Json> SyncLogStore::logRows() const {
+    auto rows = db_.getAll(LocalEntityType::syncMeta);
+    std::erase_if(rows, [](const Json& row) { return row.value("kind", Json()) != "sync_log"; });
+    return rows;
+}
+
+std::vector<SyncLogEntry> SyncLogStore::entriesOf(const std::vector<Json>& rows) const {
+    std::vector<SyncLogEntry> logged;
+    const QDateTime now = clock_.now();
+    // Rows of equal times come in the order they were first stored, and the stable sort keeps it.
+    for (const auto& row : rows)
+        logged.push_back(SyncLogEntry::fromMap(row, now));
+    std::stable_sort(logged.begin(), logged.end(),
+                     [](const SyncLogEntry& a, const SyncLogEntry& b) { return a.timestamp < b.timestamp; });
+    return logged;
+}
+
+std::vector<SyncLogEntry> SyncLogStore::entries() const {
+    return entriesOf(logRows());
+}
+
+} // namespace morvik

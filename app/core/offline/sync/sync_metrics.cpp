@@ -1,0 +1,72 @@
+#include "app/core/offline/sync/sync_metrics.h"
+
+#include "app/core/offline/sync/sync_map_fields.h"
+
+#include <array>
+#include <utility>
+
+namespace morvik {
+
+namespace {
+
+using Counter = qint64 SyncMetrics::*;
+
+const std::array<std::pair<const char*, Counter>, 19>& counters() {
+    static const std::array<std::pair<const char*, Counter>, 19> all = {{
+        {"uploadsAttempted", &SyncMetrics::uploadsAttempted},
+        {"uploadsSucceeded", &SyncMetrics::uploadsSucceeded},
+        {"uploadsFailed", &SyncMetrics::uploadsFailed},
+        {"downloadsAttempted", &SyncMetrics::downloadsAttempted},
+        {"downloadsSucceeded", &SyncMetrics::downloadsSucceeded},
+        {"downloadsFailed", &SyncMetrics::downloadsFailed},
+        {"conflictsResolved", &SyncMetrics::conflictsResolved},
+        {"conflictsServerWins", &SyncMetrics::conflictsServerWins},
+        {"conflictsClientWins", &SyncMetrics::conflictsClientWins},
+        {"conflictsMerged", &SyncMetrics::conflictsMerged},
+        {"firestoreReads", &SyncMetrics::firestoreReads},
+        {"firestoreWrites", &SyncMetrics::firestoreWrites},
+        {"batchWrites", &SyncMetrics::batchWrites},
+        {"batchDeletes", &SyncMetrics::batchDeletes},
+        {"bytesApproxIn", &SyncMetrics::bytesApproxIn},
+        {"bytesApproxOut", &SyncMetrics::bytesApproxOut},
+        {"duplicateDownloadsSkipped", &SyncMetrics::duplicateDownloadsSkipped},
+        {"deadLetterCount", &SyncMetrics::deadLetterCount},
+        {"retriesScheduled", &SyncMetrics::retriesScheduled},
+    }};
+    return all;
+}
+
+} // namespace
+
+Json SyncMetrics::toMap() const {
+    Json map = Json::object();
+    for (const auto& [name, counter] : counters())
+        map[name] = this->*counter;
+    return map;
+}
+
+SyncMetrics SyncMetrics::fromMap(const Json& map) {
+    SyncMetrics metrics;
+    for (const auto& [name, counter] : counters())
+        metrics.*counter = syncmap::integerOr(map, name, 0);
+    return metrics;
+}
+
+void SyncMetrics::add(const SyncMetrics& other) {
+    for (const auto& entry : counters())
+        this->*entry.second += other.*entry.second;
+}
+
+Json SyncStatistics::toMap() const {
+    return {{"lastSuccessfulSyncAt", syncmap::dateJson(lastSuccessfulSyncAt)},
+            {"lastSyncDurationMs", lastSyncDuration ? Json(lastSyncDuration->count()) : Json(nullptr)},
+            {"totalSyncRuns", totalSyncRuns},
+            {"successfulSyncRuns", successfulSyncRuns},
+            {"failedSyncRuns", failedSyncRuns},
+            {"progress", progress},
+            {"currentPhase", toStd(currentPhase)},
+            {"session", session.toMap()},
+            {"lifetime", lifetime.toMap()}};
+}
+
+} // namespace morvik

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/core/offline/sync/sync_item_uploader.h"
+#include "app/core/offline/queue/sync_queue_store.h"
+
+#include <QtCore/QFuture>
+#include <QtCore/QObject>
+#include <QtCore/QPromise>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace morvik {
+
+struct SyncUploadPassHooks {
+    std::function<bool()> paused;
+    std::function<bool()> online;
+    // After each item, uploaded or failed: how many of the pass's items are left and the run's
+    // progress (items done / items × 0.4).
+    std::function<void(qsizetype remaining, double progress)> itemFinished;
+};
+
+// One walk over the queue's eligible items, in chunks of 25, one item per turn of the event loop, so
+// the user interface stays live and a pause between two items takes effect. A pause or a lost
+// connection stops the pass before a chunk; within a chunk only a pause stops it, after the item
+// under way. A failed item is scheduled for retry or given up through the queue and the pass goes
+// on; the pass itself fails only when the queue cannot be read or written.
+class SyncUploadPass : public std::enable_shared_from_this<SyncUploadPass> {
+public:
+    static constexpr int chunkSize = 25;
+
+    // The steps run on the event loop of `context`; when it goes first the pass is abandoned.
+    static QFuture<void> run(QObject* context, SyncQueueStore& queue, SyncItemUploader& uploader,
+                             SyncObservability& observability, SyncUploadPassHooks hooks);
+
+    SyncUploadPass(QObject* context, SyncQueueStore& queue, SyncItemUploader& uploader,
+                   SyncObservability& observability, SyncUploadPassHooks hooks);
+
+private:
+    void scheduleNext();
+    void step();
+    FailureOr<void> uploadItem(const SyncQueueItemModel& item);
+    FailureOr<void> recordFailure(const SyncQueueItemModel& item, const SyncUploadError& error);
+    void finish(const std::optional<QString>& error = std::nullopt);
+
+    QObject* context_;
+    SyncQueueStore& queue_;
+    SyncItemUploader& uploader_;
+    SyncObservability& observability_;
+    SyncUploadPassHooks hooks_;
+    std::vector<SyncQueueItemModel> items_;
+    std::size_t next_ = 0;
+    QPromise<void> done_;
+};
+
+} // namespace morvik

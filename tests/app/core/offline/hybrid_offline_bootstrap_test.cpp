@@ -1,0 +1,188 @@
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+
+#include "app/core/offline/sync/sync_test_doubles.h"
+
+#include "app/core/cache/app_cache.h"
+#include "app/core/offline/store/local_database_memory.h"
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/platform/preferences_store.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
+#include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
+#include "app/core/offline/sync/background_sync_scheduler.h"
+#include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/device_identity.h"
+#include "app/core/offline/sync/sync_manager.h"
+#include "app/core/offline/queue/sync_queue_store.h"
+
+#include "document_database/memory_document_database.h"
+#include "morvik/platform/document_database.h"
+
+#include "support/console_capture.h"
+#include "support/event_loop.h"
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace morvik {
+namespace {
+
+using testing::ConsoleCapture;
+using testing::linesInOrder;
+using testing::processEventsUntil;
+using testing::SwitchableConnectivitySource;
+
+class HybridOfflineBootstrapTest : public ::testing::Test {
+protected:
+    HybridOfflineStackOptions options() {
+        return {.localDb = [this]() -> LocalDatabase& {
+                    if (storeError) throw std::runtime_error(storeError);
+                    return db;
+                },
+                .connectivitySource = [this] { return std::make_unique<SwitchableConnectivitySource>(network); },
+                .clock = &clock,
+                .cloud = [this] { return cloud; },
+                .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
+                .lifecycleObserver = &observer,
+                .attachCacheManager = {},
+                .startMaintenance = {},
+                .startEnterprisePlatform = {},
+                .stepStarted = [this](const QString& step) { steps << step; }};
+    }
+
+    FailureOr<void> build() {
+        const QFuture<void> building = bootstrap->ensureInitialized();
+        if (!processEventsUntil([&] { return building.isFinished(); })) return GenericFailure("still building");
+        return futureOutcome(building);
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime)};
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    const char* storeError = nullptr;
+    std::shared_ptr<SwitchableConnectivitySource::Switch> network =
+        std::make_shared<SwitchableConnectivitySource::Switch>();
+    std::shared_ptr<DocumentDatabase> cloud =
+        std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
+    testing::TemporaryFolder folder;
+    JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
+    QStringList steps;
+    std::unique_ptr<HybridOfflineBootstrap> bootstrap = std::make_unique<HybridOfflineBootstrap>(options());
+    // Declared after the stack that it reaches, so it goes first.
+    HybridLifecycleObserver observer;
+};
+
+TEST_F(HybridOfflineBootstrapTest, BuildsTheStackInOrderAndThenIsReady) {
+    ASSERT_TRUE(build());
+
+    EXPECT_EQ(steps, (QStringList{"capabilities", "localDb", "connectivity", "syncQueue", "cache", "deviceIdentity",
+                                  "checkpoints", "observability", "conflictResolver", "backgroundScheduler",
+                                  "syncManager", "repositories", "lifecycleObserver", "ready"}));
+    EXPECT_TRUE(bootstrap->isReady());
+    EXPECT_EQ(&bootstrap->localDb(), &db);
+    EXPECT_TRUE(bootstrap->capabilities().nativeDb);
+    EXPECT_EQ(bootstrap->backgroundScheduler().interval(), std::chrono::seconds(300));
+    EXPECT_TRUE(bootstrap->backgroundScheduler().isActive()) << "started by the synchroniser";
+    EXPECT_EQ(bootstrap->conflictResolver().registry().forEntity("students").policy(), ConflictPolicy::fieldMerge);
+    EXPECT_EQ(bootstrap->conflictResolver().registry().forEntity("chat_room").policy(), ConflictPolicy::lastWriteWins);
+    const QString itemId = bootstrap->syncQueue().enqueue("st1", "student", "INSERT", {}, 3, "s1").value();
+    EXPECT_EQ(bootstrap->syncQueue().allItems().value().front().id, itemId);
+    EXPECT_EQ(bootstrap->syncQueue().allItems().value().front().maxRetries, 8);
+    EXPECT_FALSE(bootstrap->syncManager().deviceId().isEmpty());
+    EXPECT_EQ(preferences.getString(QStringLiteral("hybrid_device_id")), bootstrap->syncManager().deviceId());
+    EXPECT_TRUE(observer.isAttached());
+
+    steps.clear();
+    const QFuture<void> again = bootstrap->ensureInitialized();
+    EXPECT_TRUE(again.isFinished());
+    EXPECT_TRUE(steps.isEmpty()) << "a ready stack is not built again";
+}
+
+TEST_F(HybridOfflineBootstrapTest, StartsTheEnterprisePlatformAfterTheLifecycleAndStopsOnItsFailure) {
+    for (const bool platformFails : {false, true}) {
+        SCOPED_TRACE(platformFails ? "failing platform" : "working platform");
+        HybridOfflineStackOptions withEnterprise = options();
+        AppCache* attachedCache = nullptr;
+        withEnterprise.attachCacheManager = [&](AppCache& cache) { attachedCache = &cache; };
+        withEnterprise.startMaintenance = [] {};
+        withEnterprise.startEnterprisePlatform = [&]() -> FailureOr<void> {
+            if (platformFails) return GenericFailure("the device record cannot be written");
+            return {};
+        };
+        bootstrap = std::make_unique<HybridOfflineBootstrap>(withEnterprise);
+        steps.clear();
+
+        const auto built = build();
+
+        EXPECT_TRUE(linesInOrder(steps, {"lifecycleObserver", "cacheManager", "maintenance", "enterprisePlatform"}));
+        EXPECT_EQ(attachedCache, &bootstrap->cache());
+        EXPECT_EQ(bool(built), !platformFails);
+        EXPECT_EQ(bootstrap->isReady(), !platformFails);
+        EXPECT_EQ(steps.contains("ready"), !platformFails);
+    }
+}
+
+TEST_F(HybridOfflineBootstrapTest, AnnouncesReadinessWithTheDeviceAndConnectivity) {
+    for (const bool online : {true, false}) {
+        network->set(online);
+        bootstrap = std::make_unique<HybridOfflineBootstrap>(options());
+        ConsoleCapture console;
+        ASSERT_TRUE(build());
+        const QString expected = QStringLiteral("Phase 6.4 HybridOffline ready (nativeDb=true, online=%1, device=%2)")
+                                     .arg(online ? "true" : "false", bootstrap->syncManager().deviceId());
+        EXPECT_EQ(console.matching(QStringLiteral("Phase 6.4 HybridOffline ready")), QStringList{expected});
+    }
+}
+
+TEST_F(HybridOfflineBootstrapTest, AFailingStepEndsTheBuildAndKeepsWhatWasDone) {
+    storeError = "the data folder cannot be read";
+
+    const auto built = build();
+
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.failure().message, QStringLiteral("the data folder cannot be read"));
+    EXPECT_EQ(steps, (QStringList{"capabilities", "localDb"}));
+    EXPECT_FALSE(bootstrap->isReady());
+    EXPECT_TRUE(bootstrap->capabilities().nativeDb) << "the step done stays done";
+    try {
+        (void)bootstrap->localDb();
+        ADD_FAILURE() << "an unset part cannot be read";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "HybridOfflineBootstrap.localDb was read before it was set");
+    }
+}
+
+TEST_F(HybridOfflineBootstrapTest, ASecondBuildDuringTheFirstFailsAtItsFirstStep) {
+    const QFuture<void> first = bootstrap->ensureInitialized();
+    const QStringList stepsOfTheFirst = steps;
+    const QFuture<void> second = bootstrap->ensureInitialized();
+
+    ASSERT_TRUE(second.isFinished());
+    const auto refused = futureOutcome(second);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().message, QStringLiteral("HybridOfflineBootstrap.capabilities is already set"));
+    EXPECT_EQ(steps, stepsOfTheFirst + QStringList{"capabilities"});
+
+    ASSERT_TRUE(processEventsUntil([&] { return first.isFinished(); }));
+    EXPECT_TRUE(futureOutcome(first)) << "the first build goes on unaffected";
+    EXPECT_TRUE(bootstrap->isReady());
+}
+
+TEST_F(HybridOfflineBootstrapTest, TheLifecycleObserverDrivesTheSynchroniserOnceReady) {
+    observer.setSchoolId(QStringLiteral("s0"));
+    ASSERT_TRUE(build());
+    SyncManager& sync = bootstrap->syncManager();
+    ASSERT_TRUE(processEventsUntil([&] { return !sync.currentStatus().isRunning; }));
+
+    observer.setSchoolId(QStringLiteral("s1"));
+    EXPECT_EQ(sync.currentSchoolId(), QStringLiteral("s1"));
+
+    ASSERT_TRUE(bootstrap->syncQueue().enqueue("st1", "student", "INSERT", {{"name", "Asha"}}, 3, "s2"));
+    observer.syncNow(QStringLiteral("s2"));
+    ASSERT_TRUE(processEventsUntil([&] { return sync.currentStatus().uploadedCount == 1; }));
+    EXPECT_EQ(sync.currentSchoolId(), QStringLiteral("s2"));
+    EXPECT_TRUE(cloud->documentAt(QStringLiteral("students/st1")).get()->exists());
+}
+
+} // namespace
+} // namespace morvik

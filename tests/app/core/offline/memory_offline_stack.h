@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/core/offline/sync/sync_test_doubles.h"
+
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
+#include "app/core/desktop/future_outcome.h"
+#include "app/core/platform/preferences_store.h"
+#include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/utils/clock.h"
+
+#include "document_database/memory_document_database.h"
+#include "morvik/platform/document_database.h"
+
+#include "support/event_loop.h"
+
+#include <memory>
+
+namespace morvik::testing {
+
+// A real offline stack over a memory local store, a switchable network and a memory cloud, with its
+// preferences in `folder`. Built on demand.
+struct MemoryOfflineStack {
+    explicit MemoryOfflineStack(const QString& folder)
+        : preferences(folder + QStringLiteral("/offline-preferences.json")),
+          stack(HybridOfflineStackOptions{
+              .localDb = [this]() -> LocalDatabase& { return db; },
+              .connectivitySource = [this] { return std::make_unique<SwitchableConnectivitySource>(network); },
+              .clock = &clock,
+              .cloud = [this] { return cloud; },
+              .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
+              .lifecycleObserver = &observer,
+              .attachCacheManager = {},
+              .startMaintenance = {},
+              .startEnterprisePlatform = {},
+              .stepStarted = {}}) {}
+
+    // Builds the stack and waits for it; false when it failed or did not finish.
+    bool build() {
+        const QFuture<void> building = stack.ensureInitialized();
+        return processEventsUntil([&] { return building.isFinished(); }) && futureOutcome(building).hasValue();
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime)};
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    std::shared_ptr<SwitchableConnectivitySource::Switch> network =
+        std::make_shared<SwitchableConnectivitySource::Switch>();
+    std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
+    std::shared_ptr<DocumentDatabase> cloud = std::make_shared<DocumentDatabase>(backend);
+    JsonFilePreferencesStore preferences;
+    HybridOfflineBootstrap stack;
+    // Declared after the stack that it reaches, so it goes first.
+    HybridLifecycleObserver observer;
+};
+
+} // namespace morvik::testing

@@ -1,0 +1,210 @@
+#include "app/core/offline/queue/sync_queue_store.h"
+
+#include "app/core/offline/store/local_database_memory.h"
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+using std::chrono::seconds;
+
+class SyncQueueStoreTest : public ::testing::Test {
+protected:
+    ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime)};
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    int nextId = 0;
+    SyncQueueStore queue{db, clock, [this] { return QStringLiteral("item-%1").arg(++nextId); }};
+
+    QString enqueue(qint64 priority = 3, const std::optional<QString>& key = std::nullopt) {
+        return queue.enqueue("s1", "student", "INSERT", {{"name", "Asha"}}, priority, "school", key).value();
+    }
+    SyncQueueItemModel stored(const QString& id) {
+        return SyncQueueItemModel::fromMap(db.getById(LocalEntityType::syncQueue, id).value(), clock.now()).value();
+    }
+    QStringList pendingIds() {
+        QStringList ids;
+        const auto items = queue.pending().value();
+        for (const auto& item : items)
+            ids << item.id;
+        return ids;
+    }
+};
+
+TEST_F(SyncQueueStoreTest, EnqueueWritesAPendingItemWithTheStoreConventions) {
+    const QString id = enqueue();
+    const Json row = db.getById(LocalEntityType::syncQueue, id).value();
+    EXPECT_EQ(row["status"], "pending");
+    EXPECT_EQ(row["maxRetries"], 8);
+    EXPECT_EQ(row["deviceId"], "");
+    EXPECT_EQ(row["createdAt"], "2026-05-01T08:00:00.000");
+    EXPECT_EQ(row["syncStatus"], "pending");
+    EXPECT_EQ(queue.count().value(), 1);
+}
+
+TEST_F(SyncQueueStoreTest, AnIdempotencyKeyReturnsTheLiveItemUntilItIsDead) {
+    const QString first = enqueue(4, QString("hr:x"));
+    EXPECT_EQ(enqueue(4, QString("hr:x")), first);
+    ASSERT_TRUE(queue.markRetry(first, "unavailable", SyncFailureKind::network));
+    EXPECT_EQ(enqueue(4, QString("hr:x")), first);
+    ASSERT_TRUE(queue.markCompleted(first));
+    EXPECT_EQ(enqueue(4, QString("hr:x")), first) << "a completed item still in the table counts";
+    EXPECT_EQ(queue.allItems().value().size(), 1u);
+
+    ASSERT_TRUE(queue.markDeadLetter(first, "denied", SyncFailureKind::permanent));
+    const QString second = enqueue(4, QString("hr:x"));
+    EXPECT_NE(second, first);
+    EXPECT_NE(enqueue(4), enqueue(4)) << "without a key every change is an item";
+}
+
+TEST_F(SyncQueueStoreTest, PendingOrdersByPriorityThenAgeAndWaitsForRetryTimesAndDependencies) {
+    const QString oldLow = enqueue(3);
+    clock.advanceSeconds(10);
+    const QString newHigh = enqueue(2);
+    clock.advanceSeconds(10);
+    const QString newLow = enqueue(3);
+    EXPECT_EQ(pendingIds(), (QStringList{newHigh, oldLow, newLow}));
+
+    ASSERT_TRUE(queue.markRetry(newHigh, "timeout", SyncFailureKind::network));
+    EXPECT_EQ(stored(newHigh).nextRetryAt, clock.now().addSecs(2));
+    clock.advanceSeconds(1);
+    EXPECT_FALSE(pendingIds().contains(newHigh));
+    clock.advanceSeconds(1);
+    EXPECT_TRUE(pendingIds().contains(newHigh)) << "due at that very second";
+
+    auto dependent = stored(newLow);
+    dependent.dependsOn = {oldLow, "not-in-the-table"};
+    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, dependent.toMap()));
+    ASSERT_TRUE(queue.markCompleted(oldLow));
+    EXPECT_FALSE(pendingIds().contains(newLow));
+    dependent.dependsOn = {oldLow};
+    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, dependent.toMap()));
+    EXPECT_TRUE(pendingIds().contains(newLow));
+}
+
+TEST_F(SyncQueueStoreTest, FailuresBackOffUntilTheNinthDeadLettersItAsPermanent) {
+    const QString id = enqueue();
+    for (qint64 wait : {2, 4, 8, 16, 32, 64, 128, 256}) {
+        ASSERT_TRUE(queue.markRetry(id, "unavailable", SyncFailureKind::temporary));
+        const auto item = stored(id);
+        EXPECT_EQ(item.status, SyncOperationStatus::failed);
+        EXPECT_EQ(item.nextRetryAt, clock.now().addSecs(wait));
+        EXPECT_EQ(item.failureKind, SyncFailureKind::temporary);
+    }
+    ASSERT_TRUE(queue.markRetry(id, "still unavailable", SyncFailureKind::network));
+    const auto dead = stored(id);
+    EXPECT_EQ(dead.status, SyncOperationStatus::deadLetter);
+    EXPECT_EQ(dead.failureKind, SyncFailureKind::permanent);
+    EXPECT_EQ(dead.retryCount, 8);
+    EXPECT_EQ(dead.lastError, "still unavailable");
+    EXPECT_FALSE(dead.nextRetryAt);
+    EXPECT_TRUE(pendingIds().isEmpty());
+}
+
+TEST_F(SyncQueueStoreTest, PermanentAndCancelledFailuresDeadLetterAtOnceKeepingTheirKind) {
+    for (const auto kind : {SyncFailureKind::permanent, SyncFailureKind::cancelled}) {
+        const QString id = enqueue();
+        ASSERT_TRUE(queue.markRetry(id, "no", kind));
+        EXPECT_EQ(stored(id).status, SyncOperationStatus::deadLetter);
+        EXPECT_EQ(stored(id).failureKind, kind);
+        EXPECT_EQ(stored(id).retryCount, 0);
+    }
+}
+
+TEST(SyncQueueBackoff, DoublesFromOneSecondUpToAnHour) {
+    const std::vector<std::pair<int, qint64>> cases = {{-3, 1},    {0, 1},     {1, 2},    {8, 256},
+                                                       {11, 2048}, {12, 3600}, {40, 3600}};
+    for (const auto& [attempt, expected] : cases)
+        EXPECT_EQ(SyncQueueStore::exponentialBackoff(attempt), seconds(expected)) << attempt;
+}
+
+TEST_F(SyncQueueStoreTest, ADeadLetterCanBePutBackAndGetsItsRetriesAgain) {
+    const QString id = enqueue();
+    ASSERT_TRUE(queue.markRetry(id, "first", SyncFailureKind::network));
+    ASSERT_TRUE(queue.markDeadLetter(id, "gave up", SyncFailureKind::permanent));
+    EXPECT_FALSE(queue.requeueDeadLetter(enqueue()).value()) << "only dead letters";
+    EXPECT_FALSE(queue.requeueDeadLetter("missing").value());
+
+    ASSERT_TRUE(queue.requeueDeadLetter(id).value());
+    const auto item = stored(id);
+    EXPECT_EQ(item.status, SyncOperationStatus::pending);
+    EXPECT_EQ(item.retryCount, 0);
+    EXPECT_FALSE(item.failureKind);
+    EXPECT_EQ(item.lastError, "gave up");
+    EXPECT_TRUE(pendingIds().contains(id));
+}
+
+TEST_F(SyncQueueStoreTest, AnUnauthenticatedUploadWaitsForTheNextSignIn) {
+    const QString id = enqueue();
+    ASSERT_TRUE(queue.markRetry(id, "unauthenticated: sign in again", SyncFailureKind::unauthenticated));
+    auto held = stored(id);
+    EXPECT_EQ(held.status, SyncOperationStatus::paused);
+    EXPECT_EQ(held.retryCount, 0);
+    EXPECT_EQ(held.pausedAt, clock.now());
+    clock.advanceSeconds(7200);
+    EXPECT_TRUE(pendingIds().isEmpty());
+    EXPECT_EQ(queue.count().value(), 1);
+
+    EXPECT_EQ(queue.resumeAfterSignIn().value(), 1);
+    EXPECT_EQ(pendingIds(), QStringList{id});
+    EXPECT_FALSE(stored(id).pausedAt);
+    EXPECT_EQ(queue.resumeAfterSignIn().value(), 0);
+}
+
+TEST_F(SyncQueueStoreTest, RollbackSetsInterruptedUploadsBackKeepingTheirHistory) {
+    const QString id = enqueue();
+    ASSERT_TRUE(queue.markRetry(id, "timeout", SyncFailureKind::network));
+    ASSERT_TRUE(queue.markInProgress(id));
+    EXPECT_EQ(queue.rollbackInProgress().value(), 1);
+    const auto item = stored(id);
+    EXPECT_EQ(item.status, SyncOperationStatus::pending);
+    EXPECT_EQ(item.retryCount, 1);
+    EXPECT_EQ(item.lastError, "timeout");
+    EXPECT_FALSE(item.nextRetryAt);
+    EXPECT_EQ(queue.rollbackInProgress().value(), 0);
+}
+
+TEST_F(SyncQueueStoreTest, CountAndRemovalTreatFinishedAndDeadItemsApart) {
+    const QString done = enqueue();
+    const QString dead = enqueue();
+    const QString waiting = enqueue();
+    ASSERT_TRUE(queue.markRetry(done, "timeout", SyncFailureKind::network));
+    ASSERT_TRUE(queue.markCompleted(done));
+    EXPECT_FALSE(stored(done).lastError);
+    EXPECT_EQ(stored(done).completedAt, clock.now());
+    ASSERT_TRUE(queue.markDeadLetter(dead, "denied", SyncFailureKind::permanent));
+    EXPECT_EQ(queue.count().value(), 2);
+
+    clock.advanceSeconds(86400);
+    EXPECT_EQ(queue.cleanup().value(), 0) << "not older than the retention yet";
+    clock.advanceSeconds(1);
+    EXPECT_EQ(queue.cleanup().value(), 1);
+    EXPECT_FALSE(db.getById(LocalEntityType::syncQueue, done));
+
+    const QString another = enqueue();
+    ASSERT_TRUE(queue.markCompleted(another));
+    ASSERT_TRUE(queue.clearCompleted());
+    QStringList left;
+    const auto items = queue.allItems().value();
+    for (const auto& item : items)
+        left << item.id;
+    left.sort();
+    EXPECT_EQ(left, (QStringList{dead, waiting}));
+}
+
+TEST_F(SyncQueueStoreTest, APausedQueueHandsOutNothingButStillCounts) {
+    enqueue();
+    EXPECT_TRUE(queue.pauseQueue());
+    EXPECT_TRUE(queue.pending().value().empty());
+    EXPECT_EQ(queue.count().value(), 1);
+}
+
+TEST_F(SyncQueueStoreTest, ChangesToMissingItemsDoNothing) {
+    EXPECT_TRUE(queue.markInProgress("missing"));
+    EXPECT_TRUE(queue.markRetry("missing", "x", SyncFailureKind::network));
+    EXPECT_TRUE(queue.markDeadLetter("missing", "x", SyncFailureKind::permanent));
+    EXPECT_TRUE(queue.allItems().value().empty());
+}
+
+} // namespace
+} // namespace morvik

@@ -1,0 +1,297 @@
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/file_local_database.h"
+
+#include "support/console_capture.h"
+#include "support/event_loop.h"
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <ostream>
+
+namespace morvik {
+namespace {
+
+using testing::ConsoleCapture;
+using testing::TemporaryFolder;
+
+const QDateTime start(QDate(2026, 3, 14), QTime(9, 30, 0), Qt::LocalTime);
+
+Json parsed(const QByteArray& bytes) {
+    return Json::parse(bytes.toStdString());
+}
+
+class FileLocalDatabaseTest : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    ManualClock clock{start};
+    // Counts the rewrites that start; `failAt` makes that step of every rewrite fail.
+    int rewrites = 0;
+    std::optional<AtomicWriteStep> failAt;
+
+    std::unique_ptr<LocalDatabase> open() {
+        AtomicWriteOptions options;
+        options.allowStep = [this](AtomicWriteStep step) {
+            if (step == AtomicWriteStep::createTemporary) ++rewrites;
+            return step != failAt;
+        };
+        auto db = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(folder.path(), clock, options));
+        db->initialize();
+        return db;
+    }
+
+    QByteArray file(LocalEntityType table) const { return folder.read(FileLocalDatabase::tableFileName(table)); }
+    QStringList entries() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(FileLocalDatabaseTest, RowsSurviveARestartInTheirFirstStoredOrder) {
+    {
+        auto db = open();
+        ASSERT_TRUE(db->put(LocalEntityType::student, {{"id", "b"}, {"name", "Bea"}}));
+        ASSERT_TRUE(db->put(LocalEntityType::student, {{"id", "a"}, {"name", "Al"}, {"tags", {1, 2.5, "x"}}}));
+        ASSERT_TRUE(db->put(LocalEntityType::student, {{"id", "b"}, {"name", "Bea B"}}));
+        ASSERT_TRUE(db->put(LocalEntityType::schoolProfile, {{"id", "p"}}));
+        ASSERT_TRUE(db->flush());
+    }
+    const Json onDisk = parsed(file(LocalEntityType::student));
+    ASSERT_TRUE(onDisk.is_object());
+    EXPECT_EQ(onDisk.begin().key(), "b");
+    EXPECT_EQ(onDisk["b"]["name"], "Bea B");
+    EXPECT_FALSE(file(LocalEntityType::student).contains(": ")) << "compact JSON";
+    EXPECT_TRUE(entries().contains("schoolProfile.json"));
+
+    auto reopened = open();
+    EXPECT_EQ(reopened->getById(LocalEntityType::student, "a").value(), onDisk["a"]);
+    EXPECT_EQ(reopened->getById(LocalEntityType::student, "a").value()["tags"][1], 2.5);
+    EXPECT_EQ(reopened->indexedIds(LocalEntityType::student, "name", "bea b"), std::vector<QString>{"b"});
+    // An untouched row is written back as it was read.
+    ASSERT_TRUE(reopened->put(LocalEntityType::student, {{"id", "c"}}));
+    ASSERT_TRUE(reopened->flush());
+    Json expected = onDisk;
+    expected["c"] = reopened->getById(LocalEntityType::student, "c").value();
+    EXPECT_EQ(parsed(file(LocalEntityType::student)), expected);
+}
+
+TEST_F(FileLocalDatabaseTest, LoadKeepsObjectEntriesAsTheyAreAndSkipsOthers) {
+    folder.write("fee.json",
+                 R"({"k1":{"id":"other","amount":5},"k2":7,"k3":{"amount":1,"updatedAt":"2027-01-01"},"k4":{}})");
+    auto db = open();
+    EXPECT_EQ(db->getById(LocalEntityType::fee, "k1").value(), Json({{"id", "other"}, {"amount", 5}}));
+    EXPECT_FALSE(db->getById(LocalEntityType::fee, "k2"));
+    std::vector<std::string> order;
+    for (const auto& row : db->getAll(LocalEntityType::fee))
+        order.push_back(row.value("amount", Json(0)).dump());
+    // Rows without updatedAt sort after every row that has one.
+    EXPECT_EQ(order, (std::vector<std::string>{"1", "5", "0"}));
+}
+
+TEST_F(FileLocalDatabaseTest, ChangesWithinOneTurnAreJoinedIntoOneRewriteInTheNextTurn) {
+    auto db = open();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(db->put(LocalEntityType::attendance, {{"id", "pupil"}, {"mark", i}}));
+    db->hardDelete(LocalEntityType::teacher, "never stored");
+    EXPECT_EQ(rewrites, 0);
+    EXPECT_TRUE(db->hasPendingRewrites());
+
+    testing::drainEvents();
+    EXPECT_EQ(rewrites, 2) << "one for attendance, one for teacher";
+    EXPECT_FALSE(db->hasPendingRewrites());
+    EXPECT_EQ(parsed(file(LocalEntityType::attendance))["pupil"]["mark"], 39);
+    EXPECT_EQ(file(LocalEntityType::teacher), "{}");
+}
+
+TEST_F(FileLocalDatabaseTest, ChangesUnderAHoldAreWrittenOnceWhenItEndsAndAFlushStillWritesAtOnce) {
+    auto db = open();
+    db->setHeldRewriteInterval(std::chrono::hours(1));
+    {
+        LocalRewriteHold hold = db->holdRewrites();
+        for (int turn = 0; turn < 20; ++turn) {
+            ASSERT_TRUE(db->put(LocalEntityType::attendance, {{"id", "pupil"}, {"mark", turn}}));
+            testing::drainEvents();
+        }
+        EXPECT_EQ(rewrites, 0) << "nothing is written turn by turn while held";
+        LocalRewriteHold overlapping = db->holdRewrites();
+        overlapping.release();
+        EXPECT_EQ(rewrites, 0) << "the end of an overlapping hold does not end the first";
+
+        ASSERT_TRUE(db->flush());
+        EXPECT_EQ(rewrites, 1) << "a flush writes at once";
+        EXPECT_EQ(parsed(file(LocalEntityType::attendance))["pupil"]["mark"], 19);
+        ASSERT_TRUE(db->put(LocalEntityType::attendance, {{"id", "pupil"}, {"mark", 99}}));
+        ASSERT_TRUE(db->put(LocalEntityType::homework, {{"id", "h"}}));
+        testing::drainEvents();
+        EXPECT_EQ(rewrites, 1);
+    }
+    EXPECT_EQ(rewrites, 3) << "the end of the hold writes each pending table once";
+    EXPECT_FALSE(db->hasPendingRewrites());
+    EXPECT_EQ(parsed(file(LocalEntityType::attendance))["pupil"]["mark"], 99);
+    EXPECT_TRUE(parsed(file(LocalEntityType::homework)).contains("h"));
+
+    // Without a hold the next turn writes again, and a hold outliving its store does nothing.
+    ASSERT_TRUE(db->put(LocalEntityType::homework, {{"id", "h2"}}));
+    testing::drainEvents();
+    EXPECT_EQ(rewrites, 4);
+    LocalRewriteHold late = db->holdRewrites();
+    db.reset();
+    late.release();
+}
+
+TEST_F(FileLocalDatabaseTest, PendingRewritesAreWrittenWhenTheStoreGoesAway) {
+    {
+        auto db = open();
+        ASSERT_TRUE(db->put(LocalEntityType::homework, {{"id", "h"}}));
+        EXPECT_EQ(rewrites, 0);
+    }
+    EXPECT_TRUE(parsed(file(LocalEntityType::homework)).contains("h"));
+}
+
+TEST_F(FileLocalDatabaseTest, ACorruptTableFileEmptiesOnlyItsTableAndIsKeptAside) {
+    folder.write("teacher.json", "{\"t1\": {\"name\": \"cut off");
+    folder.write("student.json", R"({"s1":{"id":"s1"}})");
+    ConsoleCapture console;
+    auto db = open();
+    ASSERT_EQ(console.matching("LocalDatabaseIo load teacher failed: ").size(), 1);
+    EXPECT_EQ(db->count(LocalEntityType::teacher), 0);
+    EXPECT_EQ(db->count(LocalEntityType::student), 1);
+    EXPECT_TRUE(db->isPersistent());
+
+    // Other tables' rewrites leave the unreadable file alone.
+    ASSERT_TRUE(db->put(LocalEntityType::student, {{"id", "s2"}}));
+    ASSERT_TRUE(db->flush());
+    EXPECT_EQ(folder.read("teacher.json"), "{\"t1\": {\"name\": \"cut off");
+
+    clock.advanceSeconds(1);
+    ASSERT_TRUE(db->put(LocalEntityType::teacher, {{"id", "t2"}}));
+    ASSERT_TRUE(db->flush());
+    const QString aside = "teacher.json.corrupt-2026-03-14T09-30-01.000";
+    ASSERT_TRUE(entries().contains(aside)) << entries().join(", ").toStdString();
+    EXPECT_EQ(folder.read(aside), "{\"t1\": {\"name\": \"cut off");
+    EXPECT_TRUE(parsed(file(LocalEntityType::teacher)).contains("t2"));
+}
+
+struct UnreadableCase {
+    const char* name;
+    QByteArray content;
+    const char* reason;
+
+    friend void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class UnreadableTableFile : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableTableFile, LeavesTheTableEmptyAndIsKeptAsideAtTheNextRewrite) {
+    const auto& c = GetParam();
+    TemporaryFolder folder;
+    ManualClock clock(start);
+    folder.write("message.json", c.content);
+    ConsoleCapture console;
+    LocalDatabase db(std::make_unique<FileLocalDatabase>(folder.path(), clock));
+    db.initialize();
+    const auto lines = console.matching("LocalDatabaseIo load message failed: ");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(c.reason)) << lines[0].toStdString();
+    EXPECT_EQ(db.count(LocalEntityType::message), 0);
+
+    ASSERT_TRUE(db.put(LocalEntityType::message, {{"id", "m"}}));
+    ASSERT_TRUE(db.flush());
+    EXPECT_EQ(folder.read("message.json.corrupt-2026-03-14T09-30-00.000"), c.content);
+    EXPECT_TRUE(parsed(folder.read("message.json")).contains("m"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableTableFile,
+    ::testing::Values(UnreadableCase{"cut off", R"({"a":{"id":"a"},"b":{"id":)", ""},
+                      UnreadableCase{"not an object", "[1,2]", "not a JSON object"},
+                      UnreadableCase{"content after the table", R"({"a":{"id":"a"}} {"b":{}})", "after the table"},
+                      UnreadableCase{"not UTF-8", "{\"a\":{\"name\":\"\xff\"}}", ""}, UnreadableCase{"empty", "", ""}));
+
+TEST_F(FileLocalDatabaseTest, FilesWrittenElsewhereLoadWithTheirSpacingAndEscapes) {
+    folder.write("result.json", "{\n  \"a\\\"b\" : { \"mark\" : 7 ,\n \"list\": [ 1, 2 ] } ,\n  \"c\": {}\n}\n");
+    auto db = open();
+    EXPECT_EQ(db->getById(LocalEntityType::result, "a\"b").value(), Json({{"mark", 7}, {"list", {1, 2}}}));
+    ASSERT_TRUE(db->put(LocalEntityType::result, {{"id", "d"}}));
+    ASSERT_TRUE(db->flush());
+    const Json rewritten = parsed(file(LocalEntityType::result));
+    EXPECT_EQ(rewritten["a\"b"]["list"], Json({1, 2}));
+    EXPECT_EQ(rewritten.size(), 3u);
+}
+
+TEST_F(FileLocalDatabaseTest, AnInterruptedRewriteKeepsThePreviousFileAndTheNextChangeWritesAll) {
+    auto db = open();
+    ASSERT_TRUE(db->put(LocalEntityType::fee, {{"id", "old"}}));
+    ASSERT_TRUE(db->flush());
+    const QByteArray before = file(LocalEntityType::fee);
+
+    for (const auto step : {AtomicWriteStep::write, AtomicWriteStep::sync, AtomicWriteStep::rename}) {
+        failAt = step;
+        std::vector<std::pair<LocalEntityType, QString>> reported;
+        QObject::connect(db.get(), &LocalDatabase::errorOccurred,
+                         [&](LocalEntityType table, const QString& message) { reported.emplace_back(table, message); });
+        ConsoleCapture console;
+        ASSERT_TRUE(db->put(LocalEntityType::fee, {{"id", "new"}})) << "memory takes the change";
+        EXPECT_FALSE(db->flush());
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0].first, LocalEntityType::fee);
+        EXPECT_EQ(console.matching("LocalDatabase rewrite fee failed: ").size(), 1);
+        EXPECT_EQ(file(LocalEntityType::fee), before);
+        EXPECT_EQ(entries(), QStringList{"fee.json"}) << "no temporary file is left";
+        EXPECT_TRUE(db->getById(LocalEntityType::fee, "new"));
+        EXPECT_TRUE(db->hasPendingRewrites());
+        db->disconnect();
+    }
+
+    failAt.reset();
+    ASSERT_TRUE(db->put(LocalEntityType::fee, {{"id", "later"}}));
+    testing::drainEvents();
+    const Json after = parsed(file(LocalEntityType::fee));
+    EXPECT_TRUE(after.contains("old") && after.contains("new") && after.contains("later"));
+}
+
+TEST_F(FileLocalDatabaseTest, AFolderThatCannotBeCreatedRunsTheStoreInMemoryOnly) {
+    folder.write("a-file", "x");
+    ConsoleCapture console;
+    LocalDatabase db(std::make_unique<FileLocalDatabase>(folder.filePath("a-file/v1"), clock));
+    db.initialize();
+    ASSERT_EQ(console.matching("LocalDatabaseIo init failed, memory only: ").size(), 1);
+    EXPECT_FALSE(db.isPersistent());
+    ASSERT_TRUE(db.persistenceProblem());
+    EXPECT_TRUE(db.persistenceProblem()->contains("a-file/v1"));
+
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "kept in memory"}}));
+    EXPECT_TRUE(db.flush());
+    EXPECT_TRUE(db.getById(LocalEntityType::student, "kept in memory"));
+    EXPECT_EQ(entries(), QStringList{"a-file"});
+}
+
+TEST_F(FileLocalDatabaseTest, WritesBeforeInitialiseReachNoFile) {
+    LocalDatabase db(std::make_unique<FileLocalDatabase>(folder.path(), clock));
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "early"}}));
+    EXPECT_TRUE(db.flush());
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_FALSE(db.isPersistent());
+    EXPECT_FALSE(db.persistenceProblem());
+}
+
+TEST_F(FileLocalDatabaseTest, TemporaryFilesOfInterruptedRewritesAreRemovedAtLoad) {
+    folder.write("student.json", R"({"a":{"id":"a"}})");
+    folder.write("student.json.tmp.1773480600000000", R"({"a":{"id":"a"},"b":)");
+    folder.write("notes.txt", "not ours");
+    auto db = open();
+    EXPECT_EQ(entries(), (QStringList{"notes.txt", "student.json"}));
+    EXPECT_EQ(db->count(LocalEntityType::student), 1);
+}
+
+TEST(FileLocalDatabaseFolder, TheDefaultFolderLiesInTheApplicationSupportFolder) {
+    testing::ScopedDataDir dataDir;
+    LocalDatabase db(std::make_unique<FileLocalDatabase>());
+    db.initialize();
+    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, {{"id", "q"}}));
+    ASSERT_TRUE(db.flush());
+    EXPECT_TRUE(QFile::exists(dataDir.path() + "/devu_dediv/v1/syncQueue.json"));
+}
+
+} // namespace
+} // namespace morvik

@@ -1,0 +1,332 @@
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace morvik {
+namespace {
+
+const QDateTime start(QDate(2026, 3, 14), QTime(9, 30, 0, 125), Qt::LocalTime);
+
+class LocalDatabaseTest : public ::testing::Test {
+protected:
+    ManualClock clock{start};
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+
+    Json stored(const char* id) { return db.getById(LocalEntityType::student, QString::fromLatin1(id)).value(); }
+};
+
+TEST_F(LocalDatabaseTest, FirstPutAppliesTheDefaultsAndALaterPutChangesOnlyWhatItWrites) {
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"name", "X"}}));
+    const Json first = stored("a");
+    EXPECT_EQ(first["createdAt"], "2026-03-14T09:30:00.125");
+    EXPECT_EQ(first["updatedAt"], first["createdAt"]);
+    EXPECT_EQ(first["dirty"], false);
+    EXPECT_EQ(first["syncStatus"], "pending");
+    EXPECT_EQ(first["version"], 1);
+
+    clock.advanceSeconds(60);
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"name", "Y"}}));
+    Json expected = first;
+    expected["name"] = "Y";
+    EXPECT_EQ(stored("a"), expected);
+}
+
+TEST_F(LocalDatabaseTest, AWrittenNullReplacesTheStoredValueAndUnwrittenFieldsStay) {
+    ASSERT_TRUE(db.put(LocalEntityType::student,
+                       {{"id", "a"}, {"name", "X"}, {"phone", "123"}, {"dirty", true}, {"syncStatus", "synced"}}));
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"phone", nullptr}, {"updatedAt", "2030-01-01"}}));
+    const Json row = stored("a");
+    EXPECT_TRUE(row["phone"].is_null());
+    EXPECT_EQ(row["name"], "X");
+    EXPECT_EQ(row["dirty"], true);
+    EXPECT_EQ(row["syncStatus"], "synced");
+    EXPECT_EQ(row["updatedAt"], "2030-01-01");
+}
+
+TEST_F(LocalDatabaseTest, PutRefusesRowsWithoutAUsableIdAndChangesNothing) {
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"name", "X"}}));
+    for (const Json& row : {Json{{"name", "no id"}}, Json{{"id", nullptr}}, Json{{"id", ""}}, Json::array()}) {
+        const auto result = db.put(LocalEntityType::student, row);
+        ASSERT_FALSE(result) << row.dump();
+        EXPECT_EQ(result.failure().message, "Local entity requires id");
+    }
+    const auto numeric = db.put(LocalEntityType::student, {{"id", 7}});
+    ASSERT_FALSE(numeric);
+    EXPECT_TRUE(numeric.failure().message.startsWith("type error")) << numeric.failure().message.toStdString();
+
+    const auto badText = db.put(LocalEntityType::student, {{"id", "b"}, {"name", std::string("\xff\xfe")}});
+    EXPECT_FALSE(badText);
+    EXPECT_EQ(db.getAll(LocalEntityType::student).size(), 1u);
+    EXPECT_FALSE(db.getById(LocalEntityType::student, "b"));
+}
+
+TEST_F(LocalDatabaseTest, PutAllSkipsRowsWithoutIdMergesRepeatsAndFailsWholeOnABadRow) {
+    ASSERT_TRUE(db.putAll(LocalEntityType::fee, {Json{{"id", "1"}, {"name", "one"}}, Json{{"name", "skipped"}},
+                                                 Json{{"id", nullptr}}, Json{{"id", "1"}, {"amount", 5}}}));
+    EXPECT_EQ(db.count(LocalEntityType::fee), 1);
+    const Json row = db.getById(LocalEntityType::fee, "1").value();
+    EXPECT_EQ(row["name"], "one");
+    EXPECT_EQ(row["amount"], 5);
+    EXPECT_EQ(row["syncStatus"], "pending");
+
+    const auto failed = db.putAll(LocalEntityType::fee, {Json{{"id", "2"}}, Json{{"id", ""}}});
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(db.getById(LocalEntityType::fee, "2"));
+}
+
+TEST_F(LocalDatabaseTest, RowsHandedOutAreCopies) {
+    Json row{{"id", "a"}, {"name", "X"}};
+    ASSERT_TRUE(db.put(LocalEntityType::student, row));
+    row["name"] = "changed by the caller";
+    Json copy = stored("a");
+    copy["name"] = "changed again";
+    EXPECT_EQ(stored("a")["name"], "X");
+}
+
+TEST_F(LocalDatabaseTest, SoftDeletedRowsAreFoundByIdOnly) {
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"name", "Alice"}, {"schoolId", "s1"}}));
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "b"}, {"name", "Bob"}, {"schoolId", "s1"}}));
+    clock.advanceSeconds(5);
+    db.softDelete(LocalEntityType::student, "a");
+    db.softDelete(LocalEntityType::student, "missing");
+
+    const Json row = stored("a");
+    EXPECT_EQ(row["deletedAt"], "2026-03-14T09:30:05.125");
+    EXPECT_EQ(row["updatedAt"], row["deletedAt"]);
+    EXPECT_EQ(row["dirty"], true);
+    EXPECT_EQ(row["syncStatus"], "pending");
+    EXPECT_EQ(db.count(LocalEntityType::student), 1);
+    ASSERT_EQ(db.getAll(LocalEntityType::student, QString("s1")).size(), 1u);
+    EXPECT_EQ(db.getAll(LocalEntityType::student)[0]["id"], "b");
+    EXPECT_FALSE(db.getById(LocalEntityType::student, "missing"));
+}
+
+TEST_F(LocalDatabaseTest, MarkCleanAndHardDelete) {
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"dirty", true}, {"classId", "c1"}}));
+    db.markClean(LocalEntityType::student, "a");
+    EXPECT_EQ(stored("a")["dirty"], false);
+    EXPECT_EQ(stored("a")["syncStatus"], "synced");
+
+    db.hardDelete(LocalEntityType::student, "a");
+    EXPECT_FALSE(db.getById(LocalEntityType::student, "a"));
+    EXPECT_TRUE(db.indexedIds(LocalEntityType::student, "classId", "c1").empty());
+    db.markClean(LocalEntityType::student, "a");
+    EXPECT_FALSE(db.getById(LocalEntityType::student, "a"));
+}
+
+TEST_F(LocalDatabaseTest, TheIndexFollowsEveryWriteInLowerCase) {
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"classId", "C-1"}, {"status", nullptr}}));
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "b"}, {"classId", "c-1"}, {"admissionNo", 42}}));
+    EXPECT_EQ(db.indexedIds(LocalEntityType::student, "classId", "c-1"), (std::vector<QString>{"a", "b"}));
+    EXPECT_EQ(db.indexedIds(LocalEntityType::student, "admissionNo", "42"), std::vector<QString>{"b"});
+    EXPECT_TRUE(db.indexedIds(LocalEntityType::student, "status", "null").empty());
+
+    ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"classId", "C-2"}}));
+    EXPECT_EQ(db.indexedIds(LocalEntityType::student, "classId", "c-1"), std::vector<QString>{"b"});
+    EXPECT_EQ(db.indexedIds(LocalEntityType::student, "classId", "c-2"), std::vector<QString>{"a"});
+    EXPECT_TRUE(db.indexedIds(LocalEntityType::teacher, "classId", "c-2").empty());
+}
+
+TEST_F(LocalDatabaseTest, OrderOfFirstStorageSurvivesUpdatesAndRemovals) {
+    // Enough removals to squeeze the holes out of the stored order.
+    std::vector<Json> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back(Json{{"id", std::to_string(i)}, {"updatedAt", "same"}});
+    ASSERT_TRUE(db.putAll(LocalEntityType::attendance, rows));
+    for (int i = 0; i < 2990; ++i)
+        db.hardDelete(LocalEntityType::attendance, QString::number(i));
+    ASSERT_TRUE(db.put(LocalEntityType::attendance, {{"id", "2995"}, {"note", "changed"}}));
+    ASSERT_TRUE(db.put(LocalEntityType::attendance, {{"id", "0"}, {"updatedAt", "same"}}));
+    std::vector<std::string> ids;
+    for (const auto& row : db.getAll(LocalEntityType::attendance))
+        ids.push_back(row["id"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"2990", "2991", "2992", "2993", "2994", "2995", "2996", "2997", "2998",
+                                             "2999", "0"}));
+}
+
+// ---- query rules --------------------------------------------------------------------------------
+
+struct QueryCase {
+    const char* name;
+    std::vector<Json> rows;
+    LocalQuery query;
+    std::vector<std::string> expectedIds;
+
+    friend void PrintTo(const QueryCase& c, std::ostream* out) { *out << c.name; }
+};
+
+LocalQuery withFilters(Json filters) {
+    LocalQuery query;
+    query.filters = std::move(filters);
+    return query;
+}
+
+LocalQuery withSearch(const char* text, QStringList fields = {QStringLiteral("name")}) {
+    LocalQuery query;
+    query.search = QString::fromUtf8(text);
+    query.searchFields = std::move(fields);
+    return query;
+}
+
+LocalQuery withSchool(const char* school) {
+    LocalQuery query;
+    query.schoolId = QString::fromLatin1(school);
+    return query;
+}
+
+LocalQuery withLimit(int limit) {
+    LocalQuery query;
+    query.limit = limit;
+    return query;
+}
+
+LocalQuery withPage(int offset, int limit) {
+    LocalQuery query;
+    query.offset = offset;
+    query.limit = limit;
+    return query;
+}
+
+Json row(const char* id, Json fields = Json::object()) {
+    fields["id"] = id;
+    if (!fields.contains("updatedAt")) fields["updatedAt"] = "2026-01-01T00:00:00.000";
+    return fields;
+}
+
+class LocalQueryRules : public ::testing::TestWithParam<QueryCase> {};
+
+TEST_P(LocalQueryRules, ReturnsTheMatchingRowsNewestFirst) {
+    const auto& c = GetParam();
+    ManualClock clock(start);
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    ASSERT_TRUE(db.putAll(LocalEntityType::student, c.rows));
+    std::vector<std::string> ids;
+    for (const auto& found : db.query(LocalEntityType::student, c.query))
+        ids.push_back(found["id"]);
+    EXPECT_EQ(ids, c.expectedIds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalQueryRules,
+    ::testing::Values(
+        QueryCase{"a boolean filter never equals text",
+                  {row("a", {{"archived", "false"}}), row("b", {{"archived", false}})},
+                  withFilters({{"archived", false}}),
+                  {"b"}},
+        QueryCase{"numbers compare by value",
+                  {row("a", {{"n", 2.0}}), row("b", {{"n", "2"}})},
+                  withFilters({{"n", 2}}),
+                  {"a"}},
+        QueryCase{"a null filter matches a missing or null field",
+                  {row("a"), row("b", {{"n", nullptr}}), row("c", {{"n", 0}})},
+                  withFilters({{"n", nullptr}}),
+                  {"a", "b"}},
+        QueryCase{
+            "every filter pair must hold",
+            {row("a", {{"classId", "c1"}, {"sectionId", "s1"}}), row("b", {{"classId", "c1"}, {"sectionId", "s2"}})},
+            withFilters({{"classId", "c1"}, {"sectionId", "s2"}}),
+            {"b"}},
+        QueryCase{"a text filter is exact, not case-blind",
+                  {row("a", {{"status", "Active"}}), row("b", {{"status", "active"}})},
+                  withFilters({{"status", "active"}}),
+                  {"b"}},
+        QueryCase{"the school must equal as text",
+                  {row("a", {{"schoolId", "s1"}}), row("b", {{"schoolId", "s2"}}), row("c")},
+                  withSchool("s1"),
+                  {"a"}},
+        QueryCase{"an unknown school finds nothing", {row("a", {{"schoolId", "s1"}})}, withSchool("s9"), {}},
+        QueryCase{"the search falls back to the payload field",
+                  {row("a", {{"admissionNo", "A-1"}, {"payload", {{"name", "Alice"}}}}), row("b", {{"name", "Bob"}})},
+                  withSearch("ali", {"name", "admissionNo"}),
+                  {"a"}},
+        QueryCase{"the search ignores case and surrounding blanks",
+                  {row("a", {{"name", "MARIA"}}), row("b", {{"name", "Mario"}}), row("c", {{"name", "Zoë Ärger"}})},
+                  withSearch("  ari  "),
+                  {"a", "b"}},
+        QueryCase{"non-ASCII text is compared in lower case",
+                  {row("a", {{"name", "ZOË ÄRGER"}}), row("b", {{"name", "Zoe"}})},
+                  withSearch("zoë"),
+                  {"a"}},
+        QueryCase{"any search field may match; numbers match as text",
+                  {row("a", {{"name", "X"}, {"admissionNo", 1042}}), row("b", {{"name", "Y"}, {"admissionNo", 77}})},
+                  withSearch("104", {"name", "admissionNo"}),
+                  {"a"}},
+        QueryCase{"a blank search keeps every row", {row("a"), row("b")}, withSearch("   "), {"a", "b"}},
+        QueryCase{"a missing field never matches", {row("a", {{"payload", "not an object"}})}, withSearch("a"), {}},
+        QueryCase{"soft-deleted rows are left out",
+                  {row("a", {{"deletedAt", "2026-01-02"}}), row("b", {{"deletedAt", nullptr}})},
+                  LocalQuery{},
+                  {"b"}},
+        QueryCase{"newest updatedAt text first, equal ones in stored order",
+                  {row("old", {{"updatedAt", "2026-01-01"}}), row("new", {{"updatedAt", "2026-02-01"}}),
+                   row("tie", {{"updatedAt", "2026-01-01"}})},
+                  LocalQuery{},
+                  {"new", "old", "tie"}},
+        QueryCase{"limit keeps the newest",
+                  {row("1", {{"updatedAt", "2026-01-01"}}), row("2", {{"updatedAt", "2026-01-05"}}),
+                   row("3", {{"updatedAt", "2026-01-03"}}), row("4", {{"updatedAt", "2026-01-04"}}),
+                   row("5", {{"updatedAt", "2026-01-02"}})},
+                  withLimit(2),
+                  {"2", "4"}},
+        QueryCase{"a limit of zero or less returns nothing", {row("a")}, withLimit(0), {}},
+        QueryCase{"an offset skips the newest matches",
+                  {row("1", {{"updatedAt", "2026-01-01"}}), row("2", {{"updatedAt", "2026-01-05"}}),
+                   row("3", {{"updatedAt", "2026-01-03"}}), row("4", {{"updatedAt", "2026-01-04"}}),
+                   row("5", {{"updatedAt", "2026-01-02"}})},
+                  withPage(1, 2),
+                  {"4", "3"}},
+        QueryCase{"an offset at or past the end returns nothing", {row("a"), row("b")}, withPage(2, 5), {}},
+        QueryCase{"a negative offset counts as none", {row("a"), row("b")}, withPage(-3, 1), {"a"}}));
+
+TEST(LocalQueryPages, PagesAtGrowingOffsetsGiveEveryMatchOnceInOrder) {
+    ManualClock clock(start);
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    std::vector<Json> rows;
+    // Few distinct times, so that most of the order comes from the stored order of equal times.
+    for (int i = 0; i < 250; ++i)
+        rows.push_back(Json{{"id", std::to_string(i)}, {"updatedAt", std::to_string(1000 + (i * 7) % 5)}});
+    ASSERT_TRUE(db.putAll(LocalEntityType::student, rows));
+    db.softDelete(LocalEntityType::student, "17");
+    const std::vector<Json> whole = db.getAll(LocalEntityType::student);
+    ASSERT_EQ(whole.size(), 249u);
+
+    for (const int pageSize : {1, 7, 100, 249, 400}) {
+        std::vector<Json> paged;
+        for (int offset = 0;; offset += pageSize) {
+            const auto page = db.query(LocalEntityType::student, withPage(offset, pageSize));
+            paged.insert(paged.end(), page.begin(), page.end());
+            if (page.size() < static_cast<std::size_t>(pageSize)) break;
+        }
+        EXPECT_EQ(paged, whole) << "page size " << pageSize;
+    }
+}
+
+TEST(LocalQueryIndex, NarrowedAndFullScansAgree) {
+    ManualClock clock(start);
+    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    std::vector<Json> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back(Json{{"id", std::to_string(i)},
+                            {"schoolId", i % 10 == 0 ? "small" : "big"},
+                            {"classId", i % 2 == 0 ? "Even" : "odd"},
+                            {"updatedAt", std::to_string(1000 + i % 7)}});
+    ASSERT_TRUE(db.putAll(LocalEntityType::student, rows));
+    db.softDelete(LocalEntityType::student, "10");
+
+    LocalQuery narrow = withSchool("small");
+    narrow.filters = {{"classId", "Even"}};
+    std::vector<Json> expected;
+    for (const auto& candidate : db.getAll(LocalEntityType::student))
+        if (candidate["schoolId"] == "small" && candidate["classId"] == "Even") expected.push_back(candidate);
+    EXPECT_EQ(db.query(LocalEntityType::student, narrow), expected);
+    EXPECT_EQ(expected.size(), 19u);
+
+    narrow.filters = {{"classId", "even"}};
+    EXPECT_TRUE(db.query(LocalEntityType::student, narrow).empty());
+}
+
+} // namespace
+} // namespace morvik

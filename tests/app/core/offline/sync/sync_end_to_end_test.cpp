@@ -1,0 +1,279 @@
+// Whole sync runs with the real uploader and downloader: against the memory database, and between two
+// devices (two data folders, two offline stacks) sharing the embedded SQLite database.
+#include "app/core/offline/sync/sync_manager.h"
+
+#include "app/core/offline/sync/sync_test_doubles.h"
+
+#include "app/core/offline/store/file_local_database.h"
+#include "app/core/platform/preferences_store.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
+#include "app/core/offline/sync/background_sync_scheduler.h"
+#include "app/core/offline/sync/device_identity.h"
+#include "app/core/offline/sync/sync_checkpoint_store.h"
+#include "app/core/offline/queue/sync_queue_store.h"
+
+#include "document_database/memory_document_database.h"
+#include "document_database/sqlite_document_database.h"
+#include "document_database/tenant_access_rules.h"
+#include "morvik/platform/document_database.h"
+
+#include "support/event_loop.h"
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+
+namespace morvik {
+namespace {
+
+using testing::processEventsUntil;
+using testing::SwitchableConnectivitySource;
+using testing::TemporaryFolder;
+
+const QString school = QStringLiteral("s1");
+
+ConflictStrategyRegistry enterpriseStrategies() {
+    ConflictStrategyRegistry registry;
+    registry.applyEnterpriseDefaults();
+    return registry;
+}
+
+// One device's offline stack: its own data folder with the local store and preferences, queue,
+// bookkeeping and synchroniser, over its own client of the shared cloud.
+struct DeviceStack {
+    DeviceStack(const QString& dataFolder, std::shared_ptr<DocumentDatabase> cloudClient, const Clock& clock,
+                const QString& deviceId, AtomicWriteOptions writeOptions = {})
+        : db(std::make_unique<FileLocalDatabase>(dataFolder + QStringLiteral("/devu_dediv/v1"), clock,
+                                                 std::move(writeOptions))),
+          preferences(dataFolder + QStringLiteral("/preferences.json")), queue(db, clock), checkpoints(db, clock),
+          observability(db, clock), device(db, &preferences, clock, [deviceId] { return deviceId; }),
+          cloud(std::move(cloudClient)),
+          manager(SyncManagerDependencies{
+              .checkpoints = checkpoints,
+              .conflictResolver = resolver,
+              .connectivity = connectivity,
+              .deviceIdentity = device,
+              .localDb = db,
+              .observability = observability,
+              .syncQueue = queue,
+              .scheduler = scheduler,
+              .cloud = [this] { return cloud; },
+              .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
+              .clock = clock,
+          }) {
+        db.initialize();
+        connectivity.start();
+    }
+
+    // Waits for whatever the synchroniser is doing (its first run after start, a run on reconnection).
+    void settle() {
+        ASSERT_TRUE(processEventsUntil([&] { return !manager.currentStatus().isRunning; }, 100000));
+        testing::drainEvents();
+    }
+    void runToEnd(const QFuture<void>& running) {
+        ASSERT_TRUE(processEventsUntil([&] { return running.isFinished(); }, 100000));
+        settle();
+    }
+    void start() { runToEnd(manager.start()); }
+    void sync(bool force = false) { runToEnd(manager.syncAll(school, force)); }
+
+    // A new student as the offline-first repository keeps it: the local row, then the queued change.
+    void writeStudent(const QString& id, const QString& firstName) {
+        const Json record = {{"id", toStd(id)},
+                             {"schoolId", toStd(school)},
+                             {"firstName", toStd(firstName)},
+                             {"lastName", "Rao"},
+                             {"admissionNumber", "A-" + toStd(id)}};
+        ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", toStd(id)},
+                                                      {"schoolId", toStd(school)},
+                                                      {"name", toStd(firstName) + " Rao"},
+                                                      {"firstName", toStd(firstName)},
+                                                      {"dirty", true},
+                                                      {"syncStatus", "pending"},
+                                                      {"payload", record}}));
+        ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, school));
+    }
+
+    std::optional<Json> row(LocalEntityType table, const QString& id) const { return db.getById(table, id); }
+    const SyncMetrics& run() { return observability.session(); }
+
+    LocalDatabase db;
+    JsonFilePreferencesStore preferences;
+    SyncQueueStore queue;
+    SyncCheckpointStore checkpoints;
+    SyncObservability observability;
+    DeviceIdentity device;
+    ConflictResolver resolver{enterpriseStrategies()};
+    std::shared_ptr<SwitchableConnectivitySource::Switch> network =
+        std::make_shared<SwitchableConnectivitySource::Switch>();
+    HybridConnectivityService connectivity{std::make_unique<SwitchableConnectivitySource>(network)};
+    BackgroundSyncScheduler scheduler;
+    std::shared_ptr<DocumentDatabase> cloud;
+    SyncManager manager;
+};
+
+class SyncWithMemoryCloud : public ::testing::Test {
+protected:
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::LocalTime)};
+    qint64 commits = 0;
+    // Server time: the test clock's moment, a microsecond later for every commit.
+    std::shared_ptr<MemoryDocumentDatabase> memory = std::make_shared<MemoryDocumentDatabase>(
+        [this] { return Timestamp::fromMicrosSinceEpoch(clock.now().toMSecsSinceEpoch() * 1000 + ++commits); });
+    std::shared_ptr<DocumentDatabase> cloud = std::make_shared<DocumentDatabase>(memory);
+    TemporaryFolder folder;
+    std::unique_ptr<DeviceStack> device = std::make_unique<DeviceStack>(folder.path(), cloud, clock, "device-a");
+
+    void putTeacher(const QString& id) {
+        ASSERT_TRUE(cloud->collection("teachers")
+                        .doc(id)
+                        .set({{"schoolId", school}, {"firstName", id}, {"updatedAt", FieldValue::serverTimestamp()}}));
+    }
+};
+
+TEST_F(SyncWithMemoryCloud, ARunUploadsTheQueueAndThenDownloadsTheSchool) {
+    device->start();
+    putTeacher("t1");
+    device->writeStudent("st1", "Asha");
+    device->sync();
+
+    const auto uploaded = cloud->collection("students").doc("st1").get();
+    ASSERT_TRUE(uploaded && uploaded->exists());
+    EXPECT_EQ(uploaded->data().value("firstName"), DocumentValue("Asha"));
+    EXPECT_EQ(uploaded->data().value("clientDeviceId"), DocumentValue("device-a"));
+
+    const Json student = device->row(LocalEntityType::student, "st1").value();
+    EXPECT_EQ(student["dirty"], false);
+    EXPECT_EQ(student["syncStatus"], "synced");
+    EXPECT_TRUE(student["updatedAt"].is_string()) << "the server time came back as text";
+    EXPECT_EQ(device->row(LocalEntityType::teacher, "t1").value()["name"], "t1");
+    EXPECT_EQ(device->queue.pending().value().size(), 0u);
+
+    const auto& status = device->manager.currentStatus();
+    EXPECT_EQ(status.currentPhase, "completed");
+    EXPECT_EQ(status.uploadedCount, 1);
+    EXPECT_EQ(status.downloadedCount, device->run().downloadsSucceeded);
+    EXPECT_EQ(device->run().downloadsSucceeded, 2 + 8) << "the student and the teacher; 8 collections had nothing";
+    EXPECT_TRUE(device->checkpoints.get(school, "teachers").value().completed);
+}
+
+TEST_F(SyncWithMemoryCloud, ASecondDownloadWithin45SecondsIsSkippedUnlessForced) {
+    device->start();
+    device->sync();
+    putTeacher("t1");
+
+    clock.advanceSeconds(45);
+    device->sync();
+    EXPECT_EQ(device->run().duplicateDownloadsSkipped, 1);
+    EXPECT_FALSE(device->row(LocalEntityType::teacher, "t1"));
+
+    device->sync(true);
+    EXPECT_TRUE(device->row(LocalEntityType::teacher, "t1")) << "a forced run downloads at once";
+
+    putTeacher("t2");
+    clock.advanceSeconds(46);
+    device->sync();
+    EXPECT_EQ(device->run().duplicateDownloadsSkipped, 0);
+    EXPECT_TRUE(device->row(LocalEntityType::teacher, "t2"));
+}
+
+TEST_F(SyncWithMemoryCloud, AnUploadPassWritesEachFileOnceInsteadOfOncePerItem) {
+    int rewrites = 0;
+    AtomicWriteOptions counting;
+    counting.allowStep = [&rewrites](AtomicWriteStep step) {
+        if (step == AtomicWriteStep::createTemporary) ++rewrites;
+        return true;
+    };
+    TemporaryFolder dataFolder;
+    DeviceStack counted(dataFolder.path(), cloud, clock, "device-c", counting);
+    counted.db.setHeldRewriteInterval(std::chrono::hours(1));
+    counted.start();
+    constexpr int items = 60; // more than two chunks of the pass
+    for (int n = 0; n < items; ++n)
+        counted.writeStudent(QStringLiteral("st%1").arg(n), QStringLiteral("Pupil%1").arg(n));
+    ASSERT_TRUE(counted.db.flush());
+    rewrites = 0;
+
+    counted.runToEnd(counted.manager.uploadPending());
+    EXPECT_EQ(counted.run().uploadsSucceeded, items);
+    EXPECT_LE(rewrites, 3) << "the queue, the students and the sync bookkeeping, each once";
+    EXPECT_FALSE(counted.db.hasPendingRewrites()) << "the pass's end writes what it marked";
+
+    // The files alone, as a restart would read them: every change sent, every row clean.
+    LocalDatabase reopened(std::make_unique<FileLocalDatabase>(dataFolder.filePath("devu_dediv/v1"), clock));
+    reopened.initialize();
+    const auto stored = SyncQueueStore(reopened, clock).allItems().value();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(items));
+    for (const auto& item : stored)
+        EXPECT_EQ(item.status, SyncOperationStatus::completed) << item.entityId.toStdString();
+    for (const auto& row : reopened.getAll(LocalEntityType::student))
+        EXPECT_EQ(row["syncStatus"], "synced") << row["id"];
+}
+
+TEST_F(SyncWithMemoryCloud, ChangesMadeWhileNobodyIsSignedInAreHeldForTheSignIn) {
+    memory->setAccessRules(std::make_shared<TenantAccessRules>());
+    cloud->setCaller(CallerIdentity{}); // signed out: the cloud refuses this caller
+    device->start();
+    device->writeStudent("st1", "Asha");
+    device->writeStudent("st2", "Ravi");
+    device->sync();
+
+    auto items = device->queue.allItems().value();
+    ASSERT_EQ(items.size(), 2u);
+    for (const auto& item : items) {
+        EXPECT_EQ(item.status, SyncOperationStatus::paused) << "held, not given up";
+        EXPECT_EQ(item.failureKind, SyncFailureKind::unauthenticated);
+        EXPECT_EQ(item.retryCount, 0);
+    }
+    EXPECT_EQ(device->run().deadLetterCount, 0);
+
+    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), school});
+    ASSERT_EQ(device->queue.resumeAfterSignIn().value(), 2);
+    device->sync();
+    for (const char* id : {"st1", "st2"}) {
+        const auto uploaded = cloud->collection("students").doc(id).get();
+        ASSERT_TRUE(uploaded) << uploaded.error().message().toStdString();
+        EXPECT_TRUE(uploaded->exists()) << id;
+    }
+    EXPECT_EQ(device->queue.count().value(), 0);
+}
+
+TEST(SyncBetweenDevices, AStudentWrittenOfflineOnOneDeviceReachesTheOther) {
+    const Clock& clock = Clock::system();
+    TemporaryFolder cloudFolder, folderA, folderB;
+    // Each device opens the shared database file on its own, as two programs would.
+    auto openCloud = [&] {
+        auto backend = SqliteDocumentDatabase::open(cloudFolder.path());
+        EXPECT_TRUE(backend) << (backend ? "" : backend.error().message().toStdString());
+        return std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*backend)));
+    };
+    DeviceStack a(folderA.path(), openCloud(), clock, "device-a");
+    DeviceStack b(folderB.path(), openCloud(), clock, "device-b");
+    a.start();
+    b.start();
+
+    a.network->set(false);
+    a.writeStudent("st1", "Asha");
+    a.sync();
+    EXPECT_EQ(a.manager.currentStatus().networkState, HybridNetworkState::offline);
+    a.network->set(true); // back online: a run uploads at once
+    a.settle();
+    a.sync();
+    b.sync();
+
+    const Json student = b.row(LocalEntityType::student, "st1").value();
+    EXPECT_EQ(student["name"], "Asha");
+    EXPECT_EQ(student["firstName"], "Asha");
+    EXPECT_EQ(student["admissionNo"], "A-st1");
+    EXPECT_EQ(student["schoolId"], "s1");
+    EXPECT_EQ(student["dirty"], false);
+    EXPECT_EQ(student["syncStatus"], "synced");
+    EXPECT_EQ(student["payload"]["id"], "st1");
+    EXPECT_EQ(student["payload"]["clientDeviceId"], "device-a");
+    ASSERT_TRUE(b.db.flush());
+    EXPECT_TRUE(QFile::exists(folderB.filePath("devu_dediv/v1/student.json")));
+    EXPECT_EQ(a.row(LocalEntityType::student, "st1").value()["syncStatus"], "synced");
+}
+
+} // namespace
+} // namespace morvik
