@@ -12,7 +12,7 @@
 #include "app/core/desktop/desktop_operation_history.h"
 #include "app/core/desktop/desktop_session_recovery.h"
 #include "app/core/desktop/native_file_manager.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 #include <QtCore/QCoreApplication>
 

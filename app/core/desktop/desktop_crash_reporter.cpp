@@ -1,7 +1,7 @@
 #include "app/core/desktop/desktop_crash_reporter.h"
 
 #include "app/core/desktop/native_path_resolver.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/uuid.h"

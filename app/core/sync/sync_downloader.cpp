@@ -2,7 +2,7 @@
 
 #include "app/core/database/entity_json_codec.h"
 #include "app/core/database/local_database.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/sync/collection_download.h"
 #include "app/core/sync/downloaded_row.h"
 #include "app/core/sync/sync_observability.h"

@@ -1,6 +1,6 @@
 #include "app/core/sync/sync_manager.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/core/services/hybrid/hybrid_connectivity_service.h"
 #include "app/core/sync/background_sync_scheduler.h"

@@ -1,6 +1,6 @@
 #include "app/features/users/presentation/user_management_screen.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/presentation/progress_ring.h"
 #include "app/core/presentation/shell/shell_actions.h"
 #include "app/core/theme/active_theme.h"

@@ -2,12 +2,12 @@
 
 #include "app/core/database/local_database.h"
 #include "app/core/database/local_database_memory.h"
-#include "app/core/desktop/backup_digest.h"
+#include "app/core/files/backup_digest.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_notification_service.h"
 #include "app/core/desktop/desktop_operation_history.h"
 #include "app/core/desktop/native_file_manager.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 #include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
 #include "app/core/utils/date_time_text.h"
 
@@ -15,7 +15,7 @@
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
-#include "zip_test_reader.h"
+#include "app/core/files/zip_test_reader.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -4,13 +4,13 @@
 #include "app/core/services/hybrid/memory_offline_stack.h"
 
 #include "app/core/database/local_database.h"
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_lifecycle_observer.h"
 #include "app/core/desktop/desktop_operation_history.h"
 #include "app/core/desktop/desktop_startup_manager.h"
 #include "app/core/desktop/desktop_window_manager.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/desktop/launch_at_login.h"
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/platform/preferences_store.h"
@@ -124,8 +124,8 @@ protected:
                 .lifecycleObserver = &lifecycle,
                 .delays = &delays,
                 .clock = &clock,
-                .later = {},
-                .stepStarted = [this](const QString& step) { steps << step; }};
+                .stepStarted = [this](const QString& step) { steps << step; },
+                .released = [this](const QString& slot) { released << slot; }};
     }
 
     FailureOr<void> start() {
@@ -152,6 +152,7 @@ protected:
     testing::MemoryOfflineStack offline{folder.path()};
     DesktopLifecycleObserver lifecycle;
     QStringList steps;
+    QStringList released;
     ConsoleCapture console;
     std::unique_ptr<DesktopBootstrap> bootstrap = std::make_unique<DesktopBootstrap>(options());
 };

@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_crash_reporter.h"
 
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 #include "desktop_test_support.h"
 #include "support/console_capture.h"

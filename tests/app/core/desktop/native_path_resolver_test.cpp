@@ -3,7 +3,7 @@
 #include "app/core/desktop/folder_lookup.h"
 #include "app/core/desktop/native_file_manager.h"
 #include "app/core/desktop/platform_service.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 #include "desktop_test_support.h"
 #include "support/console_capture.h"

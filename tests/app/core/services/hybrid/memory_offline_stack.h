@@ -4,7 +4,7 @@
 
 #include "app/core/database/local_database.h"
 #include "app/core/database/local_database_memory.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/core/services/hybrid/hybrid_lifecycle_observer.h"
 #include "app/core/services/hybrid/hybrid_offline_bootstrap.h"

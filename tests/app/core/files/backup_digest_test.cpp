@@ -1,4 +1,4 @@
-#include "app/core/desktop/backup_digest.h"
+#include "app/core/files/backup_digest.h"
 
 #include <gtest/gtest.h>
 
