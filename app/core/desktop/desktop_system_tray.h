@@ -58,6 +58,8 @@ private:
     QString syncStatus_ = QStringLiteral("idle");
     bool ready_ = false;
     bool listening_ = false;
+    // The plugin found no system tray on this desktop.
+    bool desktopHasNoTray_ = false;
     BroadcastStream<QString> actions_;
 };
 
