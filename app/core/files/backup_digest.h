@@ -5,9 +5,8 @@
 
 namespace morvik {
 
-// The fingerprint backups record for each archive entry and for the archive itself: two 32-bit FNV-1a
-// hashes, the second over each byte plus its position, as 16 lower-case hex digits. It catches damaged
-// or swapped files; it is not a cryptographic hash.
+// The digest backups record for each archive entry and for the archive itself: the SHA-256 of the
+// bytes as 64 lower-case hex digits, so that a standard tool (sha256sum) verifies an archive.
 QString backupDigest(QByteArrayView bytes);
 
 } // namespace morvik
