@@ -12,18 +12,20 @@
 #include "app/core/desktop/native_file_manager.h"
 #include "app/core/desktop/native_path_resolver.h"
 #include "app/core/desktop/native_storage_provider.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/core/utils/console.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -132,10 +134,16 @@ void Backup(benchmark::State& state) {
     BackupDesk desk;
     Console::setSink([](const QString&) {}); // the notification's console line
     qint64 archiveBytes = 0;
+    // The longest single pass of the event loop while a backup runs: what a window would wait for.
+    qint64 longestTurnNs = 0;
     for (auto _ : state) {
         auto run = desk.service.createBackup();
-        while (!run.isFinished())
+        QElapsedTimer turn;
+        while (!run.isFinished()) {
+            turn.start();
             QCoreApplication::processEvents();
+            longestTurnNs = std::max(longestTurnNs, turn.nsecsElapsed());
+        }
         if (!run.result().isSuccess) state.SkipWithError(run.result().message.toStdString().c_str());
         state.PauseTiming();
         QDir folder(desk.backupsFolder());
@@ -146,6 +154,7 @@ void Backup(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["archiveMB"] = static_cast<double>(archiveBytes) / 1e6;
+    state.counters["longestTurnMs"] = static_cast<double>(longestTurnNs) / 1e6;
 }
 
 void PlainJsonDump(benchmark::State& state) {

@@ -3,7 +3,7 @@
 #include "app/shell/offline_stack_hooks.h"
 #include "app/shell/push_hooks.h"
 
-#include "app/core/desktop/desktop_bootstrap.h"
+#include "app/core/desktop/application_desktop.h"
 #include "app/core/master_data/master_data_service.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/router/app_router_provider.h"
@@ -73,7 +73,7 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
     hooks.bindSchoolToSync = bindSchoolToSync;
     hooks.setupPush = setupPushAtStart;
     hooks.bindPushToUser = bindPushToSignedInUser;
-    hooks.initializeDesktop = [] { return DesktopBootstrap::instance().ensureInitialized(); };
+    hooks.initializeDesktop = initializeApplicationDesktop;
     hooks.loadMasterData = [] { return MasterDataService::instance().ensureLoaded(); };
     return hooks;
 }

@@ -11,6 +11,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 
+#include <memory>
+
 namespace morvik {
 namespace {
 
@@ -203,11 +205,49 @@ private:
     QString display_;
 };
 
-TEST_F(HostProgram, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero) {
+// A system tray on the private display (tests/programs/x_tray_host): it prints a line per icon docked.
+class XTrayHost {
+public:
+    explicit XTrayHost(const QString& display) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        tray_.setProcessEnvironment(environment);
+        tray_.start(QStringLiteral(MORVIK_BUILD_DIR "/test_programs/x_tray_host"), {});
+        while (!output_.contains("tray ready") && tray_.waitForReadyRead(startTimeoutMs))
+            output_ += tray_.readAllStandardOutput();
+    }
+    ~XTrayHost() {
+        tray_.kill();
+        tray_.waitForFinished(startTimeoutMs);
+    }
+    bool isReady() const { return output_.contains("tray ready"); }
+    // The icons docked so far.
+    int dockedIcons() {
+        output_ += tray_.readAllStandardOutput();
+        return static_cast<int>(output_.count("docked "));
+    }
+
+private:
+    QProcess tray_;
+    QByteArray output_;
+};
+
+class HostProgramClose : public HostProgram, public ::testing::WithParamInterface<bool> {};
+
+// With a system tray on the display, and without one.
+TEST_P(HostProgramClose, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero) {
+    const bool withTray = GetParam();
     XvfbDisplay x;
     if (x.display().isEmpty()) GTEST_SKIP() << "no X server (Xvfb) on this machine";
+    std::unique_ptr<XTrayHost> tray;
+    if (withTray) {
+        tray = std::make_unique<XTrayHost>(x.display());
+        ASSERT_TRUE(tray->isReady()) << "the tray could not own the display's tray selection";
+    }
+    // No session bus: Qt's tray then goes through the X tray, not a D-Bus notifier.
     HostProcess host(data.path(), temporary.path(), hostProgram(),
-                     {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + x.display()});
+                     {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + x.display(),
+                      QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent")});
     ASSERT_TRUE(host.waitForLine(QStringLiteral("Phase 6.8 DesktopBootstrap ready"))) << host.output().toStdString();
     ASSERT_TRUE(host.waitForLine(QStringLiteral("post-frame: AFTER DesktopBootstrap.ensureInitialized ok")));
     // The window settles (its flags changed, so its native window made anew) on a turn of the event loop
@@ -244,7 +284,12 @@ TEST_F(HostProgram, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero) {
     QFile syncMeta(data.filePath(QStringLiteral("devu_dediv/v1/syncMeta.json")));
     ASSERT_TRUE(syncMeta.open(QIODevice::ReadOnly));
     EXPECT_TRUE(syncMeta.readAll().contains(device.toUtf8()));
+    // One icon in the tray: the notifications show their messages on the tray's own icon.
+    if (tray) EXPECT_EQ(tray->dockedIcons(), 1) << host.output().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Tray, HostProgramClose, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithATray" : "WithoutATray"; });
 
 } // namespace
 } // namespace morvik

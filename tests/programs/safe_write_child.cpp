@@ -2,7 +2,7 @@
 // Usage: safe_write_child <path> <content> <stop step: createTemporary|write|sync|rename|done>
 // Each step's name is written to standard output as it is reached; at the stop step the program waits
 // for standard input to close, which never happens before the test kills it.
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 //   login_<theme>_1280.png, login_<theme>_600.png (both layouts), login_errors_<theme>.png (field messages
 //   and an answer in the error snack bar) and unauthorized_<theme>.png for the light and dark themes, and
 //   splash.png.
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/core/presentation/morvik_primary_button.h"

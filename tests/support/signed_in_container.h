@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/platform/preferences_providers.h"
 #include "app/core/platform/preferences_store.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/desktop/broadcast_stream.h"
+#include "app/core/async/broadcast_stream.h"
 #include "app/core/desktop/desktop_activity_event.h"
 #include "app/core/errors/failure_or.h"
 #include "app/core/utils/clock.h"

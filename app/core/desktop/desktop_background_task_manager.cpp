@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_background_task_manager.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
 #include "app/core/utils/uuid.h"

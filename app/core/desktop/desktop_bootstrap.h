@@ -1,33 +1,31 @@
 #pragma once
 
+#include "app/core/async/set_once.h"
+#include "app/core/desktop/desktop_bootstrap_options.h"
 #include "app/core/desktop/desktop_held_services.h"
-#include "app/core/desktop/desktop_slot.h"
+#include "app/core/desktop/desktop_startup_sequence.h"
 #include "app/core/desktop/platform_capability_detector.h"
-#include "app/core/errors/failure_or.h"
 
 #include <QtCore/QFuture>
-#include <QtCore/QHash>
 #include <QtCore/QObject>
-#include <QtCore/QPromise>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace morvik {
 
 class Clock;
-class DelayScheduler;
 class DesktopActivityCenter;
 class DesktopBackgroundTaskManager;
 class DesktopBackupService;
 class DesktopCommandPalette;
 class DesktopCrashReporter;
-class DesktopLifecycleObserver;
 class DesktopNotificationCenter;
 class DesktopNotificationService;
-class DesktopNotificationsPlugin;
 class DesktopOperationHistory;
 class DesktopPerformance;
 class DesktopPermissionManager;
@@ -46,66 +44,16 @@ class NativeStorageProvider;
 class PlatformService;
 class PreferencesStore;
 class SafeFileIo;
-class StartupBackend;
 class StreamSubscription;
-class SystemTrayPlugin;
-class WindowManagerPlugin;
-class DesktopBootstrap;
-
-// The start-up steps whose services come with later parts of the desktop: the shortcut engine, the
-// secondary windows, the workspace and its docks, the status bar, the command wirings and the
-// reporting stack. An empty hook is a service not in this build; the start-up trace says so and the
-// bootstrap goes on without it.
-struct DesktopLaterServices {
-    using Step = std::function<QFuture<void>(DesktopBootstrap&)>;
-
-    Step buildShortcuts;
-    Step buildMultiWindow;
-    Step buildWorkspace;
-    Step buildDockWidgets;
-    Step startStatusBar;
-    Step wirePhase68CommandsAndShortcuts;
-    Step ensureReportingInitialized;
-    // Keyed by the routine's name (`moduleCommandWiringOrder`).
-    QHash<QString, Step> moduleCommandWirings;
-    std::function<void(DesktopBootstrap&)> stopStatusBar;
-    std::function<void(DesktopBootstrap&, const QString& taskId)> openBackupProgressWindow;
-};
-
-// What the desktop is built from. `system()` gives this process's; tests hand in their own.
-struct DesktopBootstrapOptions {
-    std::function<PlatformCapabilityDetector()> detectCapabilities;
-    // A fresh resolver over this machine's folders, not yet resolved.
-    std::function<std::unique_ptr<NativePathResolver>()> makePaths;
-    // The application's preferences store; a failure leaves the desktop services without one.
-    std::function<FailureOr<PreferencesStore*>()> preferences;
-    // Plugins are looked up when their service is built; null when missing.
-    std::function<std::shared_ptr<WindowManagerPlugin>()> windowPlugin;
-    std::function<std::shared_ptr<SystemTrayPlugin>()> trayPlugin;
-    std::function<std::shared_ptr<DesktopNotificationsPlugin>()> notificationsPlugin;
-    std::function<std::unique_ptr<StartupBackend>()> startupBackend;
-    // Ends the event loop with the status once the main window has been destroyed.
-    std::function<void(int status)> exitApplication;
-    std::function<HybridOfflineBootstrap&()> offlineStack;
-    DesktopLifecycleObserver* lifecycleObserver = nullptr;
-    DelayScheduler* delays = nullptr;
-    const Clock* clock = nullptr;
-    DesktopLaterServices later;
-    // Told each start-up step as it begins ("12 notificationCenter"), for diagnostics and tests.
-    std::function<void(const QString& step)> stepStarted;
-
-    static DesktopBootstrapOptions system();
-};
 
 // Owns every desktop service of the application. `ensureInitialized` builds them once, in a fixed
 // order, after the first frame; closing the main window saves the session and shuts them down in
-// order before the program ends.
+// order before the program ends. The application's desktop (application_desktop.h) owns the one
+// bootstrap of the running program.
 class DesktopBootstrap {
 public:
-    // The process-wide bootstrap over this process's plugins and folders.
-    static DesktopBootstrap& instance();
-
     explicit DesktopBootstrap(DesktopBootstrapOptions options);
+    // Releases the services: the tray first, then every other service before the ones it was built over.
     ~DesktopBootstrap();
     DesktopBootstrap(const DesktopBootstrap&) = delete;
     DesktopBootstrap& operator=(const DesktopBootstrap&) = delete;
@@ -124,45 +72,35 @@ public:
     // The names of the module command wirings, in the order they run.
     static const QStringList& moduleCommandWiringOrder();
 
-    PlatformService& platform() const { return *platform_.get(); }
-    const PlatformCapabilityDetector& capabilities() const { return capabilities_.get(); }
-    NativePathResolver& paths() const { return *paths_.get(); }
-    SafeFileIo& fileIo() const { return *fileIo_.get(); }
-    NativeFileManager& files() const { return *files_.get(); }
-    NativeStorageProvider& storage() const { return *storage_.get(); }
-    DesktopWindowManager& window() const { return *window_.get(); }
-    DesktopBackgroundTaskManager& tasks() const { return *tasks_.get(); }
-    DesktopSyncService& sync() const { return *sync_.get(); }
-    DesktopNotificationService& notifications() const { return *notifications_.get(); }
-    DesktopNotificationCenter& notificationCenter() const { return *notificationCenter_.get(); }
-    DesktopPermissionManager& permissions() const { return *permissions_.get(); }
-    DesktopBackupService& backup() const { return *backup_.get(); }
-    DesktopCrashReporter& crash() const { return *crash_.get(); }
-    DesktopOperationHistory& operationHistory() const { return *operationHistory_.get(); }
-    DesktopPerformance& performance() const { return *performance_.get(); }
-    DesktopPreferences& preferences() const { return *preferences_.get(); }
-    DesktopSystemTray& systemTray() const { return *systemTray_.get(); }
-    DesktopStartupManager& startup() const { return *startup_.get(); }
-    DesktopSessionRecovery& sessionRecovery() const { return *sessionRecovery_.get(); }
-    DesktopCommandPalette& commandPalette() const { return *commandPalette_.get(); }
-    DesktopGlobalSearch& globalSearch() const { return *globalSearch_.get(); }
-    DesktopActivityCenter& activityCenter() const { return *activityCenter_.get(); }
-    DesktopTaskManager& taskManager() const { return *taskManager_.get(); }
-    LocalDatabase& database() const { return *database_.get(); }
+    PlatformService& platform() const { return *platform_.value(); }
+    const PlatformCapabilityDetector& capabilities() const { return capabilities_.value(); }
+    NativePathResolver& paths() const { return *paths_.value(); }
+    SafeFileIo& fileIo() const { return *fileIo_.value(); }
+    NativeFileManager& files() const { return *files_.value(); }
+    NativeStorageProvider& storage() const { return *storage_.value(); }
+    DesktopWindowManager& window() const { return *window_.value(); }
+    DesktopBackgroundTaskManager& tasks() const { return *tasks_.value(); }
+    DesktopSyncService& sync() const { return *sync_.value(); }
+    DesktopNotificationService& notifications() const { return *notifications_.value(); }
+    DesktopNotificationCenter& notificationCenter() const { return *notificationCenter_.value(); }
+    DesktopPermissionManager& permissions() const { return *permissions_.value(); }
+    DesktopBackupService& backup() const { return *backup_.value(); }
+    DesktopCrashReporter& crash() const { return *crash_.value(); }
+    DesktopOperationHistory& operationHistory() const { return *operationHistory_.value(); }
+    DesktopPerformance& performance() const { return *performance_.value(); }
+    DesktopPreferences& preferences() const { return *preferences_.value(); }
+    DesktopSystemTray& systemTray() const { return *systemTray_.value(); }
+    DesktopStartupManager& startup() const { return *startup_.value(); }
+    DesktopSessionRecovery& sessionRecovery() const { return *sessionRecovery_.value(); }
+    DesktopCommandPalette& commandPalette() const { return *commandPalette_.value(); }
+    DesktopGlobalSearch& globalSearch() const { return *globalSearch_.value(); }
+    DesktopActivityCenter& activityCenter() const { return *activityCenter_.value(); }
+    DesktopTaskManager& taskManager() const { return *taskManager_.value(); }
+    LocalDatabase& database() const { return *database_.value(); }
 
 private:
-    struct Step {
-        QString name;
-        std::function<QFuture<void>()> run;
-    };
-
-    std::vector<Step> startupSteps();
-    // Runs the steps one after the other, each waited for; the first failure ends the run with its error.
-    QFuture<void> runInOrder(std::vector<Step> steps, bool traced);
-    void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t next, bool traced,
-                  std::shared_ptr<QPromise<void>> finished);
+    std::vector<DesktopStartupStep> startupSteps();
     QFuture<void> runModuleCommandWirings();
-    QFuture<void> runLaterService(const QString& service, const DesktopLaterServices::Step& hook);
     void buildDatabase();
     void installCloseInterceptor();
     QFuture<bool> interceptClose();
@@ -173,58 +111,75 @@ private:
     void logReady() const;
     void shutdownDesktopSide();
     void shutdownOfflineStack();
+    void releaseServices();
     HybridOfflineBootstrap* readyOfflineStack() const;
     const Clock& clock() const;
 
-    template <class T> static T& filled(DesktopSlot<std::unique_ptr<T>>& slot, std::unique_ptr<T> service) {
-        return *slot.fill(std::move(service));
+    // Fills the slot (throwing std::logic_error with the slot's refusal) and notes it for the release.
+    template <class T> const T& fill(SetOnce<T>& slot, std::type_identity_t<T> value) {
+        const bool first = !slot.isSet();
+        if (const auto set = slot.set(std::move(value)); !set)
+            throw std::logic_error(set.failure().message.toStdString());
+        if (first) releases_.push_back([this, &slot] { release(slot); });
+        return slot.value();
     }
+    template <class T> T& filled(SetOnce<std::unique_ptr<T>>& slot, std::unique_ptr<T> service) {
+        return *fill(slot, std::move(service));
+    }
+    template <class T> void release(SetOnce<T>& slot) {
+        if (!slot.isSet()) return;
+        slot.reset();
+        if (options_.released) options_.released(slot.name().mid(slotPrefixLength));
+    }
+    static constexpr qsizetype slotPrefixLength = 17; // "DesktopBootstrap."
 
     DesktopBootstrapOptions options_;
     bool initialized_ = false;
 
-    DesktopSlot<std::unique_ptr<PlatformService>> platform_;
-    DesktopSlot<PlatformCapabilityDetector> capabilities_;
-    DesktopSlot<std::unique_ptr<NativePathResolver>> paths_;
-    DesktopSlot<std::unique_ptr<SafeFileIo>> fileIo_;
-    DesktopSlot<std::unique_ptr<NativeFileManager>> files_;
-    DesktopSlot<std::unique_ptr<NativeStorageProvider>> storage_;
-    DesktopSlot<std::unique_ptr<DesktopWindowManager>> window_;
-    DesktopSlot<std::unique_ptr<DesktopBackgroundTaskManager>> tasks_;
-    DesktopSlot<std::unique_ptr<DesktopSyncService>> sync_;
-    DesktopSlot<std::unique_ptr<DesktopNotificationService>> notifications_;
-    DesktopSlot<std::unique_ptr<DesktopNotificationCenter>> notificationCenter_;
-    DesktopSlot<std::unique_ptr<DesktopPermissionManager>> permissions_;
-    DesktopSlot<DesktopClipboardService> clipboard_;
-    DesktopSlot<DesktopPrintingService> printing_;
-    DesktopSlot<DesktopFilePickerService> filePicker_;
-    DesktopSlot<DesktopExportService> export_;
-    DesktopSlot<DesktopImportService> import_;
-    DesktopSlot<std::unique_ptr<DesktopBackupService>> backup_;
-    DesktopSlot<DesktopRestoreService> restore_;
-    DesktopSlot<DesktopLogsViewer> logsViewer_;
-    DesktopSlot<std::unique_ptr<DesktopCrashReporter>> crash_;
-    DesktopSlot<std::unique_ptr<DesktopOperationHistory>> operationHistory_;
-    DesktopSlot<std::unique_ptr<DesktopPerformance>> performance_;
-    DesktopSlot<std::unique_ptr<DesktopPreferences>> preferences_;
-    DesktopSlot<DesktopMenuBarService> menuBar_;
-    DesktopSlot<std::unique_ptr<DesktopSystemTray>> systemTray_;
-    DesktopSlot<std::unique_ptr<DesktopStartupManager>> startup_;
-    DesktopSlot<DesktopDialogFramework> dialogs_;
-    DesktopSlot<std::unique_ptr<DesktopSessionRecovery>> sessionRecovery_;
-    DesktopSlot<DesktopRecentFilesManager> recentFiles_;
-    DesktopSlot<std::unique_ptr<DesktopCommandPalette>> commandPalette_;
-    DesktopSlot<std::unique_ptr<DesktopGlobalSearch>> globalSearch_;
-    DesktopSlot<std::unique_ptr<DesktopActivityCenter>> activityCenter_;
-    DesktopSlot<std::unique_ptr<DesktopTaskManager>> taskManager_;
-    DesktopSlot<LocalDatabase*> database_;
-    DesktopSlot<DesktopWindowsRegistryPreferences> windowsRegistry_;
+    SetOnce<std::unique_ptr<PlatformService>> platform_;
+    SetOnce<PlatformCapabilityDetector> capabilities_;
+    SetOnce<std::unique_ptr<NativePathResolver>> paths_;
+    SetOnce<std::unique_ptr<SafeFileIo>> fileIo_;
+    SetOnce<std::unique_ptr<NativeFileManager>> files_;
+    SetOnce<std::unique_ptr<NativeStorageProvider>> storage_;
+    SetOnce<std::unique_ptr<DesktopWindowManager>> window_;
+    SetOnce<std::unique_ptr<DesktopBackgroundTaskManager>> tasks_;
+    SetOnce<std::unique_ptr<DesktopSyncService>> sync_;
+    SetOnce<std::unique_ptr<DesktopNotificationService>> notifications_;
+    SetOnce<std::unique_ptr<DesktopNotificationCenter>> notificationCenter_;
+    SetOnce<std::unique_ptr<DesktopPermissionManager>> permissions_;
+    SetOnce<DesktopClipboardService> clipboard_;
+    SetOnce<DesktopPrintingService> printing_;
+    SetOnce<DesktopFilePickerService> filePicker_;
+    SetOnce<DesktopExportService> export_;
+    SetOnce<DesktopImportService> import_;
+    SetOnce<std::unique_ptr<DesktopBackupService>> backup_;
+    SetOnce<DesktopRestoreService> restore_;
+    SetOnce<DesktopLogsViewer> logsViewer_;
+    SetOnce<std::unique_ptr<DesktopCrashReporter>> crash_;
+    SetOnce<std::unique_ptr<DesktopOperationHistory>> operationHistory_;
+    SetOnce<std::unique_ptr<DesktopPerformance>> performance_;
+    SetOnce<std::unique_ptr<DesktopPreferences>> preferences_;
+    SetOnce<DesktopMenuBarService> menuBar_;
+    SetOnce<std::unique_ptr<DesktopSystemTray>> systemTray_;
+    SetOnce<std::unique_ptr<DesktopStartupManager>> startup_;
+    SetOnce<DesktopDialogFramework> dialogs_;
+    SetOnce<std::unique_ptr<DesktopSessionRecovery>> sessionRecovery_;
+    SetOnce<DesktopRecentFilesManager> recentFiles_;
+    SetOnce<std::unique_ptr<DesktopCommandPalette>> commandPalette_;
+    SetOnce<std::unique_ptr<DesktopGlobalSearch>> globalSearch_;
+    SetOnce<std::unique_ptr<DesktopActivityCenter>> activityCenter_;
+    SetOnce<std::unique_ptr<DesktopTaskManager>> taskManager_;
+    SetOnce<LocalDatabase*> database_;
+    SetOnce<DesktopWindowsRegistryPreferences> windowsRegistry_;
 
     // The store is the preferences store when it opened, else none.
     PreferencesStore* store_ = nullptr;
     // The in-memory local store used when the offline stack was not ready at start-up.
     std::unique_ptr<LocalDatabase> ownDatabase_;
     std::unique_ptr<StreamSubscription> trayActions_;
+    // How to release each filled slot, in the order they were first filled.
+    std::vector<std::function<void()>> releases_;
     // Receives the continuations of start-up and shutdown; dropped when the bootstrap goes first.
     std::unique_ptr<QObject> context_;
 };

@@ -1,7 +1,7 @@
 #include "app/core/desktop/desktop_crash_reporter.h"
 
 #include "app/core/desktop/native_path_resolver.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/uuid.h"
@@ -26,9 +26,14 @@ void DesktopCrashReporter::recordError(const QString& error, const QString& stac
     if (reports_.size() > reportLimit) reports_.resize(reportLimit);
     Console::writeLine(QStringLiteral("DesktopCrashReporter error: ") + error);
 
-    // Without a folder tree there is nowhere sound to write; the report stays in memory.
+    // Without a folder tree there is nowhere sound to write; the report stays in memory, and the first
+    // such report says so.
     const auto path = reportPath(report.id);
-    if (!path) return;
+    if (!path) {
+        if (!toldNoFolder_) Console::writeLine(QStringLiteral("crash folder not available"));
+        toldNoFolder_ = true;
+        return;
+    }
     const auto written = files_.writeString(*path, fromStd(report.toMap().dump(2)));
     if (!written) Console::writeLine(QStringLiteral("Crash report persist failed: ") + written.failure().message);
 }

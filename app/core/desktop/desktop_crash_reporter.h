@@ -51,6 +51,8 @@ private:
     const NativePathResolver& paths_;
     const Clock& clock_;
     std::deque<CrashReport> reports_;
+    // "crash folder not available" has been written.
+    bool toldNoFolder_ = false;
 };
 
 } // namespace morvik

@@ -3,18 +3,13 @@
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_crash_reporter.h"
 #include "app/core/desktop/desktop_sync_service.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/stack_trace.h"
 
 #include <exception>
 
 namespace morvik {
-
-DesktopLifecycleObserver& DesktopLifecycleObserver::instance() {
-    static DesktopLifecycleObserver observer;
-    return observer;
-}
 
 void DesktopLifecycleObserver::bind(DesktopCrashReporter* crash, DesktopSyncService* sync,
                                     DesktopBackgroundTaskManager* tasks) {

@@ -15,9 +15,6 @@ class DesktopSyncService;
 // resume and tasks are cancelled on detach. A service not bound is skipped, and no error escapes.
 class DesktopLifecycleObserver {
 public:
-    // The process-wide observer.
-    static DesktopLifecycleObserver& instance();
-
     DesktopLifecycleObserver() = default;
     DesktopLifecycleObserver(const DesktopLifecycleObserver&) = delete;
     DesktopLifecycleObserver& operator=(const DesktopLifecycleObserver&) = delete;

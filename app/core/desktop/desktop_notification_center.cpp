@@ -1,9 +1,9 @@
 #include "app/core/desktop/desktop_notification_center.h"
 
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/desktop/desktop_notification_service.h"
 #include "app/core/desktop/desktop_preferences.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/desktop/stored_record.h"
 #include "app/core/utils/stack_trace.h"

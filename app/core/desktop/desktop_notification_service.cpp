@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_notification_service.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/stack_trace.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/core/cache/app_cache.h"
 #include "app/core/desktop/native_path_resolver.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 namespace morvik {
 

@@ -61,7 +61,12 @@ QString TrayBackend::iconPath() const {
 
 void TrayBackend::initialize() {
     if (auto set = setUp(); !set) {
-        writeLineWithStackTrace(QStringLiteral("TrayBackend init failed: ") + set.failure().message);
+        const QString line = QStringLiteral("TrayBackend init failed: ") + set.failure().message;
+        // A desktop without a tray is not a fault of the program; anything else comes with its trace.
+        if (desktopHasNoTray_)
+            Console::writeLine(line);
+        else
+            writeLineWithStackTrace(line);
         // A half-made tray would stay on screen with nothing behind it.
         if (plugin_) {
             if (listening_) static_cast<void>(plugin_->removeListener(this));
@@ -74,7 +79,10 @@ void TrayBackend::initialize() {
 
 FailureOr<void> TrayBackend::setUp() {
     if (!plugin_) return GenericFailure(QStringLiteral("the system tray plugin is not available"));
-    if (auto shown = plugin_->setIcon(iconPath()); !shown) return trayFailure(shown.error());
+    if (auto shown = plugin_->setIcon(iconPath()); !shown) {
+        desktopHasNoTray_ = shown.error().code() == errorCodes::unavailable;
+        return trayFailure(shown.error());
+    }
     if (auto added = plugin_->addListener(this); !added) return trayFailure(added.error());
     listening_ = true;
     // The icon is still useful without its menu.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/desktop/broadcast_stream.h"
+#include "app/core/async/broadcast_stream.h"
 #include "app/core/desktop/platform_capability_detector.h"
 #include "app/core/errors/failure_or.h"
 
@@ -58,6 +58,8 @@ private:
     QString syncStatus_ = QStringLiteral("idle");
     bool ready_ = false;
     bool listening_ = false;
+    // The plugin found no system tray on this desktop.
+    bool desktopHasNoTray_ = false;
     BroadcastStream<QString> actions_;
 };
 

@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_window_manager.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/stack_trace.h"

@@ -1,7 +1,7 @@
 #include "app/core/desktop/native_file_manager.h"
 
 #include "app/core/desktop/native_path_resolver.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 namespace morvik {
 

@@ -12,11 +12,16 @@ namespace {
 
 const QString erpRoot = QStringLiteral("morvik_erp");
 
+// A backslash separates folders on Windows only; elsewhere it is a character of a folder's name.
 bool isSeparator(QChar c) {
+#if defined(Q_OS_WIN)
     return c == u'/' || c == u'\\';
+#else
+    return c == u'/';
+#endif
 }
 
-// The folder above `path`, whichever separator it uses.
+// The folder above `path`, whichever of the platform's separators it uses.
 QString parentPath(const QString& path) {
     qsizetype end = path.size();
     while (end > 1 && isSeparator(path[end - 1]))
@@ -58,7 +63,11 @@ const QStringList& NativePathResolver::erpTree() {
 }
 
 QString NativePathResolver::joinPath(const QString& base, const QString& relative) {
+#if defined(Q_OS_WIN)
     const QChar separator = base.contains(u'\\') ? u'\\' : u'/';
+#else
+    const QChar separator = u'/';
+#endif
     QString joined = base;
     while (joined.size() > 1 && isSeparator(joined.back()))
         joined.chop(1);

@@ -39,8 +39,9 @@ public:
     // The lookup the folders are resolved over.
     const FolderLookup& folderLookup() const { return *lookup_; }
 
-    // `relative` ("a/b") appended to `base` with the separator `base` already uses: a backslash when it
-    // holds one, else a slash.
+    // `relative` ("a/b") appended to `base` with the separator `base` already uses: on Windows a
+    // backslash when it holds one, else a slash; elsewhere always a slash (a backslash there is part of
+    // a folder's name).
     static QString joinPath(const QString& base, const QString& relative);
 
     // The tree, in the order it is created.

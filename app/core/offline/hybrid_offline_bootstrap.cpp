@@ -2,7 +2,7 @@
 
 #include "app/core/cache/app_cache.h"
 #include "app/core/offline/store/database_bootstrap.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/core/services/enterprise/enterprise_logger.h"

@@ -4,18 +4,17 @@
 
 #include <QtCore/QPointer>
 
-#include <memory>
-
 class QSystemTrayIcon;
 
 namespace morvik {
 
-// Desktop notifications as messages of the system tray icon. Without a system tray the plugin answers
-// false, and the application writes its notifications to the console instead.
+// Desktop notifications as messages of the program's one system tray icon. Without a system tray the
+// plugin answers false, and the application writes its notifications to the console instead.
 class TrayNotificationsPlugin final : public DesktopNotificationsPlugin {
 public:
-    // `sharedIcon` is the program's tray icon when it has one; otherwise the plugin shows its own, with
-    // the application's window icon.
+    // `sharedIcon` is the icon to show messages on; without one, the icon the system tray plugin shows
+    // (`QtSystemTrayPlugin::shownIcon`), looked up at each message. The plugin never shows an icon of
+    // its own.
     explicit TrayNotificationsPlugin(QSystemTrayIcon* sharedIcon = nullptr);
     ~TrayNotificationsPlugin() override;
 
@@ -26,7 +25,6 @@ private:
     QSystemTrayIcon* icon() const;
 
     QPointer<QSystemTrayIcon> sharedIcon_;
-    std::unique_ptr<QSystemTrayIcon> ownIcon_;
     bool initialized_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtGui/QIcon>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSystemTrayIcon>
@@ -12,7 +13,17 @@ namespace morvik {
 
 namespace {
 const QString assetPrefix = QStringLiteral("assets/");
+
+// Not an owner: the icon belongs to its plugin, and the pointer clears itself when the icon goes.
+QPointer<QSystemTrayIcon>& programIcon() {
+    static QPointer<QSystemTrayIcon> icon;
+    return icon;
+}
 } // namespace
+
+QSystemTrayIcon* QtSystemTrayPlugin::shownIcon() {
+    return programIcon().data();
+}
 
 QtSystemTrayPlugin::QtSystemTrayPlugin(QString assetsFolder) : assetsFolder_(std::move(assetsFolder)) {}
 
@@ -37,6 +48,7 @@ PlatformResult<void> QtSystemTrayPlugin::setIcon(const QString& path) {
     icon_->setIcon(image);
     if (menu_) icon_->setContextMenu(menu_.get());
     icon_->show();
+    programIcon() = icon_.get();
     return {};
 }
 

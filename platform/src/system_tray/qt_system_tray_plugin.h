@@ -30,6 +30,11 @@ public:
     QMenu* contextMenu() const { return menu_.get(); }
     bool isIconShown() const;
 
+    // The program's tray icon: the one most recently shown by a tray plugin and not yet destroyed, null
+    // when none is. The desktop notifications show their messages on it rather than on an icon of
+    // their own.
+    static QSystemTrayIcon* shownIcon();
+
 private:
     QString resolvePath(const QString& path) const;
     void notifyChosen(const TrayMenuItem& item);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/desktop/broadcast_stream.h"
+#include "app/core/async/broadcast_stream.h"
 
 #include <QtCore/QObject>
 

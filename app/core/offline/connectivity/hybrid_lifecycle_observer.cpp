@@ -1,7 +1,7 @@
 #include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
 
 #include "app/core/cache/app_cache.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/services/app_log.h"
 #include "app/core/utils/json.h"
 #include "app/core/utils/stack_trace.h"

@@ -1,6 +1,6 @@
 #include "app/core/offline/maintenance/background_job_service.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/services/enterprise/enterprise_config.h"
 #include "app/core/services/enterprise/enterprise_logger.h"
 #include "app/core/offline/maintenance/cache_manager.h"

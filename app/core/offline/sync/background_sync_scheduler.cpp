@@ -1,6 +1,6 @@
 #include "app/core/offline/sync/background_sync_scheduler.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/utils/stack_trace.h"
 
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/local_database.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/offline/sync/collection_download.h"
 #include "app/core/offline/sync/downloaded_row.h"
 #include "app/core/offline/sync/sync_observability.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/desktop/broadcast_stream.h"
+#include "app/core/async/broadcast_stream.h"
 #include "app/core/errors/failure_or.h"
 #include "app/core/offline/sync/hybrid_sync_status.h"
 #include "app/core/offline/sync/sync_item_uploader.h"

@@ -1,6 +1,6 @@
 #include "app/core/presentation/forms/pin_code_field.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/forms/text_controller.h"
 #include "app/core/forms/validation_engine.h"
 #include "app/core/master_data/master_data_service.h"

@@ -1,6 +1,6 @@
 #include "app/core/presentation/forms/searchable_dropdown.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/forms/text_controller.h"
 #include "app/core/presentation/forms/field_bindings.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/core/cache/app_cache.h"
 #include "app/core/cache/memory_cache.h"
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/platform/preferences_providers.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"

@@ -1,6 +1,6 @@
 #include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/plain_scroll_area.h"

@@ -1,6 +1,6 @@
 #include "app/features/users/data/user_repository_impl.h"
 
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/uuid.h"
 

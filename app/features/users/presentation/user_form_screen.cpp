@@ -1,6 +1,6 @@
 #include "app/features/users/presentation/user_form_screen.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"

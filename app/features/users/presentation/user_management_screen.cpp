@@ -1,6 +1,6 @@
 #include "app/features/users/presentation/user_management_screen.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/presentation/progress_ring.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"

@@ -3,11 +3,12 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/desktop/backup_digest.h"
+#include "app/core/files/backup_digest.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_notification_service.h"
 #include "app/core/desktop/desktop_operation_history.h"
 #include "app/core/desktop/native_file_manager.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 #include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
 #include "app/core/utils/date_time_text.h"
 
@@ -15,11 +16,13 @@
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
-#include "zip_test_reader.h"
+#include "app/core/files/zip_test_reader.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -217,6 +220,30 @@ TEST_F(BackupServiceTest, EveryEntryHoldsTheLiveRowsOfAllSchoolsWithMatchingDige
                                   {"path", toStd(path)},
                                   {"sha256", toStd(backupDigest(archiveBytes))},
                                   {"completedAt", createdAtText}}));
+}
+
+// The digests a standard tool gives: an entry extracted from the archive, and the archive itself.
+TEST_F(BackupServiceTest, TheRecordedDigestsAreThoseSha256sumComputes) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sha256sum")).isEmpty()) GTEST_SKIP() << "no sha256sum here";
+    ASSERT_TRUE(database.put(LocalEntityType::student, Json{{"id", "s1"}, {"name", "Ananya Iyer ₹"}}));
+    ASSERT_EQ(runBackup(), BackupResult::success());
+    const auto sha256sum = [](const QString& file) {
+        QProcess tool;
+        tool.start(QStringLiteral("sha256sum"), {file});
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        return QString::fromLatin1(tool.readAllStandardOutput()).section(u' ', 0, 0);
+    };
+
+    const auto entries = latestArchive();
+    const Json manifest = parsed(entry(entries, "manifest.json").bytes);
+    root.write(QStringLiteral("extracted/student.json"), entry(entries, "database/student.json").bytes);
+    const QString extractedDigest = sha256sum(root.filePath(QStringLiteral("extracted/student.json")));
+    EXPECT_EQ(extractedDigest.size(), 64);
+    EXPECT_EQ(manifest["integrity"]["database/student.json"], toStd(extractedDigest));
+
+    const QString archiveDigest = sha256sum(QString::fromStdString(indexItems().at(0).at("path")));
+    EXPECT_EQ(indexItems().at(0)["sha256"], toStd(archiveDigest));
+    EXPECT_EQ(checkpoint()["sha256"], toStd(archiveDigest));
 }
 
 TEST_F(BackupServiceTest, AStudentTableBeyondOneQueryPageIsBackedUpWhole) {

@@ -4,13 +4,14 @@
 #include "app/core/offline/memory_offline_stack.h"
 
 #include "app/core/offline/store/local_database.h"
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
+#include "app/core/desktop/application_desktop.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_lifecycle_observer.h"
 #include "app/core/desktop/desktop_operation_history.h"
 #include "app/core/desktop/desktop_startup_manager.h"
 #include "app/core/desktop/desktop_window_manager.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/desktop/launch_at_login.h"
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/platform/preferences_store.h"
@@ -26,7 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
+#include <QtCore/QTimer>
 
 #include <stdexcept>
 
@@ -124,8 +128,8 @@ protected:
                 .lifecycleObserver = &lifecycle,
                 .delays = &delays,
                 .clock = &clock,
-                .later = {},
-                .stepStarted = [this](const QString& step) { steps << step; }};
+                .stepStarted = [this](const QString& step) { steps << step; },
+                .released = [this](const QString& slot) { released << slot; }};
     }
 
     FailureOr<void> start() {
@@ -152,6 +156,7 @@ protected:
     testing::MemoryOfflineStack offline{folder.path()};
     DesktopLifecycleObserver lifecycle;
     QStringList steps;
+    QStringList released;
     ConsoleCapture console;
     std::unique_ptr<DesktopBootstrap> bootstrap = std::make_unique<DesktopBootstrap>(options());
 };
@@ -232,6 +237,86 @@ TEST_F(DesktopBootstrapTest, ClosingTheWindowSavesTheSessionAndShutsDownInOrder)
     EXPECT_FALSE(bootstrap->window().isNativeReady());
     EXPECT_TRUE(windowPlugin->destroyed);
     EXPECT_TRUE(offline.stack.connectivity().onlineStream().isClosed());
+}
+
+// Every service goes before the services it was built over, and the tray, whose actions reach the
+// backup, the sync and the window, goes first.
+const QStringList releaseOrder{"systemTray",
+                               "startup",
+                               "windowsRegistry",
+                               "performance",
+                               "crash",
+                               "logsViewer",
+                               "sync",
+                               "restore",
+                               "backup",
+                               "import",
+                               "export",
+                               "taskManager",
+                               "activityCenter",
+                               "globalSearch",
+                               "database",
+                               "commandPalette",
+                               "sessionRecovery",
+                               "recentFiles",
+                               "menuBar",
+                               "dialogs",
+                               "filePicker",
+                               "printing",
+                               "clipboard",
+                               "permissions",
+                               "notificationCenter",
+                               "notifications",
+                               "tasks",
+                               "window",
+                               "preferences",
+                               "operationHistory",
+                               "storage",
+                               "files",
+                               "platform",
+                               "fileIo",
+                               "paths",
+                               "capabilities"};
+
+TEST_F(DesktopBootstrapTest, ReleasesTheTrayFirstAndEachServiceBeforeTheServicesItWasBuiltOver) {
+    ASSERT_TRUE(start());
+    bootstrap.reset();
+    EXPECT_EQ(released, releaseOrder);
+}
+
+TEST_F(DesktopBootstrapTest, ABootstrapReleasedPartWayReleasesOnlyWhatItBuilt) {
+    pathsError = "no home folder";
+    ASSERT_FALSE(start());
+    bootstrap.reset();
+    EXPECT_EQ(released, QStringList{"capabilities"});
+}
+
+TEST_F(DesktopBootstrapTest, TheApplicationsDesktopIsReleasedWhenTheApplicationQuits) {
+    bootstrap.reset();
+    const auto desktopOptions = [this](DesktopLifecycleObserver& observer, DelayScheduler& desktopDelays) {
+        DesktopBootstrapOptions made = options();
+        made.lifecycleObserver = &observer;
+        made.delays = &desktopDelays;
+        return made;
+    };
+    QPointer<ApplicationDesktop> desktop = new ApplicationDesktop(*QCoreApplication::instance(), desktopOptions,
+                                                                  std::make_unique<ManualDelayScheduler>(&clock));
+    ASSERT_NE(desktop->bootstrap(), nullptr);
+    const QFuture<void> starting = desktop->bootstrap()->ensureInitialized();
+    ASSERT_TRUE(processEventsUntil([&] { return starting.isFinished(); }));
+    ASSERT_TRUE(futureOutcome(starting));
+    ASSERT_TRUE(desktop->lifecycleObserver()->isAttached());
+    testing::drainEvents();
+
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    // Still a child of the application, but holding no service any more.
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->bootstrap(), nullptr);
+    EXPECT_EQ(desktop->lifecycleObserver(), nullptr);
+    EXPECT_EQ(released, releaseOrder);
+    delete desktop.data();
 }
 
 TEST_F(DesktopBootstrapTest, ShutdownWithoutAStartUpOnlyStopsTheOfflineStack) {

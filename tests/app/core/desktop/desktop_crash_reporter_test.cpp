@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_crash_reporter.h"
 
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 #include "desktop_test_support.h"
 #include "support/console_capture.h"
@@ -106,18 +106,27 @@ TEST_F(CrashReporterTest, WithoutFoldersReportsStayInMemory) {
     ConsoleCapture console;
 
     memoryOnly.recordError("Early failure", "stack");
+    memoryOnly.recordError("Second failure", "stack");
 
-    ASSERT_EQ(memoryOnly.reports().size(), 1u);
+    ASSERT_EQ(memoryOnly.reports().size(), 2u);
     EXPECT_FALSE(memoryOnly.reportPath(memoryOnly.reports().front().id));
-    EXPECT_EQ(console.lines(), QStringList{"DesktopCrashReporter error: Early failure"});
+    EXPECT_EQ(console.lines(), (QStringList{"DesktopCrashReporter error: Early failure", "crash folder not available",
+                                            "DesktopCrashReporter error: Second failure"}))
+        << "the missing folder is said once";
 }
 
+// On Windows the crash folder's own separator; elsewhere a backslash is part of a folder's name.
 TEST(CrashReportPathTest, UsesTheSeparatorOfTheCrashFolder) {
     struct Case {
         const char* supportFolder;
         QChar separator;
     };
-    for (const Case& c : {Case{"/support", u'/'}, Case{"/win\\Users\\ana\\AppData", u'\\'}}) {
+#if defined(Q_OS_WIN)
+    constexpr QChar backslashFolderSeparator = u'\\';
+#else
+    constexpr QChar backslashFolderSeparator = u'/';
+#endif
+    for (const Case& c : {Case{"/support", u'/'}, Case{"/win\\Users\\ana\\AppData", backslashFolderSeparator}}) {
         SCOPED_TRACE(c.supportFolder);
         TemporaryFolder root;
         NativePathResolver paths(std::make_unique<testing::FakeFolderLookup>(std::map<StandardFolder, QString>{

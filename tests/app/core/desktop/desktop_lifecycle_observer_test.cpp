@@ -3,7 +3,7 @@
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_crash_reporter.h"
 #include "app/core/desktop/native_path_resolver.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 #include "desktop_test_support.h"
 #include "fake_synchroniser.h"

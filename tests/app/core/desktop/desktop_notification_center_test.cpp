@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_notification_center.h"
 
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/desktop/desktop_notification_service.h"
 
 #include "desktop_test_support.h"

@@ -166,12 +166,14 @@ struct TrayFailureCase {
     bool withPlugin;
     QString failingCall;
     QString loggedError;
+    // A desktop without a tray is no fault of the program: one plain line, no stack trace.
+    bool traced;
     friend void PrintTo(const TrayFailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TrayInitFailure : public TrayFixture, public ::testing::WithParamInterface<TrayFailureCase> {};
 
-TEST_P(TrayInitFailure, IsLoggedWithItsTraceAndLeavesNoIcon) {
+TEST_P(TrayInitFailure, IsLoggedOnceAndLeavesNoIcon) {
     const TrayFailureCase& failure = GetParam();
     trayPlugin->failing = {failure.failingCall};
     auto tray = std::make_unique<TrayBackend>(window, storage.preferences, failure.withPlugin ? trayPlugin : nullptr,
@@ -180,18 +182,22 @@ TEST_P(TrayInitFailure, IsLoggedWithItsTraceAndLeavesNoIcon) {
     tray->initialize();
 
     EXPECT_FALSE(tray->isReady());
-    const QStringList lines = console.matching("TrayBackend init failed: " + failure.loggedError + "\n");
+    const QStringList lines = console.matching("TrayBackend init failed: " + failure.loggedError);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_GT(lines[0].count('\n'), 1) << "the stack trace follows the error";
+    if (failure.traced)
+        EXPECT_GT(lines[0].count('\n'), 1) << "the stack trace follows the error";
+    else
+        EXPECT_EQ(lines[0], "TrayBackend init failed: " + failure.loggedError);
+    EXPECT_EQ(console.lines().size(), 1);
     EXPECT_FALSE(trayPlugin->iconShown);
     EXPECT_TRUE(trayPlugin->listeners.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, TrayInitFailure,
-    ::testing::Values(TrayFailureCase{"NoPlugin", false, {}, "the system tray plugin is not available"},
-                      TrayFailureCase{"NoSystemTray", true, "setIcon", "unavailable: setIcon refused"},
-                      TrayFailureCase{"TooltipRefused", true, "setToolTip", "unavailable: setToolTip refused"}),
+    ::testing::Values(TrayFailureCase{"NoPlugin", false, {}, "the system tray plugin is not available", true},
+                      TrayFailureCase{"NoSystemTray", true, "setIcon", "unavailable: setIcon refused", false},
+                      TrayFailureCase{"TooltipRefused", true, "setToolTip", "unavailable: setToolTip refused", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrayFixture, AMenuThatCannotBeSetIsNoFailure) {

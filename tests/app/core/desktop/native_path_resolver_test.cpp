@@ -3,7 +3,7 @@
 #include "app/core/desktop/folder_lookup.h"
 #include "app/core/desktop/native_file_manager.h"
 #include "app/core/desktop/platform_service.h"
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 #include "desktop_test_support.h"
 #include "support/console_capture.h"
@@ -61,6 +61,14 @@ protected:
     TemporaryFolder root;
 };
 
+#if defined(Q_OS_WIN)
+const char* const backslashCache = "{root}/win\\AppData\\Roaming\\cache";
+const char* const backslashBackups = "{root}/win\\AppData\\Roaming\\morvik_erp\\backups";
+#else
+const char* const backslashCache = "{root}/win\\AppData\\Roaming/cache";
+const char* const backslashBackups = "{root}/win\\AppData\\Roaming/morvik_erp/backups";
+#endif
+
 TEST_P(NativePathResolution, ResolvesFoldersAndTree) {
     const auto& c = GetParam();
     std::map<StandardFolder, QString> lookup;
@@ -114,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "{root}/support/morvik_erp/backups",
                                  {},
                                  {}},
+                      // A backslash separates folders only on Windows: elsewhere the tree goes inside
+                      // the folder whose name holds it, never beside it.
                       FolderCase{"lookup working, backslash path",
                                  {{StandardFolder::documents, "{root}/home/Documents"},
                                   {StandardFolder::applicationSupport, "{root}/win\\AppData\\Roaming"}},
@@ -125,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "{root}/home/Desktop",
                                  "{root}/win\\AppData\\Roaming",
                                  "{root}/home/tmp",
-                                 "{root}/win\\AppData\\Roaming\\cache",
-                                 "{root}/win\\AppData\\Roaming\\morvik_erp\\backups",
+                                 backslashCache,
+                                 backslashBackups,
                                  {},
                                  {}},
                       FolderCase{"USERPROFILE unset: HOMEDRIVE and HOMEPATH",

@@ -4,7 +4,7 @@
 
 #include "app/core/cache/app_cache.h"
 #include "app/core/offline/store/local_database_memory.h"
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"

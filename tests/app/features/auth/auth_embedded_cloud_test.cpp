@@ -1,4 +1,4 @@
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/features/auth/presentation/auth_notifier.h"

@@ -1,6 +1,6 @@
 #include "app/features/auth/presentation/auth_notifier.h"
 
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/platform/preferences_store.h"
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/auth_repository_impl.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/offline/memory_offline_stack.h"
 
-#include "app/core/desktop/future_outcome.h"
+#include "app/core/async/future_outcome.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/snack_bar.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"

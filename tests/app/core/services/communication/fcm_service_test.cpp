@@ -1,6 +1,6 @@
 #include "app/core/services/communication/fcm_service.h"
 
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 #include "app/core/services/communication/communication_category.h"
 
 #include "cloud_core/embedded_cloud.h"

@@ -1,6 +1,6 @@
-#include "app/core/desktop/zip_archive_writer.h"
+#include "app/core/files/zip_archive_writer.h"
 
-#include "zip_test_reader.h"
+#include "app/core/files/zip_test_reader.h"
 
 #include <gtest/gtest.h>
 

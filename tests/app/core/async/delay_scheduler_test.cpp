@@ -1,4 +1,4 @@
-#include "app/core/desktop/delay_scheduler.h"
+#include "app/core/async/delay_scheduler.h"
 
 #include "app/core/utils/clock.h"
 

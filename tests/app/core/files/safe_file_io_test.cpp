@@ -1,4 +1,4 @@
-#include "app/core/desktop/safe_file_io.h"
+#include "app/core/files/safe_file_io.h"
 
 #include "support/temporary_folder.h"
 

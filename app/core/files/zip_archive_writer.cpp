@@ -1,4 +1,4 @@
-#include "app/core/desktop/zip_archive_writer.h"
+#include "app/core/files/zip_archive_writer.h"
 
 #include <zip.h>
 

@@ -1,4 +1,4 @@
-#include "app/core/desktop/broadcast_stream.h"
+#include "app/core/async/broadcast_stream.h"
 
 #include "support/event_loop.h"
 
