@@ -1,0 +1,83 @@
+#include "morvik/platform/document_database.h"
+
+#include "document_database_context.h"
+
+#include <QtCore/QObject>
+
+namespace morvik {
+
+namespace {
+
+// Reports an error from the event loop, as a live read reports every outcome.
+class FailedListener final : public BackendListener {
+public:
+    FailedListener(std::function<void()> report) {
+        QMetaObject::invokeMethod(&context_, std::move(report), Qt::QueuedConnection);
+    }
+
+private:
+    // Deleting the context drops the report when the registration goes first.
+    QObject context_;
+};
+
+} // namespace
+
+PlatformError noDatabase() {
+    return PlatformError(errorCodes::failedPrecondition,
+                         QStringLiteral("The reference belongs to no document database"));
+}
+
+std::unique_ptr<BackendListener> failedListener(const PlatformError& error,
+                                                const std::function<void(const PlatformError&)>& deliver) {
+    return std::make_unique<FailedListener>([error, deliver] { deliver(error); });
+}
+
+// ---- DocumentSnapshot -----------------------------------------------------------------------------
+
+DocumentSnapshot::DocumentSnapshot(std::shared_ptr<DocumentDatabaseContext> context, DocumentKey key,
+                                   std::optional<DocumentMap> data, qint64 version)
+    : context_(std::move(context)), key_(std::move(key)), data_(std::move(data)), version_(version) {}
+
+DocumentSnapshot DocumentSnapshot::fromStored(const std::shared_ptr<DocumentDatabaseContext>& context,
+                                              const StoredDocument& stored) {
+    return DocumentSnapshot(context, stored.key, stored.data, stored.version);
+}
+
+DocumentReference DocumentSnapshot::reference() const {
+    return DocumentReference(context_, key_, std::nullopt);
+}
+
+const DocumentMap& DocumentSnapshot::data() const {
+    static const DocumentMap none;
+    return data_ ? *data_ : none;
+}
+
+DocumentValue DocumentSnapshot::get(const QString& fieldPath) const {
+    const DocumentValue* value = findFieldPath(data(), fieldPath);
+    return value ? *value : DocumentValue();
+}
+
+bool DocumentSnapshot::contains(const QString& fieldPath) const {
+    return findFieldPath(data(), fieldPath) != nullptr;
+}
+
+QuerySnapshot::QuerySnapshot(const std::shared_ptr<DocumentDatabaseContext>& context,
+                             const std::vector<StoredDocument>& stored) {
+    documents_.reserve(stored.size());
+    for (const auto& document : stored)
+        documents_.push_back(DocumentSnapshot::fromStored(context, document));
+}
+
+// ---- ListenerRegistration -------------------------------------------------------------------------
+
+ListenerRegistration::ListenerRegistration(std::unique_ptr<BackendListener> listener)
+    : listener_(std::move(listener)) {}
+ListenerRegistration::ListenerRegistration(ListenerRegistration&&) noexcept = default;
+ListenerRegistration& ListenerRegistration::operator=(ListenerRegistration&&) noexcept = default;
+ListenerRegistration::~ListenerRegistration() = default;
+
+void ListenerRegistration::remove() {
+    listener_.reset();
+}
+
+} // namespace morvik
