@@ -46,7 +46,14 @@ PlatformResult<void> DocumentDatabase::runTransaction(const std::function<Platfo
 }
 
 void DocumentDatabase::setCaller(CallerIdentity caller) {
+    if (caller == context_->caller) return;
     context_->caller = std::move(caller);
+    // Live reads keep no identity of their own: each is checked again for the new caller. The copy
+    // lets a live read go while the others are told.
+    const std::vector<BackendListener*> liveReads = context_->liveReads;
+    for (BackendListener* liveRead : liveReads)
+        if (std::find(context_->liveReads.begin(), context_->liveReads.end(), liveRead) != context_->liveReads.end())
+            liveRead->changeCaller(context_->caller);
 }
 
 CallerIdentity DocumentDatabase::caller() const {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace morvik {
 
@@ -15,7 +16,13 @@ public:
 
     std::shared_ptr<DocumentDatabaseBackend> backend;
     CallerIdentity caller;
+    // The live reads opened through this client and still registered, told when the caller changes.
+    std::vector<BackendListener*> liveReads;
 };
+
+// Opens a live read at the backend for the context's caller; it follows later changes of the caller.
+std::unique_ptr<BackendListener> listenAsCaller(const std::shared_ptr<DocumentDatabaseContext>& context,
+                                                const ListenTarget& target, BackendSnapshotCallback callback);
 
 // The error of a reference or query made without a database.
 PlatformError noDatabase();

@@ -169,8 +169,8 @@ ListenerRegistration Query::addSnapshotListener(QuerySnapshotListener listener) 
     if (!query) return ListenerRegistration(failedListener(query.error(), listener));
     auto context = context_;
     ListenTarget target{*query, {}};
-    return ListenerRegistration(context->backend->listen(
-        context->caller, target, [context, listener](const PlatformResult<std::vector<StoredDocument>>& result) {
+    return ListenerRegistration(listenAsCaller(
+        context, target, [context, listener](const PlatformResult<std::vector<StoredDocument>>& result) {
             if (!result) {
                 listener(result.error());
                 return;

@@ -59,16 +59,16 @@ ListenerRegistration DocumentReference::addSnapshotListener(DocumentSnapshotList
     auto context = context_;
     const DocumentKey key = key_;
     return ListenerRegistration(
-        context->backend->listen(context->caller, ListenTarget{std::nullopt, key},
-                                 [context, key, listener](const PlatformResult<std::vector<StoredDocument>>& result) {
-                                     if (!result) {
-                                         listener(result.error());
-                                     } else if (result->empty()) {
-                                         listener(DocumentSnapshot(context, key, std::nullopt, 0));
-                                     } else {
-                                         listener(DocumentSnapshot::fromStored(context, result->front()));
-                                     }
-                                 }));
+        listenAsCaller(context, ListenTarget{std::nullopt, key},
+                       [context, key, listener](const PlatformResult<std::vector<StoredDocument>>& result) {
+                           if (!result) {
+                               listener(result.error());
+                           } else if (result->empty()) {
+                               listener(DocumentSnapshot(context, key, std::nullopt, 0));
+                           } else {
+                               listener(DocumentSnapshot::fromStored(context, result->front()));
+                           }
+                       }));
 }
 
 } // namespace morvik

@@ -15,9 +15,30 @@ public:
         QMetaObject::invokeMethod(&context_, std::move(report), Qt::QueuedConnection);
     }
 
+    // A failed read stays failed whoever calls.
+    void changeCaller(const CallerIdentity&) override {}
+
 private:
     // Deleting the context drops the report when the registration goes first.
     QObject context_;
+};
+
+// A backend's live read, known to the client it was opened through for as long as it is registered.
+class ClientLiveRead final : public BackendListener {
+public:
+    ClientLiveRead(std::weak_ptr<DocumentDatabaseContext> context, std::unique_ptr<BackendListener> read)
+        : context_(std::move(context)), read_(std::move(read)) {
+        if (auto context = context_.lock()) context->liveReads.push_back(this);
+    }
+    ~ClientLiveRead() override {
+        if (auto context = context_.lock()) std::erase(context->liveReads, this);
+    }
+
+    void changeCaller(const CallerIdentity& caller) override { read_->changeCaller(caller); }
+
+private:
+    std::weak_ptr<DocumentDatabaseContext> context_;
+    std::unique_ptr<BackendListener> read_;
 };
 
 } // namespace
@@ -25,6 +46,12 @@ private:
 PlatformError noDatabase() {
     return PlatformError(errorCodes::failedPrecondition,
                          QStringLiteral("The reference belongs to no document database"));
+}
+
+std::unique_ptr<BackendListener> listenAsCaller(const std::shared_ptr<DocumentDatabaseContext>& context,
+                                                const ListenTarget& target, BackendSnapshotCallback callback) {
+    return std::make_unique<ClientLiveRead>(context,
+                                            context->backend->listen(context->caller, target, std::move(callback)));
 }
 
 std::unique_ptr<BackendListener> failedListener(const PlatformError& error,

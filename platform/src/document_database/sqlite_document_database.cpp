@@ -215,6 +215,7 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::readDocume
     if (!stored) return stored;
     const DocumentMap* data = stored->has_value() ? &(*stored)->data : nullptr;
     if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, data)) return *refused;
+    restrictToVisible(*rules_, caller, *stored);
     return stored;
 }
 
@@ -223,6 +224,7 @@ PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::readQuery(co
     auto documents = queryDocuments(query);
     if (!documents) return documents;
     if (auto refused = checkListAccess(*rules_, caller, query, *documents)) return *refused;
+    restrictToVisible(*rules_, caller, *documents);
     return documents;
 }
 

@@ -149,10 +149,11 @@ TEST_F(EmbeddedCloudTest, AdministeredAccountsGetTheirProfileInTheUsersCollectio
     EXPECT_EQ(profile->get(QStringLiteral("role")).toText(), QStringLiteral("parent"));
     EXPECT_EQ(profile->get(QStringLiteral("schoolId")).toText(), QStringLiteral("s1"));
     EXPECT_EQ(profile->get(QStringLiteral("email")).toText(), QStringLiteral("parent9@school.in"));
-    // The cloud holds every other caller to the tenant rules: nobody signed in reads no profile.
+    // The cloud holds every other caller to the tenant rules: nobody signed in reads no profile, and is
+    // told to sign in.
     const auto anonymous = DocumentDatabase(backend).collection(QStringLiteral("users")).doc(QStringLiteral("parent-9")).get();
     ASSERT_FALSE(anonymous);
-    EXPECT_EQ(anonymous.error().code(), QStringLiteral("permission-denied"));
+    EXPECT_EQ(anonymous.error().code(), QStringLiteral("unauthenticated"));
     EXPECT_TRUE(profile->get(QStringLiteral("mustChangePassword")).toBool());
     EXPECT_TRUE(profile->get(QStringLiteral("isActive")).toBool());
     EXPECT_TRUE(profile->get(QStringLiteral("createdAt")).isTimestamp());
