@@ -5,6 +5,7 @@
 #include "document_database/query_evaluator.h"
 #include "document_database/sqlite_connection.h"
 #include "document_database/sqlite_field_index.h"
+#include "storage/private_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -86,9 +87,13 @@ SqliteDocumentDatabase::~SqliteDocumentDatabase() = default;
 
 PlatformResult<std::unique_ptr<SqliteDocumentDatabase>> SqliteDocumentDatabase::open(const QString& folder,
                                                                                      CommitClock clock) {
-    if (!QDir().mkpath(folder))
+    // Every school's documents are in the file: only the owner may read it.
+    if (!ensurePrivateFolder(folder))
         return PlatformError(errorCodes::unavailable, QStringLiteral("The folder %1 cannot be created").arg(folder));
     const QString filePath = QDir(folder).filePath(fileName);
+    if (!ensurePrivateDatabaseFile(filePath))
+        return PlatformError(errorCodes::unavailable,
+                             QStringLiteral("The document store %1 cannot be made private").arg(filePath));
     auto connection = SqliteConnection::open(filePath);
     if (!connection) return connection.error();
     std::unique_ptr<SqliteDocumentDatabase> database(
