@@ -3,6 +3,9 @@
 //
 // Both sides use the same file settings (WAL journal, synchronous = FULL). The plain side keeps each
 // row as JSON text with the queried fields in their own indexed columns, the usual hand-made layout.
+// The document store makes its indexes on the first query that needs them; the queries run once on
+// the empty store first, as a program that has run before has them, so both sides write their rows
+// with the same indexes in place.
 #include "document_database/sqlite_document_database.h"
 
 #include "morvik/platform/document_database.h"
@@ -80,6 +83,11 @@ struct Stores {
              "TEXT);"
              "CREATE INDEX students_by_school ON students (school_id, updated_at, id);"
              "CREATE INDEX students_by_name ON students (first_name);");
+        const CollectionReference students = db->collection("students");
+        if (!students.whereEqualTo("schoolId", "school-0").orderBy("updatedAt").limit(1).get() ||
+            !students.whereGreaterThanOrEqualTo("firstName", "A").limit(1).get() ||
+            !students.whereEqualTo("schoolId", "school-0").count())
+            std::abort();
     }
     ~Stores() { sqlite3_close(raw); }
 

@@ -1,10 +1,7 @@
 #include "auth/account_store.h"
 
 #include "document_database/sqlite_connection.h"
-
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
+#include "storage/private_files.h"
 
 #include <variant>
 
@@ -115,20 +112,11 @@ AccountRecord accountOf(const SqliteStatement& row) {
             row.columnInteger(3) != 0, row.columnText(4), row.columnInteger(5)};
 }
 
-// Password hashes live in this file: only its owner may read it (SQLite gives its journal files the
-// same mode).
-bool createPrivateFile(const QString& path) {
-    QFile file(path);
-    if (file.exists()) return true;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return file.exists();
-    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 } // namespace
 
 PlatformResult<std::shared_ptr<AccountStore>> AccountStore::open(const QString& path, Options options) {
-    if (!createPrivateFile(path))
+    // Password hashes live in this file: only its owner may read it.
+    if (!ensurePrivateDatabaseFile(path))
         return PlatformError(errorCodes::unavailable,
                              QStringLiteral("The account store %1 cannot be created").arg(path));
     auto connection = SqliteConnection::open(path);

@@ -10,6 +10,7 @@
 #include "cloud_core/ready_future.h"
 #include "push/local_push_messaging.h"
 #include "storage/folder_file_storage.h"
+#include "storage/private_files.h"
 
 #include <QtCore/QDir>
 
@@ -55,14 +56,22 @@ private:
 
 } // namespace
 
+namespace {
+QString sharedCloudFolder(const QString& deskFolder) {
+    const QString configured = qEnvironmentVariable(EmbeddedCloudLayout::cloudDirVariable);
+    return configured.isEmpty() ? deskFolder : QDir::cleanPath(QDir(configured).absolutePath());
+}
+} // namespace
+
 EmbeddedCloudLayout::EmbeddedCloudLayout(const QString& dataFolder)
-    : cloudFolder(QDir::cleanPath(dataFolder + QStringLiteral("/cloud"))),
+    : cloudFolder(sharedCloudFolder(QDir::cleanPath(dataFolder + QStringLiteral("/cloud")))),
       accountStore(cloudFolder + QStringLiteral("/auth.sqlite")),
-      defaultSessionToken(cloudFolder + QStringLiteral("/session-default.token")),
       storageRoot(cloudFolder + QStringLiteral("/storage")),
       storageMetadataRoot(cloudFolder + QStringLiteral("/storage-metadata")),
-      pushState(cloudFolder + QStringLiteral("/push.json")),
-      analyticsState(cloudFolder + QStringLiteral("/analytics.json")) {}
+      deskFolder(QDir::cleanPath(dataFolder + QStringLiteral("/cloud"))),
+      defaultSessionToken(deskFolder + QStringLiteral("/session-default.token")),
+      pushState(deskFolder + QStringLiteral("/push.json")),
+      analyticsState(deskFolder + QStringLiteral("/analytics.json")) {}
 
 EmbeddedCloud::EmbeddedCloud(const QString& dataFolder, std::shared_ptr<DocumentDatabasePlugin> documents,
                              EmbeddedCloudOptions options)
@@ -77,7 +86,8 @@ PlatformResult<void> EmbeddedCloud::initialize() {
     if (!database) return database.error();
     auto store = AccountStore::open(layout_.accountStore);
     if (!store) return store.error();
-    if (!QDir().mkpath(layout_.storageRoot) || !QDir().mkpath(layout_.storageMetadataRoot))
+    if (!ensurePrivateFolder(layout_.cloudFolder) || !ensurePrivateFolder(layout_.deskFolder) ||
+        !ensurePrivateFolder(layout_.storageRoot) || !ensurePrivateFolder(layout_.storageMetadataRoot))
         return PlatformError(errorCodes::internal,
                              QStringLiteral("Cannot create the storage folder ") + layout_.storageRoot);
 

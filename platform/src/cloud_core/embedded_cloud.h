@@ -25,15 +25,22 @@ struct EmbeddedCloudOptions {
     ConsoleLineWriter writeLine = standardOutputLineWriter();
 };
 
-// The files of the embedded cloud in <data folder>/cloud.
+// The files of the embedded cloud. The cloud itself (documents, accounts, stored files) lies in the
+// cloud folder: the environment variable MORVIK_CLOUD_DIR when it is set, so that several data folders
+// share one cloud, else <data folder>/cloud. What belongs to one desk (its kept session, its push and
+// analytics state) stays in <data folder>/cloud either way.
 struct EmbeddedCloudLayout {
     explicit EmbeddedCloudLayout(const QString& dataFolder);
 
-    QString cloudFolder;
+    // The environment variable naming the shared cloud folder.
+    static constexpr const char* cloudDirVariable = "MORVIK_CLOUD_DIR";
+
+    QString cloudFolder;         // documents.sqlite3 of the document database
     QString accountStore;        // auth.sqlite
-    QString defaultSessionToken; // session-default.token
     QString storageRoot;         // storage/
     QString storageMetadataRoot; // storage-metadata/
+    QString deskFolder;          // <data folder>/cloud
+    QString defaultSessionToken; // session-default.token
     QString pushState;           // push.json
     QString analyticsState;      // analytics.json
 };

@@ -4,7 +4,12 @@ namespace morvik {
 
 namespace {
 
-PlatformError refusal() {
+// A caller without identity is told to sign in, which it can do something about; a signed-in caller
+// lacks the right.
+PlatformError refusal(const CallerIdentity& caller) {
+    if (!caller.isAuthenticated())
+        return PlatformError(errorCodes::unauthenticated,
+                             QStringLiteral("The request does not have valid authentication credentials."));
     return PlatformError(errorCodes::permissionDenied, QStringLiteral("Missing or insufficient permissions."));
 }
 
@@ -14,17 +19,29 @@ std::optional<PlatformError> checkAccess(const DocumentAccessRules& rules, const
                                          DocumentAccess access, const DocumentKey& key, const DocumentMap* stored,
                                          const DocumentMap* incoming) {
     if (rules.allows(DocumentAccessRequest{caller, access, key, stored, incoming})) return std::nullopt;
-    return refusal();
+    return refusal(caller);
 }
 
 std::optional<PlatformError> checkListAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
                                              const QuerySpec& query, const std::vector<StoredDocument>& documents) {
     if (rules.allowsAll()) return std::nullopt;
-    if (!rules.allowsQuery(caller, query)) return refusal();
+    if (!rules.allowsQuery(caller, query)) return refusal(caller);
     for (const auto& document : documents)
         if (auto refused = checkAccess(rules, caller, DocumentAccess::list, document.key, &document.data))
             return refused;
     return std::nullopt;
+}
+
+void restrictToVisible(const DocumentAccessRules& rules, const CallerIdentity& caller,
+                       std::vector<StoredDocument>& documents) {
+    if (rules.allowsAll()) return;
+    for (auto& document : documents)
+        rules.restrictToVisible(caller, document.key, document.data);
+}
+
+void restrictToVisible(const DocumentAccessRules& rules, const CallerIdentity& caller,
+                       std::optional<StoredDocument>& document) {
+    if (!rules.allowsAll() && document) rules.restrictToVisible(caller, document->key, document->data);
 }
 
 } // namespace morvik

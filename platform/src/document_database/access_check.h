@@ -6,7 +6,8 @@
 
 namespace morvik {
 
-// Asks the rules about one document; a refusal is the "permission-denied" error of the operation.
+// Asks the rules about one document; a refusal is the error of the operation: "unauthenticated" for a
+// caller without identity, "permission-denied" for a signed-in one.
 std::optional<PlatformError> checkAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
                                          DocumentAccess access, const DocumentKey& key, const DocumentMap* stored,
                                          const DocumentMap* incoming = nullptr);
@@ -14,5 +15,11 @@ std::optional<PlatformError> checkAccess(const DocumentAccessRules& rules, const
 // Asks about the query itself, then about every document it gives (all of them must be readable).
 std::optional<PlatformError> checkListAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
                                              const QuerySpec& query, const std::vector<StoredDocument>& documents);
+
+// Leaves in documents the caller was allowed to read only what the rules let it see.
+void restrictToVisible(const DocumentAccessRules& rules, const CallerIdentity& caller,
+                       std::vector<StoredDocument>& documents);
+void restrictToVisible(const DocumentAccessRules& rules, const CallerIdentity& caller,
+                       std::optional<StoredDocument>& document);
 
 } // namespace morvik

@@ -66,13 +66,16 @@ PlatformResult<std::optional<StoredDocument>> MemoryDocumentDatabase::readDocume
     const StoredDocument* stored = find(key);
     if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, stored ? &stored->data : nullptr))
         return *refused;
-    return stored ? std::optional<StoredDocument>(*stored) : std::nullopt;
+    std::optional<StoredDocument> document = stored ? std::optional<StoredDocument>(*stored) : std::nullopt;
+    restrictToVisible(*rules_, caller, document);
+    return document;
 }
 
 PlatformResult<std::vector<StoredDocument>> MemoryDocumentDatabase::readQuery(const CallerIdentity& caller,
                                                                               const QuerySpec& query) {
     auto documents = queryDocuments(query);
     if (auto refused = checkListAccess(*rules_, caller, query, documents)) return *refused;
+    restrictToVisible(*rules_, caller, documents);
     return documents;
 }
 

@@ -62,6 +62,14 @@ struct SnapshotListeners::State {
         }
     }
 
+    void changeCaller(quint64 id, const CallerIdentity& caller) {
+        auto found = listeners.find(id);
+        if (found == listeners.end()) return;
+        found->second.caller = caller;
+        found->second.stale = true;
+        schedule();
+    }
+
     void remove(quint64 id) {
         if (listeners.erase(id) && listeners.empty() && activity) activity(false);
     }
@@ -81,6 +89,10 @@ public:
     Registration(std::weak_ptr<SnapshotListeners::State> state, quint64 id) : state_(std::move(state)), id_(id) {}
     ~Registration() override {
         if (auto state = state_.lock()) state->remove(id_);
+    }
+
+    void changeCaller(const CallerIdentity& caller) override {
+        if (auto state = state_.lock()) state->changeCaller(id_, caller);
     }
 
 private:

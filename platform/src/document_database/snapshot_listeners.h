@@ -15,7 +15,7 @@ namespace morvik {
 // again on the next turn of the event loop, and deliver when the result differs from the one it last
 // delivered (a document's version tells). Deliveries never happen inside the call that changed the
 // data, so a listener may write without re-entering the writer. An error is delivered once and ends
-// the listener.
+// the listener. A listener whose caller changes reads again as the new caller: a refusal ends it.
 class SnapshotListeners {
 public:
     using Reader = std::function<PlatformResult<std::vector<StoredDocument>>(const CallerIdentity& caller,

@@ -45,6 +45,12 @@ void SqliteStatement::bindBlob(int index, const QByteArray& value) {
                       SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::bindBorrowedBlob(int index, const QByteArray& value) {
+    static const char none = 0;
+    sqlite3_bind_blob(statement_, index, value.isEmpty() ? &none : value.constData(), static_cast<int>(value.size()),
+                      SQLITE_STATIC);
+}
+
 PlatformResult<bool> SqliteStatement::step() {
     const int code = sqlite3_step(statement_);
     if (code == SQLITE_ROW) return true;
@@ -109,6 +115,7 @@ PlatformResult<SqliteStatementUse> SqliteConnection::statement(const QByteArray&
     if (auto found = statements_.find(sql); found != statements_.end()) return SqliteStatementUse(found->second.get());
     auto prepared = prepare(sql);
     if (!prepared) return prepared.error();
+    if (statements_.size() >= maxKeptStatements) return SqliteStatementUse(std::move(*prepared));
     auto& slot = statements_[sql];
     slot = std::move(*prepared);
     return SqliteStatementUse(slot.get());

@@ -28,6 +28,9 @@ public:
     void bindReal(int index, double value);
     void bindText(int index, const QString& value);
     void bindBlob(int index, const QByteArray& value);
+    // Binds the bytes themselves, without a copy: they must stay alive and unchanged until the
+    // statement is reset.
+    void bindBorrowedBlob(int index, const QByteArray& value);
 
     // Runs to the next row: true with a row, false when done.
     PlatformResult<bool> step();
@@ -45,11 +48,15 @@ private:
     sqlite3_stmt* statement_;
 };
 
-// A kept statement lent out for one use; it is reset when the use ends, so no read stays open.
+// A kept statement lent out for one use; it is reset when the use ends, so no read stays open. A
+// statement the connection could not keep belongs to the use and ends with it.
 class SqliteStatementUse {
 public:
     explicit SqliteStatementUse(SqliteStatement* statement) : statement_(statement) {}
-    SqliteStatementUse(SqliteStatementUse&& other) noexcept : statement_(std::exchange(other.statement_, nullptr)) {}
+    explicit SqliteStatementUse(std::unique_ptr<SqliteStatement> owned)
+        : statement_(owned.get()), owned_(std::move(owned)) {}
+    SqliteStatementUse(SqliteStatementUse&& other) noexcept
+        : statement_(std::exchange(other.statement_, nullptr)), owned_(std::move(other.owned_)) {}
     SqliteStatementUse& operator=(SqliteStatementUse&&) = delete;
     ~SqliteStatementUse() {
         if (statement_) statement_->reset();
@@ -60,9 +67,12 @@ public:
 
 private:
     SqliteStatement* statement_;
+    std::unique_ptr<SqliteStatement> owned_;
 };
 
-// An open SQLite database file, with its fixed statements prepared once and kept.
+// An open SQLite database file. Its statements are prepared once and kept: the fixed ones, and the
+// ones made for queries, whose SQL depends only on the query's shape (values are bound), up to
+// `maxKeptStatements`.
 class SqliteConnection {
 public:
     ~SqliteConnection();
@@ -73,10 +83,14 @@ public:
 
     // Runs SQL text without parameters (schema and pragmas).
     PlatformResult<void> execute(const char* sql);
-    // The kept statement for this fixed SQL, prepared on first use.
+    static constexpr size_t maxKeptStatements = 256;
+
+    // The kept statement for this SQL, prepared on first use. Each SQL text may be in one use at a time.
     PlatformResult<SqliteStatementUse> statement(const QByteArray& sql);
-    // A statement for SQL made for one call (a query with its own filters).
+    // A statement of its own for SQL made for one call.
     PlatformResult<std::unique_ptr<SqliteStatement>> prepare(const QByteArray& sql);
+    // How many statements are kept.
+    size_t keptStatementCount() const { return statements_.size(); }
 
     // The error of the last call, with the service's code for its kind.
     PlatformError lastError(const QString& what) const;

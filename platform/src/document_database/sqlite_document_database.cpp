@@ -5,6 +5,7 @@
 #include "document_database/query_evaluator.h"
 #include "document_database/sqlite_connection.h"
 #include "document_database/sqlite_field_index.h"
+#include "storage/private_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -69,6 +70,59 @@ INSERT INTO counters (name, value) VALUES ('last_version', 0);
 INSERT INTO schema_version (version) VALUES (1);
 )sql";
 
+// Schema 2 indexes only the fields queries use, declared on first use, and pairs of fields.
+const char* const indexDeclarationsSql = R"sql(
+CREATE TABLE indexed_fields (
+    collection TEXT NOT NULL,
+    field TEXT NOT NULL,
+    PRIMARY KEY (collection, field)
+) WITHOUT ROWID;
+CREATE TABLE indexed_pairs (
+    collection TEXT NOT NULL,
+    equal_field TEXT NOT NULL,
+    order_field TEXT NOT NULL,
+    PRIMARY KEY (collection, equal_field, order_field)
+) WITHOUT ROWID;
+CREATE TABLE pair_index (
+    collection TEXT NOT NULL,
+    equal_field TEXT NOT NULL,
+    equal_rank INTEGER NOT NULL,
+    equal_value NOT NULL,
+    order_field TEXT NOT NULL,
+    order_rank INTEGER NOT NULL,
+    order_value NOT NULL,
+    id TEXT NOT NULL,
+    PRIMARY KEY (collection, equal_field, equal_rank, equal_value, order_field, order_rank, order_value, id)
+) WITHOUT ROWID;
+INSERT INTO counters (name, value) VALUES ('index_generation', 0);
+INSERT INTO indexed_fields (collection, field) SELECT DISTINCT collection, field FROM field_index;
+UPDATE schema_version SET version = 2;
+)sql";
+
+void bindEntry(SqliteStatement& statement, const QString& collection, const FieldIndexEntry& entry, const QString& id) {
+    statement.bindText(1, collection);
+    statement.bindText(2, entry.field);
+    statement.bindInteger(3, entry.rank);
+    bind(statement, 4, entry.value);
+    statement.bindText(5, id);
+}
+
+void bindPairEntry(SqliteStatement& statement, const QString& collection, const PairIndexEntry& entry,
+                   const QString& id) {
+    statement.bindText(1, collection);
+    statement.bindText(2, entry.pair.equalField);
+    statement.bindInteger(3, entry.equal.rank);
+    bind(statement, 4, entry.equal.value);
+    statement.bindText(5, entry.pair.orderField);
+    statement.bindInteger(6, entry.order.rank);
+    bind(statement, 7, entry.order.value);
+    statement.bindText(8, id);
+}
+
+template <class Entry> bool holds(const std::vector<Entry>& entries, const Entry& entry) {
+    return std::find(entries.begin(), entries.end(), entry) != entries.end();
+}
+
 } // namespace
 
 SqliteDocumentDatabase::SqliteDocumentDatabase(std::unique_ptr<SqliteConnection> connection, QString filePath,
@@ -86,9 +140,13 @@ SqliteDocumentDatabase::~SqliteDocumentDatabase() = default;
 
 PlatformResult<std::unique_ptr<SqliteDocumentDatabase>> SqliteDocumentDatabase::open(const QString& folder,
                                                                                      CommitClock clock) {
-    if (!QDir().mkpath(folder))
+    // Every school's documents are in the file: only the owner may read it.
+    if (!ensurePrivateFolder(folder))
         return PlatformError(errorCodes::unavailable, QStringLiteral("The folder %1 cannot be created").arg(folder));
     const QString filePath = QDir(folder).filePath(fileName);
+    if (!ensurePrivateDatabaseFile(filePath))
+        return PlatformError(errorCodes::unavailable,
+                             QStringLiteral("The document store %1 cannot be made private").arg(filePath));
     auto connection = SqliteConnection::open(filePath);
     if (!connection) return connection.error();
     std::unique_ptr<SqliteDocumentDatabase> database(
@@ -119,21 +177,28 @@ PlatformResult<void> SqliteDocumentDatabase::prepareSchema() {
     if (!exists) return exists.error();
     auto found = (*exists)->step();
     if (!found) return found.error();
+    qint64 stored = 0;
     if (!*found) {
         if (auto created = connection_->execute(schemaSql); !created) return created;
+        stored = 1;
     } else {
         auto version = connection_->statement("SELECT version FROM schema_version");
         if (!version) return version.error();
         auto row = (*version)->step();
         if (!row) return row.error();
-        const qint64 stored = *row ? (*version)->columnInteger(0) : 0;
-        if (stored != schemaVersion)
-            return PlatformError(errorCodes::failedPrecondition,
-                                 QStringLiteral("The document store %1 has schema %2; this program reads schema %3")
-                                     .arg(filePath_)
-                                     .arg(stored)
-                                     .arg(schemaVersion));
+        stored = *row ? (*version)->columnInteger(0) : 0;
     }
+    // Schema 1 indexed every field: those stay indexed, so nothing has to be read again.
+    if (stored == 1) {
+        if (auto upgraded = connection_->execute(indexDeclarationsSql); !upgraded) return upgraded;
+        stored = 2;
+    }
+    if (stored != schemaVersion)
+        return PlatformError(errorCodes::failedPrecondition,
+                             QStringLiteral("The document store %1 has schema %2; this program reads schema %3")
+                                 .arg(filePath_)
+                                 .arg(stored)
+                                 .arg(schemaVersion));
     return transaction.commit();
 }
 
@@ -168,7 +233,7 @@ PlatformResult<qint64> SqliteDocumentDatabase::loadVersion(const DocumentKey& ke
 
 PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::selectDocuments(const QString& collectionPath,
                                                                                     const SqlQuery& sql) {
-    auto statement = connection_->prepare(sql.sql);
+    auto statement = connection_->statement(sql.sql);
     if (!statement) return statement.error();
     bindAll(**statement, sql.bindings);
     std::vector<StoredDocument> documents;
@@ -200,6 +265,7 @@ PlatformResult<bool> SqliteDocumentDatabase::canAnswerFromIndex(const QuerySpec&
 }
 
 PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::queryDocuments(const QuerySpec& query) {
+    if (auto indexed = ensureIndexes(query); !indexed) return indexed.error();
     SqliteReadTransaction snapshot(*connection_);
     auto exact = canAnswerFromIndex(query);
     if (!exact) return exact.error();
@@ -215,6 +281,7 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::readDocume
     if (!stored) return stored;
     const DocumentMap* data = stored->has_value() ? &(*stored)->data : nullptr;
     if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, data)) return *refused;
+    restrictToVisible(*rules_, caller, *stored);
     return stored;
 }
 
@@ -223,6 +290,7 @@ PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::readQuery(co
     auto documents = queryDocuments(query);
     if (!documents) return documents;
     if (auto refused = checkListAccess(*rules_, caller, query, *documents)) return *refused;
+    restrictToVisible(*rules_, caller, *documents);
     return documents;
 }
 
@@ -252,6 +320,7 @@ PlatformResult<qint64> SqliteDocumentDatabase::runCount(const CallerIdentity& ca
         if (!documents) return documents.error();
         return static_cast<qint64>(documents->size());
     }
+    if (auto indexed = ensureIndexes(query); !indexed) return indexed.error();
     SqliteReadTransaction snapshot(*connection_);
     auto exact = canAnswerFromIndex(query);
     if (!exact) return exact.error();
@@ -261,7 +330,7 @@ PlatformResult<qint64> SqliteDocumentDatabase::runCount(const CallerIdentity& ca
         return static_cast<qint64>(documents->size());
     }
     const SqlQuery sql = exactQuerySql(query, true);
-    auto statement = connection_->prepare(sql.sql);
+    auto statement = connection_->statement(sql.sql);
     if (!statement) return statement.error();
     bindAll(**statement, sql.bindings);
     auto row = (*statement)->step();
@@ -284,37 +353,220 @@ PlatformResult<qint64> SqliteDocumentDatabase::nextVersion() {
 
 PlatformResult<void> SqliteDocumentDatabase::store(const std::vector<PlannedChange>& changes, qint64 version) {
     for (const auto& change : changes) {
-        const auto before = change.before ? fieldIndexEntries(*change.before) : std::vector<FieldIndexEntry>();
-        const auto after = change.after ? fieldIndexEntries(*change.after) : std::vector<FieldIndexEntry>();
+        const QString& collection = change.key.collectionPath;
+        auto indexes = indexesOf(collection);
+        if (!indexes) return indexes.error();
+        const CollectionIndexes& declared = **indexes;
+        const auto before = change.before ? fieldIndexEntries(*change.before, declared) : std::vector<FieldIndexEntry>();
+        const auto after = change.after ? fieldIndexEntries(*change.after, declared) : std::vector<FieldIndexEntry>();
         for (const auto& entry : before) {
-            if (std::find(after.begin(), after.end(), entry) != after.end()) continue;
+            if (holds(after, entry)) continue;
             auto remove = connection_->statement("DELETE FROM field_index WHERE collection = ?1 AND field = ?2 AND "
                                                  "rank = ?3 AND value = ?4 AND id = ?5");
             if (!remove) return remove.error();
-            bindAll(**remove, {change.key.collectionPath, entry.field, qint64{entry.rank}, entry.value, change.key.id});
+            bindEntry(**remove, collection, entry, change.key.id);
             if (auto done = (*remove)->run(); !done) return done;
         }
         for (const auto& entry : after) {
-            if (std::find(before.begin(), before.end(), entry) != before.end()) continue;
+            if (holds(before, entry)) continue;
             auto insert = connection_->statement(
                 "INSERT OR REPLACE INTO field_index (collection, field, rank, value, id) VALUES (?1, ?2, ?3, ?4, ?5)");
             if (!insert) return insert.error();
-            bindAll(**insert, {change.key.collectionPath, entry.field, qint64{entry.rank}, entry.value, change.key.id});
+            bindEntry(**insert, collection, entry, change.key.id);
             if (auto done = (*insert)->run(); !done) return done;
         }
+        if (!declared.pairs.empty()) {
+            const auto pairsBefore =
+                change.before ? pairIndexEntries(*change.before, declared) : std::vector<PairIndexEntry>();
+            const auto pairsAfter =
+                change.after ? pairIndexEntries(*change.after, declared) : std::vector<PairIndexEntry>();
+            for (const auto& entry : pairsBefore) {
+                if (holds(pairsAfter, entry)) continue;
+                auto remove = connection_->statement(
+                    "DELETE FROM pair_index WHERE collection = ?1 AND equal_field = ?2 AND equal_rank = ?3 AND "
+                    "equal_value = ?4 AND order_field = ?5 AND order_rank = ?6 AND order_value = ?7 AND id = ?8");
+                if (!remove) return remove.error();
+                bindPairEntry(**remove, collection, entry, change.key.id);
+                if (auto done = (*remove)->run(); !done) return done;
+            }
+            for (const auto& entry : pairsAfter) {
+                if (holds(pairsBefore, entry)) continue;
+                auto insert = connection_->statement(
+                    "INSERT OR REPLACE INTO pair_index (collection, equal_field, equal_rank, equal_value, order_field, "
+                    "order_rank, order_value, id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                if (!insert) return insert.error();
+                bindPairEntry(**insert, collection, entry, change.key.id);
+                if (auto done = (*insert)->run(); !done) return done;
+            }
+        }
         if (change.after) {
+            // The encoded document goes to SQLite as it is, without a copy; it outlives the statement's use.
+            const QByteArray encoded = encodeDocument(*change.after);
             auto upsert = connection_->statement(
                 "INSERT OR REPLACE INTO documents (collection, id, data, version) VALUES (?1, ?2, ?3, ?4)");
             if (!upsert) return upsert.error();
-            bindAll(**upsert, {change.key.collectionPath, change.key.id, encodeDocument(*change.after), version});
+            (*upsert)->bindText(1, collection);
+            (*upsert)->bindText(2, change.key.id);
+            (*upsert)->bindBorrowedBlob(3, encoded);
+            (*upsert)->bindInteger(4, version);
             if (auto done = (*upsert)->run(); !done) return done;
         } else if (change.before) {
             auto remove = connection_->statement("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
             if (!remove) return remove.error();
-            bindAll(**remove, {change.key.collectionPath, change.key.id});
+            (*remove)->bindText(1, collection);
+            (*remove)->bindText(2, change.key.id);
             if (auto done = (*remove)->run(); !done) return done;
         }
     }
+    return {};
+}
+
+// ---- Index declarations ---------------------------------------------------------------------------
+
+PlatformResult<void> SqliteDocumentDatabase::followIndexGeneration() {
+    auto select = connection_->statement("SELECT value FROM counters WHERE name = 'index_generation'");
+    if (!select) return select.error();
+    auto row = (*select)->step();
+    if (!row) return row.error();
+    const qint64 generation = *row ? (*select)->columnInteger(0) : 0;
+    // Another connection declared indexes: what is known of them is read again when next needed.
+    if (generation != indexGeneration_) {
+        indexes_.clear();
+        indexGeneration_ = generation;
+    }
+    return {};
+}
+
+PlatformResult<const CollectionIndexes*> SqliteDocumentDatabase::indexesOf(const QString& collection) {
+    if (auto known = indexes_.find(collection); known != indexes_.end()) return &known->second;
+    CollectionIndexes indexes;
+    {
+        auto fields = connection_->statement("SELECT field FROM indexed_fields WHERE collection = ?1");
+        if (!fields) return fields.error();
+        (*fields)->bindText(1, collection);
+        while (true) {
+            auto row = (*fields)->step();
+            if (!row) return row.error();
+            if (!*row) break;
+            indexes.fields.insert((*fields)->columnText(0));
+        }
+    }
+    auto pairs = connection_->statement("SELECT equal_field, order_field FROM indexed_pairs WHERE collection = ?1");
+    if (!pairs) return pairs.error();
+    (*pairs)->bindText(1, collection);
+    while (true) {
+        auto row = (*pairs)->step();
+        if (!row) return row.error();
+        if (!*row) break;
+        indexes.pairs.push_back(IndexPair{(*pairs)->columnText(0), (*pairs)->columnText(1)});
+    }
+    return &indexes_.emplace(collection, std::move(indexes)).first->second;
+}
+
+bool SqliteDocumentDatabase::hasIndexes(const QString& collection, const CollectionIndexes& wanted) const {
+    if (wanted.fields.isEmpty() && wanted.pairs.empty()) return true;
+    const auto known = indexes_.find(collection);
+    if (known == indexes_.end()) return false;
+    for (const QString& field : wanted.fields)
+        if (!known->second.fields.contains(field)) return false;
+    for (const IndexPair& pair : wanted.pairs)
+        if (!holds(known->second.pairs, pair)) return false;
+    return true;
+}
+
+PlatformResult<void> SqliteDocumentDatabase::ensureIndexes(const QuerySpec& query) {
+    const CollectionIndexes wanted = indexesFor(query);
+    const QString& collection = query.collectionPath;
+    // Declarations are never taken back, so what this connection knows stays true.
+    if (hasIndexes(collection, wanted)) return {};
+
+    SqliteWriteTransaction transaction(*connection_);
+    if (auto begun = transaction.begin(); !begun) return begun;
+    auto declared = declareIndexes(collection, wanted);
+    if (declared) declared = transaction.commit();
+    // What was learnt inside a transaction that did not commit is not so.
+    if (!declared) indexes_.clear();
+    return declared;
+}
+
+PlatformResult<void> SqliteDocumentDatabase::declareIndexes(const QString& collection, const CollectionIndexes& wanted) {
+    if (auto followed = followIndexGeneration(); !followed) return followed;
+    auto known = indexesOf(collection);
+    if (!known) return known.error();
+    bool declared = false;
+    for (const QString& field : wanted.fields) {
+        if ((*known)->fields.contains(field)) continue;
+        if (auto indexed = indexField(collection, field); !indexed) return indexed;
+        declared = true;
+    }
+    for (const IndexPair& pair : wanted.pairs) {
+        if (holds((*known)->pairs, pair)) continue;
+        if (auto indexed = indexPair(collection, pair); !indexed) return indexed;
+        declared = true;
+    }
+    if (!declared) return {};
+    // Other connections learn of the new indexes before their next write.
+    auto bump = connection_->statement(
+        "UPDATE counters SET value = value + 1 WHERE name = 'index_generation' RETURNING value");
+    if (!bump) return bump.error();
+    auto row = (*bump)->step();
+    if (!row) return row.error();
+    if (!*row)
+        return PlatformError(errorCodes::internal, QStringLiteral("The document store has lost its index counter"));
+    indexGeneration_ = (*bump)->columnInteger(0);
+    return {};
+}
+
+PlatformResult<void> SqliteDocumentDatabase::indexField(const QString& collection, const QString& field) {
+    auto declare = connection_->statement("INSERT INTO indexed_fields (collection, field) VALUES (?1, ?2)");
+    if (!declare) return declare.error();
+    (*declare)->bindText(1, collection);
+    (*declare)->bindText(2, field);
+    if (auto done = (*declare)->run(); !done) return done;
+
+    // The documents stored so far get their rows now; every later write keeps them.
+    auto documents = connection_->prepare("SELECT id, data FROM documents WHERE collection = ?1");
+    if (!documents) return documents.error();
+    (*documents)->bindText(1, collection);
+    while (true) {
+        auto row = (*documents)->step();
+        if (!row) return row.error();
+        if (!*row) break;
+        const QString id = (*documents)->columnText(0);
+        auto data = decodeDocument((*documents)->columnBlob(1));
+        if (!data) return unreadable(DocumentKey{collection, id});
+        const auto entry = fieldIndexEntry(*data, field);
+        if (!entry) continue;
+        auto insert = connection_->statement(
+            "INSERT OR REPLACE INTO field_index (collection, field, rank, value, id) VALUES (?1, ?2, ?3, ?4, ?5)");
+        if (!insert) return insert.error();
+        bindEntry(**insert, collection, *entry, id);
+        if (auto done = (*insert)->run(); !done) return done;
+    }
+    indexes_[collection].fields.insert(field);
+    return {};
+}
+
+PlatformResult<void> SqliteDocumentDatabase::indexPair(const QString& collection, const IndexPair& pair) {
+    // Both fields are indexed by now: the pair's rows come from theirs.
+    auto declare = connection_->statement(
+        "INSERT INTO indexed_pairs (collection, equal_field, order_field) VALUES (?1, ?2, ?3)");
+    if (!declare) return declare.error();
+    (*declare)->bindText(1, collection);
+    (*declare)->bindText(2, pair.equalField);
+    (*declare)->bindText(3, pair.orderField);
+    if (auto done = (*declare)->run(); !done) return done;
+    auto fill = connection_->prepare(
+        "INSERT OR REPLACE INTO pair_index (collection, equal_field, equal_rank, equal_value, order_field, order_rank, "
+        "order_value, id) SELECT e.collection, e.field, e.rank, e.value, o.field, o.rank, o.value, e.id "
+        "FROM field_index AS e JOIN field_index AS o ON o.collection = e.collection AND o.id = e.id AND o.field = ?3 "
+        "WHERE e.collection = ?1 AND e.field = ?2");
+    if (!fill) return fill.error();
+    (*fill)->bindText(1, collection);
+    (*fill)->bindText(2, pair.equalField);
+    (*fill)->bindText(3, pair.orderField);
+    if (auto done = (*fill)->run(); !done) return done;
+    indexes_[collection].pairs.push_back(pair);
     return {};
 }
 
@@ -330,6 +582,7 @@ PlatformResult<void> SqliteDocumentDatabase::commit(const CallerIdentity& caller
             return PlatformError(errorCodes::aborted,
                                  QStringLiteral("The document changed since it was read: ") + read.key.path());
     }
+    if (auto followed = followIndexGeneration(); !followed) return followed;
     auto changes = planCommit(
         writes,
         [this](const DocumentKey& key) -> PlatformResult<std::optional<DocumentMap>> {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "document_database/document_writes.h"
+#include "document_database/sqlite_field_index.h"
 #include "document_database/snapshot_listeners.h"
 
 #include "morvik/platform/document_database_backend.h"
 
 #include <QtCore/QString>
 
+#include <map>
 #include <memory>
 
 class QTimer;
@@ -14,7 +16,6 @@ class QTimer;
 namespace morvik {
 
 class SqliteConnection;
-struct SqlQuery;
 
 // The embedded document database: one SQLite file in a folder (WAL journal, so several processes of
 // one machine can share it). Live reads follow this process's commits at once and other processes'
@@ -22,7 +23,7 @@ struct SqlQuery;
 class SqliteDocumentDatabase final : public DocumentDatabaseBackend {
 public:
     static inline const QString fileName = QStringLiteral("documents.sqlite3");
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
     static constexpr int changePollIntervalMs = 250;
     // How long a call waits for another process that holds the write lock before it fails "unavailable".
     static constexpr int busyTimeoutMs = 5000;
@@ -56,6 +57,16 @@ private:
     PlatformResult<std::vector<StoredDocument>> selectDocuments(const QString& collectionPath, const SqlQuery& sql);
     PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
     PlatformResult<void> store(const std::vector<PlannedChange>& changes, qint64 version);
+    // The indexes declared for a collection, as this connection knows them.
+    PlatformResult<const CollectionIndexes*> indexesOf(const QString& collection);
+    bool hasIndexes(const QString& collection, const CollectionIndexes& wanted) const;
+    // Forgets the known declarations when another connection has declared indexes since.
+    PlatformResult<void> followIndexGeneration();
+    // Declares and fills the indexes a query needs that do not exist yet.
+    PlatformResult<void> ensureIndexes(const QuerySpec& query);
+    PlatformResult<void> declareIndexes(const QString& collection, const CollectionIndexes& wanted);
+    PlatformResult<void> indexField(const QString& collection, const QString& field);
+    PlatformResult<void> indexPair(const QString& collection, const IndexPair& pair);
     PlatformResult<qint64> nextVersion();
     PlatformResult<std::vector<StoredDocument>> readTarget(const CallerIdentity& caller, const ListenTarget& target);
     PlatformResult<std::optional<StoredDocument>> readDocument(const CallerIdentity& caller, const DocumentKey& key);
@@ -71,6 +82,8 @@ private:
     SnapshotListeners listeners_;
     std::unique_ptr<QTimer> changePoll_;
     qint64 seenDataVersion_ = 0;
+    std::map<QString, CollectionIndexes> indexes_;
+    qint64 indexGeneration_ = -1;
 };
 
 } // namespace morvik

@@ -73,23 +73,53 @@ const char* comparison(FilterOperator op) {
     return "=";
 }
 
+// The pair a query's order comes from: an equality filter on one field and the first order on
+// another (both where the index decides them).
+std::optional<IndexPair> orderingPair(const QuerySpec& query) {
+    if (query.orders.empty()) return std::nullopt;
+    const FieldOrder& first = query.orders.front();
+    if (first.field == documentIdFieldPath || !isTopLevel(first.field)) return std::nullopt;
+    for (const auto& filter : query.filters)
+        if (filter.op == FilterOperator::equal && isIndexedFilter(filter) && filter.field != first.field)
+            return IndexPair{filter.field, first.field};
+    return std::nullopt;
+}
+
+// The columns that hold one field's rank and value in a statement.
+struct FieldColumns {
+    QByteArray rank;
+    QByteArray value;
+};
+
 // Builds one statement over the index rows of every field the query filters by (where the index can
 // decide the filter) or orders by, joined on the document id, with the documents joined only when
-// their data is wanted. Every value is bound as a numbered parameter.
+// their data is wanted. With an ordering pair its index drives the statement: the pair's equality
+// filter and its ordered field come from the pair's rows, in the order they are stored. Every value
+// is bound as a numbered parameter.
 class SqlBuilder {
 public:
     SqlBuilder(const QuerySpec& query, bool withOrders) : collection_(bind(query.collectionPath)) {
+        if (withOrders) pair_ = orderingPair(query);
+        if (pair_) {
+            base_ = "p";
+            pairFilter_ = &*std::find_if(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+                return filter.op == FilterOperator::equal && isIndexedFilter(filter) &&
+                       filter.field == pair_->equalField;
+            });
+            columns_.emplace(pair_->orderField, FieldColumns{"p.order_rank", "p.order_value"});
+            idExpression_ = "p.id";
+        }
         for (const auto& filter : query.filters)
-            if (isIndexedFilter(filter)) join(filter.field);
+            if (isIndexedFilter(filter) && &filter != pairFilter_) join(filter.field);
         if (withOrders) {
             for (const auto& order : query.orders) {
                 if (order.field == documentIdFieldPath) continue;
                 join(order.field);
                 // Ordering by the first ordered field's own id lets its index rows give the order.
-                if (idExpression_.isEmpty()) idExpression_ = alias(order.field) + ".id";
+                if (idExpression_.isEmpty()) idExpression_ = aliasOf(order.field) + ".id";
             }
         }
-        if (idExpression_.isEmpty()) idExpression_ = aliases_.empty() ? QByteArray("d.id") : QByteArray("f0.id");
+        if (idExpression_.isEmpty()) idExpression_ = base_.isEmpty() ? QByteArray("d.id") : base_ + ".id";
     }
 
     QByteArray bind(SqlValue value) {
@@ -97,45 +127,68 @@ public:
         return "?" + QByteArray::number(bindings_.size());
     }
 
-    QByteArray alias(const QString& field) const { return aliases_.at(field); }
+    const FieldColumns& columns(const QString& field) const { return columns_.at(field); }
     const QByteArray& id() const { return idExpression_; }
+    // The filter the ordering pair's rows decide, or null.
+    const FieldFilter* pairFilter() const { return pairFilter_; }
 
     void where(const QByteArray& condition) { where_ += " AND (" + condition + ")"; }
 
-    QByteArray compare(const QByteArray& alias, const DocumentValue& value, const char* op) {
+    QByteArray compare(const FieldColumns& columns, const DocumentValue& value, const char* op) {
         const FieldIndexEntry entry = entryFor(QString(), value);
-        return alias + ".rank = " + bind(qint64{entry.rank}) + " AND " + alias + ".value " + op + " " +
+        return columns.rank + " = " + bind(qint64{entry.rank}) + " AND " + columns.value + " " + op + " " +
                bind(entry.value);
     }
 
     SqlQuery finish(const QByteArray& columns, bool withDocuments, const QByteArray& tail) {
         QByteArray sql = "SELECT " + columns;
-        if (aliases_.empty()) {
+        if (base_.isEmpty()) {
             sql += " FROM documents AS d WHERE d.collection = " + collection_;
         } else {
-            sql += " FROM field_index AS f0" + joins_;
-            if (withDocuments) sql += " JOIN documents AS d ON d.collection = f0.collection AND d.id = f0.id";
-            sql += " WHERE f0.collection = " + collection_ + " AND f0.field = " + firstField_;
+            sql += pair_ ? " FROM pair_index AS p" : " FROM field_index AS f0";
+            sql += joins_;
+            if (withDocuments)
+                sql += " JOIN documents AS d ON d.collection = " + base_ + ".collection AND d.id = " + base_ + ".id";
+            sql += " WHERE " + base_ + ".collection = " + collection_;
+            if (pair_) {
+                const FieldIndexEntry equal = entryFor(QString(), pairFilter_->value);
+                sql += " AND p.equal_field = " + bind(pair_->equalField) + " AND p.equal_rank = " +
+                       bind(qint64{equal.rank}) + " AND p.equal_value = " + bind(equal.value) +
+                       " AND p.order_field = " + bind(pair_->orderField);
+            } else {
+                sql += " AND f0.field = " + firstField_;
+            }
         }
         return SqlQuery{sql + where_ + tail, std::move(bindings_)};
     }
 
 private:
+    QByteArray aliasOf(const QString& field) const {
+        const QByteArray& rank = columns_.at(field).rank;
+        return rank.left(rank.indexOf('.'));
+    }
+
     void join(const QString& field) {
-        if (aliases_.count(field)) return;
-        const QByteArray name = "f" + QByteArray::number(aliases_.size());
-        if (aliases_.empty()) {
+        if (columns_.count(field)) return;
+        const QByteArray name = "f" + QByteArray::number(fieldJoins_++);
+        if (base_.isEmpty()) {
+            base_ = name;
             firstField_ = bind(field);
         } else {
-            joins_ += " JOIN field_index AS " + name + " ON " + name + ".collection = f0.collection AND " + name +
-                      ".id = f0.id AND " + name + ".field = " + bind(field);
+            joins_ += " JOIN field_index AS " + name + " ON " + name + ".collection = " + base_ + ".collection AND " +
+                      name + ".id = " + base_ + ".id AND " + name + ".field = " + bind(field);
         }
-        aliases_.emplace(field, name);
+        columns_.emplace(field, FieldColumns{name + ".rank", name + ".value"});
     }
 
     std::vector<SqlValue> bindings_;
     QByteArray collection_;
-    std::map<QString, QByteArray> aliases_;
+    std::optional<IndexPair> pair_;
+    const FieldFilter* pairFilter_ = nullptr;
+    // The table the others join: "p" (the pair's index), "f0" (the first field's) or none (documents).
+    QByteArray base_;
+    int fieldJoins_ = 0;
+    std::map<QString, FieldColumns> columns_;
     QByteArray firstField_;
     QByteArray joins_;
     QByteArray where_;
@@ -145,8 +198,8 @@ private:
 // The columns an order sorts by, and the cursor's values for them bound alongside.
 QByteArray orderTerms(SqlBuilder& builder, const FieldOrder& order) {
     if (order.field == documentIdFieldPath) return builder.id();
-    const QByteArray alias = builder.alias(order.field);
-    return alias + ".rank, " + alias + ".value";
+    const FieldColumns& columns = builder.columns(order.field);
+    return columns.rank + ", " + columns.value;
 }
 
 QByteArray cursorValues(SqlBuilder& builder, const FieldOrder& order, const DocumentValue& cursor) {
@@ -188,18 +241,48 @@ QByteArray cursorCondition(SqlBuilder& builder, const QuerySpec& query) {
 
 void addFilters(SqlBuilder& builder, const QuerySpec& query) {
     for (const auto& filter : query.filters)
-        if (isIndexedFilter(filter))
-            builder.where(builder.compare(builder.alias(filter.field), filter.value, comparison(filter.op)));
+        if (isIndexedFilter(filter) && &filter != builder.pairFilter())
+            builder.where(builder.compare(builder.columns(filter.field), filter.value, comparison(filter.op)));
 }
 
 } // namespace
 
-std::vector<FieldIndexEntry> fieldIndexEntries(const DocumentMap& data) {
+std::vector<FieldIndexEntry> fieldIndexEntries(const DocumentMap& data, const CollectionIndexes& indexes) {
     std::vector<FieldIndexEntry> entries;
-    entries.reserve(static_cast<size_t>(data.size()));
+    if (indexes.fields.isEmpty()) return entries;
+    entries.reserve(static_cast<size_t>(indexes.fields.size()));
     for (const auto& field : data)
-        entries.push_back(entryFor(field.name, field.value));
+        if (indexes.fields.contains(field.name)) entries.push_back(entryFor(field.name, field.value));
     return entries;
+}
+
+std::optional<FieldIndexEntry> fieldIndexEntry(const DocumentMap& data, const QString& field) {
+    const DocumentValue* value = data.find(field);
+    if (!value) return std::nullopt;
+    return entryFor(field, *value);
+}
+
+std::vector<PairIndexEntry> pairIndexEntries(const DocumentMap& data, const CollectionIndexes& indexes) {
+    std::vector<PairIndexEntry> entries;
+    for (const auto& pair : indexes.pairs) {
+        const DocumentValue* equal = data.find(pair.equalField);
+        const DocumentValue* order = data.find(pair.orderField);
+        if (equal && order)
+            entries.push_back(
+                PairIndexEntry{pair, entryFor(pair.equalField, *equal), entryFor(pair.orderField, *order)});
+    }
+    return entries;
+}
+
+CollectionIndexes indexesFor(const QuerySpec& query) {
+    CollectionIndexes indexes;
+    for (const auto& filter : query.filters)
+        if (isIndexedFilter(filter)) indexes.fields.insert(filter.field);
+    for (const auto& order : query.orders)
+        if (order.field != documentIdFieldPath && isTopLevel(order.field)) indexes.fields.insert(order.field);
+    if (indexAnswers(query))
+        if (auto pair = orderingPair(query)) indexes.pairs.push_back(*pair);
+    return indexes;
 }
 
 bool indexAnswers(const QuerySpec& query) {
@@ -232,8 +315,8 @@ SqlQuery exactQuerySql(const QuerySpec& query, bool countOnly) {
         if (order.field == documentIdFieldPath) {
             orderBy += builder.id() + direction;
         } else {
-            const QByteArray alias = builder.alias(order.field);
-            orderBy += alias + ".rank" + direction + ", " + alias + ".value" + direction;
+            const FieldColumns& columns = builder.columns(order.field);
+            orderBy += columns.rank + direction + ", " + columns.value + direction;
         }
     }
     if (query.startAfter) builder.where(cursorCondition(builder, query));

@@ -3,6 +3,7 @@
 #include "morvik/platform/document_database_backend.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QSet>
 
 #include <optional>
 #include <variant>
@@ -10,13 +11,16 @@
 
 namespace morvik {
 
-// The SQLite store keeps, beside each document, one index row per top-level field: the field's name,
-// the rank of its value's type (value_order.h) and a value that SQLite orders the way documents are
-// ordered within that rank: numbers as numbers (integers and reals compare by value), text as UTF-8
-// (byte order is code-point order), timestamps as 12 big-endian bytes, booleans as 0 and 1. Lists
-// and maps are indexed by rank only (placeholder 0), so queries that order by a field holding them
-// are left to the evaluator. Queries the index can answer run wholly in SQL; the others read the
-// rows the index can narrow down and are evaluated in C++.
+// The SQLite store keeps, beside each document, index rows for the top-level fields queries use:
+// the field's name, the rank of its value's type (value_order.h) and a value that SQLite orders the
+// way documents are ordered within that rank: numbers as numbers (integers and reals compare by
+// value), text as UTF-8 (byte order is code-point order), timestamps as 12 big-endian bytes, booleans
+// as 0 and 1. Lists and maps are indexed by rank only (placeholder 0), so queries that order by a
+// field holding them are left to the evaluator. A field of a collection is indexed from the first
+// query that filters or orders by it on; a query that filters one field by equality and orders by
+// another also gets an index of the pair, which gives its documents in order without sorting. Queries
+// the index can answer run wholly in SQL; the others read the rows the index can narrow down and are
+// evaluated in C++.
 
 using SqlValue = std::variant<qint64, double, QString, QByteArray>;
 
@@ -31,7 +35,37 @@ struct FieldIndexEntry {
 // The ranks from which values are lists and maps.
 inline constexpr int firstNonScalarRank = 9;
 
-std::vector<FieldIndexEntry> fieldIndexEntries(const DocumentMap& data);
+// An equality-filtered field and the field ordered after it.
+struct IndexPair {
+    QString equalField;
+    QString orderField;
+
+    bool operator==(const IndexPair&) const = default;
+};
+
+// The indexes declared for one collection.
+struct CollectionIndexes {
+    QSet<QString> fields;
+    std::vector<IndexPair> pairs;
+};
+
+struct PairIndexEntry {
+    IndexPair pair;
+    FieldIndexEntry equal;
+    FieldIndexEntry order;
+
+    bool operator==(const PairIndexEntry&) const = default;
+};
+
+// The index rows of a document for the collection's declared indexes.
+std::vector<FieldIndexEntry> fieldIndexEntries(const DocumentMap& data, const CollectionIndexes& indexes);
+std::vector<PairIndexEntry> pairIndexEntries(const DocumentMap& data, const CollectionIndexes& indexes);
+// The index row of one field of a document, none when the document lacks it.
+std::optional<FieldIndexEntry> fieldIndexEntry(const DocumentMap& data, const QString& field);
+
+// The indexes a query is run with: every top-level field it filters (where the index can decide the
+// filter) or orders by, and the pair that gives its order when it has one.
+CollectionIndexes indexesFor(const QuerySpec& query);
 
 // SQL text with the values to bind to its numbered parameters (?1, ?2 ...).
 struct SqlQuery {
@@ -50,7 +84,7 @@ QStringList orderedFields(const QuerySpec& query);
 SqlQuery nonScalarValueCheck(const QString& collectionPath, const QString& field);
 
 // The documents (id, data, version) of a query the index answers, in order and limited; or with
-// `countOnly` their number.
+// `countOnly` their number. The indexes of indexesFor(query) must exist.
 SqlQuery exactQuerySql(const QuerySpec& query, bool countOnly);
 
 // The documents (id, data, version) of the collection that pass the filters the index can decide;

@@ -56,6 +56,20 @@ QString ownerOf(const TenantAccessRule& rule, const DocumentKey& key, const Docu
     return owner && owner->isText() ? owner->toText() : QString();
 }
 
+// A caller the rules give no school role yet: nobody signed in, or an account whose profile is missing.
+bool hasNoProfile(const CallerIdentity& caller) {
+    return !caller.isAuthenticated() || caller.role.isEmpty();
+}
+
+// One document found by its id or by a value of a field sign-in looks documents up by.
+bool isSignInLookup(const TenantAccessRule& rule, const QuerySpec& query) {
+    if (!query.limit || *query.limit > 1) return false;
+    return std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+        return filter.op == FilterOperator::equal && filter.value.isText() &&
+               (filter.field == documentIdFieldPath || rule.signInLookupFields.contains(filter.field));
+    });
+}
+
 bool ownedByCaller(const TenantAccessRule& rule, const CallerIdentity& caller, const DocumentKey& key,
                    const DocumentMap* data) {
     return caller.isAuthenticated() && !caller.uid.isEmpty() && ownerOf(rule, key, data) == caller.uid;
@@ -68,11 +82,16 @@ const std::vector<TenantAccessRule>& tenantAccessRuleTable() {
     // own suspension or edit its branches and domains. The bootstrap record holds temporary passwords.
     static const std::vector<TenantAccessRule> table{
         {anyCollection, TenantScope::field, schoolIdField, TenantReadAccess::school, TenantWriteAccess::school},
+        // Sign-in checks that the account's school is the one whose code was typed: it needs the id alone.
         {QStringLiteral("schools"),
          TenantScope::documentId,
          {},
          TenantReadAccess::schoolOrSignIn,
-         TenantWriteAccess::school},
+         TenantWriteAccess::school,
+         {},
+         {},
+         {QStringLiteral("schoolCode")},
+         {QStringLiteral("schoolCode")}},
         {QStringLiteral("school_profile"),
          TenantScope::documentId,
          {},
@@ -100,8 +119,16 @@ const std::vector<TenantAccessRule>& tenantAccessRuleTable() {
          TenantWriteAccess::ownerOrSchool,
          {},
          parentDocumentOwner},
-        {QStringLiteral("saas_tenants"), TenantScope::field, schoolIdField, TenantReadAccess::schoolOrSignIn,
-         TenantWriteAccess::platform},
+        // ... and that the tenant of the code names that school and is not suspended.
+        {QStringLiteral("saas_tenants"),
+         TenantScope::field,
+         schoolIdField,
+         TenantReadAccess::schoolOrSignIn,
+         TenantWriteAccess::platform,
+         {},
+         {},
+         {QStringLiteral("schoolCode"), schoolIdField},
+         {QStringLiteral("schoolCode"), schoolIdField, QStringLiteral("status")}},
         {QStringLiteral("saas_branches"), TenantScope::field, schoolIdField, TenantReadAccess::school,
          TenantWriteAccess::platform},
         {QStringLiteral("saas_domains"), TenantScope::field, schoolIdField, TenantReadAccess::school,
@@ -153,7 +180,7 @@ bool TenantAccessRules::allows(const DocumentAccessRequest& request) const {
 bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpec& query) const {
     if (isPlatformCaller(caller)) return true;
     const TenantAccessRule& rule = ruleFor(query.collectionPath);
-    if (rule.read == TenantReadAccess::schoolOrSignIn) return true;
+    if (rule.read == TenantReadAccess::schoolOrSignIn) return !hasNoProfile(caller) || isSignInLookup(rule, query);
     if (rule.read == TenantReadAccess::ownerOrSchool && caller.isAuthenticated() && !caller.uid.isEmpty()) {
         if (rule.ownerField == parentDocumentOwner) {
             if (ownedByCaller(rule, caller, DocumentKey{query.collectionPath, QString()}, nullptr)) return true;
@@ -175,8 +202,9 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
 bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (rule.read == TenantReadAccess::platform) return false;
-    // Before a profile gives the caller a school, only the sign-in look-ups are open.
-    if (!caller.isAuthenticated() || caller.role.isEmpty()) {
+    // Before a profile gives the caller a school, only the sign-in look-ups are open (the query was
+    // confined to one document by allowsQuery, and restrictToVisible trims what it shows).
+    if (hasNoProfile(caller)) {
         if (rule.read == TenantReadAccess::schoolOrSignIn) return true;
         if (!caller.isAuthenticated()) return false;
     }
@@ -186,6 +214,15 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
     // A missing document shows nothing of any school.
     if (!request.stored) return true;
     return belongsToCallerSchool(rule, caller, request.key, *request.stored);
+}
+
+void TenantAccessRules::restrictToVisible(const CallerIdentity& caller, const DocumentKey& key,
+                                          DocumentMap& data) const {
+    if (isPlatformCaller(caller) || !hasNoProfile(caller)) return;
+    const TenantAccessRule& rule = ruleFor(key.collectionPath);
+    if (rule.read != TenantReadAccess::schoolOrSignIn) return;
+    for (const QString& field : data.keys())
+        if (!rule.signInVisibleFields.contains(field)) data.remove(field);
 }
 
 bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {

@@ -17,7 +17,8 @@ enum class TenantScope {
 // Who besides the platform (super administrator, service) may read a collection's documents.
 enum class TenantReadAccess {
     school,             // members of the document's school
-    schoolOrSignIn,     // also anyone who signs in and has no profile yet (school code and suspension look-ups)
+    schoolOrSignIn,     // also, before a profile gives the caller a school, the sign-in look-ups: one document
+                        // by id or by a `signInLookupFields` value, showing only its `signInVisibleFields`
     ownProfileOrSchool, // also the user whose uid is the document id
     ownerOrSchool,      // also the user the document belongs to (see `ownerField`)
     platform,           // nobody else
@@ -43,6 +44,10 @@ struct TenantAccessRule {
     // The field holding the uid of the user a document belongs to, or `parentDocumentOwner` for the
     // documents kept under a user's own document ("users/<uid>/tokens").
     QString ownerField{};
+    // For `schoolOrSignIn`: the fields sign-in finds a document by (an equality filter, one document at
+    // most), and the only fields it shows a caller without a profile.
+    QStringList signInLookupFields{};
+    QStringList signInVisibleFields{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");
@@ -65,8 +70,10 @@ public:
 
     bool allows(const DocumentAccessRequest& request) const override;
     // A school user's query must be confined to the own school by an equality filter on the scope field
-    // (or the document id); only the sign-in look-ups may query freely, each document still being asked.
+    // (or the document id); a school user's query of a sign-in look-up collection is free, each document
+    // still being asked. A caller without a profile may only make the sign-in look-ups.
     bool allowsQuery(const CallerIdentity& caller, const QuerySpec& query) const override;
+    void restrictToVisible(const CallerIdentity& caller, const DocumentKey& key, DocumentMap& data) const override;
 
     // The row for a collection path: its own, else the "*" row.
     const TenantAccessRule& ruleFor(const QString& collectionPath) const;

@@ -6,8 +6,11 @@
 
 #include "document_database/document_database_plugins.h"
 #include "document_database/memory_document_database.h"
+#include "document_database/sqlite_document_database.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -149,10 +152,11 @@ TEST_F(EmbeddedCloudTest, AdministeredAccountsGetTheirProfileInTheUsersCollectio
     EXPECT_EQ(profile->get(QStringLiteral("role")).toText(), QStringLiteral("parent"));
     EXPECT_EQ(profile->get(QStringLiteral("schoolId")).toText(), QStringLiteral("s1"));
     EXPECT_EQ(profile->get(QStringLiteral("email")).toText(), QStringLiteral("parent9@school.in"));
-    // The cloud holds every other caller to the tenant rules: nobody signed in reads no profile.
+    // The cloud holds every other caller to the tenant rules: nobody signed in reads no profile, and is
+    // told to sign in.
     const auto anonymous = DocumentDatabase(backend).collection(QStringLiteral("users")).doc(QStringLiteral("parent-9")).get();
     ASSERT_FALSE(anonymous);
-    EXPECT_EQ(anonymous.error().code(), QStringLiteral("permission-denied"));
+    EXPECT_EQ(anonymous.error().code(), QStringLiteral("unauthenticated"));
     EXPECT_TRUE(profile->get(QStringLiteral("mustChangePassword")).toBool());
     EXPECT_TRUE(profile->get(QStringLiteral("isActive")).toBool());
     EXPECT_TRUE(profile->get(QStringLiteral("createdAt")).isTimestamp());
@@ -170,6 +174,119 @@ TEST_F(EmbeddedCloudTest, AnalyticsAndPushAreServedBesideTheCloudAndSayTheyAreLo
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains(QStringLiteral("local only")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("local only")));
+}
+
+// Sets MORVIK_CLOUD_DIR while it lives.
+class ScopedCloudDir {
+public:
+    explicit ScopedCloudDir(const QString& folder) {
+        qputenv(EmbeddedCloudLayout::cloudDirVariable, folder.toLocal8Bit());
+    }
+    ~ScopedCloudDir() { qunsetenv(EmbeddedCloudLayout::cloudDirVariable); }
+    ScopedCloudDir(const ScopedCloudDir&) = delete;
+    ScopedCloudDir& operator=(const ScopedCloudDir&) = delete;
+};
+
+// One desk: a data folder with the embedded cloud the host would make for it.
+struct Desk {
+    explicit Desk(const QString& dataFolder)
+        : documents(createEmbeddedDocumentDatabasePlugin(EmbeddedCloudLayout(dataFolder).cloudFolder)),
+          plugins(createEmbeddedCloudPlugins(dataFolder, documents,
+                                             {PasswordHashCost::fastestForTests(), {}, [](const QString&) {}})) {}
+
+    Authentication* signIn(const QString& email, const QString& password) {
+        Authentication* authentication = *plugins.authentication->instance();
+        auto signedIn = authentication->signInWithEmailAndPassword(email, password);
+        EXPECT_TRUE(signedIn) << signedIn.error().message().toStdString();
+        return authentication;
+    }
+    DocumentDatabase database() { return *documents->database(); }
+
+    std::shared_ptr<DocumentDatabasePlugin> documents;
+    EmbeddedCloudPlugins plugins;
+};
+
+// The permission bits as chmod writes them ("700").
+QString modeOf(const QString& path) {
+    if (!QFileInfo::exists(path)) return QStringLiteral("missing");
+    const int permissions = static_cast<int>(QFileInfo(path).permissions());
+    return QString::number((permissions >> 12) & 7) + QString::number((permissions >> 4) & 7) +
+           QString::number(permissions & 7);
+}
+
+TEST(EmbeddedCloudFolder, TwoDataFoldersShareTheCloudTheSettingNamesAndKeepTheirOwnSessions) {
+    testing::TemporaryFolder shared;
+    testing::TemporaryFolder firstData;
+    testing::TemporaryFolder secondData;
+    const ScopedCloudDir setting(shared.path());
+
+    Desk first(firstData.path());
+    ASSERT_TRUE(first.plugins.cloud->initialize());
+    EXPECT_EQ(first.plugins.cloud->layout().cloudFolder, QDir::cleanPath(shared.path()));
+    auto service = *first.plugins.cloud->authenticationService();
+    for (const auto& [uid, email, role, school] :
+         std::vector<std::tuple<QString, QString, QString, QString>>{{"principal-1", principalEmail, "principal", "s1"},
+                                                                      {"teacher-2", "teacher@two.in", "teacher", "s2"}})
+        ASSERT_TRUE(service->createAccountWithProfile({uid, email, principalPassword, role, school, {}, {}, false}));
+    first.signIn(principalEmail, principalPassword);
+    ASSERT_TRUE(first.database().collection("students").doc("st1").set({{"schoolId", "s1"}, {"name", "Asha"}}));
+
+    // The second desk opens the same cloud: the same accounts and documents, under the same rules.
+    Desk second(secondData.path());
+    ASSERT_TRUE(second.plugins.cloud->initialize());
+    second.signIn(principalEmail, principalPassword);
+    auto student = second.database().collection("students").doc("st1").get();
+    ASSERT_TRUE(student) << student.error().message().toStdString();
+    EXPECT_EQ(student->get("name").toText(), "Asha");
+    Authentication* other = second.signIn("teacher@two.in", principalPassword);
+    auto refused = second.database().collection("students").doc("st1").get();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code(), errorCodes::permissionDenied) << "another school's teacher reads nothing of s1";
+
+    // Each desk keeps its own session: the first is still the principal's.
+    EXPECT_EQ((*first.plugins.authentication->instance())->currentUser()->uid, "principal-1");
+    EXPECT_EQ(other->currentUser()->uid, "teacher-2");
+    EXPECT_TRUE(QFile::exists(firstData.filePath("cloud/session-default.token")));
+    EXPECT_TRUE(QFile::exists(secondData.filePath("cloud/session-default.token")));
+    EXPECT_TRUE(QFile::exists(shared.filePath(SqliteDocumentDatabase::fileName)));
+    EXPECT_TRUE(QFile::exists(shared.filePath("auth.sqlite")));
+    EXPECT_FALSE(QFile::exists(firstData.filePath("cloud/" + SqliteDocumentDatabase::fileName)));
+    EXPECT_FALSE(QFile::exists(secondData.filePath("cloud/auth.sqlite")));
+}
+
+TEST(EmbeddedCloudFolder, WithoutTheSettingTheCloudIsInTheDataFolderAndOnlyItsOwnerReadsIt) {
+    testing::TemporaryFolder data;
+    Desk desk(data.path());
+    ASSERT_TRUE(desk.plugins.cloud->initialize());
+    const QString cloud = data.filePath("cloud");
+    EXPECT_EQ(desk.plugins.cloud->layout().cloudFolder, cloud);
+    desk.database().setCaller(serviceCallerIdentity());
+    ASSERT_TRUE(desk.database().collection("students").doc("st1").set({{"schoolId", "s1"}}));
+    ASSERT_TRUE(QFile::exists(cloud + "/documents.sqlite3-wal")) << "the journal is open while the store is";
+
+    for (const QString& folder : {cloud, cloud + "/storage", cloud + "/storage-metadata"})
+        EXPECT_EQ(modeOf(folder), "700") << folder.toStdString();
+    for (const QString& file : {cloud + "/documents.sqlite3", cloud + "/documents.sqlite3-wal",
+                                cloud + "/documents.sqlite3-shm", cloud + "/auth.sqlite", cloud + "/auth.sqlite-wal"})
+        EXPECT_EQ(modeOf(file), "600") << file.toStdString();
+}
+
+TEST(EmbeddedCloudFolder, AStoreLeftReadableByOthersIsMadePrivateWhenItOpens) {
+    testing::TemporaryFolder cloud;
+    {
+        auto opened = SqliteDocumentDatabase::open(cloud.path());
+        ASSERT_TRUE(opened);
+    }
+    const QString file = cloud.filePath(SqliteDocumentDatabase::fileName);
+    ASSERT_TRUE(QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile(cloud.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                   QFileDevice::ExeOther));
+    auto reopened = SqliteDocumentDatabase::open(cloud.path());
+    ASSERT_TRUE(reopened) << reopened.error().message().toStdString();
+    EXPECT_EQ(modeOf(file), "600");
+    EXPECT_EQ(modeOf(cloud.path()), "700");
 }
 
 } // namespace

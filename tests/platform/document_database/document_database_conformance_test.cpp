@@ -613,6 +613,7 @@ TEST_P(DocumentDatabaseConformance, AccessRulesDecideForTheCaller) {
 }
 
 TEST_P(DocumentDatabaseConformance, RefusedListenerGetsTheErrorOnce) {
+    db_.setCaller(CallerIdentity{"u1", "teacher", "school1"});
     backend_->setAccessRules(std::make_shared<RecordingRules>());
     ASSERT_FALSE(db_.collection("secrets").doc("k").set({{"v", 1}}));
     backend_->setAccessRules(nullptr);

@@ -1,11 +1,17 @@
 #include "document_database_fixture.h"
 
+#include "document_database/document_codec.h"
+#include "document_database/sqlite_field_index.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <variant>
 
 namespace morvik::testing {
 namespace {
@@ -76,12 +82,12 @@ TEST(SqliteDocumentDatabase, RefusesAStoreOfANewerSchemaAndLeavesItAlone) {
         ASSERT_TRUE(db.collection("x").doc("y").set({{"n", 1}}));
     }
     const QString file = QDir(folder.path()).filePath(SqliteDocumentDatabase::fileName);
-    runSql(file, "UPDATE schema_version SET version = 2");
+    runSql(file, "UPDATE schema_version SET version = 3");
     auto refused = SqliteDocumentDatabase::open(folder.path());
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code(), errorCodes::failedPrecondition);
-    EXPECT_TRUE(refused.error().message().contains("schema 2"));
-    runSql(file, "UPDATE schema_version SET version = 1");
+    EXPECT_TRUE(refused.error().message().contains("schema 3"));
+    runSql(file, "UPDATE schema_version SET version = 2");
     DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
     EXPECT_EQ(db.collection("x").doc("y").get()->get("n"), DocumentValue(1));
 }
@@ -106,6 +112,175 @@ TEST(SqliteDocumentDatabase, UnreadableStoredDocumentIsReportedNotSkipped) {
     DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
     EXPECT_EQ(db.collection("x").doc("y").get().error().message(), "internal: The stored document x/y cannot be read");
     EXPECT_EQ(db.collection("x").get().error().code(), errorCodes::internal);
+}
+
+// The rows of one SQL statement on the store's file, each row's columns joined by "|".
+QStringList sqlRows(const QString& file, const QByteArray& sql, const std::vector<SqlValue>& bindings = {}) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &handle);
+    sqlite3_stmt* statement = nullptr;
+    QStringList rows;
+    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(handle) << " in " << sql.constData();
+        sqlite3_close(handle);
+        return rows;
+    }
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const int index = static_cast<int>(i + 1);
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, qint64>) {
+                    sqlite3_bind_int64(statement, index, value);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    sqlite3_bind_double(statement, index, value);
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    const QByteArray utf8 = value.toUtf8();
+                    sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                      SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_blob(statement, index, value.constData(), static_cast<int>(value.size()),
+                                      SQLITE_TRANSIENT);
+                }
+            },
+            bindings[i]);
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList columns;
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+        rows << columns.join("|");
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return rows;
+}
+
+QuerySpec specOf(const QString& collection, std::vector<FieldFilter> filters, std::vector<FieldOrder> orders,
+                 std::optional<DocumentList> startAfter = std::nullopt, std::optional<qint64> limit = std::nullopt) {
+    orders.push_back(FieldOrder{documentIdFieldPath, !orders.empty() && orders.back().descending});
+    return QuerySpec{collection, std::move(filters), std::move(orders), std::move(startAfter), limit};
+}
+
+struct PlanCase {
+    const char* name;
+    QuerySpec query;
+    // What the plan must name, and what it must not (a sort of every matching row, a scan).
+    const char* uses;
+};
+
+class SqliteQueryPlan : public ::testing::TestWithParam<PlanCase> {};
+
+// The queries the program runs most answer from an index in the order it keeps: no table scan, no
+// sort of every matching row before the limit.
+TEST_P(SqliteQueryPlan, UsesAnIndexInItsOwnOrder) {
+    const PlanCase& c = GetParam();
+    TemporaryFolder folder;
+    DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    WriteBatch batch = db.batch();
+    for (int n = 0; n < 50; ++n)
+        batch.set(db.collection("students").doc(QStringLiteral("s%1").arg(n)),
+                  {{"schoolId", QStringLiteral("school-%1").arg(n % 3)},
+                   {"firstName", QStringLiteral("Name%1").arg(n)},
+                   {"updatedAt", Timestamp(1'700'000'000 + n, 0)}});
+    ASSERT_TRUE(batch.commit());
+    // The first run declares the indexes the query needs.
+    auto backend = db.backend();
+    ASSERT_TRUE(backend->runQuery({}, c.query));
+
+    const SqlQuery sql = exactQuerySql(c.query, false);
+    const QStringList plan = sqlRows(folder.filePath(SqliteDocumentDatabase::fileName),
+                                     "EXPLAIN QUERY PLAN " + sql.sql, sql.bindings);
+    const QString text = plan.join("\n");
+    EXPECT_TRUE(text.contains(c.uses)) << text.toStdString();
+    EXPECT_FALSE(text.contains("TEMP B-TREE")) << "a sort of every matching row: " << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression("SCAN (p|f0|d)\\b"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, SqliteQueryPlan,
+    ::testing::Values(
+        PlanCase{"one school's page by update time after a cursor",
+                 specOf("students", {FieldFilter{"schoolId", FilterOperator::equal, "school-1"}},
+                        {FieldOrder{"updatedAt", false}}, DocumentList{Timestamp(1'700'000'010, 0), "s10"}, 20),
+                 "SEARCH p USING PRIMARY KEY (collection=? AND equal_field=? AND equal_rank=? AND equal_value=? AND "
+                 "order_field=? AND "},
+        PlanCase{"one school's newest first",
+                 specOf("students", {FieldFilter{"schoolId", FilterOperator::equal, "school-2"}},
+                        {FieldOrder{"updatedAt", true}}, std::nullopt, 10),
+                 "SEARCH p USING PRIMARY KEY"},
+        PlanCase{"one school's changes since a time",
+                 specOf("students",
+                        {FieldFilter{"schoolId", FilterOperator::equal, "school-0"},
+                         FieldFilter{"updatedAt", FilterOperator::greaterThan, Timestamp(1'700'000'020, 0)}},
+                        {FieldOrder{"updatedAt", false}}, std::nullopt, 10),
+                 "SEARCH p USING PRIMARY KEY"},
+        PlanCase{"a prefix search of names",
+                 specOf("students",
+                        {FieldFilter{"firstName", FilterOperator::greaterThanOrEqual, "Name1"},
+                         FieldFilter{"firstName", FilterOperator::lessThanOrEqual, QStringLiteral("Name1\uF8FF")}},
+                        {FieldOrder{"firstName", false}}, std::nullopt, 10),
+                 "SEARCH f0 USING PRIMARY KEY"}),
+    [](const ::testing::TestParamInfo<PlanCase>& info) { return std::to_string(info.index); });
+
+TEST(SqliteDocumentDatabase, IndexesMadeOnFirstUseHoldTheDocumentsWrittenBeforeAndAfter) {
+    TemporaryFolder folder;
+    DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    for (const auto& [id, school, at] : std::vector<std::tuple<QString, QString, int>>{
+             {"a", "s1", 3}, {"b", "s2", 1}, {"c", "s1", 1}, {"d", "s1", 2}})
+        ASSERT_TRUE(db.collection("notes").doc(id).set({{"schoolId", school}, {"at", at}}));
+    const Query page = db.collection("notes").whereEqualTo("schoolId", "s1").orderBy("at");
+    EXPECT_EQ(idsOf(page.get()), QStringList({"c", "d", "a"}));
+
+    // Later writes keep the new indexes: a move between schools, a change of order, a removal.
+    ASSERT_TRUE(db.collection("notes").doc("b").update({{"schoolId", "s1"}, {"at", 0}}));
+    ASSERT_TRUE(db.collection("notes").doc("a").update({{"at", -1}}));
+    ASSERT_TRUE(db.collection("notes").doc("d").remove());
+    ASSERT_TRUE(db.collection("notes").doc("e").set({{"schoolId", "s1"}}));
+    EXPECT_EQ(idsOf(page.get()), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(*page.count(), 3);
+
+    // Another connection to the same file writes with the indexes this one declared.
+    DocumentDatabase other(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    ASSERT_TRUE(other.collection("notes").doc("f").set({{"schoolId", "s1"}, {"at", 5}}));
+    ASSERT_TRUE(other.collection("notes").doc("c").update({{"schoolId", "s2"}}));
+    EXPECT_EQ(idsOf(page.get()), QStringList({"a", "b", "f"}));
+    EXPECT_EQ(idsOf(db.collection("notes").whereEqualTo("schoolId", "s1").orderBy("at", Query::Direction::descending).get()),
+              QStringList({"f", "b", "a"}));
+}
+
+TEST(SqliteDocumentDatabase, AStoreOfTheFirstSchemaKeepsEveryFieldIndexed) {
+    TemporaryFolder folder;
+    const QString file = folder.filePath(SqliteDocumentDatabase::fileName);
+    // A store as the first schema left it: every top-level field of every document in the index.
+    const DocumentMap first{{"schoolId", "s1"}, {"rank", 2}};
+    const DocumentMap second{{"schoolId", "s1"}, {"rank", 1}};
+    runSql(file, R"sql(
+CREATE TABLE schema_version (version INTEGER NOT NULL);
+CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL, version INTEGER NOT NULL,
+    PRIMARY KEY (collection, id)) WITHOUT ROWID;
+CREATE TABLE field_index (collection TEXT NOT NULL, field TEXT NOT NULL, rank INTEGER NOT NULL, value NOT NULL,
+    id TEXT NOT NULL, PRIMARY KEY (collection, field, rank, value, id)) WITHOUT ROWID;
+CREATE INDEX field_index_by_document ON field_index (collection, id, field);
+INSERT INTO counters (name, value) VALUES ('last_version', 2);
+INSERT INTO schema_version (version) VALUES (1);
+)sql");
+    CollectionIndexes all;
+    all.fields = {"schoolId", "rank"};
+    for (const auto& [id, data] : std::vector<std::pair<QString, DocumentMap>>{{"a", first}, {"b", second}}) {
+        sqlRows(file, "INSERT INTO documents VALUES ('items', ?1, ?2, 1)", {id, encodeDocument(data)});
+        for (const auto& entry : fieldIndexEntries(data, all))
+            sqlRows(file, "INSERT INTO field_index VALUES ('items', ?1, ?2, ?3, ?4)",
+                    {entry.field, qint64{entry.rank}, entry.value, id});
+    }
+
+    DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    EXPECT_EQ(idsOf(db.collection("items").whereEqualTo("schoolId", "s1").orderBy("rank").get()),
+              QStringList({"b", "a"}));
+    EXPECT_EQ(sqlRows(file, "SELECT version FROM schema_version"), QStringList({"2"}));
+    EXPECT_EQ(sqlRows(file, "SELECT field FROM indexed_fields WHERE collection = 'items' ORDER BY field"),
+              QStringList({"rank", "schoolId"}));
 }
 
 // Runs the event loop until `done` holds or `timeoutMs` pass.

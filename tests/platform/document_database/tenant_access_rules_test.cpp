@@ -64,7 +64,9 @@ protected:
                 EXPECT_TRUE(result) << result.error().message().toStdString();
             } else {
                 ASSERT_FALSE(result);
-                EXPECT_EQ(result.error().code(), errorCodes::permissionDenied);
+                // A caller without identity is told to sign in; a signed-in one lacks the right.
+                EXPECT_EQ(result.error().code(), each.caller.isAuthenticated() ? errorCodes::permissionDenied
+                                                                               : errorCodes::unauthenticated);
             }
         }
     }
@@ -251,9 +253,57 @@ TEST_P(TenantIsolation, UsersOwnTheirNotificationsAndPushTokensWhateverSchoolThe
 }
 
 TEST_P(TenantIsolation, CallersWithoutAProfileReachOnlyTheSignInLookUps) {
+    const auto lookUp = [](const char* collection, const char* field, const char* value) {
+        return [=](const DocumentDatabase& db) {
+            return succeeded(db.collection(collection).whereEqualTo(field, value).limit(1).get());
+        };
+    };
     for (const auto& caller : {nobody, signedInWithoutProfile}) {
         SCOPED_TRACE(caller.uid.toStdString());
         expectCases({
+            {"school by id", caller,
+             [](const DocumentDatabase& db) { return succeeded(db.collection("schools").doc("school-b").get()); },
+             true},
+            {"every school", caller,
+             [](const DocumentDatabase& db) { return succeeded(db.collection("schools").get()); }, false},
+            {"every tenant", caller,
+             [](const DocumentDatabase& db) { return succeeded(db.collection("saas_tenants").get()); }, false},
+            {"tenants one page at a time", caller,
+             [](const DocumentDatabase& db) { return succeeded(db.collection("saas_tenants").limit(1).get()); },
+             false},
+            {"tenants by status", caller, lookUp("saas_tenants", "status", "active"), false},
+            {"two tenants by school code", caller,
+             [](const DocumentDatabase& db) {
+                 return succeeded(db.collection("saas_tenants").whereEqualTo("schoolCode", "SCHB").limit(2).get());
+             },
+             false},
+            {"tenants by a range of codes", caller,
+             [](const DocumentDatabase& db) {
+                 return succeeded(
+                     db.collection("saas_tenants").whereGreaterThanOrEqualTo("schoolCode", "A").limit(1).get());
+             },
+             false},
+            {"counting tenants", caller,
+             [](const DocumentDatabase& db) { return succeeded(db.collection("saas_tenants").count()); }, false},
+            {"a live read of every school", caller,
+             [](const DocumentDatabase& db) -> PlatformResult<void> {
+                 std::optional<PlatformResult<QuerySnapshot>> delivered;
+                 auto registration = db.collection("schools").addSnapshotListener(
+                     [&](const PlatformResult<QuerySnapshot>& snapshot) { delivered = snapshot; });
+                 processEventsUntil([&] { return delivered.has_value(); });
+                 return succeeded(*delivered);
+             },
+             false},
+            {"school profile", caller,
+             [](const DocumentDatabase& db) {
+                 return succeeded(db.collection("school_profile").doc("school-b").get());
+             },
+             false},
+            {"the bootstrap record", caller,
+             [](const DocumentDatabase& db) {
+                 return succeeded(db.collection("saas_tenant_bootstrap").doc("tenant-a").get());
+             },
+             false},
             {"tenant by school code", caller,
              [](const DocumentDatabase& db) {
                  return succeeded(db.collection("saas_tenants").whereEqualTo("schoolCode", "SCHB").limit(1).get());
@@ -286,6 +336,92 @@ TEST_P(TenantIsolation, CallersWithoutAProfileReachOnlyTheSignInLookUps) {
     EXPECT_TRUE(fresh) << "a new account still reads its own (missing) profile";
 }
 
+TEST_P(TenantIsolation, SignInLookUpsShowOnlyTheFieldsSignInReads) {
+    DocumentDatabase service(backend_, serviceCallerIdentity());
+    ASSERT_TRUE(service.collection("saas_tenants")
+                    .doc("tenant-b")
+                    .set({{"schoolId", "school-b"},
+                          {"schoolCode", "SCHB"},
+                          {"status", "suspended"},
+                          {"adminEmail", "admin@beta.example"},
+                          {"phone", "+91 98765 43210"}}));
+    ASSERT_TRUE(service.collection("schools")
+                    .doc("school-b")
+                    .set({{"schoolCode", "SCHB"}, {"name", "Beta School"}, {"email", "office@beta.example"}}));
+    const auto fieldsOf = [](const DocumentSnapshot& document) {
+        QStringList fields = document.data().keys();
+        fields.sort();
+        return fields;
+    };
+    for (const auto& caller : {nobody, signedInWithoutProfile}) {
+        SCOPED_TRACE(caller.uid.toStdString());
+        const DocumentDatabase db = as(caller);
+        auto tenant = db.collection("saas_tenants").whereEqualTo("schoolCode", "SCHB").limit(1).get();
+        ASSERT_TRUE(tenant) << tenant.error().message().toStdString();
+        ASSERT_EQ(tenant->size(), 1);
+        EXPECT_EQ(fieldsOf(tenant->documents().front()), QStringList({"schoolCode", "schoolId", "status"}));
+        EXPECT_EQ(tenant->documents().front().get("status").toText(), "suspended");
+
+        auto school = db.collection("schools").whereEqualTo("schoolCode", "SCHB").limit(1).get();
+        ASSERT_TRUE(school) << school.error().message().toStdString();
+        ASSERT_EQ(school->size(), 1);
+        EXPECT_EQ(school->documents().front().id(), "school-b");
+        EXPECT_EQ(fieldsOf(school->documents().front()), QStringList({"schoolCode"}));
+        auto byId = db.collection("schools").doc("school-b").get();
+        ASSERT_TRUE(byId);
+        EXPECT_EQ(fieldsOf(*byId), QStringList({"schoolCode"}));
+    }
+    auto full = as(teacherOfA).collection("saas_tenants").doc("tenant-a").get();
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->contains("status")) << "a school user sees the own tenant in full";
+    auto platform = as(superAdmin).collection("saas_tenants").doc("tenant-b").get();
+    ASSERT_TRUE(platform);
+    EXPECT_EQ(platform->get("adminEmail").toText(), "admin@beta.example");
+}
+
+TEST_P(TenantIsolation, CallerWithoutIdentityIsToldToSignInByEveryOperation) {
+    const DocumentDatabase db = as(nobody);
+    const std::vector<std::pair<const char*, std::function<PlatformResult<void>()>>> operations{
+        {"get", [&] { return succeeded(db.collection("students").doc("student-a").get()); }},
+        {"query", [&] { return succeeded(db.collection("students").whereEqualTo("schoolId", "school-a").get()); }},
+        {"count", [&] { return succeeded(db.collection("students").whereEqualTo("schoolId", "school-a").count()); }},
+        {"set", [&] { return db.collection("students").doc("new").set({{"schoolId", "school-a"}}); }},
+        {"update", [&] { return db.collection("students").doc("student-a").update({{"name", "X"}}); }},
+        {"remove", [&] { return db.collection("students").doc("student-a").remove(); }},
+        {"batch",
+         [&] {
+             WriteBatch batch = db.batch();
+             batch.set(db.collection("homeworks").doc("hw-new"), {{"schoolId", "school-a"}});
+             return batch.commit();
+         }},
+        {"transaction",
+         [&] {
+             return db.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+                 transaction.set(db.collection("homeworks").doc("hw-new"), {{"schoolId", "school-a"}});
+                 return {};
+             });
+         }},
+        {"live read",
+         [&] {
+             std::optional<PlatformResult<DocumentSnapshot>> delivered;
+             auto registration = db.collection("students").doc("student-a").addSnapshotListener(
+                 [&](const PlatformResult<DocumentSnapshot>& snapshot) { delivered = snapshot; });
+             processEventsUntil([&] { return delivered.has_value(); });
+             return succeeded(*delivered);
+         }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        const auto result = operation();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code(), errorCodes::unauthenticated) << result.error().message().toStdString();
+        EXPECT_FALSE(result.error().message().contains("permission-denied"));
+    }
+    auto student = DocumentDatabase(backend_, serviceCallerIdentity()).collection("students").doc("new").get();
+    ASSERT_TRUE(student);
+    EXPECT_FALSE(student->exists()) << "nothing was written";
+}
+
 TEST_P(TenantIsolation, LiveQueryAcrossSchoolsDeliversTheRefusal) {
     QStringList deliveries;
     auto registration =
@@ -295,6 +431,36 @@ TEST_P(TenantIsolation, LiveQueryAcrossSchoolsDeliversTheRefusal) {
     processEventsUntil([&] { return !deliveries.isEmpty(); });
     ASSERT_EQ(deliveries.size(), 1);
     EXPECT_TRUE(deliveries.front().startsWith("error: permission-denied")) << deliveries.front().toStdString();
+}
+
+TEST_P(TenantIsolation, LiveReadsFollowTheClientsCallerAndEndWhenItMayNoLongerReadThem) {
+    // One client, as the desktop has: the super administrator signs out and a teacher signs in.
+    DocumentDatabase client(backend_, superAdmin);
+    QStringList tenants;
+    QStringList student;
+    auto tenantRead = client.collection("saas_tenants").addSnapshotListener(
+        [&](const PlatformResult<QuerySnapshot>& snapshot) { tenants << idsOf(snapshot).join(","); });
+    auto studentRead = client.collection("students").doc("student-a").addSnapshotListener(
+        [&](const PlatformResult<DocumentSnapshot>& snapshot) {
+            student << (snapshot ? snapshot->get("name").toText() : "error: " + snapshot.error().message());
+        });
+    ASSERT_TRUE(processEventsUntil([&] { return !tenants.isEmpty() && !student.isEmpty(); }));
+    EXPECT_EQ(tenants, QStringList({"tenant-a,tenant-b"}));
+
+    client.setCaller(teacherOfA);
+    ASSERT_TRUE(processEventsUntil([&] { return tenants.size() == 2; }));
+    EXPECT_TRUE(tenants.back().startsWith("error: permission-denied")) << tenants.back().toStdString();
+
+    DocumentDatabase service(backend_, serviceCallerIdentity());
+    ASSERT_TRUE(service.collection("saas_tenants").doc("tenant-c").set({{"schoolId", "school-c"}}));
+    ASSERT_TRUE(service.collection("students").doc("student-a").update({{"name", "Asha K"}}));
+    ASSERT_TRUE(processEventsUntil([&] { return student.size() == 2; }));
+    EXPECT_EQ(student, QStringList({"Asha", "Asha K"})) << "the teacher may still read the own school's student";
+    EXPECT_EQ(tenants.size(), 2) << "an ended live read delivers nothing more";
+
+    client.setCaller(nobody);
+    ASSERT_TRUE(processEventsUntil([&] { return student.size() == 3; }));
+    EXPECT_TRUE(student.back().startsWith("error: unauthenticated")) << student.back().toStdString();
 }
 
 TEST(TenantAccessRuleTable, EveryCollectionFindsItsRowAndUnknownOnesTheSchoolScopedDefault) {

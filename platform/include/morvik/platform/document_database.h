@@ -278,7 +278,9 @@ public:
     PlatformResult<void> runTransaction(const std::function<PlatformResult<void>(Transaction&)>& body,
                                         int maxAttempts = 5) const;
 
-    // The signed-in caller every operation is made for (the access rules decide by it).
+    // The signed-in caller every operation is made for (the access rules decide by it). Live reads
+    // follow it: a change checks each again for the new caller, and one it may not read ends with
+    // the refusal.
     void setCaller(CallerIdentity caller);
     CallerIdentity caller() const;
     const std::shared_ptr<DocumentDatabaseBackend>& backend() const;

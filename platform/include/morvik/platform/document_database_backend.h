@@ -90,6 +90,9 @@ using BackendSnapshotCallback = std::function<void(const PlatformResult<std::vec
 class BackendListener {
 public:
     virtual ~BackendListener() = default;
+    // The client now acts for another caller: the live read is checked again for it on the next turn
+    // and ends with the refusal when that caller may not read its target.
+    virtual void changeCaller(const CallerIdentity& caller) = 0;
 };
 
 // What a live read follows.
@@ -111,7 +114,8 @@ struct DocumentAccessRequest {
 };
 
 // Decides which caller may read and write which documents. Both backends consult it for every
-// document an operation reads or writes; a refusal fails the whole operation with "permission-denied".
+// document an operation reads or writes; a refusal fails the whole operation with "permission-denied",
+// or "unauthenticated" when the caller has no identity (nobody is signed in).
 class DocumentAccessRules {
 public:
     virtual ~DocumentAccessRules() = default;
@@ -119,6 +123,9 @@ public:
     // Asked before a query runs: false refuses a query that could return documents the caller may not
     // read, whatever it happens to return now.
     virtual bool allowsQuery(const CallerIdentity&, const QuerySpec&) const { return true; }
+    // Leaves in a document read by the caller only the fields the caller may see (all, unless the rules
+    // say otherwise). Asked after the document's read was allowed.
+    virtual void restrictToVisible(const CallerIdentity&, const DocumentKey&, DocumentMap&) const {}
     // True when every request is allowed, so a backend may skip reading documents only to ask.
     virtual bool allowsAll() const { return false; }
 };

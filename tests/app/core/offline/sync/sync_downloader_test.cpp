@@ -78,7 +78,9 @@ protected:
     int nextLogId = 0;
     SyncObservability observability{db, clock, [this] { return QString::number(++nextLogId); }};
     std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
-    std::shared_ptr<DocumentDatabase> cloud = std::make_shared<DocumentDatabase>(backend);
+    // The synchroniser downloads for the signed-in user of school s1.
+    std::shared_ptr<DocumentDatabase> cloud =
+        std::make_shared<DocumentDatabase>(backend, CallerIdentity{"admin-1", "schooladmin", "s1"});
     bool cloudAvailable = true;
     std::function<bool()> stopWhen = [] { return false; };
     std::vector<double> progress;

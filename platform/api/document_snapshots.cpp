@@ -1,0 +1,110 @@
+#include "morvik/platform/document_database.h"
+
+#include "document_database_context.h"
+
+#include <QtCore/QObject>
+
+namespace morvik {
+
+namespace {
+
+// Reports an error from the event loop, as a live read reports every outcome.
+class FailedListener final : public BackendListener {
+public:
+    FailedListener(std::function<void()> report) {
+        QMetaObject::invokeMethod(&context_, std::move(report), Qt::QueuedConnection);
+    }
+
+    // A failed read stays failed whoever calls.
+    void changeCaller(const CallerIdentity&) override {}
+
+private:
+    // Deleting the context drops the report when the registration goes first.
+    QObject context_;
+};
+
+// A backend's live read, known to the client it was opened through for as long as it is registered.
+class ClientLiveRead final : public BackendListener {
+public:
+    ClientLiveRead(std::weak_ptr<DocumentDatabaseContext> context, std::unique_ptr<BackendListener> read)
+        : context_(std::move(context)), read_(std::move(read)) {
+        if (auto context = context_.lock()) context->liveReads.push_back(this);
+    }
+    ~ClientLiveRead() override {
+        if (auto context = context_.lock()) std::erase(context->liveReads, this);
+    }
+
+    void changeCaller(const CallerIdentity& caller) override { read_->changeCaller(caller); }
+
+private:
+    std::weak_ptr<DocumentDatabaseContext> context_;
+    std::unique_ptr<BackendListener> read_;
+};
+
+} // namespace
+
+PlatformError noDatabase() {
+    return PlatformError(errorCodes::failedPrecondition,
+                         QStringLiteral("The reference belongs to no document database"));
+}
+
+std::unique_ptr<BackendListener> listenAsCaller(const std::shared_ptr<DocumentDatabaseContext>& context,
+                                                const ListenTarget& target, BackendSnapshotCallback callback) {
+    return std::make_unique<ClientLiveRead>(context,
+                                            context->backend->listen(context->caller, target, std::move(callback)));
+}
+
+std::unique_ptr<BackendListener> failedListener(const PlatformError& error,
+                                                const std::function<void(const PlatformError&)>& deliver) {
+    return std::make_unique<FailedListener>([error, deliver] { deliver(error); });
+}
+
+// ---- DocumentSnapshot -----------------------------------------------------------------------------
+
+DocumentSnapshot::DocumentSnapshot(std::shared_ptr<DocumentDatabaseContext> context, DocumentKey key,
+                                   std::optional<DocumentMap> data, qint64 version)
+    : context_(std::move(context)), key_(std::move(key)), data_(std::move(data)), version_(version) {}
+
+DocumentSnapshot DocumentSnapshot::fromStored(const std::shared_ptr<DocumentDatabaseContext>& context,
+                                              const StoredDocument& stored) {
+    return DocumentSnapshot(context, stored.key, stored.data, stored.version);
+}
+
+DocumentReference DocumentSnapshot::reference() const {
+    return DocumentReference(context_, key_, std::nullopt);
+}
+
+const DocumentMap& DocumentSnapshot::data() const {
+    static const DocumentMap none;
+    return data_ ? *data_ : none;
+}
+
+DocumentValue DocumentSnapshot::get(const QString& fieldPath) const {
+    const DocumentValue* value = findFieldPath(data(), fieldPath);
+    return value ? *value : DocumentValue();
+}
+
+bool DocumentSnapshot::contains(const QString& fieldPath) const {
+    return findFieldPath(data(), fieldPath) != nullptr;
+}
+
+QuerySnapshot::QuerySnapshot(const std::shared_ptr<DocumentDatabaseContext>& context,
+                             const std::vector<StoredDocument>& stored) {
+    documents_.reserve(stored.size());
+    for (const auto& document : stored)
+        documents_.push_back(DocumentSnapshot::fromStored(context, document));
+}
+
+// ---- ListenerRegistration -------------------------------------------------------------------------
+
+ListenerRegistration::ListenerRegistration(std::unique_ptr<BackendListener> listener)
+    : listener_(std::move(listener)) {}
+ListenerRegistration::ListenerRegistration(ListenerRegistration&&) noexcept = default;
+ListenerRegistration& ListenerRegistration::operator=(ListenerRegistration&&) noexcept = default;
+ListenerRegistration::~ListenerRegistration() = default;
+
+void ListenerRegistration::remove() {
+    listener_.reset();
+}
+
+} // namespace morvik
