@@ -9,6 +9,8 @@ HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, ar
     setOrganizationName(QStringLiteral("Morvik"));
     setApplicationName(QStringLiteral("Morvik School ERP"));
     setApplicationVersion(QStringLiteral("3.0.0+1"));
+    // The installed desktop entry, so that the desktop shows its name and icon for the window.
+    setDesktopFileName(QStringLiteral("com.morvik.SchoolERP"));
 }
 
 bool HostApplication::notify(QObject* receiver, QEvent* event) {

@@ -8,6 +8,7 @@
 
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 #if defined(Q_OS_WIN)
@@ -44,6 +45,7 @@ bool HostWindow::open(const QString& title, const QRect& logicalGeometry) {
     winId(); // create the native window now, hidden until the first frame
 #if defined(Q_OS_WIN)
     applyThemePreference(reinterpret_cast<void*>(winId()));
+    applyProgramIcon(reinterpret_cast<void*>(winId()));
 #endif
     RegisterNativePlugins(registry_, ApplicationFolders::applicationSupport(), this, project_.assetsPath);
     return startApplication();
@@ -91,7 +93,14 @@ void HostWindow::restoreAndRaise() {
     if (isMinimized()) showNormal();
     show();
     raise();
-    activateWindow();
+    // An open modal dialog goes back above the window it blocks and keeps the keyboard.
+    QWidget* active = QApplication::activeModalWidget();
+    if (active && active != this) {
+        active->raise();
+    } else {
+        active = this;
+    }
+    active->activateWindow();
     hostLine(QStringLiteral("another copy was started: main window restored and raised"));
 }
 

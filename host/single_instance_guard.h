@@ -10,9 +10,10 @@ class QLockFile;
 
 namespace morvik {
 
-// Keeps the program to one running copy per user. On Windows it is the named mutex of the logon and
-// the running window is found by its class and title; elsewhere a per-user lock file decides and a
-// local socket of the same name carries the request to restore and raise the running window.
+// Keeps the program to one running copy per user. On Windows the named mutex of the logon decides,
+// elsewhere a per-user lock file. On every platform the first copy listens on a local socket of the
+// same name (a named pipe on Windows), through which a later copy asks it to restore and raise its
+// window.
 class SingleInstanceGuard final : public QObject {
     Q_OBJECT
 
@@ -30,12 +31,18 @@ public:
     // (for example while it is still starting).
     bool activateRunningInstance() const;
 
+    // The local socket's name: per user on Linux, per logon session on Windows.
+    QString serverName() const;
+
 Q_SIGNALS:
     // Another copy was started and asked this one to show its window.
     void activationRequested();
 
 private:
-    QString baseName() const;
+    // Takes the guard; false when another copy holds it.
+    bool claim();
+    void listenForActivation();
+    QString plainName() const;
 
     QString name_;
     bool anotherInstanceRuns_ = false;
@@ -43,8 +50,8 @@ private:
     void* mutex_ = nullptr;
 #else
     std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
 #endif
+    std::unique_ptr<QLocalServer> server_;
 };
 
 } // namespace morvik

@@ -2,6 +2,8 @@
 
 #if defined(Q_OS_WIN)
 
+#include "host/resources/host_resources.h"
+
 #include <dwmapi.h>
 #include <io.h>
 #include <objbase.h>
@@ -40,6 +42,19 @@ void applyThemePreference(void* windowHandle) {
     if (status != ERROR_SUCCESS) return;
     const BOOL dark = light == 0 ? TRUE : FALSE;
     DwmSetWindowAttribute(static_cast<HWND>(windowHandle), immersiveDarkModeAttribute, &dark, sizeof dark);
+}
+
+void applyProgramIcon(void* windowHandle) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto load = [instance](int widthMetric, int heightMetric) {
+        return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(HOST_ICON_GROUP), IMAGE_ICON,
+                                             GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
+    };
+    const HWND window = static_cast<HWND>(windowHandle);
+    if (const HICON bigIcon = load(SM_CXICON, SM_CYICON))
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+    if (const HICON smallIcon = load(SM_CXSMICON, SM_CYSMICON))
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 }
 
 } // namespace morvik

@@ -19,6 +19,10 @@ void uninitializeCom();
 // an unreadable value changes nothing.
 void applyThemePreference(void* windowHandle);
 
+// Gives the window the program's icon (the icon group of the executable's resources) in its title
+// bar and the task bar; Qt's own window class carries only the default icon.
+void applyProgramIcon(void* windowHandle);
+
 } // namespace morvik
 
 #endif
