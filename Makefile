@@ -4,13 +4,16 @@
 PRESET ?= $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps configure build
+.PHONY: run test bench deps configure build
 
 deps:
 	bash scripts/install-deps.sh
 
+# `make test` builds what ctest runs; the benchmark programs build with `make bench`.
+BENCHMARKS ?= OFF
+
 configure: deps
-	cmake --preset $(PRESET)
+	cmake --preset $(PRESET) -DMORVIK_BUILD_BENCHMARKS=$(BENCHMARKS)
 
 build: configure
 	cmake --build --preset $(PRESET) --parallel $(JOBS)
@@ -26,3 +29,6 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --preset $(PRESET) --parallel $(JOBS)
+
+bench:
+	$(MAKE) build BENCHMARKS=ON

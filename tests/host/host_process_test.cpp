@@ -285,7 +285,9 @@ TEST_P(HostProgramClose, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero
     ASSERT_TRUE(syncMeta.open(QIODevice::ReadOnly));
     EXPECT_TRUE(syncMeta.readAll().contains(device.toUtf8()));
     // One icon in the tray: the notifications show their messages on the tray's own icon.
-    if (tray) EXPECT_EQ(tray->dockedIcons(), 1) << host.output().toStdString();
+    if (tray) {
+        EXPECT_EQ(tray->dockedIcons(), 1) << host.output().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tray, HostProgramClose, ::testing::Values(false, true),

@@ -3,7 +3,7 @@
 #include "app/core/desktop/stored_record.h"
 
 #include "app/core/offline/store/local_database.h"
-#include "app/core/desktop/backup_digest.h"
+#include "app/core/files/backup_digest.h"
 #include "app/core/files/backup_digest.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_notification_service.h"

@@ -3,7 +3,7 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/offline/connectivity/connectivity_source.h"
 #include "app/core/offline/platform_capabilities.h"
-#include "app/core/utils/set_once.h"
+#include "app/core/async/set_once.h"
 #include "app/core/async/set_once.h"
 
 #include <QtCore/QFuture>
