@@ -1,5 +1,5 @@
-// Starts a backup of an empty local store in the desktop folders under <root> and kills itself once
-// the backup's "running" checkpoint has reached the preferences file, after saving a session as a closing
+// Starts a backup of an empty local store in the desktop folders under <root> and kills itself the
+// moment the backup's "running" checkpoint has been stored, after saving a session as a closing
 // window does: what the next start finds after a backup cut short by the end of the process.
 // Usage: backup_cut_short <root folder>
 #include "app/core/desktop/desktop_test_support.h"
@@ -39,10 +39,8 @@ int main(int argc, char** argv) {
     DesktopBackgroundTaskManager tasks;
     DesktopNotificationService notifications(nullptr);
     DesktopBackupService backup(database, files, desktop.storage, tasks, notifications, history);
-    // The first progress report comes right after the checkpoint has been stored, in the same turn;
-    // the store writes it in the next turn, before the first table is read and reported.
-    (void)backup.createBackup({}, [&desktop](const DesktopProgress& progress) {
-        if (progress.value <= 0.02 || desktop.store->hasPendingWrite()) return;
+    // The first progress report comes right after the checkpoint has been stored.
+    (void)backup.createBackup({}, [](const DesktopProgress&) {
         std::printf("checkpoint stored\n");
         std::fflush(stdout);
         std::raise(SIGKILL);

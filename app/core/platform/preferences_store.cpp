@@ -6,51 +6,15 @@
 
 #include "morvik/platform/application_folders.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QMetaObject>
 
 namespace morvik {
 
 JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath, Writer writer)
     : filePath_(std::move(filePath)), writer_(std::move(writer)) {
-    if (!writer_)
-        writer_ = [](const QString& path, const QByteArray& bytes) { return writeFileAtomically(path, bytes); };
+    if (!writer_) writer_ = [](const QString& path, const QByteArray& bytes) { return writeFileAtomically(path, bytes); };
     load();
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QObject::connect(application, &QCoreApplication::aboutToQuit, application,
-                         [this, alive = std::weak_ptr<bool>(alive_)] {
-                             if (alive.lock()) (void)flush();
-                         });
-}
-
-JsonFilePreferencesStore::~JsonFilePreferencesStore() {
-    (void)flush();
-}
-
-FailureOr<void> JsonFilePreferencesStore::flush() {
-    if (!pending_) return {};
-    const auto written = persist();
-    pending_ = !written;
-    return written;
-}
-
-FailureOr<void> JsonFilePreferencesStore::changed() {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
-        pending_ = true;
-        return flush();
-    }
-    if (pending_) return {};
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        application,
-        [this, alive = std::weak_ptr<bool>(alive_)] {
-            if (alive.lock()) (void)flush();
-        },
-        Qt::QueuedConnection);
-    return {};
 }
 
 QString JsonFilePreferencesStore::defaultFilePath() {
@@ -66,7 +30,7 @@ void JsonFilePreferencesStore::load() {
     QFile file(filePath_);
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
-        keepAside(QStringLiteral("could not be read (") + file.errorString() + u')');
+        Console::writeLine(QStringLiteral("PreferencesStore: could not read %1: %2").arg(filePath_, file.errorString()));
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -74,23 +38,16 @@ void JsonFilePreferencesStore::load() {
     // The outer object is parsed unordered (its keys may be many); each value keeps its own order.
     const auto document = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (document.is_object()) {
-        for (const auto& [key, value] : document.items())
-            values_[fromStd(key)] = Json::parse(value.dump());
+        for (const auto& [key, value] : document.items()) values_[fromStd(key)] = Json::parse(value.dump());
         return;
     }
-    keepAside(QStringLiteral("is not a JSON object"));
-}
-
-void JsonFilePreferencesStore::keepAside(const QString& problem) {
     // Never overwrite what could not be read: keep it aside for a person to look at.
-    const QString aside =
-        filePath_ + QStringLiteral(".corrupt-") + isoDateTimeText(QDateTime::currentDateTime()).replace(u':', u'-');
+    const QString aside = filePath_ + QStringLiteral(".corrupt-") +
+                          isoDateTimeText(QDateTime::currentDateTime()).replace(u':', u'-');
     const bool moved = QFile::rename(filePath_, aside);
-    if (!moved) keptFile_ = filePath_ + u' ' + problem + QStringLiteral(" and is not overwritten");
-    Console::writeLine(
-        QStringLiteral("PreferencesStore: %1 %2; %3")
-            .arg(filePath_, problem,
-                 moved ? QStringLiteral("kept aside as ") + aside : QStringLiteral("it could not be moved aside")));
+    Console::writeLine(QStringLiteral("PreferencesStore: %1 is not a JSON object; %2")
+                           .arg(filePath_, moved ? QStringLiteral("kept aside as ") + aside
+                                                 : QStringLiteral("it could not be moved aside")));
 }
 
 const Json* JsonFilePreferencesStore::find(const QString& key) const {
@@ -137,58 +94,42 @@ FailureOr<void> JsonFilePreferencesStore::setString(const QString& key, const QS
     return put(key, toStd(value));
 }
 
-FailureOr<void> JsonFilePreferencesStore::setBool(const QString& key, bool value) {
-    return put(key, value);
-}
+FailureOr<void> JsonFilePreferencesStore::setBool(const QString& key, bool value) { return put(key, value); }
 
-FailureOr<void> JsonFilePreferencesStore::setInt(const QString& key, qint64 value) {
-    return put(key, value);
-}
+FailureOr<void> JsonFilePreferencesStore::setInt(const QString& key, qint64 value) { return put(key, value); }
 
-FailureOr<void> JsonFilePreferencesStore::setDouble(const QString& key, double value) {
-    return put(key, value);
-}
+FailureOr<void> JsonFilePreferencesStore::setDouble(const QString& key, double value) { return put(key, value); }
 
 FailureOr<void> JsonFilePreferencesStore::setStringList(const QString& key, const QStringList& value) {
     Json list = Json::array();
-    for (const auto& item : value)
-        list.push_back(toStd(item));
+    for (const auto& item : value) list.push_back(toStd(item));
     return put(key, std::move(list));
 }
 
-bool JsonFilePreferencesStore::containsKey(const QString& key) const {
-    return values_.count(key) > 0;
-}
+bool JsonFilePreferencesStore::containsKey(const QString& key) const { return values_.count(key) > 0; }
 
 QStringList JsonFilePreferencesStore::keys() const {
     QStringList list;
-    for (const auto& entry : values_)
-        list << entry.first;
+    for (const auto& entry : values_) list << entry.first;
     return list;
 }
 
 FailureOr<void> JsonFilePreferencesStore::remove(const QString& key) {
     if (values_.erase(key) == 0) return {};
-    return changed();
+    return persist();
 }
 
 FailureOr<void> JsonFilePreferencesStore::clear() {
     values_.clear();
-    return changed();
+    return persist();
 }
 
 FailureOr<void> JsonFilePreferencesStore::put(const QString& key, Json value) {
-    // A value stored again unchanged is no change: nothing is rewritten for it.
-    if (const Json* stored = find(key); stored && *stored == value && stored->type() == value.type()) return {};
     values_[key] = std::move(value);
-    return changed();
+    return persist();
 }
 
 FailureOr<void> JsonFilePreferencesStore::persist() const {
-    if (!keptFile_.isEmpty()) {
-        Console::writeLine(QStringLiteral("PreferencesStore: ") + keptFile_);
-        return GenericFailure(keptFile_);
-    }
     // Written entry by entry: the store may hold many keys, and inserting each into one Json is linear.
     std::string text = "{";
     bool first = true;

@@ -6,9 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 
 namespace morvik {
@@ -39,27 +37,13 @@ public:
     virtual FailureOr<void> clear() = 0;
 };
 
-// The store as one JSON object in a file, rewritten atomically. While an application object exists,
-// the changes made within one turn of the event loop are joined into one rewrite that runs in the next
-// turn (a drag of the window changes many keys many times); `flush` runs it now, and it also runs when
-// the application is about to quit and when the store is destroyed. A change then answers at once and
-// a failed rewrite is reported on the console, keeps the changes in memory and is tried again with the
-// next change. Without an application object every change is written through and answers with the
-// write's outcome. A file that cannot be read, or not as a JSON object, is moved aside
-// ("<file>.corrupt-<time>") and the store starts empty; one that cannot even be moved aside is never
-// overwritten (every write then fails).
+// The store as one JSON object in a file, rewritten atomically on every change. A file that cannot be
+// read as a JSON object is moved aside ("<file>.corrupt-<time>") and the store starts empty.
 class JsonFilePreferencesStore final : public PreferencesStore {
 public:
     using Writer = std::function<FailureOr<void>(const QString& path, const QByteArray& bytes)>;
 
     explicit JsonFilePreferencesStore(QString filePath, Writer writer = {});
-    ~JsonFilePreferencesStore() override;
-    JsonFilePreferencesStore(const JsonFilePreferencesStore&) = delete;
-    JsonFilePreferencesStore& operator=(const JsonFilePreferencesStore&) = delete;
-
-    // Runs the pending rewrite now; its failure is returned (and reported). Nothing pending: success.
-    FailureOr<void> flush();
-    bool hasPendingWrite() const { return pending_; }
 
     // The process-wide store in the application support folder ("preferences.json").
     static JsonFilePreferencesStore& instance();
@@ -86,21 +70,13 @@ public:
 
 private:
     void load();
-    void keepAside(const QString& problem);
     const Json* find(const QString& key) const;
     FailureOr<void> put(const QString& key, Json value);
-    // A change: written in the next turn of the event loop, or at once without an application object.
-    FailureOr<void> changed();
     FailureOr<void> persist() const;
 
     QString filePath_;
     Writer writer_;
     std::map<QString, Json> values_;
-    bool pending_ = false;
-    // Why the file must not be overwritten (it could not be read nor moved aside); empty when it may.
-    QString keptFile_;
-    // Lets a rewrite queued on the event loop see whether the store is still there.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace morvik

@@ -2,7 +2,6 @@
 #include "app/core/desktop/desktop_window_manager.h"
 
 #include "app/core/platform/preferences_store.h"
-#include "app/core/utils/atomic_file.h"
 #include "window_manager/qt_window_manager_plugin.h"
 
 #include "support/console_capture.h"
@@ -98,12 +97,7 @@ public:
     }
 
     TemporaryFolder folder;
-    int rewrites = 0;
-    JsonFilePreferencesStore store{folder.filePath("preferences.json"),
-                                   [this](const QString& path, const QByteArray& bytes) {
-                                       ++rewrites;
-                                       return writeFileAtomically(path, bytes);
-                                   }};
+    JsonFilePreferencesStore store{folder.filePath("preferences.json")};
     std::vector<int> exits;
     ConsoleCapture console;
 };
@@ -291,21 +285,6 @@ TEST_F(WindowEvents, PositionIsClampedAndStatesAreStoredAsTheyChange) {
     EXPECT_EQ(store.getBool("desktop.window.fullscreen"), true);
     memory->userFullScreen(false);
     EXPECT_EQ(store.getBool("desktop.window.fullscreen"), false);
-}
-
-TEST_F(WindowEvents, ADragRewritesThePreferencesOncePerTurnAndAnUnchangedStateNotAtAll) {
-    drainEvents();
-    rewrites = 0;
-    for (int step = 0; step < 100; ++step)
-        memory->userMove(100 + step, 50 + step);
-    EXPECT_EQ(rewrites, 0) << "nothing is written inside the turn of the events";
-    drainEvents();
-    EXPECT_EQ(rewrites, 1);
-    EXPECT_EQ(JsonFilePreferencesStore(store.filePath()).getDouble("desktop.window.x"), 199);
-
-    memory->userMove(199, 149);
-    drainEvents();
-    EXPECT_EQ(rewrites, 1) << "a move to where the window already is changes no key";
 }
 
 TEST_F(WindowEvents, RestoreLeavesFullScreenAndMaximisationAndStoresBothOff) {

@@ -3,13 +3,11 @@
 #include "app/core/utils/atomic_file.h"
 
 #include "support/console_capture.h"
-#include "support/event_loop.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 
 namespace morvik {
 namespace {
@@ -23,22 +21,18 @@ protected:
 TEST_F(PreferencesStoreTest, KeepsEachTypeApartAndAcrossARestart) {
     {
         JsonFilePreferencesStore store(path());
-        ASSERT_TRUE(
-            store.setString(QStringLiteral("name"), QStringLiteral("Greenwood \u0935\u093f\u0926\u094d\u092f\u093e")));
+        ASSERT_TRUE(store.setString(QStringLiteral("name"), QStringLiteral("Greenwood \u0935\u093f\u0926\u094d\u092f\u093e")));
         ASSERT_TRUE(store.setBool(QStringLiteral("remember_me"), false));
         ASSERT_TRUE(store.setInt(QStringLiteral("count"), 9007199254740993LL));
         ASSERT_TRUE(store.setDouble(QStringLiteral("ratio"), 5.0));
-        ASSERT_TRUE(
-            store.setStringList(QStringLiteral("recent"), {QStringLiteral("a"), QString(), QStringLiteral("c")}));
+        ASSERT_TRUE(store.setStringList(QStringLiteral("recent"), {QStringLiteral("a"), QString(), QStringLiteral("c")}));
     }
     JsonFilePreferencesStore reopened(path());
-    EXPECT_EQ(reopened.getString(QStringLiteral("name")),
-              QStringLiteral("Greenwood \u0935\u093f\u0926\u094d\u092f\u093e"));
+    EXPECT_EQ(reopened.getString(QStringLiteral("name")), QStringLiteral("Greenwood \u0935\u093f\u0926\u094d\u092f\u093e"));
     EXPECT_EQ(reopened.getBool(QStringLiteral("remember_me")), false);
     EXPECT_EQ(reopened.getInt(QStringLiteral("count")), 9007199254740993LL);
     EXPECT_EQ(reopened.getDouble(QStringLiteral("ratio")), 5.0);
-    EXPECT_EQ(reopened.getStringList(QStringLiteral("recent")),
-              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}));
+    EXPECT_EQ(reopened.getStringList(QStringLiteral("recent")), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}));
 
     // A read of another type gives nothing: 5.0 is a real, never an integer; a boolean is no text.
     EXPECT_FALSE(reopened.getInt(QStringLiteral("ratio")).has_value());
@@ -56,10 +50,8 @@ TEST_F(PreferencesStoreTest, ListsAndRemovesKeys) {
     ASSERT_TRUE(store.remove(QStringLiteral("a")));
     EXPECT_FALSE(store.containsKey(QStringLiteral("a")));
     ASSERT_TRUE(store.remove(QStringLiteral("never-there")));
-    ASSERT_TRUE(store.flush());
     EXPECT_EQ(JsonFilePreferencesStore(path()).keys(), QStringList{QStringLiteral("b")});
     ASSERT_TRUE(store.clear());
-    ASSERT_TRUE(store.flush());
     EXPECT_TRUE(JsonFilePreferencesStore(path()).keys().isEmpty());
 }
 
@@ -73,84 +65,15 @@ TEST_F(PreferencesStoreTest, AFailedRewriteLeavesTheOldFileAndKeepsTheChangeInMe
     testing::ConsoleCapture console;
     JsonFilePreferencesStore store(path(), [](const QString& target, const QByteArray& bytes) {
         // The rewrite fails midway through writing the temporary file.
-        return writeFileAtomically(target, bytes,
-                                   {[](AtomicWriteStep step) { return step != AtomicWriteStep::write; }});
+        return writeFileAtomically(target, bytes, {[](AtomicWriteStep step) { return step != AtomicWriteStep::write; }});
     });
-    ASSERT_TRUE(store.setString(QStringLiteral("theme"), QStringLiteral("dark"))) << "the change is made in memory";
-    const auto written = store.flush();
+    const auto written = store.setString(QStringLiteral("theme"), QStringLiteral("dark"));
     ASSERT_FALSE(written);
     EXPECT_TRUE(written.failure().message.startsWith(QStringLiteral("Could not write")));
     EXPECT_EQ(store.getString(QStringLiteral("theme")), QStringLiteral("dark"));
     EXPECT_EQ(folder.read(QStringLiteral("preferences.json")), before);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("preferences.json")})
-        << "no temporary file is left";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("preferences.json")}) << "no temporary file is left";
     EXPECT_EQ(console.matching(QStringLiteral("PreferencesStore: Could not write")).size(), 1);
-    EXPECT_TRUE(store.hasPendingWrite()) << "the change is written again with the next one";
-}
-
-// Counts the rewrites of the file.
-class CountedPreferencesStore : public PreferencesStoreTest {
-protected:
-    int rewrites = 0;
-    JsonFilePreferencesStore::Writer counting() {
-        return [this](const QString& target, const QByteArray& bytes) {
-            ++rewrites;
-            return writeFileAtomically(target, bytes);
-        };
-    }
-};
-
-TEST_F(CountedPreferencesStore, JoinsTheChangesOfOneTurnIntoOneRewriteInTheNext) {
-    JsonFilePreferencesStore store(path(), counting());
-    for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(store.setDouble(QStringLiteral("desktop.window.x"), 100.0 + i));
-    ASSERT_TRUE(store.setBool(QStringLiteral("desktop.window.maximized"), true));
-    ASSERT_TRUE(store.remove(QStringLiteral("absent")));
-    EXPECT_EQ(rewrites, 0);
-    EXPECT_FALSE(QFile::exists(path()));
-
-    testing::drainEvents();
-    EXPECT_EQ(rewrites, 1);
-    const JsonFilePreferencesStore reopened(path());
-    EXPECT_EQ(reopened.getDouble(QStringLiteral("desktop.window.x")), 109.0);
-    EXPECT_EQ(reopened.getBool(QStringLiteral("desktop.window.maximized")), true);
-
-    // The same values again change nothing; a value of another type is a change.
-    ASSERT_TRUE(store.setDouble(QStringLiteral("desktop.window.x"), 109.0));
-    ASSERT_TRUE(store.setBool(QStringLiteral("desktop.window.maximized"), true));
-    testing::drainEvents();
-    EXPECT_EQ(rewrites, 1);
-    ASSERT_TRUE(store.setInt(QStringLiteral("desktop.window.x"), 109));
-    testing::drainEvents();
-    EXPECT_EQ(rewrites, 2);
-    EXPECT_EQ(JsonFilePreferencesStore(path()).getInt(QStringLiteral("desktop.window.x")), 109);
-}
-
-TEST_F(CountedPreferencesStore, APendingChangeIsWrittenWhenTheStoreGoes) {
-    {
-        JsonFilePreferencesStore store(path(), counting());
-        ASSERT_TRUE(store.setString(QStringLiteral("theme"), QStringLiteral("dark")));
-        EXPECT_EQ(rewrites, 0);
-    }
-    EXPECT_EQ(rewrites, 1);
-    EXPECT_EQ(JsonFilePreferencesStore(path()).getString(QStringLiteral("theme")), QStringLiteral("dark"));
-}
-
-TEST_F(PreferencesStoreTest, AFileThatCannotBeReadIsKeptAsideNotOverwritten) {
-    // A folder where the file should be: it exists, but cannot be read as a file.
-    folder.write(QStringLiteral("preferences.json/note.txt"), "kept");
-    testing::ConsoleCapture console;
-    {
-        JsonFilePreferencesStore store(path());
-        EXPECT_TRUE(store.keys().isEmpty());
-        ASSERT_TRUE(store.setString(QStringLiteral("theme"), QStringLiteral("dark")));
-        ASSERT_TRUE(store.flush());
-    }
-    const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("preferences.json.corrupt-*")}, QDir::Dirs);
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(folder.read(aside[0] + QStringLiteral("/note.txt")), "kept");
-    EXPECT_EQ(JsonFilePreferencesStore(path()).getString(QStringLiteral("theme")), QStringLiteral("dark"));
-    EXPECT_EQ(console.matching(QStringLiteral("could not be read")).size(), 1);
 }
 
 TEST_F(PreferencesStoreTest, AFileThatIsNotAnObjectIsKeptAsideNotOverwritten) {
@@ -158,8 +81,7 @@ TEST_F(PreferencesStoreTest, AFileThatIsNotAnObjectIsKeptAsideNotOverwritten) {
     testing::ConsoleCapture console;
     JsonFilePreferencesStore store(path());
     EXPECT_TRUE(store.keys().isEmpty());
-    const QStringList aside =
-        QDir(folder.path()).entryList({QStringLiteral("preferences.json.corrupt-*")}, QDir::Files);
+    const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("preferences.json.corrupt-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(folder.read(aside[0]), "{\"theme\": \"dark\"");
     EXPECT_EQ(console.matching(QStringLiteral("kept aside as")).size(), 1);
