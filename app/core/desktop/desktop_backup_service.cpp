@@ -18,7 +18,6 @@
 #include "app/core/utils/json.h"
 #include "app/core/utils/uuid.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPromise>
 #include <QtCore/QTimer>
 
@@ -75,50 +74,6 @@ QString backupFileName(const QDateTime& createdAt, const QString& runId) {
         .arg(isoDateTimeText(createdAt).replace(QLatin1Char(':'), QLatin1Char('-')), runId);
 }
 
-// What the archive is made of: the rows of each table and the small entries, taken on the event loop
-// and handed over whole, so that encoding and compressing them needs nothing that the loop changes.
-struct ArchiveContent {
-    std::vector<std::pair<QString, Json>> tables; // "database/<table>.json" and its rows
-    std::vector<ZipEntry> others;                 // settings, school profile, media metadata
-    Json manifest;                                // without its "integrity"
-};
-
-struct CompressedArchive {
-    QByteArray bytes;
-    QString digest;
-    // libzip's reason when the archive could not be made (and then no bytes).
-    QString compressionError;
-};
-
-// Encodes every entry, digests it, adds the manifest and compresses the archive: pure work on its own
-// copy, run away from the event loop; it writes nothing to the console itself.
-FailureOr<CompressedArchive> compressArchive(const ArchiveContent& content) {
-    try {
-        std::vector<ZipEntry> entries;
-        entries.reserve(content.tables.size() + content.others.size() + 1);
-        Json integrity = Json::object();
-        const auto add = [&](const QString& name, QByteArray bytes) {
-            integrity[toStd(name)] = toStd(backupDigest(bytes));
-            entries.push_back(ZipEntry{name, std::move(bytes)});
-        };
-        for (const auto& [name, rows] : content.tables)
-            add(name, utf8Json(rows));
-        for (const ZipEntry& entry : content.others)
-            add(entry.name, entry.bytes);
-        // The manifest lists the entries before it; it is itself not digested.
-        Json manifest = content.manifest;
-        manifest["integrity"] = std::move(integrity);
-        entries.push_back(ZipEntry{QStringLiteral("manifest.json"), utf8Json(manifest, 2)});
-
-        auto archive = buildZipArchive(entries);
-        if (!archive) return CompressedArchive{{}, {}, archive.failure().message};
-        const QString digest = backupDigest(*archive);
-        return CompressedArchive{std::move(*archive), digest, {}};
-    } catch (const std::exception& error) {
-        return GenericFailure(QString::fromUtf8(error.what()));
-    }
-}
-
 struct BackupServices {
     LocalDatabase& database;
     NativeFileManager& files;
@@ -150,11 +105,8 @@ private:
 
     // An error thrown by a step (an encoder's, an allocation's) ends the run as a failure.
     void guarded(Step step) {
-        guarded([this, step] { (this->*step)(); });
-    }
-    template <class Body> void guarded(const Body& body) {
         try {
-            body();
+            (this->*step)();
         } catch (const std::exception& error) {
             fail(QString::fromUtf8(error.what()));
         }
@@ -183,9 +135,9 @@ private:
         const auto& tables = backedUpTables();
         const LocalEntityType table = tables[tablesDone_];
         const QString name = localEntityTypeName(table);
-        Json rows = everyLiveRow(services_.database, table);
+        const QByteArray rows = utf8Json(everyLiveRow(services_.database, table));
         if (table == LocalEntityType::schoolProfile) schoolProfile_ = rows;
-        content_.tables.emplace_back(QStringLiteral("database/%1.json").arg(name), std::move(rows));
+        add(QStringLiteral("database/%1.json").arg(name), rows);
         collections_.push_back(toStd(name));
 
         ++tablesDone_;
@@ -194,45 +146,30 @@ private:
     }
 
     void writeArchive() {
-        content_.others.push_back(ZipEntry{
-            QStringLiteral("settings/settings.json"),
-            utf8Json(services_.storage.getJson(QStringLiteral("settings.snapshot")).value_or(Json::object()))});
+        add(QStringLiteral("settings/settings.json"),
+            utf8Json(services_.storage.getJson(QStringLiteral("settings.snapshot")).value_or(Json::object())));
         report(0.65);
-        content_.others.push_back(ZipEntry{QStringLiteral("school/profile.json"), utf8Json(schoolProfile_)});
+        add(QStringLiteral("school/profile.json"), schoolProfile_);
         report(0.72);
         const Json noMedia{{"entries", Json::array()}, {"exportedAt", timeText(createdAt_)}};
-        content_.others.push_back(
-            ZipEntry{QStringLiteral("media/metadata.json"),
-                     utf8Json(services_.storage.getJson(QStringLiteral("media.metadata")).value_or(noMedia))});
+        add(QStringLiteral("media/metadata.json"),
+            utf8Json(services_.storage.getJson(QStringLiteral("media.metadata")).value_or(noMedia)));
         report(0.8);
-        content_.manifest = manifest();
+        // The manifest lists the entries before it; it is itself not digested.
+        entries_.push_back(ZipEntry{QStringLiteral("manifest.json"), utf8Json(manifest(), 2)});
+        report(0.85);
 
-        // The rows are encoded and compressed on a worker; the window stays responsive meanwhile.
-        const auto compressing = QtConcurrent::run(compressArchive, std::move(content_));
-        content_ = {};
-        whenFinished<FailureOr<CompressedArchive>>(
-            compressing, steps_, [self = shared_from_this()](const QFuture<FailureOr<CompressedArchive>>& done) {
-                self->guarded([&self, &done] { self->storeArchive(done); });
-            });
-    }
-
-    void storeArchive(const QFuture<FailureOr<CompressedArchive>>& done) {
-        const auto finished = futureOutcome(done);
-        if (!finished) return fail(finished.failure().message);
-        const FailureOr<CompressedArchive>& compressed = finished.value();
-        if (!compressed) return fail(compressed.failure().message);
-        if (!compressed->compressionError.isEmpty()) {
-            Console::writeLine(QStringLiteral("DesktopBackupService compression failed: ") +
-                               compressed->compressionError);
+        auto archive = buildZipArchive(entries_);
+        entries_.clear();
+        if (!archive) {
+            Console::writeLine(QStringLiteral("DesktopBackupService compression failed: ") + archive.failure().message);
             return fail(QStringLiteral("Failed to compress backup archive"));
         }
-        report(0.85);
-        const QByteArray& archive = compressed->bytes;
-        const QString& digest = compressed->digest;
-        const qint64 sizeBytes = archive.size();
+        const QString digest = backupDigest(*archive);
+        const qint64 sizeBytes = archive->size();
         report(0.92);
 
-        const auto path = services_.files.writeBackup(fileName_, archive);
+        const auto path = services_.files.writeBackup(fileName_, *archive);
         if (!path) return fail(path.failure().message);
         if (const auto indexed = addToIndex(*path, sizeBytes, digest); !indexed) return fail(indexed.failure().message);
         const auto completed = services_.storage.setJson(DesktopBackupService::checkpointKey(),
@@ -254,6 +191,11 @@ private:
                            });
     }
 
+    void add(const QString& name, QByteArray bytes) {
+        integrity_[toStd(name)] = toStd(backupDigest(bytes));
+        entries_.push_back(ZipEntry{name, std::move(bytes)});
+    }
+
     Json manifest() const {
         return Json{{"formatVersion", DesktopBackupService::formatVersion},
                     {"minCompatibleVersion", 1},
@@ -262,7 +204,8 @@ private:
                     {"label", "manual"},
                     {"schoolId", ""},
                     {"platform", toStd(runningPlatformLabel())},
-                    {"collections", collections_}};
+                    {"collections", collections_},
+                    {"integrity", integrity_}};
     }
 
     // The new archive goes first; an index that cannot be read starts afresh, but one whose items are
@@ -328,9 +271,10 @@ private:
     QDateTime createdAt_;
     QString fileName_;
     std::size_t tablesDone_ = 0;
-    ArchiveContent content_;
+    std::vector<ZipEntry> entries_;
+    Json integrity_ = Json::object();
     Json collections_ = Json::array();
-    Json schoolProfile_ = Json::array();
+    QByteArray schoolProfile_;
 };
 
 } // namespace

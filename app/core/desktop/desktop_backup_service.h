@@ -55,9 +55,8 @@ public:
     // once; the task follows the run's progress and fails with the run's message when it fails.
     QString createBackupInBackground();
 
-    // Runs one backup: the tables are read on the event loop, one per turn, and encoded, digested and
-    // compressed on a worker thread, so that the window stays responsive; each step's fraction is
-    // reported on the event loop. A token already cancelled stops the run before its next table.
+    // Runs one backup on the event loop, one table per turn so that the window stays responsive, and
+    // reports each step's fraction. A token already cancelled stops the run before its next table.
     // The future never holds an error: every failure is a failed result.
     QFuture<BackupResult> createBackup(DesktopCancelToken cancelToken = {}, BackupProgressCallback onProgress = {});
 
