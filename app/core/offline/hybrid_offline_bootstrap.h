@@ -4,7 +4,6 @@
 #include "app/core/offline/connectivity/connectivity_source.h"
 #include "app/core/offline/platform_capabilities.h"
 #include "app/core/async/set_once.h"
-#include "app/core/async/set_once.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QObject>

@@ -3,7 +3,6 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/files/backup_digest.h"
-#include "app/core/files/backup_digest.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_notification_service.h"
 #include "app/core/desktop/desktop_operation_history.h"
