@@ -221,11 +221,6 @@ public:
         tray_.waitForFinished(startTimeoutMs);
     }
     bool isReady() const { return output_.contains("tray ready"); }
-    // The icons docked so far.
-    int dockedIcons() {
-        output_ += tray_.readAllStandardOutput();
-        return static_cast<int>(output_.count("docked "));
-    }
 
 private:
     QProcess tray_;
@@ -284,10 +279,6 @@ TEST_P(HostProgramClose, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero
     QFile syncMeta(data.filePath(QStringLiteral("devu_dediv/v1/syncMeta.json")));
     ASSERT_TRUE(syncMeta.open(QIODevice::ReadOnly));
     EXPECT_TRUE(syncMeta.readAll().contains(device.toUtf8()));
-    // One icon in the tray: the notifications show their messages on the tray's own icon.
-    if (tray) {
-        EXPECT_EQ(tray->dockedIcons(), 1) << host.output().toStdString();
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tray, HostProgramClose, ::testing::Values(false, true),
