@@ -13,7 +13,7 @@
 #include "app/core/desktop/native_path_resolver.h"
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/files/safe_file_io.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/utils/console.h"
 
 #include <QtCore/QCoreApplication>

@@ -5,7 +5,7 @@
 #include "app/main/boot_sequence.h"
 #include "app/main/morvik_school_erp_app.h"
 
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/state/provider_container.h"
 
 #include "morvik/platform/engine_context.h"

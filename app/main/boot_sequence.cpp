@@ -5,7 +5,7 @@
 #include "app/core/errors/runtime_error_logging.h"
 
 #include "app/core/config/app_environment.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/services/app_log.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"

@@ -5,7 +5,7 @@
 
 #include "app/core/desktop/application_desktop.h"
 #include "app/core/master_data/master_data_service.h"
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/core/services/communication/fcm_background_handler.h"

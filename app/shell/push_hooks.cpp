@@ -1,7 +1,7 @@
 #include "app/shell/push_hooks.h"
 
 #include "app/core/router/app_router_provider.h"
-#include "app/core/services/communication/fcm_providers.h"
+#include "app/core/services/communication/push_providers.h"
 #include "app/core/utils/console.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 
@@ -13,7 +13,7 @@ namespace morvik {
 
 namespace {
 
-FcmService::MessageCallback openNotifications(ProviderContainer& container) {
+PushService::MessageCallback openNotifications(ProviderContainer& container) {
     return [&container](const PushMessage&) {
         container.read(appRouterProvider)->go(QStringLiteral("/dashboard/notifications"));
     };
@@ -30,7 +30,7 @@ void printForegroundMessage(const PushMessage& message) {
     Console::writeLine(QStringLiteral("FCM foreground: ") + shown);
 }
 
-void registerUser(FcmService& service, const SignedInUser& user) {
+void registerUser(PushService& service, const SignedInUser& user) {
     const std::optional<QString> schoolId = user.schoolId.isEmpty() ? std::nullopt : std::optional(user.schoolId);
     if (const auto& token = service.currentToken(); token && !token->isEmpty())
         service.saveTokenToDatabase(*token, user.roleName, schoolId);
@@ -40,7 +40,7 @@ void registerUser(FcmService& service, const SignedInUser& user) {
 } // namespace
 
 QFuture<void> setupPushAtStart(ProviderContainer& container) {
-    const auto service = container.read(fcmServiceProvider);
+    const auto service = container.read(pushServiceProvider);
     service->initialize(openNotifications(container), printForegroundMessage);
     const AuthState state = container.read(authProvider);
     if (state.isAuthenticated() && service->currentToken() && !service->currentToken()->isEmpty()) {
@@ -51,7 +51,7 @@ QFuture<void> setupPushAtStart(ProviderContainer& container) {
 }
 
 QFuture<void> bindPushToSignedInUser(ProviderContainer& container, const SignedInUser& user) {
-    const auto service = container.read(fcmServiceProvider);
+    const auto service = container.read(pushServiceProvider);
     if (!service->isInitialized()) service->initialize(openNotifications(container));
     registerUser(*service, user);
     return QtFuture::makeReadyFuture();

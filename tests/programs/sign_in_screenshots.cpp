@@ -4,8 +4,8 @@
 //   and an answer in the error snack bar) and unauthorized_<theme>.png for the light and dark themes, and
 //   splash.png.
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/platform/platform_providers.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/animation_policy.h"
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     services.scheduler = &scheduler;
     services.preferences = &preferences;
     services.sessionFolder = folder.path();
-    ProviderContainer container({firebaseAuthInstanceProvider.overrideWithValue(&authentication),
-                                 firebaseFirestoreInstanceProvider.overrideWithValue(
+    ProviderContainer container({authenticationProvider.overrideWithValue(&authentication),
+                                 documentDatabaseProvider.overrideWithValue(
                                      std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>())),
                                  authNotifierServicesProvider.overrideWithValue(services),
                                  appRouterProvider.overrideWith([](Ref&) {

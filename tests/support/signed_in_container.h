@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/platform/platform_providers.h"
-#include "app/core/platform/preferences_providers.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/plugins/preferences_providers.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/domain/auth_repository.h"
@@ -65,8 +65,8 @@ protected:
         services.sessionFolder = folder_.path();
         overrides.insert(overrides.begin(), {
                                                 preferencesStoreProvider.overrideWithValue(&preferences_),
-                                                firebaseAuthInstanceProvider.overrideWithValue(nullptr),
-                                                firebaseFirestoreInstanceProvider.overrideWithValue(documents_),
+                                                authenticationProvider.overrideWithValue(nullptr),
+                                                documentDatabaseProvider.overrideWithValue(documents_),
                                                 authRepositoryProvider.overrideWithValue(repository_),
                                                 authNotifierServicesProvider.overrideWithValue(services),
                                             });

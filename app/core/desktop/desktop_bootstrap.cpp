@@ -27,7 +27,7 @@
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/desktop/platform_service.h"
 #include "app/core/files/safe_file_io.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"

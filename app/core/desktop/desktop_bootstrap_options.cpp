@@ -3,7 +3,7 @@
 #include "app/core/cache/app_cache.h"
 #include "app/core/desktop/desktop_startup_manager.h"
 #include "app/core/desktop/native_path_resolver.h"
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/utils/clock.h"
 

@@ -1,7 +1,7 @@
 #include "app/core/desktop/desktop_preferences.h"
 
 #include "app/core/desktop/native_storage_provider.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/utils/json.h"
 
 namespace morvik {

@@ -1,7 +1,7 @@
 #include "app/core/desktop/desktop_window_manager.h"
 
 #include "app/core/async/future_outcome.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/stack_trace.h"
 

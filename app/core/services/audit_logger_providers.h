@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/services/audit_logger.h"
 #include "app/core/state/provider_container.h"
 
@@ -12,7 +12,7 @@ namespace morvik {
 // The audit trail over the document database of the default cloud app; null while it is not open.
 inline const auto auditLoggerProvider = Provider<std::shared_ptr<AuditLogger>>(
     [](Ref& ref) -> std::shared_ptr<AuditLogger> {
-        const auto database = ref.watch(firebaseFirestoreInstanceProvider);
+        const auto database = ref.watch(documentDatabaseProvider);
         return database ? std::make_shared<AuditLogger>(*database) : nullptr;
     },
     "auditLoggerProvider");

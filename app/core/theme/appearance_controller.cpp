@@ -1,6 +1,6 @@
 #include "app/core/theme/appearance_controller.h"
 
-#include "app/core/platform/preferences_providers.h"
+#include "app/core/plugins/preferences_providers.h"
 #include "app/core/services/app_log.h"
 #include "app/core/state/provider_container.h"
 

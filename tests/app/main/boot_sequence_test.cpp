@@ -2,7 +2,7 @@
 
 #include "boot_doubles.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"

@@ -1,6 +1,6 @@
 #include "app/core/offline/maintenance/offline_attachment_queue.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/services/enterprise/enterprise_logger.h"
 
 namespace morvik {

@@ -1,6 +1,6 @@
 #include "app/core/services/enterprise/preferences_opener.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 
 namespace morvik {
 

@@ -7,14 +7,14 @@ namespace morvik {
 
 const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider(
     [](Ref& ref) -> std::shared_ptr<AuthRepository> {
-        return std::make_shared<AuthRepositoryImpl>(ref.watch(firebaseAuthInstanceProvider),
-                                                    ref.watch(firebaseFirestoreInstanceProvider));
+        return std::make_shared<AuthRepositoryImpl>(ref.watch(authenticationProvider),
+                                                    ref.watch(documentDatabaseProvider));
     },
     "authRepositoryProvider");
 
 const Provider<std::shared_ptr<TenantMembershipRepository>> tenantMembershipRepositoryProvider(
     [](Ref& ref) -> std::shared_ptr<TenantMembershipRepository> {
-        return std::make_shared<TenantMembershipRepositoryImpl>(ref.watch(firebaseFirestoreInstanceProvider));
+        return std::make_shared<TenantMembershipRepositoryImpl>(ref.watch(documentDatabaseProvider));
     },
     "tenantMembershipRepositoryProvider");
 

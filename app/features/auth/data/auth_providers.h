@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/auth/domain/auth_repository.h"
 #include "app/features/auth/domain/tenant_membership_repository.h"

@@ -1,6 +1,6 @@
 #include "app/features/auth/data/local_auth_session_store.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/utils/atomic_file.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"

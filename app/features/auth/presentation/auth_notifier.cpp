@@ -3,7 +3,7 @@
 #include "app/core/cache/app_cache.h"
 #include "app/core/cache/memory_cache.h"
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/platform/preferences_providers.h"
+#include "app/core/plugins/preferences_providers.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/sync/sync_manager.h"
@@ -276,7 +276,7 @@ std::optional<QString> AuthNotifier::signIn(const QString& email, const QString&
     }
     trace(QStringLiteral("signIn SUCCESS uid=") + user.uid + QStringLiteral(" rememberMe=") + flagText(rememberMe) +
           QStringLiteral(" schoolId=") + optionalText(user.schoolId) + QStringLiteral(" → persist"));
-    if (Authentication* authentication = ref().read(firebaseAuthInstanceProvider)) (void)authentication->getIdToken();
+    if (Authentication* authentication = ref().read(authenticationProvider)) (void)authentication->getIdToken();
 
     signedOut_ = false;
     restoreCompleted_ = true;

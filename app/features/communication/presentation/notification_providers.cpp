@@ -1,6 +1,6 @@
 #include "app/features/communication/presentation/notification_providers.h"
 
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 
 namespace morvik {
@@ -40,7 +40,7 @@ ListenerRegistration watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sin
         sink.add(0);
         return {};
     }
-    const std::shared_ptr<DocumentDatabase> documents = ref.watch(firebaseFirestoreInstanceProvider);
+    const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
     if (!documents) {
         sink.add(ServerFailure(QStringLiteral("The document database is not available")));
         return {};

@@ -1,6 +1,6 @@
 #include "app/features/saas/data/tenant_deployment_settings.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/features/saas/domain/saas_records.h"
 
 namespace morvik {

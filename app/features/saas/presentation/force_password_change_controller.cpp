@@ -1,6 +1,6 @@
 #include "app/features/saas/presentation/force_password_change_controller.h"
 
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/router/app_routes.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
@@ -24,7 +24,7 @@ std::optional<QString> ForcePasswordChangeController::confirmationError(const QS
 ForcePasswordChangeController::ForcePasswordChangeController(ProviderContainer& container) : container_(container) {}
 
 FailureOr<QString> ForcePasswordChangeController::save(const QString& newPassword) {
-    Authentication* authentication = container_.read(firebaseAuthInstanceProvider);
+    Authentication* authentication = container_.read(authenticationProvider);
     if (!authentication || !authentication->currentUser())
         return ServerFailure(QStringLiteral("Exception: Not signed in"));
     const QString uid = authentication->currentUser()->uid;

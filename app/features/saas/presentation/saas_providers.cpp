@@ -7,7 +7,7 @@
 namespace morvik {
 
 std::shared_ptr<SaasRepository> makeSaasRepository(Ref& ref) {
-    auto documents = ref.watch(firebaseFirestoreInstanceProvider);
+    auto documents = ref.watch(documentDatabaseProvider);
     if (!documents) return nullptr;
     return std::make_shared<SaasRepository>(std::move(documents), std::make_shared<SystemClock>(), newUuidV4);
 }

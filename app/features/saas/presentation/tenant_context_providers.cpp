@@ -42,7 +42,7 @@ TenantAuthView currentTenantAuthView(Ref& ref) {
 }
 
 TenantContextSources defaultTenantContextSources(Ref& ref) {
-    auto documents = ref.read(firebaseFirestoreInstanceProvider);
+    auto documents = ref.read(documentDatabaseProvider);
     const AuthNotifierServices services = ref.read(authNotifierServicesProvider);
     auto store = std::make_shared<LocalAuthSessionStore>(services.preferences, services.sessionFolder, *services.clock);
     return TenantContextSources{

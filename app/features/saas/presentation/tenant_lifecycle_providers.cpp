@@ -1,7 +1,7 @@
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
 
-#include "app/core/platform/platform_providers.h"
-#include "app/core/platform/preferences_providers.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/plugins/preferences_providers.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/saas/data/secondary_auth_service.h"
@@ -17,7 +17,7 @@ TenantDeploymentSettings currentTenantDeploymentSettings(Ref& ref) {
 }
 
 std::shared_ptr<TenantLifecycleService> makeTenantLifecycleService(Ref& ref) {
-    auto documents = ref.watch(firebaseFirestoreInstanceProvider);
+    auto documents = ref.watch(documentDatabaseProvider);
     if (!documents) return nullptr;
     PluginRegistry* plugins = ref.watch(pluginRegistryProvider);
     auto secondaryAuth = std::make_shared<SecondaryAuthService>([plugins]() -> PlatformResult<Authentication*> {
@@ -28,7 +28,7 @@ std::shared_ptr<TenantLifecycleService> makeTenantLifecycleService(Ref& ref) {
         return plugin->instance(SecondaryAuthService::appName);
     });
     return std::make_shared<TenantLifecycleService>(TenantLifecycleService::Dependencies{
-        std::move(documents), ref.watch(firebaseAuthInstanceProvider), std::move(secondaryAuth),
+        std::move(documents), ref.watch(authenticationProvider), std::move(secondaryAuth),
         ref.watch(tenantDeploymentSettingsProvider), std::make_shared<SystemClock>(), newUuidV4});
 }
 

@@ -1,6 +1,6 @@
 #include "app/features/search/presentation/global_search_providers.h"
 
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/features/search/data/global_search_service.h"
@@ -11,7 +11,7 @@ ListenerRegistration watchGlobalSearchResults(Ref& ref, const QString& query,
                                               StreamSink<std::vector<StudentSearchHit>> sink) {
     const AuthState auth = ref.watch(authProvider);
     const std::optional<QString> schoolId = ref.watch(effectiveSchoolIdProvider);
-    const std::shared_ptr<DocumentDatabase> documents = ref.watch(firebaseFirestoreInstanceProvider);
+    const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
     if (!documents) {
         sink.add(ServerFailure(QStringLiteral("The document database is not available")));
         return {};

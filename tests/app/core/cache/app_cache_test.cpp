@@ -1,7 +1,7 @@
 #include "app/core/cache/app_cache.h"
 
 #include "app/core/cache/cache_keys.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 
 #include "support/console_capture.h"
 #include "support/temporary_folder.h"

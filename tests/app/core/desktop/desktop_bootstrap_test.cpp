@@ -14,7 +14,7 @@
 #include "app/core/async/future_outcome.h"
 #include "app/core/desktop/launch_at_login.h"
 #include "app/core/desktop/native_storage_provider.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/sync/sync_manager.h"

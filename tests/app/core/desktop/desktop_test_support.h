@@ -4,7 +4,7 @@
 #include "app/core/desktop/folder_lookup.h"
 #include "app/core/desktop/native_path_resolver.h"
 #include "app/core/desktop/native_storage_provider.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 
 #include "support/temporary_folder.h"
 

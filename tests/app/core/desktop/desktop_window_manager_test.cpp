@@ -1,7 +1,7 @@
 // The main window's manager over the in-memory window and over the real Qt plugin on a widget.
 #include "app/core/desktop/desktop_window_manager.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "window_manager/qt_window_manager_plugin.h"
 
 #include "support/console_capture.h"

@@ -95,7 +95,7 @@ TEST(AuditLogsStreamProvider, ReadsTheSchoolsTrailThroughTheDefaultDatabase) {
     auto database = std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
     ASSERT_TRUE(AuditLogger(*database).log(QStringLiteral("fees.collected"), QStringLiteral("Receipt 12"), QStringLiteral("fees"),
                                            QStringLiteral("accountant"), QStringLiteral("s1"), QStringLiteral("u1")));
-    ProviderContainer container({firebaseFirestoreInstanceProvider.overrideWithValue(database)});
+    ProviderContainer container({documentDatabaseProvider.overrideWithValue(database)});
     const auto logs = container.read(auditLogsStreamProvider(QStringLiteral("s1")));
     ASSERT_TRUE(logs.hasValue());
     ASSERT_EQ(logs.value().size(), 1u);
@@ -104,7 +104,7 @@ TEST(AuditLogsStreamProvider, ReadsTheSchoolsTrailThroughTheDefaultDatabase) {
 }
 
 TEST(AuditLogsStreamProvider, WithoutADatabaseGivesAnError) {
-    ProviderContainer container({firebaseFirestoreInstanceProvider.overrideWithValue(std::shared_ptr<DocumentDatabase>())});
+    ProviderContainer container({documentDatabaseProvider.overrideWithValue(std::shared_ptr<DocumentDatabase>())});
     const auto logs = container.read(auditLogsStreamProvider(QStringLiteral("s1")));
     ASSERT_TRUE(logs.hasError());
     EXPECT_EQ(logs.failure().message, QStringLiteral("The document database is not available"));

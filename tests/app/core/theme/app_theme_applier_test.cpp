@@ -1,6 +1,6 @@
 #include "app/core/theme/app_theme_applier.h"
 
-#include "app/core/platform/preferences_providers.h"
+#include "app/core/plugins/preferences_providers.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/appearance_binding.h"

@@ -1,6 +1,6 @@
 #include "app/core/theme/appearance_controller.h"
 
-#include "app/core/platform/preferences_providers.h"
+#include "app/core/plugins/preferences_providers.h"
 #include "app/core/theme/appearance_providers.h"
 #include "support/console_capture.h"
 #include "support/temporary_folder.h"

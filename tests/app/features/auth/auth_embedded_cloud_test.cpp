@@ -1,6 +1,6 @@
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/platform/platform_providers.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 
 #include "cloud_core/embedded_cloud.h"

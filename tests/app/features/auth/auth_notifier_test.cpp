@@ -1,7 +1,7 @@
 #include "app/features/auth/presentation/auth_notifier.h"
 
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/auth_repository_impl.h"
 #include "app/shell/auth_root_binding.h"
@@ -97,8 +97,8 @@ protected:
         services.sessionFolder = folder.path();
         services.isOnline = [this] { return online; };
         services.clearSchoolCaches = [this](const QString& schoolId) { clearedCaches.append(schoolId); };
-        std::vector<ProviderOverride> overrides{firebaseAuthInstanceProvider.overrideWithValue(&authentication),
-                                                firebaseFirestoreInstanceProvider.overrideWithValue(database),
+        std::vector<ProviderOverride> overrides{authenticationProvider.overrideWithValue(&authentication),
+                                                documentDatabaseProvider.overrideWithValue(database),
                                                 authNotifierServicesProvider.overrideWithValue(services)};
         if (slowRepository) overrides.push_back(authRepositoryProvider.overrideWithValue(slowRepository));
         container = std::make_unique<ProviderContainer>(std::move(overrides));

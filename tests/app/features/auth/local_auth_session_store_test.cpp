@@ -1,6 +1,6 @@
 #include "app/features/auth/data/local_auth_session_store.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "support/console_capture.h"
 #include "support/temporary_folder.h"
 

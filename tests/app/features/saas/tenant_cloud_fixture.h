@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/platform/platform_providers.h"
-#include "app/core/platform/preferences_providers.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/plugins/preferences_providers.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/utils/clock.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/data/secondary_auth_service.h"

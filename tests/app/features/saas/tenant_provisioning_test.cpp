@@ -7,7 +7,7 @@
 #include "app/features/saas/domain/tenant_provisioning.h"
 #include "app/features/saas/domain/tenant_role_templates.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/session/app_permission.h"
 
 #include "support/temporary_folder.h"

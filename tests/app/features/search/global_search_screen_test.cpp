@@ -1,6 +1,6 @@
 #include "app/features/search/presentation/global_search_screen.h"
 
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/shell/dashboard/app_top_bar.h"
@@ -55,7 +55,7 @@ protected:
     void putStudent(const QString& id, const QString& firstName, const QString& schoolId, DocumentMap more = {}) {
         more.set(QStringLiteral("firstName"), firstName);
         more.set(QStringLiteral("schoolId"), schoolId);
-        const auto documents = environment.container().read(firebaseFirestoreInstanceProvider);
+        const auto documents = environment.container().read(documentDatabaseProvider);
         ASSERT_TRUE(documents->collection(QStringLiteral("students")).doc(id).set(more));
     }
 

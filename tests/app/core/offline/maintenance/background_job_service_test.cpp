@@ -1,6 +1,6 @@
 #include "app/core/offline/maintenance/background_job_service.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/services/app_log.h"
 #include "app/core/services/enterprise/enterprise_config.h"
 #include "app/core/services/enterprise/enterprise_logger.h"

@@ -5,7 +5,7 @@
 #include "app/core/offline/sync/sync_test_doubles.h"
 
 #include "app/core/offline/store/file_local_database.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/sync/background_sync_scheduler.h"
 #include "app/core/offline/sync/device_identity.h"

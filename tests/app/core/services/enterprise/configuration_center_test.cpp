@@ -1,6 +1,6 @@
 #include "app/core/services/enterprise/configuration_center.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/services/enterprise/enterprise_config.h"
 #include "app/core/services/enterprise/storage_adapter_registry.h"
 

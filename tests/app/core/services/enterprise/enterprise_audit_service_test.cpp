@@ -1,6 +1,6 @@
 #include "app/core/services/enterprise/enterprise_audit_service.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 
 #include "support/temporary_folder.h"
 

@@ -1,6 +1,6 @@
 #include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/services/app_log.h"
 #include "app/core/services/enterprise/configuration_center.h"
 #include "app/core/services/enterprise/device_registry.h"

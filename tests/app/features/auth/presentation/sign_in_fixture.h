@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/auth_repository_impl.h"
 #include "app/features/auth/data/local_auth_session_store.h"
@@ -79,8 +79,8 @@ protected:
         services.preferences = &preferences;
         services.sessionFolder = folder.path();
         services.isOnline = [] { return true; };
-        std::vector<ProviderOverride> overrides{firebaseAuthInstanceProvider.overrideWithValue(&authentication),
-                                                firebaseFirestoreInstanceProvider.overrideWithValue(database),
+        std::vector<ProviderOverride> overrides{authenticationProvider.overrideWithValue(&authentication),
+                                                documentDatabaseProvider.overrideWithValue(database),
                                                 authNotifierServicesProvider.overrideWithValue(services),
                                                 authRepositoryProvider.overrideWithValue(repository)};
         for (ProviderOverride& replacement : extra)

@@ -1,4 +1,4 @@
-#include "app/core/services/communication/fcm_service.h"
+#include "app/core/services/communication/push_service.h"
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/utils/console.h"
@@ -84,16 +84,16 @@ void valueOrThrow(PlatformResult<void> result) {
 
 } // namespace
 
-FcmService::FcmService(FcmServiceClients clients, QObject* parent) : QObject(parent), clients_(std::move(clients)) {
+PushService::PushService(PushServiceClients clients, QObject* parent) : QObject(parent), clients_(std::move(clients)) {
     if (!clients_.delays) {
         ownDelays_ = std::make_unique<QtDelayScheduler>();
         clients_.delays = ownDelays_.get();
     }
 }
 
-FcmService::~FcmService() = default;
+PushService::~PushService() = default;
 
-void FcmService::initialize(MessageCallback onOpen, MessageCallback onForeground) {
+void PushService::initialize(MessageCallback onOpen, MessageCallback onForeground) {
     if (initialized_) return;
     if (onForeground) onForeground_ = std::move(onForeground);
     onOpen_ = std::move(onOpen);
@@ -105,7 +105,7 @@ void FcmService::initialize(MessageCallback onOpen, MessageCallback onForeground
     }
 }
 
-void FcmService::runInitialization() {
+void PushService::runInitialization() {
     if (!clients_.cloudAppExists || !clients_.cloudAppExists()) return;
     if (!clients_.push) throw std::runtime_error("no push client is registered");
     if (const auto database = clients_.database ? clients_.database() : nullptr) {
@@ -135,7 +135,7 @@ void FcmService::runInitialization() {
 
 // Listeners are attached once, however often an unfinished initialisation is retried, so no
 // message is stored twice.
-void FcmService::attachListeners() {
+void PushService::attachListeners() {
     if (listening_) return;
     listening_ = true;
     PushMessagingPlugin* push = clients_.push.get();
@@ -154,7 +154,7 @@ void FcmService::attachListeners() {
     });
 }
 
-std::optional<QString> FcmService::safeGetToken() {
+std::optional<QString> PushService::safeGetToken() {
     const auto token = clients_.push->getToken();
     if (!token) {
         Console::writeLine(QStringLiteral("[FCM] getToken failed: ") + token.error().message());
@@ -163,13 +163,13 @@ std::optional<QString> FcmService::safeGetToken() {
     return *token;
 }
 
-std::optional<QString> FcmService::signedInUid() const {
+std::optional<QString> PushService::signedInUid() const {
     Authentication* auth = clients_.authentication ? clients_.authentication() : nullptr;
     if (!auth || !auth->currentUser()) return std::nullopt;
     return auth->currentUser()->uid;
 }
 
-void FcmService::saveTokenToDatabase(const QString& token, const std::optional<QString>& role,
+void PushService::saveTokenToDatabase(const QString& token, const std::optional<QString>& role,
                                      const std::optional<QString>& schoolId) {
     try {
         const auto uid = signedInUid();
@@ -194,7 +194,7 @@ void FcmService::saveTokenToDatabase(const QString& token, const std::optional<Q
     }
 }
 
-void FcmService::subscribeForUser(const QString& role, const std::optional<QString>& schoolId) {
+void PushService::subscribeForUser(const QString& role, const std::optional<QString>& schoolId) {
     QString prefix = QStringLiteral("school");
     if (const auto database = clients_.database ? clients_.database() : nullptr) {
         if (const auto gateway = readPushGateway(*database, schoolId)) prefix = gateway->topicPrefix;
@@ -217,7 +217,7 @@ void FcmService::subscribeForUser(const QString& role, const std::optional<QStri
     }
 }
 
-void FcmService::persistIncomingNotification(const PushMessage& message) {
+void PushService::persistIncomingNotification(const PushMessage& message) {
     try {
         const auto uid = signedInUid();
         if (!uid) return;

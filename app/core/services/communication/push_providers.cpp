@@ -1,6 +1,6 @@
-#include "app/core/services/communication/fcm_providers.h"
+#include "app/core/services/communication/push_providers.h"
 
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 
 #include "morvik/platform/cloud_core_plugin.h"
 #include "morvik/platform/plugin_names.h"
@@ -9,9 +9,9 @@
 
 namespace morvik {
 
-std::shared_ptr<FcmService> fcmService(Ref& ref) {
+std::shared_ptr<PushService> pushService(Ref& ref) {
     PluginRegistry* registry = ref.read(pluginRegistryProvider);
-    FcmServiceClients clients;
+    PushServiceClients clients;
     if (registry) clients.push = registry->get<PushMessagingPlugin>(plugins::pushMessaging);
     clients.cloudAppExists = [registry] {
         const auto core = registry ? registry->get<CloudCorePlugin>(plugins::cloudCore) : nullptr;
@@ -19,7 +19,7 @@ std::shared_ptr<FcmService> fcmService(Ref& ref) {
     };
     clients.authentication = [registry] { return defaultAuthentication(registry); };
     clients.database = [registry] { return defaultDocumentDatabase(registry); };
-    return std::make_shared<FcmService>(std::move(clients));
+    return std::make_shared<PushService>(std::move(clients));
 }
 
 } // namespace morvik

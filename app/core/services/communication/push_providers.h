@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/communication/fcm_service.h"
+#include "app/core/services/communication/push_service.h"
 #include "app/core/state/provider_container.h"
 
 #include <memory>
@@ -9,8 +9,8 @@ namespace morvik {
 
 // The one push service of the container, over the push client, sign-in and document database of the
 // default cloud app (looked up on every use, so a cloud app that comes up late is still found).
-std::shared_ptr<FcmService> fcmService(Ref& ref);
+std::shared_ptr<PushService> pushService(Ref& ref);
 
-inline const auto fcmServiceProvider = Provider<std::shared_ptr<FcmService>>(fcmService, "fcmServiceProvider");
+inline const auto pushServiceProvider = Provider<std::shared_ptr<PushService>>(pushService, "pushServiceProvider");
 
 } // namespace morvik

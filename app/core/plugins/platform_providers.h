@@ -23,10 +23,10 @@ std::shared_ptr<DocumentDatabase> defaultDocumentDatabase(PluginRegistry* plugin
 inline const auto pluginRegistryProvider =
     Provider<PluginRegistry*>([](Ref&) { return applicationPlugins(); }, "pluginRegistryProvider");
 
-inline const auto firebaseAuthInstanceProvider = Provider<Authentication*>(
-    [](Ref& ref) { return defaultAuthentication(ref.watch(pluginRegistryProvider)); }, "firebaseAuthInstanceProvider");
+inline const auto authenticationProvider = Provider<Authentication*>(
+    [](Ref& ref) { return defaultAuthentication(ref.watch(pluginRegistryProvider)); }, "authenticationProvider");
 
-inline const auto firebaseFirestoreInstanceProvider = Provider<std::shared_ptr<DocumentDatabase>>(
-    [](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); }, "firebaseFirestoreInstanceProvider");
+inline const auto documentDatabaseProvider = Provider<std::shared_ptr<DocumentDatabase>>(
+    [](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); }, "documentDatabaseProvider");
 
 } // namespace morvik

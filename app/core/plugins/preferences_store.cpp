@@ -1,4 +1,4 @@
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 
 #include "app/core/utils/atomic_file.h"
 #include "app/core/utils/console.h"

@@ -1,4 +1,4 @@
-#include "app/core/platform/platform_providers.h"
+#include "app/core/plugins/platform_providers.h"
 
 #include "morvik/platform/authentication.h"
 #include "morvik/platform/document_database_plugin.h"

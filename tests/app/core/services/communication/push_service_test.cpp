@@ -1,4 +1,4 @@
-#include "app/core/services/communication/fcm_service.h"
+#include "app/core/services/communication/push_service.h"
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/services/communication/communication_category.h"
@@ -50,9 +50,9 @@ public:
     int permissionRequests = 0;
 };
 
-class FcmServiceTest : public ::testing::Test {
+class PushServiceTest : public ::testing::Test {
 protected:
-    FcmServiceTest() {
+    PushServiceTest() {
         EXPECT_TRUE(cloud.cloud->initialize());
         auto service = cloud.cloud->authenticationService();
         EXPECT_TRUE(service);
@@ -72,15 +72,15 @@ protected:
     void signIn(const QString& account) { ASSERT_TRUE(auth()->signInWithEmailAndPassword(account, password)); }
     void signIn() { signIn(email); }
 
-    std::unique_ptr<FcmService> makeService() {
-        FcmServiceClients clients;
+    std::unique_ptr<PushService> makeService() {
+        PushServiceClients clients;
         clients.push = push;
         clients.cloudAppExists = [this] { return cloudUp; };
         clients.authentication = [this] { return auth(); };
         clients.database = [this] { return std::make_shared<DocumentDatabase>(database()); };
         clients.clock = &clock;
         clients.delays = &delays;
-        return std::make_unique<FcmService>(std::move(clients));
+        return std::make_unique<PushService>(std::move(clients));
     }
 
     std::vector<DocumentSnapshot> notifications() {
@@ -104,7 +104,7 @@ protected:
     bool cloudUp = true;
 };
 
-TEST_F(FcmServiceTest, InitialisesOnceAndStoresTheTokenOfTheSignedInUser) {
+TEST_F(PushServiceTest, InitialisesOnceAndStoresTheTokenOfTheSignedInUser) {
     signIn();
     auto service = makeService();
     service->initialize([](const PushMessage&) {});
@@ -124,7 +124,7 @@ TEST_F(FcmServiceTest, InitialisesOnceAndStoresTheTokenOfTheSignedInUser) {
     EXPECT_EQ(user->data().value(QStringLiteral("fcmToken")).toText(), QStringLiteral("device-token-1"));
 }
 
-TEST_F(FcmServiceTest, StaysUninitialisedWithoutACloudAppAndRetriesLater) {
+TEST_F(PushServiceTest, StaysUninitialisedWithoutACloudAppAndRetriesLater) {
     cloudUp = false;
     auto service = makeService();
     service->initialize([](const PushMessage&) {});
@@ -137,7 +137,7 @@ TEST_F(FcmServiceTest, StaysUninitialisedWithoutACloudAppAndRetriesLater) {
 }
 
 // Only the platform reads the global configuration; for anyone else it is unreadable and push stays on.
-TEST_F(FcmServiceTest, AGlobalConfigurationSwitchesPushOffButASchoolOneDoesNot) {
+TEST_F(PushServiceTest, AGlobalConfigurationSwitchesPushOffButASchoolOneDoesNot) {
     signIn(rootEmail);
     ASSERT_TRUE(platformDb()
                     .collection(QStringLiteral("communication_config"))
@@ -158,7 +158,7 @@ TEST_F(FcmServiceTest, AGlobalConfigurationSwitchesPushOffButASchoolOneDoesNot) 
     EXPECT_TRUE((console.indexOf(QStringLiteral("[FCM] disabled via communication_config")) >= 0));
 }
 
-TEST_F(FcmServiceTest, WithoutATokenNothingIsStored) {
+TEST_F(PushServiceTest, WithoutATokenNothingIsStored) {
     signIn();
     push->token.clear();
     auto service = makeService();
@@ -168,7 +168,7 @@ TEST_F(FcmServiceTest, WithoutATokenNothingIsStored) {
     EXPECT_TRUE((console.indexOf(QStringLiteral("[FCM] getToken failed: unavailable: no token here")) >= 0));
 }
 
-TEST_F(FcmServiceTest, SubscribesTopicsByRoleAndSchool) {
+TEST_F(PushServiceTest, SubscribesTopicsByRoleAndSchool) {
     struct Case {
         const char* name;
         std::optional<QString> schoolId;
@@ -200,14 +200,14 @@ TEST_F(FcmServiceTest, SubscribesTopicsByRoleAndSchool) {
     }
 }
 
-TEST_F(FcmServiceTest, TheFirstFailingTopicEndsTheSubscription) {
+TEST_F(PushServiceTest, TheFirstFailingTopicEndsTheSubscription) {
     push->failingTopic = QStringLiteral("role_teacher");
     makeService()->subscribeForUser(QStringLiteral("teacher"), QStringLiteral("s1"));
     EXPECT_EQ(push->topics, QStringList{QStringLiteral("all_users")});
     EXPECT_TRUE((console.indexOf(QStringLiteral("[FCM] subscribe failed: unavailable: offline")) >= 0));
 }
 
-TEST_F(FcmServiceTest, AForegroundMessageBecomesAnInAppNotificationOfTheSignedInUser) {
+TEST_F(PushServiceTest, AForegroundMessageBecomesAnInAppNotificationOfTheSignedInUser) {
     signIn();
     auto service = makeService();
     QStringList foreground;
@@ -240,14 +240,14 @@ TEST_F(FcmServiceTest, AForegroundMessageBecomesAnInAppNotificationOfTheSignedIn
     EXPECT_EQ(foreground, (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
 }
 
-TEST_F(FcmServiceTest, NoMessageIsStoredWithoutASignedInUser) {
+TEST_F(PushServiceTest, NoMessageIsStoredWithoutASignedInUser) {
     auto service = makeService();
     service->initialize([](const PushMessage&) {});
     Q_EMIT push->messageReceived(PushMessage{QStringLiteral("m1"), QStringLiteral("Hello"), {}, {}});
     EXPECT_TRUE(notifications().empty());
 }
 
-TEST_F(FcmServiceTest, OpenedMessagesAndTheStartingMessageReachTheOpenCallback) {
+TEST_F(PushServiceTest, OpenedMessagesAndTheStartingMessageReachTheOpenCallback) {
     push->startingMessage = PushMessage{QStringLiteral("start"), {}, {}, {}};
     auto service = makeService();
     QStringList opened;

@@ -18,7 +18,7 @@ class PushMessagingPlugin;
 struct PushMessage;
 
 // The cloud clients the push service works through; each may be absent in a build or a test.
-struct FcmServiceClients {
+struct PushServiceClients {
     std::shared_ptr<PushMessagingPlugin> push;
     std::function<bool()> cloudAppExists;
     std::function<Authentication*()> authentication;
@@ -32,12 +32,12 @@ struct FcmServiceClients {
 // school, stores every message received in the foreground as an in-app notification, and hands
 // opened messages to the caller. No operation fails towards its caller: each failure is one console
 // line beginning "[FCM".
-class FcmService final : public QObject {
+class PushService final : public QObject {
 public:
     using MessageCallback = std::function<void(const PushMessage&)>;
 
-    explicit FcmService(FcmServiceClients clients, QObject* parent = nullptr);
-    ~FcmService() override;
+    explicit PushService(PushServiceClients clients, QObject* parent = nullptr);
+    ~PushService() override;
 
     // Runs once to its end; until then every call tries again (and replaces the callbacks held).
     void initialize(MessageCallback onOpen, MessageCallback onForeground = {});
@@ -55,7 +55,7 @@ private:
     void persistIncomingNotification(const PushMessage& message);
     std::optional<QString> signedInUid() const;
 
-    FcmServiceClients clients_;
+    PushServiceClients clients_;
     std::unique_ptr<DelayScheduler> ownDelays_;
     MessageCallback onOpen_;
     MessageCallback onForeground_;

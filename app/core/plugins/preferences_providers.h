@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/platform/preferences_store.h"
+#include "app/core/plugins/preferences_store.h"
 #include "app/core/state/provider_container.h"
 
 namespace morvik {
