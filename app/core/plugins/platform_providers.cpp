@@ -14,6 +14,15 @@ PluginRegistry*& processPlugins() {
 }
 } // namespace
 
+const Provider<PluginRegistry*> pluginRegistryProvider([](Ref&) { return applicationPlugins(); },
+                                                      "pluginRegistryProvider");
+
+const Provider<Authentication*> authenticationProvider(
+    [](Ref& ref) { return defaultAuthentication(ref.watch(pluginRegistryProvider)); }, "authenticationProvider");
+
+const Provider<std::shared_ptr<DocumentDatabase>> documentDatabaseProvider(
+    [](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); }, "documentDatabaseProvider");
+
 void setApplicationPlugins(PluginRegistry* plugins) { processPlugins() = plugins; }
 
 PluginRegistry* applicationPlugins() { return processPlugins(); }

@@ -20,13 +20,8 @@ PluginRegistry* applicationPlugins();
 Authentication* defaultAuthentication(PluginRegistry* plugins);
 std::shared_ptr<DocumentDatabase> defaultDocumentDatabase(PluginRegistry* plugins);
 
-inline const auto pluginRegistryProvider =
-    Provider<PluginRegistry*>([](Ref&) { return applicationPlugins(); }, "pluginRegistryProvider");
-
-inline const auto authenticationProvider = Provider<Authentication*>(
-    [](Ref& ref) { return defaultAuthentication(ref.watch(pluginRegistryProvider)); }, "authenticationProvider");
-
-inline const auto documentDatabaseProvider = Provider<std::shared_ptr<DocumentDatabase>>(
-    [](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); }, "documentDatabaseProvider");
+extern const Provider<PluginRegistry*> pluginRegistryProvider;
+extern const Provider<Authentication*> authenticationProvider;
+extern const Provider<std::shared_ptr<DocumentDatabase>> documentDatabaseProvider;
 
 } // namespace morvik

@@ -176,4 +176,9 @@ template <class T> using StreamProvider = BasicProvider<StreamKind<T>>;
 // A Notifier<State> subclass N and its state.
 template <class N> using NotifierProvider = BasicProvider<NotifierKind<N>>;
 
+// The type of a family made by `family` or `autoDisposeFamily`, for declaring one `extern` in a header.
+template <class T, class K> using ProviderFamilyOf = ProviderFamily<ComputedKind<T>, K>;
+template <class T, class K> using FutureProviderFamily = ProviderFamily<FutureKind<T>, K>;
+template <class T, class K> using StreamProviderFamily = ProviderFamily<StreamKind<T>, K>;
+
 } // namespace morvik

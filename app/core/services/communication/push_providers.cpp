@@ -22,4 +22,6 @@ std::shared_ptr<PushService> pushService(Ref& ref) {
     return std::make_shared<PushService>(std::move(clients));
 }
 
+const Provider<std::shared_ptr<PushService>> pushServiceProvider(pushService, "pushServiceProvider");
+
 } // namespace morvik

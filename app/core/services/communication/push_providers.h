@@ -11,6 +11,6 @@ namespace morvik {
 // default cloud app (looked up on every use, so a cloud app that comes up late is still found).
 std::shared_ptr<PushService> pushService(Ref& ref);
 
-inline const auto pushServiceProvider = Provider<std::shared_ptr<PushService>>(pushService, "pushServiceProvider");
+extern const Provider<std::shared_ptr<PushService>> pushServiceProvider;
 
 } // namespace morvik

@@ -418,4 +418,12 @@ FailureOr<void> AuthNotifier::persistLocalSession(const AppUser& user, const std
     return {};
 }
 
+const StateProvider<AuthSessionSource> authSessionSourceProvider([](Ref&) { return AuthSessionSource::restoring; },
+                                                                 "authSessionSourceProvider");
+
+const Provider<AuthNotifierServices> authNotifierServicesProvider(defaultAuthNotifierServices,
+                                                                  "authNotifierServicesProvider");
+
+const NotifierProvider<AuthNotifier> authProvider("authProvider");
+
 } // namespace morvik

@@ -41,11 +41,9 @@ AuthNotifierServices defaultAuthNotifierServices(Ref& ref);
 
 // The source of the present sign-in state, published beside it: the state of a user who moves from the
 // remembered session to the cloud does not change, its source does.
-inline const auto authSessionSourceProvider =
-    StateProvider<AuthSessionSource>([](Ref&) { return AuthSessionSource::restoring; }, "authSessionSourceProvider");
+extern const StateProvider<AuthSessionSource> authSessionSourceProvider;
 
-inline const auto authNotifierServicesProvider =
-    Provider<AuthNotifierServices>(defaultAuthNotifierServices, "authNotifierServicesProvider");
+extern const Provider<AuthNotifierServices> authNotifierServicesProvider;
 
 // The application-wide sign-in state: restores the remembered or cloud user at start, signs in with an
 // optional school scope, signs out and follows the cloud user. Every path to the authenticated state
@@ -115,6 +113,6 @@ private:
     std::optional<QString> signedOutReason_;
 };
 
-inline const auto authProvider = NotifierProvider<AuthNotifier>("authProvider");
+extern const NotifierProvider<AuthNotifier> authProvider;
 
 } // namespace morvik

@@ -45,4 +45,7 @@ bool LoginFormNotifier::sendPasswordReset(const QString& email) {
     return sent.hasValue();
 }
 
+const NotifierProvider<LoginFormNotifier> loginFormProvider =
+    NotifierProvider<LoginFormNotifier>::autoDispose("loginFormProvider");
+
 } // namespace morvik

@@ -21,6 +21,6 @@ protected:
 };
 
 // Disposed when no sign-in screen uses it, so each visit starts afresh.
-inline const auto loginFormProvider = NotifierProvider<LoginFormNotifier>::autoDispose("loginFormProvider");
+extern const NotifierProvider<LoginFormNotifier> loginFormProvider;
 
 } // namespace morvik

@@ -51,4 +51,14 @@ ListenerRegistration watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sin
             [sink](const PlatformResult<QuerySnapshot>& snapshot) { sink.add(unreadCount(snapshot)); });
 }
 
+const StreamProvider<int> unreadNotificationsLiveCountProvider =
+    StreamProvider<int>::autoDispose(watchUnreadNotificationsCount, "unreadNotificationsLiveCountProvider");
+
+const Provider<int> unreadNotificationsCountProvider = Provider<int>::autoDispose(
+    [](Ref& ref) {
+        return ref.watch(unreadNotificationsLiveCountProvider)
+            .when([] { return 0; }, [](const Failure&) { return 0; }, [](int count) { return count; });
+    },
+    "unreadNotificationsCountProvider");
+
 } // namespace morvik

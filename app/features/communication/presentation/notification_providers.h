@@ -11,16 +11,10 @@ namespace morvik {
 // "isRead" or "isArchived" is neither absent, null nor a boolean makes the whole answer unreadable).
 ListenerRegistration watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sink);
 
-inline const auto unreadNotificationsLiveCountProvider =
-    StreamProvider<int>::autoDispose(watchUnreadNotificationsCount, "unreadNotificationsLiveCountProvider");
+extern const StreamProvider<int> unreadNotificationsLiveCountProvider;
 
 // The unread count the top bar's bell shows: 0 while the count is loading or has failed and when nobody
 // is signed in. Disposed, with its live read, when nothing watches it.
-inline const auto unreadNotificationsCountProvider = Provider<int>::autoDispose(
-    [](Ref& ref) {
-        return ref.watch(unreadNotificationsLiveCountProvider)
-            .when([] { return 0; }, [](const Failure&) { return 0; }, [](int count) { return count; });
-    },
-    "unreadNotificationsCountProvider");
+extern const Provider<int> unreadNotificationsCountProvider;
 
 } // namespace morvik

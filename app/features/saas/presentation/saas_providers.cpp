@@ -6,6 +6,20 @@
 
 namespace morvik {
 
+namespace {
+
+// Streams one live read of the repository into a provider's sink.
+template <class T, class Watch> ListenerRegistration streamFromRepository(Ref& ref, StreamSink<T> sink, Watch watch) {
+    auto repository = requireSaasRepository(ref);
+    if (!repository) {
+        sink.add(repository.failure());
+        return ListenerRegistration();
+    }
+    return watch(**repository, [sink](const FailureOr<T>& event) { sink.add(event); });
+}
+
+} // namespace
+
 std::shared_ptr<SaasRepository> makeSaasRepository(Ref& ref) {
     auto documents = ref.watch(documentDatabaseProvider);
     if (!documents) return nullptr;
@@ -27,5 +41,96 @@ std::optional<TenantBrandingContext> brandingContextOf(const TenantSession& sess
     const std::optional<QString> name = branding->emailFromName ? branding->emailFromName : session.displayName;
     return TenantBrandingContext{name.value_or(QStringLiteral("School")), name};
 }
+
+const Provider<std::shared_ptr<SaasRepository>> saasRepositoryProvider =
+    Provider<std::shared_ptr<SaasRepository>>(makeSaasRepository, "saasRepositoryProvider");
+
+const StreamProvider<std::vector<SaasTenant>> saasTenantsProvider =
+    StreamProvider<std::vector<SaasTenant>>(
+    [](Ref& ref, StreamSink<std::vector<SaasTenant>> sink) {
+        return streamFromRepository(ref, sink, [](const SaasRepository& repository, auto listener) {
+            return repository.watchTenants(std::move(listener));
+        });
+    },
+    "saasTenantsProvider");
+
+const StreamProvider<std::vector<SaasBranch>> saasAllBranchesProvider =
+    StreamProvider<std::vector<SaasBranch>>(
+    [](Ref& ref, StreamSink<std::vector<SaasBranch>> sink) {
+        return streamFromRepository(ref, sink, [](const SaasRepository& repository, auto listener) {
+            return repository.watchBranches(std::move(listener));
+        });
+    },
+    "saasAllBranchesProvider");
+
+const StreamProvider<std::vector<SaasDomain>> saasDomainsProvider =
+    StreamProvider<std::vector<SaasDomain>>(
+    [](Ref& ref, StreamSink<std::vector<SaasDomain>> sink) {
+        return streamFromRepository(ref, sink, [](const SaasRepository& repository, auto listener) {
+            return repository.watchDomains(std::move(listener));
+        });
+    },
+    "saasDomainsProvider");
+
+const StreamProviderFamily<std::optional<SaasBranding>, QString> saasBrandingProvider =
+    StreamProvider<std::optional<SaasBranding>>::family<QString>(
+    [](Ref& ref, const QString& tenantId, StreamSink<std::optional<SaasBranding>> sink) {
+        return streamFromRepository(ref, sink, [&tenantId](const SaasRepository& repository, auto listener) {
+            return repository.watchBranding(tenantId, std::move(listener));
+        });
+    },
+    "saasBrandingProvider");
+
+const StreamProviderFamily<std::vector<SaasUsageEvent>, std::optional<QString>> saasUsageProvider =
+    StreamProvider<std::vector<SaasUsageEvent>>::family<std::optional<QString>>(
+    [](Ref& ref, const std::optional<QString>& schoolId, StreamSink<std::vector<SaasUsageEvent>> sink) {
+        return streamFromRepository(ref, sink, [&schoolId](const SaasRepository& repository, auto listener) {
+            return repository.watchUsage(schoolId, std::move(listener));
+        });
+    },
+    "saasUsageProvider");
+
+const FutureProvider<Json> saasPlatformAnalyticsProvider =
+    FutureProvider<Json>::autoDispose(
+    [](Ref& ref) -> FailureOr<Json> {
+        auto repository = requireSaasRepository(ref);
+        if (!repository) return repository.failure();
+        return (*repository)->platformAnalytics();
+    },
+    "saasPlatformAnalyticsProvider");
+
+const FutureProviderFamily<Json, QString> saasSchoolUsageProvider =
+    FutureProvider<Json>::autoDisposeFamily<QString>(
+    [](Ref& ref, const QString& schoolId) -> FailureOr<Json> {
+        auto repository = requireSaasRepository(ref);
+        if (!repository) return repository.failure();
+        return (*repository)->schoolUsageSummary(schoolId);
+    },
+    "saasSchoolUsageProvider");
+
+const StreamProvider<std::optional<SaasBranding>> tenantBrandingForSessionProvider =
+    StreamProvider<std::optional<SaasBranding>>(
+    [](Ref& ref, StreamSink<std::optional<SaasBranding>> sink) {
+        const std::optional<QString> tenantId = ref.watch(tenantContextProvider).tenantId;
+        if (!tenantId || tenantId->isEmpty()) {
+            sink.add(std::optional<SaasBranding>());
+            return ListenerRegistration();
+        }
+        return streamFromRepository(ref, sink, [&tenantId](const SaasRepository& repository, auto listener) {
+            return repository.watchBranding(*tenantId, std::move(listener));
+        });
+    },
+    "tenantBrandingForSessionProvider");
+
+const Provider<AsyncValue<std::optional<TenantBrandingContext>>> tenantBrandingContextProvider =
+    Provider<AsyncValue<std::optional<TenantBrandingContext>>>(
+    [](Ref& ref) {
+        const TenantSession session = ref.watch(tenantContextProvider);
+        return ref.watch(tenantBrandingForSessionProvider)
+            .whenData([&session](const std::optional<SaasBranding>& branding) {
+                return brandingContextOf(session, branding);
+            });
+    },
+    "tenantBrandingContextProvider");
 
 } // namespace morvik

@@ -173,4 +173,19 @@ void TenantContextNotifier::setMustChangePassword() {
     setState(state().copyWith(std::nullopt, false, false));
 }
 
+const Provider<TenantAuthView> tenantAuthViewProvider(currentTenantAuthView, "tenantAuthViewProvider");
+
+const Provider<TenantContextSources> tenantContextSourcesProvider(defaultTenantContextSources,
+                                                                  "tenantContextSourcesProvider");
+
+const NotifierProvider<TenantContextNotifier> tenantContextProvider("tenantContextProvider");
+
+const Provider<std::optional<QString>> effectiveSchoolIdProvider(
+    [](Ref& ref) {
+        const TenantSession session = ref.watch(tenantContextProvider);
+        const TenantAuthView auth = ref.watch(tenantAuthViewProvider);
+        return TenantResolver::resolveSchoolId(auth.user ? auth.user->schoolId : std::nullopt, session.schoolId);
+    },
+    "effectiveSchoolIdProvider");
+
 } // namespace morvik

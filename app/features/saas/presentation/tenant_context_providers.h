@@ -26,7 +26,7 @@ struct TenantAuthView {
 // The sign-in state as the tenant context reads it; follows `authProvider`.
 TenantAuthView currentTenantAuthView(Ref& ref);
 
-inline const auto tenantAuthViewProvider = Provider<TenantAuthView>(currentTenantAuthView, "tenantAuthViewProvider");
+extern const Provider<TenantAuthView> tenantAuthViewProvider;
 
 // Where the derivation reads from besides the sign-in state.
 struct TenantContextSources {
@@ -37,8 +37,7 @@ struct TenantContextSources {
 
 TenantContextSources defaultTenantContextSources(Ref& ref);
 
-inline const auto tenantContextSourcesProvider =
-    Provider<TenantContextSources>(defaultTenantContextSources, "tenantContextSourcesProvider");
+extern const Provider<TenantContextSources> tenantContextSourcesProvider;
 
 // Holds the tenant session and derives it again after every change of the sign-in state.
 class TenantContextNotifier final : public Notifier<TenantSession> {
@@ -68,15 +67,9 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
-inline const auto tenantContextProvider = NotifierProvider<TenantContextNotifier>("tenantContextProvider");
+extern const NotifierProvider<TenantContextNotifier> tenantContextProvider;
 
 // The school every school-scoped feature works on: the previewed or session school, else the user's own.
-inline const auto effectiveSchoolIdProvider = Provider<std::optional<QString>>(
-    [](Ref& ref) {
-        const TenantSession session = ref.watch(tenantContextProvider);
-        const TenantAuthView auth = ref.watch(tenantAuthViewProvider);
-        return TenantResolver::resolveSchoolId(auth.user ? auth.user->schoolId : std::nullopt, session.schoolId);
-    },
-    "effectiveSchoolIdProvider");
+extern const Provider<std::optional<QString>> effectiveSchoolIdProvider;
 
 } // namespace morvik

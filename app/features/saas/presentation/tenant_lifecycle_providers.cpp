@@ -38,4 +38,10 @@ FailureOr<std::shared_ptr<TenantLifecycleService>> requireTenantLifecycleService
     return service;
 }
 
+const Provider<TenantDeploymentSettings> tenantDeploymentSettingsProvider(currentTenantDeploymentSettings,
+                                                                          "tenantDeploymentSettingsProvider");
+
+const Provider<std::shared_ptr<TenantLifecycleService>> tenantLifecycleServiceProvider(
+    makeTenantLifecycleService, "tenantLifecycleServiceProvider");
+
 } // namespace morvik

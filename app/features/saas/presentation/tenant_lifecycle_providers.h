@@ -10,15 +10,13 @@ namespace morvik {
 TenantDeploymentSettings currentTenantDeploymentSettings(Ref& ref);
 
 // The deployment's host names, from the preferences store.
-inline const auto tenantDeploymentSettingsProvider =
-    Provider<TenantDeploymentSettings>(currentTenantDeploymentSettings, "tenantDeploymentSettingsProvider");
+extern const Provider<TenantDeploymentSettings> tenantDeploymentSettingsProvider;
 
 // The single service over the default cloud app's document database and sign-in client, with the second
 // app "MorvikTenantProvisioner" for the accounts it creates; null while the cloud app is not initialised.
 std::shared_ptr<TenantLifecycleService> makeTenantLifecycleService(Ref& ref);
 
-inline const auto tenantLifecycleServiceProvider =
-    Provider<std::shared_ptr<TenantLifecycleService>>(makeTenantLifecycleService, "tenantLifecycleServiceProvider");
+extern const Provider<std::shared_ptr<TenantLifecycleService>> tenantLifecycleServiceProvider;
 
 // The service, or the failure every caller shows while there is none.
 FailureOr<std::shared_ptr<TenantLifecycleService>> requireTenantLifecycleService(Ref& ref);

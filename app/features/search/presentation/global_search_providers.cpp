@@ -22,4 +22,8 @@ ListenerRegistration watchGlobalSearchResults(Ref& ref, const QString& query,
                        [sink](const FailureOr<std::vector<StudentSearchHit>>& hits) { sink.add(hits); });
 }
 
+const StreamProviderFamily<std::vector<StudentSearchHit>, QString> globalSearchResultsProvider =
+    StreamProvider<std::vector<StudentSearchHit>>::autoDisposeFamily<QString>(watchGlobalSearchResults,
+                                                                              "globalSearchResultsProvider");
+
 } // namespace morvik

@@ -16,8 +16,6 @@ namespace morvik {
 ListenerRegistration watchGlobalSearchResults(Ref& ref, const QString& query,
                                               StreamSink<std::vector<StudentSearchHit>> sink);
 
-inline const auto globalSearchResultsProvider =
-    StreamProvider<std::vector<StudentSearchHit>>::autoDisposeFamily<QString>(watchGlobalSearchResults,
-                                                                              "globalSearchResultsProvider");
+extern const StreamProviderFamily<std::vector<StudentSearchHit>, QString> globalSearchResultsProvider;
 
 } // namespace morvik

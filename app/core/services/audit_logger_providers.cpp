@@ -1,0 +1,21 @@
+#include "app/core/services/audit_logger_providers.h"
+
+namespace morvik {
+
+const Provider<std::shared_ptr<AuditLogger>> auditLoggerProvider(
+    [](Ref& ref) -> std::shared_ptr<AuditLogger> {
+        const auto database = ref.watch(documentDatabaseProvider);
+        return database ? std::make_shared<AuditLogger>(*database) : nullptr;
+    },
+    "auditLoggerProvider");
+
+const FutureProviderFamily<std::vector<AuditLog>, QString> auditLogsStreamProvider =
+    FutureProvider<std::vector<AuditLog>>::family<QString>(
+        [](Ref& ref, const QString& schoolId) -> FailureOr<std::vector<AuditLog>> {
+            const auto logger = ref.watch(auditLoggerProvider);
+            if (!logger) return ServerFailure(QStringLiteral("The document database is not available"));
+            return logger->getLogs(schoolId);
+        },
+        "auditLogsStreamProvider");
+
+} // namespace morvik
