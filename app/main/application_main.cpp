@@ -10,26 +10,44 @@
 
 #include "morvik/platform/engine_context.h"
 
+#include <QtCore/QCoreApplication>
+
+#include <memory>
+
 namespace morvik {
 
 namespace {
 
-// The application-wide provider container and the start-up state live for the whole process.
-struct ApplicationRuntime {
+// The application-wide provider container and the start-up state. A child of the application object, so they
+// live as long as it does and go with it, after the host has closed the window that shows the root view.
+class ApplicationRuntime final : public QObject {
+public:
+    static constexpr const char* objectNameText = "morvikApplicationRuntime";
+
+    explicit ApplicationRuntime(QCoreApplication& application) : QObject(&application) {
+        setObjectName(QString::fromLatin1(objectNameText));
+    }
+    ~ApplicationRuntime() override {
+        // The container's states may still use the boot's services: they go first.
+        container.reset();
+        boot.reset();
+    }
+
     std::unique_ptr<BootSequence> boot;
     std::unique_ptr<ProviderContainer> container;
 };
 
-ApplicationRuntime& runtime() {
-    static ApplicationRuntime instance;
-    return instance;
-}
-
 } // namespace
 
 int applicationMain(EngineContext& context) {
-    ApplicationRuntime& app = runtime();
-    if (app.boot) return 0; // the entry routine runs once per process
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) return 1; // the host creates the Qt application before it calls the entry routine
+    // The entry routine runs once per application.
+    if (application->findChild<QObject*>(QString::fromLatin1(ApplicationRuntime::objectNameText),
+                                         Qt::FindDirectChildrenOnly))
+        return 0;
+    auto* runtime = new ApplicationRuntime(*application);
+    ApplicationRuntime& app = *runtime;
 
     setApplicationPlugins(&context.plugins());
     app.boot = std::make_unique<BootSequence>(context.plugins(), installedBootHooks(context));
