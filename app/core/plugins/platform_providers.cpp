@@ -15,13 +15,15 @@ PluginRegistry*& processPlugins() {
 } // namespace
 
 const Provider<PluginRegistry*> pluginRegistryProvider([](Ref&) { return applicationPlugins(); },
-                                                      "pluginRegistryProvider");
+                                                       "pluginRegistryProvider");
 
-const Provider<Authentication*> authenticationProvider(
-    [](Ref& ref) { return defaultAuthentication(ref.watch(pluginRegistryProvider)); }, "authenticationProvider");
+const Provider<Authentication*>
+    authenticationProvider([](Ref& ref) { return defaultAuthentication(ref.watch(pluginRegistryProvider)); },
+                           "authenticationProvider");
 
-const Provider<std::shared_ptr<DocumentDatabase>> documentDatabaseProvider(
-    [](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); }, "documentDatabaseProvider");
+const Provider<std::shared_ptr<DocumentDatabase>>
+    documentDatabaseProvider([](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); },
+                             "documentDatabaseProvider");
 
 void setApplicationPlugins(PluginRegistry* plugins) { processPlugins() = plugins; }
 

@@ -7,7 +7,8 @@ const NotifierProvider<AppearanceController> appearanceControllerProvider("appea
 const Provider<ThemeMode> themeModeProvider([](Ref& ref) { return ref.watch(appearanceControllerProvider).themeMode; },
                                             "themeModeProvider");
 
-const Provider<bool> sidebarCollapsedProvider(
-    [](Ref& ref) { return ref.watch(appearanceControllerProvider).sidebarCollapsed; }, "sidebarCollapsedProvider");
+const Provider<bool>
+    sidebarCollapsedProvider([](Ref& ref) { return ref.watch(appearanceControllerProvider).sidebarCollapsed; },
+                             "sidebarCollapsedProvider");
 
 } // namespace morvik

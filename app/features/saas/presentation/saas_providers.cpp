@@ -45,8 +45,7 @@ std::optional<TenantBrandingContext> brandingContextOf(const TenantSession& sess
 const Provider<std::shared_ptr<SaasRepository>> saasRepositoryProvider =
     Provider<std::shared_ptr<SaasRepository>>(makeSaasRepository, "saasRepositoryProvider");
 
-const StreamProvider<std::vector<SaasTenant>> saasTenantsProvider =
-    StreamProvider<std::vector<SaasTenant>>(
+const StreamProvider<std::vector<SaasTenant>> saasTenantsProvider = StreamProvider<std::vector<SaasTenant>>(
     [](Ref& ref, StreamSink<std::vector<SaasTenant>> sink) {
         return streamFromRepository(ref, sink, [](const SaasRepository& repository, auto listener) {
             return repository.watchTenants(std::move(listener));
@@ -54,8 +53,7 @@ const StreamProvider<std::vector<SaasTenant>> saasTenantsProvider =
     },
     "saasTenantsProvider");
 
-const StreamProvider<std::vector<SaasBranch>> saasAllBranchesProvider =
-    StreamProvider<std::vector<SaasBranch>>(
+const StreamProvider<std::vector<SaasBranch>> saasAllBranchesProvider = StreamProvider<std::vector<SaasBranch>>(
     [](Ref& ref, StreamSink<std::vector<SaasBranch>> sink) {
         return streamFromRepository(ref, sink, [](const SaasRepository& repository, auto listener) {
             return repository.watchBranches(std::move(listener));
@@ -63,8 +61,7 @@ const StreamProvider<std::vector<SaasBranch>> saasAllBranchesProvider =
     },
     "saasAllBranchesProvider");
 
-const StreamProvider<std::vector<SaasDomain>> saasDomainsProvider =
-    StreamProvider<std::vector<SaasDomain>>(
+const StreamProvider<std::vector<SaasDomain>> saasDomainsProvider = StreamProvider<std::vector<SaasDomain>>(
     [](Ref& ref, StreamSink<std::vector<SaasDomain>> sink) {
         return streamFromRepository(ref, sink, [](const SaasRepository& repository, auto listener) {
             return repository.watchDomains(std::move(listener));
@@ -74,24 +71,23 @@ const StreamProvider<std::vector<SaasDomain>> saasDomainsProvider =
 
 const StreamProviderFamily<std::optional<SaasBranding>, QString> saasBrandingProvider =
     StreamProvider<std::optional<SaasBranding>>::family<QString>(
-    [](Ref& ref, const QString& tenantId, StreamSink<std::optional<SaasBranding>> sink) {
-        return streamFromRepository(ref, sink, [&tenantId](const SaasRepository& repository, auto listener) {
-            return repository.watchBranding(tenantId, std::move(listener));
-        });
-    },
-    "saasBrandingProvider");
+        [](Ref& ref, const QString& tenantId, StreamSink<std::optional<SaasBranding>> sink) {
+            return streamFromRepository(ref, sink, [&tenantId](const SaasRepository& repository, auto listener) {
+                return repository.watchBranding(tenantId, std::move(listener));
+            });
+        },
+        "saasBrandingProvider");
 
 const StreamProviderFamily<std::vector<SaasUsageEvent>, std::optional<QString>> saasUsageProvider =
     StreamProvider<std::vector<SaasUsageEvent>>::family<std::optional<QString>>(
-    [](Ref& ref, const std::optional<QString>& schoolId, StreamSink<std::vector<SaasUsageEvent>> sink) {
-        return streamFromRepository(ref, sink, [&schoolId](const SaasRepository& repository, auto listener) {
-            return repository.watchUsage(schoolId, std::move(listener));
-        });
-    },
-    "saasUsageProvider");
+        [](Ref& ref, const std::optional<QString>& schoolId, StreamSink<std::vector<SaasUsageEvent>> sink) {
+            return streamFromRepository(ref, sink, [&schoolId](const SaasRepository& repository, auto listener) {
+                return repository.watchUsage(schoolId, std::move(listener));
+            });
+        },
+        "saasUsageProvider");
 
-const FutureProvider<Json> saasPlatformAnalyticsProvider =
-    FutureProvider<Json>::autoDispose(
+const FutureProvider<Json> saasPlatformAnalyticsProvider = FutureProvider<Json>::autoDispose(
     [](Ref& ref) -> FailureOr<Json> {
         auto repository = requireSaasRepository(ref);
         if (!repository) return repository.failure();
@@ -99,8 +95,7 @@ const FutureProvider<Json> saasPlatformAnalyticsProvider =
     },
     "saasPlatformAnalyticsProvider");
 
-const FutureProviderFamily<Json, QString> saasSchoolUsageProvider =
-    FutureProvider<Json>::autoDisposeFamily<QString>(
+const FutureProviderFamily<Json, QString> saasSchoolUsageProvider = FutureProvider<Json>::autoDisposeFamily<QString>(
     [](Ref& ref, const QString& schoolId) -> FailureOr<Json> {
         auto repository = requireSaasRepository(ref);
         if (!repository) return repository.failure();
@@ -110,27 +105,27 @@ const FutureProviderFamily<Json, QString> saasSchoolUsageProvider =
 
 const StreamProvider<std::optional<SaasBranding>> tenantBrandingForSessionProvider =
     StreamProvider<std::optional<SaasBranding>>(
-    [](Ref& ref, StreamSink<std::optional<SaasBranding>> sink) {
-        const std::optional<QString> tenantId = ref.watch(tenantContextProvider).tenantId;
-        if (!tenantId || tenantId->isEmpty()) {
-            sink.add(std::optional<SaasBranding>());
-            return ListenerRegistration();
-        }
-        return streamFromRepository(ref, sink, [&tenantId](const SaasRepository& repository, auto listener) {
-            return repository.watchBranding(*tenantId, std::move(listener));
-        });
-    },
-    "tenantBrandingForSessionProvider");
+        [](Ref& ref, StreamSink<std::optional<SaasBranding>> sink) {
+            const std::optional<QString> tenantId = ref.watch(tenantContextProvider).tenantId;
+            if (!tenantId || tenantId->isEmpty()) {
+                sink.add(std::optional<SaasBranding>());
+                return ListenerRegistration();
+            }
+            return streamFromRepository(ref, sink, [&tenantId](const SaasRepository& repository, auto listener) {
+                return repository.watchBranding(*tenantId, std::move(listener));
+            });
+        },
+        "tenantBrandingForSessionProvider");
 
 const Provider<AsyncValue<std::optional<TenantBrandingContext>>> tenantBrandingContextProvider =
     Provider<AsyncValue<std::optional<TenantBrandingContext>>>(
-    [](Ref& ref) {
-        const TenantSession session = ref.watch(tenantContextProvider);
-        return ref.watch(tenantBrandingForSessionProvider)
-            .whenData([&session](const std::optional<SaasBranding>& branding) {
-                return brandingContextOf(session, branding);
-            });
-    },
-    "tenantBrandingContextProvider");
+        [](Ref& ref) {
+            const TenantSession session = ref.watch(tenantContextProvider);
+            return ref.watch(tenantBrandingForSessionProvider)
+                .whenData([&session](const std::optional<SaasBranding>& branding) {
+                    return brandingContextOf(session, branding);
+                });
+        },
+        "tenantBrandingContextProvider");
 
 } // namespace morvik

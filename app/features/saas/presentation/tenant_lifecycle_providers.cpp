@@ -41,7 +41,7 @@ FailureOr<std::shared_ptr<TenantLifecycleService>> requireTenantLifecycleService
 const Provider<TenantDeploymentSettings> tenantDeploymentSettingsProvider(currentTenantDeploymentSettings,
                                                                           "tenantDeploymentSettingsProvider");
 
-const Provider<std::shared_ptr<TenantLifecycleService>> tenantLifecycleServiceProvider(
-    makeTenantLifecycleService, "tenantLifecycleServiceProvider");
+const Provider<std::shared_ptr<TenantLifecycleService>>
+    tenantLifecycleServiceProvider(makeTenantLifecycleService, "tenantLifecycleServiceProvider");
 
 } // namespace morvik
