@@ -13,6 +13,58 @@ const CallerIdentity superAdmin{"root", "superadmin", ""};
 const CallerIdentity nobody{};
 const CallerIdentity signedInWithoutProfile{"fresh", "", ""};
 
+// A small table in the shape the application hands over: teachers teach (homework, students) and
+// administrators also keep the school's books and records.
+TenantAccessRule row(const char* collection, QStringList read, QStringList write) {
+    TenantAccessRule rule;
+    rule.collection = collection;
+    rule.scopeField = "schoolId";
+    rule.readPermissions = std::move(read);
+    rule.writePermissions = std::move(write);
+    return rule;
+}
+
+TenantAccessRuleTable fixtureTable() {
+    TenantAccessRule schools = row("schools", {"member"}, {"schoolManage"});
+    schools.scope = TenantScope::documentId;
+    schools.read = TenantReadAccess::schoolOrSignIn;
+    schools.signInLookupFields = schools.signInVisibleFields = {"schoolCode"};
+    TenantAccessRule profile = row("school_profile", {"member"}, {"schoolManage"});
+    profile.scope = TenantScope::documentId;
+    TenantAccessRule users = row("users", {"member"}, {"userManage"});
+    users.read = TenantReadAccess::ownProfileOrSchool;
+    users.write = TenantWriteAccess::ownProfile;
+    users.ownerEditableFields = {"fcmToken", "passwordChangedAt"};
+    users.roleField = "role";
+    TenantAccessRule notifications = row("notifications", {}, {});
+    notifications.read = TenantReadAccess::ownerOrSchool;
+    notifications.write = TenantWriteAccess::ownerOrSchool;
+    notifications.ownerField = "userId";
+    TenantAccessRule tokens = row("users/*/tokens", {}, {});
+    tokens.read = TenantReadAccess::ownerOrSchool;
+    tokens.write = TenantWriteAccess::ownerOrSchool;
+    tokens.ownerField = parentDocumentOwner;
+    TenantAccessRule tenants = row("saas_tenants", {"member"}, {});
+    tenants.read = TenantReadAccess::schoolOrSignIn;
+    tenants.write = TenantWriteAccess::platform;
+    tenants.signInLookupFields = {"schoolCode", "schoolId"};
+    tenants.signInVisibleFields = {"schoolCode", "schoolId", "status"};
+    TenantAccessRule bootstrap = row("saas_tenant_bootstrap", {}, {});
+    bootstrap.read = TenantReadAccess::platform;
+    bootstrap.write = TenantWriteAccess::platform;
+    TenantAccessRule students = row("students", {"studentRead"}, {"studentManage"});
+    students.read = TenantReadAccess::ownerOrSchool;
+    students.ownerField = documentIdOwner;
+    return TenantAccessRuleTable{
+        {schools, profile, users, notifications, tokens, tenants, bootstrap, students,
+         row("homeworks", {"member"}, {"homeworkManage"}), row("fee_payments", {"feesManage"}, {"feesManage"}),
+         row("chatRooms/*/messages", {"member"}, {"member"})},
+        {{"teacher", {"member", "studentRead", "homeworkManage"}},
+         {"schooladmin",
+          {"member", "studentRead", "studentManage", "homeworkManage", "feesManage", "schoolManage", "userManage"}},
+         {"student", {"member"}}}};
+}
+
 PlatformResult<void> succeeded(const auto& result) {
     if (!result) return result.error();
     return {};
@@ -31,7 +83,7 @@ protected:
         backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
         ASSERT_TRUE(backend_);
         // The data is laid down by the service, which the rules let through.
-        backend_->setAccessRules(std::make_shared<TenantAccessRules>());
+        backend_->setAccessRules(std::make_shared<TenantAccessRules>(fixtureTable()));
         DocumentDatabase service(backend_, serviceCallerIdentity());
         for (const auto& [collection, id, data] : std::vector<std::tuple<QString, QString, DocumentMap>>{
                  {"students", "student-a", {{"schoolId", "school-a"}, {"name", "Asha"}}},
@@ -131,9 +183,9 @@ TEST_P(TenantIsolation, SchoolUserStaysInsideTheirSchoolWhileTheSuperAdministrat
              return succeeded(db.collection("students").whereEqualTo("schoolId", "school-a").get());
          },
          true},
-        {"teacher writes a fee of the own school", teacherOfA,
+        {"teacher writes a homework of the own school", teacherOfA,
          [](const DocumentDatabase& db) {
-             return db.collection("fee_payments").doc("fee-a").set({{"schoolId", "school-a"}, {"amount", 900}});
+             return db.collection("homeworks").doc("hw-b").set({{"schoolId", "school-a"}, {"subject", "Art"}});
          },
          true},
         {"teacher reads a document that does not exist", teacherOfA,
@@ -161,6 +213,11 @@ TEST_P(TenantIsolation, SchoolDocumentsAndProfilesFollowTheSchool) {
         {"own profile clears the password flag", teacherOfA,
          [](const DocumentDatabase& db) {
              return db.collection("users").doc("teacher-a").set({{"mustChangePassword", false}}, SetOptions::merged());
+         },
+         false},
+        {"own profile keeps its push token", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("users").doc("teacher-a").set({{"fcmToken", "t1"}}, SetOptions::merged());
          },
          true},
         {"own profile raises its role", teacherOfA,
@@ -463,15 +520,17 @@ TEST_P(TenantIsolation, LiveReadsFollowTheClientsCallerAndEndWhenItMayNoLongerRe
     EXPECT_TRUE(student.back().startsWith("error: unauthenticated")) << student.back().toStdString();
 }
 
-TEST(TenantAccessRuleTable, EveryCollectionFindsItsRowAndUnknownOnesTheSchoolScopedDefault) {
-    const TenantAccessRules rules;
+TEST(TenantAccessRuleTable, EveryCollectionFindsItsRowAndUnknownOnesTheDefault) {
+    TenantAccessRuleTable table = fixtureTable();
+    table.rules.push_back(row("*", {"member"}, {}));
+    const TenantAccessRules rules(table);
     EXPECT_EQ(rules.ruleFor("users").write, TenantWriteAccess::ownProfile);
     EXPECT_EQ(rules.ruleFor("schools").scope, TenantScope::documentId);
-    EXPECT_EQ(rules.ruleFor("homeworks").collection, "*");
+    EXPECT_EQ(rules.ruleFor("visitors").collection, "*");
     EXPECT_EQ(rules.ruleFor("chatRooms/r9/messages").scopeField, "schoolId");
 
-    const TenantAccessRules withoutDefault(
-        {{"students", TenantScope::field, "schoolId", TenantReadAccess::school, TenantWriteAccess::school}});
+    const TenantAccessRules withoutDefault(TenantAccessRuleTable{
+        {{"students", TenantScope::field, "schoolId", TenantReadAccess::school, TenantWriteAccess::school}}, {}});
     EXPECT_EQ(withoutDefault.ruleFor("homeworks").read, TenantReadAccess::platform) << "no row, no access";
     EXPECT_FALSE(isServiceCaller(nobody));
     EXPECT_FALSE(isServiceCaller(CallerIdentity{"u", "service", ""})) << "a signed-in user is never the service";
