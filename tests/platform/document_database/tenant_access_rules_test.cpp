@@ -10,6 +10,8 @@ namespace {
 
 const CallerIdentity teacherOfA{"teacher-a", "teacher", "school-a"};
 const CallerIdentity superAdmin{"root", "superadmin", ""};
+const CallerIdentity adminOfA{"admin-a", "schooladmin", "school-a"};
+const CallerIdentity studentOfA{"student-a", "student", "school-a"};
 const CallerIdentity nobody{};
 const CallerIdentity signedInWithoutProfile{"fresh", "", ""};
 
@@ -88,6 +90,7 @@ protected:
         for (const auto& [collection, id, data] : std::vector<std::tuple<QString, QString, DocumentMap>>{
                  {"students", "student-a", {{"schoolId", "school-a"}, {"name", "Asha"}}},
                  {"students", "student-b", {{"schoolId", "school-b"}, {"name", "Bilal"}}},
+                 {"students", "student-a2", {{"schoolId", "school-a"}, {"name", "Chetan"}}},
                  {"schools", "school-a", {{"schoolCode", "SCHA"}}},
                  {"schools", "school-b", {{"schoolCode", "SCHB"}}},
                  {"school_profile", "school-b", {{"name", "Beta School"}}},
@@ -253,6 +256,56 @@ TEST_P(TenantIsolation, SchoolDocumentsAndProfilesFollowTheSchool) {
              return succeeded(db.collection("saas_tenant_bootstrap").doc("tenant-a").get());
          },
          true},
+    });
+}
+
+TEST_P(TenantIsolation, InsideTheSchoolTheRoleMustHoldARowsPermission) {
+    const auto writeFeeOfA = [](const DocumentDatabase& db) {
+        return db.collection("fee_payments").doc("fee-a").set({{"schoolId", "school-a"}, {"amount", 900}});
+    };
+    const auto queryFeesOfA = [](const DocumentDatabase& db) {
+        return succeeded(db.collection("fee_payments").whereEqualTo("schoolId", "school-a").get());
+    };
+    const auto renameSchoolA = [](const DocumentDatabase& db) {
+        return db.collection("schools").doc("school-a").update({{"name", "Alpha"}});
+    };
+    expectCases({
+        {"teacher writes a fee of the own school", teacherOfA, writeFeeOfA, false},
+        {"teacher queries the own school's fees", teacherOfA, queryFeesOfA, false},
+        {"teacher reads a fee of the own school that does not exist", teacherOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("fee_payments").doc("ghost").get()); },
+         false},
+        {"administrator writes a fee of the own school", adminOfA, writeFeeOfA, true},
+        {"administrator queries the own school's fees", adminOfA, queryFeesOfA, true},
+        {"the role in another spelling", CallerIdentity{"admin-a", " School_Admin", "school-a"}, writeFeeOfA, true},
+        {"a role the table does not know", CallerIdentity{"x", "janitor", "school-a"},
+         [](const DocumentDatabase& db) { return succeeded(db.collection("homeworks").doc("hw-a").get()); }, false},
+        {"teacher changes the school record", teacherOfA, renameSchoolA, false},
+        {"administrator changes the school record", adminOfA, renameSchoolA, true},
+        {"administrator changes another school's record", adminOfA,
+         [](const DocumentDatabase& db) { return db.collection("schools").doc("school-b").update({{"x", 1}}); },
+         false},
+        {"administrator sets a colleague's role", adminOfA,
+         [](const DocumentDatabase& db) { return db.collection("users").doc("teacher-a").update({{"role", "principal"}}); },
+         true},
+        {"administrator grants the platform role", adminOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("users").doc("teacher-a").update({{"role", "SuperAdmin"}});
+         },
+         false},
+        {"student reads the own record", studentOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("students").doc("student-a").get()); }, true},
+        {"student reads a schoolmate's record", studentOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("students").doc("student-a2").get()); },
+         false},
+        {"student lists the school's students", studentOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("students").whereEqualTo("schoolId", "school-a").get());
+         },
+         false},
+        {"student changes the own record", studentOfA,
+         [](const DocumentDatabase& db) { return db.collection("students").doc("student-a").update({{"name", "X"}}); },
+         false},
     });
 }
 
