@@ -25,11 +25,9 @@ QStringList names(const std::vector<AppPermission>& permissions) {
 
 // Every role of a school has exactly one of the dashboards; staff are those without the parent's and
 // the student's.
-const std::vector<AppPermission> staffMembers{P::dashboardAdminView, P::dashboardTeacherView,
-                                                        P::dashboardStaffView};
-const std::vector<AppPermission> everyMember{P::dashboardAdminView, P::dashboardTeacherView,
-                                                       P::dashboardStaffView, P::dashboardParentView,
-                                                       P::dashboardStudentView};
+const std::vector<AppPermission> staffMembers{P::dashboardAdminView, P::dashboardTeacherView, P::dashboardStaffView};
+const std::vector<AppPermission> everyMember{P::dashboardAdminView, P::dashboardTeacherView, P::dashboardStaffView,
+                                             P::dashboardParentView, P::dashboardStudentView};
 
 // A school-scoped collection (by its "schoolId" field) that the holders of `read` read and the holders
 // of `write` write.
@@ -105,8 +103,7 @@ std::vector<TenantAccessRule> rows() {
     tokens.write = TenantWriteAccess::ownerOrSchool;
     tokens.ownerField = parentDocumentOwner;
     table.push_back(tokens);
-    TenantAccessRule notifications =
-        schoolRow("notifications", {P::communicationsManage}, {P::communicationsManage});
+    TenantAccessRule notifications = schoolRow("notifications", {P::communicationsManage}, {P::communicationsManage});
     notifications.read = TenantReadAccess::ownerOrSchool;
     notifications.write = TenantWriteAccess::ownerOrSchool;
     notifications.ownerField = QStringLiteral("userId");
@@ -134,20 +131,19 @@ std::vector<TenantAccessRule> rows() {
     table.push_back(
         registerRow("teachers", {P::teacherView, P::teacherManage, P::dashboardTeacherView}, {P::teacherManage}));
     table.push_back(schoolRow("attendance", {P::attendanceView, P::attendanceManage}, {P::attendanceManage}));
-    table.push_back(schoolRow("homeworks", {P::homeworkView, P::homeworkViewOwn, P::homeworkManage},
-                              {P::homeworkManage}));
-    table.push_back(schoolRow("fee_structures", {P::feesView, P::feesViewOwn, P::feesCollect, P::feesManage},
-                              {P::feesManage}));
-    table.push_back(schoolRow("fee_ledgers", {P::feesView, P::feesCollect, P::feesManage},
-                              {P::feesCollect, P::feesManage}));
-    table.push_back(schoolRow("fee_payments", {P::feesView, P::feesCollect, P::feesManage},
-                              {P::feesCollect, P::feesManage}));
-    table.push_back(schoolRow("student_marks", {P::marksView, P::marksEnter, P::marksPublish},
-                              {P::marksEnter, P::marksPublish}));
+    table.push_back(
+        schoolRow("homeworks", {P::homeworkView, P::homeworkViewOwn, P::homeworkManage}, {P::homeworkManage}));
+    table.push_back(
+        schoolRow("fee_structures", {P::feesView, P::feesViewOwn, P::feesCollect, P::feesManage}, {P::feesManage}));
+    table.push_back(
+        schoolRow("fee_ledgers", {P::feesView, P::feesCollect, P::feesManage}, {P::feesCollect, P::feesManage}));
+    table.push_back(
+        schoolRow("fee_payments", {P::feesView, P::feesCollect, P::feesManage}, {P::feesCollect, P::feesManage}));
+    table.push_back(
+        schoolRow("student_marks", {P::marksView, P::marksEnter, P::marksPublish}, {P::marksEnter, P::marksPublish}));
     table.push_back(schoolRow("examinations", {P::examView, P::examViewOwn, P::examManage}, {P::examManage}));
     table.push_back(schoolRow("fin_accounts", {P::accountingView, P::accountingManage}, {P::accountingManage}));
-    table.push_back(
-        schoolRow("fin_journal_entries", {P::accountingView, P::accountingManage}, {P::accountingManage}));
+    table.push_back(schoolRow("fin_journal_entries", {P::accountingView, P::accountingManage}, {P::accountingManage}));
     table.push_back(schoolRow("chatRooms", {P::chatView}, {P::chatView}));
     table.push_back(schoolRow("chatRooms/*/messages", {P::chatView}, {P::chatView}));
     return table;

@@ -119,8 +119,8 @@ TenantAccessRules::TenantAccessRules(TenantAccessRuleTable table) : table_(std::
 const TenantAccessRule& TenantAccessRules::ruleFor(const QString& collectionPath) const {
     const QString pattern = collectionPattern(collectionPath);
     const auto& rows = table_.rules;
-    const auto row =
-        std::find_if(rows.begin(), rows.end(), [&](const TenantAccessRule& rule) { return rule.collection == pattern; });
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const TenantAccessRule& rule) { return rule.collection == pattern; });
     return row != rows.end() ? *row : fallback_;
 }
 
@@ -197,9 +197,11 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
     case TenantWriteAccess::platform:
         return false;
     case TenantWriteAccess::ownProfile:
-        if (request.access != DocumentAccess::remove && request.key.id == caller.uid &&
-            onlyEditableFieldsChanged(rule, request.stored, request.incoming))
-            return true;
+        // The own profile follows these rules alone, also for those who manage the school's users: nobody
+        // lifts their own temporary-password flag or changes their own role.
+        if (request.key.id == caller.uid)
+            return request.access != DocumentAccess::remove &&
+                   onlyEditableFieldsChanged(rule, request.stored, request.incoming);
         break;
     case TenantWriteAccess::ownerOrSchool:
         // The owner keeps the document theirs: it may not be handed to someone else.

@@ -26,8 +26,7 @@ const QString colleagueUid = QStringLiteral("colleague-1");
 // The roles by the dashboard they use; the platform operator passes every rule and is in every answer.
 const Roles admins{R::schoolAdmin, R::campusAdmin, R::principal, R::vicePrincipal};
 const Roles teachers{R::teacher, R::classTeacher};
-const Roles staff{R::accountant, R::librarian, R::receptionist, R::transportManager, R::inventoryManager,
-                  R::hrManager};
+const Roles staff{R::accountant, R::librarian, R::receptionist, R::transportManager, R::inventoryManager, R::hrManager};
 const Roles nobody{};
 
 Roles operator+(Roles a, const Roles& b) {
@@ -107,9 +106,10 @@ bool namesTheSchool(const QString& collection) {
 // The document a case reads or writes: of the caller's school and, where documents have owners,
 // someone else's.
 DocumentReference documentOf(const DocumentDatabase& db, const QString& collection) {
-    return db.collection(collection).doc(namesTheSchool(collection) ? ownSchool
-                                         : collection == "users"    ? colleagueUid
-                                                                    : QStringLiteral("doc-1"));
+    return db.collection(collection)
+        .doc(namesTheSchool(collection) ? ownSchool
+             : collection == "users"    ? colleagueUid
+                                        : QStringLiteral("doc-1"));
 }
 
 class SchoolRoleAccess : public ::testing::TestWithParam<AccessCase> {
@@ -125,8 +125,8 @@ protected:
     }
 
     DocumentDatabase as(UserRole role) const {
-        return DocumentDatabase(backend_, CallerIdentity{callerUid, userRoleString(role),
-                                                         role == R::superAdmin ? QString() : ownSchool});
+        return DocumentDatabase(
+            backend_, CallerIdentity{callerUid, userRoleString(role), role == R::superAdmin ? QString() : ownSchool});
     }
 
     std::shared_ptr<MemoryDocumentDatabase> backend_ = std::make_shared<MemoryDocumentDatabase>();
@@ -201,28 +201,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProfileWriteCase{"own push token", R::student, "caller-1", {{"fcmToken", "t1"}}, true},
         ProfileWriteCase{"own password-change time", R::teacher, "caller-1", {{"passwordChangedAt", "now"}}, true},
-        ProfileWriteCase{"own temporary-password flag", R::teacher, "caller-1", {{"mustChangePassword", false}},
+        ProfileWriteCase{"own temporary-password flag", R::teacher, "caller-1", {{"mustChangePassword", false}}, false},
+        ProfileWriteCase{"own flag, with the change time",
+                         R::parent,
+                         "caller-1",
+                         {{"mustChangePassword", false}, {"passwordChangedAt", "now"}},
                          false},
-        ProfileWriteCase{"own flag, with the change time", R::parent, "caller-1",
-                         {{"mustChangePassword", false}, {"passwordChangedAt", "now"}}, false},
         ProfileWriteCase{"own role", R::teacher, "caller-1", {{"role", "principal"}}, false},
         ProfileWriteCase{"own name", R::student, "caller-1", {{"firstName", "X"}}, false},
         ProfileWriteCase{"own school", R::accountant, "caller-1", {{"schoolId", "school-b"}}, false},
         ProfileWriteCase{"a colleague's push token", R::teacher, "colleague-1", {{"fcmToken", "t1"}}, false},
-        ProfileWriteCase{"administrator renames a colleague", R::principal, "colleague-1", {{"firstName", "X"}},
-                         true},
-        ProfileWriteCase{"administrator clears own flag", R::schoolAdmin, "caller-1", {{"mustChangePassword", false}},
-                         true},
-        ProfileWriteCase{"administrator makes a colleague principal", R::schoolAdmin, "colleague-1",
-                         {{"role", "principal"}}, true},
-        ProfileWriteCase{"administrator grants the platform role", R::schoolAdmin, "colleague-1",
-                         {{"role", "superadmin"}}, false},
-        ProfileWriteCase{"administrator grants it in another spelling", R::schoolAdmin, "colleague-1",
-                         {{"role", "Super_Admin"}}, false},
-        ProfileWriteCase{"administrator edits the platform operator", R::schoolAdmin, "operator",
-                         {{"firstName", "X"}}, false},
-        ProfileWriteCase{"administrator moves a colleague to another school", R::schoolAdmin, "colleague-1",
-                         {{"schoolId", "school-b"}}, false}),
+        ProfileWriteCase{"administrator renames a colleague", R::principal, "colleague-1", {{"firstName", "X"}}, true},
+        ProfileWriteCase{
+            "administrator clears own flag", R::schoolAdmin, "caller-1", {{"mustChangePassword", false}}, false},
+        ProfileWriteCase{
+            "administrator makes a colleague principal", R::schoolAdmin, "colleague-1", {{"role", "principal"}}, true},
+        ProfileWriteCase{
+            "administrator grants the platform role", R::schoolAdmin, "colleague-1", {{"role", "superadmin"}}, false},
+        ProfileWriteCase{"administrator grants it in another spelling",
+                         R::schoolAdmin,
+                         "colleague-1",
+                         {{"role", "Super_Admin"}},
+                         false},
+        ProfileWriteCase{
+            "administrator edits the platform operator", R::schoolAdmin, "operator", {{"firstName", "X"}}, false},
+        ProfileWriteCase{"administrator moves a colleague to another school",
+                         R::schoolAdmin,
+                         "colleague-1",
+                         {{"schoolId", "school-b"}},
+                         false}),
     [](const ::testing::TestParamInfo<ProfileWriteCase>& info) { return std::to_string(info.index); });
 
 TEST(TenantAccessRuleRows, StartUpHandsTheTableToTheDocumentDatabase) {
