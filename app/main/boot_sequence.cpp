@@ -7,6 +7,7 @@
 #include "app/core/config/app_environment.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/services/app_log.h"
+#include "app/core/session/tenant_access_rule_rows.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
 
@@ -73,6 +74,8 @@ void BootSequence::run(EngineContext* context, const std::function<void()>& star
 
 void BootSequence::initializeCloud() {
     bootTrace(QStringLiteral("BEFORE await Firebase.initializeApp"));
+    // The store holds every caller to the application's rules from its opening on.
+    installTenantAccessRules(plugins_);
     const auto core = plugins_.get<CloudCorePlugin>(plugins::cloudCore);
     const QFuture<void> started = core ? core->initializeApp(CloudProjectOptions::fromBuild())
                                        : failedFuture(plugins_.unavailableReason(plugins::cloudCore));

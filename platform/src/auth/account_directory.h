@@ -34,6 +34,10 @@ public:
     virtual PlatformResult<void> writeProfile(const AccountProfile& profile) = 0;
     // Marks an existing profile active or not; nothing when there is none.
     virtual PlatformResult<void> setActive(const QString& uid, bool active) = 0;
+    // Records on an existing profile that its account's password was changed by its holder: the
+    // temporary-password flag is cleared and the time kept; nothing when there is no profile. Only
+    // the sign-in service clears the flag: the user's own writes to the profile may not.
+    virtual PlatformResult<void> recordPasswordChange(const QString& uid) = 0;
 };
 
 } // namespace morvik

@@ -129,6 +129,10 @@ PlatformResult<void> AuthenticationService::updatePassword(const QString& sessio
     // Whoever else knew the old password loses their sessions; this one stays signed in.
     if (auto ended = store_->deleteSessionsOf(uid, signedIn->session.tokenDigest); !ended)
         return serviceError(ended.error());
+    // A temporary password is gone once its holder has chosen another; a failed record (the document
+    // database's error, as the profile write reports it) leaves the profile asking for a change, and
+    // changing the password again records it again.
+    if (auto recorded = directory_->recordPasswordChange(uid); !recorded) return recorded.error();
     return {};
 }
 

@@ -59,4 +59,14 @@ PlatformResult<void> DocumentAccountDirectory::setActive(const QString& uid, boo
         SetOptions::merged());
 }
 
+PlatformResult<void> DocumentAccountDirectory::recordPasswordChange(const QString& uid) {
+    const DocumentReference document = database_.collection(collection).doc(uid);
+    auto existing = document.get();
+    if (!existing) return existing.error();
+    if (!existing->exists()) return {};
+    return document.set({{QStringLiteral("mustChangePassword"), false},
+                         {QStringLiteral("passwordChangedAt"), FieldValue::serverTimestamp()}},
+                        SetOptions::merged());
+}
+
 } // namespace morvik

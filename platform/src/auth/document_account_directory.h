@@ -16,6 +16,7 @@ public:
     PlatformResult<std::optional<AccountProfile>> profile(const QString& uid) override;
     PlatformResult<void> writeProfile(const AccountProfile& profile) override;
     PlatformResult<void> setActive(const QString& uid, bool active) override;
+    PlatformResult<void> recordPasswordChange(const QString& uid) override;
 
     static inline const QString collection = QStringLiteral("users");
 

@@ -91,10 +91,9 @@ PlatformResult<void> EmbeddedCloud::initialize() {
         return PlatformError(errorCodes::internal,
                              QStringLiteral("Cannot create the storage folder ") + layout_.storageRoot);
 
-    // Every caller of the application is held to its own school; the service reads and writes
-    // profiles with its own handle and identity, so the caller set on the application's handle never
-    // changes what the service may do.
-    database->backend()->setAccessRules(std::make_shared<TenantAccessRules>());
+    // The store holds every caller of the application to the rules it was handed (see
+    // DocumentDatabasePlugin::setTenantAccessRules); the service reads and writes profiles with its own
+    // handle and identity, so the caller set on the application's handle never changes what it may do.
     directory_ = std::make_shared<DocumentAccountDirectory>(DocumentDatabase(database->backend(), serviceCallerIdentity()));
     service_ = std::make_shared<AuthenticationService>(*store, directory_,
                                                        AuthenticationServiceOptions{options_.hashCost, options_.now});

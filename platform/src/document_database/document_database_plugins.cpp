@@ -2,6 +2,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "document_database/sqlite_document_database.h"
+#include "document_database/tenant_access_rules.h"
 
 namespace morvik {
 
@@ -9,8 +10,16 @@ PlatformResult<void> BackendDocumentDatabasePlugin::open() {
     if (database_) return {};
     auto backend = opener_();
     if (!backend) return backend.error();
+    // No caller reaches the store before its rules do.
+    if (!rules_) rules_ = std::make_shared<TenantAccessRules>();
+    (*backend)->setAccessRules(rules_);
     database_.emplace(std::move(*backend));
     return {};
+}
+
+void BackendDocumentDatabasePlugin::setTenantAccessRules(TenantAccessRuleTable table) {
+    rules_ = std::make_shared<TenantAccessRules>(std::move(table));
+    if (database_) database_->backend()->setAccessRules(rules_);
 }
 
 PlatformResult<DocumentDatabase> BackendDocumentDatabasePlugin::database() {

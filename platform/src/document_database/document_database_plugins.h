@@ -22,10 +22,12 @@ public:
     PlatformResult<void> open() override;
     bool isOpen() const override { return database_.has_value(); }
     PlatformResult<DocumentDatabase> database() override;
+    void setTenantAccessRules(TenantAccessRuleTable table) override;
 
 private:
     Opener opener_;
     std::optional<DocumentDatabase> database_;
+    std::shared_ptr<const DocumentAccessRules> rules_;
 };
 
 // The embedded default: the SQLite store in `cloudFolder` (<data folder>/cloud), opened by open().

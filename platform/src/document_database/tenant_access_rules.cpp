@@ -34,20 +34,36 @@ bool belongsToCallerSchool(const TenantAccessRule& rule, const CallerIdentity& c
     return school && school->isText() && school->toText() == caller.schoolId;
 }
 
-bool lockedFieldsKept(const TenantAccessRule& rule, const DocumentMap* stored, const DocumentMap* incoming) {
+// Whether every field that the write adds, alters or removes is one the owner may change.
+bool onlyEditableFieldsChanged(const TenantAccessRule& rule, const DocumentMap* stored, const DocumentMap* incoming) {
     static const DocumentMap none;
     const DocumentMap& before = stored ? *stored : none;
     const DocumentMap& after = incoming ? *incoming : none;
-    return std::all_of(rule.lockedFields.begin(), rule.lockedFields.end(), [&](const QString& field) {
+    QStringList fields = before.keys();
+    fields << after.keys();
+    return std::all_of(fields.begin(), fields.end(), [&](const QString& field) {
+        if (rule.ownerEditableFields.contains(field)) return true;
         const DocumentValue* old = before.find(field);
         const DocumentValue* now = after.find(field);
         return old && now ? *old == *now : old == now;
     });
 }
 
+// The stored form of a role text: "School_Admin " and "schooladmin" name the same role.
+QString foldedRole(const QString& role) {
+    return role.trimmed().toLower().remove(QLatin1Char('_'));
+}
+
+bool namesPlatformRole(const TenantAccessRule& rule, const DocumentMap* data) {
+    if (rule.roleField.isEmpty() || !data) return false;
+    const DocumentValue* role = data->find(rule.roleField);
+    return role && role->isText() && foldedRole(role->toText()) == superAdminRoleText;
+}
+
 // The uid of the user the document belongs to, empty when the rule names no owner or the data none.
 QString ownerOf(const TenantAccessRule& rule, const DocumentKey& key, const DocumentMap* data) {
     if (rule.ownerField.isEmpty()) return QString();
+    if (rule.ownerField == documentIdOwner) return key.id;
     if (rule.ownerField == parentDocumentOwner) {
         const QStringList segments = key.collectionPath.split(QLatin1Char('/'));
         return segments.size() >= 2 ? segments[segments.size() - 2] : QString();
@@ -77,76 +93,6 @@ bool ownedByCaller(const TenantAccessRule& rule, const CallerIdentity& caller, c
 
 } // namespace
 
-const std::vector<TenantAccessRule>& tenantAccessRuleTable() {
-    // The tenant administration records are written by the platform alone: a school must not lift its
-    // own suspension or edit its branches and domains. The bootstrap record holds temporary passwords.
-    static const std::vector<TenantAccessRule> table{
-        {anyCollection, TenantScope::field, schoolIdField, TenantReadAccess::school, TenantWriteAccess::school},
-        // Sign-in checks that the account's school is the one whose code was typed: it needs the id alone.
-        {QStringLiteral("schools"),
-         TenantScope::documentId,
-         {},
-         TenantReadAccess::schoolOrSignIn,
-         TenantWriteAccess::school,
-         {},
-         {},
-         {QStringLiteral("schoolCode")},
-         {QStringLiteral("schoolCode")}},
-        {QStringLiteral("school_profile"),
-         TenantScope::documentId,
-         {},
-         TenantReadAccess::school,
-         TenantWriteAccess::school},
-        {QStringLiteral("users"),
-         TenantScope::field,
-         schoolIdField,
-         TenantReadAccess::ownProfileOrSchool,
-         TenantWriteAccess::ownProfile,
-         {QStringLiteral("role"), schoolIdField, QStringLiteral("tenantId"), QStringLiteral("schoolCode"),
-          QStringLiteral("active")}},
-        // A user's own notifications and push tokens are theirs whatever school they name (or none).
-        {QStringLiteral("notifications"),
-         TenantScope::field,
-         schoolIdField,
-         TenantReadAccess::ownerOrSchool,
-         TenantWriteAccess::ownerOrSchool,
-         {},
-         QStringLiteral("userId")},
-        {QStringLiteral("users/*/tokens"),
-         TenantScope::field,
-         schoolIdField,
-         TenantReadAccess::ownerOrSchool,
-         TenantWriteAccess::ownerOrSchool,
-         {},
-         parentDocumentOwner},
-        // ... and that the tenant of the code names that school and is not suspended.
-        {QStringLiteral("saas_tenants"),
-         TenantScope::field,
-         schoolIdField,
-         TenantReadAccess::schoolOrSignIn,
-         TenantWriteAccess::platform,
-         {},
-         {},
-         {QStringLiteral("schoolCode"), schoolIdField},
-         {QStringLiteral("schoolCode"), schoolIdField, QStringLiteral("status")}},
-        {QStringLiteral("saas_branches"), TenantScope::field, schoolIdField, TenantReadAccess::school,
-         TenantWriteAccess::platform},
-        {QStringLiteral("saas_domains"), TenantScope::field, schoolIdField, TenantReadAccess::school,
-         TenantWriteAccess::platform},
-        {QStringLiteral("saas_branding"), TenantScope::field, schoolIdField, TenantReadAccess::school,
-         TenantWriteAccess::platform},
-        {QStringLiteral("saas_usage_events"), TenantScope::field, schoolIdField, TenantReadAccess::school,
-         TenantWriteAccess::platform},
-        {QStringLiteral("saas_role_templates"), TenantScope::field, schoolIdField, TenantReadAccess::school,
-         TenantWriteAccess::platform},
-        {QStringLiteral("saas_onboarding"), TenantScope::field, schoolIdField, TenantReadAccess::school,
-         TenantWriteAccess::platform},
-        {QStringLiteral("saas_tenant_bootstrap"), TenantScope::field, schoolIdField, TenantReadAccess::platform,
-         TenantWriteAccess::platform},
-    };
-    return table;
-}
-
 CallerIdentity serviceCallerIdentity() {
     return CallerIdentity{QString(), serviceRoleText, QString()};
 }
@@ -155,20 +101,35 @@ bool isServiceCaller(const CallerIdentity& caller) {
     return !caller.isAuthenticated() && caller.role == serviceRoleText;
 }
 
-TenantAccessRules::TenantAccessRules(std::vector<TenantAccessRule> table) : table_(std::move(table)) {
-    const auto fallback = std::find_if(table_.begin(), table_.end(),
+TenantAccessRules::TenantAccessRules(TenantAccessRuleTable table) : table_(std::move(table)) {
+    const auto& rows = table_.rules;
+    const auto fallback = std::find_if(rows.begin(), rows.end(),
                                        [](const TenantAccessRule& rule) { return rule.collection == anyCollection; });
     // Without a "*" row an unknown collection is the platform's alone.
-    fallback_ = fallback != table_.end() ? *fallback
-                                         : TenantAccessRule{anyCollection, TenantScope::field, schoolIdField,
-                                                            TenantReadAccess::platform, TenantWriteAccess::platform};
+    fallback_ = fallback != rows.end() ? *fallback
+                                       : TenantAccessRule{anyCollection, TenantScope::field, schoolIdField,
+                                                          TenantReadAccess::platform, TenantWriteAccess::platform};
+    // Role texts are looked up in their stored form.
+    QHash<QString, QSet<QString>> folded;
+    for (auto role = table_.rolePermissions.cbegin(); role != table_.rolePermissions.cend(); ++role)
+        folded[foldedRole(role.key())].unite(role.value());
+    table_.rolePermissions = std::move(folded);
 }
 
 const TenantAccessRule& TenantAccessRules::ruleFor(const QString& collectionPath) const {
     const QString pattern = collectionPattern(collectionPath);
-    const auto row = std::find_if(table_.begin(), table_.end(),
+    const auto& rows = table_.rules;
+    const auto row = std::find_if(rows.begin(), rows.end(),
                                   [&](const TenantAccessRule& rule) { return rule.collection == pattern; });
-    return row != table_.end() ? *row : fallback_;
+    return row != rows.end() ? *row : fallback_;
+}
+
+bool TenantAccessRules::roleHoldsAny(const CallerIdentity& caller, const QStringList& permissions) const {
+    if (!caller.isAuthenticated() || caller.role.isEmpty()) return false;
+    const auto held = table_.rolePermissions.constFind(foldedRole(caller.role));
+    if (held == table_.rolePermissions.cend()) return false;
+    return std::any_of(permissions.begin(), permissions.end(),
+                       [&](const QString& permission) { return held->contains(permission); });
 }
 
 bool TenantAccessRules::allows(const DocumentAccessRequest& request) const {
@@ -185,13 +146,16 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
         if (rule.ownerField == parentDocumentOwner) {
             if (ownedByCaller(rule, caller, DocumentKey{query.collectionPath, QString()}, nullptr)) return true;
         } else if (std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
-                       return filter.op == FilterOperator::equal && filter.field == rule.ownerField &&
+                       const QString& ownerPath =
+                           rule.ownerField == documentIdOwner ? documentIdFieldPath : rule.ownerField;
+                       return filter.op == FilterOperator::equal && filter.field == ownerPath &&
                               filter.value.isText() && filter.value.toText() == caller.uid;
                    })) {
             return true;
         }
     }
     if (!caller.isAuthenticated() || rule.read == TenantReadAccess::platform || caller.schoolId.isEmpty()) return false;
+    if (!roleHoldsAny(caller, rule.readPermissions)) return false;
     const QString& confinedField = rule.scope == TenantScope::documentId ? documentIdFieldPath : rule.scopeField;
     return std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
         return filter.op == FilterOperator::equal && filter.field == confinedField && filter.value.isText() &&
@@ -211,6 +175,7 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
     if (rule.read == TenantReadAccess::ownProfileOrSchool && request.key.id == caller.uid) return true;
     if (rule.read == TenantReadAccess::ownerOrSchool && ownedByCaller(rule, caller, request.key, request.stored))
         return true;
+    if (!roleHoldsAny(caller, rule.readPermissions)) return false;
     // A missing document shows nothing of any school.
     if (!request.stored) return true;
     return belongsToCallerSchool(rule, caller, request.key, *request.stored);
@@ -232,8 +197,12 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
     case TenantWriteAccess::platform:
         return false;
     case TenantWriteAccess::ownProfile:
-        return request.access != DocumentAccess::remove && request.key.id == caller.uid &&
-               lockedFieldsKept(rule, request.stored, request.incoming);
+        // The own profile follows these rules alone, also for those who manage the school's users: nobody
+        // lifts their own temporary-password flag or changes their own role.
+        if (request.key.id == caller.uid)
+            return request.access != DocumentAccess::remove &&
+                   onlyEditableFieldsChanged(rule, request.stored, request.incoming);
+        break;
     case TenantWriteAccess::ownerOrSchool:
         // The owner keeps the document theirs: it may not be handed to someone else.
         if ((!request.stored || ownedByCaller(rule, caller, request.key, request.stored)) &&
@@ -243,10 +212,12 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
     case TenantWriteAccess::school:
         break;
     }
+    if (!roleHoldsAny(caller, rule.writePermissions)) return false;
     // The document must be the caller's school's both before and after: no moving documents between schools.
     if (request.stored && !belongsToCallerSchool(rule, caller, request.key, *request.stored)) return false;
     if (request.incoming && !belongsToCallerSchool(rule, caller, request.key, *request.incoming)) return false;
-    return true;
+    // A school grants no platform-wide access, and the platform operator's profile is not its to change.
+    return !namesPlatformRole(rule, request.stored) && !namesPlatformRole(rule, request.incoming);
 }
 
 } // namespace morvik

@@ -210,6 +210,24 @@ TEST_F(AuthenticationServiceTest, PasswordChangeRefusesAWeakPasswordAndEndsTheOt
     EXPECT_EQ(codeOf(fixture.service->resumeSession(elsewhere.token)), codes::userTokenExpired);
 }
 
+TEST_F(AuthenticationServiceTest, PasswordChangeClearsTheTemporaryPasswordFlagOfTheProfile) {
+    const AuthSession session = signIn();
+    const QString uid = session.user.uid;
+    fixture.directory->profiles[uid].mustChangePassword = true;
+    EXPECT_EQ(codeOf(fixture.service->updatePassword(session.token, QStringLiteral("short"))), codes::weakPassword);
+    EXPECT_TRUE(fixture.directory->profiles[uid].mustChangePassword) << "a refused change records nothing";
+
+    fixture.directory->failWrites = true;
+    EXPECT_EQ(codeOf(fixture.service->updatePassword(session.token, QStringLiteral("new-chalk-1"))),
+              errorCodes::unavailable);
+    EXPECT_TRUE(fixture.directory->profiles[uid].mustChangePassword) << "the profile still asks for a change";
+    EXPECT_TRUE(fixture.service->signIn(teacherEmail, QStringLiteral("new-chalk-1"))) << "the password did change";
+
+    fixture.directory->failWrites = false;
+    ASSERT_TRUE(fixture.service->updatePassword(session.token, QStringLiteral("new-chalk-1")));
+    EXPECT_FALSE(fixture.directory->profiles[uid].mustChangePassword);
+}
+
 TEST_F(AuthenticationServiceTest, RepeatedWrongReauthenticationLocksOut) {
     const AuthSession session = signIn();
     for (int attempt = 0; attempt < AuthenticationService::maxFailedSignIns; ++attempt)

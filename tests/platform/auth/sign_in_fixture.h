@@ -29,6 +29,11 @@ public:
         if (auto found = profiles.find(uid); found != profiles.end()) found->second.isActive = active;
         return {};
     }
+    PlatformResult<void> recordPasswordChange(const QString& uid) override {
+        if (failWrites) return PlatformError(errorCodes::unavailable, QStringLiteral("profiles unreachable"));
+        if (auto found = profiles.find(uid); found != profiles.end()) found->second.mustChangePassword = false;
+        return {};
+    }
 
     std::map<QString, AccountProfile> profiles;
     bool failWrites = false;

@@ -187,12 +187,24 @@ public:
     ScopedCloudDir& operator=(const ScopedCloudDir&) = delete;
 };
 
+// Rules as the application hands them over: principals keep the school's students.
+TenantAccessRuleTable studentRules() {
+    TenantAccessRule students;
+    students.collection = QStringLiteral("students");
+    students.scopeField = QStringLiteral("schoolId");
+    students.readPermissions = students.writePermissions = QStringList{QStringLiteral("studentManage")};
+    return TenantAccessRuleTable{{students}, {{QStringLiteral("principal"), {QStringLiteral("studentManage")}},
+                                              {QStringLiteral("teacher"), {QStringLiteral("studentManage")}}}};
+}
+
 // One desk: a data folder with the embedded cloud the host would make for it.
 struct Desk {
     explicit Desk(const QString& dataFolder)
         : documents(createEmbeddedDocumentDatabasePlugin(EmbeddedCloudLayout(dataFolder).cloudFolder)),
           plugins(createEmbeddedCloudPlugins(dataFolder, documents,
-                                             {PasswordHashCost::fastestForTests(), {}, [](const QString&) {}})) {}
+                                             {PasswordHashCost::fastestForTests(), {}, [](const QString&) {}})) {
+        documents->setTenantAccessRules(studentRules());
+    }
 
     Authentication* signIn(const QString& email, const QString& password) {
         Authentication* authentication = *plugins.authentication->instance();

@@ -1,4 +1,5 @@
 #include "document_database_fixture.h"
+#include "document_database/tenant_access_rules.h"
 
 #include "support/event_loop.h"
 
@@ -75,6 +76,33 @@ TEST(DocumentDatabasePlugin, GivesTheDatabaseOnlyOnceOpen) {
     ASSERT_TRUE(second);
     first->setCaller(CallerIdentity{"u1", "teacher", "school1"});
     EXPECT_EQ(second->caller().uid, "u1") << "one shared client";
+}
+
+TEST(DocumentDatabasePlugin, HoldsCallersToTheRulesItWasHandedFromItsOpening) {
+    auto backend = std::make_shared<MemoryDocumentDatabase>();
+    auto plugin = createMemoryDocumentDatabasePlugin(backend);
+    ASSERT_TRUE(plugin->open());
+    const CallerIdentity teacher{"u1", "teacher", "school1"};
+    const auto writeHomework = [&] {
+        return DocumentDatabase(backend, teacher).collection("homeworks").doc("h1").set({{"schoolId", "school1"}});
+    };
+    const auto refused = writeHomework();
+    ASSERT_FALSE(refused) << "before the application's table only the platform gets through";
+    EXPECT_EQ(refused.error().code(), errorCodes::permissionDenied);
+    EXPECT_TRUE(DocumentDatabase(backend, serviceCallerIdentity()).collection("homeworks").doc("h0").set({}));
+
+    TenantAccessRule homeworks;
+    homeworks.collection = "homeworks";
+    homeworks.scopeField = "schoolId";
+    homeworks.readPermissions = homeworks.writePermissions = QStringList{"homeworkManage"};
+    plugin->setTenantAccessRules(TenantAccessRuleTable{{homeworks}, {{"teacher", {"homeworkManage"}}}});
+    EXPECT_TRUE(writeHomework()) << "a table handed to an open store holds at once";
+
+    auto later = std::make_shared<MemoryDocumentDatabase>();
+    auto handedBeforeOpening = createMemoryDocumentDatabasePlugin(later);
+    handedBeforeOpening->setTenantAccessRules(TenantAccessRuleTable{{homeworks}, {{"teacher", {}}}});
+    ASSERT_TRUE(handedBeforeOpening->open());
+    EXPECT_FALSE(DocumentDatabase(later, teacher).collection("homeworks").doc("h1").set({{"schoolId", "school1"}}));
 }
 
 TEST(DocumentDatabasePlugin, EmbeddedPluginReportsAStoreItCannotOpen) {

@@ -10,8 +10,62 @@ namespace {
 
 const CallerIdentity teacherOfA{"teacher-a", "teacher", "school-a"};
 const CallerIdentity superAdmin{"root", "superadmin", ""};
+const CallerIdentity adminOfA{"admin-a", "schooladmin", "school-a"};
+const CallerIdentity studentOfA{"student-a", "student", "school-a"};
 const CallerIdentity nobody{};
 const CallerIdentity signedInWithoutProfile{"fresh", "", ""};
+
+// A small table in the shape the application hands over: teachers teach (homework, students) and
+// administrators also keep the school's books and records.
+TenantAccessRule row(const char* collection, QStringList read, QStringList write) {
+    TenantAccessRule rule;
+    rule.collection = collection;
+    rule.scopeField = "schoolId";
+    rule.readPermissions = std::move(read);
+    rule.writePermissions = std::move(write);
+    return rule;
+}
+
+TenantAccessRuleTable fixtureTable() {
+    TenantAccessRule schools = row("schools", {"member"}, {"schoolManage"});
+    schools.scope = TenantScope::documentId;
+    schools.read = TenantReadAccess::schoolOrSignIn;
+    schools.signInLookupFields = schools.signInVisibleFields = {"schoolCode"};
+    TenantAccessRule profile = row("school_profile", {"member"}, {"schoolManage"});
+    profile.scope = TenantScope::documentId;
+    TenantAccessRule users = row("users", {"member"}, {"userManage"});
+    users.read = TenantReadAccess::ownProfileOrSchool;
+    users.write = TenantWriteAccess::ownProfile;
+    users.ownerEditableFields = {"fcmToken", "passwordChangedAt"};
+    users.roleField = "role";
+    TenantAccessRule notifications = row("notifications", {}, {});
+    notifications.read = TenantReadAccess::ownerOrSchool;
+    notifications.write = TenantWriteAccess::ownerOrSchool;
+    notifications.ownerField = "userId";
+    TenantAccessRule tokens = row("users/*/tokens", {}, {});
+    tokens.read = TenantReadAccess::ownerOrSchool;
+    tokens.write = TenantWriteAccess::ownerOrSchool;
+    tokens.ownerField = parentDocumentOwner;
+    TenantAccessRule tenants = row("saas_tenants", {"member"}, {});
+    tenants.read = TenantReadAccess::schoolOrSignIn;
+    tenants.write = TenantWriteAccess::platform;
+    tenants.signInLookupFields = {"schoolCode", "schoolId"};
+    tenants.signInVisibleFields = {"schoolCode", "schoolId", "status"};
+    TenantAccessRule bootstrap = row("saas_tenant_bootstrap", {}, {});
+    bootstrap.read = TenantReadAccess::platform;
+    bootstrap.write = TenantWriteAccess::platform;
+    TenantAccessRule students = row("students", {"studentRead"}, {"studentManage"});
+    students.read = TenantReadAccess::ownerOrSchool;
+    students.ownerField = documentIdOwner;
+    return TenantAccessRuleTable{
+        {schools, profile, users, notifications, tokens, tenants, bootstrap, students,
+         row("homeworks", {"member"}, {"homeworkManage"}), row("fee_payments", {"feesManage"}, {"feesManage"}),
+         row("chatRooms/*/messages", {"member"}, {"member"})},
+        {{"teacher", {"member", "studentRead", "homeworkManage"}},
+         {"schooladmin",
+          {"member", "studentRead", "studentManage", "homeworkManage", "feesManage", "schoolManage", "userManage"}},
+         {"student", {"member"}}}};
+}
 
 PlatformResult<void> succeeded(const auto& result) {
     if (!result) return result.error();
@@ -31,11 +85,12 @@ protected:
         backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
         ASSERT_TRUE(backend_);
         // The data is laid down by the service, which the rules let through.
-        backend_->setAccessRules(std::make_shared<TenantAccessRules>());
+        backend_->setAccessRules(std::make_shared<TenantAccessRules>(fixtureTable()));
         DocumentDatabase service(backend_, serviceCallerIdentity());
         for (const auto& [collection, id, data] : std::vector<std::tuple<QString, QString, DocumentMap>>{
                  {"students", "student-a", {{"schoolId", "school-a"}, {"name", "Asha"}}},
                  {"students", "student-b", {{"schoolId", "school-b"}, {"name", "Bilal"}}},
+                 {"students", "student-a2", {{"schoolId", "school-a"}, {"name", "Chetan"}}},
                  {"schools", "school-a", {{"schoolCode", "SCHA"}}},
                  {"schools", "school-b", {{"schoolCode", "SCHB"}}},
                  {"school_profile", "school-b", {{"name", "Beta School"}}},
@@ -131,9 +186,9 @@ TEST_P(TenantIsolation, SchoolUserStaysInsideTheirSchoolWhileTheSuperAdministrat
              return succeeded(db.collection("students").whereEqualTo("schoolId", "school-a").get());
          },
          true},
-        {"teacher writes a fee of the own school", teacherOfA,
+        {"teacher writes a homework of the own school", teacherOfA,
          [](const DocumentDatabase& db) {
-             return db.collection("fee_payments").doc("fee-a").set({{"schoolId", "school-a"}, {"amount", 900}});
+             return db.collection("homeworks").doc("hw-b").set({{"schoolId", "school-a"}, {"subject", "Art"}});
          },
          true},
         {"teacher reads a document that does not exist", teacherOfA,
@@ -161,6 +216,11 @@ TEST_P(TenantIsolation, SchoolDocumentsAndProfilesFollowTheSchool) {
         {"own profile clears the password flag", teacherOfA,
          [](const DocumentDatabase& db) {
              return db.collection("users").doc("teacher-a").set({{"mustChangePassword", false}}, SetOptions::merged());
+         },
+         false},
+        {"own profile keeps its push token", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("users").doc("teacher-a").set({{"fcmToken", "t1"}}, SetOptions::merged());
          },
          true},
         {"own profile raises its role", teacherOfA,
@@ -196,6 +256,56 @@ TEST_P(TenantIsolation, SchoolDocumentsAndProfilesFollowTheSchool) {
              return succeeded(db.collection("saas_tenant_bootstrap").doc("tenant-a").get());
          },
          true},
+    });
+}
+
+TEST_P(TenantIsolation, InsideTheSchoolTheRoleMustHoldARowsPermission) {
+    const auto writeFeeOfA = [](const DocumentDatabase& db) {
+        return db.collection("fee_payments").doc("fee-a").set({{"schoolId", "school-a"}, {"amount", 900}});
+    };
+    const auto queryFeesOfA = [](const DocumentDatabase& db) {
+        return succeeded(db.collection("fee_payments").whereEqualTo("schoolId", "school-a").get());
+    };
+    const auto renameSchoolA = [](const DocumentDatabase& db) {
+        return db.collection("schools").doc("school-a").update({{"name", "Alpha"}});
+    };
+    expectCases({
+        {"teacher writes a fee of the own school", teacherOfA, writeFeeOfA, false},
+        {"teacher queries the own school's fees", teacherOfA, queryFeesOfA, false},
+        {"teacher reads a fee of the own school that does not exist", teacherOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("fee_payments").doc("ghost").get()); },
+         false},
+        {"administrator writes a fee of the own school", adminOfA, writeFeeOfA, true},
+        {"administrator queries the own school's fees", adminOfA, queryFeesOfA, true},
+        {"the role in another spelling", CallerIdentity{"admin-a", " School_Admin", "school-a"}, writeFeeOfA, true},
+        {"a role the table does not know", CallerIdentity{"x", "janitor", "school-a"},
+         [](const DocumentDatabase& db) { return succeeded(db.collection("homeworks").doc("hw-a").get()); }, false},
+        {"teacher changes the school record", teacherOfA, renameSchoolA, false},
+        {"administrator changes the school record", adminOfA, renameSchoolA, true},
+        {"administrator changes another school's record", adminOfA,
+         [](const DocumentDatabase& db) { return db.collection("schools").doc("school-b").update({{"x", 1}}); },
+         false},
+        {"administrator sets a colleague's role", adminOfA,
+         [](const DocumentDatabase& db) { return db.collection("users").doc("teacher-a").update({{"role", "principal"}}); },
+         true},
+        {"administrator grants the platform role", adminOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("users").doc("teacher-a").update({{"role", "SuperAdmin"}});
+         },
+         false},
+        {"student reads the own record", studentOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("students").doc("student-a").get()); }, true},
+        {"student reads a schoolmate's record", studentOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("students").doc("student-a2").get()); },
+         false},
+        {"student lists the school's students", studentOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("students").whereEqualTo("schoolId", "school-a").get());
+         },
+         false},
+        {"student changes the own record", studentOfA,
+         [](const DocumentDatabase& db) { return db.collection("students").doc("student-a").update({{"name", "X"}}); },
+         false},
     });
 }
 
@@ -463,15 +573,17 @@ TEST_P(TenantIsolation, LiveReadsFollowTheClientsCallerAndEndWhenItMayNoLongerRe
     EXPECT_TRUE(student.back().startsWith("error: unauthenticated")) << student.back().toStdString();
 }
 
-TEST(TenantAccessRuleTable, EveryCollectionFindsItsRowAndUnknownOnesTheSchoolScopedDefault) {
-    const TenantAccessRules rules;
+TEST(TenantAccessRuleTable, EveryCollectionFindsItsRowAndUnknownOnesTheDefault) {
+    TenantAccessRuleTable table = fixtureTable();
+    table.rules.push_back(row("*", {"member"}, {}));
+    const TenantAccessRules rules(table);
     EXPECT_EQ(rules.ruleFor("users").write, TenantWriteAccess::ownProfile);
     EXPECT_EQ(rules.ruleFor("schools").scope, TenantScope::documentId);
-    EXPECT_EQ(rules.ruleFor("homeworks").collection, "*");
+    EXPECT_EQ(rules.ruleFor("visitors").collection, "*");
     EXPECT_EQ(rules.ruleFor("chatRooms/r9/messages").scopeField, "schoolId");
 
-    const TenantAccessRules withoutDefault(
-        {{"students", TenantScope::field, "schoolId", TenantReadAccess::school, TenantWriteAccess::school}});
+    const TenantAccessRules withoutDefault(TenantAccessRuleTable{
+        {{"students", TenantScope::field, "schoolId", TenantReadAccess::school, TenantWriteAccess::school}}, {}});
     EXPECT_EQ(withoutDefault.ruleFor("homeworks").read, TenantReadAccess::platform) << "no row, no access";
     EXPECT_FALSE(isServiceCaller(nobody));
     EXPECT_FALSE(isServiceCaller(CallerIdentity{"u", "service", ""})) << "a signed-in user is never the service";

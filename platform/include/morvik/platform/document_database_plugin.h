@@ -3,6 +3,7 @@
 #include "morvik/platform/document_database.h"
 #include "morvik/platform/platform_result.h"
 #include "morvik/platform/plugin_registry.h"
+#include "morvik/platform/tenant_access_rule_table.h"
 
 namespace morvik {
 
@@ -16,6 +17,9 @@ public:
     virtual bool isOpen() const = 0;
     // The client of the open store (one shared handle); "failed-precondition" while it is not open.
     virtual PlatformResult<DocumentDatabase> database() = 0;
+    // The access rules the store holds every caller to, from now on (or from its opening). Until the
+    // application hands its table, only the platform operator and the services get through.
+    virtual void setTenantAccessRules(TenantAccessRuleTable table) = 0;
 };
 
 } // namespace morvik

@@ -1,4 +1,5 @@
 #include "app/core/async/delay_scheduler.h"
+#include "app/core/session/tenant_access_rule_rows.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -51,7 +52,12 @@ protected:
     ManualDelayScheduler scheduler{&clock};
     JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
     std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
-    std::shared_ptr<DocumentDatabasePlugin> documents = createMemoryDocumentDatabasePlugin(backend);
+    // The application's rules, as its start-up hands them over.
+    std::shared_ptr<DocumentDatabasePlugin> documents = [this] {
+        auto plugin = createMemoryDocumentDatabasePlugin(backend);
+        plugin->setTenantAccessRules(tenantAccessRuleTable());
+        return plugin;
+    }();
     EmbeddedCloudPlugins cloud = createEmbeddedCloudPlugins(
         folder.path(), documents, {PasswordHashCost::fastestForTests(), {}, [](const QString&) {}});
     PluginRegistry registry;

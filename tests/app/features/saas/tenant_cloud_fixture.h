@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/async/delay_scheduler.h"
+#include "app/core/session/tenant_access_rule_rows.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/plugins/preferences_providers.h"
 #include "app/core/plugins/preferences_store.h"
@@ -101,7 +102,12 @@ public:
 
     TemporaryFolder folder;
     std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
-    std::shared_ptr<DocumentDatabasePlugin> documentsPlugin = createMemoryDocumentDatabasePlugin(backend);
+    // The application's rules, as its start-up hands them over.
+    std::shared_ptr<DocumentDatabasePlugin> documentsPlugin = [this] {
+        auto plugin = createMemoryDocumentDatabasePlugin(backend);
+        plugin->setTenantAccessRules(tenantAccessRuleTable());
+        return plugin;
+    }();
     EmbeddedCloudPlugins cloud = createEmbeddedCloudPlugins(
         folder.path(), documentsPlugin, {PasswordHashCost::fastestForTests(), {}, [](const QString&) {}});
     PluginRegistry registry;

@@ -1,4 +1,5 @@
 #include "app/features/saas/data/tenant_lifecycle_service.h"
+#include "app/core/session/tenant_access_rule_rows.h"
 
 #include "app/features/saas/domain/saas_records.h"
 
@@ -52,7 +53,7 @@ public:
 
 private:
     QString collection_;
-    TenantAccessRules rules_;
+    TenantAccessRules rules_{tenantAccessRuleTable()};
 };
 
 class TenantLifecycleServiceTest : public ::testing::Test, protected TenantCloudFixture {
@@ -192,7 +193,7 @@ TEST_F(TenantLifecycleServiceTest, AFailedCommitWritesNothingAndTakesTheNewAccou
     EXPECT_EQ(accountCount(), accountsBefore);
 
     // Once the cause is gone the same code provisions with working accounts.
-    backend->setAccessRules(std::make_shared<TenantAccessRules>());
+    backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
     const TenantProvisionResult retried = provision();
     EXPECT_TRUE(retried.authUsersCreated);
     EXPECT_TRUE(retried.warnings.isEmpty()) << retried.warnings.join("; ").toStdString();

@@ -1,6 +1,7 @@
 // Whole sync runs with the real uploader and downloader: against the memory database, and between two
 // devices (two data folders, two offline stacks) sharing the embedded SQLite database.
 #include "app/core/offline/sync/sync_manager.h"
+#include "app/core/session/tenant_access_rule_rows.h"
 
 #include "app/core/offline/sync/sync_test_doubles.h"
 
@@ -211,7 +212,7 @@ TEST_F(SyncWithMemoryCloud, AnUploadPassWritesEachFileOnceInsteadOfOncePerItem) 
 }
 
 TEST_F(SyncWithMemoryCloud, ChangesMadeWhileNobodyIsSignedInAreHeldForTheSignIn) {
-    memory->setAccessRules(std::make_shared<TenantAccessRules>());
+    memory->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
     cloud->setCaller(CallerIdentity{}); // signed out: the cloud refuses this caller
     device->start();
     device->writeStudent("st1", "Asha");

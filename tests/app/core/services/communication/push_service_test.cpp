@@ -1,4 +1,5 @@
 #include "app/core/services/communication/push_service.h"
+#include "app/core/session/tenant_access_rule_rows.h"
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/services/communication/communication_category.h"
@@ -97,7 +98,12 @@ protected:
     ManualClock clock{QDateTime(QDate(2026, 6, 1), QTime(9, 0))};
     ManualDelayScheduler delays{&clock};
     std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
-    std::shared_ptr<DocumentDatabasePlugin> documents = createMemoryDocumentDatabasePlugin(backend);
+    // The application's rules, as its start-up hands them over.
+    std::shared_ptr<DocumentDatabasePlugin> documents = [this] {
+        auto plugin = createMemoryDocumentDatabasePlugin(backend);
+        plugin->setTenantAccessRules(tenantAccessRuleTable());
+        return plugin;
+    }();
     EmbeddedCloudPlugins cloud = createEmbeddedCloudPlugins(
         folder.path(), documents, {PasswordHashCost::fastestForTests(), {}, [](const QString&) {}});
     std::shared_ptr<FakePush> push = std::make_shared<FakePush>();

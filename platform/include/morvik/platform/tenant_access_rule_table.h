@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <vector>
+
+namespace morvik {
+
+// How a document names the school it belongs to.
+enum class TenantScope {
+    field,      // a field of the document holds the school id
+    documentId, // the document id is the school id
+};
+
+// Who besides the platform (super administrator, service) and the members of the document's school whose
+// role holds one of the row's read permissions may read a collection's documents.
+enum class TenantReadAccess {
+    school,             // nobody else
+    schoolOrSignIn,     // also, before a profile gives the caller a school, the sign-in look-ups: one document
+                        // by id or by a `signInLookupFields` value, showing only its `signInVisibleFields`
+    ownProfileOrSchool, // also the user whose uid is the document id
+    ownerOrSchool,      // also the user the document belongs to (see `ownerField`)
+    platform,           // nobody else, whatever their role holds
+};
+
+// Who besides the platform and the members of the document's school whose role holds one of the row's
+// write permissions (the document theirs before and after the write) may write.
+enum class TenantWriteAccess {
+    school,        // nobody else
+    ownProfile,    // also the user whose uid is the document id, changing only the `ownerEditableFields`
+    ownerOrSchool, // also the user the document belongs to, before and after the write
+    platform,      // nobody else, whatever their role holds
+};
+
+// One row of the tenant access rules. `collection` is a collection path with "*" for each document id
+// ("chatRooms/*/messages"); a row "*" applies to every collection without its own row, and without one
+// such a collection is the platform's alone.
+struct TenantAccessRule {
+    QString collection;
+    TenantScope scope = TenantScope::field;
+    QString scopeField;
+    TenantReadAccess read = TenantReadAccess::school;
+    TenantWriteAccess write = TenantWriteAccess::school;
+    // The permission names of the role matrix that let a member of the document's school read or write
+    // it; an empty list lets no member in by role.
+    QStringList readPermissions{};
+    QStringList writePermissions{};
+    // For `ownProfile`: the only fields the user may change (add, alter or remove) in their own document.
+    QStringList ownerEditableFields{};
+    // The field holding the uid of the user a document belongs to; `parentDocumentOwner` for the
+    // documents kept under a user's own document ("users/<uid>/tokens"), `documentIdOwner` for records
+    // whose id is their user's uid.
+    QString ownerField{};
+    // For `schoolOrSignIn`: the fields sign-in finds a document by (an equality filter, one document at
+    // most), and the only fields it shows a caller without a profile.
+    QStringList signInLookupFields{};
+    QStringList signInVisibleFields{};
+    // The field that names a user's role: no school member may set it to the platform operator's role.
+    QString roleField{};
+};
+
+inline const QString parentDocumentOwner = QStringLiteral("<parent document>");
+inline const QString documentIdOwner = QStringLiteral("<document id>");
+
+// The rules the application hands to the document database at start-up: the rows, and for each stored
+// role text ("teacher", "schooladmin") the names of the permissions the role holds. The platform
+// operator ("superadmin") and the services pass every rule and need no entry.
+struct TenantAccessRuleTable {
+    std::vector<TenantAccessRule> rules;
+    QHash<QString, QSet<QString>> rolePermissions;
+};
+
+} // namespace morvik

@@ -1,0 +1,256 @@
+#include "app/core/session/tenant_access_rule_rows.h"
+
+#include "app/core/session/user_role.h"
+
+#include "document_database/document_database_plugins.h"
+#include "document_database/memory_document_database.h"
+#include "document_database/tenant_access_rules.h"
+#include "morvik/platform/document_database.h"
+#include "morvik/platform/plugin_names.h"
+#include "morvik/platform/plugin_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace morvik {
+namespace {
+
+using R = UserRole;
+using Roles = std::set<UserRole>;
+
+const QString ownSchool = QStringLiteral("school-a");
+const QString callerUid = QStringLiteral("caller-1");
+const QString colleagueUid = QStringLiteral("colleague-1");
+
+// The roles by the dashboard they use; the platform operator passes every rule and is in every answer.
+const Roles admins{R::schoolAdmin, R::campusAdmin, R::principal, R::vicePrincipal};
+const Roles teachers{R::teacher, R::classTeacher};
+const Roles staff{R::accountant, R::librarian, R::receptionist, R::transportManager, R::inventoryManager, R::hrManager};
+const Roles nobody{};
+
+Roles operator+(Roles a, const Roles& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+const Roles accountants = Roles{R::accountant};
+const Roles families{R::parent, R::student};
+const Roles everyone = admins + teachers + staff + families;
+const Roles chatting = admins + teachers + families;
+
+// Who of the school may read and write a document of its school in each collection (a document of
+// someone else where a collection has owners), as the role matrix and the screens each role uses give.
+struct CollectionRow {
+    const char* collection;
+    Roles read;
+    Roles write;
+};
+
+const std::vector<CollectionRow> expectedRows{
+    {"schools", everyone, admins},
+    {"school_profile", everyone, admins},
+    {"school_settings", everyone, admins},
+    {"settings", everyone, admins},
+    {"academic_years", everyone, admins},
+    {"communication_config", everyone, admins},
+    {"ai_settings", admins, admins},
+    {"audit_logs", admins, everyone},
+    {"users", admins + teachers + staff, admins},
+    {"users/colleague-1/tokens", nobody, nobody},
+    {"notifications", admins, admins},
+    {"saas_tenants", everyone, nobody},
+    {"saas_branches", everyone, nobody},
+    {"saas_branding", everyone, nobody},
+    {"saas_domains", admins, nobody},
+    {"saas_usage_events", admins, nobody},
+    {"saas_role_templates", admins, nobody},
+    {"saas_onboarding", admins, nobody},
+    {"saas_tenant_bootstrap", nobody, nobody},
+    {"students", admins + teachers, admins},
+    {"teachers", admins + teachers + Roles{R::hrManager, R::parent}, admins},
+    {"attendance", admins + teachers, admins + teachers},
+    {"homeworks", admins + teachers + families, admins + teachers},
+    {"fee_structures", admins + accountants + families, admins + accountants},
+    {"fee_ledgers", admins + accountants, admins + accountants},
+    {"fee_payments", admins + accountants, admins + accountants},
+    {"student_marks", admins + teachers, admins + teachers},
+    {"examinations", admins + teachers + families, admins},
+    {"fin_accounts", admins + accountants, admins + accountants},
+    {"fin_journal_entries", admins + accountants, admins + accountants},
+    {"chatRooms", chatting, chatting},
+    {"chatRooms/room-1/messages", chatting, chatting},
+};
+
+enum class Access { read, write };
+
+struct AccessCase {
+    UserRole role;
+    CollectionRow row;
+    Access access;
+};
+
+std::vector<AccessCase> everyAccess() {
+    std::vector<AccessCase> cases;
+    for (UserRole role : allUserRoles())
+        for (const CollectionRow& row : expectedRows)
+            for (Access access : {Access::read, Access::write})
+                cases.push_back({role, row, access});
+    return cases;
+}
+
+bool namesTheSchool(const QString& collection) {
+    return collection == "schools" || collection == "school_profile";
+}
+
+// The document a case reads or writes: of the caller's school and, where documents have owners,
+// someone else's.
+DocumentReference documentOf(const DocumentDatabase& db, const QString& collection) {
+    return db.collection(collection)
+        .doc(namesTheSchool(collection) ? ownSchool
+             : collection == "users"    ? colleagueUid
+                                        : QStringLiteral("doc-1"));
+}
+
+class SchoolRoleAccess : public ::testing::TestWithParam<AccessCase> {
+protected:
+    void SetUp() override {
+        backend_->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+        const DocumentDatabase service(backend_, serviceCallerIdentity());
+        for (const CollectionRow& row : expectedRows) {
+            DocumentMap data{{"schoolId", ownSchool}, {"note", "x"}, {"userId", colleagueUid}};
+            if (QString(row.collection) == "users") data.set("role", "teacher");
+            ASSERT_TRUE(documentOf(service, row.collection).set(data)) << row.collection;
+        }
+    }
+
+    DocumentDatabase as(UserRole role) const {
+        return DocumentDatabase(
+            backend_, CallerIdentity{callerUid, userRoleString(role), role == R::superAdmin ? QString() : ownSchool});
+    }
+
+    std::shared_ptr<MemoryDocumentDatabase> backend_ = std::make_shared<MemoryDocumentDatabase>();
+};
+
+TEST_P(SchoolRoleAccess, FollowsTheRoleMatrix) {
+    const AccessCase& c = GetParam();
+    const DocumentReference document = documentOf(as(c.role), c.row.collection);
+    const Roles& allowed = c.access == Access::read ? c.row.read : c.row.write;
+    const bool expected = c.role == R::superAdmin || allowed.contains(c.role);
+    const PlatformResult<void> result = [&]() -> PlatformResult<void> {
+        if (c.access == Access::write) return document.update({{"note", "y"}});
+        auto read = document.get();
+        if (!read) return read.error();
+        return {};
+    }();
+    EXPECT_EQ(bool(result), expected) << (result ? "allowed" : result.error().message().toStdString());
+    if (!result) {
+        EXPECT_EQ(result.error().code(), errorCodes::permissionDenied);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoleAndCollection, SchoolRoleAccess, ::testing::ValuesIn(everyAccess()),
+                         [](const ::testing::TestParamInfo<AccessCase>& info) {
+                             QString collection = QString(info.param.row.collection).remove(QLatin1Char('/'));
+                             collection.remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+                             return (userRoleName(info.param.role) + QLatin1Char('_') + collection +
+                                     (info.param.access == Access::read ? QStringLiteral("_read")
+                                                                        : QStringLiteral("_write")))
+                                 .toStdString();
+                         });
+
+TEST(TenantAccessRuleRows, EveryCollectionHasItsOwnRowAndAnyOtherIsThePlatformsAlone) {
+    const TenantAccessRules rules(tenantAccessRuleTable());
+    for (const CollectionRow& row : expectedRows) {
+        const QString collection = QString(row.collection).replace(colleagueUid, "*").replace("room-1", "*");
+        EXPECT_EQ(rules.ruleFor(row.collection).collection, collection) << row.collection;
+    }
+    EXPECT_EQ(rules.ruleFor("visitors").read, TenantReadAccess::platform);
+    EXPECT_EQ(rules.ruleFor("visitors").write, TenantWriteAccess::platform);
+}
+
+// What a user may change of profiles: their own push token and password-change time, and, as an
+// administrator, the school's users without ever granting the platform operator's role.
+struct ProfileWriteCase {
+    const char* name;
+    UserRole role;
+    const char* uid;
+    DocumentMap fields;
+    bool allowed;
+};
+
+class ProfileWrites : public ::testing::TestWithParam<ProfileWriteCase> {};
+
+TEST_P(ProfileWrites, ChangeOnlyWhatTheRoleMay) {
+    const ProfileWriteCase& c = GetParam();
+    auto backend = std::make_shared<MemoryDocumentDatabase>();
+    backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    const DocumentMap own{{"schoolId", ownSchool}, {"role", userRoleString(c.role)}, {"mustChangePassword", true}};
+    ASSERT_TRUE(service.collection("users").doc(callerUid).set(own));
+    ASSERT_TRUE(service.collection("users").doc(colleagueUid).set({{"schoolId", ownSchool}, {"role", "teacher"}}));
+    ASSERT_TRUE(service.collection("users").doc("operator").set({{"schoolId", ownSchool}, {"role", "superadmin"}}));
+
+    const DocumentDatabase db(backend, CallerIdentity{callerUid, userRoleString(c.role), ownSchool});
+    const auto written = db.collection("users").doc(c.uid).set(c.fields, SetOptions::merged());
+    EXPECT_EQ(bool(written), c.allowed) << (written ? "allowed" : written.error().message().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWrites,
+    ::testing::Values(
+        ProfileWriteCase{"own push token", R::student, "caller-1", {{"fcmToken", "t1"}}, true},
+        ProfileWriteCase{"own password-change time", R::teacher, "caller-1", {{"passwordChangedAt", "now"}}, true},
+        ProfileWriteCase{"own temporary-password flag", R::teacher, "caller-1", {{"mustChangePassword", false}}, false},
+        ProfileWriteCase{"own flag, with the change time",
+                         R::parent,
+                         "caller-1",
+                         {{"mustChangePassword", false}, {"passwordChangedAt", "now"}},
+                         false},
+        ProfileWriteCase{"own role", R::teacher, "caller-1", {{"role", "principal"}}, false},
+        ProfileWriteCase{"own name", R::student, "caller-1", {{"firstName", "X"}}, false},
+        ProfileWriteCase{"own school", R::accountant, "caller-1", {{"schoolId", "school-b"}}, false},
+        ProfileWriteCase{"a colleague's push token", R::teacher, "colleague-1", {{"fcmToken", "t1"}}, false},
+        ProfileWriteCase{"administrator renames a colleague", R::principal, "colleague-1", {{"firstName", "X"}}, true},
+        ProfileWriteCase{
+            "administrator clears own flag", R::schoolAdmin, "caller-1", {{"mustChangePassword", false}}, false},
+        ProfileWriteCase{
+            "administrator makes a colleague principal", R::schoolAdmin, "colleague-1", {{"role", "principal"}}, true},
+        ProfileWriteCase{
+            "administrator grants the platform role", R::schoolAdmin, "colleague-1", {{"role", "superadmin"}}, false},
+        ProfileWriteCase{"administrator grants it in another spelling",
+                         R::schoolAdmin,
+                         "colleague-1",
+                         {{"role", "Super_Admin"}},
+                         false},
+        ProfileWriteCase{
+            "administrator edits the platform operator", R::schoolAdmin, "operator", {{"firstName", "X"}}, false},
+        ProfileWriteCase{"administrator moves a colleague to another school",
+                         R::schoolAdmin,
+                         "colleague-1",
+                         {{"schoolId", "school-b"}},
+                         false}),
+    [](const ::testing::TestParamInfo<ProfileWriteCase>& info) { return std::to_string(info.index); });
+
+TEST(TenantAccessRuleRows, StartUpHandsTheTableToTheDocumentDatabase) {
+    auto backend = std::make_shared<MemoryDocumentDatabase>();
+    auto plugin = createMemoryDocumentDatabasePlugin(backend);
+    PluginRegistry plugins;
+    plugins.registerPlugin(plugins::documentDatabase, plugin);
+    installTenantAccessRules(plugins);
+    ASSERT_TRUE(plugin->open());
+
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    ASSERT_TRUE(service.collection("fee_payments").doc("p1").set({{"schoolId", ownSchool}, {"amount", 100}}));
+    const auto read = [&](UserRole role) {
+        return bool(DocumentDatabase(backend, CallerIdentity{callerUid, userRoleString(role), ownSchool})
+                        .collection("fee_payments")
+                        .doc("p1")
+                        .get());
+    };
+    EXPECT_TRUE(read(R::accountant));
+    EXPECT_FALSE(read(R::librarian));
+}
+
+} // namespace
+} // namespace morvik
