@@ -18,6 +18,25 @@
 namespace morvik {
 namespace {
 
+// The permission bits of `path` itself (a link is not followed), 0 when it is missing or the platform
+// has no POSIX modes.
+unsigned posixMode(const QString& path) {
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+#else
+    Q_UNUSED(path);
+    return 0;
+#endif
+}
+
+#if defined(Q_OS_UNIX)
+constexpr bool hasPosixModes = true;
+#else
+constexpr bool hasPosixModes = false;
+#endif
+
 using testing::TemporaryFolder;
 
 QStringList filesIn(const QString& folder) {
@@ -161,14 +180,8 @@ TEST(AtomicWrite, NamesTheTemporaryFileAfterTheTarget) {
     EXPECT_TRUE(atomicTemporaryPath(QStringLiteral("/data/x.json")).startsWith(QStringLiteral("/data/x.json.tmp.")));
 }
 
-#if defined(Q_OS_UNIX)
-unsigned modeOf(const QString& path) {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-    return info.st_mode & 07777;
-}
-
 TEST(AtomicWriteModes, FilesAreOwnerOnlyAndNewFoldersTooWhileExistingFoldersKeepTheirMode) {
+    if (!hasPosixModes) GTEST_SKIP() << "no POSIX modes here";
     TemporaryFolder folder;
     ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                          QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -177,37 +190,37 @@ TEST(AtomicWriteModes, FilesAreOwnerOnlyAndNewFoldersTooWhileExistingFoldersKeep
     const QString target = folder.filePath(QStringLiteral("a/b/secret.json"));
 
     ASSERT_TRUE(writeFileAtomically(target, "first"));
-    EXPECT_EQ(modeOf(target), 0600u);
-    EXPECT_EQ(modeOf(folder.filePath(QStringLiteral("a"))), 0700u);
-    EXPECT_EQ(modeOf(folder.filePath(QStringLiteral("a/b"))), 0700u);
-    EXPECT_EQ(modeOf(folder.path()), 0755u) << "a folder that was there is left as it was";
+    EXPECT_EQ(posixMode(target), 0600u);
+    EXPECT_EQ(posixMode(folder.filePath(QStringLiteral("a"))), 0700u);
+    EXPECT_EQ(posixMode(folder.filePath(QStringLiteral("a/b"))), 0700u);
+    EXPECT_EQ(posixMode(folder.path()), 0755u) << "a folder that was there is left as it was";
 
     // A file left readable by an earlier version becomes owner-only with its next rewrite.
     ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ASSERT_TRUE(writeFileAtomically(target, "second"));
-    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(posixMode(target), 0600u);
 
     AtomicWriteOptions copying;
     copying.copyWhenRenameFails = true;
     copying.allowStep = [](AtomicWriteStep step) { return step != AtomicWriteStep::rename; };
     ASSERT_TRUE(writeFileAtomically(target, "third", copying));
-    EXPECT_EQ(modeOf(target), 0600u) << "the copy that replaces the target is owner-only too";
+    EXPECT_EQ(posixMode(target), 0600u) << "the copy that replaces the target is owner-only too";
 }
 
 TEST(AtomicWriteModes, CreatePrivateFolderMakesEveryMissingFolder0700) {
+    if (!hasPosixModes) GTEST_SKIP() << "no POSIX modes here";
     TemporaryFolder folder;
     const QString deep = folder.filePath(QStringLiteral("x/y/z"));
     ASSERT_TRUE(createPrivateFolder(deep));
     for (const char* name : {"x", "x/y", "x/y/z"})
-        EXPECT_EQ(modeOf(folder.filePath(QString::fromLatin1(name))), 0700u) << name;
+        EXPECT_EQ(posixMode(folder.filePath(QString::fromLatin1(name))), 0700u) << name;
     EXPECT_TRUE(createPrivateFolder(deep)) << "an existing folder is fine";
 
     folder.write(QStringLiteral("file"), "x");
     EXPECT_FALSE(createPrivateFolder(folder.filePath(QStringLiteral("file"))));
     EXPECT_FALSE(createPrivateFolder(folder.filePath(QStringLiteral("file/sub"))));
 }
-#endif
 
 } // namespace
 } // namespace morvik
