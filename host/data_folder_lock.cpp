@@ -1,5 +1,7 @@
 #include "host/data_folder_lock.h"
 
+#include "morvik/platform/atomic_file.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QLockFile>
 
@@ -7,7 +9,7 @@ namespace morvik {
 
 DataFolderLock::DataFolderLock(const QString& dataFolder)
     : path_(QDir(dataFolder).filePath(QStringLiteral(".morvik.lock"))), lock_(std::make_unique<QLockFile>(path_)) {
-    QDir().mkpath(dataFolder);
+    createPrivateFolder(dataFolder);
     lock_->setStaleLockTime(0);
     acquired_ = lock_->tryLock(0);
 }

@@ -1,5 +1,7 @@
 #include "morvik/platform/application_folders.h"
 
+#include "morvik/platform/atomic_file.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
 
@@ -7,7 +9,7 @@ namespace morvik {
 
 namespace {
 QString ensured(const QString& path) {
-    QDir().mkpath(path);
+    createPrivateFolder(path);
     return QDir::cleanPath(path);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     std::vector<TrayMenuItem> menu;
     QString toolTip;
     QStringList calls;
+    // Told each call by name as it is made, before it takes effect.
+    std::function<void(const QString& call)> onCall;
     std::set<QString> failing;
     std::vector<TrayListener*> listeners;
 
@@ -54,6 +57,7 @@ public:
 private:
     template <class Apply> PlatformResult<void> change(const QString& name, Apply&& apply) {
         calls << name;
+        if (onCall) onCall(name);
         if (failing.contains(name)) return PlatformError(errorCodes::unavailable, name + QStringLiteral(" refused"));
         apply();
         return {};

@@ -8,6 +8,7 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     std::optional<WindowOptions> appliedOptions;
 
     QStringList calls;
+    // Told each call by name as it is made, before it takes effect.
+    std::function<void(const QString& call)> onCall;
     std::set<QString> failing;
     std::vector<WindowListener*> listeners;
 
@@ -147,6 +150,7 @@ public:
 private:
     PlatformResult<void> call(const QString& name) {
         calls << name;
+        if (onCall) onCall(name);
         if (failing.contains(name)) return PlatformError(errorCodes::internal, name + QStringLiteral(" refused"));
         return {};
     }

@@ -99,6 +99,9 @@ public:
     LocalDatabase& database() const { return *database_.value(); }
 
 private:
+    // The slots' fill rules are checked from outside through it.
+    friend struct DesktopBootstrapSlots;
+
     std::vector<DesktopStartupStep> startupSteps();
     QFuture<void> runModuleCommandWirings();
     void buildDatabase();

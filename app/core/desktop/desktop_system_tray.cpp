@@ -4,9 +4,10 @@
 #include "app/core/desktop/desktop_window_manager.h"
 #include "app/core/desktop/folder_lookup.h"
 #include "app/core/master_data/asset_bundle.h"
-#include "app/core/utils/atomic_file.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/stack_trace.h"
+
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QDir>
 

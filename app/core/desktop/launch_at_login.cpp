@@ -1,6 +1,8 @@
 #include "app/core/desktop/launch_at_login.h"
 
-#include "app/core/utils/atomic_file.h"
+#include "app/core/errors/platform_failure.h"
+
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -94,7 +96,7 @@ FailureOr<void> XdgAutostartFacility::registerEntry(const QString& name, const Q
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(escapedStringValue(name), execValue(executablePath));
-    return writeFileAtomically(entryPath(), entry.toUtf8());
+    return asFailureOr(writeFileAtomically(entryPath(), entry.toUtf8()));
 }
 
 FailureOr<void> XdgAutostartFacility::unregisterEntry(const QString&) {

@@ -3,6 +3,7 @@
 #include "app/core/utils/stack_trace.h"
 
 #include "morvik/platform/application_folders.h"
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QDir>
 
@@ -34,7 +35,7 @@ QString parentPath(const QString& path) {
 }
 
 FailureOr<QString> created(const QString& path) {
-    if (!QDir().mkpath(path)) return ServerFailure(QStringLiteral("Could not create the folder ") + path);
+    if (!createPrivateFolder(path)) return ServerFailure(QStringLiteral("Could not create the folder ") + path);
     return path;
 }
 

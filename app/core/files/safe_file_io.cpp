@@ -1,5 +1,7 @@
 #include "app/core/files/safe_file_io.h"
 
+#include "app/core/errors/platform_failure.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -14,7 +16,7 @@ SafeFileIo::SafeFileIo(std::function<bool(AtomicWriteStep)> allowStep) {
 
 FailureOr<void> SafeFileIo::writeBytes(const QString& path, const QByteArray& bytes) const {
     if (const auto folder = ensureDirectory(QFileInfo(path).path()); !folder) return folder;
-    return writeFileAtomically(path, bytes, writeOptions_);
+    return asFailureOr(writeFileAtomically(path, bytes, writeOptions_));
 }
 
 FailureOr<void> SafeFileIo::writeString(const QString& path, const QString& text) const {
@@ -48,7 +50,7 @@ FailureOr<void> SafeFileIo::deletePath(const QString& path) const {
 
 FailureOr<void> SafeFileIo::ensureDirectory(const QString& folder) const {
     if (folder.isEmpty() || folder == u"." || folder == u"/" || folder == u"\\") return {};
-    if (!QDir().mkpath(folder)) return ServerFailure(QStringLiteral("Could not create the folder ") + folder);
+    if (!createPrivateFolder(folder)) return ServerFailure(QStringLiteral("Could not create the folder ") + folder);
     return {};
 }
 

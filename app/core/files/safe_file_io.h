@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/utils/atomic_file.h"
+
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -10,14 +11,15 @@
 namespace morvik {
 
 // The desktop's file operations. Writes replace the target atomically through "<path>.tmp.<micros>",
-// so the old or the new content always stands at the path; links are never followed.
+// so the old or the new content always stands at the path; links are never followed. Files are written
+// 0600 and the folders it creates are 0700.
 class SafeFileIo {
 public:
     // `allowStep` lets a test make a step of a rewrite fail (see AtomicWriteOptions).
     explicit SafeFileIo(std::function<bool(AtomicWriteStep)> allowStep = {});
 
-    // Creates missing parent folders. When the target cannot be replaced by a rename, the content is
-    // copied onto it; if that fails too, the error names the temporary file that holds the content.
+    // Creates missing parent folders. When the temporary file cannot be renamed over the target, its
+    // content is copied to a second temporary file that replaces the target (see AtomicWriteOptions).
     FailureOr<void> writeBytes(const QString& path, const QByteArray& bytes) const;
     FailureOr<void> writeString(const QString& path, const QString& text) const;
 
@@ -29,7 +31,7 @@ public:
     // when the path does not exist.
     FailureOr<void> deletePath(const QString& path) const;
 
-    // Creates the folder and its missing parents; nothing for "", ".", "/" or "\".
+    // Creates the folder and its missing parents (0700 each); nothing for "", ".", "/" or "\".
     FailureOr<void> ensureDirectory(const QString& folder) const;
 
 private:

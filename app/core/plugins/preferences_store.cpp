@@ -1,10 +1,11 @@
 #include "app/core/plugins/preferences_store.h"
 
-#include "app/core/utils/atomic_file.h"
+#include "app/core/errors/platform_failure.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 
 #include "morvik/platform/application_folders.h"
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,7 +14,7 @@ namespace morvik {
 
 JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath, Writer writer)
     : filePath_(std::move(filePath)), writer_(std::move(writer)) {
-    if (!writer_) writer_ = [](const QString& path, const QByteArray& bytes) { return writeFileAtomically(path, bytes); };
+    if (!writer_) writer_ = [](const QString& path, const QByteArray& bytes) { return asFailureOr(writeFileAtomically(path, bytes)); };
     load();
 }
 

@@ -6,6 +6,11 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
+// Resources of a static library are registered explicitly; the name is the .qrc file's.
+static void initialiseBrandingResources() {
+    Q_INIT_RESOURCE(branding);
+}
+
 namespace morvik {
 
 namespace {
@@ -13,7 +18,10 @@ constexpr double logoShare = 0.7;
 constexpr double iconShare = 0.55;
 
 const QPixmap& logo() {
-    static const QPixmap image(AppLogoTile::logoPath);
+    static const QPixmap image = [] {
+        initialiseBrandingResources();
+        return QPixmap(AppLogoTile::logoPath);
+    }();
     return image;
 }
 } // namespace

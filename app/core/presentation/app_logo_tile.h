@@ -11,7 +11,7 @@ class AppLogoTile final : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QString logoPath = QStringLiteral(":/assets/branding/logos/app_logo.webp");
+    static inline const QString logoPath = QStringLiteral(":/assets/branding/logos/app_logo.png");
 
     AppLogoTile(int size, double radius, const QColor& background, QWidget* parent = nullptr);
 

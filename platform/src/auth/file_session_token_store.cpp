@@ -1,6 +1,6 @@
 #include "auth/file_session_token_store.h"
 
-#include "storage/atomic_write.h"
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QFile>
 
@@ -15,7 +15,7 @@ QString FileSessionTokenStore::load() {
 }
 
 PlatformResult<void> FileSessionTokenStore::save(const QString& token) {
-    return replaceFileAtomically(path_, token.toUtf8(), FileAccess::ownerOnly);
+    return writeFileAtomically(path_, token.toUtf8());
 }
 
 void FileSessionTokenStore::clear() {

@@ -3,7 +3,7 @@
 #include "auth/account_rules.h"
 #include "auth/document_account_directory.h"
 #include "auth/secrets.h"
-#include "storage/atomic_write.h"
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -168,7 +168,7 @@ int CloudAdminTool::ensureInitialAdmin() {
     const QString secret = secrets::generatedPassword();
     const QString file = initialPasswordFile(dataFolder_);
     // The file first: an administrator whose only password was lost could never sign in.
-    if (auto kept = replaceFileAtomically(file, secret.toUtf8() + '\n', FileAccess::ownerOnly); !kept)
+    if (auto kept = writeFileAtomically(file, secret.toUtf8() + '\n'); !kept)
         return fail(kept.error());
     auto uid = service_->createAccountWithProfile(
         {{}, email, secret, accountRules::superAdminRole, {}, QStringLiteral("Super"), QStringLiteral("Admin"), true});

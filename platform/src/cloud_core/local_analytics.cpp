@@ -1,7 +1,7 @@
 #include "cloud_core/local_analytics.h"
 
 #include "cloud_core/ready_future.h"
-#include "storage/atomic_write.h"
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -25,7 +25,7 @@ QFuture<void> LocalAnalytics::setAnalyticsCollectionEnabled(bool enabled) {
     }
     const QJsonObject state{{collectionEnabledKey, enabled}};
     return finishedFuture(
-        replaceFileAtomically(stateFile_, QJsonDocument(state).toJson(QJsonDocument::Compact), FileAccess::standard));
+        writeFileAtomically(stateFile_, QJsonDocument(state).toJson(QJsonDocument::Compact)));
 }
 
 std::optional<bool> LocalAnalytics::collectionEnabled() const {

@@ -1,7 +1,7 @@
 #include "push/local_push_messaging.h"
 
 #include "auth/secrets.h"
-#include "storage/atomic_write.h"
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -99,8 +99,7 @@ void LocalPushMessaging::load() {
 PlatformResult<void> LocalPushMessaging::save() {
     const QJsonObject state{{QStringLiteral("token"), token_},
                             {QStringLiteral("topics"), QJsonArray::fromStringList(topics_)}};
-    return replaceFileAtomically(stateFile_, QJsonDocument(state).toJson(QJsonDocument::Compact),
-                                 FileAccess::ownerOnly);
+    return writeFileAtomically(stateFile_, QJsonDocument(state).toJson(QJsonDocument::Compact));
 }
 
 } // namespace morvik

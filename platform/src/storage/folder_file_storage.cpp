@@ -1,6 +1,6 @@
 #include "storage/folder_file_storage.h"
 
-#include "storage/atomic_write.h"
+#include "morvik/platform/atomic_file.h"
 #include "storage/storage_path.h"
 
 #include <QtCore/QDir>
@@ -54,7 +54,7 @@ FolderFileStorage::FolderFileStorage(QString root, QString metadataRoot)
 PlatformResult<StorageMetadata> FolderFileStorage::putData(const QString& path, const QByteArray& bytes,
                                                            const StorageUploadMetadata& metadata) {
     return upload(path, metadata, [&](const QString& objectFile) -> PlatformResult<void> {
-        return replaceFileAtomically(objectFile, bytes, FileAccess::standard);
+        return writeFileAtomically(objectFile, bytes);
     });
 }
 
@@ -65,7 +65,7 @@ PlatformResult<StorageMetadata> FolderFileStorage::putFile(const QString& path, 
         if (!source.open(QIODevice::ReadOnly))
             return PlatformError(errorCodes::invalidArgument,
                                  QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
-        auto copied = replaceFileAtomically(objectFile, source, FileAccess::standard);
+        auto copied = writeFileAtomically(objectFile, source);
         if (!copied) return copied.error();
         return {};
     });
@@ -121,7 +121,7 @@ PlatformResult<FolderFileStorage::Location> FolderFileStorage::locateExisting(co
 PlatformResult<void> FolderFileStorage::prepareFolders(const Location& location) const {
     const QStringList folders = location.path.split(QLatin1Char('/')).mid(0, location.path.count(QLatin1Char('/')));
     for (const QString& base : {root_, metadataRoot_}) {
-        if (!QDir().mkpath(base))
+        if (!createPrivateFolder(base))
             return failed(QStringLiteral("Cannot create the storage folders for \"%1\""), location.path);
         // Folder by folder, so that a link planted inside the storage is never followed out of it.
         QString current = base;
@@ -131,7 +131,9 @@ PlatformResult<void> FolderFileStorage::prepareFolders(const Location& location)
             if (info.isSymLink())
                 return PlatformError(errorCodes::invalidArgument,
                                      QStringLiteral("Storage path \"%1\" passes through a link").arg(location.path));
-            if (!info.exists() && !QDir().mkdir(current) && !QFileInfo(current).isDir())
+            if (!info.exists() &&
+                !QDir().mkdir(current, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) &&
+                !QFileInfo(current).isDir())
                 return failed(QStringLiteral("Cannot create the folders of \"%1\""), location.path);
         }
     }
@@ -155,8 +157,7 @@ PlatformResult<StorageMetadata> FolderFileStorage::upload(const QString& path, c
 
     if (auto written = write(location->objectFile); !written) return written.error();
     const QByteArray json = QJsonDocument(metadataJson(metadata, created, now)).toJson(QJsonDocument::Compact);
-    if (auto kept = replaceFileAtomically(location->metadataFile, json, FileAccess::standard); !kept)
-        return kept.error();
+    if (auto kept = writeFileAtomically(location->metadataFile, json); !kept) return kept.error();
     return readMetadata(*location);
 }
 

@@ -1,5 +1,6 @@
 #include "app/core/offline/store/file_local_database.h"
 
+#include "app/core/errors/platform_failure.h"
 #include "app/core/offline/store/local_table_file.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
@@ -32,7 +33,7 @@ QString FileLocalDatabase::tableFileName(LocalEntityType table) {
 void FileLocalDatabase::initializeBackend() {
     try {
         const QString root = configuredRoot_.isEmpty() ? defaultRootFolder() : configuredRoot_;
-        if (!QDir().mkpath(root)) {
+        if (!createPrivateFolder(root)) {
             runInMemoryOnly(QStringLiteral("could not create the folder ") + root);
             return;
         }
@@ -80,7 +81,7 @@ FailureOr<void> FileLocalDatabase::persist(LocalEntityType table) {
     if (unreadable_[localEntityTypeIndex(table)]) {
         if (auto kept = keepUnreadableFileAside(table, path); !kept) return kept;
     }
-    return writeFileAtomically(path, encodeTable(table), writeOptions_);
+    return asFailureOr(writeFileAtomically(path, encodeTable(table), writeOptions_));
 }
 
 FailureOr<void> FileLocalDatabase::keepUnreadableFileAside(LocalEntityType table, const QString& path) {

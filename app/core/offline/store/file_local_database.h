@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/core/offline/store/local_database_base.h"
-#include "app/core/utils/atomic_file.h"
+
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QString>
 

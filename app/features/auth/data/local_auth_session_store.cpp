@@ -1,10 +1,12 @@
 #include "app/features/auth/data/local_auth_session_store.h"
 
+#include "app/core/errors/platform_failure.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/utils/atomic_file.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
+
+#include "morvik/platform/atomic_file.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -200,7 +202,7 @@ std::optional<QString> LocalAuthSessionStore::readSessionFile() const {
 
 FailureOr<QString> LocalAuthSessionStore::writeSessionFile(const QString& text) const {
     const QString path = sessionFilePath();
-    if (FailureOr<void> written = writeFileAtomically(path, text.toUtf8()); !written) return written.failure();
+    if (FailureOr<void> written = asFailureOr(writeFileAtomically(path, text.toUtf8())); !written) return written.failure();
     return path;
 }
 

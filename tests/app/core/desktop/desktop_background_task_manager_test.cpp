@@ -262,16 +262,39 @@ TEST_F(TaskManagerTest, NothingIsPublishedAfterDisposeButTasksAreStillRecorded) 
     EXPECT_EQ(manager.task(id)->status, DesktopTaskStatus::completed);
 }
 
-TEST(DesktopBackgroundTaskManager, WorkOutlivingTheManagerIsHarmless) {
-    ControlledWork work;
-    {
-        DesktopBackgroundTaskManager manager;
-        manager.schedule("backup", "Database Backup", work.body());
+// A clock that counts its reads: the manager reads it whenever it records a change.
+class CountingClock final : public Clock {
+public:
+    QDateTime now() const override {
+        ++reads;
+        return start;
     }
+    mutable int reads = 0;
+};
+
+TEST(DesktopBackgroundTaskManager, WorkOutlivingTheManagerIsHarmless) {
+    CountingClock clock;
+    ControlledWork work;
+    const auto heldByTheBody = std::make_shared<int>(0);
+    {
+        DesktopBackgroundTaskManager manager(clock);
+        const DesktopTaskBody body = work.body();
+        manager.schedule("backup", "Database Backup",
+                         [body, heldByTheBody](const DesktopProgressReporter& progress) { return body(progress); });
+        drainEvents();
+        ASSERT_EQ(manager.tasks().size(), 1u);
+    }
+    const int readsWhileAlive = clock.reads;
+
+    // The work reports and ends after the manager is gone: nothing reaches it (it would read the
+    // clock to record the progress's task or the outcome), and the result is dropped.
     work.progress(0.5);
     work.end({});
     drainEvents();
-    SUCCEED();
+
+    EXPECT_EQ(clock.reads, readsWhileAlive) << "no callback into the destroyed manager";
+    EXPECT_TRUE(work.promise->future().isFinished());
+    EXPECT_EQ(heldByTheBody.use_count(), 1) << "the manager keeps nothing of the work once it is gone";
 }
 
 TEST(DesktopTaskManager, RunsReportsAsTasksAndRepublishesEveryUpdate) {

@@ -9,6 +9,7 @@
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_lifecycle_observer.h"
 #include "app/core/desktop/desktop_operation_history.h"
+#include "app/core/desktop/desktop_performance.h"
 #include "app/core/desktop/desktop_startup_manager.h"
 #include "app/core/desktop/desktop_window_manager.h"
 #include "app/core/async/future_outcome.h"
@@ -239,6 +240,45 @@ TEST_F(DesktopBootstrapTest, ClosingTheWindowSavesTheSessionAndShutsDownInOrder)
     EXPECT_TRUE(offline.stack.connectivity().onlineStream().isClosed());
 }
 
+TEST_F(DesktopBootstrapTest, ShutdownStopsTheDesktopSideInOrderAndThenTheOfflineStack) {
+    ASSERT_TRUE(offline.build());
+    ASSERT_TRUE(start());
+
+    // Each step is seen when the next one that can be observed begins: the tray and the window are
+    // told as the tray is destroyed and the window manager stops listening to its window; the rest is
+    // read from the services' state at those moments and once the shutdown is done.
+    QStringList order;
+    const auto noteStopped = [&] {
+        const std::pair<const char*, bool> stopped[] = {
+            {"sync paused", offline.stack.syncManager().isPaused()},
+            {"tray", !trayPlugin->iconShown},
+            {"tasks", bootstrap->tasks().updates().isClosed()},
+            {"window", !bootstrap->window().isNativeReady()},
+            {"sync disposed", offline.stack.syncManager().statusStream().isClosed()},
+            {"connectivity", offline.stack.connectivity().onlineStream().isClosed()}};
+        for (const auto& [name, done] : stopped)
+            if (done && !order.contains(QString::fromLatin1(name))) order << QString::fromLatin1(name);
+    };
+    noteStopped();
+    ASSERT_TRUE(order.isEmpty()) << order.join(", ").toStdString();
+    trayPlugin->onCall = [&](const QString& call) {
+        if (call != u"destroy") return;
+        noteStopped();
+        order << QStringLiteral("tray");
+    };
+    windowPlugin->onCall = [&](const QString& call) {
+        if (call != u"removeListener") return;
+        noteStopped();
+        order << QStringLiteral("window");
+    };
+
+    const auto stopped = bootstrap->shutdownForExit();
+    EXPECT_TRUE(stopped.isFinished());
+    noteStopped();
+
+    EXPECT_EQ(order, (QStringList{"sync paused", "tray", "tasks", "window", "sync disposed", "connectivity"}));
+}
+
 // Every service goes before the services it was built over, and the tray, whose actions reach the
 // backup, the sync and the window, goes first.
 const QStringList releaseOrder{"systemTray",
@@ -417,6 +457,76 @@ TEST_F(DesktopBootstrapTest, TheStartAfterABackupCutShortMarksItInterrupted) {
     EXPECT_EQ((*history)["items"][0]["message"], "Session recovery completed (2 items)");
     EXPECT_EQ((*history)["items"][0]["details"]["actions"], Json::parse(R"(["session","backup","sync"])"));
     bootstrap.reset(); // before the store it was built over
+}
+
+} // namespace
+
+// Fills slots of a started bootstrap a second time, each with a value of its kind, and gives each
+// slot's name with what the second fill answered (empty when it was taken). The slots are those of
+// values and of services whose types this test knows: the three refillable ones among them.
+struct DesktopBootstrapSlots {
+    static std::vector<std::pair<QString, QString>> fillAgain(DesktopBootstrap& b) {
+        std::vector<std::pair<QString, QString>> answers;
+        const auto again = [&](auto& slot, auto value) {
+            QString refusal;
+            try {
+                b.fill(slot, std::move(value));
+            } catch (const std::logic_error& error) {
+                refusal = QString::fromUtf8(error.what());
+            }
+            answers.emplace_back(slot.name().mid(DesktopBootstrap::slotPrefixLength), refusal);
+        };
+        const auto empty = [](auto& slot) { return typename std::decay_t<decltype(slot)>::Value{}; };
+        again(b.capabilities_, b.capabilities_.value());
+        again(b.storage_, empty(b.storage_));
+        again(b.window_, empty(b.window_));
+        again(b.tasks_, empty(b.tasks_));
+        again(b.clipboard_, empty(b.clipboard_));
+        again(b.printing_, empty(b.printing_));
+        again(b.filePicker_, empty(b.filePicker_));
+        again(b.export_, empty(b.export_));
+        again(b.import_, empty(b.import_));
+        again(b.restore_, empty(b.restore_));
+        again(b.logsViewer_, empty(b.logsViewer_));
+        again(b.operationHistory_, empty(b.operationHistory_));
+        again(b.performance_, std::make_unique<DesktopPerformance>(b.fileIo(), b.paths(), nullptr));
+        again(b.preferences_, empty(b.preferences_));
+        again(b.menuBar_, empty(b.menuBar_));
+        again(b.startup_, empty(b.startup_));
+        again(b.dialogs_, empty(b.dialogs_));
+        again(b.recentFiles_, empty(b.recentFiles_));
+        again(b.database_, b.database_.value());
+        again(b.windowsRegistry_, empty(b.windowsRegistry_));
+        return answers;
+    }
+};
+
+namespace {
+
+TEST_F(DesktopBootstrapTest, OnlyTheLogsViewerThePerformanceAndTheDatabaseMayBeFilledAgain) {
+    ASSERT_TRUE(start());
+    DesktopPerformance* const firstPerformance = &bootstrap->performance();
+    LocalDatabase* const database = &bootstrap->database();
+    DesktopWindowManager* const window = &bootstrap->window();
+
+    const QStringList refillable{"logsViewer", "performance", "database"};
+    const auto answers = DesktopBootstrapSlots::fillAgain(*bootstrap);
+
+    ASSERT_EQ(answers.size(), 20u);
+    for (const auto& [slot, refusal] : answers) {
+        if (refillable.contains(slot)) {
+            EXPECT_TRUE(refusal.isEmpty()) << slot.toStdString() << ": " << refusal.toStdString();
+        } else {
+            EXPECT_EQ(refusal, QStringLiteral("DesktopBootstrap.%1 is already initialized").arg(slot));
+        }
+    }
+    EXPECT_NE(&bootstrap->performance(), firstPerformance) << "the new performance service took the slot";
+    EXPECT_EQ(&bootstrap->database(), database);
+    EXPECT_EQ(&bootstrap->window(), window) << "a refused fill keeps the first service";
+
+    // A slot filled twice is still released once, in its place.
+    bootstrap.reset();
+    EXPECT_EQ(released, releaseOrder);
 }
 
 } // namespace

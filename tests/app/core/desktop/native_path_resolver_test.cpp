@@ -18,8 +18,31 @@
 #include <map>
 #include <ostream>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 namespace morvik {
 namespace {
+
+// The permission bits of `path` itself (a link is not followed), 0 when it is missing or the platform
+// has no POSIX modes.
+unsigned posixMode(const QString& path) {
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+#else
+    Q_UNUSED(path);
+    return 0;
+#endif
+}
+
+#if defined(Q_OS_UNIX)
+constexpr bool hasPosixModes = true;
+#else
+constexpr bool hasPosixModes = false;
+#endif
 
 using testing::ConsoleCapture;
 using testing::FakeFolderLookup;
@@ -250,6 +273,20 @@ TEST(NativeFileManager, WritesBackupsIntoTheBackupsFolder) {
     ASSERT_TRUE(written) << written.failure().message.toStdString();
     EXPECT_EQ(*written, root.filePath("support/morvik_erp/backups/morvik_backup_v1.zip"));
     EXPECT_EQ(root.read("support/morvik_erp/backups/morvik_backup_v1.zip"), "archive");
+}
+
+TEST(NativeFileManager, TheProgramsFoldersAndBackupsAreOwnerOnly) {
+    if (!hasPosixModes) GTEST_SKIP() << "no POSIX modes here";
+    TemporaryFolder root;
+    auto paths = testing::resolverInside(root.path());
+    paths->initialize();
+    for (const QString& folder : NativePathResolver::erpTree())
+        EXPECT_EQ(posixMode(root.filePath("support/" + folder)), 0700u) << folder.toStdString();
+    const SafeFileIo fileIo;
+    const NativeFileManager files(*paths, fileIo);
+    const auto written = files.writeBackup("morvik_backup_v1.zip", "archive");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(posixMode(*written), 0600u);
 }
 
 TEST(NativeFileManager, RefusesBackupsBeforeTheFoldersAreKnownAndWritesNothing) {

@@ -1,6 +1,7 @@
 #include "app/core/plugins/preferences_store.h"
 
-#include "app/core/utils/atomic_file.h"
+#include "app/core/errors/platform_failure.h"
+#include "morvik/platform/atomic_file.h"
 
 #include "support/console_capture.h"
 #include "support/temporary_folder.h"
@@ -65,7 +66,7 @@ TEST_F(PreferencesStoreTest, AFailedRewriteLeavesTheOldFileAndKeepsTheChangeInMe
     testing::ConsoleCapture console;
     JsonFilePreferencesStore store(path(), [](const QString& target, const QByteArray& bytes) {
         // The rewrite fails midway through writing the temporary file.
-        return writeFileAtomically(target, bytes, {[](AtomicWriteStep step) { return step != AtomicWriteStep::write; }});
+        return asFailureOr(writeFileAtomically(target, bytes, {[](AtomicWriteStep step) { return step != AtomicWriteStep::write; }}));
     });
     const auto written = store.setString(QStringLiteral("theme"), QStringLiteral("dark"));
     ASSERT_FALSE(written);

@@ -12,8 +12,31 @@
 
 #include <ostream>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 namespace morvik {
 namespace {
+
+// The permission bits of `path` itself (a link is not followed), 0 when it is missing or the platform
+// has no POSIX modes.
+unsigned posixMode(const QString& path) {
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+#else
+    Q_UNUSED(path);
+    return 0;
+#endif
+}
+
+#if defined(Q_OS_UNIX)
+constexpr bool hasPosixModes = true;
+#else
+constexpr bool hasPosixModes = false;
+#endif
 
 using testing::ConsoleCapture;
 using testing::TemporaryFolder;
@@ -86,6 +109,22 @@ TEST_F(FileLocalDatabaseTest, LoadKeepsObjectEntriesAsTheyAreAndSkipsOthers) {
         order.push_back(row.value("amount", Json(0)).dump());
     // Rows without updatedAt sort after every row that has one.
     EXPECT_EQ(order, (std::vector<std::string>{"1", "5", "0"}));
+}
+
+TEST(FileLocalDatabaseModes, TheStoresFolderAndTableFilesAreOwnerOnly) {
+    if (!hasPosixModes) GTEST_SKIP() << "no POSIX modes here";
+    TemporaryFolder folder;
+    ManualClock clock{start};
+    const QString root = folder.filePath(QStringLiteral("store/v1"));
+    {
+        LocalDatabase db(std::make_unique<FileLocalDatabase>(root, clock));
+        db.initialize();
+        ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}}));
+        ASSERT_TRUE(db.flush());
+    }
+    EXPECT_EQ(posixMode(folder.filePath(QStringLiteral("store"))), 0700u);
+    EXPECT_EQ(posixMode(root), 0700u);
+    EXPECT_EQ(posixMode(QDir(root).filePath(FileLocalDatabase::tableFileName(LocalEntityType::student))), 0600u);
 }
 
 TEST_F(FileLocalDatabaseTest, ChangesWithinOneTurnAreJoinedIntoOneRewriteInTheNextTurn) {
