@@ -115,4 +115,20 @@ private:
 
 extern const NotifierProvider<AuthNotifier> authProvider;
 
+template <class T>
+std::optional<T> AuthNotifier::answerWithin(std::chrono::milliseconds limit, const std::function<T()>& work,
+                                            std::function<void()> onTimeout) {
+    enum class Race { pending, answered, timedOut };
+    auto race = std::make_shared<Race>(Race::pending);
+    schedule(limit, [race, onTimeout = std::move(onTimeout)] {
+        if (*race != Race::pending) return;
+        *race = Race::timedOut;
+        onTimeout();
+    });
+    T answer = work();
+    if (*race == Race::timedOut) return std::nullopt;
+    *race = Race::answered;
+    return answer;
+}
+
 } // namespace morvik
