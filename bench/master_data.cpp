@@ -1,5 +1,6 @@
-// Master data from the assets compiled into the program: the whole load as the application runs it
-// (one file per event-loop turn), with the longest turn, and its parts and queries on their own.
+// Master data from the assets compiled into the program: the whole load as the application runs it (each
+// dataset read on a worker, its result taken in on the event loop), with the longest turn of the event
+// loop, and its parts and queries on their own.
 #include "bench/bench_main.h"
 
 #include "app/core/master_data/asset_bundle.h"

@@ -1,7 +1,9 @@
 #include "support/event_loop.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 
 namespace morvik::testing {
 
@@ -12,6 +14,19 @@ bool processEventsUntil(const std::function<bool()>& done, int maxTurns) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return done();
+}
+
+bool waitForEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const QDeadlineTimer deadline(timeout);
+    QTimer wake; // ends the last wait when the time is up
+    wake.setSingleShot(true);
+    wake.start(timeout);
+    while (!done()) {
+        if (deadline.hasExpired()) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 void drainEvents() {

@@ -8,6 +8,7 @@
 namespace morvik {
 
 // The files shipped among the program's assets, read by their asset path ("assets/master_data/...").
+// The master data loader reads them on a worker thread, one file at a time.
 class AssetBundle {
 public:
     virtual ~AssetBundle() = default;

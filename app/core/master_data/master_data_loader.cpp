@@ -6,12 +6,13 @@
 #include "app/core/utils/console.h"
 #include "app/core/utils/stack_trace.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QPromise>
 #include <QtCore/QTimer>
 
 #include <array>
 #include <exception>
-#include <functional>
 #include <iterator>
 #include <map>
 
@@ -24,60 +25,55 @@ const std::array<const char*, 5> datasetOrder = {master_data_keys::states, maste
                                                  master_data_keys::cities, master_data_keys::countries,
                                                  master_data_keys::pincodes};
 
-// One dataset taken from the first of its paths that can be read as JSON, one short step per call:
-// read a file, parse it, or take in a slice of its records.
-class DatasetRead {
-public:
-    using Take = std::function<void(MasterDataRows)>;
+bool isPincodes(const QString& key) {
+    return key == QLatin1String(master_data_keys::pincodes);
+}
 
-    DatasetRead(AssetBundle& assets, QStringList paths, Take take)
-        : assets_(assets), paths_(std::move(paths)), take_(std::move(take)) {}
-
-    // One step; true once the dataset is complete (empty when no path could be read).
-    bool step() {
-        if (reader_) return readSlice();
-        if (content_) return parse();
-        if (paths_.isEmpty()) return true;
-        FailureOr<QByteArray> content = assets_.load(paths_.takeFirst());
-        if (content)
-            content_ = std::move(*content);
-        else
-            failure_ = content.failure();
-        return false;
-    }
-
-    // Why the dataset is empty, when none of its paths could be read.
-    const std::optional<Failure>& failure() const { return failure_; }
-
-private:
-    bool parse() {
-        auto reader = std::make_unique<MasterDataListReader>();
-        const FailureOr<void> opened = reader->open(*content_);
-        content_.reset();
-        if (opened) {
-            reader_ = std::move(reader);
-            failure_.reset();
-        } else {
-            failure_ = opened.failure();
-        }
-        return false;
-    }
-
-    bool readSlice() {
-        take_(reader_->read(MasterDataLoader::recordsPerTurn));
-        if (!reader_->atEnd()) return false;
-        reader_.reset();
-        paths_.clear();
-        return true;
-    }
-
-    AssetBundle& assets_;
-    QStringList paths_; // still to try
-    Take take_;
-    std::optional<QByteArray> content_;
-    std::unique_ptr<MasterDataListReader> reader_;
-    std::optional<Failure> failure_;
+// What the worker of one dataset hands back to the event loop.
+struct DatasetResult {
+    MasterDataRows rows;            // a list's records
+    PincodeIndex pincodes;          // the PIN file's records
+    std::optional<Failure> failure; // why the dataset is empty, when none of its paths could be read
+    std::optional<QString> error;   // an unexpected error, which fails the whole load
 };
+
+// One dataset from the first of its paths that can be read as JSON. Runs off the event loop: it touches
+// nothing but the bundle and what it is given.
+DatasetResult readDataset(const std::shared_ptr<AssetBundle>& assets, const QStringList& paths,
+                          bool pincodes) {
+    DatasetResult result;
+    try {
+        for (const QString& path : paths) {
+            const FailureOr<QByteArray> content = assets->load(path);
+            if (!content) {
+                result.failure = content.failure();
+                continue;
+            }
+            MasterDataListReader reader;
+            if (const FailureOr<void> opened = reader.open(*content); !opened) {
+                result.failure = opened.failure();
+                continue;
+            }
+            result.failure.reset();
+            while (!reader.atEnd()) {
+                MasterDataRows rows = reader.read(MasterDataLoader::recordsPerSlice);
+                if (pincodes) {
+                    for (const MasterDataRow& row : rows)
+                        result.pincodes.add(PincodeRecord::fromMap(row));
+                } else {
+                    result.rows.insert(result.rows.end(), std::make_move_iterator(rows.begin()),
+                                       std::make_move_iterator(rows.end()));
+                }
+            }
+            break;
+        }
+    } catch (const std::exception& error) {
+        result.error = QString::fromUtf8(error.what());
+    } catch (...) {
+        result.error = QStringLiteral("unknown error");
+    }
+    return result;
+}
 
 } // namespace
 
@@ -86,7 +82,8 @@ struct MasterDataLoader::Load {
     QFuture<void> future;
     std::optional<MasterDataVersion> version; // read in the first turn
     std::size_t dataset = 0;                  // the dataset being read, by its place in the order
-    std::optional<DatasetRead> reading;
+    // The dataset's worker while it runs; gone with the load, so a late result reaches nobody.
+    std::unique_ptr<QFutureWatcher<DatasetResult>> reading;
     std::map<QString, MasterDataRows> lists;
     PincodeIndex pincodes;
 };
@@ -110,10 +107,9 @@ void MasterDataLoader::runStep() {
     try {
         if (!load_->version) {
             loadVersion();
-        } else if (load_->reading) {
-            continueDataset();
         } else if (load_->dataset < datasetOrder.size()) {
             startDataset();
+            return; // the worker's result posts the next step
         } else {
             install();
             return;
@@ -142,29 +138,32 @@ void MasterDataLoader::startDataset() {
     const QString fallback = masterDataDefaultPath(key).fallback;
     QStringList paths{primary};
     if (fallback != primary) paths.append(fallback);
-    DatasetRead::Take take;
-    if (key == QLatin1String(master_data_keys::pincodes)) {
-        take = [load = load_.get()](MasterDataRows rows) {
-            for (const MasterDataRow& row : rows)
-                load->pincodes.add(PincodeRecord::fromMap(row));
-        };
-    } else {
-        take = [&list = load_->lists[key]](MasterDataRows rows) {
-            list.insert(list.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-        };
-    }
-    load_->reading.emplace(*assets_, std::move(paths), std::move(take));
+    load_->reading = std::make_unique<QFutureWatcher<DatasetResult>>();
+    QFutureWatcher<DatasetResult>& watcher = *load_->reading;
+    QObject::connect(&watcher, &QFutureWatcher<DatasetResult>::finished, &context_,
+                     [this] { takeDataset(); });
+    watcher.setFuture(QtConcurrent::run(readDataset, assets_, paths, isPincodes(key)));
 }
 
-void MasterDataLoader::continueDataset() {
-    if (!load_->reading->step()) return;
-    if (const auto& failure = load_->reading->failure()) {
-        // The dataset stays empty and its fields offer nothing: say why.
-        Console::writeLine(QStringLiteral("MasterDataLoader could not read %1: %2")
-                               .arg(QString::fromLatin1(datasetOrder[load_->dataset]), failure->message));
+void MasterDataLoader::takeDataset() {
+    DatasetResult result = load_->reading->future().takeResult();
+    // The watcher is still delivering this result: it goes on a later turn.
+    load_->reading.release()->deleteLater();
+    if (result.error) {
+        fail(*result.error);
+        return;
     }
-    load_->reading.reset();
+    const QString key = QString::fromLatin1(datasetOrder[load_->dataset]);
+    if (result.failure) {
+        // The dataset stays empty and its fields offer nothing: say why.
+        Console::writeLine(QStringLiteral("MasterDataLoader could not read %1: %2").arg(key, result.failure->message));
+    }
+    if (isPincodes(key))
+        load_->pincodes = std::move(result.pincodes);
+    else
+        load_->lists[key] = std::move(result.rows);
     ++load_->dataset;
+    QTimer::singleShot(0, &context_, [this] { runStep(); });
 }
 
 void MasterDataLoader::install() {

@@ -11,14 +11,17 @@ namespace morvik {
 class AssetBundle;
 class MasterDataCache;
 
-// Reads the master data assets into the cache once. The load runs on the event loop in short turns (the
-// version file, then each dataset in order: reading its file, parsing it, and taking in its records a
-// slice at a time), so the window stays responsive while it runs; the cache gets all the data in one
-// step at the end. A failed load leaves the cache loaded and empty until the process ends.
+// Reads the master data assets into the cache once. The version file is read on the event loop; each
+// dataset in turn is then read, parsed and taken in on a worker thread (the PIN file alone takes longer
+// than a turn of the event loop may), from the asset bundle and the paths handed to it and nothing
+// else, and its result comes back to the event loop. So the window stays responsive while the load
+// runs; the cache gets all the data in one step at the end. A failed load leaves the cache loaded and
+// empty until the process ends. The asset bundle is read by one dataset's worker at a time.
 class MasterDataLoader {
 public:
-    // Records taken in per turn of the event loop.
-    static constexpr std::size_t recordsPerTurn = 10'000;
+    // Records taken from the parsed file at a time, so the rows of a large file never stand all at once
+    // beside the records made of them.
+    static constexpr std::size_t recordsPerSlice = 10'000;
 
     MasterDataLoader(MasterDataCache& cache, std::shared_ptr<AssetBundle> assets);
     ~MasterDataLoader();
@@ -35,7 +38,7 @@ private:
     void runStep();
     void loadVersion();
     void startDataset();
-    void continueDataset();
+    void takeDataset();
     void install();
     void fail(const QString& error);
     void finish();

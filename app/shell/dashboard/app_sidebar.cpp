@@ -134,7 +134,10 @@ void AppSidebar::setCollapsed(bool collapsed, bool animate) {
 void AppSidebar::setLocation(const QString& location) {
     if (location == location_) return;
     location_ = location;
-    renderList();
+    // The same tiles show the new selection: a rebuilt list would lose the scroll position, and the
+    // focus of the tapped tile would wander off with the tiles taken away.
+    for (NavItemTile* tile : tiles())
+        tile->setSelected(isNavItemSelected(tile->destination(), location_));
 }
 
 void AppSidebar::renderHeader() {

@@ -4,6 +4,7 @@
 #include "app/shell/dashboard/app_top_bar.h"
 #include "app/shell/dashboard/dashboard_title.h"
 #include "app/shell/dashboard/navigation_drawer.h"
+#include "app/shell/dashboard/preview_banner.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
@@ -19,12 +20,14 @@ DashboardShell::DashboardShell(ProviderContainer& container, QWidget* page, QWid
     const QString location = container.read(appRouterProvider)->current().state.matchedLocation;
     sidebar_ = new AppSidebar(container, location, this);
     topBar_ = new AppTopBar(container, {.title = titleFor(location), .onMenu = [this] { openDrawer(); }}, this);
+    previewBanner_ = new PreviewBanner(container, this);
     drawer_ = new NavigationDrawer(drawerWidth, this);
     sidebar_->setOnNavigated([this] { drawer_->close(); });
 
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     column_->addWidget(topBar_);
+    column_->addWidget(previewBanner_);
     if (page_) column_->addWidget(page_, 1);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);

@@ -12,9 +12,11 @@ namespace morvik {
 class AppSidebar;
 class AppTopBar;
 class NavigationDrawer;
+class PreviewBanner;
 class ProviderContainer;
 
-// The frame around every dashboard page: the sidebar, the top bar and the routed page. From 768 wide the
+// The frame around every dashboard page: the sidebar, the top bar, the preview banner (while a super
+// administrator previews a school) and the routed page. From 768 wide the
 // sidebar stands at the left of the top bar and page; narrower, the top bar shows a menu button that
 // opens the sidebar in a drawer. It stays while the pages inside it change, so the sidebar keeps its
 // filter and scroll position; each page is built afresh.
@@ -30,6 +32,7 @@ public:
     QWidget* page() const { return page_; }
     AppSidebar* sidebar() const { return sidebar_; }
     AppTopBar* topBar() const { return topBar_; }
+    PreviewBanner* previewBanner() const { return previewBanner_; }
     NavigationDrawer* drawer() const { return drawer_; }
     bool isNarrowLayout() const { return narrow_; }
 
@@ -49,6 +52,7 @@ private:
     QWidget* page_;
     AppSidebar* sidebar_;
     AppTopBar* topBar_;
+    PreviewBanner* previewBanner_;
     NavigationDrawer* drawer_;
     QHBoxLayout* row_;
     QVBoxLayout* column_;

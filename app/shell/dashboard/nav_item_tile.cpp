@@ -32,6 +32,12 @@ NavItemTile::NavItemTile(NavDestination destination, bool selected, bool collaps
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
+void NavItemTile::setSelected(bool selected) {
+    if (selected == selected_) return;
+    selected_ = selected;
+    update();
+}
+
 void NavItemTile::paintEvent(QPaintEvent*) {
     const AppThemeData& theme = ActiveTheme::data();
     const NavigationRailStyle& rail = theme.navigationRail;

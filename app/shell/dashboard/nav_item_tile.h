@@ -20,6 +20,7 @@ public:
 
     const NavDestination& destination() const { return destination_; }
     bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
     bool isCollapsed() const { return collapsed_; }
     // The icon shown now: the selected icon while selected.
     const QString& shownIcon() const { return selected_ ? destination_.selectedIcon : destination_.icon; }

@@ -22,7 +22,7 @@ protected:
             *cache, std::make_unique<MasterDataLoader>(*cache, std::make_shared<ResourceAssetBundle>()));
         testing::ConsoleCapture console;
         const QFuture<void> loading = service->ensureLoaded();
-        ASSERT_TRUE(testing::processEventsUntil([&] { return loading.isFinished(); }));
+        ASSERT_TRUE(testing::waitForEventsUntil([&] { return loading.isFinished(); }));
         readyLine = new QString(console.matching(QStringLiteral("MasterDataLoader ready")).value(0));
     }
     static void TearDownTestSuite() {

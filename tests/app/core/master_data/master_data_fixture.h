@@ -66,7 +66,7 @@ public:
     // Runs the event loop until the load has finished; false when it did not.
     bool load() {
         const QFuture<void> loading = service().ensureLoaded();
-        return processEventsUntil([&] { return loading.isFinished(); });
+        return waitForEventsUntil([&] { return loading.isFinished(); });
     }
 
     std::shared_ptr<MemoryAssetBundle> assets;

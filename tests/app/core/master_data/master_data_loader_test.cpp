@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSemaphore>
+#include <QtCore/QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace morvik {
@@ -129,10 +132,10 @@ TEST(MasterDataLoader, AnUnexpectedErrorLeavesEveryDatasetEmptyForGood) {
     EXPECT_EQ(data.assets->loaded.size(), reads);
 }
 
-// A file larger than one turn's slice is taken in over several turns; queries in between still see the
+// A file larger than one slice of records is taken in whole; queries while the load runs still see the
 // empty start state, never part of the data.
 TEST(MasterDataLoader, ALargeFileArrivesWholeAndAtOnce) {
-    const int count = static_cast<int>(MasterDataLoader::recordsPerTurn) * 2 + 5;
+    const int count = static_cast<int>(MasterDataLoader::recordsPerSlice) * 2 + 5;
     QStringList towns;
     for (int i = 0; i < count; ++i)
         towns << QStringLiteral("Town %1").arg(i, 5, 10, QLatin1Char('0'));
@@ -140,17 +143,52 @@ TEST(MasterDataLoader, ALargeFileArrivesWholeAndAtOnce) {
     data.setDataset(master_data_keys::cities, namedRows(towns));
     testing::ConsoleCapture console;
     const QFuture<void> loading = data.service().ensureLoaded();
-    int turns = 0;
-    while (!loading.isFinished() && turns < 1000) {
-        EXPECT_TRUE(data.service().searchCities(QStringLiteral("town")).isEmpty())
-            << "part of the data showed after " << turns << " turns";
-        QCoreApplication::processEvents();
-        ++turns;
-    }
-    ASSERT_TRUE(loading.isFinished());
+    bool partial = false;
+    ASSERT_TRUE(testing::waitForEventsUntil([&] {
+        if (loading.isFinished()) return true;
+        partial = partial || !data.service().searchCities(QStringLiteral("town")).isEmpty();
+        return false;
+    }));
+    EXPECT_FALSE(partial) << "part of the data showed before the load finished";
     EXPECT_EQ(data.cache.cities().size(), static_cast<std::size_t>(count));
     EXPECT_EQ(data.service().searchCities(QString()), towns.first(20));
     EXPECT_EQ(data.service().searchCities(QStringLiteral("Town %1").arg(count - 1)), QStringList{towns.last()});
+}
+
+// While a dataset is being read the event loop goes on: here the PIN file's read is held until a timer
+// posted meanwhile has fired.
+TEST(MasterDataLoader, TheEventLoopRunsWhileADatasetIsRead) {
+    MasterDataFixture data;
+    data.setDataset(master_data_keys::states, namedRows({"Goa"}));
+    data.setDataset(master_data_keys::pincodes,
+                    Json::array({pinRow("403001", "Goa", "North Goa", "Panaji", "Panaji H.O")}));
+    // Shared with the reader, which may outlive a failed test.
+    const auto reading = std::make_shared<QSemaphore>();
+    const auto goOn = std::make_shared<QSemaphore>();
+    data.assets->beforeLoad = [reading, goOn](const QString& path) {
+        if (!path.contains(QStringLiteral("pincode"))) return;
+        reading->release();
+        // Wakes the event loop, which waits for events.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        goOn->tryAcquire(1, 30'000);
+    };
+    testing::ConsoleCapture console;
+    const QFuture<void> loading = data.service().ensureLoaded();
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return reading->available() > 0; }));
+
+    bool fired = false;
+    QTimer::singleShot(0, [&fired] { fired = true; });
+    const bool firedWhileReading = testing::waitForEventsUntil([&] { return fired; });
+    const bool finishedMeanwhile = loading.isFinished();
+    goOn->release();
+    EXPECT_TRUE(firedWhileReading);
+    EXPECT_FALSE(finishedMeanwhile);
+
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return loading.isFinished(); }));
+    EXPECT_EQ(data.service().stateNames(), QStringList{"Goa"});
+    ASSERT_EQ(data.service().lookupPincode(QStringLiteral("403001")).size(), 1u);
+    EXPECT_EQ(readyLine(console),
+              QStringLiteral("MasterDataLoader ready v=1.1.0 states=1 districts=0 cities=0 countries=0 pins=1"));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ TEST(MasterDataReadyProvider, TurnsTrueOnceTheProgramsMasterDataIsLoaded) {
         container.listen(masterDataReadyProvider, [&](const AsyncValue<bool>& ready) { seen.push_back(ready); });
     EXPECT_TRUE(container.read(masterDataReadyProvider).isLoading());
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return container.read(masterDataReadyProvider).hasValue(); }));
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return container.read(masterDataReadyProvider).hasValue(); }));
     EXPECT_TRUE(container.read(masterDataReadyProvider).value());
     EXPECT_FALSE(seen.empty()) << "watchers hear of it";
     EXPECT_FALSE(MasterDataService::instance().lookupPincode(QStringLiteral("110001")).empty());

@@ -165,7 +165,7 @@ TEST(MasterDataPincodes, QueriesSeeNothingBeforeTheLoadAndCallersShareOneLoad) {
     EXPECT_TRUE(data.service().stateNames().isEmpty());
     EXPECT_TRUE(data.service().lookupPincode(QStringLiteral("682028")).empty());
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return first.isFinished() && second.isFinished(); }));
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return first.isFinished() && second.isFinished(); }));
     EXPECT_EQ(data.service().stateNames(), QStringList{"Kerala"});
     EXPECT_EQ(data.service().lookupPincode(QStringLiteral("682028")).size(), 1u);
     EXPECT_EQ(console.matching(QStringLiteral("MasterDataLoader ready")).size(), 1);

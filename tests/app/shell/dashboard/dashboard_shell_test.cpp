@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace morvik {
 namespace {
@@ -140,6 +143,44 @@ TEST(DashboardShell, StaysAcrossNavigationsAndFollowsTheLocation) {
     auto* page = qobject_cast<QLabel*>(shell->page());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->text(), QStringLiteral("/dashboard/attendance"));
+}
+
+// A tapped destination keeps the list where it was and the focus on itself, also when the list is
+// taller than the sidebar's viewport and the tap lands in its middle.
+TEST(DashboardShell, ATappedDestinationKeepsTheListsScrollAndTheFocus) {
+    testing::ScopedAnimations off(false);
+    testing::ShellEnvironment env(testing::userWithRole(UserRole::principal), QStringLiteral("/dashboard/library"));
+    RouterPageStack stack(env.container().read(appRouterProvider));
+    stack.resize(1024, 420);
+    stack.show();
+    QApplication::setActiveWindow(&stack);
+    testing::drainEvents(); // laid out
+    auto* shell = qobject_cast<DashboardShell*>(stack.currentPage());
+    ASSERT_NE(shell, nullptr);
+    auto* scroll = shell->sidebar()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar& bar = *scroll->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "the list must be taller than its viewport";
+    bar.setValue(bar.maximum() / 2);
+    const int scrolled = bar.value();
+
+    NavItemTile* tapped = nullptr;
+    for (NavItemTile* tile : shell->sidebar()->tiles()) {
+        const QRect inViewport(tile->mapTo(scroll->viewport(), QPoint(0, 0)), tile->size());
+        if (!tapped && scroll->viewport()->rect().contains(inViewport) && !tile->isSelected()) tapped = tile;
+    }
+    ASSERT_NE(tapped, nullptr);
+    const QString route = tapped->destination().route;
+    QTest::mouseClick(tapped, Qt::LeftButton);
+    testing::drainEvents();
+
+    EXPECT_EQ(env.location(), route);
+    EXPECT_EQ(stack.currentPage(), shell);
+    EXPECT_EQ(bar.value(), scrolled);
+    EXPECT_EQ(QApplication::focusWidget(), tapped);
+    EXPECT_NE(QApplication::focusWidget(), shell->sidebar()->filterField());
+    EXPECT_TRUE(tapped->isSelected());
+    EXPECT_TRUE(shell->sidebar()->tiles().contains(tapped));
 }
 
 } // namespace

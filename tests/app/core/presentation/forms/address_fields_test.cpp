@@ -37,7 +37,7 @@ protected:
     }
 
     static bool offered(const SearchableDropdown& field) {
-        return testing::processEventsUntil([&] { return field.suggestionsShown(); });
+        return testing::waitForEventsUntil([&] { return field.suggestionsShown(); });
     }
 
     testing::ConsoleCapture console;
@@ -92,7 +92,7 @@ TEST_F(AddressFieldsTest, DistrictsFollowTheStateFieldAtTheMomentOfTyping) {
     auto field = std::make_unique<DistrictField>(&district, &state, data.service());
     focused(field);
     QTest::keyClicks(field->lineEdit(), QStringLiteral("a"));
-    ASSERT_TRUE(testing::processEventsUntil([&] {
+    ASSERT_TRUE(testing::waitForEventsUntil([&] {
         return field->suggestions() == QStringList{"Alappuzha", "Kannur"};
     }));
 
@@ -114,7 +114,7 @@ TEST_F(AddressFieldsTest, WithoutMasterDataThereAreNoSuggestionsAndAnyTextIsTake
     auto field = std::make_unique<CityField>(&city, empty.service());
     focused(field);
     QTest::keyClicks(field->lineEdit(), QStringLiteral("Nashik"));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return empty.cache.loaded(); }));
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return empty.cache.loaded(); }));
     testing::drainEvents();
     EXPECT_TRUE(field->suggestions().isEmpty());
     EXPECT_FALSE(field->suggestionsShown());

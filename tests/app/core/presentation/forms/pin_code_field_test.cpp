@@ -111,7 +111,7 @@ TEST_F(PinCodeFieldTest, AnOpenedRecordShowsItsPostOfficesAndKeepsItsAddress) {
     PinCodeField& field = makeField();
     EXPECT_TRUE(field.records().empty()) << "nothing before master data is loaded";
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !field.records().empty(); }));
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return !field.records().empty(); }));
     EXPECT_EQ(field.records().size(), 2u);
     EXPECT_FALSE(field.postOfficeField()->isHidden());
     EXPECT_EQ(address(), (QStringList{"Delhi", "New Delhi", "New Delhi"}));
