@@ -155,7 +155,7 @@ PlatformResult<QuerySnapshot> Query::get() const {
     if (!query) return query.error();
     auto documents = context_->backend->runQuery(context_->caller, *query);
     if (!documents) return documents.error();
-    return QuerySnapshot(context_, *documents);
+    return QuerySnapshot(context_, std::move(*documents));
 }
 
 PlatformResult<qint64> Query::count() const {

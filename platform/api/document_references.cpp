@@ -31,7 +31,7 @@ PlatformResult<DocumentSnapshot> DocumentReference::get() const {
     auto stored = context_->backend->getDocument(context_->caller, key_);
     if (!stored) return stored.error();
     if (!stored->has_value()) return DocumentSnapshot(context_, key_, std::nullopt, 0);
-    return DocumentSnapshot::fromStored(context_, **stored);
+    return DocumentSnapshot::fromStored(context_, std::move(**stored));
 }
 
 PlatformResult<void> DocumentReference::commitOne(DocumentWrite::Kind kind, const DocumentMap& data) const {

@@ -66,8 +66,8 @@ DocumentSnapshot::DocumentSnapshot(std::shared_ptr<DocumentDatabaseContext> cont
     : context_(std::move(context)), key_(std::move(key)), data_(std::move(data)), version_(version) {}
 
 DocumentSnapshot DocumentSnapshot::fromStored(const std::shared_ptr<DocumentDatabaseContext>& context,
-                                              const StoredDocument& stored) {
-    return DocumentSnapshot(context, stored.key, stored.data, stored.version);
+                                              StoredDocument stored) {
+    return DocumentSnapshot(context, std::move(stored.key), std::move(stored.data), stored.version);
 }
 
 DocumentReference DocumentSnapshot::reference() const {
@@ -89,10 +89,10 @@ bool DocumentSnapshot::contains(const QString& fieldPath) const {
 }
 
 QuerySnapshot::QuerySnapshot(const std::shared_ptr<DocumentDatabaseContext>& context,
-                             const std::vector<StoredDocument>& stored) {
+                             std::vector<StoredDocument> stored) {
     documents_.reserve(stored.size());
-    for (const auto& document : stored)
-        documents_.push_back(DocumentSnapshot::fromStored(context, document));
+    for (auto& document : stored)
+        documents_.push_back(DocumentSnapshot::fromStored(context, std::move(document)));
 }
 
 // ---- ListenerRegistration -------------------------------------------------------------------------

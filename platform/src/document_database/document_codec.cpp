@@ -89,7 +89,8 @@ public:
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : data_(bytes.constData()), end_(bytes.constData() + bytes.size()) {}
+    Reader(QByteArrayView bytes, std::vector<DocumentDecoder::SharedText>* places)
+        : data_(bytes.data()), end_(bytes.data() + bytes.size()), places_(places) {}
 
     bool atEnd() const { return data_ == end_; }
     bool byte(quint8& out) {
@@ -118,7 +119,7 @@ public:
     bool text(QString& out) {
         quint64 size;
         if (!length(size) || size > static_cast<quint64>(end_ - data_)) return false;
-        out = QString::fromUtf8(data_, static_cast<qsizetype>(size));
+        out = shared(data_, static_cast<qsizetype>(size));
         data_ += size;
         return true;
     }
@@ -196,9 +197,35 @@ public:
     }
 
 private:
+    // The text at the next place of the document, shared with the document before when it is the same.
+    QString shared(const char* utf8, qsizetype size) {
+        if (!places_ || size > DocumentDecoder::maxSharedTextSize) return QString::fromUtf8(utf8, size);
+        const size_t place = place_++;
+        if (place >= DocumentDecoder::maxSharedPlaces) return QString::fromUtf8(utf8, size);
+        if (place == places_->size()) places_->emplace_back();
+        DocumentDecoder::SharedText& known = (*places_)[place];
+        if (known.utf8.size() != static_cast<size_t>(size) || std::memcmp(known.utf8.data(), utf8, size) != 0) {
+            known.utf8.assign(utf8, static_cast<size_t>(size));
+            known.text = QString::fromUtf8(utf8, size);
+        }
+        return known.text;
+    }
+
     const char* data_;
     const char* end_;
+    std::vector<DocumentDecoder::SharedText>* places_;
+    size_t place_ = 0;
 };
+
+std::optional<DocumentMap> decodeWith(QByteArrayView bytes, std::vector<DocumentDecoder::SharedText>* places) {
+    Reader reader(bytes, places);
+    quint8 version;
+    quint8 tag;
+    if (!reader.byte(version) || version != formatVersion || !reader.byte(tag) || tag != mapTag) return std::nullopt;
+    DocumentMap data;
+    if (!reader.map(data, 0) || !reader.atEnd()) return std::nullopt;
+    return data;
+}
 
 } // namespace
 
@@ -209,14 +236,12 @@ QByteArray encodeDocument(const DocumentMap& data) {
     return writer.bytes;
 }
 
-std::optional<DocumentMap> decodeDocument(const QByteArray& bytes) {
-    Reader reader(bytes);
-    quint8 version;
-    quint8 tag;
-    if (!reader.byte(version) || version != formatVersion || !reader.byte(tag) || tag != mapTag) return std::nullopt;
-    DocumentMap data;
-    if (!reader.map(data, 0) || !reader.atEnd()) return std::nullopt;
-    return data;
+std::optional<DocumentMap> decodeDocument(QByteArrayView bytes) {
+    return decodeWith(bytes, nullptr);
+}
+
+std::optional<DocumentMap> DocumentDecoder::decode(QByteArrayView bytes) {
+    return decodeWith(bytes, &places_);
 }
 
 } // namespace morvik

@@ -3,8 +3,11 @@
 #include "morvik/platform/document_value.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace morvik {
 
@@ -19,6 +22,26 @@ namespace morvik {
 QByteArray encodeDocument(const DocumentMap& data);
 
 // None when the bytes are not a document of a known format version.
-std::optional<DocumentMap> decodeDocument(const QByteArray& bytes);
+std::optional<DocumentMap> decodeDocument(QByteArrayView bytes);
+
+// Decodes the documents of one result, one after another. Documents of a collection mostly hold the
+// same field names and many of the same short texts at the same places; a text equal to the one at
+// the same place of the document before shares its string instead of making another.
+class DocumentDecoder {
+public:
+    std::optional<DocumentMap> decode(QByteArrayView bytes);
+
+    // The longest text that is shared, in UTF-8 bytes, and how many places of a document are remembered.
+    static constexpr qsizetype maxSharedTextSize = 64;
+    static constexpr size_t maxSharedPlaces = 256;
+
+    struct SharedText {
+        std::string utf8;
+        QString text;
+    };
+
+private:
+    std::vector<SharedText> places_;
+};
 
 } // namespace morvik

@@ -85,6 +85,11 @@ QByteArray SqliteStatement::columnBlob(int index) const {
     return QByteArray(bytes, sqlite3_column_bytes(statement_, index));
 }
 
+QByteArrayView SqliteStatement::columnBytes(int index) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, index));
+    return QByteArrayView(bytes, sqlite3_column_bytes(statement_, index));
+}
+
 // ---- SqliteConnection -----------------------------------------------------------------------------
 
 SqliteConnection::~SqliteConnection() {

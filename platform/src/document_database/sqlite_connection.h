@@ -3,6 +3,7 @@
 #include "morvik/platform/platform_result.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 
 #include <map>
@@ -42,6 +43,8 @@ public:
     qint64 columnInteger(int index) const;
     QString columnText(int index) const;
     QByteArray columnBlob(int index) const;
+    // The column's bytes in place: valid until the next step or reset.
+    QByteArrayView columnBytes(int index) const;
 
 private:
     sqlite3* connection_;

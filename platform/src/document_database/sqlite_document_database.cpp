@@ -216,7 +216,7 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocume
     auto row = (*select)->step();
     if (!row) return row.error();
     if (!*row) return std::optional<StoredDocument>();
-    auto data = decodeDocument((*select)->columnBlob(0));
+    auto data = decodeDocument((*select)->columnBytes(0));
     if (!data) return unreadable(key);
     return std::optional<StoredDocument>(StoredDocument{key, std::move(*data), (*select)->columnInteger(1)});
 }
@@ -237,12 +237,13 @@ PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::selectDocume
     if (!statement) return statement.error();
     bindAll(**statement, sql.bindings);
     std::vector<StoredDocument> documents;
+    DocumentDecoder decoder;
     while (true) {
         auto row = (*statement)->step();
         if (!row) return row.error();
         if (!*row) return documents;
         DocumentKey key{collectionPath, (*statement)->columnText(0)};
-        auto data = decodeDocument((*statement)->columnBlob(1));
+        auto data = decoder.decode((*statement)->columnBytes(1));
         if (!data) return unreadable(key);
         documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
     }
@@ -533,7 +534,7 @@ PlatformResult<void> SqliteDocumentDatabase::indexField(const QString& collectio
         if (!row) return row.error();
         if (!*row) break;
         const QString id = (*documents)->columnText(0);
-        auto data = decodeDocument((*documents)->columnBlob(1));
+        auto data = decodeDocument((*documents)->columnBytes(1));
         if (!data) return unreadable(DocumentKey{collection, id});
         const auto entry = fieldIndexEntry(*data, field);
         if (!entry) continue;

@@ -83,6 +83,48 @@ void recordSyncEvent(SyncLogStore& log, const QString& event, const QString& mes
 
 SyncItemUploader::SyncItemUploader(SyncItemUploadContext context) : context_(std::move(context)) {}
 
+std::optional<SyncUploadError> SyncItemUploader::stage(const SyncQueueItemModel& item,
+                                                       std::optional<WriteBatch>& batch,
+                                                       std::vector<std::function<void()>>& afterCommit) {
+    // Back to writing at once when the item is done, however it ends.
+    struct Staging {
+        SyncItemUploader& uploader;
+        ~Staging() {
+            uploader.staging_ = nullptr;
+            uploader.afterCommit_ = nullptr;
+        }
+    } staging{*this};
+    staging_ = &batch;
+    afterCommit_ = &afterCommit;
+    return upload(item);
+}
+
+std::optional<SyncUploadError> SyncItemUploader::write(const DocumentReference& document, const DocumentMap& data) {
+    if (staging_) {
+        (*staging_)->set(document, data, SetOptions::merged());
+        return std::nullopt;
+    }
+    if (auto written = document.set(data, SetOptions::merged()); !written) return cloudError(written.error());
+    return std::nullopt;
+}
+
+std::optional<SyncUploadError> SyncItemUploader::remove(const DocumentReference& document) {
+    if (staging_) {
+        (*staging_)->remove(document);
+        return std::nullopt;
+    }
+    if (auto removed = document.remove(); !removed) return cloudError(removed.error());
+    return std::nullopt;
+}
+
+void SyncItemUploader::afterWrite(std::function<void()> step) {
+    if (afterCommit_) {
+        afterCommit_->push_back(std::move(step));
+        return;
+    }
+    step();
+}
+
 std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel& item) {
     DocumentMap data = documentMapFromJson(item.payload);
     const QString deviceId = !item.deviceId.isEmpty() ? item.deviceId : context_.deviceId();
@@ -96,6 +138,7 @@ std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel
 
     const auto cloud = context_.cloud ? context_.cloud() : nullptr;
     if (!cloud) return cloudError(PlatformError(errorCodes::unavailable, QStringLiteral("The cloud is not available")));
+    if (staging_ && !*staging_) staging_->emplace(cloud->batch());
     std::optional<SyncUploadError> error;
     if (chatMessage)
         error = uploadChatMessage(*cloud, item, std::move(data));
@@ -126,8 +169,7 @@ std::optional<SyncUploadError> SyncItemUploader::uploadChatMessage(const Documen
                              .doc(*roomId)
                              .collection(QStringLiteral("messages"))
                              .doc(item.entityId);
-    if (auto written = message.set(data, SetOptions::merged()); !written) return cloudError(written.error());
-    return std::nullopt;
+    return write(message, data);
 }
 
 std::optional<SyncUploadError> SyncItemUploader::uploadChatRoom(const DocumentDatabase& cloud,
@@ -142,8 +184,7 @@ std::optional<SyncUploadError> SyncItemUploader::uploadChatRoom(const DocumentDa
                            {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
                            {QStringLiteral("clientDeviceId"), deviceId}};
     const auto document = cloud.collection(QStringLiteral("chatRooms")).doc(item.entityId);
-    if (auto written = document.set(room, SetOptions::merged()); !written) return cloudError(written.error());
-    return std::nullopt;
+    return write(document, room);
 }
 
 std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentReference& document,
@@ -151,7 +192,7 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentRe
                                                                 const SyncUploadTarget& target, DocumentMap data) {
     SyncMetrics& counters = context_.observability.session();
     if (item.operation == QStringLiteral("DELETE")) {
-        if (auto removed = document.remove(); !removed) return cloudError(removed.error());
+        if (auto error = remove(document)) return error;
         ++counters.batchDeletes;
         return std::nullopt;
     }
@@ -192,8 +233,8 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentRe
     const QString schoolField = QStringLiteral("schoolId");
     if (stampsSchool && data.value(schoolField).isNull()) data.set(schoolField, item.schoolId);
     convertDates(data);
-    if (auto written = document.set(data, SetOptions::merged()); !written) return cloudError(written.error());
-    markClean(target.table, item);
+    if (auto error = write(document, data)) return error;
+    afterWrite([this, table = target.table, item] { markClean(table, item); });
     return std::nullopt;
 }
 

@@ -6,9 +6,12 @@
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/offline/queue/sync_queue_item_model.h"
 
+#include "morvik/platform/document_database.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace morvik {
 
@@ -49,7 +52,19 @@ public:
     // Nothing on success, including an item whose type is not uploaded at all.
     std::optional<SyncUploadError> upload(const SyncQueueItemModel& item);
 
+    // As upload(), except that the item's cloud write is added to `batch` instead of committed, and
+    // what follows the write locally (the row marked clean) is appended to `afterCommit`, to be done
+    // once the batch is committed. The read of the cloud copy and a cloud copy that wins are done at once.
+    // `batch` is begun on the item's cloud when it is empty.
+    std::optional<SyncUploadError> stage(const SyncQueueItemModel& item, std::optional<WriteBatch>& batch,
+                                         std::vector<std::function<void()>>& afterCommit);
+
 private:
+    // Writes at once, or into the batch being staged.
+    std::optional<SyncUploadError> write(const DocumentReference& document, const DocumentMap& data);
+    std::optional<SyncUploadError> remove(const DocumentReference& document);
+    void afterWrite(std::function<void()> step);
+
     std::optional<SyncUploadError> uploadChatMessage(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
                                                      DocumentMap data);
     std::optional<SyncUploadError> uploadChatRoom(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
@@ -67,6 +82,8 @@ private:
     std::optional<QString> localRowId(LocalEntityType table, const SyncQueueItemModel& item) const;
 
     SyncItemUploadContext context_;
+    std::optional<WriteBatch>* staging_ = nullptr;
+    std::vector<std::function<void()>>* afterCommit_ = nullptr;
 };
 
 } // namespace morvik

@@ -8,8 +8,23 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace morvik {
+
+namespace {
+
+// The upload's error, or the exception it raised as one.
+template <class Upload> std::optional<SyncUploadError> guarded(Upload upload) {
+    try {
+        return upload();
+    } catch (const std::exception& raised) {
+        const QString message = QString::fromUtf8(raised.what());
+        return SyncUploadError{message, classifySyncFailure(message)};
+    }
+}
+
+} // namespace
 
 QFuture<void> SyncUploadPass::run(QObject* context, SyncQueueStore& queue, SyncItemUploader& uploader,
                                   SyncObservability& observability, SyncUploadPassHooks hooks) {
@@ -41,12 +56,15 @@ void SyncUploadPass::step() {
     const bool chunkStarts = next_ % chunkSize == 0;
     if (chunkStarts && (hooks_.paused() || !hooks_.online())) return finish();
     if (!chunkStarts && hooks_.paused()) {
-        ++counters.batchWrites; // the chunk cut short still went out
+        ++counters.batchWrites; // the chunk cut short still goes out
+        if (auto committed = commitStaged(); !committed) return finish(committed.failure().message);
         return finish();
     }
 
-    if (auto uploaded = uploadItem(items_[next_]); !uploaded) return finish(uploaded.failure().message);
+    if (auto staged = stageItem(items_[next_]); !staged) return finish(staged.failure().message);
     ++next_;
+    if (next_ % chunkSize == 0 || next_ == items_.size())
+        if (auto committed = commitStaged(); !committed) return finish(committed.failure().message);
     const auto total = static_cast<double>(items_.size());
     const double progress = std::clamp(static_cast<double>(next_) / total * 0.4, 0.0, 1.0);
     observability_.setProgress(QStringLiteral("upload"), progress);
@@ -55,19 +73,52 @@ void SyncUploadPass::step() {
     scheduleNext();
 }
 
-FailureOr<void> SyncUploadPass::uploadItem(const SyncQueueItemModel& item) {
+FailureOr<void> SyncUploadPass::stageItem(const SyncQueueItemModel& item) {
+    // A second change of the same entity is settled against the cloud copy the first one wrote.
+    const bool entityStaged = std::any_of(staged_.begin(), staged_.end(), [&](const SyncQueueItemModel& other) {
+        return other.entityType == item.entityType && other.entityId == item.entityId;
+    });
+    if (entityStaged)
+        if (auto committed = commitStaged(); !committed) return committed;
+
     SyncMetrics& counters = observability_.session();
     ++counters.uploadsAttempted;
     if (auto marked = queue_.markInProgress(item.id); !marked) return marked;
-    std::optional<SyncUploadError> error;
-    try {
-        error = uploader_.upload(item);
-    } catch (const std::exception& raised) {
-        const QString message = QString::fromUtf8(raised.what());
-        error = SyncUploadError{message, classifySyncFailure(message)};
+    const std::size_t stepsBefore = afterCommit_.size();
+    const auto error = guarded([&] { return uploader_.stage(item, batch_, afterCommit_); });
+    if (error) {
+        afterCommit_.resize(stepsBefore);
+        return recordFailure(item, *error);
     }
-    if (error) return recordFailure(item, *error);
+    // One step per staged item, so that a refused batch can be sent again item by item.
+    if (afterCommit_.size() == stepsBefore) afterCommit_.push_back({});
+    staged_.push_back(item);
+    return {};
+}
+
+FailureOr<void> SyncUploadPass::commitStaged() {
+    std::optional<WriteBatch> batch = std::exchange(batch_, std::nullopt);
+    const std::vector<SyncQueueItemModel> items = std::exchange(staged_, {});
+    const std::vector<std::function<void()>> steps = std::exchange(afterCommit_, {});
+    if (items.empty()) return {};
+    if (!batch || batch->size() == 0 || batch->commit()) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (steps[i]) steps[i]();
+            if (auto completed = completeItem(items[i]); !completed) return completed;
+        }
+        return {};
+    }
+    // The batch went out whole or not at all: each of its items is sent again on its own.
+    for (const auto& item : items) {
+        const auto error = guarded([&] { return uploader_.upload(item); });
+        if (auto settled = error ? recordFailure(item, *error) : completeItem(item); !settled) return settled;
+    }
+    return {};
+}
+
+FailureOr<void> SyncUploadPass::completeItem(const SyncQueueItemModel& item) {
     if (auto completed = queue_.markCompleted(item.id); !completed) return completed;
+    SyncMetrics& counters = observability_.session();
     ++counters.uploadsSucceeded;
     ++counters.firestoreWrites;
     return {};

@@ -26,6 +26,11 @@ struct SyncUploadPassHooks {
 // connection stops the pass before a chunk; within a chunk only a pause stops it, after the item
 // under way. A failed item is scheduled for retry or given up through the queue and the pass goes
 // on; the pass itself fails only when the queue cannot be read or written.
+//
+// The cloud writes of a chunk go out in one write batch, committed when the chunk ends (or is cut
+// short by a pause, or before a second change of an entity already in it); its items are completed
+// in the queue only after that commit. A batch the cloud refuses is sent again item by item, so one
+// rejected item fails alone.
 class SyncUploadPass : public std::enable_shared_from_this<SyncUploadPass> {
 public:
     static constexpr int chunkSize = 25;
@@ -40,7 +45,10 @@ public:
 private:
     void scheduleNext();
     void step();
-    FailureOr<void> uploadItem(const SyncQueueItemModel& item);
+    FailureOr<void> stageItem(const SyncQueueItemModel& item);
+    // Commits the staged batch and completes its items; item by item when the batch is refused.
+    FailureOr<void> commitStaged();
+    FailureOr<void> completeItem(const SyncQueueItemModel& item);
     FailureOr<void> recordFailure(const SyncQueueItemModel& item, const SyncUploadError& error);
     void finish(const std::optional<QString>& error = std::nullopt);
 
@@ -51,6 +59,10 @@ private:
     SyncUploadPassHooks hooks_;
     std::vector<SyncQueueItemModel> items_;
     std::size_t next_ = 0;
+    // The items whose writes are in the batch, and what each leaves to do after its commit.
+    std::optional<WriteBatch> batch_;
+    std::vector<SyncQueueItemModel> staged_;
+    std::vector<std::function<void()>> afterCommit_;
     QPromise<void> done_;
 };
 

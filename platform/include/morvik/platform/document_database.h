@@ -47,8 +47,7 @@ private:
 
     DocumentSnapshot(std::shared_ptr<DocumentDatabaseContext> context, DocumentKey key, std::optional<DocumentMap> data,
                      qint64 version);
-    static DocumentSnapshot fromStored(const std::shared_ptr<DocumentDatabaseContext>& context,
-                                       const StoredDocument& stored);
+    static DocumentSnapshot fromStored(const std::shared_ptr<DocumentDatabaseContext>& context, StoredDocument stored);
 
     std::shared_ptr<DocumentDatabaseContext> context_;
     DocumentKey key_;
@@ -69,7 +68,7 @@ public:
 
 private:
     friend class Query;
-    QuerySnapshot(const std::shared_ptr<DocumentDatabaseContext>& context, const std::vector<StoredDocument>& stored);
+    QuerySnapshot(const std::shared_ptr<DocumentDatabaseContext>& context, std::vector<StoredDocument> stored);
 
     std::vector<DocumentSnapshot> documents_;
 };

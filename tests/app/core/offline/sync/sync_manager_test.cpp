@@ -56,8 +56,16 @@ public:
     }
     PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
                                 const std::vector<ReadVersion>& reads) override {
+        ++commits;
         if (commitError) return *commitError;
-        return inner_->commit(caller, writes, reads);
+        for (const auto& write : writes)
+            if (write.key.path() == refusedDocument)
+                return PlatformError(errorCodes::permissionDenied, QStringLiteral("Missing or insufficient permissions."));
+        auto committed = inner_->commit(caller, writes, reads);
+        if (committed)
+            for (const auto& write : writes)
+                written << write.key.path();
+        return committed;
     }
     std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
                                             BackendSnapshotCallback callback) override {
@@ -68,6 +76,11 @@ public:
     }
 
     std::optional<PlatformError> commitError;
+    // Every commit that writes this document is refused.
+    QString refusedDocument;
+    int commits = 0;
+    // The documents of the commits that took effect, in order.
+    QStringList written;
 
 private:
     std::shared_ptr<MemoryDocumentDatabase> inner_;
@@ -258,6 +271,47 @@ TEST_F(SyncManagerTest, AConnectivityLossInsideAChunkFinishesTheChunkOnly) {
     EXPECT_EQ(manager->currentStatus().networkState, HybridNetworkState::offline);
 }
 
+TEST_F(SyncManagerTest, AChunkIsOneCommitAndARefusedItemFailsAloneInIt) {
+    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), QStringLiteral("s1")});
+    startManager();
+    for (int i = 1; i <= 30; ++i)
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {{"n", i}});
+    backend->refusedDocument = QStringLiteral("students/st7");
+    backend->commits = 0;
+
+    sync();
+
+    EXPECT_EQ(backend->commits, 1 + 25 + 1) << "the refused chunk again item by item, then the last chunk whole";
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_EQ(cloudDocument(QStringLiteral("students/st%1").arg(i)).has_value(), i != 7) << "st" << i;
+    EXPECT_EQ(run().uploadsAttempted, 30);
+    EXPECT_EQ(run().uploadsSucceeded, 29);
+    EXPECT_EQ(run().uploadsFailed, 1);
+    EXPECT_EQ(run().deadLetterCount, 1);
+    ASSERT_EQ(logged(QStringLiteral("sync.upload_failed")).size(), 1u);
+    EXPECT_EQ(logged(QStringLiteral("sync.upload_failed")).front().entityId, QStringLiteral("st7"));
+    EXPECT_EQ(queue.count().value(), 1) << "only the refused item is left";
+}
+
+TEST_F(SyncManagerTest, ASecondChangeOfAnEntityInAChunkIsSettledAgainstTheFirst) {
+    startManager();
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {{"name", "Asha"}, {"n", 1}});
+    enqueue(QStringLiteral("student"), QStringLiteral("st2"), QStringLiteral("INSERT"), {{"name", "Ravi"}});
+    enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("UPDATE"), {{"name", "Asha K"}});
+    backend->commits = 0;
+
+    sync();
+
+    EXPECT_EQ(backend->commits, 2) << "the chunk is committed before the second change of st1";
+    EXPECT_EQ(run().uploadsSucceeded, 3);
+    EXPECT_EQ(run().firestoreReads, 3);
+    EXPECT_EQ(run().conflictsResolved, 1) << "the update found the copy the insert wrote";
+    const auto st1 = cloudDocument(QStringLiteral("students/st1"));
+    ASSERT_TRUE(st1);
+    EXPECT_EQ(st1->value("n"), DocumentValue(1)) << "the update merged over the insert";
+    EXPECT_EQ(queue.count().value(), 0);
+}
+
 TEST_F(SyncManagerTest, ItemsGoOutByPriorityThenAge) {
     startManager();
     enqueue(QStringLiteral("student"), QStringLiteral("late"), QStringLiteral("INSERT"), {}, 5);
@@ -271,12 +325,8 @@ TEST_F(SyncManagerTest, ItemsGoOutByPriorityThenAge) {
 
     sync();
 
-    const auto writtenAt = [&](const char* id) {
-        return cloudDocument(QStringLiteral("students/") + QString::fromLatin1(id))->value("updatedAt").toTimestamp();
-    };
-    EXPECT_LT(writtenAt("urgent"), writtenAt("second"));
-    EXPECT_LT(writtenAt("second"), writtenAt("third"));
-    EXPECT_LT(writtenAt("third"), writtenAt("late"));
+    // One chunk, one commit: its writes in the order they go out.
+    EXPECT_EQ(backend->written, QStringList({"students/urgent", "students/second", "students/third", "students/late"}));
 }
 
 TEST_F(SyncManagerTest, AFailingWriteIsRetriedWithBackOffAndDeadLetteredAfterEightRetries) {

@@ -1,0 +1,45 @@
+#include "document_database/document_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace morvik::testing {
+namespace {
+
+// Documents decoded one after another share the texts that repeat at the same place; each must still
+// come back exactly as it was stored, whatever the documents before it held.
+TEST(DocumentDecoder, ASequenceDecodesAsEachDocumentAlone) {
+    const std::vector<DocumentMap> documents{
+        {{"schoolId", "school-1"}, {"name", "Asha"}, {"guardian", DocumentMap{{"name", "Ravi"}}}},
+        // The same names and school; another name of the same length at the same place.
+        {{"schoolId", "school-1"}, {"name", "Ashu"}, {"guardian", DocumentMap{{"name", "Ravi"}}}},
+        // Fields in another order, a text where a map was, a list of texts.
+        {{"name", "school-1"}, {"guardian", "Ravi"}, {"schoolId", DocumentList{"a", "school-1"}}},
+        // Fewer fields, an empty text, then more places than before.
+        {{"schoolId", ""}},
+        {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", QString(200, u'x')}, {"f", QString(200, u'y')}},
+        {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", QString(200, u'x')}, {"f", QStringLiteral("ज्ञान")}},
+    };
+    DocumentDecoder decoder;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const QByteArray bytes = encodeDocument(documents[i]);
+        const auto decoded = decoder.decode(bytes);
+        ASSERT_TRUE(decoded) << "document " << i;
+        EXPECT_EQ(*decoded, documents[i]) << "document " << i;
+        EXPECT_EQ(decoded->keys(), documents[i].keys()) << "field order of document " << i;
+        EXPECT_EQ(decodeDocument(bytes), decoded) << "document " << i;
+    }
+}
+
+TEST(DocumentDecoder, RefusesBytesThatAreNoDocument) {
+    DocumentDecoder decoder;
+    QByteArray truncated = encodeDocument({{"name", "Asha"}});
+    truncated.chop(1);
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\x02\x08\x00", 3), truncated})
+        EXPECT_FALSE(decoder.decode(bytes)) << bytes.toHex().toStdString();
+    EXPECT_TRUE(decoder.decode(encodeDocument({{"name", "Asha"}}))) << "a good document after bad ones";
+}
+
+} // namespace
+} // namespace morvik::testing
