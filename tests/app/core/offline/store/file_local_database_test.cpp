@@ -3,6 +3,7 @@
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"
+#include "support/file_modes.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,31 +13,11 @@
 
 #include <ostream>
 
-#if defined(Q_OS_UNIX)
-#include <sys/stat.h>
-#endif
-
 namespace morvik {
 namespace {
 
-// The permission bits of `path` itself (a link is not followed), 0 when it is missing or the platform
-// has no POSIX modes.
-unsigned posixMode(const QString& path) {
-#if defined(Q_OS_UNIX)
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return 0;
-    return info.st_mode & 07777;
-#else
-    Q_UNUSED(path);
-    return 0;
-#endif
-}
-
-#if defined(Q_OS_UNIX)
-constexpr bool hasPosixModes = true;
-#else
-constexpr bool hasPosixModes = false;
-#endif
+using testing::hasPosixModes;
+using testing::posixMode;
 
 using testing::ConsoleCapture;
 using testing::TemporaryFolder;
