@@ -1,5 +1,4 @@
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/session/tenant_access_rule_rows.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -8,6 +7,7 @@
 #include "document_database/document_database_plugins.h"
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/plugin_names.h"
+#include "support/app_rules_documents.h"
 #include "support/console_capture.h"
 #include "support/temporary_folder.h"
 
@@ -52,12 +52,7 @@ protected:
     ManualDelayScheduler scheduler{&clock};
     JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
     std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
-    // The application's rules, as its start-up hands them over.
-    std::shared_ptr<DocumentDatabasePlugin> documents = [this] {
-        auto plugin = createMemoryDocumentDatabasePlugin(backend);
-        plugin->setTenantAccessRules(tenantAccessRuleTable());
-        return plugin;
-    }();
+    std::shared_ptr<DocumentDatabasePlugin> documents = morvik::testing::memoryDocumentsWithAppRules(backend);
     EmbeddedCloudPlugins cloud = createEmbeddedCloudPlugins(
         folder.path(), documents, {PasswordHashCost::fastestForTests(), {}, [](const QString&) {}});
     PluginRegistry registry;

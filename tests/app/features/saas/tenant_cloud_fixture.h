@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/session/tenant_access_rule_rows.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/plugins/preferences_providers.h"
 #include "app/core/plugins/preferences_store.h"
@@ -15,6 +14,7 @@
 #include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/plugin_names.h"
+#include "support/app_rules_documents.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -102,12 +102,7 @@ public:
 
     TemporaryFolder folder;
     std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
-    // The application's rules, as its start-up hands them over.
-    std::shared_ptr<DocumentDatabasePlugin> documentsPlugin = [this] {
-        auto plugin = createMemoryDocumentDatabasePlugin(backend);
-        plugin->setTenantAccessRules(tenantAccessRuleTable());
-        return plugin;
-    }();
+    std::shared_ptr<DocumentDatabasePlugin> documentsPlugin = morvik::testing::memoryDocumentsWithAppRules(backend);
     EmbeddedCloudPlugins cloud = createEmbeddedCloudPlugins(
         folder.path(), documentsPlugin, {PasswordHashCost::fastestForTests(), {}, [](const QString&) {}});
     PluginRegistry registry;

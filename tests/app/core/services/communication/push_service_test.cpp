@@ -1,5 +1,4 @@
 #include "app/core/services/communication/push_service.h"
-#include "app/core/session/tenant_access_rule_rows.h"
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/services/communication/communication_category.h"
@@ -11,6 +10,7 @@
 #include "morvik/platform/authentication.h"
 #include "morvik/platform/document_database.h"
 #include "morvik/platform/push_messaging.h"
+#include "support/app_rules_documents.h"
 #include "support/console_capture.h"
 #include "support/temporary_folder.h"
 
@@ -98,12 +98,7 @@ protected:
     ManualClock clock{QDateTime(QDate(2026, 6, 1), QTime(9, 0))};
     ManualDelayScheduler delays{&clock};
     std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
-    // The application's rules, as its start-up hands them over.
-    std::shared_ptr<DocumentDatabasePlugin> documents = [this] {
-        auto plugin = createMemoryDocumentDatabasePlugin(backend);
-        plugin->setTenantAccessRules(tenantAccessRuleTable());
-        return plugin;
-    }();
+    std::shared_ptr<DocumentDatabasePlugin> documents = morvik::testing::memoryDocumentsWithAppRules(backend);
     EmbeddedCloudPlugins cloud = createEmbeddedCloudPlugins(
         folder.path(), documents, {PasswordHashCost::fastestForTests(), {}, [](const QString&) {}});
     std::shared_ptr<FakePush> push = std::make_shared<FakePush>();
