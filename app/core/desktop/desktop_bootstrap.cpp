@@ -35,6 +35,7 @@
 #include "app/core/utils/boot_line.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/console.h"
+#include "app/core/utils/number_text.h"
 
 #include "morvik/platform/desktop_notifications_plugin.h"
 #include "morvik/platform/system_tray_plugin.h"
@@ -47,10 +48,6 @@ namespace morvik {
 namespace {
 
 constexpr auto now = &DesktopStartupSequence::now;
-
-QString boolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 // The services whose parts of the desktop are not in this build: the start-up says so and goes on.
 QFuture<void> notInThisBuild(const QString& service) {

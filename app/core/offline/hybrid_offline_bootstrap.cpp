@@ -20,6 +20,7 @@
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/console.h"
+#include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
 
 #include "morvik/platform/async_failure.h"
@@ -34,10 +35,6 @@ namespace morvik {
 namespace {
 QString fieldName(const char* field) {
     return QStringLiteral("HybridOfflineBootstrap.") + QString::fromLatin1(field);
-}
-
-QString boolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 } // namespace
 

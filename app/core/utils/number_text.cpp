@@ -94,4 +94,8 @@ QString fixedText(double value, int decimals) {
     return (value < 0 && !allZero ? QStringLiteral("-") : QString()) + QString::fromStdString(text);
 }
 
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 } // namespace morvik

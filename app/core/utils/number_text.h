@@ -13,4 +13,7 @@ QString numberText(double value);
 // number as shown (0.25 to one decimal is "0.3", -0.25 is "-0.3", 1.005 to two is "1.01").
 QString fixedText(double value, int decimals);
 
+// A flag as the console lines and stored texts spell it: "true" or "false".
+QString boolText(bool value);
+
 } // namespace morvik

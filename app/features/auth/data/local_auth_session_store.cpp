@@ -4,6 +4,7 @@
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/number_text.h"
 #include "app/core/utils/stack_trace.h"
 
 #include "morvik/platform/atomic_file.h"
@@ -14,12 +15,8 @@
 namespace morvik {
 namespace {
 
-QString flagText(bool flag) {
-    return flag ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 QString optionalFlagText(std::optional<bool> flag) {
-    return flag ? flagText(*flag) : QStringLiteral("null");
+    return flag ? boolText(*flag) : QStringLiteral("null");
 }
 
 QString rawText(const std::optional<QString>& raw) {
@@ -50,7 +47,7 @@ FailureOr<LocalAuthSession> LocalAuthSessionStore::decode(const QString& text) c
 
 FailureOr<void> LocalAuthSessionStore::save(const LocalAuthSession& session) {
     trace(QStringLiteral("SAVE ENTER uid=") + session.uid + QStringLiteral(" rememberMe=") +
-          flagText(session.rememberMe));
+          boolText(session.rememberMe));
     const FailureOr<QString> text = seal_.seal(session.toJson());
     if (!text || !preferences_) {
         const QString error = !text ? text.failure().message : QStringLiteral("no preferences store");
@@ -59,8 +56,8 @@ FailureOr<void> LocalAuthSessionStore::save(const LocalAuthSession& session) {
     }
     const FailureOr<void> stringSet = preferences_->setString(QLatin1String(sessionKey), *text);
     const FailureOr<void> flagSet = preferences_->setBool(QLatin1String(rememberMeKey), session.rememberMe);
-    trace(QStringLiteral("SAVE prefs setString=") + flagText(stringSet.hasValue()) + QStringLiteral(" setBool=") +
-          flagText(flagSet.hasValue()));
+    trace(QStringLiteral("SAVE prefs setString=") + boolText(stringSet.hasValue()) + QStringLiteral(" setBool=") +
+          boolText(flagSet.hasValue()));
     if (!stringSet || !flagSet) {
         const Failure failure = !stringSet ? stringSet.failure() : flagSet.failure();
         trace(QStringLiteral("SAVE prefs EXCEPTION: ") + withStack(failure.message));
@@ -74,10 +71,10 @@ FailureOr<void> LocalAuthSessionStore::save(const LocalAuthSession& session) {
     const std::optional<bool> flagBack = preferences_->getBool(QLatin1String(rememberMeKey));
     if (flagBack == session.rememberMe)
         trace(QStringLiteral("SAVE READBACK SUCCESS prefs len=") + QString::number(readBack->size()) +
-              QStringLiteral(" rememberMe=") + flagText(*flagBack));
+              QStringLiteral(" rememberMe=") + boolText(*flagBack));
     else
         trace(QStringLiteral("SAVE READBACK WARN: remember_me flag=") + optionalFlagText(flagBack) +
-              QStringLiteral(" expected=") + flagText(session.rememberMe));
+              QStringLiteral(" expected=") + boolText(session.rememberMe));
 
     // The mirror file is a second chance only: failing to write it does not fail the save.
     const FailureOr<QString> path = writeSessionFile(*text);
@@ -152,8 +149,8 @@ std::optional<LocalAuthSession> LocalAuthSessionStore::load() {
         return std::nullopt;
     }
     trace(QStringLiteral("LOAD RESULT FOUND uid=") + winner->uid + QStringLiteral(" valid=") +
-          flagText(winner->isValidForRestore(clock_.now())) + QStringLiteral(" rememberMe=") +
-          flagText(winner->rememberMe));
+          boolText(winner->isValidForRestore(clock_.now())) + QStringLiteral(" rememberMe=") +
+          boolText(winner->rememberMe));
     return winner;
 }
 
@@ -186,7 +183,7 @@ std::optional<bool> LocalAuthSessionStore::loadRememberMeFlag() {
     trace(QStringLiteral("LOAD remember_me flag MISSING"));
     const std::optional<LocalAuthSession> session = load();
     if (!session) return std::nullopt;
-    trace(QStringLiteral("LOAD remember_me from session file=") + flagText(session->rememberMe));
+    trace(QStringLiteral("LOAD remember_me from session file=") + boolText(session->rememberMe));
     return session->rememberMe;
 }
 

@@ -43,9 +43,9 @@ void AuthNotifier::restoreSessionBody() {
     const QDateTime now = services_.clock->now();
     trace(QStringLiteral("RESTORE local=") +
           (session ? QStringLiteral("uid=") + session->uid + QStringLiteral(" valid=") +
-                         flagText(session->isValidForRestore(now))
+                         boolText(session->isValidForRestore(now))
                    : QStringLiteral("NULL")) +
-          QStringLiteral(" rememberFlag=") + (rememberMe ? flagText(*rememberMe) : QStringLiteral("null")));
+          QStringLiteral(" rememberFlag=") + (rememberMe ? boolText(*rememberMe) : QStringLiteral("null")));
 
     if (session && session->isValidForRestore(now)) {
         const AppUser user = session->toAppUser();

@@ -37,7 +37,7 @@ std::optional<QString> AuthNotifier::signIn(const QString& email, const QString&
         becomeSignedOut();
         return suspendedMessage;
     }
-    trace(QStringLiteral("signIn SUCCESS uid=") + user.uid + QStringLiteral(" rememberMe=") + flagText(rememberMe) +
+    trace(QStringLiteral("signIn SUCCESS uid=") + user.uid + QStringLiteral(" rememberMe=") + boolText(rememberMe) +
           QStringLiteral(" schoolId=") + optionalText(user.schoolId) + QStringLiteral(" → persist"));
     if (Authentication* authentication = ref().read(authenticationProvider)) (void)authentication->getIdToken();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/utils/console.h"
+#include "app/core/utils/number_text.h"
 
 #include <QtCore/QString>
 
@@ -10,10 +11,6 @@
 namespace morvik::auth_notifier_text {
 
 inline const QString suspendedMessage = QStringLiteral("This school tenant is suspended. Contact SuperAdmin.");
-
-inline QString flagText(bool flag) {
-    return flag ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 inline QString optionalText(const std::optional<QString>& text) {
     return text ? *text : QStringLiteral("null");
