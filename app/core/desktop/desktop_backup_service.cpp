@@ -17,12 +17,15 @@
 #include "app/core/utils/json.h"
 #include "app/core/utils/uuid.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPromise>
 #include <QtCore/QTimer>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace morvik {
@@ -73,6 +76,57 @@ QString backupFileName(const QDateTime& createdAt, const QString& runId) {
         .arg(isoDateTimeText(createdAt).replace(QLatin1Char(':'), QLatin1Char('-')), runId);
 }
 
+// What the archive is made of, taken on the event loop and handed over whole: the rows of each table
+// and the small entries, already encoded. Encoding the rows and compressing need nothing the loop changes.
+struct ArchiveContent {
+    std::vector<std::pair<QString, Json>> tables; // "database/<table>.json" and its rows, in table order
+    std::optional<std::size_t> schoolProfileTable; // the table whose rows are also "school/profile.json"
+    QByteArray settings;
+    QByteArray media;
+    Json manifest; // without its "integrity"
+};
+
+struct CompressedArchive {
+    QByteArray bytes;
+    QString digest;
+    // libzip's reason when the archive could not be made (and then no bytes).
+    QString compressionError;
+};
+
+// Encodes every entry, digests it, adds the manifest and compresses the archive: pure work on its own
+// copy, run away from the event loop. It writes nothing to the console itself.
+FailureOr<CompressedArchive> compressArchive(const ArchiveContent& content) {
+    try {
+        std::vector<ZipEntry> entries;
+        entries.reserve(content.tables.size() + 4);
+        Json integrity = Json::object();
+        const auto add = [&](const QString& name, QByteArray bytes) {
+            integrity[toStd(name)] = toStd(backupDigest(bytes));
+            entries.push_back(ZipEntry{name, std::move(bytes)});
+        };
+        QByteArray schoolProfile;
+        for (std::size_t i = 0; i < content.tables.size(); ++i) {
+            QByteArray rows = utf8Json(content.tables[i].second);
+            if (content.schoolProfileTable == i) schoolProfile = rows;
+            add(content.tables[i].first, std::move(rows));
+        }
+        add(QStringLiteral("settings/settings.json"), content.settings);
+        add(QStringLiteral("school/profile.json"), schoolProfile);
+        add(QStringLiteral("media/metadata.json"), content.media);
+        // The manifest lists the entries before it; it is itself not digested.
+        Json manifest = content.manifest;
+        manifest["integrity"] = std::move(integrity);
+        entries.push_back(ZipEntry{QStringLiteral("manifest.json"), utf8Json(manifest, 2)});
+
+        auto archive = buildZipArchive(entries);
+        if (!archive) return CompressedArchive{{}, {}, archive.failure().message};
+        const QString digest = backupDigest(*archive);
+        return CompressedArchive{std::move(*archive), digest, {}};
+    } catch (const std::exception& error) {
+        return GenericFailure(QString::fromUtf8(error.what()));
+    }
+}
+
 struct BackupServices {
     LocalDatabase& database;
     NativeFileManager& files;
@@ -104,8 +158,11 @@ private:
 
     // An error thrown by a step (an encoder's, an allocation's) ends the run as a failure.
     void guarded(Step step) {
+        guarded([this, step] { (this->*step)(); });
+    }
+    template <class Body> void guarded(const Body& body) {
         try {
-            (this->*step)();
+            body();
         } catch (const std::exception& error) {
             fail(QString::fromUtf8(error.what()));
         }
@@ -134,9 +191,9 @@ private:
         const auto& tables = backedUpTables();
         const LocalEntityType table = tables[tablesDone_];
         const QString name = localEntityTypeName(table);
-        const QByteArray rows = utf8Json(everyLiveRow(services_.database, table));
-        if (table == LocalEntityType::schoolProfile) schoolProfile_ = rows;
-        add(QStringLiteral("database/%1.json").arg(name), rows);
+        if (table == LocalEntityType::schoolProfile) content_.schoolProfileTable = content_.tables.size();
+        content_.tables.emplace_back(QStringLiteral("database/%1.json").arg(name),
+                                     everyLiveRow(services_.database, table));
         collections_.push_back(toStd(name));
 
         ++tablesDone_;
@@ -145,30 +202,42 @@ private:
     }
 
     void writeArchive() {
-        add(QStringLiteral("settings/settings.json"),
-            utf8Json(services_.storage.getJson(QStringLiteral("settings.snapshot")).value_or(Json::object())));
+        content_.settings =
+            utf8Json(services_.storage.getJson(QStringLiteral("settings.snapshot")).value_or(Json::object()));
         report(0.65);
-        add(QStringLiteral("school/profile.json"), schoolProfile_);
         report(0.72);
         const Json noMedia{{"entries", Json::array()}, {"exportedAt", timeText(createdAt_)}};
-        add(QStringLiteral("media/metadata.json"),
-            utf8Json(services_.storage.getJson(QStringLiteral("media.metadata")).value_or(noMedia)));
+        content_.media = utf8Json(services_.storage.getJson(QStringLiteral("media.metadata")).value_or(noMedia));
         report(0.8);
-        // The manifest lists the entries before it; it is itself not digested.
-        entries_.push_back(ZipEntry{QStringLiteral("manifest.json"), utf8Json(manifest(), 2)});
+        content_.manifest = manifest();
         report(0.85);
 
-        auto archive = buildZipArchive(entries_);
-        entries_.clear();
-        if (!archive) {
-            Console::writeLine(QStringLiteral("DesktopBackupService compression failed: ") + archive.failure().message);
+        // The rows are encoded and compressed on a worker so that the window stays responsive; the
+        // outcome comes back on the event loop.
+        const auto compressing = QtConcurrent::run(compressArchive, std::move(content_));
+        content_ = {};
+        whenFinished<FailureOr<CompressedArchive>>(
+            compressing, steps_, [self = shared_from_this()](const QFuture<FailureOr<CompressedArchive>>& done) {
+                self->guarded([&self, &done] { self->storeArchive(done); });
+            });
+    }
+
+    void storeArchive(const QFuture<FailureOr<CompressedArchive>>& done) {
+        const auto finished = futureOutcome(done);
+        if (!finished) return fail(finished.failure().message);
+        const FailureOr<CompressedArchive>& compressed = finished.value();
+        if (!compressed) return fail(compressed.failure().message);
+        if (!compressed->compressionError.isEmpty()) {
+            Console::writeLine(QStringLiteral("DesktopBackupService compression failed: ") +
+                               compressed->compressionError);
             return fail(QStringLiteral("Failed to compress backup archive"));
         }
-        const QString digest = backupDigest(*archive);
-        const qint64 sizeBytes = archive->size();
+        const QByteArray& archive = compressed->bytes;
+        const QString& digest = compressed->digest;
+        const qint64 sizeBytes = archive.size();
         report(0.92);
 
-        const auto path = services_.files.writeBackup(fileName_, *archive);
+        const auto path = services_.files.writeBackup(fileName_, archive);
         if (!path) return fail(path.failure().message);
         if (const auto indexed = addToIndex(*path, sizeBytes, digest); !indexed) return fail(indexed.failure().message);
         const auto completed = services_.storage.setJson(DesktopBackupService::checkpointKey(),
@@ -190,11 +259,6 @@ private:
                            });
     }
 
-    void add(const QString& name, QByteArray bytes) {
-        integrity_[toStd(name)] = toStd(backupDigest(bytes));
-        entries_.push_back(ZipEntry{name, std::move(bytes)});
-    }
-
     Json manifest() const {
         return Json{{"formatVersion", DesktopBackupService::formatVersion},
                     {"minCompatibleVersion", 1},
@@ -203,8 +267,7 @@ private:
                     {"label", "manual"},
                     {"schoolId", ""},
                     {"platform", toStd(runningPlatformLabel())},
-                    {"collections", collections_},
-                    {"integrity", integrity_}};
+                    {"collections", collections_}};
     }
 
     // The new archive goes first; an index that cannot be read starts afresh, but one whose items are
@@ -270,10 +333,8 @@ private:
     QDateTime createdAt_;
     QString fileName_;
     std::size_t tablesDone_ = 0;
-    std::vector<ZipEntry> entries_;
-    Json integrity_ = Json::object();
+    ArchiveContent content_;
     Json collections_ = Json::array();
-    QByteArray schoolProfile_;
 };
 
 } // namespace

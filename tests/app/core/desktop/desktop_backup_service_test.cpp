@@ -36,7 +36,7 @@ namespace {
 using testing::ConsoleCapture;
 using testing::DesktopStorage;
 using testing::drainEvents;
-using testing::processEventsUntil;
+using testing::waitForEventsUntil;
 using testing::readZipArchive;
 using testing::ReadZipEntry;
 using testing::TemporaryFolder;
@@ -74,7 +74,7 @@ protected:
     // The backup of the store as it stands, run to its end on the event loop.
     BackupResult runBackup(DesktopCancelToken token = {}) {
         auto run = service.createBackup(token, [this](const DesktopProgress& step) { progress.push_back(step.value); });
-        EXPECT_TRUE(processEventsUntil([&run] { return run.isFinished(); }));
+        EXPECT_TRUE(waitForEventsUntil([&run] { return run.isFinished(); }));
         return run.result();
     }
 
@@ -271,7 +271,7 @@ TEST_F(BackupServiceTest, ReportsEachStepAndRecordsTheOutcome) {
         progress.push_back(step.value);
         clock.advanceMs(100);
     });
-    ASSERT_TRUE(processEventsUntil([&run] { return run.isFinished(); }));
+    ASSERT_TRUE(waitForEventsUntil([&run] { return run.isFinished(); }));
     ASSERT_EQ(run.result(), BackupResult::success());
 
     std::vector<double> expected{0.02};
@@ -386,7 +386,7 @@ TEST_F(BackupServiceTest, AFailedWriteMarksTheCheckpointFailedAndRecordsTheError
     clock.advanceSeconds(2);
 
     auto run = unwritable.createBackup();
-    ASSERT_TRUE(processEventsUntil([&run] { return run.isFinished(); }));
+    ASSERT_TRUE(waitForEventsUntil([&run] { return run.isFinished(); }));
 
     EXPECT_EQ(run.result(), BackupResult::failure("backup folder not available"));
     const Json failed = checkpoint();
@@ -402,7 +402,7 @@ TEST_F(BackupServiceTest, AFailedWriteMarksTheCheckpointFailedAndRecordsTheError
     EXPECT_TRUE(notifications.shown().empty());
 
     const QString taskId = unwritable.createBackupInBackground();
-    ASSERT_TRUE(processEventsUntil([&] { return !tasks.task(taskId)->isActive(); }));
+    ASSERT_TRUE(waitForEventsUntil([&] { return !tasks.task(taskId)->isActive(); }));
     const auto task = *tasks.task(taskId);
     EXPECT_EQ(task.kind, "backup");
     EXPECT_EQ(task.name, "Database Backup");
@@ -416,7 +416,7 @@ TEST_F(BackupServiceTest, TheBackgroundTaskFollowsTheRunToItsEnd) {
         [&taskProgress](const DesktopBackgroundTask& task) { taskProgress.push_back(task.progress); });
 
     const QString taskId = service.createBackupInBackground();
-    ASSERT_TRUE(processEventsUntil([&] { return !tasks.task(taskId)->isActive(); }));
+    ASSERT_TRUE(waitForEventsUntil([&] { return !tasks.task(taskId)->isActive(); }));
     drainEvents();
 
     const auto task = *tasks.task(taskId);
