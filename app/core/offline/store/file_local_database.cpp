@@ -1,9 +1,9 @@
 #include "app/core/offline/store/file_local_database.h"
 
 #include "app/core/errors/platform_failure.h"
+#include "app/core/files/kept_aside_file.h"
 #include "app/core/offline/store/local_table_file.h"
 #include "app/core/utils/console.h"
-#include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
 
 #include "morvik/platform/application_folders.h"
@@ -85,12 +85,10 @@ FailureOr<void> FileLocalDatabase::persist(LocalEntityType table) {
 }
 
 FailureOr<void> FileLocalDatabase::keepUnreadableFileAside(LocalEntityType table, const QString& path) {
-    const QString aside =
-        path + QStringLiteral(".corrupt-") + isoDateTimeText(clock().now().toLocalTime()).replace(u':', u'-');
     if (QFile::exists(path)) {
-        if (!QFile::rename(path, aside))
-            return ServerFailure(QStringLiteral("could not keep the unreadable %1 aside as %2").arg(path, aside));
-        Console::writeLine(QStringLiteral("LocalDatabaseIo kept the unreadable %1 as %2").arg(path, aside));
+        const auto aside = keepFileAside(path, clock().now());
+        if (!aside) return aside.failure();
+        Console::writeLine(QStringLiteral("LocalDatabaseIo kept the unreadable %1 as %2").arg(path, *aside));
     }
     unreadable_[localEntityTypeIndex(table)] = false;
     return {};
