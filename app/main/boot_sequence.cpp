@@ -5,7 +5,7 @@
 #include "app/core/errors/runtime_error_logging.h"
 
 #include "app/core/config/app_environment.h"
-#include "app/core/plugins/preferences_store.h"
+#include "app/core/plugins/preferences_providers.h"
 #include "app/core/services/app_log.h"
 #include "app/core/session/tenant_access_rule_rows.h"
 #include "app/core/utils/date_time_text.h"
@@ -35,7 +35,7 @@ QFuture<void> failedFuture(const QString& error) { return QtFuture::makeExceptio
 BootSequence::BootSequence(PluginRegistry& plugins, BootHooks hooks, TimeoutScheduler& timeouts, BootTimeouts bounds)
     : plugins_(plugins), hooks_(std::move(hooks)), timeouts_(timeouts), bounds_(bounds) {
     if (!hooks_.openPreferences)
-        hooks_.openPreferences = [] { return QtFuture::makeReadyFuture<PreferencesStore*>(&JsonFilePreferencesStore::instance()); };
+        hooks_.openPreferences = [] { return QtFuture::makeReadyFuture<PreferencesStore*>(applicationPreferencesStore()); };
 }
 
 bool BootSequence::cloudReady() const {

@@ -1,7 +1,7 @@
 #include "app/core/cache/app_cache.h"
 
 #include "app/core/cache/cache_keys.h"
-#include "app/core/plugins/preferences_store.h"
+#include "app/core/plugins/preferences_providers.h"
 #include "app/core/utils/console.h"
 
 #include <algorithm>
@@ -46,7 +46,7 @@ AppCache::AppCache(std::unique_ptr<MemoryCache> memory, PreferencesOpener openPr
     : memory_(std::move(memory)), openPreferences_(std::move(openPreferences)) {}
 
 FailureOr<PreferencesStore*> AppCache::applicationPreferences() {
-    return &JsonFilePreferencesStore::instance();
+    return applicationPreferencesStore();
 }
 
 void AppCache::initialize() {

@@ -27,7 +27,7 @@ public:
 
     explicit AppCache(std::unique_ptr<MemoryCache> memory, PreferencesOpener openPreferences = applicationPreferences);
 
-    // The process-wide preferences store.
+    // The application's preferences store (see applicationPreferencesStore).
     static FailureOr<PreferencesStore*> applicationPreferences();
 
     // Opens the preferences store once; a failure leaves the cache working from memory alone and a

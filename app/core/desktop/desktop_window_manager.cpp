@@ -49,11 +49,6 @@ FailureOr<void> inOrder(std::initializer_list<PluginStep> steps) {
     return {};
 }
 
-// The first failure of several writes that are all attempted.
-void keepFirstFailure(FailureOr<void>& first, const FailureOr<void>& next) {
-    if (first && !next) first = next;
-}
-
 std::optional<QString> snapEdgeFor(double width, double x, bool maximized, bool fullscreen) {
     if (maximized || fullscreen || width < snapMinimumWidth || width > snapMaximumWidth) return std::nullopt;
     return x < snapLeftBelow ? QStringLiteral("left") : QStringLiteral("right");
@@ -160,23 +155,22 @@ DesktopWindowState DesktopWindowManager::state() const {
 }
 
 void DesktopWindowManager::saveState(const DesktopWindowState& state) {
-    static_cast<void>(writeState(state));
+    if (store_) static_cast<void>(store_->setValues(storedValues(state)));
 }
 
-FailureOr<void> DesktopWindowManager::writeState(const DesktopWindowState& state) {
-    if (!store_) return {};
-    FailureOr<void> first;
-    keepFirstFailure(first, store_->setDouble(keys::width, std::clamp(state.width, minimumWidth, largestSide)));
-    keepFirstFailure(first, store_->setDouble(keys::height, std::clamp(state.height, minimumHeight, largestSide)));
-    if (state.x) keepFirstFailure(first, store_->setDouble(keys::x, *state.x));
-    if (state.y) keepFirstFailure(first, store_->setDouble(keys::y, *state.y));
-    keepFirstFailure(first, store_->setBool(keys::maximized, state.maximized));
-    keepFirstFailure(first, store_->setBool(keys::fullscreen, state.fullscreen));
-    keepFirstFailure(first, store_->setString(keys::title, state.title));
-    keepFirstFailure(first, store_->setDouble(keys::devicePixelRatio, std::clamp(state.devicePixelRatio, 0.5, 4.0)));
-    keepFirstFailure(first, store_->setInt(keys::monitorIndex, state.monitorIndex));
-    if (state.snapEdge) keepFirstFailure(first, store_->setString(keys::snapEdge, *state.snapEdge));
-    return first;
+// The keys of a state, all written together: one rewrite for the whole set.
+PreferenceValues DesktopWindowManager::storedValues(const DesktopWindowState& state) {
+    PreferenceValues values{{keys::width, std::clamp(state.width, minimumWidth, largestSide)},
+                            {keys::height, std::clamp(state.height, minimumHeight, largestSide)}};
+    if (state.x) values.emplace_back(keys::x, *state.x);
+    if (state.y) values.emplace_back(keys::y, *state.y);
+    values.emplace_back(keys::maximized, state.maximized);
+    values.emplace_back(keys::fullscreen, state.fullscreen);
+    values.emplace_back(keys::title, state.title);
+    values.emplace_back(keys::devicePixelRatio, std::clamp(state.devicePixelRatio, 0.5, 4.0));
+    values.emplace_back(keys::monitorIndex, static_cast<qint64>(state.monitorIndex));
+    if (state.snapEdge) values.emplace_back(keys::snapEdge, *state.snapEdge);
+    return values;
 }
 
 FailureOr<DesktopWindowState> DesktopWindowManager::liveGeometry() {
@@ -200,11 +194,15 @@ FailureOr<DesktopWindowState> DesktopWindowManager::liveGeometry() {
     return live;
 }
 
+// A drag or a resize sends many events in a turn: their geometry is written once, in the next turn.
 void DesktopWindowManager::persistCurrentGeometry() {
     if (!nativeReady_) return;
+    const auto failed = [](const FailureOr<void>& saved) {
+        if (!saved) Console::writeLine(QStringLiteral("persistCurrentGeometry failed: ") + saved.failure().message);
+    };
     auto live = liveGeometry();
-    auto saved = live ? writeState(*live) : FailureOr<void>(live.failure());
-    if (!saved) Console::writeLine(QStringLiteral("persistCurrentGeometry failed: ") + saved.failure().message);
+    if (!live) return failed(live.failure());
+    if (store_) store_->setValuesInNextTurn(storedValues(*live), failed);
 }
 
 void DesktopWindowManager::restore() {

@@ -3,6 +3,7 @@
 #include "app/core/desktop/desktop_window_state.h"
 #include "app/core/desktop/platform_capability_detector.h"
 #include "app/core/errors/failure_or.h"
+#include "app/core/plugins/preferences_store.h"
 
 #include "morvik/platform/window_manager_plugin.h"
 
@@ -13,8 +14,6 @@
 #include <memory>
 
 namespace morvik {
-
-class PreferencesStore;
 
 // The main window driven from the application: its size, minimum size, centring and title at start,
 // its geometry kept under "desktop.window." keys of the preferences store as the user changes it, and
@@ -64,7 +63,7 @@ public:
 private:
     FailureOr<void> setUpNative();
     void onWindowReady(double width, double height);
-    FailureOr<void> writeState(const DesktopWindowState& state);
+    static PreferenceValues storedValues(const DesktopWindowState& state);
     FailureOr<DesktopWindowState> liveGeometry();
     void handleCloseRequest();
     void forceQuit();

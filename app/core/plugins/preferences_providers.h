@@ -5,10 +5,13 @@
 
 namespace morvik {
 
-// The preferences store the application reads and writes its settings through: the process-wide store
-// in the data folder. Tests override it with a store in a temporary folder; null means no store could be
-// opened.
-inline const auto preferencesStoreProvider = Provider<PreferencesStore*>(
-    [](Ref&) -> PreferencesStore* { return &JsonFilePreferencesStore::instance(); }, "preferencesStoreProvider");
+// The preferences store of this process: "preferences.json" in the application support folder, opened
+// on first use and kept until the process ends. Reach it through `preferencesStoreProvider`, or through
+// an opener where a service is made outside the provider container.
+PreferencesStore* applicationPreferencesStore();
+
+// The preferences store the application reads and writes its settings through. Tests override it with a
+// store in a temporary folder; null means no store could be opened.
+extern const Provider<PreferencesStore*> preferencesStoreProvider;
 
 } // namespace morvik

@@ -1,54 +1,91 @@
 #include "app/core/plugins/preferences_store.h"
 
 #include "app/core/errors/platform_failure.h"
+#include "app/core/files/kept_aside_file.h"
 #include "app/core/utils/console.h"
-#include "app/core/utils/date_time_text.h"
 
 #include "morvik/platform/application_folders.h"
 #include "morvik/platform/atomic_file.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+
+#include <type_traits>
 
 namespace morvik {
 
-JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath, Writer writer)
-    : filePath_(std::move(filePath)), writer_(std::move(writer)) {
-    if (!writer_) writer_ = [](const QString& path, const QByteArray& bytes) { return asFailureOr(writeFileAtomically(path, bytes)); };
+namespace {
+
+Json jsonOf(const PreferenceValue& value) {
+    return std::visit(
+        [](const auto& held) -> Json {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, QString>) {
+                return toStd(held);
+            } else if constexpr (std::is_same_v<Held, QStringList>) {
+                Json list = Json::array();
+                for (const auto& item : held)
+                    list.push_back(toStd(item));
+                return list;
+            } else {
+                return held;
+            }
+        },
+        value);
+}
+
+// Equal values of one type: 5.0 stored as a real is not the integer 5.
+bool sameValue(const Json& stored, const Json& value) {
+    return stored.type() == value.type() && stored == value;
+}
+
+} // namespace
+
+JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath, Writer writer, const Clock& clock)
+    : filePath_(std::move(filePath)), writer_(std::move(writer)), clock_(clock), context_(std::make_unique<QObject>()) {
+    if (!writer_)
+        writer_ = [](const QString& path, const QByteArray& bytes) {
+            return asFailureOr(writeFileAtomically(path, bytes));
+        };
     load();
+}
+
+JsonFilePreferencesStore::~JsonFilePreferencesStore() {
+    (void)flush();
 }
 
 QString JsonFilePreferencesStore::defaultFilePath() {
     return QDir(ApplicationFolders::applicationSupport()).filePath(QStringLiteral("preferences.json"));
 }
 
-JsonFilePreferencesStore& JsonFilePreferencesStore::instance() {
-    static JsonFilePreferencesStore store(defaultFilePath());
-    return store;
-}
-
 void JsonFilePreferencesStore::load() {
     QFile file(filePath_);
     if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Console::writeLine(QStringLiteral("PreferencesStore: could not read %1: %2").arg(filePath_, file.errorString()));
-        return;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return keepAside(QStringLiteral("could not be read (%1)").arg(file.errorString()));
     const QByteArray bytes = file.readAll();
     file.close();
     // The outer object is parsed unordered (its keys may be many); each value keeps its own order.
     const auto document = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (document.is_object()) {
-        for (const auto& [key, value] : document.items()) values_[fromStd(key)] = Json::parse(value.dump());
+    if (document.is_discarded()) return keepAside(QStringLiteral("is not valid JSON"));
+    if (!document.is_object()) return keepAside(QStringLiteral("is not a JSON object"));
+    for (const auto& [key, value] : document.items())
+        values_[fromStd(key)] = Json::parse(value.dump());
+}
+
+// Never overwrite what could not be read: keep it aside for a person to look at.
+void JsonFilePreferencesStore::keepAside(const QString& problem) {
+    const auto aside = keepFileAside(filePath_, clock_.now());
+    if (aside) {
+        Console::writeLine(
+            QStringLiteral("PreferencesStore: %1 %2; kept aside as %3; starting empty").arg(filePath_, problem, *aside));
         return;
     }
-    // Never overwrite what could not be read: keep it aside for a person to look at.
-    const QString aside = filePath_ + QStringLiteral(".corrupt-") +
-                          isoDateTimeText(QDateTime::currentDateTime()).replace(u':', u'-');
-    const bool moved = QFile::rename(filePath_, aside);
-    Console::writeLine(QStringLiteral("PreferencesStore: %1 is not a JSON object; %2")
-                           .arg(filePath_, moved ? QStringLiteral("kept aside as ") + aside
-                                                 : QStringLiteral("it could not be moved aside")));
+    keptFile_ = QStringLiteral("%1 %2 and is not overwritten: %3").arg(filePath_, problem, aside.failure().message);
+    Console::writeLine(QStringLiteral("PreferencesStore: ") + keptFile_);
 }
 
 const Json* JsonFilePreferencesStore::find(const QString& key) const {
@@ -130,7 +167,60 @@ FailureOr<void> JsonFilePreferencesStore::put(const QString& key, Json value) {
     return persist();
 }
 
-FailureOr<void> JsonFilePreferencesStore::persist() const {
+bool JsonFilePreferencesStore::apply(const PreferenceValues& values) {
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        Json json = jsonOf(value);
+        if (const Json* stored = find(key); stored && sameValue(*stored, json)) continue;
+        values_[key] = std::move(json);
+        changed = true;
+    }
+    return changed;
+}
+
+FailureOr<void> JsonFilePreferencesStore::setValues(const PreferenceValues& values) {
+    if (!apply(values) && !unwritten_) return {};
+    return persist();
+}
+
+void JsonFilePreferencesStore::setValuesInNextTurn(const PreferenceValues& values, WriteOutcome written) {
+    if (!apply(values) && !unwritten_) {
+        if (written) written({});
+        return;
+    }
+    unwritten_ = true;
+    if (written) waiting_.push_back(std::move(written));
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        (void)flush();
+        return;
+    }
+    if (flushQueued_) return;
+    flushQueued_ = true;
+    if (!quitHooked_) {
+        QObject::connect(application, &QCoreApplication::aboutToQuit, context_.get(), [this] { (void)flush(); });
+        quitHooked_ = true;
+    }
+    QMetaObject::invokeMethod(context_.get(), [this] { (void)flush(); }, Qt::QueuedConnection);
+}
+
+FailureOr<void> JsonFilePreferencesStore::flush() {
+    flushQueued_ = false;
+    // A write made meanwhile may already have stored everything.
+    const FailureOr<void> written = unwritten_ ? persist() : FailureOr<void>();
+    std::vector<WriteOutcome> waiting;
+    waiting.swap(waiting_);
+    for (const WriteOutcome& outcome : waiting)
+        outcome(written);
+    return written;
+}
+
+FailureOr<void> JsonFilePreferencesStore::persist() {
+    if (!keptFile_.isEmpty()) {
+        unwritten_ = true;
+        Console::writeLine(QStringLiteral("PreferencesStore: ") + keptFile_);
+        return GenericFailure(keptFile_);
+    }
     // Written entry by entry: the store may hold many keys, and inserting each into one Json is linear.
     std::string text = "{";
     bool first = true;
@@ -141,6 +231,7 @@ FailureOr<void> JsonFilePreferencesStore::persist() const {
     }
     text += first ? "}\n" : "\n}\n";
     const auto written = writer_(filePath_, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    unwritten_ = !written;
     if (!written) Console::writeLine(QStringLiteral("PreferencesStore: ") + written.failure().message);
     return written;
 }

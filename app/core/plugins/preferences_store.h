@@ -1,15 +1,27 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/utils/clock.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+class QObject;
 
 namespace morvik {
+
+// One typed value of the store, and several values under their keys.
+using PreferenceValue = std::variant<QString, bool, qint64, double, QStringList>;
+using PreferenceValues = std::vector<std::pair<QString, PreferenceValue>>;
 
 // The key-value preferences store: typed values (text, boolean, integer, real, list of text) under
 // text keys. A read of a key that holds another type gives nothing. Every change is written through
@@ -17,6 +29,9 @@ namespace morvik {
 // writes the whole store again.
 class PreferencesStore {
 public:
+    // Receives the outcome of a write that runs later.
+    using WriteOutcome = std::function<void(const FailureOr<void>& written)>;
+
     virtual ~PreferencesStore() = default;
 
     virtual std::optional<QString> getString(const QString& key) const = 0;
@@ -31,22 +46,41 @@ public:
     virtual FailureOr<void> setDouble(const QString& key, double value) = 0;
     virtual FailureOr<void> setStringList(const QString& key, const QStringList& value) = 0;
 
+    // Stores every value with one write and answers with its outcome. When every value is already
+    // stored as it is (and nothing earlier is still unwritten) nothing is written.
+    virtual FailureOr<void> setValues(const PreferenceValues& values) = 0;
+    // The same, but the write joins every other change made within this turn of the event loop into
+    // one rewrite that runs in the next turn; `written` (when given) then gets that rewrite's outcome.
+    // Without an event loop the write runs at once. Nothing to write answers success at once.
+    virtual void setValuesInNextTurn(const PreferenceValues& values, WriteOutcome written = {}) = 0;
+
     virtual bool containsKey(const QString& key) const = 0;
     virtual QStringList keys() const = 0;
     virtual FailureOr<void> remove(const QString& key) = 0;
     virtual FailureOr<void> clear() = 0;
 };
 
-// The store as one JSON object in a file, rewritten atomically on every change. A file that cannot be
-// read as a JSON object is moved aside ("<file>.corrupt-<time>") and the store starts empty.
+// The store as one JSON object in a file, rewritten atomically. Changes made through
+// `setValuesInNextTurn` wait for the next turn of the event loop; they are also written when the
+// application is about to quit, when the store goes, and by `flush`. A file that exists but cannot be
+// read, or not as a JSON object, is moved aside ("<file>.corrupt-<local time>", said on the console) and
+// the store starts empty; while a file that could not be moved aside is there, every write fails
+// rather than overwrite it.
 class JsonFilePreferencesStore final : public PreferencesStore {
 public:
     using Writer = std::function<FailureOr<void>(const QString& path, const QByteArray& bytes)>;
 
-    explicit JsonFilePreferencesStore(QString filePath, Writer writer = {});
+    explicit JsonFilePreferencesStore(QString filePath, Writer writer = {}, const Clock& clock = Clock::system());
+    ~JsonFilePreferencesStore() override;
+    JsonFilePreferencesStore(const JsonFilePreferencesStore&) = delete;
+    JsonFilePreferencesStore& operator=(const JsonFilePreferencesStore&) = delete;
 
-    // The process-wide store in the application support folder ("preferences.json").
-    static JsonFilePreferencesStore& instance();
+    // Runs the rewrite waiting for the next turn now and hands its outcome to those waiting for it.
+    // Nothing waiting: success.
+    FailureOr<void> flush();
+    bool hasPendingWrite() const { return flushQueued_; }
+
+    // "preferences.json" in the application support folder.
     static QString defaultFilePath();
 
     const QString& filePath() const { return filePath_; }
@@ -63,6 +97,9 @@ public:
     FailureOr<void> setDouble(const QString& key, double value) override;
     FailureOr<void> setStringList(const QString& key, const QStringList& value) override;
 
+    FailureOr<void> setValues(const PreferenceValues& values) override;
+    void setValuesInNextTurn(const PreferenceValues& values, WriteOutcome written = {}) override;
+
     bool containsKey(const QString& key) const override;
     QStringList keys() const override;
     FailureOr<void> remove(const QString& key) override;
@@ -70,13 +107,27 @@ public:
 
 private:
     void load();
+    void keepAside(const QString& problem);
     const Json* find(const QString& key) const;
     FailureOr<void> put(const QString& key, Json value);
-    FailureOr<void> persist() const;
+    // Stores the values in memory; true when any of them differs from what was stored.
+    bool apply(const PreferenceValues& values);
+    FailureOr<void> persist();
 
     QString filePath_;
     Writer writer_;
+    const Clock& clock_;
     std::map<QString, Json> values_;
+    // Memory holds changes the file does not (a write failed or waits for the next turn).
+    bool unwritten_ = false;
+    // Why the file must not be overwritten (it could not be read nor moved aside); empty when it may.
+    QString keptFile_;
+    // Those waiting for the next turn's rewrite, and whether it is queued on the event loop.
+    std::vector<WriteOutcome> waiting_;
+    bool flushQueued_ = false;
+    bool quitHooked_ = false;
+    // Queued rewrites and the flush at quit run on this object, so they end with the store.
+    std::unique_ptr<QObject> context_;
 };
 
 } // namespace morvik

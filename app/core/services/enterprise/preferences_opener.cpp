@@ -1,11 +1,11 @@
 #include "app/core/services/enterprise/preferences_opener.h"
 
-#include "app/core/plugins/preferences_store.h"
+#include "app/core/plugins/preferences_providers.h"
 
 namespace morvik {
 
 FailureOr<PreferencesStore*> openApplicationPreferences() {
-    return &JsonFilePreferencesStore::instance();
+    return applicationPreferencesStore();
 }
 
 } // namespace morvik

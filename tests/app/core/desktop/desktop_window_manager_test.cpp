@@ -1,7 +1,9 @@
 // The main window's manager over the in-memory window and over the real Qt plugin on a widget.
 #include "app/core/desktop/desktop_window_manager.h"
 
+#include "app/core/errors/platform_failure.h"
 #include "app/core/plugins/preferences_store.h"
+#include "morvik/platform/atomic_file.h"
 #include "window_manager/qt_window_manager_plugin.h"
 
 #include "support/console_capture.h"
@@ -97,7 +99,15 @@ public:
     }
 
     TemporaryFolder folder;
-    JsonFilePreferencesStore store{folder.filePath("preferences.json")};
+    // How often the preferences file was rewritten, and whether the next rewrites fail.
+    int rewrites = 0;
+    bool rewritesFail = false;
+    JsonFilePreferencesStore store{folder.filePath("preferences.json"),
+                                   [this](const QString& path, const QByteArray& bytes) -> FailureOr<void> {
+                                       ++rewrites;
+                                       if (rewritesFail) return GenericFailure("disk full");
+                                       return asFailureOr(writeFileAtomically(path, bytes));
+                                   }};
     std::vector<int> exits;
     ConsoleCapture console;
 };
@@ -285,6 +295,48 @@ TEST_F(WindowEvents, PositionIsClampedAndStatesAreStoredAsTheyChange) {
     EXPECT_EQ(store.getBool("desktop.window.fullscreen"), true);
     memory->userFullScreen(false);
     EXPECT_EQ(store.getBool("desktop.window.fullscreen"), false);
+}
+
+TEST_F(WindowEvents, ADragRewritesThePreferencesOncePerTurnAndAnUnchangedStateNotAtAll) {
+    drainEvents();
+    rewrites = 0;
+    for (int step = 0; step < 100; ++step)
+        memory->userMove(100 + step, 50 + step);
+    EXPECT_EQ(rewrites, 0) << "nothing is written within the turn of the events";
+    EXPECT_EQ(store.getDouble("desktop.window.x"), 199) << "the store answers with the latest values at once";
+    drainEvents();
+    EXPECT_EQ(rewrites, 1);
+    const JsonFilePreferencesStore reopened(store.filePath());
+    EXPECT_EQ(reopened.getDouble("desktop.window.x"), 199);
+    EXPECT_EQ(reopened.getDouble("desktop.window.y"), 149);
+
+    memory->userMove(199, 149);
+    drainEvents();
+    EXPECT_EQ(rewrites, 1) << "a move to where the window already is changes no key";
+
+    memory->userMaximize(true);
+    EXPECT_EQ(rewrites, 2) << "a state change writes every key in one rewrite, at once";
+    EXPECT_EQ(JsonFilePreferencesStore(store.filePath()).getBool("desktop.window.maximized"), true);
+}
+
+TEST_F(WindowEvents, AGeometryRewriteThatFailsIsLoggedWhenItRuns) {
+    drainEvents();
+    rewritesFail = true;
+    rewrites = 0;
+    memory->userResize(1500, 800);
+    memory->userResize(1510, 810);
+    EXPECT_TRUE(console.matching("persistCurrentGeometry failed").empty());
+    drainEvents();
+    EXPECT_EQ(rewrites, 1);
+    EXPECT_EQ(console.matching("persistCurrentGeometry failed: disk full").size(), 2) << "each event hears it";
+    EXPECT_EQ(store.getDouble("desktop.window.width"), 1510) << "memory keeps the change";
+
+    rewritesFail = false;
+    memory->userMove(120, 60);
+    drainEvents();
+    const JsonFilePreferencesStore reopened(store.filePath());
+    EXPECT_EQ(reopened.getDouble("desktop.window.width"), 1510) << "the next change writes the earlier one too";
+    EXPECT_EQ(reopened.getDouble("desktop.window.x"), 120);
 }
 
 TEST_F(WindowEvents, RestoreLeavesFullScreenAndMaximisationAndStoresBothOff) {

@@ -4,11 +4,18 @@
 #include "morvik/platform/atomic_file.h"
 
 #include "support/console_capture.h"
+#include "support/event_loop.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <functional>
+#include <optional>
 
 namespace morvik {
 namespace {
@@ -86,6 +93,207 @@ TEST_F(PreferencesStoreTest, AFileThatIsNotAnObjectIsKeptAsideNotOverwritten) {
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(folder.read(aside[0]), "{\"theme\": \"dark\"");
     EXPECT_EQ(console.matching(QStringLiteral("kept aside as")).size(), 1);
+}
+
+
+// Counts the rewrites of the file; `failing` makes the next ones fail.
+class CountedPreferencesStore : public PreferencesStoreTest {
+protected:
+    JsonFilePreferencesStore::Writer counting() {
+        return [this](const QString& target, const QByteArray& bytes) -> FailureOr<void> {
+            ++rewrites;
+            if (failing) return GenericFailure(QStringLiteral("disk full"));
+            return asFailureOr(writeFileAtomically(target, bytes));
+        };
+    }
+    // Collects the outcome a deferred write hands back.
+    PreferencesStore::WriteOutcome into(std::optional<FailureOr<void>>& outcome) {
+        return [&outcome](const FailureOr<void>& written) { outcome = written; };
+    }
+
+    int rewrites = 0;
+    bool failing = false;
+};
+
+TEST_F(CountedPreferencesStore, ValuesSetTogetherAreOneRewriteAndUnchangedOnesNone) {
+    JsonFilePreferencesStore store(path(), counting());
+    const PreferenceValues values{{QStringLiteral("w"), 1400.0},
+                                  {QStringLiteral("max"), true},
+                                  {QStringLiteral("title"), QStringLiteral("Morvik")},
+                                  {QStringLiteral("monitor"), qint64(2)},
+                                  {QStringLiteral("recent"), QStringList{QStringLiteral("a")}}};
+    ASSERT_TRUE(store.setValues(values));
+    EXPECT_EQ(rewrites, 1);
+    const JsonFilePreferencesStore reopened(path());
+    EXPECT_EQ(reopened.getDouble(QStringLiteral("w")), 1400.0);
+    EXPECT_EQ(reopened.getBool(QStringLiteral("max")), true);
+    EXPECT_EQ(reopened.getString(QStringLiteral("title")), QStringLiteral("Morvik"));
+    EXPECT_EQ(reopened.getInt(QStringLiteral("monitor")), 2);
+    EXPECT_EQ(reopened.getStringList(QStringLiteral("recent")), QStringList{QStringLiteral("a")});
+
+    ASSERT_TRUE(store.setValues(values));
+    EXPECT_EQ(rewrites, 1) << "the same values again change nothing";
+    ASSERT_TRUE(store.setValues({{QStringLiteral("monitor"), 2.0}}));
+    EXPECT_EQ(rewrites, 2) << "a value of another type is a change";
+    EXPECT_FALSE(store.getInt(QStringLiteral("monitor")).has_value());
+}
+
+TEST_F(CountedPreferencesStore, AFailedWriteReachesTheCallerAndTheSameValuesAreWrittenAgain) {
+    testing::ConsoleCapture console;
+    JsonFilePreferencesStore store(path(), counting());
+    failing = true;
+    const auto written = store.setValues({{QStringLiteral("theme"), QStringLiteral("dark")}});
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.failure().message, QStringLiteral("disk full"));
+    EXPECT_EQ(store.getString(QStringLiteral("theme")), QStringLiteral("dark")) << "memory keeps the change";
+
+    failing = false;
+    ASSERT_TRUE(store.setValues({{QStringLiteral("theme"), QStringLiteral("dark")}}));
+    EXPECT_EQ(rewrites, 2) << "what the file lacks is written even when the value is already in memory";
+    EXPECT_EQ(JsonFilePreferencesStore(path()).getString(QStringLiteral("theme")), QStringLiteral("dark"));
+}
+
+TEST_F(CountedPreferencesStore, ChangesOfOneTurnAreOneRewriteInTheNextWithItsOutcomeForEachCaller) {
+    JsonFilePreferencesStore store(path(), counting());
+    std::optional<FailureOr<void>> first;
+    std::optional<FailureOr<void>> last;
+    store.setValuesInNextTurn({{QStringLiteral("x"), 100.0}}, into(first));
+    for (int i = 1; i < 10; ++i)
+        store.setValuesInNextTurn({{QStringLiteral("x"), 100.0 + i}, {QStringLiteral("max"), i % 2 == 0}});
+    store.setValuesInNextTurn({{QStringLiteral("y"), 5.0}}, into(last));
+    EXPECT_EQ(rewrites, 0);
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_EQ(store.getDouble(QStringLiteral("x")), 109.0) << "reads see the change at once";
+    EXPECT_FALSE(first.has_value()) << "the outcome comes with the rewrite";
+
+    testing::drainEvents();
+    EXPECT_EQ(rewrites, 1);
+    ASSERT_TRUE(first.has_value() && last.has_value());
+    EXPECT_TRUE(*first);
+    EXPECT_TRUE(*last);
+    const JsonFilePreferencesStore reopened(path());
+    EXPECT_EQ(reopened.getDouble(QStringLiteral("x")), 109.0);
+    EXPECT_EQ(reopened.getBool(QStringLiteral("max")), false);
+    EXPECT_EQ(reopened.getDouble(QStringLiteral("y")), 5.0);
+
+    std::optional<FailureOr<void>> unchanged;
+    store.setValuesInNextTurn({{QStringLiteral("x"), 109.0}}, into(unchanged));
+    ASSERT_TRUE(unchanged.has_value()) << "nothing to write answers at once";
+    EXPECT_TRUE(*unchanged);
+    EXPECT_FALSE(store.hasPendingWrite());
+    testing::drainEvents();
+    EXPECT_EQ(rewrites, 1);
+}
+
+TEST_F(CountedPreferencesStore, AFailedDeferredRewriteReachesEveryCallerOfThatTurn) {
+    testing::ConsoleCapture console;
+    JsonFilePreferencesStore store(path(), counting());
+    failing = true;
+    std::optional<FailureOr<void>> first;
+    std::optional<FailureOr<void>> second;
+    store.setValuesInNextTurn({{QStringLiteral("x"), 1.0}}, into(first));
+    store.setValuesInNextTurn({{QStringLiteral("y"), 2.0}}, into(second));
+    testing::drainEvents();
+    ASSERT_TRUE(first.has_value() && second.has_value());
+    ASSERT_FALSE(*first);
+    EXPECT_EQ(first->failure().message, QStringLiteral("disk full"));
+    ASSERT_FALSE(*second);
+    EXPECT_EQ(console.matching(QStringLiteral("PreferencesStore: disk full")).size(), 1);
+
+    // A plain change meanwhile writes the waiting ones with it; the queued rewrite then has nothing to do.
+    failing = false;
+    std::optional<FailureOr<void>> third;
+    store.setValuesInNextTurn({{QStringLiteral("z"), 3.0}}, into(third));
+    ASSERT_TRUE(store.setBool(QStringLiteral("flag"), true));
+    EXPECT_EQ(rewrites, 2);
+    testing::drainEvents();
+    EXPECT_EQ(rewrites, 2);
+    ASSERT_TRUE(third.has_value());
+    EXPECT_TRUE(*third);
+    const JsonFilePreferencesStore reopened(path());
+    EXPECT_EQ(reopened.keys(), (QStringList{QStringLiteral("flag"), QStringLiteral("x"), QStringLiteral("y"),
+                                            QStringLiteral("z")}));
+}
+
+TEST_F(CountedPreferencesStore, WaitingChangesAreWrittenAtQuitAndWhenTheStoreGoes) {
+    {
+        JsonFilePreferencesStore store(path(), counting());
+        store.setValuesInNextTurn({{QStringLiteral("x"), 1.0}});
+        ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        EXPECT_EQ(rewrites, 1);
+        EXPECT_EQ(JsonFilePreferencesStore(path()).getDouble(QStringLiteral("x")), 1.0);
+
+        store.setValuesInNextTurn({{QStringLiteral("x"), 2.0}});
+    }
+    EXPECT_EQ(rewrites, 2);
+    EXPECT_EQ(JsonFilePreferencesStore(path()).getDouble(QStringLiteral("x")), 2.0);
+    testing::drainEvents(); // the rewrite queued by the gone store does not run
+    EXPECT_EQ(rewrites, 2);
+}
+
+// ---- a file that cannot be read ----
+
+const QDateTime openedAt(QDate(2026, 3, 14), QTime(9, 30, 0));
+const QString keptName = QStringLiteral("preferences.json.corrupt-2026-03-14T09-30-00.000");
+
+struct UnreadableCase {
+    const char* name;
+    // Makes the unreadable file in the folder.
+    std::function<void(testing::TemporaryFolder&)> make;
+    QString problem;
+    friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnreadablePreferences : public PreferencesStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadablePreferences, IsKeptAsideSaidOnTheConsoleAndTheStoreStartsEmpty) {
+    const UnreadableCase& unreadable = GetParam();
+    unreadable.make(folder);
+    const bool wasFolder = QFileInfo(path()).isDir();
+    const qint64 sizeBefore = QFileInfo(path()).size();
+    testing::ConsoleCapture console;
+    ManualClock clock(openedAt);
+    JsonFilePreferencesStore store(path(), {}, clock);
+
+    EXPECT_TRUE(store.keys().isEmpty());
+    const QString kept = folder.filePath(keptName);
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(QFileInfo(kept).isDir(), wasFolder);
+    if (!wasFolder) {
+        EXPECT_EQ(QFileInfo(kept).size(), sizeBefore);
+    }
+    EXPECT_EQ(console.matching(QStringLiteral("PreferencesStore: ") + path() + u' ' + unreadable.problem).size(), 1);
+    EXPECT_EQ(console.matching(QStringLiteral("kept aside as %1; starting empty").arg(kept)).size(), 1);
+
+    ASSERT_TRUE(store.setString(QStringLiteral("theme"), QStringLiteral("dark")));
+    EXPECT_EQ(JsonFilePreferencesStore(path()).getString(QStringLiteral("theme")), QStringLiteral("dark"));
+    EXPECT_TRUE(QFileInfo::exists(kept)) << "the kept file is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadablePreferences,
+    ::testing::Values(
+        UnreadableCase{"CorruptJson", [](testing::TemporaryFolder& f) { f.write("preferences.json", "{\"a\": 1,"); },
+                       QStringLiteral("is not valid JSON")},
+        UnreadableCase{"NotAnObject", [](testing::TemporaryFolder& f) { f.write("preferences.json", "[1, 2]"); },
+                       QStringLiteral("is not a JSON object")},
+        UnreadableCase{"NotAFile", [](testing::TemporaryFolder& f) { QDir(f.path()).mkdir("preferences.json"); },
+                       QStringLiteral("could not be read (")}));
+
+TEST_F(PreferencesStoreTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
+    folder.write(QStringLiteral("preferences.json"), "not json");
+    folder.write(keptName, "an earlier kept file");
+    testing::ConsoleCapture console;
+    ManualClock clock(openedAt);
+    JsonFilePreferencesStore store(path(), {}, clock);
+
+    const auto written = store.setString(QStringLiteral("theme"), QStringLiteral("dark"));
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.failure().message.contains(QStringLiteral("is not overwritten")));
+    EXPECT_FALSE(store.setValues({{QStringLiteral("x"), 1.0}}));
+    EXPECT_EQ(folder.read(QStringLiteral("preferences.json")), "not json");
+    EXPECT_EQ(folder.read(keptName), "an earlier kept file");
+    EXPECT_FALSE(console.matching(QStringLiteral("could not keep the unreadable")).empty());
 }
 
 } // namespace
