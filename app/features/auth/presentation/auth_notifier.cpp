@@ -1,6 +1,7 @@
 #include "app/features/auth/presentation/auth_notifier.h"
 
 #include "app/core/cache/app_cache.h"
+#include "app/core/cache/cache_owner_provider.h"
 #include "app/core/cache/memory_cache.h"
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/plugins/preferences_providers.h"
@@ -24,10 +25,17 @@ DelayScheduler& applicationScheduler() {
     return scheduler;
 }
 
-void clearCachedModules(const QString& schoolId) {
+// Every cache level: the running offline stack's cache (memory and saved copies), or the saved copies
+// alone while the stack is not up. Errors are ignored: a copy that stays is dropped by the next sign-out.
+void clearEveryCacheLevel(const QString&) {
+    const HybridOfflineBootstrap& stack = HybridOfflineBootstrap::instance();
+    if (stack.isReady()) {
+        (void)stack.cache().clearAll();
+        return;
+    }
     AppCache cache(std::make_unique<MemoryCache>());
     cache.initialize();
-    (void)cache.invalidateModuleCaches(schoolId);
+    (void)cache.clearAll();
 }
 
 } // namespace
@@ -37,7 +45,7 @@ AuthNotifierServices defaultAuthNotifierServices(Ref& ref) {
     services.scheduler = &applicationScheduler();
     services.preferences = ref.watch(preferencesStoreProvider);
     services.sessionFolder = ApplicationFolders::applicationSupport();
-    services.clearSchoolCaches = clearCachedModules;
+    services.clearSchoolCaches = clearEveryCacheLevel;
     services.isOnline = [] {
         const HybridOfflineBootstrap& stack = HybridOfflineBootstrap::instance();
         return !stack.isReady() || stack.connectivity().online();
@@ -74,9 +82,28 @@ void AuthNotifier::trace(const QString& text) const {
 }
 
 void AuthNotifier::become(AuthSessionSource source, AuthState state) {
+    // A sign-out or another user: what the last user was shown goes before anyone else reads it.
+    const std::optional<QString> owner = state.user() ? std::optional(state.user()->uid) : std::nullopt;
+    ProviderContainer& container = ref().container();
+    const std::optional<QString> previousOwner = container.read(cacheOwnerProvider);
+    const bool ownerChanges = owner != previousOwner;
+    if (ownerChanges && previousOwner) {
+        const std::optional<AppUser>& leaving = this->state().user();
+        clearCaches(leaving && leaving->uid == *previousOwner ? leaving->schoolId.value_or(QString()) : QString());
+    }
     sessionSource_ = source;
     setState(std::move(state));
-    ref().container().set(authSessionSourceProvider, source);
+    container.set(authSessionSourceProvider, source);
+    if (ownerChanges) container.set(cacheOwnerProvider, owner);
+}
+
+void AuthNotifier::clearCaches(const QString& schoolId) {
+    if (!services_.clearSchoolCaches) return;
+    try {
+        services_.clearSchoolCaches(schoolId);
+    } catch (const std::exception&) {
+        // The cache is an optimisation; a failure to drop it must not keep the user signed in.
+    }
 }
 
 std::shared_ptr<TenantMembershipRepository> AuthNotifier::tenants() const {

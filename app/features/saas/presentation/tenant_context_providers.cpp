@@ -120,6 +120,8 @@ TenantSession TenantContextNotifier::fromRememberedSession(const AppUser& user, 
     next.tenantId = remembered->tenantId;
     next.schoolCode = remembered->schoolCode;
     next.displayName = remembered->displayName;
+    // Fails closed: a remembered session that does not say whether the password must change asks for it.
+    next.mustChangePassword = remembered->mustChangePassword.value_or(true);
     if (offline) next.branchId = state().branchId;
     return next;
 }
