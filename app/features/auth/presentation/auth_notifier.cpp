@@ -25,27 +25,26 @@ DelayScheduler& applicationScheduler() {
     return scheduler;
 }
 
-// Every cache level: the running offline stack's cache (memory and saved copies), or the saved copies
-// alone while the stack is not up. Errors are ignored: a copy that stays is dropped by the next sign-out.
-void clearEveryCacheLevel(const QString&) {
-    const HybridOfflineBootstrap& stack = HybridOfflineBootstrap::instance();
-    if (stack.isReady()) {
-        (void)stack.cache().clearAll();
-        return;
-    }
-    AppCache cache(std::make_unique<MemoryCache>());
-    cache.initialize();
-    (void)cache.clearAll();
-}
-
 } // namespace
+
+FailureOr<void> clearEveryCacheLevel(const HybridOfflineBootstrap& stack, PreferencesStore* preferences) {
+    if (stack.isReady()) return stack.cache().clearAll();
+    if (!preferences) return {};
+    AppCache cache(std::make_unique<MemoryCache>(),
+                   [preferences]() -> FailureOr<PreferencesStore*> { return preferences; });
+    cache.initialize();
+    return cache.clearAll();
+}
 
 AuthNotifierServices defaultAuthNotifierServices(Ref& ref) {
     AuthNotifierServices services;
     services.scheduler = &applicationScheduler();
     services.preferences = ref.watch(preferencesStoreProvider);
     services.sessionFolder = ApplicationFolders::applicationSupport();
-    services.clearSchoolCaches = clearEveryCacheLevel;
+    // A copy that stays because its removal failed is dropped by the next sign-out.
+    services.clearSchoolCaches = [preferences = services.preferences](const QString&) {
+        (void)clearEveryCacheLevel(HybridOfflineBootstrap::instance(), preferences);
+    };
     services.isOnline = [] {
         const HybridOfflineBootstrap& stack = HybridOfflineBootstrap::instance();
         return !stack.isReady() || stack.connectivity().online();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/errors/failure_or.h"
 #include "app/core/state/notifier.h"
 #include "app/core/state/provider_container.h"
 #include "app/core/state/subscription.h"
@@ -17,6 +18,7 @@
 namespace morvik {
 
 class DelayScheduler;
+class HybridOfflineBootstrap;
 class PreferencesStore;
 
 // Where the present sign-in state came from.
@@ -39,6 +41,10 @@ struct AuthNotifierServices {
 };
 
 AuthNotifierServices defaultAuthNotifierServices(Ref& ref);
+
+// What `clearSchoolCaches` does by default: empties the running offline stack's cache (memory and saved
+// copies), or, while the stack is not up, the saved copies in `preferences`. The first failure is given.
+FailureOr<void> clearEveryCacheLevel(const HybridOfflineBootstrap& stack, PreferencesStore* preferences);
 
 // The source of the present sign-in state, published beside it: the state of a user who moves from the
 // remembered session to the cloud does not change, its source does.

@@ -2,7 +2,9 @@
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/cache/app_cache.h"
+#include "app/core/cache/cache_keys.h"
 #include "app/core/cache/cache_owner_provider.h"
+#include "app/core/offline/memory_offline_stack.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/auth_repository_impl.h"
@@ -467,6 +469,32 @@ TEST_F(AuthNotifierTest, TheNextUserOfTheDeskIsShownNothingOfTheLastOne) {
     EXPECT_EQ(cache.students(QStringLiteral("s1")), nullptr);
     EXPECT_EQ(clearedCaches, (QStringList{QStringLiteral("s1"), QStringLiteral("s1")}));
     cacheUnderTest = nullptr;
+}
+
+// What a sign-out clears by default: the running offline stack's cache at both levels, or before the stack
+// is up the saved copies in the application's preferences.
+TEST(AuthNotifierCacheClearing, EmptiesTheRunningStacksMemoryAndSavedCopiesOrTheSavedCopiesBeforeIt) {
+    TemporaryFolder folder;
+    testing::MemoryOfflineStack offline{folder.path()};
+    JsonFilePreferencesStore preferences(folder.filePath(QStringLiteral("preferences.json")));
+    const QString students = CacheKeys::schoolScoped(CacheKeys::students, QStringLiteral("s1"));
+    const Json list = Json::array({Json{{"id", "seen-by-u1"}}});
+
+    AppCache savedBeforeTheStack(std::make_unique<MemoryCache>(),
+                                 [&preferences]() -> FailureOr<PreferencesStore*> { return &preferences; });
+    savedBeforeTheStack.initialize();
+    ASSERT_TRUE(savedBeforeTheStack.cacheStudents(QStringLiteral("s1"), list));
+    ASSERT_TRUE(clearEveryCacheLevel(offline.stack, &preferences));
+    EXPECT_FALSE(preferences.containsKey(students));
+
+    ASSERT_TRUE(offline.build());
+    AppCache& cache = offline.stack.cache();
+    ASSERT_TRUE(cache.cacheStudents(QStringLiteral("s1"), list));
+    ASSERT_TRUE(cache.cacheDashboard(QStringLiteral("s2"), Json{{"students", 3}}));
+    ASSERT_TRUE(clearEveryCacheLevel(offline.stack, &preferences));
+    EXPECT_EQ(cache.memory().entryCount(), 0) << "the memory the running screens read from";
+    EXPECT_FALSE(offline.preferences.containsKey(students));
+    EXPECT_EQ(cache.dashboard(QStringLiteral("s2")), nullptr) << "every school's copies";
 }
 
 TEST_F(AuthNotifierTest, TellsTheRootViewOfEachSignedInUser) {
