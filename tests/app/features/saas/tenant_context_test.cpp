@@ -165,6 +165,24 @@ TEST_F(TenantContext, BranchSwitchKeepsTheSchoolAndALaterDerivationKeepsTheChose
     EXPECT_EQ(effective(), "school-a");
 }
 
+// One desk, one user after another without a sign-out between them.
+TEST_F(TenantContext, TheNextUserKeepsNothingOfTheLastOnesSession) {
+    signIn(superAdministrator());
+    context().openSchoolPreview("Beta School", "SCHB", "school-b", "tenant-b", QStringLiteral("branch-b"));
+    ASSERT_EQ(effective(), "school-b");
+
+    profile("teacher-a", {{"tenantId", "tenant-a"}, {"mustChangePassword", true}});
+    signIn(teacherOfA());
+    EXPECT_FALSE(session().isPreview);
+    EXPECT_EQ(session().branchId, std::nullopt) << "not the previewed school's branch";
+    EXPECT_EQ(effective(), "school-a");
+    ASSERT_TRUE(session().mustChangePassword);
+
+    signIn(superAdministrator());
+    EXPECT_FALSE(session().mustChangePassword) << "the teacher's temporary password is not the operator's";
+    EXPECT_EQ(effective(), std::nullopt);
+}
+
 TEST_F(TenantContext, UnreadableProfileFallsBackToTheRememberedSessionOfThisUserOnly) {
     profile("teacher-a", {{"tenantId", 42}});
     remembered_ = LocalAuthSession{};
