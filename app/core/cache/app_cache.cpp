@@ -96,10 +96,20 @@ FailureOr<void> AppCache::invalidate(const QString& key) {
 FailureOr<void> AppCache::invalidateModuleCaches(const QString& schoolId) {
     // Going on after a failure leaves fewer stale copies of the school on the machine.
     FailureOr<void> first;
-    for (const QString* moduleNamespace :
-         {&CacheKeys::dashboard, &CacheKeys::students, &CacheKeys::teachers, &CacheKeys::attendance, &CacheKeys::fees,
-          &CacheKeys::results, &CacheKeys::settings, &CacheKeys::homework, &CacheKeys::messages}) {
-        auto removed = invalidate(CacheKeys::schoolScoped(*moduleNamespace, schoolId));
+    for (const QString& moduleNamespace : CacheKeys::moduleNamespaces()) {
+        auto removed = invalidate(CacheKeys::schoolScoped(moduleNamespace, schoolId));
+        if (!removed && first) first = std::move(removed);
+    }
+    return first;
+}
+
+FailureOr<void> AppCache::clearAll() {
+    memory_->clear();
+    if (!preferences_) return {};
+    FailureOr<void> first;
+    for (const QString& key : preferences_->keys()) {
+        if (!CacheKeys::isModuleCacheKey(key)) continue;
+        auto removed = preferences_->remove(key);
         if (!removed && first) first = std::move(removed);
     }
     return first;

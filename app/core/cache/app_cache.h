@@ -51,6 +51,11 @@ public:
     // going; the first one is reported.
     FailureOr<void> invalidateModuleCaches(const QString& schoolId);
 
+    // Empties memory and removes the preference copies of every school's module caches, so that the
+    // next user of the machine is shown nothing of the last one. A failure does not stop the others
+    // from going; the first one is reported.
+    FailureOr<void> clearAll();
+
     // Drops expired memory entries and gives their count.
     int cleanup();
 

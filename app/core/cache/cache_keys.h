@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace morvik {
 
@@ -20,6 +21,10 @@ public:
 
     // "<namespace>::<school id>".
     static QString schoolScoped(const QString& moduleNamespace, const QString& schoolId);
+    // The nine module namespaces, dashboard first.
+    static const QStringList& moduleNamespaces();
+    // True for a key made by `schoolScoped` with one of the module namespaces above.
+    static bool isModuleCacheKey(const QString& key);
 };
 
 } // namespace morvik

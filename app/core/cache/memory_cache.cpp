@@ -76,6 +76,12 @@ void MemoryCache::remove(const QString& key) {
     if (it != entries_.end()) eraseEntry(it);
 }
 
+void MemoryCache::clear() {
+    entries_.clear();
+    recency_.clear();
+    estimatedBytes_ = 0;
+}
+
 int MemoryCache::cleanup() {
     const qint64 nowMs = clock_->now().toMSecsSinceEpoch();
     std::vector<QString> expired;

@@ -45,6 +45,8 @@ public:
     void put(const QString& key, Json value, std::optional<std::chrono::milliseconds> ttl = std::nullopt);
 
     void remove(const QString& key);
+    // Drops every entry.
+    void clear();
 
     // Drops the expired entries, evicts down to the limits and gives the number of expired entries.
     int cleanup();

@@ -1,5 +1,7 @@
 #include "app/core/services/audit_logger_providers.h"
 
+#include "app/core/cache/cache_owner_provider.h"
+
 namespace morvik {
 
 const Provider<std::shared_ptr<AuditLogger>> auditLoggerProvider(
@@ -12,6 +14,7 @@ const Provider<std::shared_ptr<AuditLogger>> auditLoggerProvider(
 const FutureProviderFamily<std::vector<AuditLog>, QString> auditLogsStreamProvider =
     FutureProvider<std::vector<AuditLog>>::family<QString>(
         [](Ref& ref, const QString& schoolId) -> FailureOr<std::vector<AuditLog>> {
+            (void)ref.watch(cacheOwnerProvider);
             const auto logger = ref.watch(auditLoggerProvider);
             if (!logger) return ServerFailure(QStringLiteral("The document database is not available"));
             return logger->getLogs(schoolId);

@@ -141,7 +141,12 @@ bool TenantAccessRules::allows(const DocumentAccessRequest& request) const {
 bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpec& query) const {
     if (isPlatformCaller(caller)) return true;
     const TenantAccessRule& rule = ruleFor(query.collectionPath);
-    if (rule.read == TenantReadAccess::schoolOrSignIn) return !hasNoProfile(caller) || isSignInLookup(rule, query);
+    // The sign-in look-ups stay open once a profile is known (the documents they find are still checked
+    // against the caller's school); any other query follows the school's rules below.
+    if (rule.read == TenantReadAccess::schoolOrSignIn) {
+        if (isSignInLookup(rule, query)) return true;
+        if (hasNoProfile(caller)) return false;
+    }
     if (rule.read == TenantReadAccess::ownerOrSchool && caller.isAuthenticated() && !caller.uid.isEmpty()) {
         if (rule.ownerField == parentDocumentOwner) {
             if (ownedByCaller(rule, caller, DocumentKey{query.collectionPath, QString()}, nullptr)) return true;

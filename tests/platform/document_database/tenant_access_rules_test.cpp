@@ -146,6 +146,28 @@ TEST_P(TenantIsolation, SchoolUserStaysInsideTheirSchoolWhileTheSuperAdministrat
         {"teacher queries students without a school filter", teacherOfA, queryAllStudents, false},
         {"teacher queries without a school filter though every document is the own school's", teacherOfA,
          [](const DocumentDatabase& db) { return succeeded(db.collection("homeworks").get()); }, false},
+        {"teacher lists the tenants though the page holds only the own one", teacherOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("saas_tenants").limit(1).get()); }, false},
+        {"teacher finds tenants by code without the sign-in look-up's limit", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("saas_tenants").whereEqualTo("schoolCode", "SCHA").get());
+         },
+         false},
+        {"teacher looks up another school by its code", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("schools").whereEqualTo("schoolCode", "SCHB").limit(1).get());
+         },
+         false},
+        {"teacher looks up the own school by its code", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("schools").whereEqualTo("schoolCode", "SCHA").limit(1).get());
+         },
+         true},
+        {"teacher lists the own school's tenants", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("saas_tenants").whereEqualTo("schoolId", "school-a").get());
+         },
+         true},
         {"teacher queries another school's documents by filter", teacherOfA,
          [](const DocumentDatabase& db) {
              return succeeded(db.collection("homeworks").whereEqualTo("schoolId", "school-b").get());

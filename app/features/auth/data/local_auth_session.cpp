@@ -26,6 +26,12 @@ public:
         if (!value->is_string()) return fail<std::optional<QString>>();
         return fromStd(value->get<std::string>());
     }
+    std::optional<bool> optionalFlag(const char* key) {
+        const Json* value = find(key);
+        if (!value || value->is_null()) return std::nullopt;
+        if (!value->is_boolean()) return fail<std::optional<bool>>();
+        return value->get<bool>();
+    }
     bool flag(const char* key, bool absent) {
         const Json* value = find(key);
         if (!value) return absent;
@@ -104,22 +110,24 @@ Json LocalAuthSession::toJson() const {
     Json permissionNames = Json::array();
     for (const QString& name : permissions)
         permissionNames.push_back(toStd(name));
-    return Json{{"uid", toStd(uid)},
-                {"email", toStd(email)},
-                {"displayName", toStd(displayName)},
-                {"role", toStd(userRoleString(role))},
-                {"schoolId", optionalJson(schoolId)},
-                {"tenantId", optionalJson(tenantId)},
-                {"schoolCode", optionalJson(schoolCode)},
-                {"firstName", toStd(firstName)},
-                {"lastName", toStd(lastName)},
-                {"profileImageUrl", optionalJson(profileImageUrl)},
-                {"permissions", permissionNames},
-                {"lastLogin", toStd(isoDateTimeText(lastLogin.toLocalTime()))},
-                {"tenantSuspended", tenantSuspended},
-                {"rememberMe", rememberMe},
-                {"authenticated", authenticated},
-                {"mustChangePassword", mustChangePassword}};
+    Json json{{"uid", toStd(uid)},
+              {"email", toStd(email)},
+              {"displayName", toStd(displayName)},
+              {"role", toStd(userRoleString(role))},
+              {"schoolId", optionalJson(schoolId)},
+              {"tenantId", optionalJson(tenantId)},
+              {"schoolCode", optionalJson(schoolCode)},
+              {"firstName", toStd(firstName)},
+              {"lastName", toStd(lastName)},
+              {"profileImageUrl", optionalJson(profileImageUrl)},
+              {"permissions", permissionNames},
+              {"lastLogin", toStd(isoDateTimeText(lastLogin.toLocalTime()))},
+              {"tenantSuspended", tenantSuspended},
+              {"rememberMe", rememberMe},
+              {"authenticated", authenticated}};
+    // An unknown flag stays absent, as in the records written before it was kept.
+    if (mustChangePassword) json["mustChangePassword"] = *mustChangePassword;
+    return json;
 }
 
 std::optional<LocalAuthSession> LocalAuthSession::fromJson(const Json& json) {
@@ -142,7 +150,7 @@ std::optional<LocalAuthSession> LocalAuthSession::fromJson(const Json& json) {
     session.tenantSuspended = read.flag("tenantSuspended", false);
     session.rememberMe = read.flag("rememberMe", true);
     session.authenticated = read.flag("authenticated", true);
-    session.mustChangePassword = read.flag("mustChangePassword", false);
+    session.mustChangePassword = read.optionalFlag("mustChangePassword");
     if (!read.ok() || session.uid.isEmpty() || !hasRole) return std::nullopt;
 
     const std::optional<UserRole> role = tryUserRoleFromString(roleText);

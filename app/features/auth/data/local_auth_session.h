@@ -30,8 +30,9 @@ struct LocalAuthSession {
     bool tenantSuspended = false;
     bool rememberMe = true;
     bool authenticated = true;
-    // The user must choose a new password before working; kept here so that it holds offline too.
-    bool mustChangePassword = false;
+    // The user must choose a new password before working; kept here so that it holds offline too. None
+    // when it is not known (a record written before the flag was kept): readers then ask for the change.
+    std::optional<bool> mustChangePassword;
 
     static LocalAuthSession fromAppUser(const AppUser& user, std::optional<QString> schoolCode,
                                         std::optional<QString> tenantId, bool tenantSuspended, const QDateTime& now);

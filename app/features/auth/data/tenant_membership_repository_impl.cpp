@@ -23,7 +23,10 @@ FailureOr<SignInProfile> TenantMembershipRepositoryImpl::signInProfile(const QSt
                         .schoolCode = textField(*profile, QStringLiteral("schoolCode")),
                         .tenantId = textField(*profile, QStringLiteral("tenantId")),
                         .mustChangePassword = std::nullopt};
-    if (const DocumentValue flag = profile->get(QStringLiteral("mustChangePassword")); flag.isBool())
+    // Absent means no change was asked for; a value of another type leaves the flag unknown.
+    if (!profile->contains(QStringLiteral("mustChangePassword")))
+        facts.mustChangePassword = false;
+    else if (const DocumentValue flag = profile->get(QStringLiteral("mustChangePassword")); flag.isBool())
         facts.mustChangePassword = flag.toBool();
     return facts;
 }

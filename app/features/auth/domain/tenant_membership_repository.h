@@ -13,6 +13,7 @@ struct SignInProfile {
     std::optional<QString> schoolId;
     std::optional<QString> schoolCode;
     std::optional<QString> tenantId;
+    // False when the profile does not ask for a change; none when the stored value is not a boolean.
     std::optional<bool> mustChangePassword;
 
     bool operator==(const SignInProfile&) const = default;

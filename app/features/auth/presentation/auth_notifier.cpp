@@ -1,6 +1,7 @@
 #include "app/features/auth/presentation/auth_notifier.h"
 
 #include "app/core/cache/app_cache.h"
+#include "app/core/cache/cache_owner_provider.h"
 #include "app/core/cache/memory_cache.h"
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/plugins/preferences_providers.h"
@@ -24,20 +25,26 @@ DelayScheduler& applicationScheduler() {
     return scheduler;
 }
 
-void clearCachedModules(const QString& schoolId) {
-    AppCache cache(std::make_unique<MemoryCache>());
-    cache.initialize();
-    (void)cache.invalidateModuleCaches(schoolId);
-}
-
 } // namespace
+
+FailureOr<void> clearEveryCacheLevel(const HybridOfflineBootstrap& stack, PreferencesStore* preferences) {
+    if (stack.isReady()) return stack.cache().clearAll();
+    if (!preferences) return {};
+    AppCache cache(std::make_unique<MemoryCache>(),
+                   [preferences]() -> FailureOr<PreferencesStore*> { return preferences; });
+    cache.initialize();
+    return cache.clearAll();
+}
 
 AuthNotifierServices defaultAuthNotifierServices(Ref& ref) {
     AuthNotifierServices services;
     services.scheduler = &applicationScheduler();
     services.preferences = ref.watch(preferencesStoreProvider);
     services.sessionFolder = ApplicationFolders::applicationSupport();
-    services.clearSchoolCaches = clearCachedModules;
+    // A copy that stays because its removal failed is dropped by the next sign-out.
+    services.clearSchoolCaches = [preferences = services.preferences](const QString&) {
+        (void)clearEveryCacheLevel(HybridOfflineBootstrap::instance(), preferences);
+    };
     services.isOnline = [] {
         const HybridOfflineBootstrap& stack = HybridOfflineBootstrap::instance();
         return !stack.isReady() || stack.connectivity().online();
@@ -74,9 +81,28 @@ void AuthNotifier::trace(const QString& text) const {
 }
 
 void AuthNotifier::become(AuthSessionSource source, AuthState state) {
+    // A sign-out or another user: what the last user was shown goes before anyone else reads it.
+    const std::optional<QString> owner = state.user() ? std::optional(state.user()->uid) : std::nullopt;
+    ProviderContainer& container = ref().container();
+    const std::optional<QString> previousOwner = container.read(cacheOwnerProvider);
+    const bool ownerChanges = owner != previousOwner;
+    if (ownerChanges && previousOwner) {
+        const std::optional<AppUser>& leaving = this->state().user();
+        clearCaches(leaving && leaving->uid == *previousOwner ? leaving->schoolId.value_or(QString()) : QString());
+    }
     sessionSource_ = source;
     setState(std::move(state));
-    ref().container().set(authSessionSourceProvider, source);
+    container.set(authSessionSourceProvider, source);
+    if (ownerChanges) container.set(cacheOwnerProvider, owner);
+}
+
+void AuthNotifier::clearCaches(const QString& schoolId) {
+    if (!services_.clearSchoolCaches) return;
+    try {
+        services_.clearSchoolCaches(schoolId);
+    } catch (const std::exception&) {
+        // The cache is an optimisation; a failure to drop it must not keep the user signed in.
+    }
 }
 
 std::shared_ptr<TenantMembershipRepository> AuthNotifier::tenants() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/errors/failure_or.h"
 #include "app/core/state/notifier.h"
 #include "app/core/state/provider_container.h"
 #include "app/core/state/subscription.h"
@@ -17,6 +18,7 @@
 namespace morvik {
 
 class DelayScheduler;
+class HybridOfflineBootstrap;
 class PreferencesStore;
 
 // Where the present sign-in state came from.
@@ -33,11 +35,16 @@ struct AuthNotifierServices {
     std::function<bool()> isOnline;
     // Starts a full sync of the school after the background upgrade; empty while the offline stack is not ready.
     std::function<void(const QString& schoolId)> syncAll;
-    // Drops the cached copies of the school's modules at sign-out.
+    // Empties every cache level (memory and saved copies) when the signed-in user leaves: at sign-out and
+    // when another user takes over. Given the school of the user who leaves (empty without one).
     std::function<void(const QString& schoolId)> clearSchoolCaches;
 };
 
 AuthNotifierServices defaultAuthNotifierServices(Ref& ref);
+
+// What `clearSchoolCaches` does by default: empties the running offline stack's cache (memory and saved
+// copies), or, while the stack is not up, the saved copies in `preferences`. The first failure is given.
+FailureOr<void> clearEveryCacheLevel(const HybridOfflineBootstrap& stack, PreferencesStore* preferences);
 
 // The source of the present sign-in state, published beside it: the state of a user who moves from the
 // remembered session to the cloud does not change, its source does.
@@ -64,6 +71,8 @@ public:
     QString signInWithGoogle();
     void signOut();
     bool sendPasswordReset(const QString& email);
+    // The signed-in user has replaced the temporary password: their remembered session stops asking for it.
+    void recordPasswordChanged();
 
     AuthSessionSource sessionSource() const { return sessionSource_; }
     bool isSignedOut() const { return signedOut_; }
@@ -89,7 +98,10 @@ private:
     bool refuseSuspendedSchool(const AppUser& user, std::optional<bool> rememberedSuspension = std::nullopt);
     FailureOr<void> persistLocalSession(const AppUser& user, const std::optional<QString>& schoolCodeHint = {});
 
+    // Publishes the state and its source; a change of the signed-in user empties the caches first and
+    // then moves `cacheOwnerProvider` on.
     void become(AuthSessionSource source, AuthState state);
+    void clearCaches(const QString& schoolId);
     void becomeSignedOut() { become(AuthSessionSource::loggedOut, AuthState::unauthenticated()); }
     void trace(const QString& text) const;
     void schedule(std::chrono::milliseconds delay, std::function<void()> work);

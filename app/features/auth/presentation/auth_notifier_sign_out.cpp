@@ -12,20 +12,13 @@ using namespace auth_notifier_text;
 
 void AuthNotifier::signOut() {
     signedOut_ = true;
-    const QString schoolId = state().user() ? state().user()->schoolId.value_or(QString()) : QString();
     store_->clearAllIncludingRememberMe();
-    if (!schoolId.isEmpty() && services_.clearSchoolCaches) {
-        try {
-            services_.clearSchoolCaches(schoolId);
-        } catch (const std::exception&) {
-            // The cache is an optimisation; a failure to drop it must not keep the user signed in.
-        }
-    }
     try {
         (void)SignOutUseCase (*repository_)();
     } catch (const std::exception& error) {
         debugLine(QStringLiteral("Firebase signOut: ") + QString::fromUtf8(error.what()));
     }
+    // Leaving the signed-in state empties the caches (see `become`).
     becomeSignedOut();
 }
 

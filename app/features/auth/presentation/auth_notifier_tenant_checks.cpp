@@ -32,13 +32,15 @@ bool AuthNotifier::userMatchesTenantScope(const QString& uid, const QString& cod
 }
 
 TenantAccessStatus AuthNotifier::tenantStatus(const QString& schoolId) {
-    if (!isOnline()) {
-        const std::optional<LocalAuthSession> session = store_->load();
-        if (session && session->schoolId == schoolId)
-            return session->tenantSuspended ? TenantAccessStatus::suspended : TenantAccessStatus::active;
-        return TenantAccessStatus::active;
-    }
-    return tenants()->tenantStatus(schoolId);
+    // The backend is asked whatever the connectivity flag says: the embedded database answers without a
+    // network, and a suspension it knows of holds offline too. Only when it cannot answer does the flag
+    // matter: offline, the remembered session tells.
+    const TenantAccessStatus answered = tenants()->tenantStatus(schoolId);
+    if (answered != TenantAccessStatus::unreadable || isOnline()) return answered;
+    const std::optional<LocalAuthSession> session = store_->load();
+    if (session && session->schoolId == schoolId)
+        return session->tenantSuspended ? TenantAccessStatus::suspended : TenantAccessStatus::active;
+    return TenantAccessStatus::active;
 }
 
 } // namespace morvik

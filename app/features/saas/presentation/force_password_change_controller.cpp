@@ -35,6 +35,7 @@ FailureOr<QString> ForcePasswordChangeController::save(const QString& newPasswor
     if (!service) return ServerFailure(QStringLiteral("The document database is not open"));
     if (auto recorded = service->markPasswordChanged(uid); !recorded) return recorded.failure();
     container_.notifier(tenantContextProvider).setMustChangePassword();
+    container_.notifier(authProvider).recordPasswordChanged();
 
     const AuthState auth = container_.read(authProvider);
     return auth.user() ? AppRoutes::homeForRole(*auth.user()) : fallbackHome;

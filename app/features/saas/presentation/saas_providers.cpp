@@ -1,5 +1,6 @@
 #include "app/features/saas/presentation/saas_providers.h"
 
+#include "app/core/cache/cache_owner_provider.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/auth/data/auth_providers.h"
@@ -8,8 +9,11 @@ namespace morvik {
 
 namespace {
 
-// Streams one live read of the repository into a provider's sink.
+// Streams one live read of the repository into a provider's sink. The providers live as long as the
+// process, so the read is opened again whenever the signed-in user changes: each user's reads run under
+// their own identity, and one refused to an earlier user (or to nobody, at start) does not stay refused.
 template <class T, class Watch> ListenerRegistration streamFromRepository(Ref& ref, StreamSink<T> sink, Watch watch) {
+    (void)ref.watch(cacheOwnerProvider);
     auto repository = requireSaasRepository(ref);
     if (!repository) {
         sink.add(repository.failure());

@@ -75,12 +75,16 @@ void TenantContextNotifier::syncFromAuth(quint64 run) {
     if (run != latestRun_) return;
     const TenantAuthView auth = ref().read(tenantAuthViewProvider);
     if (!auth.user) {
+        derivedFor_.reset();
         setState(TenantSession{});
         return;
     }
     const AppUser& user = *auth.user;
-    if (user.role == UserRole::superAdmin && !state().isPreview && !user.schoolId) {
-        setState(TenantSession{.mustChangePassword = state().mustChangePassword});
+    // Another user starts afresh: the last one's preview, branch and password flag are not theirs.
+    carried_ = derivedFor_ == user.uid ? state() : TenantSession{};
+    derivedFor_ = user.uid;
+    if (user.role == UserRole::superAdmin && !carried_.isPreview && !user.schoolId) {
+        setState(TenantSession{.mustChangePassword = carried_.mustChangePassword});
         return;
     }
     bool offline = auth.offlineRestored;
@@ -110,7 +114,7 @@ TenantSession TenantContextNotifier::fromRememberedSession(const AppUser& user, 
     } catch (...) {
         remembered.reset();
     }
-    TenantSession next{.schoolId = user.schoolId, .isPreview = state().isPreview};
+    TenantSession next{.schoolId = user.schoolId, .isPreview = carried_.isPreview};
     if (!remembered || remembered->uid != user.uid) {
         // Offline the preview flag stays; the fallback after a failed read drops it.
         if (!offline) next.isPreview = false;
@@ -120,7 +124,9 @@ TenantSession TenantContextNotifier::fromRememberedSession(const AppUser& user, 
     next.tenantId = remembered->tenantId;
     next.schoolCode = remembered->schoolCode;
     next.displayName = remembered->displayName;
-    if (offline) next.branchId = state().branchId;
+    // Fails closed: a remembered session that does not say whether the password must change asks for it.
+    next.mustChangePassword = remembered->mustChangePassword.value_or(true);
+    if (offline) next.branchId = carried_.branchId;
     return next;
 }
 
@@ -138,10 +144,10 @@ std::optional<TenantSession> TenantContextNotifier::fromUserDocument(const AppUs
         next.tenantId = optionalText(data, QStringLiteral("tenantId"));
         next.schoolCode = optionalText(data, QStringLiteral("schoolCode"));
         next.branchId = optionalText(data, QStringLiteral("branchId"));
-        if (!next.branchId) next.branchId = state().branchId;
+        if (!next.branchId) next.branchId = carried_.branchId;
         next.displayName = optionalText(data, QStringLiteral("displayName"));
         next.mustChangePassword = optionalBool(data, QStringLiteral("mustChangePassword")).value_or(false);
-        next.isPreview = state().isPreview;
+        next.isPreview = carried_.isPreview;
         return next;
     } catch (const std::exception&) {
         return std::nullopt;

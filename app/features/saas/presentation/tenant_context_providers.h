@@ -64,6 +64,10 @@ private:
 
     // Set to the newest run: a run overtaken by a later change of the sign-in state sets nothing.
     quint64 latestRun_ = 0;
+    // The user the present session was derived for, and what a derivation keeps of the present session
+    // (nothing when the user has changed).
+    std::optional<QString> derivedFor_;
+    TenantSession carried_;
     std::shared_ptr<bool> alive_;
 };
 

@@ -52,6 +52,24 @@ protected:
     testing::ConsoleCapture console;
 };
 
+TEST_F(AppCacheTest, ClearAllEmptiesMemoryAndTheSavedCopiesOfEverySchoolOnly) {
+    auto cache = openCache(store);
+    ASSERT_TRUE(cache->cacheStudents(QStringLiteral("s1"), Json::array({Json{{"id", "a"}}})));
+    ASSERT_TRUE(cache->cacheDashboard(QStringLiteral("s2"), Json{{"students", 3}}));
+    cache->memory().put(QStringLiteral("transient"), Json{{"x", 1}});
+    ASSERT_TRUE(store.setBool(QStringLiteral("remember_me"), true));
+    storeText(QStringLiteral("cache.studentsLike::s1"), "{}");
+
+    ASSERT_TRUE(cache->clearAll());
+    EXPECT_EQ(cache->memory().entryCount(), 0);
+    EXPECT_EQ(cache->memory().estimatedBytes(), 0);
+    EXPECT_EQ(cache->students(QStringLiteral("s1")), nullptr);
+    EXPECT_EQ(cache->dashboard(QStringLiteral("s2")), nullptr);
+    EXPECT_FALSE(store.containsKey(key(CacheKeys::students, "s1")));
+    EXPECT_EQ(store.getBool(QStringLiteral("remember_me")), true) << "only the module caches go";
+    EXPECT_TRUE(store.containsKey(QStringLiteral("cache.studentsLike::s1"))) << "not a module namespace";
+}
+
 TEST_F(AppCacheTest, AWrittenValueIsReadBackAfterARestartAndThenFromMemory) {
     const QString dashboardKey = key(CacheKeys::dashboard, "s1");
     ASSERT_TRUE(openCache(store)->putJson(dashboardKey, Json{{"students", 240}, {"feesDue", 1500.5}}));

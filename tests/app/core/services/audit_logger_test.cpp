@@ -1,6 +1,8 @@
 #include "app/core/services/audit_logger.h"
 #include "app/core/services/audit_logger_providers.h"
 
+#include "app/core/cache/cache_owner_provider.h"
+
 #include "document_database/memory_document_database.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,27 @@ TEST(AuditLogsStreamProvider, ReadsTheSchoolsTrailThroughTheDefaultDatabase) {
     ASSERT_EQ(logs.value().size(), 1u);
     EXPECT_EQ(logs.value().front().action, QStringLiteral("fees.collected"));
     EXPECT_TRUE(container.read(auditLogsStreamProvider(QStringLiteral("s2"))).value().empty());
+}
+
+// The trail is kept for the life of the program; the next user of the desk reads it again under their
+// own identity instead of seeing what the last one was shown.
+TEST(AuditLogsStreamProvider, IsReadAgainWhenTheSignedInUserChanges) {
+    auto database = std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
+    const auto logOne = [&database](const QString& details) {
+        return AuditLogger(*database).log(QStringLiteral("fees.collected"), details, QStringLiteral("fees"),
+                                          QStringLiteral("accountant"), QStringLiteral("s1"), QStringLiteral("u1"));
+    };
+    ASSERT_TRUE(logOne(QStringLiteral("Receipt 12")));
+    ProviderContainer container({documentDatabaseProvider.overrideWithValue(database)});
+    container.set(cacheOwnerProvider, std::optional(QStringLiteral("u1")));
+    const auto logsOfS1 = [&container] { return container.read(auditLogsStreamProvider(QStringLiteral("s1"))); };
+    ASSERT_EQ(logsOfS1().value().size(), 1u);
+
+    ASSERT_TRUE(logOne(QStringLiteral("Receipt 13")));
+    EXPECT_EQ(logsOfS1().value().size(), 1u) << "kept while the same user works";
+    container.set(cacheOwnerProvider, std::optional<QString>());
+    container.set(cacheOwnerProvider, std::optional(QStringLiteral("u2")));
+    EXPECT_EQ(logsOfS1().value().size(), 2u);
 }
 
 TEST(AuditLogsStreamProvider, WithoutADatabaseGivesAnError) {

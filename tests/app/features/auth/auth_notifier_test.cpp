@@ -1,6 +1,10 @@
 #include "app/features/auth/presentation/auth_notifier.h"
 
 #include "app/core/async/delay_scheduler.h"
+#include "app/core/cache/app_cache.h"
+#include "app/core/cache/cache_keys.h"
+#include "app/core/cache/cache_owner_provider.h"
+#include "app/core/offline/memory_offline_stack.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/auth_repository_impl.h"
@@ -26,6 +30,7 @@ using namespace std::chrono_literals;
 
 const QString teacherEmail = QStringLiteral("asha@alpha.school");
 const QString adminEmail = QStringLiteral("root@morvik.app");
+const QString secondTeacherEmail = QStringLiteral("bina@alpha.school");
 const QString password = QStringLiteral(" pass word ");
 const QString suspended = QStringLiteral("This school tenant is suspended. Contact SuperAdmin.");
 
@@ -69,10 +74,14 @@ protected:
     AuthNotifierTest() {
         backend->addAccount(teacherEmail, password, AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
         backend->addAccount(adminEmail, password, AuthUser{QStringLiteral("root"), adminEmail, QString()});
+        backend->addAccount(secondTeacherEmail, password,
+                            AuthUser{QStringLiteral("u2"), secondTeacherEmail, QString()});
         put(QStringLiteral("users/u1"), {{QStringLiteral("role"), QStringLiteral("teacher")},
                                          {QStringLiteral("schoolId"), QStringLiteral("s1")},
                                          {QStringLiteral("schoolCode"), QStringLiteral("ALPHA")},
                                          {QStringLiteral("tenantId"), QStringLiteral("t1")}});
+        put(QStringLiteral("users/u2"),
+            {{QStringLiteral("role"), QStringLiteral("teacher")}, {QStringLiteral("schoolId"), QStringLiteral("s1")}});
         put(QStringLiteral("users/root"), {{QStringLiteral("role"), QStringLiteral("superadmin")}});
         put(QStringLiteral("saas_tenants/t1"), {{QStringLiteral("schoolId"), QStringLiteral("s1")},
                                                 {QStringLiteral("schoolCode"), QStringLiteral("ALPHA")},
@@ -96,7 +105,12 @@ protected:
         services.preferences = &preferences;
         services.sessionFolder = folder.path();
         services.isOnline = [this] { return online; };
-        services.clearSchoolCaches = [this](const QString& schoolId) { clearedCaches.append(schoolId); };
+        services.clearSchoolCaches = [this](const QString& schoolId) {
+            clearedCaches.append(schoolId);
+            if (cacheUnderTest) {
+                ASSERT_TRUE(cacheUnderTest->clearAll());
+            }
+        };
         std::vector<ProviderOverride> overrides{authenticationProvider.overrideWithValue(&authentication),
                                                 documentDatabaseProvider.overrideWithValue(database),
                                                 authNotifierServicesProvider.overrideWithValue(services)};
@@ -126,6 +140,7 @@ protected:
     std::shared_ptr<DocumentDatabase> database = std::make_shared<DocumentDatabase>(documents);
     bool online = true;
     QStringList clearedCaches;
+    AppCache* cacheUnderTest = nullptr;
     std::shared_ptr<SlowLookupRepository> slowRepository;
     std::unique_ptr<ProviderContainer> container;
 };
@@ -392,12 +407,94 @@ TEST_F(AuthNotifierTest, KeepsTheForcedPasswordChangeInTheRememberedSession) {
         database->documentAt(QStringLiteral("users/u1")).update({{QStringLiteral("mustChangePassword"), true}}));
     ASSERT_EQ(signInTeacher(), std::nullopt);
     ASSERT_TRUE(remembered().has_value());
-    EXPECT_TRUE(remembered()->mustChangePassword);
+    EXPECT_EQ(remembered()->mustChangePassword, true);
 
     // Offline, the next write keeps it.
     online = false;
     Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
-    EXPECT_TRUE(remembered()->mustChangePassword);
+    EXPECT_EQ(remembered()->mustChangePassword, true);
+
+    // Once changed, the remembered session stops asking, so an offline start goes to the dashboard.
+    auth().recordPasswordChanged();
+    EXPECT_EQ(remembered()->mustChangePassword, false);
+}
+
+TEST_F(AuthNotifierTest, ASuspensionTheBackendKnowsHoldsWithTheNetworkFlagDown) {
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    ASSERT_FALSE(remembered()->tenantSuspended);
+    setTenantStatus(QStringLiteral("suspended"));
+    online = false;
+    startProgram();
+    EXPECT_EQ(state(), AuthState::unauthenticated()) << "the embedded database answers without a network";
+    EXPECT_EQ(auth().signedOutReason(), suspended);
+    EXPECT_EQ(signInTeacher(), suspended);
+
+    // A backend that cannot answer leaves the decision to the remembered session.
+    setTenantStatus(QStringLiteral("active"));
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    documents->setUnreachable(true);
+    startProgram();
+    EXPECT_EQ(auth().sessionSource(), AuthSessionSource::offlineRestored);
+    documents->setUnreachable(false);
+}
+
+TEST_F(AuthNotifierTest, TheNextUserOfTheDeskIsShownNothingOfTheLastOne) {
+    AppCache cache(std::make_unique<MemoryCache>(clock),
+                   [this]() -> FailureOr<PreferencesStore*> { return &preferences; });
+    cache.initialize();
+    cacheUnderTest = &cache;
+    int computed = 0;
+    const auto schoolSummary = Provider<int>(
+        [&computed](Ref& ref) {
+            (void)ref.watch(cacheOwnerProvider);
+            return ++computed;
+        },
+        "schoolSummary");
+
+    ASSERT_EQ(signInTeacher(), std::nullopt);
+    ASSERT_TRUE(cache.cacheStudents(QStringLiteral("s1"), Json::array({Json{{"id", "seen-by-u1"}}})));
+    EXPECT_EQ(container->read(schoolSummary), 1);
+    EXPECT_EQ(container->read(schoolSummary), 1) << "kept while the same user works";
+
+    auth().signOut();
+    ASSERT_EQ(auth().signIn(secondTeacherEmail, password, true, std::nullopt), std::nullopt);
+    EXPECT_EQ(cache.students(QStringLiteral("s1")), nullptr) << "neither in memory nor saved";
+    EXPECT_EQ(cache.memory().entryCount(), 0);
+    EXPECT_EQ(container->read(schoolSummary), 2) << "the school-scoped state is computed again";
+
+    // Another user taking over without a sign-out empties the caches too.
+    ASSERT_TRUE(cache.cacheStudents(QStringLiteral("s1"), Json::array({Json{{"id", "seen-by-u2"}}})));
+    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+    ASSERT_EQ(state().user()->uid, QStringLiteral("u1"));
+    EXPECT_EQ(cache.students(QStringLiteral("s1")), nullptr);
+    EXPECT_EQ(clearedCaches, (QStringList{QStringLiteral("s1"), QStringLiteral("s1")}));
+    cacheUnderTest = nullptr;
+}
+
+// What a sign-out clears by default: the running offline stack's cache at both levels, or before the stack
+// is up the saved copies in the application's preferences.
+TEST(AuthNotifierCacheClearing, EmptiesTheRunningStacksMemoryAndSavedCopiesOrTheSavedCopiesBeforeIt) {
+    TemporaryFolder folder;
+    testing::MemoryOfflineStack offline{folder.path()};
+    JsonFilePreferencesStore preferences(folder.filePath(QStringLiteral("preferences.json")));
+    const QString students = CacheKeys::schoolScoped(CacheKeys::students, QStringLiteral("s1"));
+    const Json list = Json::array({Json{{"id", "seen-by-u1"}}});
+
+    AppCache savedBeforeTheStack(std::make_unique<MemoryCache>(),
+                                 [&preferences]() -> FailureOr<PreferencesStore*> { return &preferences; });
+    savedBeforeTheStack.initialize();
+    ASSERT_TRUE(savedBeforeTheStack.cacheStudents(QStringLiteral("s1"), list));
+    ASSERT_TRUE(clearEveryCacheLevel(offline.stack, &preferences));
+    EXPECT_FALSE(preferences.containsKey(students));
+
+    ASSERT_TRUE(offline.build());
+    AppCache& cache = offline.stack.cache();
+    ASSERT_TRUE(cache.cacheStudents(QStringLiteral("s1"), list));
+    ASSERT_TRUE(cache.cacheDashboard(QStringLiteral("s2"), Json{{"students", 3}}));
+    ASSERT_TRUE(clearEveryCacheLevel(offline.stack, &preferences));
+    EXPECT_EQ(cache.memory().entryCount(), 0) << "the memory the running screens read from";
+    EXPECT_FALSE(offline.preferences.containsKey(students));
+    EXPECT_EQ(cache.dashboard(QStringLiteral("s2")), nullptr) << "every school's copies";
 }
 
 TEST_F(AuthNotifierTest, TellsTheRootViewOfEachSignedInUser) {

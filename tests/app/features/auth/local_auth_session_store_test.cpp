@@ -169,7 +169,7 @@ TEST_F(LocalAuthSessionStoreTest, ReadsSealedRecordsAsStrictlyAsTheirFields) {
         setPreferencesText(sealedWith(key, nullptr));
         EXPECT_EQ(store.load(), std::nullopt) << key;
     }
-    for (const char* key : {"email", "schoolId", "tenantSuspended", "permissions"}) {
+    for (const char* key : {"email", "schoolId", "tenantSuspended", "permissions", "mustChangePassword"}) {
         setPreferencesText(sealedWith(key, &number));
         EXPECT_EQ(store.load(), std::nullopt) << key;
     }
@@ -206,6 +206,21 @@ TEST(LocalAuthSessionTest, ASuspendedSchoolIsRestoredOnlyForTheSuperAdministrato
     EXPECT_FALSE(session.isValidForRestore(start()));
     session.role = UserRole::superAdmin;
     EXPECT_TRUE(session.isValidForRestore(start()));
+}
+
+TEST(LocalAuthSessionTest, KeepsTheForcedPasswordChangeOnlyWhenItIsKnown) {
+    LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, false, start());
+    for (const std::optional<bool> flag : {std::optional<bool>(true), std::optional<bool>(false)}) {
+        session.mustChangePassword = flag;
+        EXPECT_EQ(LocalAuthSession::fromJson(session.toJson())->mustChangePassword, flag);
+    }
+    // An older record without the flag reads as not known, and is written back without it.
+    session.mustChangePassword.reset();
+    EXPECT_FALSE(session.toJson().contains("mustChangePassword"));
+    Json older = session.toJson();
+    EXPECT_EQ(LocalAuthSession::fromJson(older)->mustChangePassword, std::nullopt);
+    older["mustChangePassword"] = nullptr;
+    EXPECT_EQ(LocalAuthSession::fromJson(older)->mustChangePassword, std::nullopt);
 }
 
 TEST(LocalAuthSessionTest, SplitsTheDisplayNameWhenTheNamesAreEmpty) {

@@ -165,6 +165,24 @@ TEST_F(TenantContext, BranchSwitchKeepsTheSchoolAndALaterDerivationKeepsTheChose
     EXPECT_EQ(effective(), "school-a");
 }
 
+// One desk, one user after another without a sign-out between them.
+TEST_F(TenantContext, TheNextUserKeepsNothingOfTheLastOnesSession) {
+    signIn(superAdministrator());
+    context().openSchoolPreview("Beta School", "SCHB", "school-b", "tenant-b", QStringLiteral("branch-b"));
+    ASSERT_EQ(effective(), "school-b");
+
+    profile("teacher-a", {{"tenantId", "tenant-a"}, {"mustChangePassword", true}});
+    signIn(teacherOfA());
+    EXPECT_FALSE(session().isPreview);
+    EXPECT_EQ(session().branchId, std::nullopt) << "not the previewed school's branch";
+    EXPECT_EQ(effective(), "school-a");
+    ASSERT_TRUE(session().mustChangePassword);
+
+    signIn(superAdministrator());
+    EXPECT_FALSE(session().mustChangePassword) << "the teacher's temporary password is not the operator's";
+    EXPECT_EQ(effective(), std::nullopt);
+}
+
 TEST_F(TenantContext, UnreadableProfileFallsBackToTheRememberedSessionOfThisUserOnly) {
     profile("teacher-a", {{"tenantId", 42}});
     remembered_ = LocalAuthSession{};
@@ -176,6 +194,7 @@ TEST_F(TenantContext, UnreadableProfileFallsBackToTheRememberedSessionOfThisUser
 
     remembered_->uid = "teacher-a";
     remembered_->schoolCode = "SCHA";
+    remembered_->mustChangePassword = false;
     online_ = false;
     AppUser again = teacherOfA();
     again.lastName = "K";
@@ -192,12 +211,46 @@ TEST_F(TenantContext, ARestoredOfflineSessionTakesTheRememberedSchoolWithoutRead
     remembered_->schoolId = "school-r";
     remembered_->tenantId = "tenant-r";
     remembered_->displayName = "Remembered School";
+    remembered_->mustChangePassword = false;
     signIn(teacherOfA(), true);
     EXPECT_EQ(session().tenantId, "tenant-r");
     EXPECT_EQ(session().displayName, "Remembered School");
-    EXPECT_FALSE(session().mustChangePassword);
+    EXPECT_FALSE(session().mustChangePassword) << "the remembered flag, not the profile's";
     EXPECT_EQ(effective(), "school-r") << "the session's school wins over the user's own";
 }
+
+struct RememberedFlagCase {
+    const char* name;
+    std::optional<bool> remembered;
+    bool offlineRestored; // else the profile cannot be read and the remembered session is the fallback
+    bool mustChange;
+
+    friend void PrintTo(const RememberedFlagCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TenantContextRememberedFlag : public TenantContext, public ::testing::WithParamInterface<RememberedFlagCase> {};
+
+// A provisioned administrator who never changed the temporary password must not reach the dashboard
+// because the cloud session is gone: the flag comes back from the remembered session, and a session
+// that does not hold it asks for the change.
+TEST_P(TenantContextRememberedFlag, ComesBackFromTheRememberedSessionAndFailsClosed) {
+    const RememberedFlagCase& c = GetParam();
+    if (!c.offlineRestored) profile("teacher-a", {{"mustChangePassword", "yes"}});
+    remembered_ = LocalAuthSession{};
+    remembered_->uid = "teacher-a";
+    remembered_->mustChangePassword = c.remembered;
+    signIn(teacherOfA(), c.offlineRestored);
+    EXPECT_EQ(session().mustChangePassword, c.mustChange);
+    EXPECT_EQ(effective(), "school-a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TenantContextRememberedFlag,
+                         ::testing::Values(RememberedFlagCase{"RestoredAndRemembered", true, true, true},
+                                           RememberedFlagCase{"RestoredAndCleared", false, true, false},
+                                           RememberedFlagCase{"RestoredFromAnOlderSession", std::nullopt, true, true},
+                                           RememberedFlagCase{"FallbackAndRemembered", true, false, true},
+                                           RememberedFlagCase{"FallbackFromAnOlderSession", std::nullopt, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TenantContext, ADerivationOvertakenByALaterSignInSetsNothing) {
     profile("teacher-a", {{"tenantId", "tenant-a"}});
