@@ -7,8 +7,10 @@
 #include "app/core/master_data/master_data_cache.h"
 #include "app/core/master_data/master_data_list_decoder.h"
 #include "app/core/master_data/master_data_loader.h"
+#include "app/core/master_data/master_data_providers.h"
 #include "app/core/master_data/master_data_service.h"
 #include "app/core/master_data/pincode_index.h"
+#include "app/core/state/provider_container.h"
 #include "app/core/utils/console.h"
 
 #include <QtCore/QCoreApplication>
@@ -83,10 +85,12 @@ void IndexPincodes(benchmark::State& state) {
 }
 
 MasterDataService& loadedService() {
+    static ProviderContainer program;
     static MasterDataService& service = []() -> MasterDataService& {
         QuietConsole quiet;
-        runUntilLoaded(MasterDataService::instance().ensureLoaded());
-        return MasterDataService::instance();
+        MasterDataService& loaded = *program.read(masterDataServiceProvider);
+        runUntilLoaded(loaded.ensureLoaded());
+        return loaded;
     }();
     return service;
 }

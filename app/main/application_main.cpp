@@ -18,8 +18,9 @@ namespace morvik {
 
 namespace {
 
-// The application-wide provider container and the start-up state. A child of the application object, so they
-// live as long as it does and go with it, after the host has closed the window that shows the root view.
+// The application-wide provider container, which holds the program's services from the boot on, and the
+// start-up state. A child of the application object, so they live as long as it does and go with it, after
+// the host has closed the window that shows the root view.
 class ApplicationRuntime final : public QObject {
 public:
     static constexpr const char* objectNameText = "morvikApplicationRuntime";
@@ -49,10 +50,11 @@ int applicationMain(EngineContext& context) {
     auto* runtime = new ApplicationRuntime(*application);
     ApplicationRuntime& app = *runtime;
 
-    setApplicationPlugins(&context.plugins());
-    app.boot = std::make_unique<BootSequence>(context.plugins(), installedBootHooks(context));
+    std::vector<ProviderOverride> overrides = shellProviderOverrides();
+    overrides.push_back(pluginRegistryProvider.overrideWithValue(&context.plugins()));
+    app.container = std::make_unique<ProviderContainer>(std::move(overrides));
+    app.boot = std::make_unique<BootSequence>(context.plugins(), installedBootHooks(context, *app.container));
     app.boot->run(&context, [&context, &app] {
-        app.container = std::make_unique<ProviderContainer>(shellProviderOverrides());
         BootSequence* boot = app.boot.get();
         auto* root = new MorvikSchoolErpApp(*app.container, installedRootViewHooks(context), [boot] { return boot->cloudReady(); });
         context.setRootView(root);

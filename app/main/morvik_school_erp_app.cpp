@@ -55,7 +55,7 @@ void MorvikSchoolErpApp::initState() {
         startMasterData();
     });
     setupPush();
-    if (hooks_.attachLifecycleObserver) hooks_.attachLifecycleObserver();
+    if (hooks_.attachLifecycleObserver) hooks_.attachLifecycleObserver(container_);
     else bootTrace(QStringLiteral("MorvikSchoolErpApp.initState: ") + notInThisBuild(QStringLiteral("HybridLifecycleObserver")));
     bootTrace(QStringLiteral("MorvikSchoolErpApp.initState EXIT"));
 }
@@ -100,7 +100,7 @@ void MorvikSchoolErpApp::listenToSession() {
     if (hooks_.listenEffectiveSchoolId) {
         listeners_.push_back(hooks_.listenEffectiveSchoolId(container_, [this](const QString& schoolId) {
             if (schoolId.isEmpty() || !hooks_.bindSchoolToSync) return;
-            hooks_.bindSchoolToSync(schoolId);
+            hooks_.bindSchoolToSync(container_, schoolId);
         }));
     }
     if (hooks_.listenSignedIn) {
@@ -111,7 +111,7 @@ void MorvikSchoolErpApp::listenToSession() {
 void MorvikSchoolErpApp::bindSignedInUser(const SignedInUser& user) {
     const QString effective = hooks_.effectiveSchoolId ? hooks_.effectiveSchoolId(container_) : QString();
     const QString schoolId = effective.isEmpty() ? user.schoolId : effective;
-    if (hooks_.bindSchoolToSync) hooks_.bindSchoolToSync(schoolId);
+    if (hooks_.bindSchoolToSync) hooks_.bindSchoolToSync(container_, schoolId);
     if (!hooks_.bindPushToUser) return;
     try {
         whenFinished(hooks_.bindPushToUser(container_, user), this, [](const QString& error) {
@@ -163,7 +163,7 @@ void MorvikSchoolErpApp::initDesktopAfterFirstFrame() {
         return;
     }
     try {
-        whenFinished(hooks_.initializeDesktop(), this, [failed](const QString& error) {
+        whenFinished(hooks_.initializeDesktop(container_), this, [failed](const QString& error) {
             if (error.isEmpty()) bootTrace(QStringLiteral("post-frame: AFTER DesktopBootstrap.ensureInitialized ok"));
             else failed(error);
         });
@@ -181,7 +181,7 @@ void MorvikSchoolErpApp::startMasterData() {
         return;
     }
     try {
-        whenFinished(hooks_.loadMasterData(), this, [failed](const QString& error) {
+        whenFinished(hooks_.loadMasterData(container_), this, [failed](const QString& error) {
             if (!error.isEmpty()) failed(error);
         });
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "app/shell/push_hooks.h"
 
 #include "app/core/desktop/application_desktop.h"
+#include "app/core/master_data/master_data_providers.h"
 #include "app/core/master_data/master_data_service.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/router/app_router_provider.h"
@@ -23,10 +24,10 @@
 
 namespace morvik {
 
-BootHooks installedBootHooks(EngineContext& context) {
+BootHooks installedBootHooks(EngineContext& context, ProviderContainer& container) {
     PluginRegistry& registry = context.plugins();
     BootHooks hooks; // the preferences store is the process-wide one (BootSequence's default)
-    hooks.initializeOfflineStack = initializeOfflineStack;
+    hooks.initializeOfflineStack = [&container] { return initializeOfflineStack(container); };
     if (registry.isAvailable(plugins::authentication)) {
         hooks.cloudUserSignedIn = [&registry] {
             Authentication* auth = defaultAuthentication(&registry);
@@ -73,8 +74,12 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
     hooks.bindSchoolToSync = bindSchoolToSync;
     hooks.setupPush = setupPushAtStart;
     hooks.bindPushToUser = bindPushToSignedInUser;
-    hooks.initializeDesktop = initializeApplicationDesktop;
-    hooks.loadMasterData = [] { return MasterDataService::instance().ensureLoaded(); };
+    hooks.initializeDesktop = [](ProviderContainer& container) {
+        return initializeApplicationDesktop(container.read(applicationDesktopProvider).get());
+    };
+    hooks.loadMasterData = [](ProviderContainer& container) {
+        return container.read(masterDataServiceProvider)->ensureLoaded();
+    };
     return hooks;
 }
 

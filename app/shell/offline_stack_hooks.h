@@ -5,11 +5,13 @@
 
 namespace morvik {
 
-// The process-wide offline stack as the boot and the root view use it.
-QFuture<void> initializeOfflineStack();
-void attachLifecycleObserver();
+class ProviderContainer;
+
+// The program's offline stack as the boot and the root view use it.
+QFuture<void> initializeOfflineStack(ProviderContainer& container);
+void attachLifecycleObserver(ProviderContainer& container);
 // Makes the school the synchroniser's and syncs it; items held while nobody was signed in go back to
 // the queue first.
-void bindSchoolToSync(const QString& schoolId);
+void bindSchoolToSync(ProviderContainer& container, const QString& schoolId);
 
 } // namespace morvik

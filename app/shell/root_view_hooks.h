@@ -36,14 +36,14 @@ struct RootViewHooks {
     std::function<QString(ProviderContainer&)> effectiveSchoolId;
     // Attaches the lifecycle observer to the window lifecycle; binds a school to the synchroniser and
     // starts a sync for it.
-    std::function<void()> attachLifecycleObserver;
-    std::function<void(const QString& schoolId)> bindSchoolToSync;
+    std::function<void(ProviderContainer&)> attachLifecycleObserver;
+    std::function<void(ProviderContainer&, const QString& schoolId)> bindSchoolToSync;
     // Push set-up at start, and the push binding of a user who signed in.
     std::function<QFuture<void>(ProviderContainer&)> setupPush;
     std::function<QFuture<void>(ProviderContainer&, const SignedInUser&)> bindPushToUser;
     // Started after the first frame, neither waiting for the other.
-    std::function<QFuture<void>()> initializeDesktop;
-    std::function<QFuture<void>()> loadMasterData;
+    std::function<QFuture<void>(ProviderContainer&)> initializeDesktop;
+    std::function<QFuture<void>(ProviderContainer&)> loadMasterData;
 };
 
 } // namespace morvik

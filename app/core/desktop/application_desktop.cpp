@@ -2,7 +2,12 @@
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/desktop/desktop_bootstrap.h"
+#include "app/core/desktop/desktop_bootstrap_options.h"
 #include "app/core/desktop/desktop_lifecycle_observer.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/state/provider_container.h"
 
 #include "morvik/platform/async_failure.h"
 
@@ -29,18 +34,29 @@ void ApplicationDesktop::release() {
     delays_.reset();
 }
 
-ApplicationDesktop* applicationDesktop() {
-    static QPointer<ApplicationDesktop> desktop;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) return nullptr;
-    if (!desktop)
-        desktop =
-            new ApplicationDesktop(*application, DesktopBootstrapOptions::system, std::make_unique<QtDelayScheduler>());
-    return desktop.data();
-}
+const Provider<std::shared_ptr<ApplicationDesktop>> applicationDesktopProvider(
+    [](Ref& ref) -> std::shared_ptr<ApplicationDesktop> {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application) return nullptr;
+        PluginRegistry* plugins = ref.watch(pluginRegistryProvider);
+        std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
+        std::shared_ptr<AppLifecycleSource> lifecycle = ref.watch(appLifecycleSourceProvider);
+        auto* desktop = new ApplicationDesktop(
+            *application,
+            [plugins, stack, lifecycle](DesktopLifecycleObserver& observer, DelayScheduler& delays) {
+                return DesktopBootstrapOptions::forProgram(plugins, *stack, *lifecycle, observer, delays);
+            },
+            std::make_unique<QtDelayScheduler>());
+        // The desktop keeps what it was built over until it goes, with whichever of the container and the
+        // application lets go of it first.
+        return std::shared_ptr<ApplicationDesktop>(
+            desktop, [guard = QPointer<ApplicationDesktop>(desktop), stack, lifecycle](ApplicationDesktop*) {
+                delete guard.data();
+            });
+    },
+    "applicationDesktopProvider");
 
-QFuture<void> initializeApplicationDesktop() {
-    ApplicationDesktop* desktop = applicationDesktop();
+QFuture<void> initializeApplicationDesktop(ApplicationDesktop* desktop) {
     if (!desktop || !desktop->bootstrap())
         return QtFuture::makeExceptionalFuture(
             AsyncFailure(QStringLiteral("the desktop is not available without a running application")));

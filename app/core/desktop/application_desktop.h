@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/state/provider.h"
+
 #include <QtCore/QFuture>
 #include <QtCore/QObject>
 
@@ -40,12 +42,13 @@ private:
     std::unique_ptr<DesktopBootstrap> bootstrap_;
 };
 
-// The running program's desktop over this process's plugins and folders, made on first use as a child
-// of the application object; null when there is no application object.
-ApplicationDesktop* applicationDesktop();
+// The running program's desktop over the registered plugins, the offline stack and the application's
+// lifecycle, made on first use as a child of the application object; null when there is no application
+// object. It goes with the container unless the application took it first.
+extern const Provider<std::shared_ptr<ApplicationDesktop>> applicationDesktopProvider;
 
-// Starts the running program's desktop (`DesktopBootstrap::ensureInitialized`); fails when there is no
-// application object or the application has already quit.
-QFuture<void> initializeApplicationDesktop();
+// Starts the desktop (`DesktopBootstrap::ensureInitialized`); fails when there is none or it has been
+// released (the application has quit).
+QFuture<void> initializeApplicationDesktop(ApplicationDesktop* desktop);
 
 } // namespace morvik

@@ -297,7 +297,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
              return now([this] {
                  if (!options_.lifecycleObserver) return;
                  options_.lifecycleObserver->bind(&crash(), &sync(), &tasks());
-                 options_.lifecycleObserver->attach();
+                 if (options_.lifecycleSource) options_.lifecycleObserver->attach(*options_.lifecycleSource);
              });
          }},
         {QStringLiteral("requestPermissions"),

@@ -3,8 +3,6 @@
 #include "app/core/cache/app_cache.h"
 #include "app/core/desktop/desktop_startup_manager.h"
 #include "app/core/desktop/native_path_resolver.h"
-#include "app/core/plugins/platform_providers.h"
-#include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/utils/clock.h"
 
 #include "morvik/platform/desktop_notifications_plugin.h"
@@ -19,26 +17,29 @@ namespace morvik {
 
 namespace {
 
-template <class Plugin> std::shared_ptr<Plugin> applicationPlugin(const QString& name) {
-    PluginRegistry* registry = applicationPlugins();
+template <class Plugin> std::shared_ptr<Plugin> pluginOf(PluginRegistry* registry, const QString& name) {
     return registry ? registry->get<Plugin>(name) : nullptr;
 }
 
 } // namespace
 
-DesktopBootstrapOptions DesktopBootstrapOptions::system(DesktopLifecycleObserver& lifecycleObserver,
-                                                        DelayScheduler& delays) {
+DesktopBootstrapOptions DesktopBootstrapOptions::forProgram(PluginRegistry* registry,
+                                                            HybridOfflineBootstrap& offlineStack,
+                                                            AppLifecycleSource& lifecycleSource,
+                                                            DesktopLifecycleObserver& lifecycleObserver,
+                                                            DelayScheduler& delays) {
     return {.detectCapabilities = PlatformCapabilityDetector::detect,
             .makePaths = [] { return std::make_unique<NativePathResolver>(); },
             .preferences = AppCache::applicationPreferences,
-            .windowPlugin = [] { return applicationPlugin<WindowManagerPlugin>(plugins::windowManager); },
-            .trayPlugin = [] { return applicationPlugin<SystemTrayPlugin>(plugins::systemTray); },
+            .windowPlugin = [registry] { return pluginOf<WindowManagerPlugin>(registry, plugins::windowManager); },
+            .trayPlugin = [registry] { return pluginOf<SystemTrayPlugin>(registry, plugins::systemTray); },
             .notificationsPlugin =
-                [] { return applicationPlugin<DesktopNotificationsPlugin>(plugins::desktopNotifications); },
+                [registry] { return pluginOf<DesktopNotificationsPlugin>(registry, plugins::desktopNotifications); },
             .startupBackend = createStartupBackend,
             .exitApplication = [](int status) { QCoreApplication::exit(status); },
-            .offlineStack = []() -> HybridOfflineBootstrap& { return HybridOfflineBootstrap::instance(); },
+            .offlineStack = [&offlineStack]() -> HybridOfflineBootstrap& { return offlineStack; },
             .lifecycleObserver = &lifecycleObserver,
+            .lifecycleSource = &lifecycleSource,
             .delays = &delays,
             .clock = &Clock::system(),
             .stepStarted = {},

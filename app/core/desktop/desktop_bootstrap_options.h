@@ -10,18 +10,20 @@
 
 namespace morvik {
 
+class AppLifecycleSource;
 class Clock;
 class DelayScheduler;
 class DesktopLifecycleObserver;
 class DesktopNotificationsPlugin;
 class HybridOfflineBootstrap;
 class NativePathResolver;
+class PluginRegistry;
 class PreferencesStore;
 class StartupBackend;
 class SystemTrayPlugin;
 class WindowManagerPlugin;
 
-// What the desktop is built from. `system()` gives this process's; tests hand in their own.
+// What the desktop is built from. `forProgram()` gives the running program's; tests hand in their own.
 struct DesktopBootstrapOptions {
     std::function<PlatformCapabilityDetector()> detectCapabilities;
     // A fresh resolver over this machine's folders, not yet resolved.
@@ -36,7 +38,9 @@ struct DesktopBootstrapOptions {
     // Ends the event loop with the status once the main window has been destroyed.
     std::function<void(int status)> exitApplication;
     std::function<HybridOfflineBootstrap&()> offlineStack;
+    // Attached to the lifecycle source (when there is one) once the desktop services are up.
     DesktopLifecycleObserver* lifecycleObserver = nullptr;
+    AppLifecycleSource* lifecycleSource = nullptr;
     DelayScheduler* delays = nullptr;
     const Clock* clock = nullptr;
     // Told each start-up step as it begins ("12 notificationCenter"), for diagnostics and tests.
@@ -44,9 +48,11 @@ struct DesktopBootstrapOptions {
     // Told each service's slot as the bootstrap releases it ("systemTray"), for diagnostics and tests.
     std::function<void(const QString& slot)> released;
 
-    // This process's plugins, folders and offline stack, with the lifecycle observer and the delays
-    // of the application's desktop (both outlive the bootstrap).
-    static DesktopBootstrapOptions system(DesktopLifecycleObserver& lifecycleObserver, DelayScheduler& delays);
+    // The program's folders over the given plugins, offline stack and lifecycle source, with the
+    // lifecycle observer and the delays of the application's desktop (all outlive the bootstrap).
+    static DesktopBootstrapOptions forProgram(PluginRegistry* registry, HybridOfflineBootstrap& offlineStack,
+                                              AppLifecycleSource& lifecycleSource,
+                                              DesktopLifecycleObserver& lifecycleObserver, DelayScheduler& delays);
 };
 
 } // namespace morvik

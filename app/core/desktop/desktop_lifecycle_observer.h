@@ -21,7 +21,7 @@ public:
 
     void bind(DesktopCrashReporter* crash, DesktopSyncService* sync, DesktopBackgroundTaskManager* tasks);
     // Follows the lifecycle source; a second attach does nothing.
-    void attach(AppLifecycleSource& source = AppLifecycleSource::instance());
+    void attach(AppLifecycleSource& source);
     bool isAttached() const { return attached_; }
 
     void didChangeAppLifecycleState(AppLifecycleState state);

@@ -21,9 +21,7 @@ std::optional<DesktopSynchroniser> DesktopSynchroniser::of(const HybridOfflineBo
 }
 
 DesktopSyncService::DesktopSyncService(DesktopBackgroundTaskManager& tasks, SynchroniserLookup lookup)
-    : tasks_(tasks),
-      lookup_(lookup ? std::move(lookup) : [] { return DesktopSynchroniser::of(HybridOfflineBootstrap::instance()); }) {
-}
+    : tasks_(tasks), lookup_(std::move(lookup)) {}
 
 QString DesktopSyncService::refreshInBackground() {
     return tasks_.schedule(QStringLiteral("sync"), QStringLiteral("Desktop Sync"),

@@ -32,8 +32,7 @@ class DesktopSyncService {
 public:
     using SynchroniserLookup = std::function<std::optional<DesktopSynchroniser>()>;
 
-    // By default the process-wide offline stack's synchroniser.
-    explicit DesktopSyncService(DesktopBackgroundTaskManager& tasks, SynchroniserLookup lookup = {});
+    DesktopSyncService(DesktopBackgroundTaskManager& tasks, SynchroniserLookup lookup);
 
     // A "sync" task "Desktop Sync" running a forced sync; its id at once.
     QString refreshInBackground();

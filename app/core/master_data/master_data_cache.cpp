@@ -2,11 +2,6 @@
 
 namespace morvik {
 
-MasterDataCache& MasterDataCache::instance() {
-    static MasterDataCache cache;
-    return cache;
-}
-
 void MasterDataCache::replace(MasterDataRows cities, MasterDataRows countries, MasterDataRows districts,
                               PincodeIndex pincodes, MasterDataRows states, MasterDataVersion version) {
     states_ = std::move(states);

@@ -11,8 +11,6 @@ namespace morvik {
 // Empty and not loaded until the loader installs the data in one step.
 class MasterDataCache {
 public:
-    static MasterDataCache& instance();
-
     MasterDataCache() = default;
     MasterDataCache(const MasterDataCache&) = delete;
     MasterDataCache& operator=(const MasterDataCache&) = delete;

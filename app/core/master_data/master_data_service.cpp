@@ -1,6 +1,5 @@
 #include "app/core/master_data/master_data_service.h"
 
-#include "app/core/master_data/asset_bundle.h"
 #include "app/core/master_data/master_data_cache.h"
 #include "app/core/master_data/master_data_loader.h"
 
@@ -11,13 +10,6 @@ constexpr qsizetype pinLength = 6;
 constexpr qsizetype stateCodeLength = 2;
 } // namespace
 
-MasterDataService& MasterDataService::instance() {
-    static MasterDataService service(
-        MasterDataCache::instance(),
-        std::make_unique<MasterDataLoader>(MasterDataCache::instance(), std::make_shared<ResourceAssetBundle>()));
-    return service;
-}
-
 MasterDataService::MasterDataService(MasterDataCache& cache, std::unique_ptr<MasterDataLoader> loader)
     : cache_(cache), loader_(std::move(loader)) {}
 
@@ -25,6 +17,10 @@ MasterDataService::~MasterDataService() = default;
 
 QFuture<void> MasterDataService::ensureLoaded() {
     return loader_->ensureLoaded();
+}
+
+bool MasterDataService::isLoaded() const {
+    return cache_.loaded();
 }
 
 QStringList MasterDataService::stateNames() const {

@@ -18,9 +18,6 @@ class MasterDataLoader;
 // the data await `ensureLoaded` first.
 class MasterDataService {
 public:
-    // Over the process's cache and a loader of the assets compiled into the program.
-    static MasterDataService& instance();
-
     MasterDataService(MasterDataCache& cache, std::unique_ptr<MasterDataLoader> loader);
     ~MasterDataService();
     MasterDataService(const MasterDataService&) = delete;
@@ -29,6 +26,7 @@ public:
     // Starts the load on the event loop unless it is done or under way; finishes when the data is
     // there (empty after a failed load). Never fails.
     QFuture<void> ensureLoaded();
+    bool isLoaded() const;
 
     QStringList stateNames() const;
     // Type-ahead suggestions: at most 20 names, those starting with the query first.

@@ -1,14 +1,9 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 
 #include "app/core/cache/app_cache.h"
-#include "app/core/offline/store/database_bootstrap.h"
 #include "app/core/async/future_outcome.h"
-#include "app/core/plugins/platform_providers.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/services/enterprise/enterprise_logger.h"
-#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
-#include "app/core/offline/maintenance/background_job_service.h"
-#include "app/core/offline/maintenance/cache_manager.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
 #include "app/core/offline/sync/background_sync_scheduler.h"
@@ -37,25 +32,6 @@ QString fieldName(const char* field) {
     return QStringLiteral("HybridOfflineBootstrap.") + QString::fromLatin1(field);
 }
 } // namespace
-
-HybridOfflineStackOptions HybridOfflineStackOptions::system() {
-    return {.localDb = []() -> LocalDatabase& { return DatabaseBootstrap::ensureInitialized(); },
-            .connectivitySource = makeSystemConnectivitySource,
-            .clock = &Clock::system(),
-            .cloud = [] { return defaultDocumentDatabase(applicationPlugins()); },
-            .preferences = AppCache::applicationPreferences,
-            .lifecycleObserver = &HybridLifecycleObserver::instance(),
-            .attachCacheManager = [](AppCache& cache) { CacheManager::instance().attachAppCache(cache); },
-            .startMaintenance = [] { BackgroundJobService::instance().start(); },
-            .startEnterprisePlatform =
-                [] { return EnterprisePlatformBootstrap::instance().ensureInitialized(runningPlatformLabel()); },
-            .stepStarted = {}};
-}
-
-HybridOfflineBootstrap& HybridOfflineBootstrap::instance() {
-    static HybridOfflineBootstrap bootstrap(HybridOfflineStackOptions::system());
-    return bootstrap;
-}
 
 HybridOfflineBootstrap::HybridOfflineBootstrap(HybridOfflineStackOptions options)
     : options_(std::move(options)), capabilities_(fieldName("capabilities")), localDb_(fieldName("localDb")),
@@ -217,7 +193,7 @@ void HybridOfflineBootstrap::attachLifecycle() {
             },
         .setCurrentSchool = [this](const QString& schoolId) { syncManager().setCurrentSchoolId(schoolId); },
     });
-    observer.attach();
+    if (options_.lifecycleSource) observer.attach(*options_.lifecycleSource);
 }
 
 PreferencesStore* HybridOfflineBootstrap::preferencesOrNull() const {

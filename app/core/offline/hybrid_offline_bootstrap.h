@@ -15,6 +15,7 @@
 namespace morvik {
 
 class AppCache;
+class AppLifecycleSource;
 class BackgroundSyncScheduler;
 class Clock;
 class ConflictResolver;
@@ -32,7 +33,7 @@ class SyncQueueStore;
 // The holder of the offline-first repositories; it has no operations of its own yet.
 struct HybridRepositoryRegistry {};
 
-// What the offline stack is built from. `system()` gives the process-wide ones; tests hand in their own.
+// What the offline stack is built from (the program's own come from `hybridOfflineBootstrapProvider`).
 struct HybridOfflineStackOptions {
     // The initialised local store, which must outlive the stack.
     std::function<LocalDatabase&()> localDb;
@@ -41,8 +42,9 @@ struct HybridOfflineStackOptions {
     // Read on every use, so a cloud that comes up after the stack is still used.
     std::function<std::shared_ptr<DocumentDatabase>()> cloud;
     std::function<FailureOr<PreferencesStore*>()> preferences;
-    // Attached to the window lifecycle once the synchroniser runs.
+    // Attached to the window lifecycle (the source, when there is one) once the synchroniser runs.
     HybridLifecycleObserver* lifecycleObserver = nullptr;
+    AppLifecycleSource* lifecycleSource = nullptr;
     // The enterprise platform's share of the stack, after the lifecycle: the cache handed to the cache
     // manager, the maintenance job started, and the enterprise platform started (its failure ends the
     // build). An empty one is skipped (tests of the stack alone).
@@ -51,18 +53,13 @@ struct HybridOfflineStackOptions {
     std::function<FailureOr<void>()> startEnterprisePlatform;
     // Told the name of each build step as it begins (diagnostics).
     std::function<void(const QString& step)> stepStarted;
-
-    static HybridOfflineStackOptions system();
 };
 
 // Builds, once and in a fixed order, the stack that lets the application work without a network, and
-// owns it for the life of the process. Each part is set once; `isReady` tells when all of them may be
-// used, and reading a part before that is a programming error.
+// owns it. Each part is set once; `isReady` tells when all of them may be used, and reading a part
+// before that is a programming error.
 class HybridOfflineBootstrap {
 public:
-    // The process-wide stack over the process-wide store, connectivity, cloud and preferences.
-    static HybridOfflineBootstrap& instance();
-
     explicit HybridOfflineBootstrap(HybridOfflineStackOptions options);
     ~HybridOfflineBootstrap();
     HybridOfflineBootstrap(const HybridOfflineBootstrap&) = delete;

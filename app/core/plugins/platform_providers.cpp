@@ -7,14 +7,7 @@
 
 namespace morvik {
 
-namespace {
-PluginRegistry*& processPlugins() {
-    static PluginRegistry* plugins = nullptr;
-    return plugins;
-}
-} // namespace
-
-const Provider<PluginRegistry*> pluginRegistryProvider([](Ref&) { return applicationPlugins(); },
+const Provider<PluginRegistry*> pluginRegistryProvider([](Ref&) -> PluginRegistry* { return nullptr; },
                                                        "pluginRegistryProvider");
 
 const Provider<Authentication*>
@@ -24,10 +17,6 @@ const Provider<Authentication*>
 const Provider<std::shared_ptr<DocumentDatabase>>
     documentDatabaseProvider([](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); },
                              "documentDatabaseProvider");
-
-void setApplicationPlugins(PluginRegistry* plugins) { processPlugins() = plugins; }
-
-PluginRegistry* applicationPlugins() { return processPlugins(); }
 
 Authentication* defaultAuthentication(PluginRegistry* plugins) {
     if (!plugins) return nullptr;

@@ -10,16 +10,13 @@ class Authentication;
 class DocumentDatabase;
 class PluginRegistry;
 
-// The plugins the host registered for this process (set once by the entry routine). Tests override
-// `pluginRegistryProvider` with a registry of their own.
-void setApplicationPlugins(PluginRegistry* plugins);
-PluginRegistry* applicationPlugins();
-
 // The sign-in client and the document database of the default cloud app in a registry; null while
 // the cloud app is not initialised or the plugin is missing.
 Authentication* defaultAuthentication(PluginRegistry* plugins);
 std::shared_ptr<DocumentDatabase> defaultDocumentDatabase(PluginRegistry* plugins);
 
+// The plugins the host registered: the entry routine overrides it with the host's registry, tests with
+// their own; null (no plugins) otherwise.
 extern const Provider<PluginRegistry*> pluginRegistryProvider;
 extern const Provider<Authentication*> authenticationProvider;
 extern const Provider<std::shared_ptr<DocumentDatabase>> documentDatabaseProvider;

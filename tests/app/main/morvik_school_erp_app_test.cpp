@@ -37,15 +37,15 @@ protected:
             return Subscription([this] { signedIn = {}; });
         };
         h.effectiveSchoolId = [this](ProviderContainer&) { return effectiveSchool; };
-        h.attachLifecycleObserver = [this] { ++lifecycleAttached; };
-        h.bindSchoolToSync = [this](const QString& schoolId) { boundSchools << schoolId; };
+        h.attachLifecycleObserver = [this](ProviderContainer&) { ++lifecycleAttached; };
+        h.bindSchoolToSync = [this](ProviderContainer&, const QString& schoolId) { boundSchools << schoolId; };
         h.setupPush = [this](ProviderContainer&) { return pushSetup.start(); };
         h.bindPushToUser = [this](ProviderContainer&, const SignedInUser& user) {
             pushBoundRoles << user.roleName + u'@' + user.schoolId;
             return pushBinding.start();
         };
-        h.initializeDesktop = [this] { return desktop.start(); };
-        h.loadMasterData = [this] { return masterData.start(); };
+        h.initializeDesktop = [this](ProviderContainer&) { return desktop.start(); };
+        h.loadMasterData = [this](ProviderContainer&) { return masterData.start(); };
         return h;
     }
 

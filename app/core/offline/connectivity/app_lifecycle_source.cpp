@@ -4,12 +4,6 @@
 
 namespace morvik {
 
-AppLifecycleSource& AppLifecycleSource::instance() {
-    static AppLifecycleSource source;
-    source.attach(qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
-    return source;
-}
-
 void AppLifecycleSource::attach(QGuiApplication* application) {
     if (attached_ || !application) return;
     attached_ = true;

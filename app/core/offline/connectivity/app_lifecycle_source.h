@@ -23,9 +23,6 @@ class AppLifecycleSource : public QObject {
 public:
     using Listener = std::function<void(AppLifecycleState)>;
 
-    // The process-wide source, attached to the running application as soon as there is one.
-    static AppLifecycleSource& instance();
-
     AppLifecycleSource() = default;
 
     // Follows the application's state and quit signals; a second attach, or none, does nothing.

@@ -8,11 +8,6 @@
 
 namespace morvik {
 
-HybridLifecycleObserver& HybridLifecycleObserver::instance() {
-    static HybridLifecycleObserver observer;
-    return observer;
-}
-
 void HybridLifecycleObserver::setStack(HybridLifecycleStack stack) {
     stack_ = std::move(stack);
 }

@@ -27,11 +27,9 @@ struct HybridLifecycleStack {
 // Inactive and hidden count as paused here: the window is out of the user's sight either way.
 class HybridLifecycleObserver : public QObject {
 public:
-    static HybridLifecycleObserver& instance();
-
     void setStack(HybridLifecycleStack stack);
     // Follows the lifecycle source; a second attach does nothing.
-    void attach(AppLifecycleSource& source = AppLifecycleSource::instance());
+    void attach(AppLifecycleSource& source);
     bool isAttached() const { return attached_; }
 
     void didChangeAppLifecycleState(AppLifecycleState state);

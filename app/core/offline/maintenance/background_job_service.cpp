@@ -27,13 +27,6 @@ BackgroundJobService::BackgroundJobService(BackgroundJobHooks hooks, EnterpriseC
 
 BackgroundJobService::~BackgroundJobService() = default;
 
-BackgroundJobService& BackgroundJobService::instance() {
-    static BackgroundJobService service(offlineStackMaintenanceHooks(), EnterpriseConfig::instance(),
-                                        CacheManager::instance(), DataIntegrityService::instance(),
-                                        OfflineAttachmentQueue::instance());
-    return service;
-}
-
 void BackgroundJobService::start() {
     if (started_ || !config_.flag(QStringLiteral("background_jobs"))) return;
     started_ = true;

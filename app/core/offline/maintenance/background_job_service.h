@@ -43,9 +43,6 @@ public:
                          DataIntegrityService& integrity, OfflineAttachmentQueue& attachments);
     ~BackgroundJobService() override;
 
-    // The process-wide job over the offline stack and the process-wide services.
-    static BackgroundJobService& instance();
-
     // Starts the periodic timer once, when the feature flag "background_jobs" is on; the first tick
     // comes one interval later.
     void start();

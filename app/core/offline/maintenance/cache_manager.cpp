@@ -7,11 +7,6 @@ namespace morvik {
 
 CacheManager::CacheManager(const Clock& clock) : ownMemory_(clock) {}
 
-CacheManager& CacheManager::instance() {
-    static CacheManager manager;
-    return manager;
-}
-
 void CacheManager::attachAppCache(AppCache& cache) {
     attached_ = &cache;
 }

@@ -13,8 +13,6 @@ class CacheManager {
 public:
     explicit CacheManager(const Clock& clock = Clock::system());
 
-    static CacheManager& instance();
-
     // From now on the manager works on this cache and its memory; the cache must outlive the manager's use.
     void attachAppCache(AppCache& cache);
     // Drops the expired entries and gives their count.

@@ -19,11 +19,6 @@ QString integrityKindName(IntegrityKind kind) {
 DataIntegrityService::DataIntegrityService(PreferencesOpener openPreferences, const Clock& clock)
     : openPreferences_(std::move(openPreferences)), clock_(clock) {}
 
-DataIntegrityService& DataIntegrityService::instance() {
-    static DataIntegrityService service;
-    return service;
-}
-
 std::vector<IntegrityIssue>
 DataIntegrityService::scanPreferences(const std::function<bool(const QString& key)>& acceptsKey) {
     const auto preferences = openPreferences_();

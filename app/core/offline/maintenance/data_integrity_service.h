@@ -34,8 +34,6 @@ public:
     explicit DataIntegrityService(PreferencesOpener openPreferences = openApplicationPreferences,
                                   const Clock& clock = Clock::system());
 
-    static DataIntegrityService& instance();
-
     // Decodes every text preference whose key the filter accepts and that looks like a JSON object
     // or list; gives the ones that do not decode. A scan that cannot run is recorded, not given.
     std::vector<IntegrityIssue> scanPreferences(const std::function<bool(const QString& key)>& acceptsKey);

@@ -16,11 +16,6 @@ bool awaitsUpload(AttachmentQueueStatus status) {
 OfflineAttachmentQueue::OfflineAttachmentQueue(PreferencesOpener openPreferences, const Clock& clock)
     : openPreferences_(std::move(openPreferences)), clock_(clock) {}
 
-OfflineAttachmentQueue& OfflineAttachmentQueue::instance() {
-    static OfflineAttachmentQueue queue;
-    return queue;
-}
-
 void OfflineAttachmentQueue::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;

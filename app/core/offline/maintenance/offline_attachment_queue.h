@@ -22,8 +22,6 @@ public:
     explicit OfflineAttachmentQueue(PreferencesOpener openPreferences = openApplicationPreferences,
                                     const Clock& clock = Clock::system());
 
-    static OfflineAttachmentQueue& instance();
-
     // Reads the stored list once; its objects become the items.
     void ensureLoaded();
     // Uploads every pending or failed item in order, stores the items still to do and gives the

@@ -7,9 +7,9 @@
 
 namespace morvik {
 
-BackgroundJobHooks offlineStackMaintenanceHooks() {
+BackgroundJobHooks offlineStackMaintenanceHooks(const HybridOfflineBootstrap& offlineStack, MasterDataService& masterData) {
     // The job asks for the stack's parts only once `isStackReady` said they are there.
-    const auto stack = []() -> HybridOfflineBootstrap& { return HybridOfflineBootstrap::instance(); };
+    const auto stack = [&offlineStack]() -> const HybridOfflineBootstrap& { return offlineStack; };
     return {
         .isStackReady = [stack] { return stack().isReady(); },
         .isOnline = [stack] { return stack().connectivity().online(); },
@@ -19,7 +19,7 @@ BackgroundJobHooks offlineStackMaintenanceHooks() {
                 return !sync.isPaused() && !sync.currentStatus().isRunning;
             },
         .syncAll = [stack] { return stack().syncManager().syncAll(std::nullopt, false); },
-        .ensureMasterDataLoaded = [] { return MasterDataService::instance().ensureLoaded(); },
+        .ensureMasterDataLoaded = [&masterData] { return masterData.ensureLoaded(); },
     };
 }
 

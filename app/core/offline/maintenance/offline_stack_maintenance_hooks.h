@@ -4,8 +4,11 @@
 
 namespace morvik {
 
-// The maintenance job's hold on the process-wide offline stack and master data. Each hook looks the
-// stack up when it runs, so the job sees the stack once it is ready.
-BackgroundJobHooks offlineStackMaintenanceHooks();
+class HybridOfflineBootstrap;
+class MasterDataService;
+
+// The maintenance job's hold on an offline stack and master data, both of which must outlive the job.
+// Each hook asks the stack when it runs, so the job sees the stack once it is ready.
+BackgroundJobHooks offlineStackMaintenanceHooks(const HybridOfflineBootstrap& offlineStack, MasterDataService& masterData);
 
 } // namespace morvik

@@ -10,11 +10,6 @@ LocalDatabase::LocalDatabase(std::unique_ptr<LocalDatabaseBase> backend) : backe
 
 LocalDatabase::~LocalDatabase() = default;
 
-LocalDatabase& LocalDatabase::instance() {
-    static LocalDatabase store(std::make_unique<FileLocalDatabase>());
-    return store;
-}
-
 LocalDatabase LocalDatabase::createForTest(std::unique_ptr<LocalDatabaseBase> backend) {
     return LocalDatabase(std::move(backend));
 }

@@ -18,8 +18,6 @@ public:
     explicit LocalDatabase(std::unique_ptr<LocalDatabaseBase> backend);
     ~LocalDatabase() override;
 
-    // The process-wide store over the file backend, created on first use, not yet initialised.
-    static LocalDatabase& instance();
     // A store over the given backend (for example a LocalDatabaseMemory).
     static LocalDatabase createForTest(std::unique_ptr<LocalDatabaseBase> backend);
 

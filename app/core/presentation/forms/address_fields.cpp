@@ -35,32 +35,20 @@ SearchableDropdownOptions requiredAddressField(const QString& label, TextControl
 
 } // namespace
 
-CityField::CityField(TextController* controller, QWidget* parent)
-    : CityField(controller, MasterDataService::instance(), parent) {}
-
 CityField::CityField(TextController* controller, MasterDataService& masterData, QWidget* parent)
     : SearchableDropdown(
           requiredAddressField(QStringLiteral("City"), controller, masterData, &MasterDataService::searchCities),
           parent) {}
-
-StateField::StateField(TextController* controller, QWidget* parent)
-    : StateField(controller, MasterDataService::instance(), parent) {}
 
 StateField::StateField(TextController* controller, MasterDataService& masterData, QWidget* parent)
     : SearchableDropdown(
           requiredAddressField(QStringLiteral("State"), controller, masterData, &MasterDataService::searchStates),
           parent) {}
 
-CountryField::CountryField(TextController* controller, QWidget* parent)
-    : CountryField(controller, MasterDataService::instance(), parent) {}
-
 CountryField::CountryField(TextController* controller, MasterDataService& masterData, QWidget* parent)
     : SearchableDropdown(
           requiredAddressField(QStringLiteral("Country"), controller, masterData, &MasterDataService::searchCountries),
           parent) {}
-
-DistrictField::DistrictField(TextController* controller, TextController* stateController, QWidget* parent)
-    : DistrictField(controller, stateController, MasterDataService::instance(), parent) {}
 
 DistrictField::DistrictField(TextController* controller, TextController* stateController, MasterDataService& masterData,
                              QWidget* parent)

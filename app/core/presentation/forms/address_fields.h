@@ -13,7 +13,6 @@ class MasterDataService;
 class CityField final : public SearchableDropdown {
     Q_OBJECT
 public:
-    explicit CityField(TextController* controller, QWidget* parent = nullptr);
     CityField(TextController* controller, MasterDataService& masterData, QWidget* parent = nullptr);
 };
 
@@ -21,7 +20,6 @@ public:
 class StateField final : public SearchableDropdown {
     Q_OBJECT
 public:
-    explicit StateField(TextController* controller, QWidget* parent = nullptr);
     StateField(TextController* controller, MasterDataService& masterData, QWidget* parent = nullptr);
 };
 
@@ -29,7 +27,6 @@ public:
 class CountryField final : public SearchableDropdown {
     Q_OBJECT
 public:
-    explicit CountryField(TextController* controller, QWidget* parent = nullptr);
     CountryField(TextController* controller, MasterDataService& masterData, QWidget* parent = nullptr);
 };
 
@@ -37,7 +34,6 @@ public:
 class DistrictField final : public SearchableDropdown {
     Q_OBJECT
 public:
-    DistrictField(TextController* controller, TextController* stateController, QWidget* parent = nullptr);
     DistrictField(TextController* controller, TextController* stateController, MasterDataService& masterData,
                   QWidget* parent = nullptr);
 };

@@ -21,9 +21,6 @@ void setText(const QPointer<TextController>& controller, const QString& text, bo
 }
 } // namespace
 
-PinCodeField::PinCodeField(PinCodeControllers controllers, QWidget* parent)
-    : PinCodeField(controllers, MasterDataService::instance(), parent) {}
-
 PinCodeField::PinCodeField(PinCodeControllers controllers, MasterDataService& masterData, QWidget* parent)
     : QWidget(parent), masterData_(masterData), state_(controllers.state), district_(controllers.district),
       city_(controllers.city),

@@ -33,7 +33,6 @@ class PinCodeField final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PinCodeField(PinCodeControllers controllers, QWidget* parent = nullptr);
     PinCodeField(PinCodeControllers controllers, MasterDataService& masterData, QWidget* parent = nullptr);
 
     bool validate();

@@ -23,11 +23,6 @@ ConfigurationCenter::ConfigurationCenter(EnterpriseConfig& config, StorageAdapte
                                          PreferencesOpener openPreferences)
     : config_(config), storage_(storage), openPreferences_(std::move(openPreferences)) {}
 
-ConfigurationCenter& ConfigurationCenter::instance() {
-    static ConfigurationCenter center(EnterpriseConfig::instance(), StorageAdapterRegistry::instance());
-    return center;
-}
-
 void ConfigurationCenter::load() {
     const auto preferences = openPreferences_();
     if (!preferences) return;

@@ -21,8 +21,6 @@ public:
     ConfigurationCenter(EnterpriseConfig& config, StorageAdapterRegistry& storage,
                         PreferencesOpener openPreferences = openApplicationPreferences);
 
-    static ConfigurationCenter& instance();
-
     // Applies the stored object. Settings it lacks keep their values; anything unreadable, or a
     // storage backend that does not open, ends the load quietly and leaves what follows unapplied.
     void load();

@@ -61,11 +61,6 @@ std::optional<DeviceRecord> deviceRecordFromJson(const Json& json, const QDateTi
 DeviceRegistry::DeviceRegistry(PreferencesOpener openPreferences, const Clock& clock)
     : openPreferences_(std::move(openPreferences)), clock_(clock) {}
 
-DeviceRegistry& DeviceRegistry::instance() {
-    static DeviceRegistry registry;
-    return registry;
-}
-
 FailureOr<DeviceRecord> DeviceRegistry::currentDevice(const std::optional<QString>& platformLabel) {
     const auto preferences = openPreferences_();
     if (!preferences) return preferences.failure();

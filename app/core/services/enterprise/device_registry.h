@@ -37,8 +37,6 @@ public:
     explicit DeviceRegistry(PreferencesOpener openPreferences = openApplicationPreferences,
                             const Clock& clock = Clock::system());
 
-    static DeviceRegistry& instance();
-
     // The stored record; when there is none or it cannot be read, a new one (new id, both times now,
     // the platform label or "unknown") is stored and given.
     FailureOr<DeviceRecord> currentDevice(const std::optional<QString>& platformLabel = std::nullopt);

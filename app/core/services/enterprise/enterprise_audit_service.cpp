@@ -78,11 +78,6 @@ std::optional<AuditEvent> auditEventFromJson(const Json& json, const QDateTime& 
 EnterpriseAuditService::EnterpriseAuditService(PreferencesOpener openPreferences, const Clock& clock)
     : openPreferences_(std::move(openPreferences)), clock_(clock) {}
 
-EnterpriseAuditService& EnterpriseAuditService::instance() {
-    static EnterpriseAuditService service;
-    return service;
-}
-
 void EnterpriseAuditService::ensureLoaded() {
     if (!events_.empty()) return;
     const auto preferences = openPreferences_();

@@ -61,8 +61,6 @@ public:
     explicit EnterpriseAuditService(PreferencesOpener openPreferences = openApplicationPreferences,
                                     const Clock& clock = Clock::system());
 
-    static EnterpriseAuditService& instance();
-
     // Reads the objects of the stored list while no events are held. A trail that cannot be read is
     // passed over whole: the service then holds what it held before.
     void ensureLoaded();

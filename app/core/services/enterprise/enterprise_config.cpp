@@ -7,11 +7,6 @@ EnterpriseConfig::EnterpriseConfig() {
         flags_[name] = true;
 }
 
-EnterpriseConfig& EnterpriseConfig::instance() {
-    static EnterpriseConfig config;
-    return config;
-}
-
 const QStringList& EnterpriseConfig::defaultFlagNames() {
     static const QStringList names{
         QStringLiteral("enterprise_sync"), QStringLiteral("background_jobs"),     QStringLiteral("conflict_logging"),

@@ -17,7 +17,6 @@ public:
     // Every flag is on until the configuration centre or a caller turns it off.
     EnterpriseConfig();
 
-    static EnterpriseConfig& instance();
     static const QStringList& defaultFlagNames();
 
     // False for a flag of no known name.

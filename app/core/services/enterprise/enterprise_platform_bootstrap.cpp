@@ -27,24 +27,7 @@ QString runningPlatformLabel() {
     return QStringLiteral("unknown");
 }
 
-EnterprisePlatformServices EnterprisePlatformServices::processWide() {
-    return {
-        .metrics = StartupMetrics::instance(),
-        .storage = StorageAdapterRegistry::instance(),
-        .configuration = ConfigurationCenter::instance(),
-        .notifications = UnifiedNotificationService::instance(),
-        .plugins = enterprise::PluginRegistry::instance(),
-        .devices = DeviceRegistry::instance(),
-        .audit = EnterpriseAuditService::instance(),
-    };
-}
-
 EnterprisePlatformBootstrap::EnterprisePlatformBootstrap(EnterprisePlatformServices services) : services_(services) {}
-
-EnterprisePlatformBootstrap& EnterprisePlatformBootstrap::instance() {
-    static EnterprisePlatformBootstrap bootstrap(EnterprisePlatformServices::processWide());
-    return bootstrap;
-}
 
 FailureOr<void> EnterprisePlatformBootstrap::ensureInitialized(const QString& platformLabel) {
     if (started_) return {};

@@ -28,17 +28,12 @@ struct EnterprisePlatformServices {
     enterprise::PluginRegistry& plugins;
     DeviceRegistry& devices;
     EnterpriseAuditService& audit;
-
-    // The process-wide instances.
-    static EnterprisePlatformServices processWide();
 };
 
-// Starts the enterprise platform once per process, in a fixed order.
+// Starts the enterprise platform once per run, in a fixed order.
 class EnterprisePlatformBootstrap {
 public:
     explicit EnterprisePlatformBootstrap(EnterprisePlatformServices services);
-
-    static EnterprisePlatformBootstrap& instance();
 
     // Does nothing once started. A failing step ends the start with its failure and leaves the
     // platform not started, so a later call runs it again.

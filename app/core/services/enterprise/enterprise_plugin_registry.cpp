@@ -2,11 +2,6 @@
 
 namespace morvik::enterprise {
 
-PluginRegistry& PluginRegistry::instance() {
-    static PluginRegistry registry;
-    return registry;
-}
-
 void PluginRegistry::registerPlugin(std::shared_ptr<ErpPlugin> plugin) {
     if (!plugin) return;
     const QString id = plugin->id();

@@ -24,8 +24,6 @@ public:
 
 class PluginRegistry {
 public:
-    static PluginRegistry& instance();
-
     // Registers the plugin under its id, replacing one of the same id.
     void registerPlugin(std::shared_ptr<ErpPlugin> plugin);
     std::shared_ptr<ErpPlugin> plugin(const QString& id) const;

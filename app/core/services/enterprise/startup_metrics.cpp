@@ -4,11 +4,6 @@ namespace morvik {
 
 StartupMetrics::StartupMetrics(const Clock& clock) : clock_(clock), createdAt_(clock.now()) {}
 
-StartupMetrics& StartupMetrics::instance() {
-    static StartupMetrics metrics;
-    return metrics;
-}
-
 void StartupMetrics::mark(const QString& name) {
     const QDateTime now = clock_.now();
     if (const auto earlier = marks_.find(name); earlier != marks_.end())

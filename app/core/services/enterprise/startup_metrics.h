@@ -16,8 +16,6 @@ class StartupMetrics {
 public:
     explicit StartupMetrics(const Clock& clock = Clock::system());
 
-    static StartupMetrics& instance();
-
     void mark(const QString& name);
 
     std::optional<qint64> durationMs(const QString& name) const;

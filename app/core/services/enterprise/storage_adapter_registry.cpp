@@ -6,11 +6,6 @@ StorageAdapterRegistry::StorageAdapterRegistry() {
     backends_[StorageBackendKind::memory] = std::make_shared<MemoryStorageBackend>();
 }
 
-StorageAdapterRegistry& StorageAdapterRegistry::instance() {
-    static StorageAdapterRegistry registry;
-    return registry;
-}
-
 void StorageAdapterRegistry::registerBackend(StorageBackendKind kind, std::shared_ptr<LocalStorageBackend> backend) {
     backends_[kind] = std::move(backend);
 }

@@ -13,8 +13,6 @@ class StorageAdapterRegistry {
 public:
     StorageAdapterRegistry();
 
-    static StorageAdapterRegistry& instance();
-
     // Replaces whatever the kind had.
     void registerBackend(StorageBackendKind kind, std::shared_ptr<LocalStorageBackend> backend);
     // Placeholders for the kinds this build does not have; jsonFile is served from memory.

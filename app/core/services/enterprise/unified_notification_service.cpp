@@ -4,11 +4,6 @@
 
 namespace morvik {
 
-UnifiedNotificationService& UnifiedNotificationService::instance() {
-    static UnifiedNotificationService service;
-    return service;
-}
-
 void UnifiedNotificationService::registerAdapter(std::shared_ptr<NotificationChannelAdapter> adapter) {
     if (!adapter) return;
     const auto sameChannel = std::find_if(adapters_.begin(), adapters_.end(),

@@ -10,8 +10,6 @@ namespace morvik {
 // One adapter per notification channel, in the order the channels were first registered.
 class UnifiedNotificationService {
 public:
-    static UnifiedNotificationService& instance();
-
     // Replaces the adapter of the same channel in its place.
     void registerAdapter(std::shared_ptr<NotificationChannelAdapter> adapter);
     // Registers the local adapter and a placeholder for every other channel, then starts each

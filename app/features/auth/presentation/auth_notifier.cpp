@@ -7,6 +7,7 @@
 #include "app/core/plugins/preferences_providers.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/core/utils/console.h"
 #include "app/features/auth/data/auth_providers.h"
@@ -41,18 +42,15 @@ AuthNotifierServices defaultAuthNotifierServices(Ref& ref) {
     services.scheduler = &applicationScheduler();
     services.preferences = ref.watch(preferencesStoreProvider);
     services.sessionFolder = ApplicationFolders::applicationSupport();
+    const std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
     // A copy that stays because its removal failed is dropped by the next sign-out.
-    services.clearSchoolCaches = [preferences = services.preferences](const QString&) {
-        (void)clearEveryCacheLevel(HybridOfflineBootstrap::instance(), preferences);
+    services.clearSchoolCaches = [stack, preferences = services.preferences](const QString&) {
+        (void)clearEveryCacheLevel(*stack, preferences);
     };
-    services.isOnline = [] {
-        const HybridOfflineBootstrap& stack = HybridOfflineBootstrap::instance();
-        return !stack.isReady() || stack.connectivity().online();
-    };
-    services.syncAll = [](const QString& schoolId) {
-        const HybridOfflineBootstrap& stack = HybridOfflineBootstrap::instance();
-        if (stack.isReady())
-            (void)stack.syncManager().syncAll(schoolId.isEmpty() ? std::nullopt : std::optional(schoolId));
+    services.isOnline = [stack] { return !stack->isReady() || stack->connectivity().online(); };
+    services.syncAll = [stack](const QString& schoolId) {
+        if (stack->isReady())
+            (void)stack->syncManager().syncAll(schoolId.isEmpty() ? std::nullopt : std::optional(schoolId));
     };
     return services;
 }

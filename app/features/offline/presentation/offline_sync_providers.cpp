@@ -1,6 +1,7 @@
 #include "app/features/offline/presentation/offline_sync_providers.h"
 
 #include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
 #include "app/features/offline/data/offline_sync_repository_impl.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
@@ -9,7 +10,7 @@ namespace morvik {
 const Provider<std::shared_ptr<OfflineSyncRepository>> offlineSyncRepositoryProvider =
     Provider<std::shared_ptr<OfflineSyncRepository>>::autoDispose(
         [](Ref& ref) -> std::shared_ptr<OfflineSyncRepository> {
-            return std::make_shared<OfflineSyncRepositoryImpl>(HybridOfflineBootstrap::instance(),
+            return std::make_shared<OfflineSyncRepositoryImpl>(*ref.watch(hybridOfflineBootstrapProvider),
                                                                ref.watch(effectiveSchoolIdProvider));
         },
         "offlineSyncRepositoryProvider");

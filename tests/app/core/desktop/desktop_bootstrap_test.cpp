@@ -127,6 +127,7 @@ protected:
                 .exitApplication = [this](int status) { exitStatus = status; },
                 .offlineStack = [this]() -> HybridOfflineBootstrap& { return offline.stack; },
                 .lifecycleObserver = &lifecycle,
+                .lifecycleSource = &lifecycleSource,
                 .delays = &delays,
                 .clock = &clock,
                 .stepStarted = [this](const QString& step) { steps << step; },
@@ -155,6 +156,7 @@ protected:
     std::optional<int> exitStatus;
     const char* pathsError = nullptr;
     testing::MemoryOfflineStack offline{folder.path()};
+    AppLifecycleSource lifecycleSource;
     DesktopLifecycleObserver lifecycle;
     QStringList steps;
     QStringList released;

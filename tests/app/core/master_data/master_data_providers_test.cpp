@@ -1,5 +1,8 @@
 #include "app/core/master_data/master_data_providers.h"
 
+#include "app/core/master_data/master_data_service.h"
+#include "app/core/state/provider_container.h"
+
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 
@@ -19,7 +22,7 @@ TEST(MasterDataReadyProvider, TurnsTrueOnceTheProgramsMasterDataIsLoaded) {
     ASSERT_TRUE(testing::waitForEventsUntil([&] { return container.read(masterDataReadyProvider).hasValue(); }));
     EXPECT_TRUE(container.read(masterDataReadyProvider).value());
     EXPECT_FALSE(seen.empty()) << "watchers hear of it";
-    EXPECT_FALSE(MasterDataService::instance().lookupPincode(QStringLiteral("110001")).empty());
+    EXPECT_FALSE(container.read(masterDataServiceProvider)->lookupPincode(QStringLiteral("110001")).empty());
 }
 
 } // namespace

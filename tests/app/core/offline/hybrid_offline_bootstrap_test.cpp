@@ -45,6 +45,7 @@ protected:
                 .cloud = [this] { return cloud; },
                 .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
                 .lifecycleObserver = &observer,
+                .lifecycleSource = &lifecycleSource,
                 .attachCacheManager = {},
                 .startMaintenance = {},
                 .startEnterprisePlatform = {},
@@ -57,6 +58,7 @@ protected:
         return futureOutcome(building);
     }
 
+    AppLifecycleSource lifecycleSource;
     ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime)};
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
     const char* storeError = nullptr;
@@ -68,7 +70,7 @@ protected:
     JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
     QStringList steps;
     std::unique_ptr<HybridOfflineBootstrap> bootstrap = std::make_unique<HybridOfflineBootstrap>(options());
-    // Declared after the stack that it reaches, so it goes first.
+    // Declared after the stack that it reaches, so it goes first; the source it follows goes last.
     HybridLifecycleObserver observer;
 };
 

@@ -31,6 +31,7 @@ struct MemoryOfflineStack {
               .cloud = [this] { return cloud; },
               .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
               .lifecycleObserver = &observer,
+              .lifecycleSource = &lifecycleSource,
               .attachCacheManager = {},
               .startMaintenance = {},
               .startEnterprisePlatform = {},
@@ -42,6 +43,7 @@ struct MemoryOfflineStack {
         return processEventsUntil([&] { return building.isFinished(); }) && futureOutcome(building).hasValue();
     }
 
+    AppLifecycleSource lifecycleSource;
     ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime)};
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
     std::shared_ptr<SwitchableConnectivitySource::Switch> network =
@@ -50,7 +52,7 @@ struct MemoryOfflineStack {
     std::shared_ptr<DocumentDatabase> cloud = std::make_shared<DocumentDatabase>(backend);
     JsonFilePreferencesStore preferences;
     HybridOfflineBootstrap stack;
-    // Declared after the stack that it reaches, so it goes first.
+    // Declared after the stack that it reaches, so it goes first; the source it follows goes last.
     HybridLifecycleObserver observer;
 };
 

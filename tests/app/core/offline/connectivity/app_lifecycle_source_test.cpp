@@ -1,5 +1,8 @@
 #include "app/core/offline/connectivity/app_lifecycle_source.h"
 
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/core/state/provider_container.h"
+
 #include <QtGui/QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -79,8 +82,9 @@ TEST(AppLifecycleSourceTest, AListenerMayLeaveWhileBeingTold) {
     EXPECT_EQ(told, 3);
 }
 
-TEST(AppLifecycleSourceTest, TheProcessWideSourceFollowsTheRunningApplication) {
-    EXPECT_TRUE(AppLifecycleSource::instance().isAttached());
+TEST(AppLifecycleSourceTest, TheProgramsSourceFollowsTheRunningApplication) {
+    ProviderContainer container;
+    EXPECT_TRUE(container.read(appLifecycleSourceProvider)->isAttached());
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "app/core/offline/maintenance/cache_manager.h"
 #include "app/core/offline/maintenance/data_integrity_service.h"
 #include "app/core/offline/maintenance/offline_stack_maintenance_hooks.h"
+#include "app/core/master_data/master_data_providers.h"
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/core/state/provider_container.h"
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"
@@ -280,8 +283,10 @@ TEST_F(BackgroundJobServiceTest, AFailedSyncEndsTheTickWithOneErrorAndTheNextTic
     EXPECT_EQ(entriesNamed(QStringLiteral("background tick failed")).size(), 1u);
 }
 
-TEST_F(BackgroundJobServiceTest, BeforeTheProcessWideStackIsReadyATickLeavesItAlone) {
-    auto stackHooks = offlineStackMaintenanceHooks();
+TEST_F(BackgroundJobServiceTest, BeforeTheProgramsStackIsReadyATickLeavesItAlone) {
+    ProviderContainer program;
+    auto stackHooks = offlineStackMaintenanceHooks(*program.read(hybridOfflineBootstrapProvider),
+                                                   *program.read(masterDataServiceProvider));
     stackHooks.ensureMasterDataLoaded = {}; // the real assets are not this test's business
     BackgroundJobService job(std::move(stackHooks), config, cacheManager, integrity, attachments);
     queueOneAttachment();

@@ -1,16 +1,8 @@
-#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
+#include "app/core/services/enterprise/enterprise_platform.h"
 
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/services/app_log.h"
-#include "app/core/services/enterprise/configuration_center.h"
-#include "app/core/services/enterprise/device_registry.h"
-#include "app/core/services/enterprise/enterprise_audit_service.h"
-#include "app/core/services/enterprise/enterprise_config.h"
 #include "app/core/services/enterprise/enterprise_logger.h"
-#include "app/core/services/enterprise/enterprise_plugin_registry.h"
-#include "app/core/services/enterprise/startup_metrics.h"
-#include "app/core/services/enterprise/storage_adapter_registry.h"
-#include "app/core/services/enterprise/unified_notification_service.h"
 
 #include "support/console_capture.h"
 #include "support/temporary_folder.h"
@@ -20,27 +12,17 @@
 namespace morvik {
 namespace {
 
-// One run of the program: its own services over the preferences file of a data folder.
-struct PlatformRun {
-    PlatformRun(const QString& preferencesFile, const Clock& clock)
-        : preferences(preferencesFile), metrics(clock), configuration(config, storage, opener()),
-          devices(opener(), clock), audit(opener(), clock),
-          bootstrap({metrics, storage, configuration, notifications, plugins, devices, audit}) {}
-
-    PreferencesOpener opener() {
-        return [this]() -> FailureOr<PreferencesStore*> { return &preferences; };
-    }
-
+// The preferences file of one run, opened before the services that read it.
+struct RunPreferences {
+    explicit RunPreferences(const QString& file) : preferences(file) {}
     JsonFilePreferencesStore preferences;
-    StartupMetrics metrics;
-    EnterpriseConfig config;
-    StorageAdapterRegistry storage;
-    ConfigurationCenter configuration;
-    UnifiedNotificationService notifications;
-    enterprise::PluginRegistry plugins;
-    DeviceRegistry devices;
-    EnterpriseAuditService audit;
-    EnterprisePlatformBootstrap bootstrap;
+};
+
+// One run of the program: the enterprise platform over the preferences file of a data folder.
+struct PlatformRun : RunPreferences, EnterprisePlatform {
+    PlatformRun(const QString& preferencesFile, const Clock& clock)
+        : RunPreferences(preferencesFile),
+          EnterprisePlatform([this]() -> FailureOr<PreferencesStore*> { return &preferences; }, clock) {}
 };
 
 class EnterprisePlatformBootstrapTest : public ::testing::Test {
