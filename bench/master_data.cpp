@@ -17,6 +17,7 @@
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace morvik {
@@ -31,14 +32,30 @@ struct QuietConsole {
     Console::Sink previous;
 };
 
-// Runs the event loop until the load finishes; gives the longest single turn in milliseconds.
-double runUntilLoaded(QFuture<void> loading) {
-    double longest = 0;
+// The processor time of the calling thread, in milliseconds.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The longest single turn of the event loop, in milliseconds: as the clock on the wall sees it (on a
+// loaded machine that includes waits for a processor) and in the event loop thread's own processor time.
+struct LongestTurn {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// Runs the event loop until the load finishes.
+LongestTurn runUntilLoaded(QFuture<void> loading) {
+    LongestTurn longest;
     while (!loading.isFinished()) {
         QElapsedTimer turn;
         turn.start();
+        const double cpuBefore = threadCpuMs();
         QCoreApplication::processEvents();
-        longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+        longest.cpuMs = std::max(longest.cpuMs, threadCpuMs() - cpuBefore);
+        longest.wallMs = std::max(longest.wallMs, turn.nsecsElapsed() / 1e6);
     }
     return longest;
 }
@@ -46,17 +63,20 @@ double runUntilLoaded(QFuture<void> loading) {
 void FullLoad(benchmark::State& state) {
     QuietConsole quiet;
     auto assets = std::make_shared<ResourceAssetBundle>();
-    double longestTurn = 0;
+    LongestTurn longest;
     std::unique_ptr<MasterDataCache> cache;
     for (auto _ : state) {
         state.PauseTiming(); // the previous round's teardown is not part of the load
         cache = std::make_unique<MasterDataCache>();
         MasterDataLoader loader(*cache, assets);
         state.ResumeTiming();
-        longestTurn = std::max(longestTurn, runUntilLoaded(loader.ensureLoaded()));
+        const LongestTurn round = runUntilLoaded(loader.ensureLoaded());
+        longest.wallMs = std::max(longest.wallMs, round.wallMs);
+        longest.cpuMs = std::max(longest.cpuMs, round.cpuMs);
         benchmark::DoNotOptimize(cache->pincodeCount());
     }
-    state.counters["longest_turn_ms"] = longestTurn;
+    state.counters["longest_turn_ms"] = longest.wallMs;
+    state.counters["longest_turn_cpu_ms"] = longest.cpuMs;
 }
 
 void ReadPincodeAsset(benchmark::State& state) {

@@ -117,6 +117,14 @@ bool DocumentMap::remove(const QString& name) {
     return true;
 }
 
+void DocumentMap::reserve(qsizetype count) {
+    entries_.reserve(static_cast<size_t>(count));
+}
+
+DocumentValue& DocumentMap::appendNew(QString name) {
+    return entries_.emplace_back(Entry{std::move(name), DocumentValue()}).value;
+}
+
 bool DocumentMap::operator==(const DocumentMap& other) const {
     if (entries_.size() != other.entries_.size()) return false;
     return std::all_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {

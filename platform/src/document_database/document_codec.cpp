@@ -167,31 +167,26 @@ public:
         case listTag: {
             quint64 count;
             if (!length(count) || count > static_cast<quint64>(end_ - data_)) return false;
-            DocumentList list;
+            DocumentList& list = out.listRef();
             list.resize(count);
             for (auto& element : list)
                 if (!value(element, depth + 1)) return false;
-            out = std::move(list);
             return true;
         }
-        case mapTag: {
-            DocumentMap map;
-            if (!this->map(map, depth)) return false;
-            out = std::move(map);
-            return true;
-        }
+        case mapTag:
+            return map(out.mapRef(), depth);
         default:
             return false;
         }
     }
+    // The fields of a stored map were distinct when it was written, so each is appended as it comes.
     bool map(DocumentMap& out, int depth) {
         quint64 count;
         if (!length(count) || count > static_cast<quint64>(end_ - data_)) return false;
+        out.reserve(static_cast<qsizetype>(count));
         for (quint64 i = 0; i < count; ++i) {
             QString name;
-            DocumentValue element;
-            if (!text(name) || !value(element, depth + 1)) return false;
-            out.set(name, std::move(element));
+            if (!text(name) || !value(out.appendNew(std::move(name)), depth + 1)) return false;
         }
         return true;
     }
@@ -204,10 +199,14 @@ private:
         if (place >= DocumentDecoder::maxSharedPlaces) return QString::fromUtf8(utf8, size);
         if (place == places_->size()) places_->emplace_back();
         DocumentDecoder::SharedText& known = (*places_)[place];
-        if (known.utf8.size() != static_cast<size_t>(size) || std::memcmp(known.utf8.data(), utf8, size) != 0) {
-            known.utf8.assign(utf8, static_cast<size_t>(size));
-            known.text = QString::fromUtf8(utf8, size);
+        if (known.missesInARow >= DocumentDecoder::maxMissesInARow) return QString::fromUtf8(utf8, size);
+        if (known.utf8.size() == static_cast<size_t>(size) && std::memcmp(known.utf8.data(), utf8, size) == 0) {
+            known.missesInARow = 0;
+            return known.text;
         }
+        ++known.missesInARow;
+        known.utf8.assign(utf8, static_cast<size_t>(size));
+        known.text = QString::fromUtf8(utf8, size);
         return known.text;
     }
 

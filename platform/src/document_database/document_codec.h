@@ -26,7 +26,8 @@ std::optional<DocumentMap> decodeDocument(QByteArrayView bytes);
 
 // Decodes the documents of one result, one after another. Documents of a collection mostly hold the
 // same field names and many of the same short texts at the same places; a text equal to the one at
-// the same place of the document before shares its string instead of making another.
+// the same place of the document before shares its string instead of making another. A place whose
+// text keeps changing (a name, a number) is no longer compared.
 class DocumentDecoder {
 public:
     std::optional<DocumentMap> decode(QByteArrayView bytes);
@@ -34,10 +35,13 @@ public:
     // The longest text that is shared, in UTF-8 bytes, and how many places of a document are remembered.
     static constexpr qsizetype maxSharedTextSize = 64;
     static constexpr size_t maxSharedPlaces = 256;
+    // After this many different texts in a row at a place, its texts are made afresh.
+    static constexpr int maxMissesInARow = 4;
 
     struct SharedText {
         std::string utf8;
         QString text;
+        int missesInARow = 0;
     };
 
 private:

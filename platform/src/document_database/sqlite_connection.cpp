@@ -99,8 +99,9 @@ SqliteConnection::~SqliteConnection() {
 
 PlatformResult<std::unique_ptr<SqliteConnection>> SqliteConnection::open(const QString& filePath) {
     sqlite3* handle = nullptr;
-    const int code =
-        sqlite3_open_v2(filePath.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is used by one thread at a time (its owner's), so SQLite need not lock it per call.
+    const int code = sqlite3_open_v2(filePath.toUtf8().constData(), &handle,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         PlatformError error = errorFor(handle, code, QStringLiteral("The document store cannot be opened"));
         sqlite3_close_v2(handle);
@@ -140,28 +141,35 @@ PlatformError SqliteConnection::lastError(const QString& what) const {
 
 // ---- Transactions ---------------------------------------------------------------------------------
 
+PlatformResult<void> SqliteConnection::runKept(const QByteArray& sql) {
+    auto kept = statement(sql);
+    if (!kept) return kept.error();
+    return (*kept)->run();
+}
+
+// The transaction statements run on every call: they are kept like the others, not parsed each time.
 SqliteWriteTransaction::~SqliteWriteTransaction() {
-    if (open_) (void)connection_.execute("ROLLBACK");
+    if (open_) (void)connection_.runKept(QByteArrayLiteral("ROLLBACK"));
 }
 
 PlatformResult<void> SqliteWriteTransaction::begin() {
-    auto begun = connection_.execute("BEGIN IMMEDIATE");
+    auto begun = connection_.runKept(QByteArrayLiteral("BEGIN IMMEDIATE"));
     open_ = begun.hasValue();
     return begun;
 }
 
 PlatformResult<void> SqliteWriteTransaction::commit() {
-    auto committed = connection_.execute("COMMIT");
+    auto committed = connection_.runKept(QByteArrayLiteral("COMMIT"));
     if (committed) open_ = false;
     return committed;
 }
 
 SqliteReadTransaction::SqliteReadTransaction(SqliteConnection& connection) : connection_(connection) {
-    open_ = connection_.execute("BEGIN").hasValue();
+    open_ = connection_.runKept(QByteArrayLiteral("BEGIN")).hasValue();
 }
 
 SqliteReadTransaction::~SqliteReadTransaction() {
-    if (open_) (void)connection_.execute("COMMIT");
+    if (open_) (void)connection_.runKept(QByteArrayLiteral("COMMIT"));
 }
 
 } // namespace morvik

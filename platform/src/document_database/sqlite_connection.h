@@ -86,6 +86,8 @@ public:
 
     // Runs SQL text without parameters (schema and pragmas).
     PlatformResult<void> execute(const char* sql);
+    // Runs one statement without parameters through its kept statement.
+    PlatformResult<void> runKept(const QByteArray& sql);
     static constexpr size_t maxKeptStatements = 256;
 
     // The kept statement for this SQL, prepared on first use. Each SQL text may be in one use at a time.

@@ -232,11 +232,13 @@ PlatformResult<qint64> SqliteDocumentDatabase::loadVersion(const DocumentKey& ke
 }
 
 PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::selectDocuments(const QString& collectionPath,
-                                                                                    const SqlQuery& sql) {
+                                                                                    const SqlQuery& sql,
+                                                                                    size_t expected) {
     auto statement = connection_->statement(sql.sql);
     if (!statement) return statement.error();
     bindAll(**statement, sql.bindings);
     std::vector<StoredDocument> documents;
+    documents.reserve(expected);
     DocumentDecoder decoder;
     while (true) {
         auto row = (*statement)->step();
@@ -270,7 +272,12 @@ PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::queryDocumen
     SqliteReadTransaction snapshot(*connection_);
     auto exact = canAnswerFromIndex(query);
     if (!exact) return exact.error();
-    if (*exact) return selectDocuments(query.collectionPath, exactQuerySql(query, false));
+    if (*exact) {
+        // A page is usually full: room for it at once, within reason for a large limit.
+        constexpr qint64 reservedAtMost = 1000;
+        const size_t expected = query.limit ? static_cast<size_t>(std::min(*query.limit, reservedAtMost)) : 0;
+        return selectDocuments(query.collectionPath, exactQuerySql(query, false), expected);
+    }
     auto candidates = selectDocuments(query.collectionPath, candidateQuerySql(query));
     if (!candidates) return candidates;
     return evaluateQuery(query, std::move(*candidates));

@@ -54,7 +54,9 @@ private:
     PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
     PlatformResult<qint64> loadVersion(const DocumentKey& key);
     PlatformResult<bool> canAnswerFromIndex(const QuerySpec& query);
-    PlatformResult<std::vector<StoredDocument>> selectDocuments(const QString& collectionPath, const SqlQuery& sql);
+    // `expected` documents get room at once.
+    PlatformResult<std::vector<StoredDocument>> selectDocuments(const QString& collectionPath, const SqlQuery& sql,
+                                                                size_t expected = 0);
     PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
     PlatformResult<void> store(const std::vector<PlannedChange>& changes, qint64 version);
     // The indexes declared for a collection, as this connection knows them.

@@ -32,6 +32,19 @@ TEST(DocumentDecoder, ASequenceDecodesAsEachDocumentAlone) {
     }
 }
 
+// A place whose text changes from document to document stops being shared; what follows there, the
+// same text again included, still comes back as stored.
+TEST(DocumentDecoder, APlaceThatKeepsChangingStillDecodesExactly) {
+    std::vector<DocumentMap> documents;
+    for (int i = 0; i < 2 * DocumentDecoder::maxMissesInARow; ++i)
+        documents.push_back({{"name", QStringLiteral("Asha%1").arg(i)}, {"schoolId", "school-1"}});
+    documents.push_back({{"name", "Asha"}, {"schoolId", "school-1"}});
+    documents.push_back({{"name", "Asha"}, {"schoolId", "school-2"}});
+    DocumentDecoder decoder;
+    for (size_t i = 0; i < documents.size(); ++i)
+        EXPECT_EQ(decoder.decode(encodeDocument(documents[i])), documents[i]) << "document " << i;
+}
+
 TEST(DocumentDecoder, RefusesBytesThatAreNoDocument) {
     DocumentDecoder decoder;
     QByteArray truncated = encodeDocument({{"name", "Asha"}});

@@ -1,5 +1,7 @@
 #include "app/core/offline/queue/sync_queue_store.h"
 
+#include "app/core/offline/sync/sync_map_fields.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -100,18 +102,23 @@ FailureOr<void> SyncQueueStore::change(const QString& id,
     return write(how(**stored));
 }
 
+FailureOr<void> SyncQueueStore::changeFields(const QString& id, Json fields) {
+    if (!db_.getById(LocalEntityType::syncQueue, id)) return {};
+    fields["id"] = toStd(id);
+    return db_.put(LocalEntityType::syncQueue, fields);
+}
+
+// The two marks of every upload change a few fields of a row the queue wrote itself: those are merged
+// over the stored row, which is not read into an item and written whole again.
 FailureOr<void> SyncQueueStore::markInProgress(const QString& id) {
-    return change(id, [](const SyncQueueItemModel& item) { return item.copyWith(SyncOperationStatus::inProgress); });
+    return changeFields(id, {{"status", toStd(syncOperationStatusName(SyncOperationStatus::inProgress))}});
 }
 
 FailureOr<void> SyncQueueStore::markCompleted(const QString& id) {
-    return change(id, [this](const SyncQueueItemModel& item) {
-        SyncQueueItemChanges changes;
-        changes.completedAt = clock_.now();
-        changes.clearError = true;
-        changes.clearNextRetry = true;
-        return item.copyWith(SyncOperationStatus::completed, changes);
-    });
+    return changeFields(id, {{"status", toStd(syncOperationStatusName(SyncOperationStatus::completed))},
+                             {"completedAt", syncmap::dateJson(clock_.now())},
+                             {"lastError", nullptr},
+                             {"nextRetryAt", nullptr}});
 }
 
 FailureOr<void> SyncQueueStore::markRetry(const QString& id, const QString& error, SyncFailureKind kind) {

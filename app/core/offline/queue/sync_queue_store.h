@@ -72,6 +72,8 @@ public:
 private:
     FailureOr<std::optional<SyncQueueItemModel>> item(const QString& id) const;
     FailureOr<void> write(const SyncQueueItemModel& item);
+    // Merges `fields` over the stored row; nothing happens when there is no such row.
+    FailureOr<void> changeFields(const QString& id, Json fields);
     // Reads the item, changes it and writes it back; nothing happens when there is no such row.
     FailureOr<void> change(const QString& id, const std::function<SyncQueueItemModel(const SyncQueueItemModel&)>& how);
 

@@ -14,6 +14,9 @@ namespace morvik {
 
 namespace {
 
+// Every staged item adds at most one write to the batch.
+static_assert(SyncUploadPass::itemsPerCommit <= maxWritesPerCommit);
+
 // The upload's error, or the exception it raised as one.
 template <class Upload> std::optional<SyncUploadError> guarded(Upload upload) {
     try {
@@ -54,22 +57,23 @@ void SyncUploadPass::step() {
     if (next_ == items_.size()) return finish();
     SyncMetrics& counters = observability_.session();
     const bool chunkStarts = next_ % chunkSize == 0;
-    if (chunkStarts && (hooks_.paused() || !hooks_.online())) return finish();
-    if (!chunkStarts && hooks_.paused()) {
-        ++counters.batchWrites; // the chunk cut short still goes out
+    if (hooks_.paused() || (chunkStarts && !hooks_.online())) {
+        if (!chunkStarts) ++counters.batchWrites; // the chunk cut short still goes out
+        // What was staged goes out before the pass stops.
         if (auto committed = commitStaged(); !committed) return finish(committed.failure().message);
         return finish();
     }
 
     if (auto staged = stageItem(items_[next_]); !staged) return finish(staged.failure().message);
     ++next_;
-    if (next_ % chunkSize == 0 || next_ == items_.size())
+    const bool chunkEnds = next_ % chunkSize == 0 || next_ == items_.size();
+    if (chunkEnds && (staged_.size() >= static_cast<std::size_t>(itemsPerCommit) || next_ == items_.size()))
         if (auto committed = commitStaged(); !committed) return finish(committed.failure().message);
     const auto total = static_cast<double>(items_.size());
     const double progress = std::clamp(static_cast<double>(next_) / total * 0.4, 0.0, 1.0);
     observability_.setProgress(QStringLiteral("upload"), progress);
     hooks_.itemFinished(static_cast<qsizetype>(items_.size() - next_), progress);
-    if (next_ % chunkSize == 0 || next_ == items_.size()) ++counters.batchWrites;
+    if (chunkEnds) ++counters.batchWrites;
     scheduleNext();
 }
 

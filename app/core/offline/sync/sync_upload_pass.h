@@ -27,13 +27,16 @@ struct SyncUploadPassHooks {
 // under way. A failed item is scheduled for retry or given up through the queue and the pass goes
 // on; the pass itself fails only when the queue cannot be read or written.
 //
-// The cloud writes of a chunk go out in one write batch, committed when the chunk ends (or is cut
-// short by a pause, or before a second change of an entity already in it); its items are completed
-// in the queue only after that commit. A batch the cloud refuses is sent again item by item, so one
-// rejected item fails alone.
+// The cloud writes of consecutive chunks go out in one write batch of at most `itemsPerCommit` items,
+// committed at the end of the chunk that fills it or of the last chunk (or when the pass stops, or
+// before a second change of an entity already in it): each commit is one wait for the disk, so fewer
+// and larger commits upload faster. Its items are completed in the queue only after that commit. A
+// batch the cloud refuses is sent again item by item, so one rejected item fails alone.
 class SyncUploadPass : public std::enable_shared_from_this<SyncUploadPass> {
 public:
     static constexpr int chunkSize = 25;
+    // Four chunks: well within the writes one commit may hold, and short enough for a turn of the event loop.
+    static constexpr int itemsPerCommit = 4 * chunkSize;
 
     // The steps run on the event loop of `context`; when it goes first the pass is abandoned.
     static QFuture<void> run(QObject* context, SyncQueueStore& queue, SyncItemUploader& uploader,

@@ -85,6 +85,11 @@ public:
     // The field's value, appended as null when it is absent.
     DocumentValue& operator[](const QString& name);
     bool remove(const QString& name);
+    // Room for `count` fields without growing again.
+    void reserve(qsizetype count);
+    // Appends a field without looking for one of the same name, for callers that know the name is not
+    // there yet (a stored map's fields were distinct when it was written).
+    DocumentValue& appendNew(QString name);
 
     const_iterator begin() const;
     const_iterator end() const;

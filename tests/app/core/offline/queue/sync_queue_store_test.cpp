@@ -199,8 +199,29 @@ TEST_F(SyncQueueStoreTest, APausedQueueHandsOutNothingButStillCounts) {
     EXPECT_EQ(queue.count().value(), 1);
 }
 
+// The marks of an upload change only their own fields; the item is otherwise what it was.
+TEST_F(SyncQueueStoreTest, TheUploadMarksKeepTheRestOfTheItem) {
+    const QString id = enqueue();
+    ASSERT_TRUE(queue.markRetry(id, "timeout", SyncFailureKind::network));
+    const SyncQueueItemModel failed = stored(id);
+    ASSERT_TRUE(failed.nextRetryAt);
+
+    ASSERT_TRUE(queue.markInProgress(id));
+    EXPECT_EQ(stored(id), failed.copyWith(SyncOperationStatus::inProgress));
+
+    clock.advanceSeconds(5);
+    ASSERT_TRUE(queue.markCompleted(id));
+    SyncQueueItemChanges completion;
+    completion.completedAt = clock.now();
+    completion.clearError = true;
+    completion.clearNextRetry = true;
+    EXPECT_EQ(stored(id), failed.copyWith(SyncOperationStatus::completed, completion));
+    EXPECT_EQ(db.getById(LocalEntityType::syncQueue, id).value()["payload"], (Json{{"name", "Asha"}}));
+}
+
 TEST_F(SyncQueueStoreTest, ChangesToMissingItemsDoNothing) {
     EXPECT_TRUE(queue.markInProgress("missing"));
+    EXPECT_TRUE(queue.markCompleted("missing"));
     EXPECT_TRUE(queue.markRetry("missing", "x", SyncFailureKind::network));
     EXPECT_TRUE(queue.markDeadLetter("missing", "x", SyncFailureKind::permanent));
     EXPECT_TRUE(queue.allItems().value().empty());

@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_manager.h"
 
 #include "app/core/offline/sync/sync_test_doubles.h"
+#include "app/core/offline/sync/sync_upload_pass.h"
 
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/plugins/preferences_store.h"
@@ -271,7 +272,7 @@ TEST_F(SyncManagerTest, AConnectivityLossInsideAChunkFinishesTheChunkOnly) {
     EXPECT_EQ(manager->currentStatus().networkState, HybridNetworkState::offline);
 }
 
-TEST_F(SyncManagerTest, AChunkIsOneCommitAndARefusedItemFailsAloneInIt) {
+TEST_F(SyncManagerTest, ABatchIsOneCommitAndARefusedItemFailsAloneInIt) {
     cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), QStringLiteral("s1")});
     startManager();
     for (int i = 1; i <= 30; ++i)
@@ -281,7 +282,7 @@ TEST_F(SyncManagerTest, AChunkIsOneCommitAndARefusedItemFailsAloneInIt) {
 
     sync();
 
-    EXPECT_EQ(backend->commits, 1 + 25 + 1) << "the refused chunk again item by item, then the last chunk whole";
+    EXPECT_EQ(backend->commits, 1 + 30) << "the refused batch of both chunks again item by item";
     for (int i = 1; i <= 30; ++i)
         EXPECT_EQ(cloudDocument(QStringLiteral("students/st%1").arg(i)).has_value(), i != 7) << "st" << i;
     EXPECT_EQ(run().uploadsAttempted, 30);
@@ -291,6 +292,39 @@ TEST_F(SyncManagerTest, AChunkIsOneCommitAndARefusedItemFailsAloneInIt) {
     ASSERT_EQ(logged(QStringLiteral("sync.upload_failed")).size(), 1u);
     EXPECT_EQ(logged(QStringLiteral("sync.upload_failed")).front().entityId, QStringLiteral("st7"));
     EXPECT_EQ(queue.count().value(), 1) << "only the refused item is left";
+}
+
+TEST_F(SyncManagerTest, FourChunksGoOutInOneCommit) {
+    startManager();
+    const int items = 2 * SyncUploadPass::itemsPerCommit + SyncUploadPass::chunkSize + 3;
+    for (int i = 1; i <= items; ++i)
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {{"n", i}});
+    backend->commits = 0;
+
+    sync();
+
+    EXPECT_EQ(backend->commits, 3) << "100, 100 and the last 28";
+    EXPECT_EQ(run().batchWrites, 10) << "the chunks of 25";
+    EXPECT_EQ(run().uploadsSucceeded, items);
+    EXPECT_EQ(queue.count().value(), 0);
+}
+
+TEST_F(SyncManagerTest, APauseSendsWhatTheBatchHoldsSoFar) {
+    startManager();
+    for (int i = 1; i <= 60; ++i)
+        enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {{"n", i}});
+    backend->commits = 0;
+    const auto subscription = manager->statusStream().listen([this](const HybridSyncStatus& status) {
+        if (status.currentPhase == QStringLiteral("upload") && status.pendingCount == 25) manager->pause();
+    });
+
+    sync();
+
+    EXPECT_EQ(backend->commits, 1) << "the first 35 items in one commit";
+    EXPECT_EQ(run().uploadsSucceeded, 35);
+    EXPECT_TRUE(cloudDocument(QStringLiteral("students/st35")));
+    EXPECT_FALSE(cloudDocument(QStringLiteral("students/st36")));
+    EXPECT_EQ(queue.count().value(), 25);
 }
 
 TEST_F(SyncManagerTest, ASecondChangeOfAnEntityInAChunkIsSettledAgainstTheFirst) {
