@@ -1,8 +1,10 @@
 // A backup of a store of 100,000 students, beside the two plain forms of the same work: the rows encoded
 // as one JSON file, and the same JSON put straight into a Deflate ZIP archive with libzip.
 // `longestTurnMs` is the longest pass of the event loop during a backup (on a shared, loaded machine):
-// 5437 ms while the archive was encoded and compressed on the event loop, 999 ms with that work on a
-// worker; what remains is the read of the whole student table within one turn.
+// 5437 ms while the archive was encoded and compressed on the event loop, 999 ms (1018 ms at load 15)
+// with that work on a worker while the student table was still copied out of the store within one turn,
+// 379 ms at load 16 with a snapshot of each table taken in its turn and its rows read on the worker. A
+// backup took about 14.9 s, then 14.6 s.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/store/local_database.h"
