@@ -1,8 +1,13 @@
 // A backup of a store of 100,000 students, beside the two plain forms of the same work: the rows encoded
 // as one JSON file, and the same JSON put straight into a Deflate ZIP archive with libzip.
 // `longestTurnMs` is the longest pass of the event loop during a backup (on a shared, loaded machine):
-// 5437 ms while the archive was encoded and compressed on the event loop, 999 ms with that work on a
-// worker; what remains is the read of the whole student table within one turn.
+// 5437 ms while the archive was encoded and compressed on the event loop, 999 ms (1018 ms at load 15)
+// with that work on a worker while the student table was still copied out of the store within one turn,
+// 364 to 1014 ms at load 16 with a snapshot of each table taken in its turn and its rows read on the
+// worker. The table steps then take under 35 ms; the long passes are the steps that write a file
+// synchronously, with its sync to a disk shared with other builds: the first step, which stores the
+// checkpoint through the preferences file (`longestTurnFrom` 0), and the write of the archive (from
+// 0.85), 200 to 250 ms. A backup took about 14.9 s, then 14.6 s.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/store/local_database.h"
@@ -139,13 +144,19 @@ void Backup(benchmark::State& state) {
     qint64 archiveBytes = 0;
     // The longest single pass of the event loop while a backup runs: what a window would wait for.
     qint64 longestTurnNs = 0;
+    // The progress reported before that pass: which step it ran.
+    double longestTurnFrom = 0;
     for (auto _ : state) {
-        auto run = desk.service.createBackup();
+        double reached = 0;
+        auto run = desk.service.createBackup({}, [&reached](const DesktopProgress& step) { reached = step.value; });
         QElapsedTimer turn;
         while (!run.isFinished()) {
+            const double before = reached;
             turn.start();
             QCoreApplication::processEvents();
-            longestTurnNs = std::max(longestTurnNs, turn.nsecsElapsed());
+            if (turn.nsecsElapsed() <= longestTurnNs) continue;
+            longestTurnNs = turn.nsecsElapsed();
+            longestTurnFrom = before;
         }
         if (!run.result().isSuccess) state.SkipWithError(run.result().message.toStdString().c_str());
         state.PauseTiming();
@@ -158,6 +169,7 @@ void Backup(benchmark::State& state) {
     }
     state.counters["archiveMB"] = static_cast<double>(archiveBytes) / 1e6;
     state.counters["longestTurnMs"] = static_cast<double>(longestTurnNs) / 1e6;
+    state.counters["longestTurnFrom"] = longestTurnFrom;
 }
 
 void PlainJsonDump(benchmark::State& state) {

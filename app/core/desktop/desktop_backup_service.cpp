@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -55,19 +56,21 @@ QByteArray utf8Json(const Json& value, int indent = -1) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Every live row of the table, newest `updatedAt` first. One query stops at its limit, so the table is
-// read page by page, all in this turn so that no write can fall between two pages.
-Json everyLiveRow(const LocalDatabase& database, LocalEntityType table) {
-    Json rows = Json::array();
-    LocalQuery page;
-    for (;;) {
-        std::vector<Json> next = database.query(table, page);
-        const bool last = next.size() < static_cast<std::size_t>(page.limit);
-        for (Json& row : next)
-            rows.push_back(std::move(row));
-        if (last) return rows;
-        page.offset += page.limit;
+// Every live row of the table as it was taken, newest `updatedAt` first (the store's order for a query
+// of all rows), as one compact JSON array.
+QByteArray liveRowsJson(const LocalTableSnapshot& table) {
+    LocalQuery every;
+    every.limit = std::numeric_limits<int>::max();
+    QByteArray text("[");
+    bool first = true;
+    for (const LocalRow* row : table.query(every)) {
+        if (!first) text.append(',');
+        first = false;
+        const std::string encoded = row->value.dump();
+        text.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
     }
+    text.append(']');
+    return text;
 }
 
 QString backupFileName(const QDateTime& createdAt, const QString& runId) {
@@ -76,11 +79,11 @@ QString backupFileName(const QDateTime& createdAt, const QString& runId) {
         .arg(isoDateTimeText(createdAt).replace(QLatin1Char(':'), QLatin1Char('-')), runId);
 }
 
-// What the archive is made of, taken on the event loop and handed over whole: the rows of each table
+// What the archive is made of, taken on the event loop and handed over whole: a snapshot of each table
 // and the small entries, already encoded. Encoding the rows and compressing need nothing the loop changes.
 struct ArchiveContent {
-    std::vector<std::pair<QString, Json>> tables; // "database/<table>.json" and its rows, in table order
-    std::optional<std::size_t> schoolProfileTable; // the table whose rows are also "school/profile.json"
+    std::vector<std::pair<QString, LocalTableSnapshot>> tables; // "database/<table>.json" and its rows, in table order
+    std::optional<std::size_t> schoolProfileTable;              // the table whose rows are also "school/profile.json"
     QByteArray settings;
     QByteArray media;
     Json manifest; // without its "integrity"
@@ -106,7 +109,7 @@ FailureOr<CompressedArchive> compressArchive(const ArchiveContent& content) {
         };
         QByteArray schoolProfile;
         for (std::size_t i = 0; i < content.tables.size(); ++i) {
-            QByteArray rows = utf8Json(content.tables[i].second);
+            QByteArray rows = liveRowsJson(content.tables[i].second);
             if (content.schoolProfileTable == i) schoolProfile = rows;
             add(content.tables[i].first, std::move(rows));
         }
@@ -192,8 +195,9 @@ private:
         const LocalEntityType table = tables[tablesDone_];
         const QString name = localEntityTypeName(table);
         if (table == LocalEntityType::schoolProfile) content_.schoolProfileTable = content_.tables.size();
-        content_.tables.emplace_back(QStringLiteral("database/%1.json").arg(name),
-                                     everyLiveRow(services_.database, table));
+        // The whole table as it stands in this turn, so that no write falls between parts of it; the
+        // snapshot copies no row, and its rows are read and encoded on the worker.
+        content_.tables.emplace_back(QStringLiteral("database/%1.json").arg(name), services_.database.snapshot(table));
         collections_.push_back(toStd(name));
 
         ++tablesDone_;

@@ -35,6 +35,7 @@ public:
     std::vector<Json> query(LocalEntityType table, const LocalQuery& query) const {
         return backend_->query(table, query);
     }
+    LocalTableSnapshot snapshot(LocalEntityType table) const { return backend_->snapshot(table); }
     void markClean(LocalEntityType table, const QString& id) { backend_->markClean(table, id); }
     void softDelete(LocalEntityType table, const QString& id) { backend_->softDelete(table, id); }
     void hardDelete(LocalEntityType table, const QString& id) { backend_->hardDelete(table, id); }

@@ -8,7 +8,6 @@
 #include <QtCore/QCoreApplication>
 
 #include <algorithm>
-#include <deque>
 
 namespace morvik {
 
@@ -32,13 +31,6 @@ FailureOr<std::string> writtenId(const Json& row) {
     if (it->get_ref<const std::string&>().empty()) return GenericFailure(missingId);
     return it->get<std::string>();
 }
-
-// A match of a query, with the text its order is decided by.
-struct Match {
-    const LocalRow* row;
-    std::uint32_t position;
-    std::string_view updatedAt;
-};
 
 } // namespace
 
@@ -138,13 +130,13 @@ std::vector<Json> LocalDatabaseBase::getAll(LocalEntityType table, const std::op
 std::vector<Json> LocalDatabaseBase::query(LocalEntityType table, const LocalQuery& query) const {
     if (query.limit <= 0) return {};
     const LocalTable& rows = tableOf(table);
-    const LocalQueryMatcher matcher(query);
+    LocalQueryResults results(query);
 
     // The smallest index entry that every match must be in narrows the scan, when it is small enough
     // to be worth it.
     std::optional<std::pair<std::size_t, std::string>> narrowest;
     std::size_t narrowestCount = rows.size() / 4;
-    for (const auto& [field, text] : matcher.indexableConditions()) {
+    for (const auto& [field, text] : results.matcher().indexableConditions()) {
         const auto position = LocalTable::indexedFieldPosition(field);
         if (!position) continue;
         std::string lowered = lowerCaseText(text);
@@ -156,40 +148,22 @@ std::vector<Json> LocalDatabaseBase::query(LocalEntityType table, const LocalQue
         }
     }
 
-    std::vector<Match> matches;
-    std::deque<std::string> otherTexts;
-    const auto consider = [&](const LocalRow& row, std::uint32_t position) {
-        if (!matcher.matches(row.value)) return;
-        const auto updatedAt = row.value.find("updatedAt");
-        std::string_view text;
-        if (updatedAt != row.value.end() && updatedAt->is_string())
-            text = updatedAt->get_ref<const std::string&>();
-        else if (updatedAt != row.value.end())
-            text = otherTexts.emplace_back(rowValueText(*updatedAt));
-        matches.push_back(Match{&row, position, text});
-    };
+    const auto consider = [&results](const LocalRow& row, std::uint32_t position) { results.consider(row, position); };
     if (narrowest)
         rows.forEachIndexed(narrowest->first, narrowest->second, consider);
     else
         rows.forEach(consider);
 
-    // Newest first; equal times keep the stored order so that results are repeatable.
-    const auto newerFirst = [](const Match& a, const Match& b) {
-        return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : a.position < b.position;
-    };
-    const auto skipped = static_cast<std::size_t>(std::max(query.offset, 0));
-    if (skipped >= matches.size()) return {};
-    const auto first = matches.begin() + static_cast<std::ptrdiff_t>(skipped);
-    const auto count = std::min(matches.size() - skipped, static_cast<std::size_t>(query.limit));
-    // The skipped matches are only set apart, not sorted, so a later page costs about as much as the first.
-    if (skipped > 0) std::nth_element(matches.begin(), first, matches.end(), newerFirst);
-    std::partial_sort(first, first + static_cast<std::ptrdiff_t>(count), matches.end(), newerFirst);
-
+    const std::vector<const LocalRow*> page = results.page();
     std::vector<Json> result;
-    result.reserve(count);
-    for (auto it = first; it != first + static_cast<std::ptrdiff_t>(count); ++it)
-        result.push_back(it->row->value);
+    result.reserve(page.size());
+    for (const LocalRow* row : page)
+        result.push_back(row->value);
     return result;
+}
+
+LocalTableSnapshot LocalDatabaseBase::snapshot(LocalEntityType table) const {
+    return tableOf(table).snapshot();
 }
 
 void LocalDatabaseBase::changeRow(LocalEntityType table, const QString& id, const std::function<void(Json&)>& change) {

@@ -56,7 +56,8 @@ private:
 // the table is rewritten again with the next change (or flush). While a `LocalRewriteHold` lives the
 // rewrites are joined over the held interval instead of one turn.
 //
-// Rows handed out are copies, rows taken in are copied.
+// Rows handed out are copies, rows taken in are copied; a snapshot shares the rows, which the store
+// replaces on a change rather than changing them.
 class LocalDatabaseBase : public QObject {
     Q_OBJECT
 
@@ -84,6 +85,9 @@ public:
     // The rows that match, newest `updatedAt` text first, after the first `offset` of them, at most
     // `limit` of them. Soft-deleted rows never match.
     std::vector<Json> query(LocalEntityType table, const LocalQuery& query) const;
+    // The table's rows as they stand, taken without copying a row: later changes leave the snapshot as
+    // it is, and it may be read on another thread (see LocalTableSnapshot).
+    LocalTableSnapshot snapshot(LocalEntityType table) const;
 
     // `dirty` false and `syncStatus` "synced" when the row exists.
     void markClean(LocalEntityType table, const QString& id);

@@ -2,6 +2,8 @@
 
 #include "app/core/offline/store/row_text.h"
 
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
@@ -73,6 +75,41 @@ std::vector<std::pair<std::string, std::string>> LocalQueryMatcher::indexableCon
     for (const auto& [field, value] : filters_.items())
         if (value.is_string()) conditions.emplace_back(field, value.get<std::string>());
     return conditions;
+}
+
+LocalQueryResults::LocalQueryResults(const LocalQuery& query)
+    : matcher_(query), offset_(std::max(query.offset, 0)), limit_(query.limit) {}
+
+void LocalQueryResults::consider(const LocalRow& row, std::uint32_t position) {
+    if (!matcher_.matches(row.value)) return;
+    const auto updatedAt = row.value.find("updatedAt");
+    std::string_view text;
+    if (updatedAt != row.value.end() && updatedAt->is_string())
+        text = updatedAt->get_ref<const std::string&>();
+    else if (updatedAt != row.value.end())
+        text = otherTexts_.emplace_back(rowValueText(*updatedAt));
+    matches_.push_back(Match{&row, position, text});
+}
+
+std::vector<const LocalRow*> LocalQueryResults::page() {
+    if (limit_ <= 0) return {};
+    const auto newerFirst = [](const Match& a, const Match& b) {
+        return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : a.position < b.position;
+    };
+    const auto skipped = static_cast<std::size_t>(offset_);
+    if (skipped >= matches_.size()) return {};
+    const auto first = matches_.begin() + static_cast<std::ptrdiff_t>(skipped);
+    const auto count = std::min(matches_.size() - skipped, static_cast<std::size_t>(limit_));
+    const auto last = first + static_cast<std::ptrdiff_t>(count);
+    // The skipped matches are only set apart, not sorted, so a later page costs about as much as the first.
+    if (skipped > 0) std::nth_element(matches_.begin(), first, matches_.end(), newerFirst);
+    std::partial_sort(first, last, matches_.end(), newerFirst);
+
+    std::vector<const LocalRow*> rows;
+    rows.reserve(count);
+    for (auto it = first; it != last; ++it)
+        rows.push_back(it->row);
+    return rows;
 }
 
 } // namespace morvik

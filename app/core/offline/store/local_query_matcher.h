@@ -1,10 +1,14 @@
 #pragma once
 
 #include "app/core/offline/store/local_query.h"
+#include "app/core/offline/store/local_table.h"
 #include "app/core/utils/json.h"
 
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvik {
@@ -30,6 +34,35 @@ private:
     Json filters_;
     std::string loweredSearch_;
     std::vector<std::string> searchFields_;
+};
+
+// The rows a query matches, gathered one by one, and its page of them in the store's order: newest
+// `updatedAt` text first (a value that is not text compares by its value text), equal times in stored
+// order so that results are repeatable.
+class LocalQueryResults {
+public:
+    explicit LocalQueryResults(const LocalQuery& query);
+
+    const LocalQueryMatcher& matcher() const { return matcher_; }
+    // Keeps the row when the query matches it; `position` is its place in stored order.
+    void consider(const LocalRow& row, std::uint32_t position);
+    // The matches after the query's offset, at most its limit of them, in order; the rows considered
+    // must still live.
+    std::vector<const LocalRow*> page();
+
+private:
+    struct Match {
+        const LocalRow* row;
+        std::uint32_t position;
+        std::string_view updatedAt;
+    };
+
+    LocalQueryMatcher matcher_;
+    int offset_;
+    int limit_;
+    std::vector<Match> matches_;
+    // The texts of `updatedAt` values that are not text.
+    std::deque<std::string> otherTexts_;
 };
 
 // Whether a row's field value equals a filter value: the same JSON type (numbers compare by value),

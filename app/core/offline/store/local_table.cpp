@@ -1,5 +1,6 @@
 #include "app/core/offline/store/local_table.h"
 
+#include "app/core/offline/store/local_query_matcher.h"
 #include "app/core/offline/store/row_text.h"
 
 #include <algorithm>
@@ -22,37 +23,39 @@ std::optional<std::size_t> LocalTable::indexedFieldPosition(const std::string& f
 
 const LocalRow* LocalTable::find(const std::string& id) const {
     const auto it = slotById_.find(id);
-    return it == slotById_.end() ? nullptr : &*slots_[it->second];
+    return it == slotById_.end() ? nullptr : slots_.at(static_cast<qsizetype>(it->second)).get();
 }
 
 void LocalTable::store(LocalRow row, bool indexed) {
     const auto it = slotById_.find(row.id);
     if (it != slotById_.end()) {
         const auto position = static_cast<std::uint32_t>(it->second);
-        auto& stored = *slots_[position];
+        const LocalRow& stored = *slots_.at(position);
         if (indexed) removeFromIndex(stored, position);
         encodedBytes_ += row.encodedText().size();
         encodedBytes_ -= stored.encodedText().size();
-        stored = std::move(row);
-        if (indexed) addToIndex(stored, position);
+        // Replaced, not changed: a snapshot may still hold the stored row.
+        slots_[position] = std::make_shared<const LocalRow>(std::move(row));
+        if (indexed) addToIndex(*slots_.at(position), position);
         return;
     }
     const auto position = static_cast<std::uint32_t>(slots_.size());
     encodedBytes_ += row.encodedText().size();
     slotById_.emplace(row.id, position);
-    slots_.emplace_back(std::move(row));
+    slots_.append(std::make_shared<const LocalRow>(std::move(row)));
     for (auto& links : links_)
         links.emplace_back();
-    if (indexed) addToIndex(*slots_.back(), position);
+    if (indexed) addToIndex(*slots_.at(position), position);
 }
 
 bool LocalTable::remove(const std::string& id) {
     const auto it = slotById_.find(id);
     if (it == slotById_.end()) return false;
-    auto& slot = slots_[it->second];
-    removeFromIndex(*slot, static_cast<std::uint32_t>(it->second));
-    encodedBytes_ -= slot->encodedText().size();
-    slot.reset();
+    const auto position = static_cast<std::uint32_t>(it->second);
+    const LocalRow& stored = *slots_.at(position);
+    removeFromIndex(stored, position);
+    encodedBytes_ -= stored.encodedText().size();
+    slots_[position] = nullptr;
     slotById_.erase(it);
     ++holes_;
     compactWhenSparse();
@@ -63,13 +66,27 @@ void LocalTable::rebuildIndex() {
     for (auto& field : index_)
         field.clear();
     for (auto& links : links_)
-        links.assign(slots_.size(), Link{});
+        links.assign(static_cast<std::size_t>(slots_.size()), Link{});
     forEach([this](const LocalRow& row, std::uint32_t position) { addToIndex(row, position); });
 }
 
 std::size_t LocalTable::indexedCount(std::size_t field, const std::string& loweredText) const {
     const auto entry = index_[field].find(loweredText);
     return entry == index_[field].end() ? 0 : entry->second.count;
+}
+
+LocalTableSnapshot LocalTable::snapshot() const {
+    LocalTableSnapshot taken;
+    taken.slots_ = slots_;
+    taken.size_ = size();
+    taken.loadedContent_ = loadedContent_;
+    return taken;
+}
+
+std::vector<const LocalRow*> LocalTableSnapshot::query(const LocalQuery& query) const {
+    LocalQueryResults results(query);
+    forEach([&results](const LocalRow& row, std::uint32_t position) { results.consider(row, position); });
+    return results.page();
 }
 
 QByteArray LocalTable::encode() const {
@@ -153,13 +170,13 @@ void LocalTable::removeFromIndex(const LocalRow& row, std::uint32_t position) {
 // Removed rows leave holes so that positions stay put; once most slots are holes they are squeezed
 // out and the index is built again over the new positions.
 void LocalTable::compactWhenSparse() {
-    if (holes_ < 1024 || holes_ * 2 < slots_.size()) return;
-    std::vector<std::optional<LocalRow>> live;
-    live.reserve(slotById_.size());
-    for (auto& slot : slots_)
+    if (holes_ < 1024 || holes_ * 2 < static_cast<std::size_t>(slots_.size())) return;
+    LocalRowSlots live;
+    live.reserve(static_cast<qsizetype>(slotById_.size()));
+    for (const auto& slot : std::as_const(slots_))
         if (slot) {
-            slotById_[slot->id] = live.size();
-            live.push_back(std::move(slot));
+            slotById_[slot->id] = static_cast<std::size_t>(live.size());
+            live.append(slot);
         }
     slots_ = std::move(live);
     holes_ = 0;

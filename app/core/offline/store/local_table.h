@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/core/offline/store/local_query.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 
 #include <array>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace morvik {
@@ -25,6 +28,41 @@ struct LocalRow {
     std::string_view loadedText;
 
     std::string_view encodedText() const { return encoded.empty() ? loadedText : std::string_view(encoded); }
+};
+
+// The rows of a table in their slots: null where a row was removed. A stored row is never changed in
+// place, only replaced, so that the slots can be shared.
+using LocalRowSlots = QList<std::shared_ptr<const LocalRow>>;
+
+// Calls `visit(const LocalRow&, std::uint32_t position)` for every row in stored order (a smaller
+// position is stored earlier).
+template <class Visit> void forEachLocalRow(const LocalRowSlots& slots, Visit&& visit) {
+    for (qsizetype i = 0; i < slots.size(); ++i)
+        if (const auto& slot = slots.at(i)) visit(*slot, static_cast<std::uint32_t>(i));
+}
+
+// The rows of one table as they stood when it was taken. Taking or copying one copies no row: it shares
+// the table's slots (Qt's implicit sharing), and the table's next change copies its own list of
+// references to the rows (never the rows), replacing a changed row rather than changing it. Nothing in a
+// snapshot changes, so another thread may read it while the table goes on changing.
+class LocalTableSnapshot {
+public:
+    LocalTableSnapshot() = default;
+
+    std::size_t size() const { return size_; }
+    template <class Visit> void forEach(Visit&& visit) const { forEachLocalRow(slots_, std::forward<Visit>(visit)); }
+
+    // What the store's query gives for `query` over these rows (the same matches, order and page), as the
+    // rows themselves; they live as long as the snapshot.
+    std::vector<const LocalRow*> query(const LocalQuery& query) const;
+
+private:
+    friend class LocalTable;
+
+    LocalRowSlots slots_;
+    std::size_t size_ = 0;
+    // The file content the texts of loaded rows are views into.
+    std::vector<std::shared_ptr<const void>> loadedContent_;
 };
 
 // The rows of one table: a hash map by id over the rows in the order they were first stored, and the
@@ -57,17 +95,17 @@ public:
         const auto entry = index_[field].find(loweredText);
         if (entry == index_[field].end()) return;
         for (auto at = entry->second.head; at != none; at = links_[field][at].next)
-            visit(*slots_[at], at);
+            visit(*slots_.at(at), at);
     }
 
     std::size_t size() const { return slotById_.size(); }
 
     // Calls `visit(const LocalRow&, std::uint32_t position)` for every row in stored order (a smaller
     // position is stored earlier).
-    template <class Visit> void forEach(Visit&& visit) const {
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i]) visit(*slots_[i], static_cast<std::uint32_t>(i));
-    }
+    template <class Visit> void forEach(Visit&& visit) const { forEachLocalRow(slots_, std::forward<Visit>(visit)); }
+
+    // The rows as they stand, for reading while the table changes (see LocalTableSnapshot).
+    LocalTableSnapshot snapshot() const;
 
     // The whole table as one compact JSON object, rows in stored order.
     QByteArray encode() const;
@@ -91,7 +129,7 @@ private:
     void removeFromIndex(const LocalRow& row, std::uint32_t position);
     void compactWhenSparse();
 
-    std::vector<std::optional<LocalRow>> slots_;
+    LocalRowSlots slots_;
     std::unordered_map<std::string, std::size_t> slotById_;
     std::size_t holes_ = 0;
     std::size_t encodedBytes_ = 0;

@@ -36,10 +36,10 @@ namespace {
 using testing::ConsoleCapture;
 using testing::DesktopStorage;
 using testing::drainEvents;
-using testing::waitForEventsUntil;
 using testing::readZipArchive;
 using testing::ReadZipEntry;
 using testing::TemporaryFolder;
+using testing::waitForEventsUntil;
 
 const QDateTime createdAt(QDate(2025, 1, 31), QTime(14, 5, 9, 123));
 const char* const createdAtText = "2025-01-31T14:05:09.123";
@@ -263,6 +263,34 @@ TEST_F(BackupServiceTest, AStudentTableBeyondOneQueryPageIsBackedUpWhole) {
         const std::string expectedId = "st-" + QString::number(rowCount - 1 - i).rightJustified(6, '0').toStdString();
         ASSERT_EQ(students[static_cast<std::size_t>(i)]["id"], expectedId) << "position " << i;
     }
+}
+
+// The student table is taken in the run's first table step; what is written after that, while the rest
+// runs and the archive is encoded, is not in it.
+TEST_F(BackupServiceTest, WritesAfterATableIsTakenStayOutOfItsEntry) {
+    const auto student = [](const char* id, const char* name, const char* updatedAt) {
+        return Json{{"id", id}, {"name", name}, {"updatedAt", updatedAt}};
+    };
+    ASSERT_TRUE(database.putAll(LocalEntityType::student, {student("s1", "Aarav", "2025-01-02T10:00:00.000"),
+                                                           student("s2", "Diya", "2025-01-05T10:00:00.000"),
+                                                           student("s3", "Kabir", "2025-01-03T10:00:00.000")}));
+    const Json taken = Json(database.getAll(LocalEntityType::student));
+    bool written = false;
+    auto run = service.createBackup({}, [&](const DesktopProgress& step) {
+        if (written || step.value <= 0.1) return; // the first table step reports just above 0.1
+        written = true;
+        EXPECT_TRUE(database.put(LocalEntityType::student, student("s1", "Changed", "2025-02-01T00:00:00.000")));
+        EXPECT_TRUE(database.put(LocalEntityType::student, student("s4", "Added", "2025-02-02T00:00:00.000")));
+        database.softDelete(LocalEntityType::student, "s2");
+        database.hardDelete(LocalEntityType::student, "s3");
+    });
+    ASSERT_TRUE(waitForEventsUntil([&run] { return run.isFinished(); }));
+    ASSERT_EQ(run.result(), BackupResult::success());
+    ASSERT_TRUE(written);
+
+    const auto entries = latestArchive();
+    EXPECT_EQ(parsed(entry(entries, "database/student.json").bytes), taken);
+    EXPECT_EQ(database.getAll(LocalEntityType::student).size(), 2u) << "the store has the writes";
 }
 
 TEST_F(BackupServiceTest, ReportsEachStepAndRecordsTheOutcome) {

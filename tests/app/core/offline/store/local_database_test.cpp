@@ -147,6 +147,39 @@ TEST_F(LocalDatabaseTest, OrderOfFirstStorageSurvivesUpdatesAndRemovals) {
                                              "2999", "0"}));
 }
 
+std::vector<Json> valuesOf(const std::vector<const LocalRow*>& rows) {
+    std::vector<Json> values;
+    for (const LocalRow* row : rows)
+        values.push_back(row->value);
+    return values;
+}
+
+TEST_F(LocalDatabaseTest, ASnapshotKeepsTheTableAsItWasTakenWhileTheTableChanges) {
+    std::vector<Json> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back(Json{{"id", std::to_string(i)}, {"name", "n" + std::to_string(i)}, {"updatedAt", "same"}});
+    ASSERT_TRUE(db.putAll(LocalEntityType::attendance, rows));
+    const std::vector<Json> before = db.getAll(LocalEntityType::attendance);
+    const LocalTableSnapshot taken = db.snapshot(LocalEntityType::attendance);
+    const LocalTableSnapshot copy = taken;
+
+    // Every kind of change, and enough removals to squeeze the table's slots.
+    ASSERT_TRUE(db.put(LocalEntityType::attendance, {{"id", "2995"}, {"name", "changed"}}));
+    ASSERT_TRUE(db.put(LocalEntityType::attendance, {{"id", "new"}, {"updatedAt", "same"}}));
+    db.softDelete(LocalEntityType::attendance, "2996");
+    db.markClean(LocalEntityType::attendance, "2997");
+    for (int i = 0; i < 2990; ++i)
+        db.hardDelete(LocalEntityType::attendance, QString::number(i));
+
+    EXPECT_EQ(taken.size(), 3000u);
+    EXPECT_EQ(valuesOf(taken.query(LocalQuery{})), before);
+    EXPECT_EQ(valuesOf(copy.query(LocalQuery{})), before);
+    const LocalTableSnapshot now = db.snapshot(LocalEntityType::attendance);
+    EXPECT_EQ(now.size(), 11u);
+    EXPECT_EQ(valuesOf(now.query(LocalQuery{})), db.getAll(LocalEntityType::attendance));
+    EXPECT_EQ(db.getById(LocalEntityType::attendance, "2995").value()["name"], "changed");
+}
+
 // ---- query rules --------------------------------------------------------------------------------
 
 struct QueryCase {
@@ -207,6 +240,12 @@ TEST_P(LocalQueryRules, ReturnsTheMatchingRowsNewestFirst) {
     for (const auto& found : db.query(LocalEntityType::student, c.query))
         ids.push_back(found["id"]);
     EXPECT_EQ(ids, c.expectedIds);
+
+    const LocalTableSnapshot snapshot = db.snapshot(LocalEntityType::student);
+    std::vector<std::string> snapshotIds;
+    for (const LocalRow* found : snapshot.query(c.query))
+        snapshotIds.push_back(found->value["id"]);
+    EXPECT_EQ(snapshotIds, c.expectedIds) << "the same query over a snapshot";
 }
 
 INSTANTIATE_TEST_SUITE_P(
