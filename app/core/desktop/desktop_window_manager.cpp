@@ -37,7 +37,7 @@ constexpr double snapMaximumWidth = 1056;
 constexpr double snapLeftBelow = 100;
 
 template <class T> FailureOr<T> outcome(const PlatformResult<T>& result) {
-    if (!result) return GenericFailure(result.error().message());
+    if (!result) return failureOf(result.error(), Failure::Kind::generic);
     return result.value();
 }
 
@@ -45,7 +45,7 @@ template <class T> FailureOr<T> outcome(const PlatformResult<T>& result) {
 using PluginStep = std::function<PlatformResult<void>()>;
 FailureOr<void> inOrder(std::initializer_list<PluginStep> steps) {
     for (const PluginStep& step : steps)
-        if (auto done = step(); !done) return GenericFailure(done.error().message());
+        if (auto done = step(); !done) return failureOf(done.error(), Failure::Kind::generic);
     return {};
 }
 

@@ -18,7 +18,7 @@ TenantMembershipRepositoryImpl::TenantMembershipRepositoryImpl(std::shared_ptr<D
 FailureOr<SignInProfile> TenantMembershipRepositoryImpl::signInProfile(const QString& uid) {
     if (!documents_) return ServerFailure(QStringLiteral("no document database"));
     const PlatformResult<DocumentSnapshot> profile = documents_->collection(QStringLiteral("users")).doc(uid).get();
-    if (!profile) return ServerFailure(profile.error().message());
+    if (!profile) return failureOf(profile.error());
     SignInProfile facts{.schoolId = textField(*profile, QStringLiteral("schoolId")),
                         .schoolCode = textField(*profile, QStringLiteral("schoolCode")),
                         .tenantId = textField(*profile, QStringLiteral("tenantId")),

@@ -17,7 +17,7 @@ std::optional<bool> flagOf(const DocumentSnapshot& document, const QString& fiel
 }
 
 FailureOr<int> unreadCount(const PlatformResult<QuerySnapshot>& snapshot) {
-    if (!snapshot) return ServerFailure(snapshot.error().message());
+    if (!snapshot) return failureOf(snapshot.error());
     int unread = 0;
     for (const DocumentSnapshot& document : *snapshot) {
         const std::optional<bool> read = flagOf(document, QStringLiteral("isRead"));

@@ -19,10 +19,6 @@ constexpr qint64 usageWatchLimit = 200;
 constexpr qint64 usageSummaryLimit = 500;
 constexpr qint64 sslPlaceholderLifetimeSeconds = 7'776'000; // 90 days
 
-Failure failureOf(const PlatformError& error) {
-    return ServerFailure(error.message());
-}
-
 FailureOr<void> written(const PlatformResult<void>& result) {
     if (!result) return failureOf(result.error());
     return {};

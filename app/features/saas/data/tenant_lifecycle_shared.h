@@ -17,10 +17,6 @@ inline const QString usersCollection = QStringLiteral("users");
 inline const QString bootstrapCollection = QStringLiteral("saas_tenant_bootstrap");
 inline const QString schoolIdField = QStringLiteral("schoolId");
 
-inline Failure failureOf(const PlatformError& error) {
-    return ServerFailure(error.message());
-}
-
 inline FailureOr<void> done(const PlatformResult<void>& result) {
     if (!result) return failureOf(result.error());
     return {};

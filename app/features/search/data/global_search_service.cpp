@@ -54,7 +54,7 @@ ListenerRegistration GlobalSearchService::watchStudents(const std::optional<AppU
         .limit(resultLimit)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
             if (!snapshot)
-                listener(ServerFailure(snapshot.error().message()));
+                listener(failureOf(snapshot.error()));
             else
                 listener(hitsOf(*snapshot));
         });
