@@ -1,5 +1,7 @@
 #include "app/features/saas/domain/saas_records.h"
 
+#include "morvik/platform/collection_names.h"
+
 #include "app/features/saas/domain/strict_document_reader.h"
 
 #include <QtCore/QStringList>
@@ -249,7 +251,7 @@ DocumentMap SaasBranding::toFirestore() const {
 }
 
 SaasUsageEvent SaasUsageEvent::fromDocument(const DocumentMap& data) {
-    const StrictDocumentReader read(data, QStringLiteral("saas_usage_events"));
+    const StrictDocumentReader read(data, collections::saasUsageEvents);
     SaasUsageEvent event;
     event.tenantId = read.text("tenantId");
     event.schoolId = read.text("schoolId");
