@@ -2,6 +2,7 @@
 
 #include "morvik/platform/collection_names.h"
 
+#include "app/core/session/require_permission.h"
 #include "app/core/utils/clock.h"
 #include "app/features/saas/domain/strict_document_reader.h"
 
@@ -61,8 +62,13 @@ void addTo(Json& sums, const QString& key, double value) {
 } // namespace
 
 SaasRepository::SaasRepository(std::shared_ptr<DocumentDatabase> documents, std::shared_ptr<const Clock> clock,
-                               std::function<QString()> newUuid)
-    : documents_(std::move(documents)), clock_(std::move(clock)), newUuid_(std::move(newUuid)) {}
+                               std::function<QString()> newUuid, std::function<std::optional<AppUser>()> currentUser)
+    : documents_(std::move(documents)), clock_(std::move(clock)), newUuid_(std::move(newUuid)),
+      currentUser_(std::move(currentUser)) {}
+
+FailureOr<void> SaasRepository::mayWrite() const {
+    return requirePermission(currentUser_ ? currentUser_() : std::nullopt, AppPermission::platformManage);
+}
 
 ListenerRegistration SaasRepository::watchTenants(SaasListener<std::vector<SaasTenant>> listener) const {
     return documents_->collection(collections::saasTenants)
@@ -120,6 +126,7 @@ ListenerRegistration SaasRepository::watchBranches(SaasListener<std::vector<Saas
 }
 
 FailureOr<QString> SaasRepository::saveBranch(const SaasBranch& branch) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     const auto collection = documents_->collection(collections::saasBranches);
     const bool isNew = branch.id.isEmpty();
     const DocumentReference document = isNew ? collection.doc() : collection.doc(branch.id);
@@ -130,6 +137,7 @@ FailureOr<QString> SaasRepository::saveBranch(const SaasBranch& branch) const {
 }
 
 FailureOr<void> SaasRepository::setBranchActive(const QString& branchId, bool active) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     return written(documents_->collection(collections::saasBranches)
                        .doc(branchId)
                        .update({{"active", active}, {"updatedAt", FieldValue::serverTimestamp()}}));
@@ -143,6 +151,7 @@ ListenerRegistration SaasRepository::watchDomains(SaasListener<std::vector<SaasD
 }
 
 FailureOr<QString> SaasRepository::addDomain(const SaasDomain& domain) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     const auto collection = documents_->collection(collections::saasDomains);
     const bool isNew = domain.id.isEmpty();
     const DocumentReference document = isNew ? collection.doc() : collection.doc(domain.id);
@@ -159,6 +168,7 @@ FailureOr<QString> SaasRepository::addDomain(const SaasDomain& domain) const {
 }
 
 FailureOr<void> SaasRepository::updateDomain(const QString& domainId, DocumentMap fields) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     fields.set("updatedAt", FieldValue::serverTimestamp());
     return written(documents_->collection(collections::saasDomains).doc(domainId).update(fields));
 }
@@ -197,12 +207,14 @@ ListenerRegistration SaasRepository::watchBranding(const QString& tenantId,
 }
 
 FailureOr<void> SaasRepository::saveBranding(const SaasBranding& branding) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     const QString id = branding.id.isEmpty() ? branding.tenantId : branding.id;
     return written(
         documents_->collection(collections::saasBranding).doc(id).set(branding.toFirestore(), SetOptions::merged()));
 }
 
 FailureOr<void> SaasRepository::recordUsage(const SaasUsageEvent& event) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     auto added = documents_->collection(collections::saasUsageEvents).add(event.toFirestore());
     if (!added) return failureOf(added.error());
     return {};

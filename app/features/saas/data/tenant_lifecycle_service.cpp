@@ -1,6 +1,7 @@
 #include "app/features/saas/data/tenant_lifecycle_service.h"
 
 #include "app/core/session/app_user.h"
+#include "app/core/session/require_permission.h"
 #include "app/features/saas/data/tenant_lifecycle_shared.h"
 #include "app/features/saas/domain/saas_records.h"
 #include "app/features/saas/domain/strict_document_reader.h"
@@ -51,15 +52,16 @@ TenantLifecycleService::TenantLifecycleService(Dependencies dependencies) : depe
 TenantLifecycleService::~TenantLifecycleService() = default;
 
 FailureOr<void> TenantLifecycleService::requireOperator() const {
-    const Failure denied = ServerFailure(QStringLiteral("Permission denied: platformManage"));
     Authentication* authentication = dependencies_.operatorAuthentication;
-    if (!authentication || !authentication->currentUser()) return denied;
+    if (!authentication || !authentication->currentUser())
+        return requirePermission(std::nullopt, AppPermission::platformManage);
     const QString uid = authentication->currentUser()->uid;
     auto profile = dependencies_.documents->collection(collections::users).doc(uid).get();
     if (!profile) return failureOf(profile.error());
     const std::optional<UserRole> role = tryUserRoleFromString(textField(profile->data(), QStringLiteral("role")));
-    if (!role || !AppUser{.uid = uid, .role = *role}.hasPermission(AppPermission::platformManage)) return denied;
-    return {};
+    std::optional<AppUser> operatorUser;
+    if (role) operatorUser = AppUser{.uid = uid, .role = *role};
+    return requirePermission(operatorUser, AppPermission::platformManage);
 }
 
 FailureOr<Json> TenantLifecycleService::verifyIsolation(const QString& schoolIdA, const QString& schoolIdB) const {
