@@ -1,6 +1,6 @@
 #include "app/core/plugins/preferences_store.h"
 
-#include "app/core/errors/platform_failure.h"
+#include "app/core/errors/failure_or.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 
@@ -14,7 +14,10 @@ namespace morvik {
 
 JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath, Writer writer)
     : filePath_(std::move(filePath)), writer_(std::move(writer)) {
-    if (!writer_) writer_ = [](const QString& path, const QByteArray& bytes) { return asFailureOr(writeFileAtomically(path, bytes)); };
+    if (!writer_)
+        writer_ = [](const QString& path, const QByteArray& bytes) {
+            return asFailureOr(writeFileAtomically(path, bytes), Failure::Kind::server, ErrorText::detail);
+        };
     load();
 }
 

@@ -16,11 +16,6 @@ constexpr qint64 usageWatchLimit = 200;
 constexpr qint64 usageSummaryLimit = 500;
 constexpr qint64 sslPlaceholderLifetimeSeconds = 7'776'000; // 90 days
 
-FailureOr<void> written(const PlatformResult<void>& result) {
-    if (!result) return failureOf(result.error());
-    return {};
-}
-
 // Builds every record of a snapshot; one that fails to read fails the whole list.
 template <class Record, class Build>
 FailureOr<std::vector<Record>> recordsOf(const PlatformResult<QuerySnapshot>& snapshot, Build build) {
@@ -138,9 +133,9 @@ FailureOr<QString> SaasRepository::saveBranch(const SaasBranch& branch) const {
 
 FailureOr<void> SaasRepository::setBranchActive(const QString& branchId, bool active) const {
     if (auto allowed = mayWrite(); !allowed) return allowed.failure();
-    return written(documents_->collection(collections::saasBranches)
-                       .doc(branchId)
-                       .update({{"active", active}, {"updatedAt", FieldValue::serverTimestamp()}}));
+    return asFailureOr(documents_->collection(collections::saasBranches)
+                           .doc(branchId)
+                           .update({{"active", active}, {"updatedAt", FieldValue::serverTimestamp()}}));
 }
 
 ListenerRegistration SaasRepository::watchDomains(SaasListener<std::vector<SaasDomain>> listener) const {
@@ -170,7 +165,7 @@ FailureOr<QString> SaasRepository::addDomain(const SaasDomain& domain) const {
 FailureOr<void> SaasRepository::updateDomain(const QString& domainId, DocumentMap fields) const {
     if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     fields.set("updatedAt", FieldValue::serverTimestamp());
-    return written(documents_->collection(collections::saasDomains).doc(domainId).update(fields));
+    return asFailureOr(documents_->collection(collections::saasDomains).doc(domainId).update(fields));
 }
 
 FailureOr<void> SaasRepository::markDomainVerifying(const QString& domainId) const {
@@ -209,7 +204,7 @@ ListenerRegistration SaasRepository::watchBranding(const QString& tenantId,
 FailureOr<void> SaasRepository::saveBranding(const SaasBranding& branding) const {
     if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     const QString id = branding.id.isEmpty() ? branding.tenantId : branding.id;
-    return written(
+    return asFailureOr(
         documents_->collection(collections::saasBranding).doc(id).set(branding.toFirestore(), SetOptions::merged()));
 }
 

@@ -46,9 +46,10 @@ FailureOr<QString> TenantLifecycleService::resetAdminPassword(const QString& ten
 }
 
 FailureOr<void> TenantLifecycleService::markPasswordChanged(const QString& userId) const {
-    return done(dependencies_.documents->collection(collections::users)
-                    .doc(userId)
-                    .set({{"mustChangePassword", false}, {"passwordChangedAt", serverTime()}}, SetOptions::merged()));
+    return asFailureOr(
+        dependencies_.documents->collection(collections::users)
+            .doc(userId)
+            .set({{"mustChangePassword", false}, {"passwordChangedAt", serverTime()}}, SetOptions::merged()));
 }
 
 } // namespace morvik

@@ -13,11 +13,6 @@ namespace morvik::tenant_lifecycle {
 
 inline const QString schoolIdField = QStringLiteral("schoolId");
 
-inline FailureOr<void> done(const PlatformResult<void>& result) {
-    if (!result) return failureOf(result.error());
-    return {};
-}
-
 inline DocumentValue serverTime() {
     return FieldValue::serverTimestamp();
 }

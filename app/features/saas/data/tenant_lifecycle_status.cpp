@@ -45,7 +45,7 @@ FailureOr<void> TenantLifecycleService::changeTenantStatus(const QString& tenant
     batch.update(tenant, tenantFields);
     if (const QString schoolId = textField(stored->data(), schoolIdField); !schoolId.isEmpty())
         batch.update(db.collection(collections::schools).doc(schoolId), schoolFields);
-    return done(batch.commit());
+    return asFailureOr(batch.commit());
 }
 
 } // namespace morvik

@@ -53,6 +53,19 @@ TEST(FailureOr, APlatformErrorBecomesAFailureWithItsCodeAndDetail) {
     EXPECT_EQ(failureOf(PlatformError(errorCodes::unavailable, QString())).message, "unavailable");
 }
 
+TEST(FailureOr, APlatformResultCarriesItsValueOrItsErrorAcross) {
+    EXPECT_EQ(asFailureOr(PlatformResult<int>(7)), FailureOr<int>(7));
+    EXPECT_TRUE(asFailureOr(PlatformResult<void>()));
+    const PlatformError unwritten(errorCodes::internal, QStringLiteral("Could not write /data/x.json"));
+    EXPECT_EQ(asFailureOr(PlatformResult<int>(unwritten)).failure(),
+              ServerFailure(QStringLiteral("internal: Could not write /data/x.json")));
+    // A local step's own sentence stands without the code.
+    EXPECT_EQ(asFailureOr(PlatformResult<void>(unwritten), Failure::Kind::server, ErrorText::detail).failure(),
+              ServerFailure(QStringLiteral("Could not write /data/x.json")));
+    EXPECT_EQ(asFailureOr(PlatformResult<bool>(unwritten), Failure::Kind::generic).failure().kind,
+              Failure::Kind::generic);
+}
+
 TEST(FailureOr, PlatformResultsShareItsReadingAndComparison) {
     const PlatformResult<int> missing = PlatformError(errorCodes::notFound, QStringLiteral("x"));
     EXPECT_TRUE(missing.isFailure());
