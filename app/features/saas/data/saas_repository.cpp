@@ -125,7 +125,7 @@ FailureOr<QString> SaasRepository::saveBranch(const SaasBranch& branch) const {
     const auto collection = documents_->collection(collections::saasBranches);
     const bool isNew = branch.id.isEmpty();
     const DocumentReference document = isNew ? collection.doc() : collection.doc(branch.id);
-    DocumentMap data = branch.toFirestore();
+    DocumentMap data = branch.toDocument();
     if (isNew) data.set("createdAt", FieldValue::serverTimestamp());
     if (auto result = document.set(data, SetOptions::merged()); !result) return failureOf(result.error());
     return document.id();
@@ -151,7 +151,7 @@ FailureOr<QString> SaasRepository::addDomain(const SaasDomain& domain) const {
     const bool isNew = domain.id.isEmpty();
     const DocumentReference document = isNew ? collection.doc() : collection.doc(domain.id);
     const QString token = domain.verificationToken.value_or(newUuid_());
-    DocumentMap data = domain.toFirestore();
+    DocumentMap data = domain.toDocument();
     data.set("verificationToken", token);
     data.set("verificationRecord",
              domain.verificationRecord.value_or(QStringLiteral("morvik-verify=") + token.left(12)));
@@ -205,12 +205,12 @@ FailureOr<void> SaasRepository::saveBranding(const SaasBranding& branding) const
     if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     const QString id = branding.id.isEmpty() ? branding.tenantId : branding.id;
     return asFailureOr(
-        documents_->collection(collections::saasBranding).doc(id).set(branding.toFirestore(), SetOptions::merged()));
+        documents_->collection(collections::saasBranding).doc(id).set(branding.toDocument(), SetOptions::merged()));
 }
 
 FailureOr<void> SaasRepository::recordUsage(const SaasUsageEvent& event) const {
     if (auto allowed = mayWrite(); !allowed) return allowed.failure();
-    auto added = documents_->collection(collections::saasUsageEvents).add(event.toFirestore());
+    auto added = documents_->collection(collections::saasUsageEvents).add(event.toDocument());
     if (!added) return failureOf(added.error());
     return {};
 }

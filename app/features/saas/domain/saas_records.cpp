@@ -142,7 +142,7 @@ SaasBranch SaasBranch::fromDocument(const QString& id, const DocumentMap& data) 
     return branch;
 }
 
-DocumentMap SaasBranch::toFirestore() const {
+DocumentMap SaasBranch::toDocument() const {
     DocumentMap map{{"tenantId", tenantId}, {"schoolId", schoolId}, {"code", code}, {"name", name}};
     putOptional(map, "address", address);
     putOptional(map, "city", city);
@@ -181,7 +181,7 @@ SaasDomain SaasDomain::fromDocument(const QString& id, const DocumentMap& data) 
     return domain;
 }
 
-DocumentMap SaasDomain::toFirestore() const {
+DocumentMap SaasDomain::toDocument() const {
     DocumentMap map{{"tenantId", tenantId},
                     {"schoolId", schoolId},
                     {"hostname", hostname},
@@ -250,7 +250,7 @@ SaasBranding SaasBranding::fromDocument(const QString& id, const DocumentMap& da
     return branding;
 }
 
-DocumentMap SaasBranding::toFirestore() const {
+DocumentMap SaasBranding::toDocument() const {
     DocumentMap map{{"tenantId", tenantId}, {"schoolId", schoolId}};
     for (const auto& [key, member] : brandingUrls)
         putOptional(map, key, this->*member);
@@ -278,7 +278,7 @@ SaasUsageEvent SaasUsageEvent::fromDocument(const DocumentMap& data) {
     return event;
 }
 
-DocumentMap SaasUsageEvent::toFirestore() const {
+DocumentMap SaasUsageEvent::toDocument() const {
     DocumentMap map{
         {"tenantId", tenantId}, {"schoolId", schoolId}, {"metric", usageMetricName(metric)}, {"value", value}};
     putOptional(map, "branchId", branchId);
