@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
             return TenantContextSources{[&cloud] { return cloud.documents; }, [] { return true; },
                                         [] { return std::optional<LocalAuthSession>(); }};
         }),
-        saasRepositoryProvider.overrideWith([&cloud](Ref&) {
-            return std::make_shared<SaasRepository>(cloud.documents, cloud.clock,
-                                                    [&cloud] { return cloud.nextUuid(); });
+        saasRepositoryProvider.overrideWith([&cloud, operatorUser](Ref&) {
+            return std::make_shared<SaasRepository>(
+                cloud.documents, cloud.clock, [&cloud] { return cloud.nextUuid(); },
+                [operatorUser] { return std::optional<AppUser>(operatorUser); });
         }),
         tenantLifecycleServiceProvider.overrideWith(
             [&cloud](Ref&) { return std::make_shared<TenantLifecycleService>(cloud.dependencies()); }),

@@ -1,23 +1,20 @@
 #include "app/core/desktop/desktop_background_task.h"
 
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/enum_names.h"
 
 namespace morvik {
 
+namespace {
+const EnumNames<DesktopTaskStatus> statusNames{
+    {DesktopTaskStatus::queued, "queued"},       {DesktopTaskStatus::running, "running"},
+    {DesktopTaskStatus::completed, "completed"}, {DesktopTaskStatus::failed, "failed"},
+    {DesktopTaskStatus::cancelled, "cancelled"},
+};
+} // namespace
+
 QString desktopTaskStatusName(DesktopTaskStatus status) {
-    switch (status) {
-    case DesktopTaskStatus::queued:
-        return QStringLiteral("queued");
-    case DesktopTaskStatus::running:
-        return QStringLiteral("running");
-    case DesktopTaskStatus::completed:
-        return QStringLiteral("completed");
-    case DesktopTaskStatus::failed:
-        return QStringLiteral("failed");
-    case DesktopTaskStatus::cancelled:
-        return QStringLiteral("cancelled");
-    }
-    return {};
+    return statusNames.name(status);
 }
 
 Json DesktopBackgroundTask::toMap() const {

@@ -2,75 +2,48 @@
 
 #include "app/core/desktop/stored_record.h"
 #include "app/core/utils/date_time_text.h"
-
-#include <array>
+#include "app/core/utils/enum_names.h"
 
 namespace morvik {
 
 namespace {
-constexpr std::array severities{DesktopNotificationSeverity::info, DesktopNotificationSeverity::success,
-                                DesktopNotificationSeverity::warning, DesktopNotificationSeverity::error};
+const EnumNames<DesktopNotificationSeverity> severityNames{
+    {DesktopNotificationSeverity::info, "info"},
+    {DesktopNotificationSeverity::success, "success"},
+    {DesktopNotificationSeverity::warning, "warning"},
+    {DesktopNotificationSeverity::error, "error"},
+};
 
-constexpr std::array categories{DesktopNotificationCategory::success,    DesktopNotificationCategory::error,
-                                DesktopNotificationCategory::warning,    DesktopNotificationCategory::sync,
-                                DesktopNotificationCategory::attendance, DesktopNotificationCategory::fees,
-                                DesktopNotificationCategory::messages,   DesktopNotificationCategory::homework,
-                                DesktopNotificationCategory::exam,       DesktopNotificationCategory::transport,
-                                DesktopNotificationCategory::payroll};
+const EnumNames<DesktopNotificationCategory> categoryNames{
+    {DesktopNotificationCategory::success, "success"},
+    {DesktopNotificationCategory::error, "error"},
+    {DesktopNotificationCategory::warning, "warning"},
+    {DesktopNotificationCategory::sync, "sync"},
+    {DesktopNotificationCategory::attendance, "attendance"},
+    {DesktopNotificationCategory::fees, "fees"},
+    {DesktopNotificationCategory::messages, "messages"},
+    {DesktopNotificationCategory::homework, "homework"},
+    {DesktopNotificationCategory::exam, "exam"},
+    {DesktopNotificationCategory::transport, "transport"},
+    {DesktopNotificationCategory::payroll, "payroll"},
+};
 } // namespace
 
 QString desktopNotificationSeverityName(DesktopNotificationSeverity severity) {
-    switch (severity) {
-    case DesktopNotificationSeverity::info:
-        return QStringLiteral("info");
-    case DesktopNotificationSeverity::success:
-        return QStringLiteral("success");
-    case DesktopNotificationSeverity::warning:
-        return QStringLiteral("warning");
-    case DesktopNotificationSeverity::error:
-        return QStringLiteral("error");
-    }
-    return {};
+    return severityNames.name(severity);
 }
 
 std::optional<DesktopNotificationSeverity> desktopNotificationSeverityNamed(const QString& name) {
-    for (const auto severity : severities)
-        if (desktopNotificationSeverityName(severity) == name) return severity;
-    return std::nullopt;
+    return severityNames.find(name);
 }
 
 QString desktopNotificationCategoryName(DesktopNotificationCategory category) {
-    switch (category) {
-    case DesktopNotificationCategory::success:
-        return QStringLiteral("success");
-    case DesktopNotificationCategory::error:
-        return QStringLiteral("error");
-    case DesktopNotificationCategory::warning:
-        return QStringLiteral("warning");
-    case DesktopNotificationCategory::sync:
-        return QStringLiteral("sync");
-    case DesktopNotificationCategory::attendance:
-        return QStringLiteral("attendance");
-    case DesktopNotificationCategory::fees:
-        return QStringLiteral("fees");
-    case DesktopNotificationCategory::messages:
-        return QStringLiteral("messages");
-    case DesktopNotificationCategory::homework:
-        return QStringLiteral("homework");
-    case DesktopNotificationCategory::exam:
-        return QStringLiteral("exam");
-    case DesktopNotificationCategory::transport:
-        return QStringLiteral("transport");
-    case DesktopNotificationCategory::payroll:
-        return QStringLiteral("payroll");
-    }
-    return {};
+    return categoryNames.name(category);
 }
 
 QString normalizedNotificationCategory(const QString& category) {
     const QString word = category.toLower();
-    for (const auto fixed : categories)
-        if (desktopNotificationCategoryName(fixed) == word) return word;
+    if (categoryNames.find(word)) return word;
     if (word == u"reminder") return desktopNotificationCategoryName(DesktopNotificationCategory::attendance);
     if (word == u"backup" || word == u"import" || word == u"export" || word == u"general")
         return desktopNotificationCategoryName(DesktopNotificationCategory::success);

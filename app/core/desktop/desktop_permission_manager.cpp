@@ -1,28 +1,17 @@
 #include "app/core/desktop/desktop_permission_manager.h"
 
+#include "app/core/utils/enum_names.h"
+
 namespace morvik {
 
 namespace {
 
-QString permissionName(DesktopPermission permission) {
-    switch (permission) {
-    case DesktopPermission::filesystem:
-        return QStringLiteral("filesystem");
-    case DesktopPermission::clipboard:
-        return QStringLiteral("clipboard");
-    case DesktopPermission::printing:
-        return QStringLiteral("printing");
-    case DesktopPermission::network:
-        return QStringLiteral("network");
-    case DesktopPermission::notifications:
-        return QStringLiteral("notifications");
-    case DesktopPermission::camera:
-        return QStringLiteral("camera");
-    case DesktopPermission::microphone:
-        return QStringLiteral("microphone");
-    }
-    return {};
-}
+const EnumNames<DesktopPermission> permissionNames{
+    {DesktopPermission::filesystem, "filesystem"},       {DesktopPermission::clipboard, "clipboard"},
+    {DesktopPermission::printing, "printing"},           {DesktopPermission::network, "network"},
+    {DesktopPermission::notifications, "notifications"}, {DesktopPermission::camera, "camera"},
+    {DesktopPermission::microphone, "microphone"},
+};
 
 DesktopPermissionStatus grantedWhen(bool capable) {
     return capable ? DesktopPermissionStatus::granted : DesktopPermissionStatus::denied;
@@ -31,7 +20,7 @@ DesktopPermissionStatus grantedWhen(bool capable) {
 } // namespace
 
 QString desktopPermissionText(DesktopPermission permission) {
-    return QStringLiteral("DesktopPermission.") + permissionName(permission);
+    return QStringLiteral("DesktopPermission.") + permissionNames.name(permission);
 }
 
 QString desktopPermissionStatusText(DesktopPermissionStatus status) {

@@ -23,10 +23,6 @@ namespace {
 const QString showKey = QStringLiteral("tray.show");
 const QString restoredAction = QStringLiteral("tray.restore");
 
-Failure trayFailure(const PlatformError& error) {
-    return GenericFailure(error.message());
-}
-
 } // namespace
 
 TrayBackend::TrayBackend(DesktopWindowManager& window, DesktopPreferences& preferences,
@@ -82,13 +78,14 @@ FailureOr<void> TrayBackend::setUp() {
     if (!plugin_) return GenericFailure(QStringLiteral("the system tray plugin is not available"));
     if (auto shown = plugin_->setIcon(iconPath()); !shown) {
         desktopHasNoTray_ = shown.error().code() == errorCodes::unavailable;
-        return trayFailure(shown.error());
+        return failureOf(shown.error(), Failure::Kind::generic);
     }
-    if (auto added = plugin_->addListener(this); !added) return trayFailure(added.error());
+    if (auto added = plugin_->addListener(this); !added) return failureOf(added.error(), Failure::Kind::generic);
     listening_ = true;
     // The icon is still useful without its menu.
     static_cast<void>(plugin_->setContextMenu(menu()));
-    if (auto tip = plugin_->setToolTip(QString::fromLatin1(toolTip)); !tip) return trayFailure(tip.error());
+    if (auto tip = plugin_->setToolTip(QString::fromLatin1(toolTip)); !tip)
+        return failureOf(tip.error(), Failure::Kind::generic);
     ready_ = true;
     return {};
 }

@@ -36,16 +36,11 @@ constexpr double snapMinimumWidth = 864;
 constexpr double snapMaximumWidth = 1056;
 constexpr double snapLeftBelow = 100;
 
-template <class T> FailureOr<T> outcome(const PlatformResult<T>& result) {
-    if (!result) return GenericFailure(result.error().message());
-    return result.value();
-}
-
 // Runs the plugin calls in order up to the first that fails.
 using PluginStep = std::function<PlatformResult<void>()>;
 FailureOr<void> inOrder(std::initializer_list<PluginStep> steps) {
     for (const PluginStep& step : steps)
-        if (auto done = step(); !done) return GenericFailure(done.error().message());
+        if (auto done = step(); !done) return failureOf(done.error(), Failure::Kind::generic);
     return {};
 }
 
@@ -174,13 +169,13 @@ PreferenceValues DesktopWindowManager::storedValues(const DesktopWindowState& st
 }
 
 FailureOr<DesktopWindowState> DesktopWindowManager::liveGeometry() {
-    const auto size = outcome(plugin_->getSize());
+    const auto size = asFailureOr(plugin_->getSize(), Failure::Kind::generic);
     if (!size) return size.failure();
-    const auto position = outcome(plugin_->getPosition());
+    const auto position = asFailureOr(plugin_->getPosition(), Failure::Kind::generic);
     if (!position) return position.failure();
-    const auto maximized = outcome(plugin_->isMaximized());
+    const auto maximized = asFailureOr(plugin_->isMaximized(), Failure::Kind::generic);
     if (!maximized) return maximized.failure();
-    const auto fullscreen = outcome(plugin_->isFullScreen());
+    const auto fullscreen = asFailureOr(plugin_->isFullScreen(), Failure::Kind::generic);
     if (!fullscreen) return fullscreen.failure();
 
     DesktopWindowState live = state();

@@ -1,6 +1,6 @@
 #include "app/core/desktop/launch_at_login.h"
 
-#include "app/core/errors/platform_failure.h"
+#include "app/core/errors/failure_or.h"
 
 #include "morvik/platform/atomic_file.h"
 
@@ -96,7 +96,7 @@ FailureOr<void> XdgAutostartFacility::registerEntry(const QString& name, const Q
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(escapedStringValue(name), execValue(executablePath));
-    return asFailureOr(writeFileAtomically(entryPath(), entry.toUtf8()));
+    return asFailureOr(writeFileAtomically(entryPath(), entry.toUtf8()), Failure::Kind::server, ErrorText::detail);
 }
 
 FailureOr<void> XdgAutostartFacility::unregisterEntry(const QString&) {

@@ -1,6 +1,6 @@
 #include "app/core/files/safe_file_io.h"
 
-#include "app/core/errors/platform_failure.h"
+#include "app/core/errors/failure_or.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -16,7 +16,7 @@ SafeFileIo::SafeFileIo(std::function<bool(AtomicWriteStep)> allowStep) {
 
 FailureOr<void> SafeFileIo::writeBytes(const QString& path, const QByteArray& bytes) const {
     if (const auto folder = ensureDirectory(QFileInfo(path).path()); !folder) return folder;
-    return asFailureOr(writeFileAtomically(path, bytes, writeOptions_));
+    return asFailureOr(writeFileAtomically(path, bytes, writeOptions_), Failure::Kind::server, ErrorText::detail);
 }
 
 FailureOr<void> SafeFileIo::writeString(const QString& path, const QString& text) const {

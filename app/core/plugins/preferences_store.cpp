@@ -1,6 +1,6 @@
 #include "app/core/plugins/preferences_store.h"
 
-#include "app/core/errors/platform_failure.h"
+#include "app/core/errors/failure_or.h"
 #include "app/core/files/kept_aside_file.h"
 #include "app/core/utils/console.h"
 
@@ -48,7 +48,7 @@ JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath, Writer writ
     : filePath_(std::move(filePath)), writer_(std::move(writer)), clock_(clock), context_(std::make_unique<QObject>()) {
     if (!writer_)
         writer_ = [](const QString& path, const QByteArray& bytes) {
-            return asFailureOr(writeFileAtomically(path, bytes));
+            return asFailureOr(writeFileAtomically(path, bytes), Failure::Kind::server, ErrorText::detail);
         };
     load();
 }

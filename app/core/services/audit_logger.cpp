@@ -43,7 +43,7 @@ FailureOr<void> AuditLogger::log(const QString& action, const QString& details, 
                                  const QString& role, const QString& schoolId, const QString& userId) const {
     const AuditLog record{schoolId, userId, role, action, module, details, clock_.now()};
     auto written = database_.collection(collection).doc().set(record.toJson());
-    if (!written) return ServerFailure(written.error().message());
+    if (!written) return failureOf(written.error());
     return {};
 }
 
@@ -53,7 +53,7 @@ FailureOr<std::vector<AuditLog>> AuditLogger::getLogs(const QString& schoolId) c
                         .orderBy(timestampKey, Query::Direction::descending)
                         .limit(listLimit)
                         .get();
-    if (!snapshot) return ServerFailure(snapshot.error().message());
+    if (!snapshot) return failureOf(snapshot.error());
     std::vector<AuditLog> logs;
     logs.reserve(static_cast<size_t>(snapshot->size()));
     for (const DocumentSnapshot& document : *snapshot) {

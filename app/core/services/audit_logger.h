@@ -1,5 +1,6 @@
 #pragma once
 
+#include "morvik/platform/collection_names.h"
 #include "app/core/errors/failure_or.h"
 #include "app/core/utils/clock.h"
 #include "morvik/platform/document_database.h"
@@ -33,7 +34,7 @@ struct AuditLog {
 // Writes the audit trail to the collection "audit_logs", one document with a generated id per record.
 class AuditLogger {
 public:
-    static inline const QString collection = QStringLiteral("audit_logs");
+    static inline const QString& collection = collections::auditLogs;
     static constexpr qint64 listLimit = 100;
 
     explicit AuditLogger(DocumentDatabase database, const Clock& clock = Clock::system());

@@ -2,6 +2,7 @@
 
 #include "app/core/session/user_role_permissions.h"
 
+#include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database_plugin.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
@@ -31,10 +32,10 @@ const std::vector<AppPermission> everyMember{P::dashboardAdminView, P::dashboard
 
 // A school-scoped collection (by its "schoolId" field) that the holders of `read` read and the holders
 // of `write` write.
-TenantAccessRule schoolRow(const char* collection, const std::vector<AppPermission>& read,
+TenantAccessRule schoolRow(const QString& collection, const std::vector<AppPermission>& read,
                            const std::vector<AppPermission>& write) {
     TenantAccessRule rule;
-    rule.collection = QString::fromLatin1(collection);
+    rule.collection = collection;
     rule.scopeField = schoolIdField;
     rule.readPermissions = names(read);
     rule.writePermissions = names(write);
@@ -43,14 +44,14 @@ TenantAccessRule schoolRow(const char* collection, const std::vector<AppPermissi
 
 // A tenant administration record: read by the holders of `read` in its school, written by the platform
 // alone (a school must not lift its own suspension or edit its branches and domains).
-TenantAccessRule platformRow(const char* collection, const std::vector<AppPermission>& read) {
+TenantAccessRule platformRow(const QString& collection, const std::vector<AppPermission>& read) {
     TenantAccessRule rule = schoolRow(collection, read, {});
     rule.write = TenantWriteAccess::platform;
     return rule;
 }
 
 // A school's own record, named by the school id.
-TenantAccessRule schoolRecordRow(const char* collection, const std::vector<AppPermission>& read,
+TenantAccessRule schoolRecordRow(const QString& collection, const std::vector<AppPermission>& read,
                                  const std::vector<AppPermission>& write) {
     TenantAccessRule rule = schoolRow(collection, read, write);
     rule.scope = TenantScope::documentId;
@@ -60,7 +61,7 @@ TenantAccessRule schoolRecordRow(const char* collection, const std::vector<AppPe
 
 // A register whose records are read school-wide by the holders of `read`, and each also by the user
 // whose account carries the record's id as uid.
-TenantAccessRule registerRow(const char* collection, const std::vector<AppPermission>& read,
+TenantAccessRule registerRow(const QString& collection, const std::vector<AppPermission>& read,
                              const std::vector<AppPermission>& write) {
     TenantAccessRule rule = schoolRow(collection, read, write);
     rule.read = TenantReadAccess::ownerOrSchool;
@@ -72,25 +73,25 @@ std::vector<TenantAccessRule> rows() {
     std::vector<TenantAccessRule> table;
 
     // Sign-in checks that the account's school is the one whose code was typed: it needs the id alone.
-    TenantAccessRule schools = schoolRecordRow("schools", everyMember, {P::settingsManage});
+    TenantAccessRule schools = schoolRecordRow(collections::schools, everyMember, {P::settingsManage});
     schools.read = TenantReadAccess::schoolOrSignIn;
     schools.signInLookupFields = {QStringLiteral("schoolCode")};
     schools.signInVisibleFields = {QStringLiteral("schoolCode")};
     table.push_back(schools);
-    table.push_back(schoolRecordRow("school_profile", {P::settingsView}, {P::settingsManage}));
-    table.push_back(schoolRow("school_settings", {P::settingsView}, {P::settingsManage}));
-    table.push_back(schoolRow("settings", {P::settingsView}, {P::settingsManage}));
-    table.push_back(schoolRow("academic_years", everyMember, {P::settingsManage}));
+    table.push_back(schoolRecordRow(collections::schoolProfile, {P::settingsView}, {P::settingsManage}));
+    table.push_back(schoolRow(collections::schoolSettings, {P::settingsView}, {P::settingsManage}));
+    table.push_back(schoolRow(collections::settings, {P::settingsView}, {P::settingsManage}));
+    table.push_back(schoolRow(collections::academicYears, everyMember, {P::settingsManage}));
     // Every signed-in user's push set-up reads the school's messaging settings.
-    table.push_back(schoolRow("communication_config", {P::settingsView}, {P::communicationsManage}));
-    table.push_back(schoolRow("ai_settings", {P::settingsManage}, {P::settingsManage}));
+    table.push_back(schoolRow(collections::communicationConfig, {P::settingsView}, {P::communicationsManage}));
+    table.push_back(schoolRow(collections::aiSettings, {P::settingsManage}, {P::settingsManage}));
     // Each user's actions are written to the trail under their own identity.
-    table.push_back(schoolRow("audit_logs", {P::dashboardAdminView}, everyMember));
+    table.push_back(schoolRow(collections::auditLogs, {P::dashboardAdminView}, everyMember));
 
     // A user reads their own profile and changes of it only the push token and the time of a password
     // change; the temporary-password flag is cleared by the sign-in service when the password changes.
     // The school's administrators manage its users, never granting the platform operator's role.
-    TenantAccessRule users = schoolRow("users", staffMembers, {P::dashboardAdminView});
+    TenantAccessRule users = schoolRow(collections::users, staffMembers, {P::dashboardAdminView});
     users.read = TenantReadAccess::ownProfileOrSchool;
     users.write = TenantWriteAccess::ownProfile;
     users.ownerEditableFields = {QStringLiteral("fcmToken"), QStringLiteral("fcmTokenUpdatedAt"),
@@ -98,54 +99,59 @@ std::vector<TenantAccessRule> rows() {
     users.roleField = QStringLiteral("role");
     table.push_back(users);
     // A user's own notifications and push tokens are theirs whatever school they name (or none).
-    TenantAccessRule tokens = schoolRow("users/*/tokens", {}, {});
+    TenantAccessRule tokens = schoolRow(QStringLiteral("users/*/tokens"), {}, {});
     tokens.read = TenantReadAccess::ownerOrSchool;
     tokens.write = TenantWriteAccess::ownerOrSchool;
     tokens.ownerField = parentDocumentOwner;
     table.push_back(tokens);
-    TenantAccessRule notifications = schoolRow("notifications", {P::communicationsManage}, {P::communicationsManage});
+    TenantAccessRule notifications =
+        schoolRow(collections::notifications, {P::communicationsManage}, {P::communicationsManage});
     notifications.read = TenantReadAccess::ownerOrSchool;
     notifications.write = TenantWriteAccess::ownerOrSchool;
     notifications.ownerField = QStringLiteral("userId");
     table.push_back(notifications);
 
     // ... and that the tenant of the code names that school and is not suspended.
-    TenantAccessRule tenants = platformRow("saas_tenants", everyMember);
+    TenantAccessRule tenants = platformRow(collections::saasTenants, everyMember);
     tenants.read = TenantReadAccess::schoolOrSignIn;
     tenants.signInLookupFields = {QStringLiteral("schoolCode"), schoolIdField};
     tenants.signInVisibleFields = {QStringLiteral("schoolCode"), schoolIdField, QStringLiteral("status")};
     table.push_back(tenants);
-    table.push_back(platformRow("saas_branches", everyMember));
-    table.push_back(platformRow("saas_branding", everyMember));
-    table.push_back(platformRow("saas_domains", {P::settingsManage}));
-    table.push_back(platformRow("saas_usage_events", {P::analyticsView}));
-    table.push_back(platformRow("saas_role_templates", {P::settingsManage}));
-    table.push_back(platformRow("saas_onboarding", {P::settingsManage}));
+    table.push_back(platformRow(collections::saasBranches, everyMember));
+    table.push_back(platformRow(collections::saasBranding, everyMember));
+    table.push_back(platformRow(collections::saasDomains, {P::settingsManage}));
+    table.push_back(platformRow(collections::saasUsageEvents, {P::analyticsView}));
+    table.push_back(platformRow(collections::saasRoleTemplates, {P::settingsManage}));
+    table.push_back(platformRow(collections::saasOnboarding, {P::settingsManage}));
     // The bootstrap record holds temporary passwords.
-    TenantAccessRule bootstrap = platformRow("saas_tenant_bootstrap", {});
+    TenantAccessRule bootstrap = platformRow(collections::saasTenantBootstrap, {});
     bootstrap.read = TenantReadAccess::platform;
     table.push_back(bootstrap);
 
     // Teachers keep the school-wide reads of the students they teach.
-    table.push_back(registerRow("students", {P::studentView, P::dashboardTeacherView}, {P::studentManage}));
+    table.push_back(registerRow(collections::students, {P::studentView, P::dashboardTeacherView}, {P::studentManage}));
+    table.push_back(registerRow(collections::teachers, {P::teacherView, P::teacherManage, P::dashboardTeacherView},
+                                {P::teacherManage}));
     table.push_back(
-        registerRow("teachers", {P::teacherView, P::teacherManage, P::dashboardTeacherView}, {P::teacherManage}));
-    table.push_back(schoolRow("attendance", {P::attendanceView, P::attendanceManage}, {P::attendanceManage}));
+        schoolRow(collections::attendance, {P::attendanceView, P::attendanceManage}, {P::attendanceManage}));
+    table.push_back(schoolRow(collections::homeworks, {P::homeworkView, P::homeworkViewOwn, P::homeworkManage},
+                              {P::homeworkManage}));
+    table.push_back(schoolRow(collections::feeStructures, {P::feesView, P::feesViewOwn, P::feesCollect, P::feesManage},
+                              {P::feesManage}));
+    table.push_back(schoolRow(collections::feeLedgers, {P::feesView, P::feesCollect, P::feesManage},
+                              {P::feesCollect, P::feesManage}));
+    table.push_back(schoolRow(collections::feePayments, {P::feesView, P::feesCollect, P::feesManage},
+                              {P::feesCollect, P::feesManage}));
+    table.push_back(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
+                              {P::marksEnter, P::marksPublish}));
     table.push_back(
-        schoolRow("homeworks", {P::homeworkView, P::homeworkViewOwn, P::homeworkManage}, {P::homeworkManage}));
+        schoolRow(collections::examinations, {P::examView, P::examViewOwn, P::examManage}, {P::examManage}));
     table.push_back(
-        schoolRow("fee_structures", {P::feesView, P::feesViewOwn, P::feesCollect, P::feesManage}, {P::feesManage}));
+        schoolRow(collections::finAccounts, {P::accountingView, P::accountingManage}, {P::accountingManage}));
     table.push_back(
-        schoolRow("fee_ledgers", {P::feesView, P::feesCollect, P::feesManage}, {P::feesCollect, P::feesManage}));
-    table.push_back(
-        schoolRow("fee_payments", {P::feesView, P::feesCollect, P::feesManage}, {P::feesCollect, P::feesManage}));
-    table.push_back(
-        schoolRow("student_marks", {P::marksView, P::marksEnter, P::marksPublish}, {P::marksEnter, P::marksPublish}));
-    table.push_back(schoolRow("examinations", {P::examView, P::examViewOwn, P::examManage}, {P::examManage}));
-    table.push_back(schoolRow("fin_accounts", {P::accountingView, P::accountingManage}, {P::accountingManage}));
-    table.push_back(schoolRow("fin_journal_entries", {P::accountingView, P::accountingManage}, {P::accountingManage}));
-    table.push_back(schoolRow("chatRooms", {P::chatView}, {P::chatView}));
-    table.push_back(schoolRow("chatRooms/*/messages", {P::chatView}, {P::chatView}));
+        schoolRow(collections::finJournalEntries, {P::accountingView, P::accountingManage}, {P::accountingManage}));
+    table.push_back(schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}));
+    table.push_back(schoolRow(QStringLiteral("chatRooms/*/messages"), {P::chatView}, {P::chatView}));
     return table;
 }
 

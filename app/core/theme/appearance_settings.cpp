@@ -1,23 +1,23 @@
 #include "app/core/theme/appearance_settings.h"
 
+#include "app/core/utils/enum_names.h"
+
 namespace morvik {
 
+namespace {
+const EnumNames<ThemeMode> modeNames{
+    {ThemeMode::system, "system"},
+    {ThemeMode::light, "light"},
+    {ThemeMode::dark, "dark"},
+};
+} // namespace
+
 QString themeModeName(ThemeMode mode) {
-    switch (mode) {
-    case ThemeMode::system:
-        return QStringLiteral("system");
-    case ThemeMode::light:
-        return QStringLiteral("light");
-    case ThemeMode::dark:
-        return QStringLiteral("dark");
-    }
-    return QStringLiteral("dark");
+    return modeNames.name(mode);
 }
 
 ThemeMode themeModeFromName(const QString& name) {
-    if (name == QLatin1String("light")) return ThemeMode::light;
-    if (name == QLatin1String("system")) return ThemeMode::system;
-    return ThemeMode::dark;
+    return modeNames.valueOr(name, ThemeMode::dark);
 }
 
 } // namespace morvik

@@ -1,25 +1,10 @@
 #pragma once
 
-#include <QtCore/QDateTime>
+#include "morvik/platform/clock.h"
+
+#include <utility>
 
 namespace morvik {
-
-// "Now" for every service that stamps or compares times; tests hand in a clock they control.
-class Clock {
-public:
-    virtual ~Clock() = default;
-
-    // The current local time.
-    virtual QDateTime now() const = 0;
-
-    // The process-wide system clock.
-    static const Clock& system();
-};
-
-class SystemClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
 
 // A clock that stands still until it is moved.
 class ManualClock final : public Clock {

@@ -56,7 +56,7 @@ AuthenticationService::AuthenticationService(std::shared_ptr<AccountStore> store
                                              std::shared_ptr<AccountDirectory> directory,
                                              AuthenticationServiceOptions options)
     : store_(std::move(store)), directory_(std::move(directory)), hasher_(options.hashCost),
-      now_(options.now ? std::move(options.now) : [] { return QDateTime::currentDateTime(); }) {}
+      clock_(options.clock ? *options.clock : Clock::system()) {}
 
 PlatformResult<AuthSession> AuthenticationService::signIn(const QString& email, const QString& password) {
     const QString normalized = accountRules::normalizedEmail(email);
@@ -278,11 +278,11 @@ PlatformResult<AuthUser> AuthenticationService::verifyIdentityToken(const QStrin
 }
 
 QDateTime AuthenticationService::now() const {
-    return now_();
+    return clock_.now();
 }
 
 qint64 AuthenticationService::nowMs() const {
-    return now_().toMSecsSinceEpoch();
+    return clock_.now().toMSecsSinceEpoch();
 }
 
 PlatformResult<AuthenticationService::SignedIn> AuthenticationService::validSession(const QString& sessionToken) {

@@ -4,6 +4,7 @@
 #include "auth/account_store.h"
 #include "auth/password_hasher.h"
 #include "morvik/platform/authentication.h"
+#include "morvik/platform/clock.h"
 
 #include <QtCore/QDateTime>
 
@@ -15,8 +16,8 @@ namespace morvik {
 
 struct AuthenticationServiceOptions {
     PasswordHashCost hashCost = PasswordHashCost::interactive();
-    // "Now"; empty means the system clock.
-    std::function<QDateTime()> now;
+    // "Now"; none means the system clock. It outlives the service.
+    const Clock* clock = nullptr;
 };
 
 // The embedded sign-in service: accounts with argon2id hashes, sessions and identity tokens under
@@ -93,7 +94,7 @@ private:
     std::shared_ptr<AccountStore> store_;
     std::shared_ptr<AccountDirectory> directory_;
     PasswordHasher hasher_;
-    std::function<QDateTime()> now_;
+    const Clock& clock_;
 };
 
 // The account's public face.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "morvik/platform/collection_names.h"
 #include "auth/account_directory.h"
 #include "morvik/platform/document_database.h"
 
@@ -18,7 +19,7 @@ public:
     PlatformResult<void> setActive(const QString& uid, bool active) override;
     PlatformResult<void> recordPasswordChange(const QString& uid) override;
 
-    static inline const QString collection = QStringLiteral("users");
+    static inline const QString& collection = collections::users;
 
 private:
     DocumentDatabase database_;

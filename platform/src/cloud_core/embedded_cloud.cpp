@@ -96,7 +96,7 @@ PlatformResult<void> EmbeddedCloud::initialize() {
     // handle and identity, so the caller set on the application's handle never changes what it may do.
     directory_ = std::make_shared<DocumentAccountDirectory>(DocumentDatabase(database->backend(), serviceCallerIdentity()));
     service_ = std::make_shared<AuthenticationService>(*store, directory_,
-                                                       AuthenticationServiceOptions{options_.hashCost, options_.now});
+                                                       AuthenticationServiceOptions{options_.hashCost, options_.clock});
     storage_ = std::make_unique<FolderFileStorage>(layout_.storageRoot, layout_.storageMetadataRoot);
 
     auto defaultInstance = authentication(defaultAppName);

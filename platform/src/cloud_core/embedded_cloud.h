@@ -20,8 +20,8 @@ class FolderFileStorage;
 
 struct EmbeddedCloudOptions {
     PasswordHashCost hashCost = PasswordHashCost::interactive();
-    // "Now" for the sign-in rules; empty: the system clock.
-    std::function<QDateTime()> now;
+    // "Now" for the sign-in rules; none: the system clock. It outlives the cloud.
+    const Clock* clock = nullptr;
     ConsoleLineWriter writeLine = standardOutputLineWriter();
 };
 

@@ -46,8 +46,7 @@ struct SignInFixture {
     explicit SignInFixture(std::shared_ptr<AccountStore> accountStore = AccountStore::openInMemory())
         : store(std::move(accountStore)),
           service(std::make_shared<AuthenticationService>(
-              store, directory,
-              AuthenticationServiceOptions{PasswordHashCost::fastestForTests(), [this] { return clock.now(); }})) {}
+              store, directory, AuthenticationServiceOptions{PasswordHashCost::fastestForTests(), &clock})) {}
 
     // An account with a profile, made the way the operator makes one.
     QString addAccount(const QString& email, const QString& password, const QString& role = QStringLiteral("teacher"),

@@ -2,18 +2,20 @@
 
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/utils/enum_names.h"
 #include "app/core/utils/json.h"
 
 namespace morvik {
 
+namespace {
+const EnumNames<IntegrityKind> kindNames{
+    {IntegrityKind::corruptCache, "corruptCache"},
+    {IntegrityKind::scanFailed, "scanFailed"},
+};
+} // namespace
+
 QString integrityKindName(IntegrityKind kind) {
-    switch (kind) {
-    case IntegrityKind::corruptCache:
-        return QStringLiteral("corruptCache");
-    case IntegrityKind::scanFailed:
-        return QStringLiteral("scanFailed");
-    }
-    return {};
+    return kindNames.name(kind);
 }
 
 DataIntegrityService::DataIntegrityService(PreferencesOpener openPreferences, const Clock& clock)

@@ -1,8 +1,8 @@
 #include "app/core/offline/maintenance/offline_attachment_item.h"
 
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/enum_names.h"
 
-#include <array>
 #include <cmath>
 #include <utility>
 
@@ -10,11 +10,11 @@ namespace morvik {
 
 namespace {
 
-constexpr std::array statusNames{
-    std::pair{AttachmentQueueStatus::pending, "pending"},
-    std::pair{AttachmentQueueStatus::uploading, "uploading"},
-    std::pair{AttachmentQueueStatus::completed, "completed"},
-    std::pair{AttachmentQueueStatus::failed, "failed"},
+const EnumNames<AttachmentQueueStatus> statusNames{
+    {AttachmentQueueStatus::pending, "pending"},
+    {AttachmentQueueStatus::uploading, "uploading"},
+    {AttachmentQueueStatus::completed, "completed"},
+    {AttachmentQueueStatus::failed, "failed"},
 };
 
 std::optional<QString> optionalText(const Json& json, const char* key) {
@@ -31,12 +31,6 @@ Json nullableText(const std::optional<QString>& value) {
     return value ? Json(toStd(*value)) : Json();
 }
 
-AttachmentQueueStatus statusNamed(const QString& name) {
-    for (const auto& [status, candidate] : statusNames)
-        if (name == QLatin1String(candidate)) return status;
-    return AttachmentQueueStatus::pending;
-}
-
 int retryCountOf(const Json& json) {
     const auto it = json.find("retryCount");
     if (it == json.end() || !it->is_number()) return 0;
@@ -47,9 +41,7 @@ int retryCountOf(const Json& json) {
 } // namespace
 
 QString attachmentQueueStatusName(AttachmentQueueStatus status) {
-    for (const auto& [candidate, name] : statusNames)
-        if (candidate == status) return QString::fromLatin1(name);
-    return {};
+    return statusNames.name(status);
 }
 
 Json offlineAttachmentItemToJson(const OfflineAttachmentItem& item) {
@@ -80,7 +72,7 @@ OfflineAttachmentItem offlineAttachmentItemFromJson(const Json& json, const QDat
         .mimeType = text(json, "mimeType", QStringLiteral("application/octet-stream")),
         .schoolId = text(json, "schoolId"),
         .createdAt = createdAt ? parseIsoDateTime(*createdAt).value_or(now) : now,
-        .status = statusNamed(text(json, "status")),
+        .status = statusNames.valueOr(text(json, "status"), AttachmentQueueStatus::pending),
         .retryCount = retryCountOf(json),
         .remotePath = optionalText(json, "remotePath"),
         .lastError = optionalText(json, "lastError"),

@@ -1,41 +1,45 @@
 #include "app/core/offline/queue/sync_queue_item_model.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
-
-#include <array>
+#include "app/core/utils/enum_names.h"
 
 namespace morvik {
 
 namespace {
 
-constexpr std::array<const char*, 7> statusNames = {"pending", "inProgress", "failed",    "completed",
-                                                    "paused",  "cancelled",  "deadLetter"};
-constexpr std::array<const char*, 7> failureKindNames = {"temporary", "permanent", "network",        "conflict",
-                                                         "cancelled", "unknown",   "unauthenticated"};
+const EnumNames<SyncOperationStatus> statusNames{
+    {SyncOperationStatus::pending, "pending"},       {SyncOperationStatus::inProgress, "inProgress"},
+    {SyncOperationStatus::failed, "failed"},         {SyncOperationStatus::completed, "completed"},
+    {SyncOperationStatus::paused, "paused"},         {SyncOperationStatus::cancelled, "cancelled"},
+    {SyncOperationStatus::deadLetter, "deadLetter"},
+};
 
-template <class Enum, std::size_t N>
-std::optional<Enum> enumFromName(const std::array<const char*, N>& names, const QString& name) {
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (name == QLatin1String(names[i])) return static_cast<Enum>(i);
-    return std::nullopt;
-}
+const EnumNames<SyncFailureKind> failureKindNames{
+    {SyncFailureKind::temporary, "temporary"},
+    {SyncFailureKind::permanent, "permanent"},
+    {SyncFailureKind::network, "network"},
+    {SyncFailureKind::conflict, "conflict"},
+    {SyncFailureKind::cancelled, "cancelled"},
+    {SyncFailureKind::unknown, "unknown"},
+    {SyncFailureKind::unauthenticated, "unauthenticated"},
+};
 
 } // namespace
 
 QString syncOperationStatusName(SyncOperationStatus status) {
-    return QString::fromLatin1(statusNames[static_cast<std::size_t>(status)]);
+    return statusNames.name(status);
 }
 
 std::optional<SyncOperationStatus> syncOperationStatusFromName(const QString& name) {
-    return enumFromName<SyncOperationStatus>(statusNames, name);
+    return statusNames.find(name);
 }
 
 QString syncFailureKindName(SyncFailureKind kind) {
-    return QString::fromLatin1(failureKindNames[static_cast<std::size_t>(kind)]);
+    return failureKindNames.name(kind);
 }
 
 std::optional<SyncFailureKind> syncFailureKindFromName(const QString& name) {
-    return enumFromName<SyncFailureKind>(failureKindNames, name);
+    return failureKindNames.find(name);
 }
 
 Json SyncQueueItemModel::toMap() const {

@@ -1,6 +1,6 @@
 #include "app/core/offline/store/file_local_database.h"
 
-#include "app/core/errors/platform_failure.h"
+#include "app/core/errors/failure_or.h"
 #include "app/core/files/kept_aside_file.h"
 #include "app/core/offline/store/local_table_file.h"
 #include "app/core/utils/console.h"
@@ -81,7 +81,8 @@ FailureOr<void> FileLocalDatabase::persist(LocalEntityType table) {
     if (unreadable_[localEntityTypeIndex(table)]) {
         if (auto kept = keepUnreadableFileAside(table, path); !kept) return kept;
     }
-    return asFailureOr(writeFileAtomically(path, encodeTable(table), writeOptions_));
+    return asFailureOr(writeFileAtomically(path, encodeTable(table), writeOptions_), Failure::Kind::server,
+                       ErrorText::detail);
 }
 
 FailureOr<void> FileLocalDatabase::keepUnreadableFileAside(LocalEntityType table, const QString& path) {

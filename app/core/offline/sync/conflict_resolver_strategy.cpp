@@ -1,18 +1,29 @@
 #include "app/core/offline/sync/conflict_resolver_strategy.h"
 
-#include <array>
+#include "app/core/utils/enum_names.h"
 
 namespace morvik {
 
+namespace {
+const EnumNames<ConflictPolicy> policyNames{
+    {ConflictPolicy::lastWriteWins, "lastWriteWins"}, {ConflictPolicy::serverWins, "serverWins"},
+    {ConflictPolicy::clientWins, "clientWins"},       {ConflictPolicy::newestTimestamp, "newestTimestamp"},
+    {ConflictPolicy::fieldMerge, "fieldMerge"},
+};
+
+const EnumNames<ConflictWinner> winnerNames{
+    {ConflictWinner::local, "local"},
+    {ConflictWinner::remote, "remote"},
+    {ConflictWinner::merge, "merge"},
+};
+} // namespace
+
 QString conflictPolicyName(ConflictPolicy policy) {
-    static const std::array<const char*, 5> names = {"lastWriteWins", "serverWins", "clientWins", "newestTimestamp",
-                                                     "fieldMerge"};
-    return QString::fromLatin1(names[static_cast<std::size_t>(policy)]);
+    return policyNames.name(policy);
 }
 
 QString conflictWinnerName(ConflictWinner winner) {
-    static const std::array<const char*, 3> names = {"local", "remote", "merge"};
-    return QString::fromLatin1(names[static_cast<std::size_t>(winner)]);
+    return winnerNames.name(winner);
 }
 
 } // namespace morvik

@@ -1,5 +1,7 @@
 #include "app/core/offline/sync/sync_download_targets.h"
 
+#include "morvik/platform/collection_names.h"
+
 namespace morvik {
 
 QString SyncDownloadTarget::localId(const QString& documentId) const {
@@ -8,16 +10,16 @@ QString SyncDownloadTarget::localId(const QString& documentId) const {
 
 const std::vector<SyncDownloadTarget>& syncDownloadTargets() {
     static const std::vector<SyncDownloadTarget> targets = {
-        {QStringLiteral("students"), LocalEntityType::student, std::nullopt},
-        {QStringLiteral("teachers"), LocalEntityType::teacher, std::nullopt},
-        {QStringLiteral("attendance"), LocalEntityType::attendance, std::nullopt},
-        {QStringLiteral("homeworks"), LocalEntityType::homework, std::nullopt},
-        {QStringLiteral("fee_structures"), LocalEntityType::fee, QStringLiteral("structure")},
-        {QStringLiteral("fee_ledgers"), LocalEntityType::fee, QStringLiteral("ledger")},
-        {QStringLiteral("fee_payments"), LocalEntityType::fee, QStringLiteral("payment")},
-        {QStringLiteral("student_marks"), LocalEntityType::result, QStringLiteral("mark")},
-        {QStringLiteral("examinations"), LocalEntityType::result, QStringLiteral("exam")},
-        {QStringLiteral("settings"), LocalEntityType::settings, std::nullopt},
+        {collections::students, LocalEntityType::student, std::nullopt},
+        {collections::teachers, LocalEntityType::teacher, std::nullopt},
+        {collections::attendance, LocalEntityType::attendance, std::nullopt},
+        {collections::homeworks, LocalEntityType::homework, std::nullopt},
+        {collections::feeStructures, LocalEntityType::fee, QStringLiteral("structure")},
+        {collections::feeLedgers, LocalEntityType::fee, QStringLiteral("ledger")},
+        {collections::feePayments, LocalEntityType::fee, QStringLiteral("payment")},
+        {collections::studentMarks, LocalEntityType::result, QStringLiteral("mark")},
+        {collections::examinations, LocalEntityType::result, QStringLiteral("exam")},
+        {collections::settings, LocalEntityType::settings, std::nullopt},
     };
     return targets;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "morvik/platform/collection_names.h"
 #include "app/core/offline/store/local_entity_type.h"
 
 #include <QtCore/QString>
@@ -26,6 +27,6 @@ struct SyncDownloadTarget {
 const std::vector<SyncDownloadTarget>& syncDownloadTargets();
 
 // The collection of the school's profile document (named by the school id).
-inline const QString schoolProfileCollection = QStringLiteral("school_profile");
+inline const QString& schoolProfileCollection = collections::schoolProfile;
 
 } // namespace morvik

@@ -65,7 +65,7 @@ private:
         if (!cloud) return ServerFailure(cloudUnavailableError());
         ++context_.observability.session().firestoreReads;
         const auto document = cloud->collection(schoolProfileCollection).doc(schoolId_).get();
-        if (!document) return ServerFailure(document.error().message());
+        if (!document) return failureOf(document.error());
         if (!document->exists()) return {};
         const Json row = EntityJsonCodec::normalize(schoolProfileRow(document->id(), document->data()));
         if (auto stored = context_.localDb.put(LocalEntityType::schoolProfile, row); !stored) return stored;

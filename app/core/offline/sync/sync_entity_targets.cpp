@@ -1,5 +1,7 @@
 #include "app/core/offline/sync/sync_entity_targets.h"
 
+#include "morvik/platform/collection_names.h"
+
 #include <QtCore/QHash>
 
 namespace morvik {
@@ -7,17 +9,17 @@ namespace morvik {
 std::optional<SyncUploadTarget> uploadTargetOf(const QString& entityType) {
     using enum LocalEntityType;
     static const QHash<QString, SyncUploadTarget> targets{
-        {QStringLiteral("student"), {QStringLiteral("students"), student}},
-        {QStringLiteral("teacher"), {QStringLiteral("teachers"), teacher}},
-        {QStringLiteral("attendance"), {QStringLiteral("attendance"), attendance}},
-        {QStringLiteral("homework"), {QStringLiteral("homeworks"), homework}},
-        {QStringLiteral("fee_structure"), {QStringLiteral("fee_structures"), fee}},
-        {QStringLiteral("fee_ledger"), {QStringLiteral("fee_ledgers"), fee}},
-        {QStringLiteral("fee_payment"), {QStringLiteral("fee_payments"), fee}},
-        {QStringLiteral("examination"), {QStringLiteral("examinations"), result}},
-        {QStringLiteral("student_mark"), {QStringLiteral("student_marks"), result}},
-        {QStringLiteral("settings"), {QStringLiteral("settings"), settings}},
-        {QStringLiteral("schoolProfile"), {QStringLiteral("school_profile"), schoolProfile}},
+        {QStringLiteral("student"), {collections::students, student}},
+        {QStringLiteral("teacher"), {collections::teachers, teacher}},
+        {QStringLiteral("attendance"), {collections::attendance, attendance}},
+        {QStringLiteral("homework"), {collections::homeworks, homework}},
+        {QStringLiteral("fee_structure"), {collections::feeStructures, fee}},
+        {QStringLiteral("fee_ledger"), {collections::feeLedgers, fee}},
+        {QStringLiteral("fee_payment"), {collections::feePayments, fee}},
+        {QStringLiteral("examination"), {collections::examinations, result}},
+        {QStringLiteral("student_mark"), {collections::studentMarks, result}},
+        {QStringLiteral("settings"), {collections::settings, settings}},
+        {QStringLiteral("schoolProfile"), {collections::schoolProfile, schoolProfile}},
         {QStringLiteral("fin_journal"), {QStringLiteral("fin_journal_entries"), finJournal}},
         {QStringLiteral("fin_account"), {QStringLiteral("fin_accounts"), finAccount}},
     };

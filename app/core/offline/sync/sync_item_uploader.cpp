@@ -1,5 +1,7 @@
 #include "app/core/offline/sync/sync_item_uploader.h"
 
+#include "morvik/platform/collection_names.h"
+
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/sync_failure_classification.h"
 #include "app/core/utils/console.h"
@@ -165,10 +167,8 @@ std::optional<SyncUploadError> SyncItemUploader::uploadChatMessage(const Documen
         if (!timestamp) return SyncUploadError{QStringLiteral("Invalid date format: ") + sent->toText()};
         data.set(timestampField, *timestamp);
     }
-    const auto message = cloud.collection(QStringLiteral("chatRooms"))
-                             .doc(*roomId)
-                             .collection(QStringLiteral("messages"))
-                             .doc(item.entityId);
+    const auto message =
+        cloud.collection(collections::chatRooms).doc(*roomId).collection(collections::messages).doc(item.entityId);
     return write(message, data);
 }
 
@@ -183,7 +183,7 @@ std::optional<SyncUploadError> SyncItemUploader::uploadChatRoom(const DocumentDa
                            {QStringLiteral("type"), "direct"},
                            {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
                            {QStringLiteral("clientDeviceId"), deviceId}};
-    const auto document = cloud.collection(QStringLiteral("chatRooms")).doc(item.entityId);
+    const auto document = cloud.collection(collections::chatRooms).doc(item.entityId);
     return write(document, room);
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_log_store.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/enum_names.h"
 
 #include <algorithm>
 #include <array>
@@ -9,18 +10,17 @@ namespace morvik {
 
 namespace {
 
-constexpr std::array<const char*, 4> levelNames = {"debug", "info", "warning", "error"};
-
-SyncLogLevel levelFromName(const QString& name) {
-    for (std::size_t i = 0; i < levelNames.size(); ++i)
-        if (name == QLatin1String(levelNames[i])) return static_cast<SyncLogLevel>(i);
-    return SyncLogLevel::info;
-}
+const EnumNames<SyncLogLevel> levelNames{
+    {SyncLogLevel::debug, "debug"},
+    {SyncLogLevel::info, "info"},
+    {SyncLogLevel::warning, "warning"},
+    {SyncLogLevel::error, "error"},
+};
 
 } // namespace
 
 QString syncLogLevelName(SyncLogLevel level) {
-    return QString::fromLatin1(levelNames[static_cast<std::size_t>(level)]);
+    return levelNames.name(level);
 }
 
 Json SyncLogEntry::toMap() const {
@@ -47,7 +47,7 @@ SyncLogEntry SyncLogEntry::fromMap(const Json& map, const QDateTime& now) {
     SyncLogEntry entry;
     entry.id = textOr(map, "id", {});
     entry.timestamp = optionalDate(map, "timestamp").value_or(now);
-    entry.level = levelFromName(textOr(map, "level", {}));
+    entry.level = levelNames.valueOr(textOr(map, "level", {}), SyncLogLevel::info);
     entry.event = textOr(map, "event", {});
     entry.message = textOr(map, "message", {});
     entry.schoolId = textOr(map, "schoolId", {});

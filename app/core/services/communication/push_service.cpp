@@ -1,5 +1,7 @@
 #include "app/core/services/communication/push_service.h"
 
+#include "morvik/platform/collection_names.h"
+
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
@@ -20,7 +22,6 @@ namespace morvik {
 namespace {
 
 constexpr auto initialMessageDelay = std::chrono::milliseconds(600);
-const QString configCollection = QStringLiteral("communication_config");
 
 // The push section of a school's gateway configuration: the school's document, else the "global"
 // one, else the built-in default (push on, topic prefix "school").
@@ -42,11 +43,11 @@ PushGateway pushGatewayOf(const DocumentSnapshot& snapshot) {
 
 PlatformResult<PushGateway> readPushGateway(const DocumentDatabase& database, const std::optional<QString>& schoolId) {
     if (schoolId && !schoolId->isEmpty()) {
-        const auto school = database.collection(configCollection).doc(*schoolId).get();
+        const auto school = database.collection(collections::communicationConfig).doc(*schoolId).get();
         if (!school) return school.error();
         if (school->exists()) return pushGatewayOf(*school);
     }
-    const auto global = database.collection(configCollection).doc(QStringLiteral("global")).get();
+    const auto global = database.collection(collections::communicationConfig).doc(QStringLiteral("global")).get();
     if (!global) return global.error();
     return global->exists() ? pushGatewayOf(*global) : PushGateway{};
 }
@@ -176,8 +177,8 @@ void PushService::saveTokenToDatabase(const QString& token, const std::optional<
         if (!uid) return;
         const auto database = clients_.database ? clients_.database() : nullptr;
         if (!database) throw std::runtime_error("the document database is not available");
-        const DocumentReference user = database->collection(QStringLiteral("users")).doc(*uid);
-        valueOrThrow(user.collection(QStringLiteral("tokens"))
+        const DocumentReference user = database->collection(collections::users).doc(*uid);
+        valueOrThrow(user.collection(collections::tokens)
                          .doc(token)
                          .set(DocumentMap{{QStringLiteral("token"), token},
                                           {QStringLiteral("platform"), QStringLiteral("windows")},
@@ -236,7 +237,7 @@ void PushService::persistIncomingNotification(const PushMessage& message) {
         DocumentMap data;
         for (const auto& [key, value] : message.data)
             data.set(key, value);
-        valueOrThrow(database->collection(QStringLiteral("notifications"))
+        valueOrThrow(database->collection(collections::notifications)
                          .add(DocumentMap{{QStringLiteral("userId"), *uid},
                                           {QStringLiteral("title"), title},
                                           {QStringLiteral("message"), text},

@@ -2,27 +2,27 @@
 
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/enum_names.h"
 
-#include <array>
 #include <utility>
 
 namespace morvik {
 
 namespace {
 
-constexpr std::array actionNames{
-    std::pair{AuditAction::login, "login"},
-    std::pair{AuditAction::logout, "logout"},
-    std::pair{AuditAction::create, "create"},
-    std::pair{AuditAction::edit, "edit"},
-    std::pair{AuditAction::delete_, "delete"},
-    std::pair{AuditAction::importData, "importData"},
-    std::pair{AuditAction::exportData, "exportData"},
-    std::pair{AuditAction::sync, "sync"},
-    std::pair{AuditAction::configuration, "configuration"},
-    std::pair{AuditAction::roleChange, "roleChange"},
-    std::pair{AuditAction::permissionDenied, "permissionDenied"},
-    std::pair{AuditAction::other, "other"},
+const EnumNames<AuditAction> actionNames{
+    {AuditAction::login, "login"},
+    {AuditAction::logout, "logout"},
+    {AuditAction::create, "create"},
+    {AuditAction::edit, "edit"},
+    {AuditAction::delete_, "delete"},
+    {AuditAction::importData, "importData"},
+    {AuditAction::exportData, "exportData"},
+    {AuditAction::sync, "sync"},
+    {AuditAction::configuration, "configuration"},
+    {AuditAction::roleChange, "roleChange"},
+    {AuditAction::permissionDenied, "permissionDenied"},
+    {AuditAction::other, "other"},
 };
 
 // The text fields of an event; a value of another type makes the event unreadable.
@@ -39,15 +39,11 @@ bool readTexts(const Json& json, std::initializer_list<std::pair<const char*, QS
 } // namespace
 
 QString auditActionName(AuditAction action) {
-    for (const auto& [candidate, name] : actionNames)
-        if (candidate == action) return QString::fromLatin1(name);
-    return {};
+    return actionNames.name(action);
 }
 
 AuditAction auditActionNamed(const QString& name) {
-    for (const auto& [action, candidate] : actionNames)
-        if (name == QLatin1String(candidate)) return action;
-    return AuditAction::other;
+    return actionNames.valueOr(name, AuditAction::other);
 }
 
 std::optional<AuditEvent> auditEventFromJson(const Json& json, const QDateTime& now) {

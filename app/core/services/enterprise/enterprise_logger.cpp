@@ -2,6 +2,7 @@
 
 #include "app/core/services/app_log.h"
 #include "app/core/utils/console.h"
+#include "app/core/utils/enum_names.h"
 
 #include <QtCore/QStringList>
 
@@ -36,20 +37,16 @@ const EnterpriseLogEntry& append(EnterpriseLogLevel level, const QString& catego
     return ring.back();
 }
 
+const EnumNames<EnterpriseLogLevel> levelNames{
+    {EnterpriseLogLevel::debug, "debug"},
+    {EnterpriseLogLevel::info, "info"},
+    {EnterpriseLogLevel::warning, "warning"},
+    {EnterpriseLogLevel::error, "error"},
+};
 } // namespace
 
 QString enterpriseLogLevelName(EnterpriseLogLevel level) {
-    switch (level) {
-    case EnterpriseLogLevel::debug:
-        return QStringLiteral("debug");
-    case EnterpriseLogLevel::info:
-        return QStringLiteral("info");
-    case EnterpriseLogLevel::warning:
-        return QStringLiteral("warning");
-    case EnterpriseLogLevel::error:
-        return QStringLiteral("error");
-    }
-    return {};
+    return levelNames.name(level);
 }
 
 void EnterpriseLogger::debug(const QString& message, const QString& category, const Json& data) {

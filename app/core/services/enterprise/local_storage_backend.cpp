@@ -1,30 +1,25 @@
 #include "app/core/services/enterprise/local_storage_backend.h"
 
-#include <array>
-#include <utility>
+#include "app/core/utils/enum_names.h"
 
 namespace morvik {
 
 namespace {
 
-constexpr std::array kindNames{
-    std::pair{StorageBackendKind::memory, "memory"}, std::pair{StorageBackendKind::jsonFile, "jsonFile"},
-    std::pair{StorageBackendKind::sqlite, "sqlite"}, std::pair{StorageBackendKind::isar, "isar"},
-    std::pair{StorageBackendKind::hive, "hive"},     std::pair{StorageBackendKind::cloud, "cloud"},
+const EnumNames<StorageBackendKind> kindNames{
+    {StorageBackendKind::memory, "memory"}, {StorageBackendKind::jsonFile, "jsonFile"},
+    {StorageBackendKind::sqlite, "sqlite"}, {StorageBackendKind::isar, "isar"},
+    {StorageBackendKind::hive, "hive"},     {StorageBackendKind::cloud, "cloud"},
 };
 
 } // namespace
 
 QString storageBackendKindName(StorageBackendKind kind) {
-    for (const auto& [candidate, name] : kindNames)
-        if (candidate == kind) return QString::fromLatin1(name);
-    return {};
+    return kindNames.name(kind);
 }
 
 std::optional<StorageBackendKind> storageBackendKindNamed(const QString& name) {
-    for (const auto& [kind, candidate] : kindNames)
-        if (name == QLatin1String(candidate)) return kind;
-    return std::nullopt;
+    return kindNames.find(name);
 }
 
 FailureOr<void> PlaceholderStorageBackend::open() {

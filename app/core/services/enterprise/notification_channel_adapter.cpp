@@ -1,23 +1,19 @@
 #include "app/core/services/enterprise/notification_channel_adapter.h"
 
+#include "app/core/utils/enum_names.h"
+
 namespace morvik {
 
+namespace {
+const EnumNames<NotificationChannel> channelNames{
+    {NotificationChannel::local, "local"},     {NotificationChannel::fcm, "fcm"},
+    {NotificationChannel::desktop, "desktop"}, {NotificationChannel::email, "email"},
+    {NotificationChannel::sms, "sms"},         {NotificationChannel::whatsapp, "whatsapp"},
+};
+} // namespace
+
 QString notificationChannelName(NotificationChannel channel) {
-    switch (channel) {
-    case NotificationChannel::local:
-        return QStringLiteral("local");
-    case NotificationChannel::fcm:
-        return QStringLiteral("fcm");
-    case NotificationChannel::desktop:
-        return QStringLiteral("desktop");
-    case NotificationChannel::email:
-        return QStringLiteral("email");
-    case NotificationChannel::sms:
-        return QStringLiteral("sms");
-    case NotificationChannel::whatsapp:
-        return QStringLiteral("whatsapp");
-    }
-    return {};
+    return channelNames.name(channel);
 }
 
 } // namespace morvik

@@ -1,12 +1,18 @@
 #include "app/features/ai/domain/ai_settings.h"
 
-#include <QtCore/QStringList>
+#include "app/core/utils/enum_names.h"
 
 namespace morvik {
 
+namespace {
+const EnumNames<AiProviderId> providerIdNames{
+    {AiProviderId::gemini, "gemini"},     {AiProviderId::openAi, "openAi"}, {AiProviderId::anthropic, "anthropic"},
+    {AiProviderId::deepSeek, "deepSeek"}, {AiProviderId::future, "future"}, {AiProviderId::mock, "mock"},
+};
+} // namespace
+
 QString aiProviderIdName(AiProviderId id) {
-    static const QStringList names{"gemini", "openAi", "anthropic", "deepSeek", "future", "mock"};
-    return names.at(static_cast<qsizetype>(id));
+    return providerIdNames.name(id);
 }
 
 const AiSettings& AiSettings::defaults() {

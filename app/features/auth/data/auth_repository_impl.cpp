@@ -1,5 +1,7 @@
 #include "app/features/auth/data/auth_repository_impl.h"
 
+#include "morvik/platform/collection_names.h"
+
 #include <QtCore/QObject>
 
 #include <array>
@@ -72,7 +74,7 @@ AuthRepositoryImpl::AuthRepositoryImpl(Authentication* authentication, std::shar
 
 std::optional<AppUser> AuthRepositoryImpl::readProfile(const AuthUser& cloudUser) const {
     if (!database_) return std::nullopt;
-    return appUserFromProfile(cloudUser, database_->collection(QStringLiteral("users")).doc(cloudUser.uid).get());
+    return appUserFromProfile(cloudUser, database_->collection(collections::users).doc(cloudUser.uid).get());
 }
 
 FailureOr<AppUser> AuthRepositoryImpl::signInWithEmailAndPassword(const QString& email, const QString& password) {

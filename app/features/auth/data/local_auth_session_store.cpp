@@ -1,6 +1,6 @@
 #include "app/features/auth/data/local_auth_session_store.h"
 
-#include "app/core/errors/platform_failure.h"
+#include "app/core/errors/failure_or.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
@@ -199,7 +199,10 @@ std::optional<QString> LocalAuthSessionStore::readSessionFile() const {
 
 FailureOr<QString> LocalAuthSessionStore::writeSessionFile(const QString& text) const {
     const QString path = sessionFilePath();
-    if (FailureOr<void> written = asFailureOr(writeFileAtomically(path, text.toUtf8())); !written) return written.failure();
+    if (FailureOr<void> written =
+            asFailureOr(writeFileAtomically(path, text.toUtf8()), Failure::Kind::server, ErrorText::detail);
+        !written)
+        return written.failure();
     return path;
 }
 

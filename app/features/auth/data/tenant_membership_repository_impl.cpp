@@ -1,5 +1,7 @@
 #include "app/features/auth/data/tenant_membership_repository_impl.h"
 
+#include "morvik/platform/collection_names.h"
+
 #include "morvik/platform/document_database.h"
 
 namespace morvik {
@@ -17,8 +19,8 @@ TenantMembershipRepositoryImpl::TenantMembershipRepositoryImpl(std::shared_ptr<D
 
 FailureOr<SignInProfile> TenantMembershipRepositoryImpl::signInProfile(const QString& uid) {
     if (!documents_) return ServerFailure(QStringLiteral("no document database"));
-    const PlatformResult<DocumentSnapshot> profile = documents_->collection(QStringLiteral("users")).doc(uid).get();
-    if (!profile) return ServerFailure(profile.error().message());
+    const PlatformResult<DocumentSnapshot> profile = documents_->collection(collections::users).doc(uid).get();
+    if (!profile) return failureOf(profile.error());
     SignInProfile facts{.schoolId = textField(*profile, QStringLiteral("schoolId")),
                         .schoolCode = textField(*profile, QStringLiteral("schoolCode")),
                         .tenantId = textField(*profile, QStringLiteral("tenantId")),
@@ -33,14 +35,14 @@ FailureOr<SignInProfile> TenantMembershipRepositoryImpl::signInProfile(const QSt
 
 std::optional<QString> TenantMembershipRepositoryImpl::schoolIdOfCode(const QString& upperCode) {
     if (!documents_) return std::nullopt;
-    const PlatformResult<QuerySnapshot> schools = documents_->collection(QStringLiteral("schools"))
+    const PlatformResult<QuerySnapshot> schools = documents_->collection(collections::schools)
                                                       .whereEqualTo(QStringLiteral("schoolCode"), upperCode)
                                                       .limit(1)
                                                       .get();
     if (!schools) return std::nullopt;
     if (!schools->documents().empty()) return schools->documents().front().id();
 
-    const PlatformResult<QuerySnapshot> tenants = documents_->collection(QStringLiteral("saas_tenants"))
+    const PlatformResult<QuerySnapshot> tenants = documents_->collection(collections::saasTenants)
                                                       .whereEqualTo(QStringLiteral("schoolCode"), upperCode)
                                                       .limit(1)
                                                       .get();
@@ -50,7 +52,7 @@ std::optional<QString> TenantMembershipRepositoryImpl::schoolIdOfCode(const QStr
 
 TenantAccessStatus TenantMembershipRepositoryImpl::tenantStatus(const QString& schoolId) {
     if (!documents_) return TenantAccessStatus::unreadable;
-    const PlatformResult<QuerySnapshot> tenants = documents_->collection(QStringLiteral("saas_tenants"))
+    const PlatformResult<QuerySnapshot> tenants = documents_->collection(collections::saasTenants)
                                                       .whereEqualTo(QStringLiteral("schoolId"), schoolId)
                                                       .limit(1)
                                                       .get();

@@ -1,12 +1,12 @@
 #include "app/features/communication/presentation/notification_providers.h"
 
+#include "morvik/platform/collection_names.h"
+
 #include "app/core/plugins/platform_providers.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 
 namespace morvik {
 namespace {
-
-const QString notificationsCollection = QStringLiteral("notifications");
 
 // A flag as the notification record reads it: absent or null is false.
 std::optional<bool> flagOf(const DocumentSnapshot& document, const QString& field) {
@@ -17,7 +17,7 @@ std::optional<bool> flagOf(const DocumentSnapshot& document, const QString& fiel
 }
 
 FailureOr<int> unreadCount(const PlatformResult<QuerySnapshot>& snapshot) {
-    if (!snapshot) return ServerFailure(snapshot.error().message());
+    if (!snapshot) return failureOf(snapshot.error());
     int unread = 0;
     for (const DocumentSnapshot& document : *snapshot) {
         const std::optional<bool> read = flagOf(document, QStringLiteral("isRead"));
@@ -45,7 +45,7 @@ ListenerRegistration watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sin
         sink.add(ServerFailure(QStringLiteral("The document database is not available")));
         return {};
     }
-    return documents->collection(notificationsCollection)
+    return documents->collection(collections::notifications)
         .whereEqualTo(QStringLiteral("userId"), user->uid)
         .addSnapshotListener(
             [sink](const PlatformResult<QuerySnapshot>& snapshot) { sink.add(unreadCount(snapshot)); });

@@ -1,5 +1,8 @@
 #include "app/features/saas/data/saas_repository.h"
 
+#include "morvik/platform/collection_names.h"
+
+#include "app/core/session/require_permission.h"
 #include "app/core/utils/clock.h"
 #include "app/features/saas/domain/strict_document_reader.h"
 
@@ -9,24 +12,9 @@ namespace morvik {
 
 namespace {
 
-const QString tenantsCollection = QStringLiteral("saas_tenants");
-const QString branchesCollection = QStringLiteral("saas_branches");
-const QString domainsCollection = QStringLiteral("saas_domains");
-const QString brandingCollection = QStringLiteral("saas_branding");
-const QString usageCollection = QStringLiteral("saas_usage_events");
-
 constexpr qint64 usageWatchLimit = 200;
 constexpr qint64 usageSummaryLimit = 500;
 constexpr qint64 sslPlaceholderLifetimeSeconds = 7'776'000; // 90 days
-
-Failure failureOf(const PlatformError& error) {
-    return ServerFailure(error.message());
-}
-
-FailureOr<void> written(const PlatformResult<void>& result) {
-    if (!result) return failureOf(result.error());
-    return {};
-}
 
 // Builds every record of a snapshot; one that fails to read fails the whole list.
 template <class Record, class Build>
@@ -69,11 +57,16 @@ void addTo(Json& sums, const QString& key, double value) {
 } // namespace
 
 SaasRepository::SaasRepository(std::shared_ptr<DocumentDatabase> documents, std::shared_ptr<const Clock> clock,
-                               std::function<QString()> newUuid)
-    : documents_(std::move(documents)), clock_(std::move(clock)), newUuid_(std::move(newUuid)) {}
+                               std::function<QString()> newUuid, std::function<std::optional<AppUser>()> currentUser)
+    : documents_(std::move(documents)), clock_(std::move(clock)), newUuid_(std::move(newUuid)),
+      currentUser_(std::move(currentUser)) {}
+
+FailureOr<void> SaasRepository::mayWrite() const {
+    return requirePermission(currentUser_ ? currentUser_() : std::nullopt, AppPermission::platformManage);
+}
 
 ListenerRegistration SaasRepository::watchTenants(SaasListener<std::vector<SaasTenant>> listener) const {
-    return documents_->collection(tenantsCollection)
+    return documents_->collection(collections::saasTenants)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
             auto tenants = recordsOf<SaasTenant>(snapshot, tenantOf);
             if (tenants) {
@@ -86,7 +79,7 @@ ListenerRegistration SaasRepository::watchTenants(SaasListener<std::vector<SaasT
 }
 
 FailureOr<std::optional<SaasTenant>> SaasRepository::getTenant(const QString& tenantId) const {
-    auto snapshot = documents_->collection(tenantsCollection).doc(tenantId).get();
+    auto snapshot = documents_->collection(collections::saasTenants).doc(tenantId).get();
     if (!snapshot) return failureOf(snapshot.error());
     if (!snapshot->exists()) return std::optional<SaasTenant>();
     try {
@@ -97,9 +90,9 @@ FailureOr<std::optional<SaasTenant>> SaasRepository::getTenant(const QString& te
 }
 
 FailureOr<Json> SaasRepository::platformAnalytics() const {
-    auto tenants = recordsOf<SaasTenant>(documents_->collection(tenantsCollection).get(), tenantOf);
+    auto tenants = recordsOf<SaasTenant>(documents_->collection(collections::saasTenants).get(), tenantOf);
     if (!tenants) return tenants.failure();
-    auto branches = recordsOf<SaasBranch>(documents_->collection(branchesCollection).get(), branchOf);
+    auto branches = recordsOf<SaasBranch>(documents_->collection(collections::saasBranches).get(), branchOf);
     if (!branches) return branches.failure();
     const auto withStatus = [&](TenantStatus status) {
         return std::count_if(tenants->begin(), tenants->end(),
@@ -119,7 +112,7 @@ FailureOr<Json> SaasRepository::platformAnalytics() const {
 }
 
 ListenerRegistration SaasRepository::watchBranches(SaasListener<std::vector<SaasBranch>> listener) const {
-    return documents_->collection(branchesCollection)
+    return documents_->collection(collections::saasBranches)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
             auto branches = recordsOf<SaasBranch>(snapshot, branchOf);
             if (branches) sortBy(*branches, &SaasBranch::name);
@@ -128,34 +121,37 @@ ListenerRegistration SaasRepository::watchBranches(SaasListener<std::vector<Saas
 }
 
 FailureOr<QString> SaasRepository::saveBranch(const SaasBranch& branch) const {
-    const auto collection = documents_->collection(branchesCollection);
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
+    const auto collection = documents_->collection(collections::saasBranches);
     const bool isNew = branch.id.isEmpty();
     const DocumentReference document = isNew ? collection.doc() : collection.doc(branch.id);
-    DocumentMap data = branch.toFirestore();
+    DocumentMap data = branch.toDocument();
     if (isNew) data.set("createdAt", FieldValue::serverTimestamp());
     if (auto result = document.set(data, SetOptions::merged()); !result) return failureOf(result.error());
     return document.id();
 }
 
 FailureOr<void> SaasRepository::setBranchActive(const QString& branchId, bool active) const {
-    return written(documents_->collection(branchesCollection)
-                       .doc(branchId)
-                       .update({{"active", active}, {"updatedAt", FieldValue::serverTimestamp()}}));
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
+    return asFailureOr(documents_->collection(collections::saasBranches)
+                           .doc(branchId)
+                           .update({{"active", active}, {"updatedAt", FieldValue::serverTimestamp()}}));
 }
 
 ListenerRegistration SaasRepository::watchDomains(SaasListener<std::vector<SaasDomain>> listener) const {
-    return documents_->collection(domainsCollection)
+    return documents_->collection(collections::saasDomains)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
             listener(recordsOf<SaasDomain>(snapshot, domainOf));
         });
 }
 
 FailureOr<QString> SaasRepository::addDomain(const SaasDomain& domain) const {
-    const auto collection = documents_->collection(domainsCollection);
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
+    const auto collection = documents_->collection(collections::saasDomains);
     const bool isNew = domain.id.isEmpty();
     const DocumentReference document = isNew ? collection.doc() : collection.doc(domain.id);
     const QString token = domain.verificationToken.value_or(newUuid_());
-    DocumentMap data = domain.toFirestore();
+    DocumentMap data = domain.toDocument();
     data.set("verificationToken", token);
     data.set("verificationRecord",
              domain.verificationRecord.value_or(QStringLiteral("morvik-verify=") + token.left(12)));
@@ -167,8 +163,9 @@ FailureOr<QString> SaasRepository::addDomain(const SaasDomain& domain) const {
 }
 
 FailureOr<void> SaasRepository::updateDomain(const QString& domainId, DocumentMap fields) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     fields.set("updatedAt", FieldValue::serverTimestamp());
-    return written(documents_->collection(domainsCollection).doc(domainId).update(fields));
+    return asFailureOr(documents_->collection(collections::saasDomains).doc(domainId).update(fields));
 }
 
 FailureOr<void> SaasRepository::markDomainVerifying(const QString& domainId) const {
@@ -191,7 +188,7 @@ FailureOr<void> SaasRepository::activateDomainSslPlaceholder(const QString& doma
 
 ListenerRegistration SaasRepository::watchBranding(const QString& tenantId,
                                                    SaasListener<std::optional<SaasBranding>> listener) const {
-    return documents_->collection(brandingCollection)
+    return documents_->collection(collections::saasBranding)
         .doc(tenantId)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<DocumentSnapshot>& snapshot) {
             if (!snapshot) return listener(failureOf(snapshot.error()));
@@ -205,20 +202,22 @@ ListenerRegistration SaasRepository::watchBranding(const QString& tenantId,
 }
 
 FailureOr<void> SaasRepository::saveBranding(const SaasBranding& branding) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     const QString id = branding.id.isEmpty() ? branding.tenantId : branding.id;
-    return written(
-        documents_->collection(brandingCollection).doc(id).set(branding.toFirestore(), SetOptions::merged()));
+    return asFailureOr(
+        documents_->collection(collections::saasBranding).doc(id).set(branding.toDocument(), SetOptions::merged()));
 }
 
 FailureOr<void> SaasRepository::recordUsage(const SaasUsageEvent& event) const {
-    auto added = documents_->collection(usageCollection).add(event.toFirestore());
+    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
+    auto added = documents_->collection(collections::saasUsageEvents).add(event.toDocument());
     if (!added) return failureOf(added.error());
     return {};
 }
 
 ListenerRegistration SaasRepository::watchUsage(const std::optional<QString>& schoolId,
                                                 SaasListener<std::vector<SaasUsageEvent>> listener) const {
-    Query query = documents_->collection(usageCollection);
+    Query query = documents_->collection(collections::saasUsageEvents);
     if (schoolId && !schoolId->isEmpty()) query = query.whereEqualTo("schoolId", *schoolId);
     return query.limit(usageWatchLimit)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
@@ -227,9 +226,11 @@ ListenerRegistration SaasRepository::watchUsage(const std::optional<QString>& sc
 }
 
 FailureOr<Json> SaasRepository::schoolUsageSummary(const QString& schoolId) const {
-    auto events = recordsOf<SaasUsageEvent>(
-        documents_->collection(usageCollection).whereEqualTo("schoolId", schoolId).limit(usageSummaryLimit).get(),
-        usageOf);
+    auto events = recordsOf<SaasUsageEvent>(documents_->collection(collections::saasUsageEvents)
+                                                .whereEqualTo("schoolId", schoolId)
+                                                .limit(usageSummaryLimit)
+                                                .get(),
+                                            usageOf);
     if (!events) return events.failure();
     Json totals = Json::object();
     Json byBranch = Json::object();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/session/app_user.h"
 #include "app/core/utils/json.h"
 #include "app/features/saas/domain/saas_records.h"
 
@@ -22,8 +23,10 @@ template <class T> using SaasListener = std::function<void(const FailureOr<T>&)>
 // that fails to read included) to the caller.
 class SaasRepository {
 public:
+    // Every write first asks currentUser and is refused ("Permission denied: platformManage") unless the
+    // user may manage the platform.
     SaasRepository(std::shared_ptr<DocumentDatabase> documents, std::shared_ptr<const Clock> clock,
-                   std::function<QString()> newUuid);
+                   std::function<QString()> newUuid, std::function<std::optional<AppUser>()> currentUser);
 
     // Every tenant but the deleted ones, by display name.
     ListenerRegistration watchTenants(SaasListener<std::vector<SaasTenant>> listener) const;
@@ -53,11 +56,13 @@ public:
     FailureOr<Json> schoolUsageSummary(const QString& schoolId) const;
 
 private:
+    FailureOr<void> mayWrite() const;
     FailureOr<void> updateDomain(const QString& domainId, DocumentMap fields) const;
 
     std::shared_ptr<DocumentDatabase> documents_;
     std::shared_ptr<const Clock> clock_;
     std::function<QString()> newUuid_;
+    std::function<std::optional<AppUser>()> currentUser_;
 };
 
 } // namespace morvik

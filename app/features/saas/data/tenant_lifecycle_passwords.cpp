@@ -27,13 +27,13 @@ FailureOr<QString> TenantLifecycleService::resetAdminPassword(const QString& ten
     // to be changed. A temporary password kept by an older version goes: it no longer opens anything.
     const DocumentDatabase& db = *dependencies_.documents;
     WriteBatch flags = db.batch();
-    flags.set(db.collection(bootstrapCollection).doc(tenantId),
+    flags.set(db.collection(collections::saasTenantBootstrap).doc(tenantId),
               {{"mustChangePassword", true},
                {"adminTempPassword", FieldValue::deleteField()},
                {"passwordResetNote", FieldValue::deleteField()},
                {"updatedAt", serverTime()}},
               SetOptions::merged());
-    flags.set(db.collection(usersCollection).doc(adminUid), {{"mustChangePassword", true}}, SetOptions::merged());
+    flags.set(db.collection(collections::users).doc(adminUid), {{"mustChangePassword", true}}, SetOptions::merged());
     if (auto written = flags.commit(); !written) return failureOf(written.error());
 
     const QString password = TenantCredentialFactory::temporaryPassword();
@@ -46,9 +46,10 @@ FailureOr<QString> TenantLifecycleService::resetAdminPassword(const QString& ten
 }
 
 FailureOr<void> TenantLifecycleService::markPasswordChanged(const QString& userId) const {
-    return done(dependencies_.documents->collection(usersCollection)
-                    .doc(userId)
-                    .set({{"mustChangePassword", false}, {"passwordChangedAt", serverTime()}}, SetOptions::merged()));
+    return asFailureOr(
+        dependencies_.documents->collection(collections::users)
+            .doc(userId)
+            .set({{"mustChangePassword", false}, {"passwordChangedAt", serverTime()}}, SetOptions::merged()));
 }
 
 } // namespace morvik

@@ -73,11 +73,11 @@ FailureOr<TenantProvisionResult> TenantLifecycleService::provisionSchool(const T
     plan.academicSession = request.academicSession.value_or(QString()).trimmed().isEmpty() ? academicSessionName(today)
                                                                                            : *request.academicSession;
     plan.academicYear = currentAcademicYear(today);
-    plan.schoolId = db.collection(schoolsCollection).doc().id();
-    plan.tenantId = db.collection(tenantsCollection).doc().id();
-    plan.branchId = db.collection(branchesCollection).doc().id();
-    plan.academicYearId = db.collection(QStringLiteral("academic_years")).doc().id();
-    plan.domainId = db.collection(QStringLiteral("saas_domains")).doc().id();
+    plan.schoolId = db.collection(collections::schools).doc().id();
+    plan.tenantId = db.collection(collections::saasTenants).doc().id();
+    plan.branchId = db.collection(collections::saasBranches).doc().id();
+    plan.academicYearId = db.collection(collections::academicYears).doc().id();
+    plan.domainId = db.collection(collections::saasDomains).doc().id();
     plan.verificationToken = dependencies_.newUuid();
     plan.verificationSeed = dependencies_.newUuid();
     plan.settings = dependencies_.settings;
@@ -114,7 +114,7 @@ FailureOr<TenantProvisionResult> TenantLifecycleService::provisionSchool(const T
 
 FailureOr<void> TenantLifecycleService::checkCodeIsFree(const QString& code) const {
     auto existing =
-        dependencies_.documents->collection(schoolsCollection).whereEqualTo("schoolCode", code).limit(1).get();
+        dependencies_.documents->collection(collections::schools).whereEqualTo("schoolCode", code).limit(1).get();
     if (!existing) return failureOf(existing.error());
     if (!existing->isEmpty())
         return ServerFailure(QStringLiteral("School code \"") + code + QStringLiteral("\" already exists"));

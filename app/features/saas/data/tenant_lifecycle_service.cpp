@@ -1,6 +1,7 @@
 #include "app/features/saas/data/tenant_lifecycle_service.h"
 
 #include "app/core/session/app_user.h"
+#include "app/core/session/require_permission.h"
 #include "app/features/saas/data/tenant_lifecycle_shared.h"
 #include "app/features/saas/domain/saas_records.h"
 #include "app/features/saas/domain/strict_document_reader.h"
@@ -40,8 +41,9 @@ constexpr qint64 tenantUsersLimit = 100;
 constexpr qint64 isolationSampleLimit = 50;
 
 // The collections whose documents must each name exactly one school.
-const std::array<QString, 6> isolationCollections{"users",         "academic_years", "school_settings",
-                                                  "saas_branches", "saas_branding",  "saas_tenants"};
+const std::array<QString, 6> isolationCollections{collections::users,          collections::academicYears,
+                                                  collections::schoolSettings, collections::saasBranches,
+                                                  collections::saasBranding,   collections::saasTenants};
 
 } // namespace
 
@@ -50,15 +52,16 @@ TenantLifecycleService::TenantLifecycleService(Dependencies dependencies) : depe
 TenantLifecycleService::~TenantLifecycleService() = default;
 
 FailureOr<void> TenantLifecycleService::requireOperator() const {
-    const Failure denied = ServerFailure(QStringLiteral("Permission denied: platformManage"));
     Authentication* authentication = dependencies_.operatorAuthentication;
-    if (!authentication || !authentication->currentUser()) return denied;
+    if (!authentication || !authentication->currentUser())
+        return requirePermission(std::nullopt, AppPermission::platformManage);
     const QString uid = authentication->currentUser()->uid;
-    auto profile = dependencies_.documents->collection(usersCollection).doc(uid).get();
+    auto profile = dependencies_.documents->collection(collections::users).doc(uid).get();
     if (!profile) return failureOf(profile.error());
     const std::optional<UserRole> role = tryUserRoleFromString(textField(profile->data(), QStringLiteral("role")));
-    if (!role || !AppUser{.uid = uid, .role = *role}.hasPermission(AppPermission::platformManage)) return denied;
-    return {};
+    std::optional<AppUser> operatorUser;
+    if (role) operatorUser = AppUser{.uid = uid, .role = *role};
+    return requirePermission(operatorUser, AppPermission::platformManage);
 }
 
 FailureOr<Json> TenantLifecycleService::verifyIsolation(const QString& schoolIdA, const QString& schoolIdB) const {
@@ -97,7 +100,7 @@ FailureOr<QString> TenantLifecycleService::createBranch(const QString& tenantId,
     branch.set("studentCount", 0);
     branch.set("teacherCount", 0);
     branch.set("createdAt", serverTime());
-    const DocumentReference document = dependencies_.documents->collection(branchesCollection).doc();
+    const DocumentReference document = dependencies_.documents->collection(collections::saasBranches).doc();
     if (auto written = document.set(branch); !written) return failureOf(written.error());
     return document.id();
 }
@@ -108,7 +111,7 @@ FailureOr<std::optional<DocumentMap>> TenantLifecycleService::getBootstrap(const
 }
 
 FailureOr<std::optional<DocumentMap>> TenantLifecycleService::bootstrapOf(const QString& tenantId) const {
-    auto document = dependencies_.documents->collection(bootstrapCollection).doc(tenantId).get();
+    auto document = dependencies_.documents->collection(collections::saasTenantBootstrap).doc(tenantId).get();
     if (!document) return failureOf(document.error());
     if (!document->exists()) return std::optional<DocumentMap>();
     return std::optional<DocumentMap>(withId(*document));
@@ -116,12 +119,12 @@ FailureOr<std::optional<DocumentMap>> TenantLifecycleService::bootstrapOf(const 
 
 FailureOr<std::vector<DocumentMap>> TenantLifecycleService::listTenantUsers(const QString& schoolId) const {
     if (auto allowed = requireOperator(); !allowed) return allowed.failure();
-    return documentsWhere(usersCollection, schoolId, tenantUsersLimit);
+    return documentsWhere(collections::users, schoolId, tenantUsersLimit);
 }
 
 FailureOr<std::vector<DocumentMap>> TenantLifecycleService::listTenantBranches(const QString& schoolId) const {
     if (auto allowed = requireOperator(); !allowed) return allowed.failure();
-    return documentsWhere(branchesCollection, schoolId, std::nullopt);
+    return documentsWhere(collections::saasBranches, schoolId, std::nullopt);
 }
 
 FailureOr<std::vector<DocumentMap>> TenantLifecycleService::documentsWhere(const QString& collection,
@@ -139,7 +142,7 @@ FailureOr<std::vector<DocumentMap>> TenantLifecycleService::documentsWhere(const
 
 FailureOr<TenantSchoolPreview> TenantLifecycleService::schoolAdminPreview(const QString& tenantId) const {
     if (auto allowed = requireOperator(); !allowed) return allowed.failure();
-    auto document = dependencies_.documents->collection(tenantsCollection).doc(tenantId).get();
+    auto document = dependencies_.documents->collection(collections::saasTenants).doc(tenantId).get();
     if (!document) return failureOf(document.error());
     if (!document->exists()) return ServerFailure(QStringLiteral("Tenant not found"));
     SaasTenant tenant;
@@ -148,7 +151,7 @@ FailureOr<TenantSchoolPreview> TenantLifecycleService::schoolAdminPreview(const 
     } catch (const RecordReadError& error) {
         return ServerFailure(QString::fromStdString(error.what()));
     }
-    auto branches = documentsWhere(branchesCollection, tenant.schoolId, std::nullopt);
+    auto branches = documentsWhere(collections::saasBranches, tenant.schoolId, std::nullopt);
     if (!branches) return branches.failure();
     TenantSchoolPreview preview{tenant.displayName, tenant.schoolCode, tenant.schoolId, tenant.id, std::nullopt};
     const auto headquarters = std::find_if(branches->begin(), branches->end(), [](const DocumentMap& branch) {

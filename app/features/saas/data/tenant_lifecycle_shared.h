@@ -2,29 +2,16 @@
 
 #include "app/core/errors/failure_or.h"
 
+#include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QString>
 
-// What the files of TenantLifecycleService share: the collections it writes and the small steps every
-// operation takes. Not for use outside the service.
+// What the files of TenantLifecycleService share: the small steps every operation takes (the collections
+// it writes are named in collection_names.h). Not for use outside the service.
 namespace morvik::tenant_lifecycle {
 
-inline const QString schoolsCollection = QStringLiteral("schools");
-inline const QString tenantsCollection = QStringLiteral("saas_tenants");
-inline const QString branchesCollection = QStringLiteral("saas_branches");
-inline const QString usersCollection = QStringLiteral("users");
-inline const QString bootstrapCollection = QStringLiteral("saas_tenant_bootstrap");
 inline const QString schoolIdField = QStringLiteral("schoolId");
-
-inline Failure failureOf(const PlatformError& error) {
-    return ServerFailure(error.message());
-}
-
-inline FailureOr<void> done(const PlatformResult<void>& result) {
-    if (!result) return failureOf(result.error());
-    return {};
-}
 
 inline DocumentValue serverTime() {
     return FieldValue::serverTimestamp();

@@ -37,15 +37,15 @@ FailureOr<void> TenantLifecycleService::changeTenantStatus(const QString& tenant
                                                            const DocumentMap& schoolFields) const {
     if (auto allowed = requireOperator(); !allowed) return allowed.failure();
     const DocumentDatabase& db = *dependencies_.documents;
-    const DocumentReference tenant = db.collection(tenantsCollection).doc(tenantId);
+    const DocumentReference tenant = db.collection(collections::saasTenants).doc(tenantId);
     auto stored = tenant.get();
     if (!stored) return failureOf(stored.error());
     if (!stored->exists()) return ServerFailure(QStringLiteral("Tenant not found"));
     WriteBatch batch = db.batch();
     batch.update(tenant, tenantFields);
     if (const QString schoolId = textField(stored->data(), schoolIdField); !schoolId.isEmpty())
-        batch.update(db.collection(schoolsCollection).doc(schoolId), schoolFields);
-    return done(batch.commit());
+        batch.update(db.collection(collections::schools).doc(schoolId), schoolFields);
+    return asFailureOr(batch.commit());
 }
 
 } // namespace morvik

@@ -1,5 +1,7 @@
 #include "app/features/saas/data/tenant_provisioning_documents.h"
 
+#include "morvik/platform/collection_names.h"
+
 #include "app/features/ai/domain/ai_settings.h"
 #include "app/features/communication/domain/communication_config.h"
 #include "app/features/saas/domain/saas_records.h"
@@ -145,7 +147,7 @@ DocumentMap platformSubdomain(const TenantProvisioningPlan& plan) {
     domain.cnameTarget = plan.settings.cnameTarget();
     domain.verificationToken = plan.verificationToken;
     domain.verificationRecord = QStringLiteral("morvik-verify=") + plan.verificationSeed.left(12);
-    DocumentMap data = domain.toFirestore();
+    DocumentMap data = domain.toDocument();
     data.set("createdAt", serverTime());
     return data;
 }
@@ -246,26 +248,26 @@ DocumentMap onboarding(const TenantProvisioningPlan& plan) {
 
 std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisioningPlan& plan) {
     std::vector<ProvisionedDocument> documents{
-        {"schools", plan.schoolId, school(plan)},
-        {"saas_tenants", plan.tenantId, tenant(plan)},
-        {"saas_branches", plan.branchId, headquarters(plan)},
-        {"academic_years", plan.academicYearId, academicYear(plan)},
-        {"saas_branding", plan.tenantId, branding(plan)},
-        {"saas_domains", plan.domainId, platformSubdomain(plan)},
-        {"school_settings", plan.schoolId, schoolSettings(plan)},
+        {collections::schools, plan.schoolId, school(plan)},
+        {collections::saasTenants, plan.tenantId, tenant(plan)},
+        {collections::saasBranches, plan.branchId, headquarters(plan)},
+        {collections::academicYears, plan.academicYearId, academicYear(plan)},
+        {collections::saasBranding, plan.tenantId, branding(plan)},
+        {collections::saasDomains, plan.domainId, platformSubdomain(plan)},
+        {collections::schoolSettings, plan.schoolId, schoolSettings(plan)},
     };
     for (const TenantRoleTemplate& role : tenantRoleTemplates())
         documents.push_back(
-            {"saas_role_templates", plan.schoolId + QLatin1Char('_') + role.roleId, roleTemplate(plan, role)});
-    documents.push_back(
-        {"communication_config", plan.schoolId, schoolCopyOf(CommunicationConfig::defaults().toJson(), plan)});
-    documents.push_back({"ai_settings", plan.schoolId, schoolCopyOf(AiSettings::defaults().toJson(), plan)});
-    documents.push_back({"users", plan.adminUid,
+            {collections::saasRoleTemplates, plan.schoolId + QLatin1Char('_') + role.roleId, roleTemplate(plan, role)});
+    documents.push_back({collections::communicationConfig, plan.schoolId,
+                         schoolCopyOf(CommunicationConfig::defaults().toJson(), plan)});
+    documents.push_back({collections::aiSettings, plan.schoolId, schoolCopyOf(AiSettings::defaults().toJson(), plan)});
+    documents.push_back({collections::users, plan.adminUid,
                          user(plan, plan.adminEmail, QStringLiteral("schooladmin"), QStringLiteral("School"),
                               QStringLiteral("Admin"))});
-    documents.push_back({"users", plan.principalUid, principalUser(plan)});
-    documents.push_back({"saas_tenant_bootstrap", plan.tenantId, bootstrap(plan)});
-    documents.push_back({"saas_onboarding", plan.tenantId, onboarding(plan)});
+    documents.push_back({collections::users, plan.principalUid, principalUser(plan)});
+    documents.push_back({collections::saasTenantBootstrap, plan.tenantId, bootstrap(plan)});
+    documents.push_back({collections::saasOnboarding, plan.tenantId, onboarding(plan)});
     return documents;
 }
 

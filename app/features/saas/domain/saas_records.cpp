@@ -1,28 +1,43 @@
 #include "app/features/saas/domain/saas_records.h"
 
-#include "app/features/saas/domain/strict_document_reader.h"
+#include "morvik/platform/collection_names.h"
 
-#include <QtCore/QStringList>
+#include "app/core/utils/enum_names.h"
+#include "app/features/saas/domain/strict_document_reader.h"
 
 namespace morvik {
 
 namespace {
 
-const QStringList tenantStatusNames{"draft", "active", "suspended", "deleted"};
-const QStringList tenantStatusLabels{"Draft", "Active", "Suspended", "Deleted"};
-const QStringList domainStatusNames{"pending", "verifying", "verified", "failed", "active", "disabled"};
-const QStringList usageMetricNames{"storageBytes", "bandwidthBytes", "firebaseReads", "firebaseWrites", "aiRequests",
-                                   "aiTokens",     "smsCount",       "emailCount",    "whatsappCount",  "pushCount",
-                                   "activeUsers",  "students",       "teachers",      "devices"};
+const EnumNames<TenantStatus> tenantStatusNames{
+    {TenantStatus::draft, "draft"},
+    {TenantStatus::active, "active"},
+    {TenantStatus::suspended, "suspended"},
+    {TenantStatus::deleted, "deleted"},
+};
+const EnumNames<TenantStatus> tenantStatusLabels{
+    {TenantStatus::draft, "Draft"},
+    {TenantStatus::active, "Active"},
+    {TenantStatus::suspended, "Suspended"},
+    {TenantStatus::deleted, "Deleted"},
+};
+const EnumNames<DomainStatus> domainStatusNames{
+    {DomainStatus::pending, "pending"}, {DomainStatus::verifying, "verifying"}, {DomainStatus::verified, "verified"},
+    {DomainStatus::failed, "failed"},   {DomainStatus::active, "active"},       {DomainStatus::disabled, "disabled"},
+};
+const EnumNames<UsageMetricType> usageMetricNames{
+    {UsageMetricType::storageBytes, "storageBytes"},   {UsageMetricType::bandwidthBytes, "bandwidthBytes"},
+    {UsageMetricType::firebaseReads, "firebaseReads"}, {UsageMetricType::firebaseWrites, "firebaseWrites"},
+    {UsageMetricType::aiRequests, "aiRequests"},       {UsageMetricType::aiTokens, "aiTokens"},
+    {UsageMetricType::smsCount, "smsCount"},           {UsageMetricType::emailCount, "emailCount"},
+    {UsageMetricType::whatsappCount, "whatsappCount"}, {UsageMetricType::pushCount, "pushCount"},
+    {UsageMetricType::activeUsers, "activeUsers"},     {UsageMetricType::students, "students"},
+    {UsageMetricType::teachers, "teachers"},           {UsageMetricType::devices, "devices"},
+};
 
-// The first value whose name equals the stored text exactly, else the first value (the default).
-template <class E> E fromName(const QStringList& names, const std::optional<QString>& name) {
-    const qsizetype index = name ? names.indexOf(*name) : -1;
-    return static_cast<E>(index < 0 ? 0 : index);
-}
-
-template <class E> QString nameOf(const QStringList& names, E value) {
-    return names.at(static_cast<qsizetype>(value));
+// The value whose name equals the stored text exactly, else the first value (the default).
+template <class E> E fromName(const EnumNames<E>& names, const std::optional<QString>& name) {
+    return name ? names.valueOr(*name, E{}) : E{};
 }
 
 DocumentValue serverTime() {
@@ -48,20 +63,20 @@ QString saasCnameTarget() {
 }
 
 QString tenantStatusName(TenantStatus status) {
-    return nameOf(tenantStatusNames, status);
+    return tenantStatusNames.name(status);
 }
 TenantStatus tenantStatusFromName(const std::optional<QString>& name) {
     return fromName<TenantStatus>(tenantStatusNames, name);
 }
 QString tenantStatusLabel(TenantStatus status) {
-    return nameOf(tenantStatusLabels, status);
+    return tenantStatusLabels.name(status);
 }
 QString tenantStatusText(TenantStatus status) {
     return QStringLiteral("TenantStatus.") + tenantStatusName(status);
 }
 
 QString domainStatusName(DomainStatus status) {
-    return nameOf(domainStatusNames, status);
+    return domainStatusNames.name(status);
 }
 DomainStatus domainStatusFromName(const std::optional<QString>& name) {
     return fromName<DomainStatus>(domainStatusNames, name);
@@ -75,7 +90,7 @@ QString domainStatusText(DomainStatus status) {
 }
 
 QString usageMetricName(UsageMetricType metric) {
-    return nameOf(usageMetricNames, metric);
+    return usageMetricNames.name(metric);
 }
 UsageMetricType usageMetricFromName(const std::optional<QString>& name) {
     return fromName<UsageMetricType>(usageMetricNames, name);
@@ -127,7 +142,7 @@ SaasBranch SaasBranch::fromDocument(const QString& id, const DocumentMap& data) 
     return branch;
 }
 
-DocumentMap SaasBranch::toFirestore() const {
+DocumentMap SaasBranch::toDocument() const {
     DocumentMap map{{"tenantId", tenantId}, {"schoolId", schoolId}, {"code", code}, {"name", name}};
     putOptional(map, "address", address);
     putOptional(map, "city", city);
@@ -166,7 +181,7 @@ SaasDomain SaasDomain::fromDocument(const QString& id, const DocumentMap& data) 
     return domain;
 }
 
-DocumentMap SaasDomain::toFirestore() const {
+DocumentMap SaasDomain::toDocument() const {
     DocumentMap map{{"tenantId", tenantId},
                     {"schoolId", schoolId},
                     {"hostname", hostname},
@@ -235,7 +250,7 @@ SaasBranding SaasBranding::fromDocument(const QString& id, const DocumentMap& da
     return branding;
 }
 
-DocumentMap SaasBranding::toFirestore() const {
+DocumentMap SaasBranding::toDocument() const {
     DocumentMap map{{"tenantId", tenantId}, {"schoolId", schoolId}};
     for (const auto& [key, member] : brandingUrls)
         putOptional(map, key, this->*member);
@@ -249,7 +264,7 @@ DocumentMap SaasBranding::toFirestore() const {
 }
 
 SaasUsageEvent SaasUsageEvent::fromDocument(const DocumentMap& data) {
-    const StrictDocumentReader read(data, QStringLiteral("saas_usage_events"));
+    const StrictDocumentReader read(data, collections::saasUsageEvents);
     SaasUsageEvent event;
     event.tenantId = read.text("tenantId");
     event.schoolId = read.text("schoolId");
@@ -263,7 +278,7 @@ SaasUsageEvent SaasUsageEvent::fromDocument(const DocumentMap& data) {
     return event;
 }
 
-DocumentMap SaasUsageEvent::toFirestore() const {
+DocumentMap SaasUsageEvent::toDocument() const {
     DocumentMap map{
         {"tenantId", tenantId}, {"schoolId", schoolId}, {"metric", usageMetricName(metric)}, {"value", value}};
     putOptional(map, "branchId", branchId);

@@ -83,7 +83,7 @@ struct SaasBranch {
 
     bool operator==(const SaasBranch&) const = default;
     static SaasBranch fromDocument(const QString& id, const DocumentMap& data);
-    DocumentMap toFirestore() const;
+    DocumentMap toDocument() const;
 };
 
 struct SaasDomain {
@@ -105,7 +105,7 @@ struct SaasDomain {
 
     bool operator==(const SaasDomain&) const = default;
     static SaasDomain fromDocument(const QString& id, const DocumentMap& data);
-    DocumentMap toFirestore() const;
+    DocumentMap toDocument() const;
     // "<slug in lower case, each character but a-z, 0-9 and - as ->.<platform domain>".
     static QString platformSubdomain(const QString& slug);
 };
@@ -133,7 +133,7 @@ struct SaasBranding {
 
     bool operator==(const SaasBranding&) const = default;
     static SaasBranding fromDocument(const QString& id, const DocumentMap& data);
-    DocumentMap toFirestore() const;
+    DocumentMap toDocument() const;
 };
 
 // One usage figure of a school; the record keeps no document id.
@@ -149,7 +149,7 @@ struct SaasUsageEvent {
 
     bool operator==(const SaasUsageEvent&) const = default;
     static SaasUsageEvent fromDocument(const DocumentMap& data);
-    DocumentMap toFirestore() const;
+    DocumentMap toDocument() const;
 };
 
 } // namespace morvik

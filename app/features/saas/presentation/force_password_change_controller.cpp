@@ -29,7 +29,7 @@ FailureOr<QString> ForcePasswordChangeController::save(const QString& newPasswor
         return ServerFailure(QStringLiteral("Exception: Not signed in"));
     const QString uid = authentication->currentUser()->uid;
     if (auto changed = authentication->updatePassword(newPassword); !changed)
-        return ServerFailure(changed.error().message());
+        return failureOf(changed.error());
 
     auto service = container_.read(tenantLifecycleServiceProvider);
     if (!service) return ServerFailure(QStringLiteral("The document database is not open"));

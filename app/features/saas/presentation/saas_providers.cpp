@@ -27,7 +27,10 @@ template <class T, class Watch> ListenerRegistration streamFromRepository(Ref& r
 std::shared_ptr<SaasRepository> makeSaasRepository(Ref& ref) {
     auto documents = ref.watch(documentDatabaseProvider);
     if (!documents) return nullptr;
-    return std::make_shared<SaasRepository>(std::move(documents), std::make_shared<SystemClock>(), newUuidV4);
+    // Made again whenever the signed-in user changes, so its checks always see the current one.
+    std::optional<AppUser> user = ref.watch(tenantAuthViewProvider).user;
+    return std::make_shared<SaasRepository>(std::move(documents), std::make_shared<SystemClock>(), newUuidV4,
+                                            [user = std::move(user)] { return user; });
 }
 
 FailureOr<std::shared_ptr<SaasRepository>> requireSaasRepository(Ref& ref) {

@@ -1,5 +1,7 @@
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
+#include "morvik/platform/collection_names.h"
+
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/local_auth_session_store.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -13,8 +15,6 @@
 namespace morvik {
 
 namespace {
-
-const QString usersCollection = QStringLiteral("users");
 
 // A profile field that must be text when present; another type fails the read of the whole document.
 std::optional<QString> optionalText(const DocumentMap& data, const QString& field) {
@@ -135,7 +135,7 @@ std::optional<TenantSession> TenantContextNotifier::fromUserDocument(const AppUs
         const auto documents = ref().read(tenantContextSourcesProvider).documents;
         auto database = documents ? documents() : nullptr;
         if (!database) return std::nullopt;
-        auto snapshot = database->collection(usersCollection).doc(user.uid).get();
+        auto snapshot = database->collection(collections::users).doc(user.uid).get();
         if (!snapshot) return std::nullopt;
         const DocumentMap data = snapshot->exists() ? snapshot->data() : DocumentMap();
         TenantSession next;

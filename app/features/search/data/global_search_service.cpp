@@ -1,10 +1,11 @@
 #include "app/features/search/data/global_search_service.h"
 
+#include "morvik/platform/collection_names.h"
+
 namespace morvik {
 
 namespace {
 
-const QString studentsCollection = QStringLiteral("students");
 const QString firstNameField = QStringLiteral("firstName");
 // The highest character of the private use area: every text that begins with the query sorts between
 // the query and the query followed by it.
@@ -45,7 +46,7 @@ ListenerRegistration GlobalSearchService::watchStudents(const std::optional<AppU
         listener(std::vector<StudentSearchHit>{});
         return {};
     }
-    Query students = documents_.collection(studentsCollection);
+    Query students = documents_.collection(collections::students);
     if (scope->reach == StudentSearchScope::Reach::oneSchool)
         students = students.whereEqualTo(QStringLiteral("schoolId"), scope->schoolId);
     return students.whereGreaterThanOrEqualTo(firstNameField, query)
@@ -54,7 +55,7 @@ ListenerRegistration GlobalSearchService::watchStudents(const std::optional<AppU
         .limit(resultLimit)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
             if (!snapshot)
-                listener(ServerFailure(snapshot.error().message()));
+                listener(failureOf(snapshot.error()));
             else
                 listener(hitsOf(*snapshot));
         });

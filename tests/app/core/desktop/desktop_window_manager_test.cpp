@@ -1,7 +1,7 @@
 // The main window's manager over the in-memory window and over the real Qt plugin on a widget.
 #include "app/core/desktop/desktop_window_manager.h"
 
-#include "app/core/errors/platform_failure.h"
+#include "app/core/errors/failure_or.h"
 #include "app/core/plugins/preferences_store.h"
 #include "morvik/platform/atomic_file.h"
 #include "window_manager/qt_window_manager_plugin.h"
@@ -106,7 +106,7 @@ public:
                                    [this](const QString& path, const QByteArray& bytes) -> FailureOr<void> {
                                        ++rewrites;
                                        if (rewritesFail) return GenericFailure("disk full");
-                                       return asFailureOr(writeFileAtomically(path, bytes));
+                                       return asFailureOr(writeFileAtomically(path, bytes), Failure::Kind::server, ErrorText::detail);
                                    }};
     std::vector<int> exits;
     ConsoleCapture console;

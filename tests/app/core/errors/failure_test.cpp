@@ -46,5 +46,36 @@ TEST(FailureOr, MovesItsValueOut) {
     EXPECT_EQ(taken.size(), 3u);
 }
 
+TEST(FailureOr, APlatformErrorBecomesAFailureWithItsCodeAndDetail) {
+    const PlatformError denied(errorCodes::permissionDenied, QStringLiteral("students/s1"));
+    EXPECT_EQ(failureOf(denied), ServerFailure(QStringLiteral("permission-denied: students/s1")));
+    EXPECT_EQ(failureOf(denied, Failure::Kind::generic).toString(), "GenericFailure: permission-denied: students/s1");
+    EXPECT_EQ(failureOf(PlatformError(errorCodes::unavailable, QString())).message, "unavailable");
+}
+
+TEST(FailureOr, APlatformResultCarriesItsValueOrItsErrorAcross) {
+    EXPECT_EQ(asFailureOr(PlatformResult<int>(7)), FailureOr<int>(7));
+    EXPECT_TRUE(asFailureOr(PlatformResult<void>()));
+    const PlatformError unwritten(errorCodes::internal, QStringLiteral("Could not write /data/x.json"));
+    EXPECT_EQ(asFailureOr(PlatformResult<int>(unwritten)).failure(),
+              ServerFailure(QStringLiteral("internal: Could not write /data/x.json")));
+    // A local step's own sentence stands without the code.
+    EXPECT_EQ(asFailureOr(PlatformResult<void>(unwritten), Failure::Kind::server, ErrorText::detail).failure(),
+              ServerFailure(QStringLiteral("Could not write /data/x.json")));
+    EXPECT_EQ(asFailureOr(PlatformResult<bool>(unwritten), Failure::Kind::generic).failure().kind,
+              Failure::Kind::generic);
+}
+
+TEST(FailureOr, PlatformResultsShareItsReadingAndComparison) {
+    const PlatformResult<int> missing = PlatformError(errorCodes::notFound, QStringLiteral("x"));
+    EXPECT_TRUE(missing.isFailure());
+    EXPECT_EQ(missing.error().code(), errorCodes::notFound);
+    EXPECT_EQ(missing.valueOr(4), 4);
+    EXPECT_EQ(PlatformResult<int>(2), PlatformResult<int>(2));
+    EXPECT_NE(PlatformResult<int>(2), missing);
+    const PlatformResult<void> done;
+    EXPECT_EQ(done.fold([](const PlatformError&) { return 0; }, [] { return 1; }), 1);
+}
+
 } // namespace
 } // namespace morvik

@@ -1,6 +1,6 @@
 #include "app/core/plugins/preferences_store.h"
 
-#include "app/core/errors/platform_failure.h"
+#include "app/core/errors/failure_or.h"
 #include "morvik/platform/atomic_file.h"
 
 #include "support/console_capture.h"
@@ -73,7 +73,9 @@ TEST_F(PreferencesStoreTest, AFailedRewriteLeavesTheOldFileAndKeepsTheChangeInMe
     testing::ConsoleCapture console;
     JsonFilePreferencesStore store(path(), [](const QString& target, const QByteArray& bytes) {
         // The rewrite fails midway through writing the temporary file.
-        return asFailureOr(writeFileAtomically(target, bytes, {[](AtomicWriteStep step) { return step != AtomicWriteStep::write; }}));
+        return asFailureOr(
+            writeFileAtomically(target, bytes, {[](AtomicWriteStep step) { return step != AtomicWriteStep::write; }}),
+            Failure::Kind::server, ErrorText::detail);
     });
     const auto written = store.setString(QStringLiteral("theme"), QStringLiteral("dark"));
     ASSERT_FALSE(written);

@@ -1,4 +1,5 @@
 #include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
+#include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 
@@ -43,7 +44,7 @@ public:
         return itemId;
     }
     bool inCloud(const QString& id) {
-        const auto document = offline.cloud->collection("students").doc(id).get();
+        const auto document = offline.cloud->collection(collections::students).doc(id).get();
         return document && document->exists();
     }
 

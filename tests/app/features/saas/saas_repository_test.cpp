@@ -23,7 +23,7 @@ protected:
     SaasRepositoryTest()
         : database_(std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>())),
           clock_(std::make_shared<ManualClock>(QDateTime(QDate(2026, 4, 1), QTime(9, 0)))),
-          repository_(database_, clock_, [] { return fixedUuid; }) {}
+          repository_(database_, clock_, [] { return fixedUuid; }, [this] { return user_; }) {}
 
     void put(const QString& collection, const QString& id, const DocumentMap& data) {
         ASSERT_TRUE(database_->collection(collection).doc(id).set(data));
@@ -42,6 +42,7 @@ protected:
 
     std::shared_ptr<DocumentDatabase> database_;
     std::shared_ptr<ManualClock> clock_;
+    std::optional<AppUser> user_ = AppUser{.uid = QStringLiteral("operator"), .role = UserRole::superAdmin};
     SaasRepository repository_;
 };
 
@@ -101,6 +102,57 @@ TEST_F(SaasRepositoryTest, BranchesSaveNewOrByIdAndUpdatesNeedAnExistingDocument
     EXPECT_EQ(missing.failure().kind, Failure::Kind::server);
     EXPECT_TRUE(missing.failure().message.contains("not-found")) << missing.failure().message.toStdString();
 }
+
+struct WriterCase {
+    const char* name;
+    std::optional<UserRole> role; // none: nobody signed in
+    bool allowed;
+
+    friend void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SaasRepositoryWriter : public SaasRepositoryTest, public ::testing::WithParamInterface<WriterCase> {};
+
+// Every write is the platform operator's: anyone else is refused before anything is stored.
+TEST_P(SaasRepositoryWriter, WritesOnlyForThePlatformOperator) {
+    const WriterCase& c = GetParam();
+    put("saas_domains", "d1", {{"hostname", "a.example.org"}, {"status", "pending"}});
+    user_.reset();
+    if (c.role) user_ = AppUser{.uid = QStringLiteral("u1"), .role = *c.role};
+
+    const std::vector<std::pair<const char*, Failure>> refusals = [&] {
+        std::vector<std::pair<const char*, Failure>> failed;
+        auto record = [&](const char* write, const auto& result) {
+            if (!result) failed.emplace_back(write, result.failure());
+        };
+        record("saveBranch", repository_.saveBranch(SaasBranch{.tenantId = "t1", .schoolId = "s1", .name = "East"}));
+        record("addDomain", repository_.addDomain(SaasDomain{.tenantId = "t1", .schoolId = "s1", .hostname = "b.org"}));
+        record("markDomainVerified", repository_.markDomainVerified("d1"));
+        record("saveBranding", repository_.saveBranding(SaasBranding{.tenantId = "t1", .schoolId = "s1"}));
+        record("recordUsage", repository_.recordUsage(SaasUsageEvent{.tenantId = "t1", .schoolId = "s1", .value = 1}));
+        return failed;
+    }();
+
+    if (c.allowed) {
+        for (const auto& [write, failure] : refusals)
+            ADD_FAILURE() << write << ": " << failure.toString().toStdString();
+        return;
+    }
+    ASSERT_EQ(refusals.size(), 5u);
+    for (const auto& [write, failure] : refusals)
+        EXPECT_EQ(failure, ServerFailure("Permission denied: platformManage")) << write;
+    EXPECT_EQ(database_->collection("saas_branches").get()->size(), 0);
+    EXPECT_EQ(database_->collection("saas_domains").get()->size(), 1);
+    EXPECT_EQ(stored("saas_domains", "d1").get("status"), DocumentValue("pending"));
+    EXPECT_EQ(database_->collection("saas_branding").get()->size(), 0);
+    EXPECT_EQ(database_->collection("saas_usage_events").get()->size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, SaasRepositoryWriter,
+                         ::testing::Values(WriterCase{"super administrator", UserRole::superAdmin, true},
+                                           WriterCase{"school administrator", UserRole::schoolAdmin, false},
+                                           WriterCase{"principal", UserRole::principal, false},
+                                           WriterCase{"nobody signed in", std::nullopt, false}));
 
 TEST_F(SaasRepositoryTest, NewDomainGetsATokenAndAVerificationRecordAndWalksThroughItsStates) {
     SaasDomain domain{.tenantId = "t1", .schoolId = "s1", .hostname = "erp.alpha.edu", .isSubdomain = false};

@@ -1,4 +1,5 @@
 #include "app/features/saas/presentation/tenant_context_providers.h"
+#include "morvik/platform/collection_names.h"
 
 #include "document_database/memory_document_database.h"
 
@@ -84,7 +85,7 @@ protected:
           effective_(container_.watch(effectiveSchoolIdProvider, [](const auto&) {})) {}
 
     void profile(const QString& uid, DocumentMap data) {
-        ASSERT_TRUE(database_->collection("users").doc(uid).set(data));
+        ASSERT_TRUE(database_->collection(collections::users).doc(uid).set(data));
     }
     void signIn(const AppUser& user, bool offlineRestored = false) {
         container_.set(testAuthState, TenantAuthView{user, offlineRestored});

@@ -1,5 +1,6 @@
 #include "app/features/saas/data/tenant_lifecycle_service.h"
 #include "app/core/session/tenant_access_rule_rows.h"
+#include "morvik/platform/collection_names.h"
 
 #include "app/features/saas/domain/saas_records.h"
 
@@ -104,7 +105,7 @@ TEST_F(TenantLifecycleServiceTest, WritesTheWholeSchoolWithNormalisedCodeAndDepl
     EXPECT_EQ(text(tenant, "slug"), "gps-01") << "the slug keeps the hyphen";
     EXPECT_EQ(text(tenant, "currentAcademicSession"), "2026-2027");
 
-    const auto domains = *documents->collection("saas_domains").get();
+    const auto domains = *documents->collection(collections::saasDomains).get();
     ASSERT_EQ(domains.size(), 1);
     const SaasDomain domain = SaasDomain::fromDocument(domains.documents()[0].id(), domains.documents()[0].data());
     EXPECT_EQ(domain.hostname, "gps-01.schools.example.org");
@@ -259,7 +260,8 @@ TEST_P(AcademicSessions, FollowTheMonthAndKeepTheDatesOfTheClock) {
     const TenantProvisionResult result = provision(request);
 
     EXPECT_EQ(text(stored("saas_tenants", result.tenantId), "currentAcademicSession"), c.session);
-    const auto years = *documents->collection("academic_years").whereEqualTo("schoolId", result.schoolId).get();
+    const auto years =
+        *documents->collection(collections::academicYears).whereEqualTo("schoolId", result.schoolId).get();
     ASSERT_EQ(years.size(), 1);
     const DocumentSnapshot& year = years.documents()[0];
     EXPECT_EQ(text(year, "name"), c.session);
@@ -437,7 +439,7 @@ TEST_F(TenantLifecycleServiceTest, PasswordResetReportsWhatStoppedItAndTouchesNo
     };
     for (const Case& c : cases) {
         if (!c.bootstrap.isEmpty()) {
-            ASSERT_TRUE(documents->collection("saas_tenant_bootstrap").doc(c.tenantId).set(c.bootstrap));
+            ASSERT_TRUE(documents->collection(collections::saasTenantBootstrap).doc(c.tenantId).set(c.bootstrap));
         }
         EXPECT_EQ(service.resetAdminPassword(c.tenantId).failure().message, c.message) << c.tenantId;
     }

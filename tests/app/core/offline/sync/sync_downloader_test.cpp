@@ -1,4 +1,5 @@
 #include "app/core/offline/sync/sync_downloader.h"
+#include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/offline/sync/collection_download.h"
@@ -581,14 +582,18 @@ INSTANTIATE_TEST_SUITE_P(
         ResumeCase{"after the cursor in id order", false, {}, [](int n) { return n > 150; }},
         ResumeCase{"from the cursor's time when the cursor document has moved on", true,
                    [](DocumentDatabase& cloud) {
-                       ASSERT_TRUE(cloud.collection("students").doc(docId(150)).set(doc(minute(400))));
+                       ASSERT_TRUE(cloud.collection(collections::students).doc(docId(150)).set(doc(minute(400))));
                    },
                    [](int) { return true; }},
         ResumeCase{"from the cursor's time when the cursor document is gone", true,
-                   [](DocumentDatabase& cloud) { ASSERT_TRUE(cloud.collection("students").doc(docId(150)).remove()); },
+                   [](DocumentDatabase& cloud) {
+                       ASSERT_TRUE(cloud.collection(collections::students).doc(docId(150)).remove());
+                   },
                    [](int n) { return n != 150; }},
         ResumeCase{"from the first document in id order when the cursor document is gone", false,
-                   [](DocumentDatabase& cloud) { ASSERT_TRUE(cloud.collection("students").doc(docId(150)).remove()); },
+                   [](DocumentDatabase& cloud) {
+                       ASSERT_TRUE(cloud.collection(collections::students).doc(docId(150)).remove());
+                   },
                    [](int n) { return n != 150; }}));
 
 TEST_F(SyncDownloaderTest, ADownloaderGoneMidRunLeavesItsFutureCancelled) {

@@ -2,6 +2,7 @@
 // devices (two data folders, two offline stacks) sharing the embedded SQLite database.
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/core/session/tenant_access_rule_rows.h"
+#include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/sync/sync_test_doubles.h"
 
@@ -126,7 +127,7 @@ protected:
     std::unique_ptr<DeviceStack> device = std::make_unique<DeviceStack>(folder.path(), cloud, clock, "device-a");
 
     void putTeacher(const QString& id) {
-        ASSERT_TRUE(cloud->collection("teachers")
+        ASSERT_TRUE(cloud->collection(collections::teachers)
                         .doc(id)
                         .set({{"schoolId", school}, {"firstName", id}, {"updatedAt", FieldValue::serverTimestamp()}}));
     }
@@ -138,7 +139,7 @@ TEST_F(SyncWithMemoryCloud, ARunUploadsTheQueueAndThenDownloadsTheSchool) {
     device->writeStudent("st1", "Asha");
     device->sync();
 
-    const auto uploaded = cloud->collection("students").doc("st1").get();
+    const auto uploaded = cloud->collection(collections::students).doc("st1").get();
     ASSERT_TRUE(uploaded && uploaded->exists());
     EXPECT_EQ(uploaded->data().value("firstName"), DocumentValue("Asha"));
     EXPECT_EQ(uploaded->data().value("clientDeviceId"), DocumentValue("device-a"));
@@ -232,7 +233,7 @@ TEST_F(SyncWithMemoryCloud, ChangesMadeWhileNobodyIsSignedInAreHeldForTheSignIn)
     ASSERT_EQ(device->queue.resumeAfterSignIn().value(), 2);
     device->sync();
     for (const char* id : {"st1", "st2"}) {
-        const auto uploaded = cloud->collection("students").doc(id).get();
+        const auto uploaded = cloud->collection(collections::students).doc(id).get();
         ASSERT_TRUE(uploaded) << uploaded.error().message().toStdString();
         EXPECT_TRUE(uploaded->exists()) << id;
     }

@@ -1,4 +1,5 @@
 #include "app/features/saas/presentation/saas_tenant_detail_screen.h"
+#include "morvik/platform/collection_names.h"
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
@@ -38,7 +39,7 @@ protected:
         return found;
     }
     QString headquartersId() {
-        for (const auto& snapshot : *database_->collection("saas_branches").get())
+        for (const auto& snapshot : *database_->collection(collections::saasBranches).get())
             if (snapshot.get("isHeadquarters").toBool()) return snapshot.id();
         return {};
     }
@@ -177,7 +178,7 @@ TEST_F(TenantDetail, ResetPasswordShowsANewPasswordThatSignsIn) {
 }
 
 TEST_F(TenantDetail, WithoutABootstrapRecordThePageSaysSoAndAResetFailsOpenly) {
-    ASSERT_TRUE(database_->collection("saas_tenant_bootstrap").doc(school_.tenantId).remove());
+    ASSERT_TRUE(database_->collection(collections::saasTenantBootstrap).doc(school_.tenantId).remove());
     SaasTenantDetailScreen* screen = open();
     EXPECT_TRUE(texts(*screen).contains("No bootstrap credentials"));
     EXPECT_TRUE(texts(*screen).contains("This tenant may predate Phase J.1. Re-provision or reset password."));
@@ -220,7 +221,7 @@ TEST_F(TenantDetail, CreateBranchAddsABranchOfTheSessionAndReloads) {
     EXPECT_EQ(snackBarText(*screen), "Branch created");
     EXPECT_TRUE(texts(*screen).contains("Branches (2)"));
     bool found = false;
-    for (const auto& snapshot : *database_->collection("saas_branches").get()) {
+    for (const auto& snapshot : *database_->collection(collections::saasBranches).get()) {
         if (snapshot.get("code").toText() != "E1") continue;
         found = true;
         EXPECT_EQ(snapshot.get("name").toText(), "East Campus");

@@ -1,4 +1,4 @@
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 namespace morvik {
 

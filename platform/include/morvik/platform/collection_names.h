@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtCore/QString>
+
+namespace morvik {
+
+// The names of the document database's collections, as every repository, the synchroniser and the
+// tenant access rules spell them. Sub-collections are named by their last segment.
+namespace collections {
+inline const QString users = QStringLiteral("users");
+inline const QString tokens = QStringLiteral("tokens"); // users/<uid>/tokens
+inline const QString schools = QStringLiteral("schools");
+inline const QString schoolProfile = QStringLiteral("school_profile");
+inline const QString schoolSettings = QStringLiteral("school_settings");
+inline const QString academicYears = QStringLiteral("academic_years");
+inline const QString notifications = QStringLiteral("notifications");
+inline const QString communicationConfig = QStringLiteral("communication_config");
+inline const QString chatRooms = QStringLiteral("chatRooms");
+inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages
+inline const QString students = QStringLiteral("students");
+inline const QString teachers = QStringLiteral("teachers");
+inline const QString attendance = QStringLiteral("attendance");
+inline const QString homeworks = QStringLiteral("homeworks");
+inline const QString feeStructures = QStringLiteral("fee_structures");
+inline const QString feeLedgers = QStringLiteral("fee_ledgers");
+inline const QString feePayments = QStringLiteral("fee_payments");
+inline const QString studentMarks = QStringLiteral("student_marks");
+inline const QString examinations = QStringLiteral("examinations");
+inline const QString settings = QStringLiteral("settings");
+inline const QString auditLogs = QStringLiteral("audit_logs");
+inline const QString aiSettings = QStringLiteral("ai_settings");
+inline const QString finAccounts = QStringLiteral("fin_accounts");
+inline const QString finJournalEntries = QStringLiteral("fin_journal_entries");
+inline const QString saasTenants = QStringLiteral("saas_tenants");
+inline const QString saasBranches = QStringLiteral("saas_branches");
+inline const QString saasDomains = QStringLiteral("saas_domains");
+inline const QString saasBranding = QStringLiteral("saas_branding");
+inline const QString saasUsageEvents = QStringLiteral("saas_usage_events");
+inline const QString saasRoleTemplates = QStringLiteral("saas_role_templates");
+inline const QString saasOnboarding = QStringLiteral("saas_onboarding");
+inline const QString saasTenantBootstrap = QStringLiteral("saas_tenant_bootstrap");
+} // namespace collections
+
+} // namespace morvik

@@ -1,0 +1,47 @@
+#include "app/core/session/require_permission.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace morvik {
+namespace {
+
+struct PermissionCase {
+    const char* name;
+    std::optional<UserRole> role; // none: nobody signed in
+    AppPermission permission;
+    bool allowed;
+
+    friend void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RequirePermission : public ::testing::TestWithParam<PermissionCase> {};
+
+TEST_P(RequirePermission, AllowsTheRolesThatHoldItAndNamesThePermissionOtherwise) {
+    const PermissionCase& c = GetParam();
+    std::optional<AppUser> user;
+    if (c.role) user = AppUser{.uid = QStringLiteral("u1"), .role = *c.role};
+    const FailureOr<void> checked = requirePermission(user, c.permission);
+    if (c.allowed) {
+        EXPECT_TRUE(checked) << checked.failure().toString().toStdString();
+        return;
+    }
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.failure(), ServerFailure("Permission denied: " + appPermissionName(c.permission)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, RequirePermission,
+    ::testing::Values(
+        PermissionCase{"super administrator passes every check", UserRole::superAdmin, AppPermission::feesCollect,
+                       true},
+        PermissionCase{"accountant collects fees", UserRole::accountant, AppPermission::feesCollect, true},
+        PermissionCase{"teacher does not collect fees", UserRole::teacher, AppPermission::feesCollect, false},
+        PermissionCase{"school administrator does not manage the platform", UserRole::schoolAdmin,
+                       AppPermission::platformManage, false},
+        PermissionCase{"parent does not manage students", UserRole::parent, AppPermission::studentManage, false},
+        PermissionCase{"nobody signed in is refused", std::nullopt, AppPermission::dashboardView, false}));
+
+} // namespace
+} // namespace morvik
