@@ -213,14 +213,26 @@ public:
         environment.insert(QStringLiteral("DISPLAY"), display);
         tray_.setProcessEnvironment(environment);
         tray_.start(QStringLiteral(MORVIK_BUILD_DIR "/test_programs/x_tray_host"), {});
-        while (!output_.contains("tray ready") && tray_.waitForReadyRead(startTimeoutMs))
-            output_ += tray_.readAllStandardOutput();
+        waitFor("tray ready");
     }
     ~XTrayHost() {
         tray_.kill();
         tray_.waitForFinished(startTimeoutMs);
     }
     bool isReady() const { return output_.contains("tray ready"); }
+    // Reads what the tray prints until `text` is among it; false when it did not come in time.
+    bool waitFor(const QByteArray& text) {
+        while (!output_.contains(text) && tray_.waitForReadyRead(startTimeoutMs))
+            output_ += tray_.readAllStandardOutput();
+        return output_.contains(text);
+    }
+    // Every line of the tray's that starts with `word` ("docked", "undocked").
+    qsizetype linesStartingWith(const QByteArray& word) const {
+        qsizetype count = 0;
+        for (const QByteArray& line : output_.split('\n'))
+            if (line.startsWith(word + ' ')) ++count;
+        return count;
+    }
 
 private:
     QProcess tray_;
@@ -248,6 +260,9 @@ TEST_P(HostProgramClose, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero
     // The window settles (its flags changed, so its native window made anew) on a turn of the event loop
     // queued during the desktop start-up; the master data, loaded over many later turns, comes after it.
     ASSERT_TRUE(host.waitForLine(QStringLiteral("MasterDataLoader ready"))) << host.output().toStdString();
+    if (tray) {
+        EXPECT_TRUE(tray->waitFor("\ndocked ")) << "the program's icon did not dock into the tray";
+    }
     static const QRegularExpression deviceInReadyLine(
         QStringLiteral(R"(HybridOffline ready \(.*device=([0-9a-f-]+)\))"));
     const QString device =
@@ -271,6 +286,12 @@ TEST_P(HostProgramClose, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero
     }
 
     EXPECT_EQ(host.waitForExit(), 0) << host.output().toStdString();
+    if (tray) {
+        // One icon for the program, taken away when it ends.
+        EXPECT_TRUE(tray->waitFor("\nundocked "));
+        EXPECT_EQ(tray->linesStartingWith("docked"), 1);
+        EXPECT_EQ(tray->linesStartingWith("undocked"), 1);
+    }
     // The close went through the orderly shutdown: the session was saved on the way out...
     QFile preferences(data.filePath(QStringLiteral("preferences.json")));
     ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
