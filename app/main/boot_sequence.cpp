@@ -1,5 +1,6 @@
 #include "app/main/boot_sequence.h"
 
+#include "app/core/utils/boot_line.h"
 #include "app/core/utils/boot_trace.h"
 #include "app/core/presentation/fallback_error_view.h"
 #include "app/core/errors/runtime_error_logging.h"
@@ -25,8 +26,6 @@ namespace {
 QString timeoutText(std::chrono::milliseconds bound) { return durationText(bound); }
 
 QString timedOutError(std::chrono::milliseconds bound) { return QStringLiteral("timed out after ") + timeoutText(bound); }
-
-QString notInThisBuild(const QString& service) { return service + QStringLiteral(" is not part of this build"); }
 
 QFuture<void> failedFuture(const QString& error) { return QtFuture::makeExceptionalFuture(AsyncFailure(error)); }
 

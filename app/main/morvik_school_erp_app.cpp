@@ -1,5 +1,6 @@
 #include "app/main/morvik_school_erp_app.h"
 
+#include "app/core/utils/boot_line.h"
 #include "app/core/utils/boot_trace.h"
 #include "app/main/bounded_wait.h"
 #include "app/core/presentation/fallback_error_view.h"
@@ -16,8 +17,6 @@
 namespace morvik {
 
 namespace {
-
-QString notInThisBuild(const QString& service) { return service + QStringLiteral(" is not part of this build"); }
 
 bool& constructionTraced() {
     static bool traced = false;

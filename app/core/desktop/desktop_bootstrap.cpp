@@ -37,6 +37,7 @@
 #include "app/core/utils/console.h"
 #include "app/core/utils/number_text.h"
 
+#include "app/core/utils/number_text.h"
 #include "morvik/platform/desktop_notifications_plugin.h"
 #include "morvik/platform/system_tray_plugin.h"
 #include "morvik/platform/window_manager_plugin.h"
@@ -50,8 +51,8 @@ namespace {
 constexpr auto now = &DesktopStartupSequence::now;
 
 // The services whose parts of the desktop are not in this build: the start-up says so and goes on.
-QFuture<void> notInThisBuild(const QString& service) {
-    writeBootLine(QStringLiteral("DesktopBootstrap: ") + service + QStringLiteral(" is not part of this build"));
+QFuture<void> skipServiceNotInThisBuild(const QString& service) {
+    writeBootLine(QStringLiteral("DesktopBootstrap: ") + notInThisBuild(service));
     return DesktopStartupSequence::done();
 }
 
@@ -122,7 +123,7 @@ QFuture<void> DesktopBootstrap::ensureInitialized() {
 QFuture<void> DesktopBootstrap::runModuleCommandWirings() {
     std::vector<DesktopStartupStep> wirings;
     for (const QString& routine : moduleCommandWiringOrder())
-        wirings.push_back({routine, [routine] { return notInThisBuild(routine); }});
+        wirings.push_back({routine, [routine] { return skipServiceNotInThisBuild(routine); }});
     return DesktopStartupSequence::run(std::move(wirings), context_.get());
 }
 
@@ -198,9 +199,9 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                  fill(dialogs_, {});
              });
          }},
-        {QStringLiteral("shortcuts"), [this] { return notInThisBuild(QStringLiteral("DesktopShortcutEngine")); }},
+        {QStringLiteral("shortcuts"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopShortcutEngine")); }},
         {QStringLiteral("menuBar"), [this] { return now([this] { fill(menuBar_, {}); }); }},
-        {QStringLiteral("multiWindow"), [this] { return notInThisBuild(QStringLiteral("DesktopMultiWindowManager")); }},
+        {QStringLiteral("multiWindow"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopMultiWindowManager")); }},
         {QStringLiteral("recentFiles"), [this] { return now([this] { fill(recentFiles_, {}); }); }},
         {QStringLiteral("sessionRecovery"),
          [this] {
@@ -209,10 +210,10 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                       std::make_unique<DesktopSessionRecovery>(storage(), operationHistory(), clock()));
              });
          }},
-        {QStringLiteral("workspace"), [this] { return notInThisBuild(QStringLiteral("DesktopWorkspaceManager")); }},
+        {QStringLiteral("workspace"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopWorkspaceManager")); }},
         {QStringLiteral("commandPalette"),
          [this] { return now([this] { fill(commandPalette_, std::make_unique<DesktopCommandPalette>()); }); }},
-        {QStringLiteral("dockWidgets"), [this] { return notInThisBuild(QStringLiteral("DesktopDockWidgetManager")); }},
+        {QStringLiteral("dockWidgets"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopDockWidgetManager")); }},
         {QStringLiteral("database"), [this] { return now([this] { buildDatabase(); }); }},
         {QStringLiteral("globalSearch"),
          [this] { return now([this] { fill(globalSearch_, std::make_unique<DesktopGlobalSearch>()); }); }},
@@ -251,7 +252,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                       }));
              });
          }},
-        {QStringLiteral("statusBar"), [this] { return notInThisBuild(QStringLiteral("DesktopStatusBarController")); }},
+        {QStringLiteral("statusBar"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopStatusBarController")); }},
         {QStringLiteral("logsViewer"), [this] { return now([this] { fill(logsViewer_, {}); }); }},
         {QStringLiteral("crash"),
          [this] {
@@ -282,8 +283,8 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
          }},
         {QStringLiteral("closeInterceptor"), [this] { return now([this] { installCloseInterceptor(); }); }},
         {QStringLiteral("wirePhase68CommandsAndShortcuts"),
-         [this] { return notInThisBuild(QStringLiteral("wirePhase68CommandsAndShortcuts")); }},
-        {QStringLiteral("reporting"), [this] { return notInThisBuild(QStringLiteral("ReportingBootstrap")); }},
+         [this] { return skipServiceNotInThisBuild(QStringLiteral("wirePhase68CommandsAndShortcuts")); }},
+        {QStringLiteral("reporting"), [this] { return skipServiceNotInThisBuild(QStringLiteral("ReportingBootstrap")); }},
         {QStringLiteral("globalSearchProviders"),
          [this] {
              return now([this] {

@@ -18,8 +18,8 @@
 namespace morvik {
 
 namespace {
-constexpr int padding = 16;
-constexpr int compactPadding = 12;
+constexpr int cardPadding = 16;
+constexpr int compactCardPadding = 12;
 constexpr int rowGap = 12;
 constexpr int lineGap = 2;
 constexpr int trendIconSize = 14;
@@ -90,7 +90,7 @@ QSize EnterpriseKpiCard::sizeHint() const {
     const double value = QFontMetricsF(valueFont()).height();
     const double title = QFontMetricsF(titleFont()).height();
     const double subtitle = options_.subtitle.isEmpty() ? 0 : lineGap + QFontMetricsF(subtitleFont()).height();
-    return {220, static_cast<int>(std::ceil(2 * padding + 40 + rowGap + value + lineGap + title + subtitle))};
+    return {220, static_cast<int>(std::ceil(2 * cardPadding + 40 + rowGap + value + lineGap + title + subtitle))};
 }
 
 void EnterpriseKpiCard::paintEvent(QPaintEvent*) {
@@ -111,7 +111,7 @@ void EnterpriseKpiCard::paintEvent(QPaintEvent*) {
     painter.setBrush(background);
     painter.drawPath(shape);
 
-    const int inset = isCompact() ? compactPadding : padding;
+    const int inset = isCompact() ? compactCardPadding : cardPadding;
     const QRectF content = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const QColor accent = accentColor();
 

@@ -17,4 +17,8 @@ void writeBootLine(const QString& text) {
                        QStringLiteral("] ") + text);
 }
 
+QString notInThisBuild(const QString& service) {
+    return service + QStringLiteral(" is not part of this build");
+}
+
 } // namespace morvik

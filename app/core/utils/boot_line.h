@@ -8,4 +8,7 @@ namespace morvik {
 // the application's own boot trace.
 void writeBootLine(const QString& text);
 
+// "<service> is not part of this build": the start-up's words for a service this build leaves out.
+QString notInThisBuild(const QString& service);
+
 } // namespace morvik

@@ -5,14 +5,8 @@
 
 namespace morvik {
 
-namespace {
-std::shared_ptr<const DocumentAccessRules> allowAll() {
-    return std::make_shared<AllowAllDocumentAccess>();
-}
-} // namespace
-
 MemoryDocumentDatabase::MemoryDocumentDatabase(CommitClock clock)
-    : clock_(std::move(clock)), rules_(allowAll()),
+    : clock_(std::move(clock)), rules_(std::make_shared<AllowAllDocumentAccess>()),
       listeners_(
           [this](const CallerIdentity& caller, const ListenTarget& target) { return readTarget(caller, target); }) {}
 
@@ -40,7 +34,7 @@ std::optional<PlatformError> MemoryDocumentDatabase::takeFault() {
 }
 
 void MemoryDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {
-    rules_ = rules ? std::move(rules) : allowAll();
+    rules_ = rules ? std::move(rules) : std::make_shared<AllowAllDocumentAccess>();
 }
 
 const StoredDocument* MemoryDocumentDatabase::find(const DocumentKey& key) const {

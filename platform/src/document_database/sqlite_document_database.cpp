@@ -17,10 +17,6 @@ namespace morvik {
 
 namespace {
 
-std::shared_ptr<const DocumentAccessRules> allowAll() {
-    return std::make_shared<AllowAllDocumentAccess>();
-}
-
 void bind(SqliteStatement& statement, int index, const SqlValue& value) {
     std::visit(
         [&](const auto& v) {
@@ -127,7 +123,7 @@ template <class Entry> bool holds(const std::vector<Entry>& entries, const Entry
 
 SqliteDocumentDatabase::SqliteDocumentDatabase(std::unique_ptr<SqliteConnection> connection, QString filePath,
                                                CommitClock clock)
-    : connection_(std::move(connection)), filePath_(std::move(filePath)), clock_(std::move(clock)), rules_(allowAll()),
+    : connection_(std::move(connection)), filePath_(std::move(filePath)), clock_(std::move(clock)), rules_(std::make_shared<AllowAllDocumentAccess>()),
       listeners_(
           [this](const CallerIdentity& caller, const ListenTarget& target) { return readTarget(caller, target); }),
       changePoll_(std::make_unique<QTimer>()) {
@@ -203,7 +199,7 @@ PlatformResult<void> SqliteDocumentDatabase::prepareSchema() {
 }
 
 void SqliteDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {
-    rules_ = rules ? std::move(rules) : allowAll();
+    rules_ = rules ? std::move(rules) : std::make_shared<AllowAllDocumentAccess>();
 }
 
 // ---- Reading --------------------------------------------------------------------------------------
