@@ -17,7 +17,7 @@ using P = AppPermission;
 
 const QString schoolIdField = QStringLiteral("schoolId");
 
-QStringList names(const std::vector<AppPermission>& permissions) {
+QStringList permissionNames(const std::vector<AppPermission>& permissions) {
     QStringList list;
     for (AppPermission permission : permissions)
         list << appPermissionName(permission);
@@ -37,8 +37,8 @@ TenantAccessRule schoolRow(const QString& collection, const std::vector<AppPermi
     TenantAccessRule rule;
     rule.collection = collection;
     rule.scopeField = schoolIdField;
-    rule.readPermissions = names(read);
-    rule.writePermissions = names(write);
+    rule.readPermissions = permissionNames(read);
+    rule.writePermissions = permissionNames(write);
     return rule;
 }
 
