@@ -2,6 +2,11 @@
 
 function(morvik_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    # In a unity batch every source but the first is an included file, so GCC takes a lambda or member of a
+    # file-local type in it for a header's (subobject-linkage); each source still has its own namespace.
+    if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     if(MORVIK_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -12,7 +12,7 @@
 namespace morvik {
 
 namespace {
-constexpr double radius = 12;
+constexpr double tileRadius = 12;
 constexpr int sideMargin = 10;
 constexpr int verticalMargin = 2;
 constexpr int iconInset = 14;
@@ -45,7 +45,7 @@ void NavItemTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(sideMargin, verticalMargin, -sideMargin, -verticalMargin);
     QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
+    shape.addRoundedRect(box, tileRadius, tileRadius);
     if (selected_) {
         painter.fillPath(shape, withOpacity(AppTheme::gold(), selectedTint));
         painter.setPen(QPen(withOpacity(AppTheme::gold(), selectedOutline), 1));

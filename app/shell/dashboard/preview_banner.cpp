@@ -21,7 +21,7 @@ namespace morvik {
 namespace {
 
 constexpr int iconSize = 22;
-constexpr double radius = 12;
+constexpr double bannerRadius = 12;
 constexpr double tint = 0.12;
 constexpr double outline = 0.45;
 const QMargins outerMargins(16, 12, 16, 0);
@@ -115,7 +115,7 @@ void PreviewBanner::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect().marginsRemoved(outerMargins)).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(card, radius, radius);
+    shape.addRoundedRect(card, bannerRadius, bannerRadius);
     painter.fillPath(shape, withOpacity(AppTheme::gold(), tint));
     painter.setPen(QPen(withOpacity(AppTheme::gold(), outline), 1));
     painter.drawPath(shape);

@@ -1,22 +1,20 @@
 #include "auth/authentication_service.h"
 
 #include "sign_in_fixture.h"
+#include "support/platform_result_code.h"
 
 #include <gtest/gtest.h>
 
 namespace morvik {
 namespace {
 
+using testing::codeOf;
 using testing::SignInFixture;
 namespace codes = authErrorCodes;
 
 const QString adminEmail = QStringLiteral("admin@alpha.school");
 const QString adminPassword = QStringLiteral("temporary-one");
 const QString newPassword = QStringLiteral("Fresh-Start-2026");
-
-template <class T> QString codeOf(const PlatformResult<T>& result) {
-    return result ? QStringLiteral("ok") : result.error().code();
-}
 
 // The operator's administration of other accounts: a password reset that asks for no old password, and deletion.
 class AdministrativeAccountsTest : public ::testing::Test {

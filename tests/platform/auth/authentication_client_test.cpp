@@ -15,14 +15,14 @@ namespace {
 
 namespace codes = authErrorCodes;
 
-const QString adminEmail = QStringLiteral("admin@school.in");
-const QString adminPassword = QStringLiteral("front-office");
-const QString provisioner = QStringLiteral("MorvikTenantProvisioner");
+const QString clientAdminEmail = QStringLiteral("admin@school.in");
+const QString clientAdminPassword = QStringLiteral("front-office");
+const QString clientProvisioner = QStringLiteral("MorvikTenantProvisioner");
 
 class AuthenticationClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        adminUid = fixture.addAccount(adminEmail, adminPassword, QStringLiteral("superadmin"), {});
+        adminUid = fixture.addAccount(clientAdminEmail, clientAdminPassword, QStringLiteral("superadmin"), {});
     }
 
     QString tokenFile() const { return folder.filePath(QStringLiteral("cloud/session-default.token")); }
@@ -44,22 +44,22 @@ TEST_F(AuthenticationClientTest, DeliversTheUserAtEverySignInAndSignOut) {
     QObject::connect(&auth, &Authentication::userChanged,
                      [&](const std::optional<AuthUser>& user) { changes.push_back(user); });
 
-    ASSERT_TRUE(auth.signInWithEmailAndPassword(adminEmail, adminPassword));
+    ASSERT_TRUE(auth.signInWithEmailAndPassword(clientAdminEmail, clientAdminPassword));
     ASSERT_TRUE(auth.signOut());
     EXPECT_TRUE(auth.signOut()) << "signing out nobody succeeds and tells nobody";
-    EXPECT_EQ(auth.signInWithEmailAndPassword(adminEmail, QStringLiteral("wrong")).error().code(),
+    EXPECT_EQ(auth.signInWithEmailAndPassword(clientAdminEmail, QStringLiteral("wrong")).error().code(),
               codes::invalidCredential);
 
     ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0], (AuthUser{adminUid, adminEmail, QString()}));
+    EXPECT_EQ(changes[0], (AuthUser{adminUid, clientAdminEmail, QString()}));
     EXPECT_EQ(changes[1], std::nullopt);
     EXPECT_FALSE(auth.currentUser());
 }
 
 TEST_F(AuthenticationClientTest, EachInstanceKeepsItsOwnUser) {
     auto primary = startDefault();
-    Authentication secondary(provisioner, fixture.service);
-    ASSERT_TRUE(primary->signInWithEmailAndPassword(adminEmail, adminPassword));
+    Authentication secondary(clientProvisioner, fixture.service);
+    ASSERT_TRUE(primary->signInWithEmailAndPassword(clientAdminEmail, clientAdminPassword));
 
     // Provisioning creates an account on the second instance and signs out of it there.
     auto created =
@@ -78,7 +78,7 @@ TEST_F(AuthenticationClientTest, EachInstanceKeepsItsOwnUser) {
 TEST_F(AuthenticationClientTest, TheDefaultUserSurvivesARestartThroughAnOwnerOnlyTokenFile) {
     {
         auto auth = startDefault();
-        ASSERT_TRUE(auth->signInWithEmailAndPassword(adminEmail, adminPassword));
+        ASSERT_TRUE(auth->signInWithEmailAndPassword(clientAdminEmail, clientAdminPassword));
     }
     const QFileInfo file(tokenFile());
     ASSERT_TRUE(file.exists());
@@ -86,7 +86,7 @@ TEST_F(AuthenticationClientTest, TheDefaultUserSurvivesARestartThroughAnOwnerOnl
                                     QFileDevice::WriteOther | QFileDevice::ExeOwner),
               QFileDevice::Permissions());
     EXPECT_TRUE(file.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_FALSE(folder.read(QStringLiteral("cloud/session-default.token")).contains(adminPassword.toUtf8()));
+    EXPECT_FALSE(folder.read(QStringLiteral("cloud/session-default.token")).contains(clientAdminPassword.toUtf8()));
 
     auto restarted = startDefault();
     ASSERT_TRUE(restarted->currentUser());
@@ -98,8 +98,8 @@ TEST_F(AuthenticationClientTest, TheDefaultUserSurvivesARestartThroughAnOwnerOnl
 }
 
 TEST_F(AuthenticationClientTest, ARevokedSessionIsNotResumedAndItsFileGoes) {
-    ASSERT_TRUE(startDefault()->signInWithEmailAndPassword(adminEmail, adminPassword));
-    ASSERT_TRUE(fixture.service->setAccountPassword(adminEmail, QStringLiteral("reset-by-operator")));
+    ASSERT_TRUE(startDefault()->signInWithEmailAndPassword(clientAdminEmail, clientAdminPassword));
+    ASSERT_TRUE(fixture.service->setAccountPassword(clientAdminEmail, QStringLiteral("reset-by-operator")));
 
     EXPECT_FALSE(startDefault()->currentUser());
     EXPECT_FALSE(QFile::exists(tokenFile()));
@@ -107,12 +107,12 @@ TEST_F(AuthenticationClientTest, ARevokedSessionIsNotResumedAndItsFileGoes) {
 
 TEST_F(AuthenticationClientTest, ASignedInUserWhoseAccountIsDisabledIsSignedOut) {
     Authentication auth(QStringLiteral("default"), fixture.service);
-    ASSERT_TRUE(auth.signInWithEmailAndPassword(adminEmail, adminPassword));
+    ASSERT_TRUE(auth.signInWithEmailAndPassword(clientAdminEmail, clientAdminPassword));
     int signOuts = 0;
     QObject::connect(&auth, &Authentication::userChanged,
                      [&](const std::optional<AuthUser>& user) { signOuts += !user; });
 
-    ASSERT_TRUE(fixture.service->setAccountDisabled(adminEmail, true));
+    ASSERT_TRUE(fixture.service->setAccountDisabled(clientAdminEmail, true));
     EXPECT_EQ(auth.getIdToken().error().code(), codes::userTokenExpired);
     EXPECT_FALSE(auth.currentUser());
     EXPECT_EQ(signOuts, 1);
@@ -122,14 +122,14 @@ TEST_F(AuthenticationClientTest, OperationsOnTheUserNeedOne) {
     Authentication auth(QStringLiteral("default"), fixture.service);
     EXPECT_EQ(auth.updatePassword(QStringLiteral("whatever-1")).error().code(), codes::noCurrentUser);
     EXPECT_EQ(auth.getIdToken().error().code(), codes::noCurrentUser);
-    EXPECT_EQ(auth.reauthenticateWithPassword(adminPassword).error().code(), codes::noCurrentUser);
+    EXPECT_EQ(auth.reauthenticateWithPassword(clientAdminPassword).error().code(), codes::noCurrentUser);
     EXPECT_EQ(auth.createAdministeredAccount({}).error().code(), codes::noCurrentUser);
 }
 
 TEST_F(AuthenticationClientTest, ASessionThatCannotBeKeptIsRefused) {
     folder.write(QStringLiteral("cloud"), "a file where the cloud folder should be");
     auto auth = startDefault();
-    auto signedIn = auth->signInWithEmailAndPassword(adminEmail, adminPassword);
+    auto signedIn = auth->signInWithEmailAndPassword(clientAdminEmail, clientAdminPassword);
     ASSERT_FALSE(signedIn);
     EXPECT_EQ(signedIn.error().code(), codes::internalError);
     EXPECT_FALSE(auth->currentUser());

@@ -4,6 +4,7 @@
 #include "support/temporary_folder.h"
 
 #include "sign_in_fixture.h"
+#include "support/platform_result_code.h"
 
 #include <QtCore/QFile>
 
@@ -14,15 +15,12 @@
 namespace morvik {
 namespace {
 
+using testing::codeOf;
 using testing::SignInFixture;
 namespace codes = authErrorCodes;
 
 const QString teacherEmail = QStringLiteral("asha@school.in");
 const QString teacherPassword = QStringLiteral("chalk-and-talk");
-
-template <class T> QString codeOf(const PlatformResult<T>& result) {
-    return result ? QStringLiteral("ok") : result.error().code();
-}
 
 class AuthenticationServiceTest : public ::testing::Test {
 protected:

@@ -10,7 +10,7 @@ namespace morvik {
 
 namespace {
 
-const EnumNames<AttachmentQueueStatus> statusNames{
+const EnumNames<AttachmentQueueStatus> attachmentStatusNames{
     {AttachmentQueueStatus::pending, "pending"},
     {AttachmentQueueStatus::uploading, "uploading"},
     {AttachmentQueueStatus::completed, "completed"},
@@ -41,7 +41,7 @@ int retryCountOf(const Json& json) {
 } // namespace
 
 QString attachmentQueueStatusName(AttachmentQueueStatus status) {
-    return statusNames.name(status);
+    return attachmentStatusNames.name(status);
 }
 
 Json offlineAttachmentItemToJson(const OfflineAttachmentItem& item) {
@@ -72,7 +72,7 @@ OfflineAttachmentItem offlineAttachmentItemFromJson(const Json& json, const QDat
         .mimeType = text(json, "mimeType", QStringLiteral("application/octet-stream")),
         .schoolId = text(json, "schoolId"),
         .createdAt = createdAt ? parseIsoDateTime(*createdAt).value_or(now) : now,
-        .status = statusNames.valueOr(text(json, "status"), AttachmentQueueStatus::pending),
+        .status = attachmentStatusNames.valueOr(text(json, "status"), AttachmentQueueStatus::pending),
         .retryCount = retryCountOf(json),
         .remotePath = optionalText(json, "remotePath"),
         .lastError = optionalText(json, "lastError"),

@@ -5,6 +5,7 @@
 #include "app/core/offline/sync/download_plan.h"
 #include "app/core/offline/sync/downloaded_row.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
+#include "app/core/offline/sync/sync_document_fields.h"
 #include "app/core/offline/sync/sync_downloader.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/utils/console.h"
@@ -21,7 +22,6 @@ namespace morvik {
 
 namespace {
 
-const QString updatedAtField = QStringLiteral("updatedAt");
 const QString schoolIdField = QStringLiteral("schoolId");
 
 bool isDirty(const Json& row) {

@@ -1,12 +1,10 @@
 #include "app/core/offline/sync/download_plan.h"
 
+#include "app/core/offline/sync/sync_document_fields.h"
+
 #include "morvik/platform/document_database.h"
 
 namespace morvik {
-
-namespace {
-const QString updatedAtField = QStringLiteral("updatedAt");
-}
 
 DownloadPlan DownloadPlan::resuming(const SyncCheckpoint& checkpoint) {
     DownloadPlan plan;

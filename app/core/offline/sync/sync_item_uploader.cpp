@@ -3,6 +3,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/store/entity_json_codec.h"
+#include "app/core/offline/sync/sync_document_fields.h"
 #include "app/core/offline/sync/sync_failure_classification.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
@@ -14,8 +15,6 @@
 namespace morvik {
 
 namespace {
-
-const QString updatedAtField = QStringLiteral("updatedAt");
 
 SyncUploadError cloudError(const PlatformError& error) {
     return {error.message(), classifySyncFailure(error.message())};

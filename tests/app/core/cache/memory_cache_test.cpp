@@ -10,7 +10,7 @@ namespace {
 
 using std::chrono::seconds;
 
-const QDateTime start(QDate(2024, 6, 3), QTime(9, 0));
+const QDateTime cacheStart(QDate(2024, 6, 3), QTime(9, 0));
 
 QString keyNumber(int n) {
     return QStringLiteral("key%1").arg(n);
@@ -28,7 +28,7 @@ class MemoryCacheSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(MemoryCacheSize, EstimatesTheValueOnPut) {
     const auto& c = GetParam();
-    ManualClock clock(start);
+    ManualClock clock(cacheStart);
     MemoryCache cache(clock);
     cache.put(QStringLiteral("k"), c.value);
     EXPECT_EQ(cache.estimatedBytes(), c.estimate);
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"text outside the basic plane", Json("\U0001F600"), 4}));
 
 TEST(MemoryCacheTest, ReplacingAKeyCountsOnlyTheNewValue) {
-    ManualClock clock(start);
+    ManualClock clock(cacheStart);
     MemoryCache cache(clock);
     cache.put(QStringLiteral("k"), Json("abcdef"));
     cache.put(QStringLiteral("k"), Json{{"ab", "xyz"}});
@@ -61,7 +61,7 @@ TEST(MemoryCacheTest, ReplacingAKeyCountsOnlyTheNewValue) {
 }
 
 TEST(MemoryCacheTest, TheEntryOverTheLimitEvictsTheLeastRecentlyUsed) {
-    ManualClock clock(start);
+    ManualClock clock(cacheStart);
     MemoryCache cache(clock);
     for (int n = 0; n < MemoryCache::maxEntries; ++n)
         cache.put(keyNumber(n), Json(n));
@@ -82,7 +82,7 @@ TEST(MemoryCacheTest, TheEntryOverTheLimitEvictsTheLeastRecentlyUsed) {
 }
 
 TEST(MemoryCacheTest, AValueOverTheSizeLimitIsEvictedAtOnceWithEverythingOlder) {
-    ManualClock clock(start);
+    ManualClock clock(cacheStart);
     MemoryCache cache(clock);
     const auto halfLimit = static_cast<std::size_t>(MemoryCache::maxEstimatedBytes / 2);
 
@@ -103,7 +103,7 @@ TEST(MemoryCacheTest, AValueOverTheSizeLimitIsEvictedAtOnceWithEverythingOlder) 
 }
 
 TEST(MemoryCacheTest, AnEntryLivesUntilTheInstantOfItsExpiry) {
-    ManualClock clock(start);
+    ManualClock clock(cacheStart);
     MemoryCache cache(clock);
     cache.put(QStringLiteral("default"), Json("a"));
     cache.put(QStringLiteral("short"), Json("b"), seconds(30));
@@ -114,7 +114,7 @@ TEST(MemoryCacheTest, AnEntryLivesUntilTheInstantOfItsExpiry) {
     EXPECT_FALSE(cache.get(QStringLiteral("short")));
     EXPECT_EQ(cache.entryCount(), 1) << "the expired entry is dropped when read";
 
-    clock.set(start.addSecs(600));
+    clock.set(cacheStart.addSecs(600));
     EXPECT_TRUE(cache.get(QStringLiteral("default")));
     clock.advanceMs(1);
     EXPECT_FALSE(cache.get(QStringLiteral("default")));
@@ -123,7 +123,7 @@ TEST(MemoryCacheTest, AnEntryLivesUntilTheInstantOfItsExpiry) {
 }
 
 TEST(MemoryCacheTest, ARewriteStartsANewLifetime) {
-    ManualClock clock(start);
+    ManualClock clock(cacheStart);
     MemoryCache cache(clock);
     cache.put(QStringLiteral("k"), Json("a"));
     clock.advanceSeconds(500);
@@ -133,7 +133,7 @@ TEST(MemoryCacheTest, ARewriteStartsANewLifetime) {
 }
 
 TEST(MemoryCacheTest, CleanupCountsTheExpiredEntriesOnly) {
-    ManualClock clock(start);
+    ManualClock clock(cacheStart);
     MemoryCache cache(clock);
     for (int n = 0; n < 3; ++n)
         cache.put(keyNumber(n), Json(n), seconds(10));
@@ -160,7 +160,7 @@ class MemoryCacheShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(MemoryCacheShape, GivesOnlyTheAskedShape) {
     const auto& c = GetParam();
-    ManualClock clock(start);
+    ManualClock clock(cacheStart);
     MemoryCache cache(clock);
     cache.put(QStringLiteral("k"), c.value);
     EXPECT_EQ(cache.get(QStringLiteral("k"), CachedShape::map) != nullptr, c.isMap);
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoryCacheShape,
                                            ShapeCase{"text", Json("a"), false, false}));
 
 TEST(MemoryCacheTest, ReadersShareTheStoredValue) {
-    ManualClock clock(start);
+    ManualClock clock(cacheStart);
     MemoryCache cache(clock);
     const auto value = std::make_shared<const Json>(Json::array({Json{{"id", "a"}}}));
     cache.put(QStringLiteral("k"), value);

@@ -18,7 +18,7 @@ namespace {
 using testing::ConsoleCapture;
 using testing::drainEvents;
 
-const QDateTime start(QDate(2024, 6, 1), QTime(9, 0));
+const QDateTime taskStart(QDate(2024, 6, 1), QTime(9, 0));
 
 // Work whose progress and end the test decides.
 struct ControlledWork {
@@ -51,7 +51,7 @@ protected:
         return list;
     }
 
-    ManualClock clock{start};
+    ManualClock clock{taskStart};
     DesktopBackgroundTaskManager manager{clock};
     std::vector<DesktopBackgroundTask> published;
     StreamSubscription subscription =
@@ -267,7 +267,7 @@ class CountingClock final : public Clock {
 public:
     QDateTime now() const override {
         ++reads;
-        return start;
+        return taskStart;
     }
     mutable int reads = 0;
 };
@@ -298,7 +298,7 @@ TEST(DesktopBackgroundTaskManager, WorkOutlivingTheManagerIsHarmless) {
 }
 
 TEST(DesktopTaskManager, RunsReportsAsTasksAndRepublishesEveryUpdate) {
-    ManualClock clock(start);
+    ManualClock clock(taskStart);
     DesktopBackgroundTaskManager tasks(clock);
     DesktopTaskManager taskManager(tasks, clock);
     std::vector<DesktopJobView> views;
@@ -336,8 +336,8 @@ class JobViewEstimate : public ::testing::TestWithParam<EstimateCase> {};
 TEST_P(JobViewEstimate, ScalesTheElapsedTime) {
     const auto& c = GetParam();
     DesktopBackgroundTask task{"id",  "Database Backup", "backup",    c.status, c.progress,
-                               start, std::nullopt,      std::nullopt};
-    EXPECT_EQ(DesktopJobView::of(task, start.addMSecs(c.elapsedMs)).remainingMs, c.remainingMs);
+                               taskStart, std::nullopt,      std::nullopt};
+    EXPECT_EQ(DesktopJobView::of(task, taskStart.addMSecs(c.elapsedMs)).remainingMs, c.remainingMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

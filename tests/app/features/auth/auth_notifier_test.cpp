@@ -28,7 +28,7 @@ using morvik::testing::ConsoleCapture;
 using morvik::testing::TemporaryFolder;
 using namespace std::chrono_literals;
 
-const QString teacherEmail = QStringLiteral("asha@alpha.school");
+const QString firstTeacherEmail = QStringLiteral("asha@alpha.school");
 const QString adminEmail = QStringLiteral("root@morvik.app");
 const QString secondTeacherEmail = QStringLiteral("bina@alpha.school");
 const QString password = QStringLiteral(" pass word ");
@@ -72,7 +72,7 @@ private:
 class AuthNotifierTest : public ::testing::Test {
 protected:
     AuthNotifierTest() {
-        backend->addAccount(teacherEmail, password, AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+        backend->addAccount(firstTeacherEmail, password, AuthUser{QStringLiteral("u1"), firstTeacherEmail, QString()});
         backend->addAccount(adminEmail, password, AuthUser{QStringLiteral("root"), adminEmail, QString()});
         backend->addAccount(secondTeacherEmail, password,
                             AuthUser{QStringLiteral("u2"), secondTeacherEmail, QString()});
@@ -125,7 +125,7 @@ protected:
     std::optional<LocalAuthSession> remembered() { return sessions.load(); }
 
     std::optional<QString> signInTeacher(bool rememberMe = true, std::optional<QString> code = std::nullopt) {
-        return auth().signIn(teacherEmail, password, rememberMe, code);
+        return auth().signIn(firstTeacherEmail, password, rememberMe, code);
     }
 
     ConsoleCapture console;
@@ -173,7 +173,7 @@ TEST_F(AuthNotifierTest, SignsInAndRemembersTheSessionWithTheTenantOfTheProfile)
 }
 
 TEST_F(AuthNotifierTest, ReturnsTheRepositoryMessageAndKeepsTheState) {
-    EXPECT_EQ(auth().signIn(teacherEmail, QStringLiteral("wrong"), true, std::nullopt),
+    EXPECT_EQ(auth().signIn(firstTeacherEmail, QStringLiteral("wrong"), true, std::nullopt),
               QStringLiteral("Invalid email or password. Please try again."));
     EXPECT_EQ(auth().signIn(QString(), password, true, std::nullopt),
               QStringLiteral("Invalid email or password. Please try again."));
@@ -246,7 +246,7 @@ TEST_F(AuthNotifierTest, RefusesASuspendedOrUnreadableTenantAtSignIn) {
 
 TEST_F(AuthNotifierTest, RestoresTheCloudUserAtStartWithoutARememberedSession) {
     container.reset(); // the cloud keeps a user from an earlier run
-    ASSERT_TRUE(authentication.signInWithEmailAndPassword(teacherEmail, password));
+    ASSERT_TRUE(authentication.signInWithEmailAndPassword(firstTeacherEmail, password));
     startProgram(true);
     ASSERT_TRUE(state().isAuthenticated());
     EXPECT_EQ(auth().sessionSource(), AuthSessionSource::online);
@@ -256,7 +256,7 @@ TEST_F(AuthNotifierTest, RestoresTheCloudUserAtStartWithoutARememberedSession) {
 
 TEST_F(AuthNotifierTest, DropsACloudLookupThatAnswersAfterItsTimeOut) {
     container.reset(); // the cloud keeps a user from an earlier run
-    ASSERT_TRUE(authentication.signInWithEmailAndPassword(teacherEmail, password));
+    ASSERT_TRUE(authentication.signInWithEmailAndPassword(firstTeacherEmail, password));
     slowRepository = std::make_shared<SlowLookupRepository>(&authentication, database);
     slowRepository->duringLookup = [this] { scheduler.advance(AuthNotifier::restoreLookupTimeout); };
     startProgram(true);
@@ -268,7 +268,7 @@ TEST_F(AuthNotifierTest, DropsACloudLookupThatAnswersAfterItsTimeOut) {
 
     // A later cloud user event still signs the user in.
     ASSERT_TRUE(authentication.signOut());
-    ASSERT_TRUE(authentication.signInWithEmailAndPassword(teacherEmail, password));
+    ASSERT_TRUE(authentication.signInWithEmailAndPassword(firstTeacherEmail, password));
     EXPECT_TRUE(state().isAuthenticated());
     EXPECT_EQ(auth().sessionSource(), AuthSessionSource::online);
 }
@@ -308,7 +308,7 @@ TEST_F(AuthNotifierTest, UpgradesTheRestoredSessionWhenTheCloudStillHasTheUser) 
     ASSERT_EQ(auth().sessionSource(), AuthSessionSource::offlineRestored);
     EXPECT_TRUE(container->read(tenantAuthViewProvider).offlineRestored);
     // The cloud signs the user in again (a kept session); the event makes the state online.
-    ASSERT_TRUE(authentication.signInWithEmailAndPassword(teacherEmail, password));
+    ASSERT_TRUE(authentication.signInWithEmailAndPassword(firstTeacherEmail, password));
     EXPECT_EQ(auth().sessionSource(), AuthSessionSource::online);
     const TenantAuthView view = container->read(tenantAuthViewProvider);
     EXPECT_FALSE(view.offlineRestored);
@@ -338,7 +338,7 @@ TEST_F(AuthNotifierTest, ACloudUserEventOfASuspendedSchoolSignsTheUserOut) {
     ASSERT_EQ(signInTeacher(), std::nullopt);
     setTenantStatus(QStringLiteral("suspended"));
 
-    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), firstTeacherEmail, QString()});
 
     EXPECT_EQ(state(), AuthState::unauthenticated());
     EXPECT_EQ(auth().signedOutReason(), suspended);
@@ -394,7 +394,7 @@ TEST_F(AuthNotifierTest, SignOutClearsTheSessionAndTheSchoolCachesAndALateEventD
     EXPECT_EQ(preferences.getBool(QStringLiteral("remember_me")), false);
     EXPECT_FALSE(authentication.currentUser().has_value());
 
-    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), firstTeacherEmail, QString()});
     EXPECT_EQ(state(), AuthState::unauthenticated());
 
     // A real sign-in afterwards clears the sign-out.
@@ -411,7 +411,7 @@ TEST_F(AuthNotifierTest, KeepsTheForcedPasswordChangeInTheRememberedSession) {
 
     // Offline, the next write keeps it.
     online = false;
-    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), firstTeacherEmail, QString()});
     EXPECT_EQ(remembered()->mustChangePassword, true);
 
     // Once changed, the remembered session stops asking, so an offline start goes to the dashboard.
@@ -464,7 +464,7 @@ TEST_F(AuthNotifierTest, TheNextUserOfTheDeskIsShownNothingOfTheLastOne) {
 
     // Another user taking over without a sign-out empties the caches too.
     ASSERT_TRUE(cache.cacheStudents(QStringLiteral("s1"), Json::array({Json{{"id", "seen-by-u2"}}})));
-    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), teacherEmail, QString()});
+    Q_EMIT authentication.userChanged(AuthUser{QStringLiteral("u1"), firstTeacherEmail, QString()});
     ASSERT_EQ(state().user()->uid, QStringLiteral("u1"));
     EXPECT_EQ(cache.students(QStringLiteral("s1")), nullptr);
     EXPECT_EQ(clearedCaches, (QStringList{QStringLiteral("s1"), QStringLiteral("s1")}));

@@ -11,13 +11,13 @@
 namespace morvik {
 namespace {
 
-const QString email = QStringLiteral("asha@alpha.school");
-const QString password = QStringLiteral("  s3cret pass ");
+const QString repositoryEmail = QStringLiteral("asha@alpha.school");
+const QString repositoryPassword = QStringLiteral("  s3cret pass ");
 
 class AuthRepositoryTest : public ::testing::Test {
 protected:
     AuthRepositoryTest() {
-        backend->addAccount(email, password, AuthUser{QStringLiteral("u1"), email, QStringLiteral("https://p/u1.png")});
+        backend->addAccount(repositoryEmail, repositoryPassword, AuthUser{QStringLiteral("u1"), repositoryEmail, QStringLiteral("https://p/u1.png")});
     }
 
     void writeProfile(const DocumentMap& profile) {
@@ -37,12 +37,12 @@ TEST_F(AuthRepositoryTest, SignsInWithTheProfileAndKeepsThePasswordAsTyped) {
                   {QStringLiteral("schoolId"), QStringLiteral("s1")}});
 
     const FailureOr<AppUser> user =
-        SignInUseCase(repository)(QStringLiteral("  ") + email + QStringLiteral(" "), password);
+        SignInUseCase(repository)(QStringLiteral("  ") + repositoryEmail + QStringLiteral(" "), repositoryPassword);
 
     ASSERT_TRUE(user) << user.failure().toString().toStdString();
-    EXPECT_EQ(backend->passwordsTried(), QStringList{password});
+    EXPECT_EQ(backend->passwordsTried(), QStringList{repositoryPassword});
     EXPECT_EQ(*user, (AppUser{.uid = QStringLiteral("u1"),
-                              .email = email,
+                              .email = repositoryEmail,
                               .firstName = QStringLiteral("Asha"),
                               .lastName = QString(),
                               .role = UserRole::schoolAdmin,
@@ -52,7 +52,7 @@ TEST_F(AuthRepositoryTest, SignsInWithTheProfileAndKeepsThePasswordAsTyped) {
 
 TEST_F(AuthRepositoryTest, RefusesAnEmptyEmailOrPasswordWithoutAskingTheService) {
     for (const auto& [typedEmail, typedPassword] :
-         {std::pair{QStringLiteral("   "), password}, std::pair{email, QString()}}) {
+         {std::pair{QStringLiteral("   "), repositoryPassword}, std::pair{repositoryEmail, QString()}}) {
         const FailureOr<AppUser> user = SignInUseCase(repository)(typedEmail, typedPassword);
         ASSERT_FALSE(user);
         EXPECT_EQ(user.failure(),
@@ -71,7 +71,7 @@ TEST_F(AuthRepositoryTest, AProfileWithoutAUsableRoleSignsInToNothingAndSignsThe
     };
     for (const DocumentMap& profile : unusable) {
         if (!profile.isEmpty()) writeProfile(profile);
-        const FailureOr<AppUser> user = repository.signInWithEmailAndPassword(email, password);
+        const FailureOr<AppUser> user = repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword);
         EXPECT_FALSE(user);
         EXPECT_FALSE(authentication.currentUser().has_value());
         const FailureOr<std::optional<AppUser>> current = repository.getCurrentUser();
@@ -81,9 +81,9 @@ TEST_F(AuthRepositoryTest, AProfileWithoutAUsableRoleSignsInToNothingAndSignsThe
 }
 
 TEST_F(AuthRepositoryTest, FillsTheEmailFromTheProfileAndLeavesItEmptyWithoutOne) {
-    backend->addAccount(QStringLiteral("nomail"), password, AuthUser{QStringLiteral("u1"), QString(), QString()});
+    backend->addAccount(QStringLiteral("nomail"), repositoryPassword, AuthUser{QStringLiteral("u1"), QString(), QString()});
     writeProfile({{QStringLiteral("role"), QStringLiteral("teacher")}});
-    FailureOr<AppUser> user = repository.signInWithEmailAndPassword(QStringLiteral("nomail"), password);
+    FailureOr<AppUser> user = repository.signInWithEmailAndPassword(QStringLiteral("nomail"), repositoryPassword);
     ASSERT_TRUE(user);
     EXPECT_EQ(user->email, QString());
     EXPECT_EQ(user->profileImageUrl, std::nullopt);
@@ -91,7 +91,7 @@ TEST_F(AuthRepositoryTest, FillsTheEmailFromTheProfileAndLeavesItEmptyWithoutOne
     writeProfile({{QStringLiteral("role"), QStringLiteral("teacher")},
                   {QStringLiteral("email"), QStringLiteral("p@x.in")},
                   {QStringLiteral("profileImageUrl"), QStringLiteral("https://own")}});
-    user = repository.signInWithEmailAndPassword(QStringLiteral("nomail"), password);
+    user = repository.signInWithEmailAndPassword(QStringLiteral("nomail"), repositoryPassword);
     ASSERT_TRUE(user);
     EXPECT_EQ(user->email, QStringLiteral("p@x.in"));
     EXPECT_EQ(user->profileImageUrl, QStringLiteral("https://own"));
@@ -108,10 +108,10 @@ class AuthErrorMappingTest : public AuthRepositoryTest, public ::testing::WithPa
 
 TEST_P(AuthErrorMappingTest, MapsTheServiceCodeToItsMessage) {
     backend->failWith(PlatformError(GetParam().code, GetParam().detail));
-    const FailureOr<AppUser> user = repository.signInWithEmailAndPassword(email, password);
+    const FailureOr<AppUser> user = repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword);
     ASSERT_FALSE(user);
     EXPECT_EQ(user.failure(), GetParam().expected);
-    const FailureOr<void> reset = repository.sendPasswordResetEmail(email);
+    const FailureOr<void> reset = repository.sendPasswordResetEmail(repositoryEmail);
     ASSERT_FALSE(reset);
     EXPECT_EQ(reset.failure(), GetParam().expected);
 }
@@ -138,15 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AuthRepositoryTest, ForgotPasswordTrimsTheAddressAndRefusesAnEmptyOne) {
     EXPECT_EQ(ForgotPasswordUseCase(repository)(QStringLiteral("  ")).failure(),
               ServerFailure(QStringLiteral("Please enter your email address.")));
-    EXPECT_TRUE(ForgotPasswordUseCase(repository)(QStringLiteral(" ") + email));
-    EXPECT_EQ(backend->resetMails(), QStringList{email});
+    EXPECT_TRUE(ForgotPasswordUseCase(repository)(QStringLiteral(" ") + repositoryEmail));
+    EXPECT_EQ(backend->resetMails(), QStringList{repositoryEmail});
 }
 
 TEST_F(AuthRepositoryTest, FollowsTheCloudUserThroughItsProfile) {
     std::vector<std::optional<AppUser>> seen;
     const Subscription subscription = repository.authStateChanges([&](const auto& user) { seen.push_back(user); });
     writeProfile({{QStringLiteral("role"), QStringLiteral("teacher")}});
-    ASSERT_TRUE(repository.signInWithEmailAndPassword(email, password));
+    ASSERT_TRUE(repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword));
     ASSERT_TRUE(SignOutUseCase(repository)());
 
     ASSERT_EQ(seen.size(), 2u);
@@ -159,7 +159,7 @@ TEST_F(AuthRepositoryTest, FollowsTheCloudUserThroughItsProfile) {
 
 TEST(AuthRepositoryWithoutCloud, FailsEveryCallAndHasNoCurrentUser) {
     AuthRepositoryImpl repository{nullptr, nullptr};
-    EXPECT_FALSE(repository.signInWithEmailAndPassword(email, password));
+    EXPECT_FALSE(repository.signInWithEmailAndPassword(repositoryEmail, repositoryPassword));
     EXPECT_FALSE(repository.getCurrentUser());
     EXPECT_FALSE(repository.signOut());
 }

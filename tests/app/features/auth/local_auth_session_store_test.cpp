@@ -17,7 +17,7 @@ namespace {
 using morvik::testing::ConsoleCapture;
 using morvik::testing::TemporaryFolder;
 
-QDateTime start() {
+QDateTime sessionStart() {
     return QDateTime(QDate(2026, 6, 1), QTime(9, 0, 0, 125));
 }
 
@@ -49,7 +49,7 @@ protected:
 
     ConsoleCapture console;
     TemporaryFolder folder;
-    ManualClock clock{start()};
+    ManualClock clock{sessionStart()};
     JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
     LocalAuthSessionStore store{&preferences, folder.path(), clock};
 };
@@ -189,8 +189,8 @@ struct ExpiryCase {
 class LocalAuthSessionExpiryTest : public ::testing::TestWithParam<ExpiryCase> {};
 
 TEST_P(LocalAuthSessionExpiryTest, CountsThirtyDaysFromTheLastWrite) {
-    const LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, false, start());
-    const QDateTime now = start().addSecs(GetParam().ageSeconds);
+    const LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, false, sessionStart());
+    const QDateTime now = sessionStart().addSecs(GetParam().ageSeconds);
     EXPECT_EQ(session.isExpired(now), GetParam().expired);
     EXPECT_EQ(session.isValidForRestore(now), !GetParam().expired);
 }
@@ -202,14 +202,14 @@ INSTANTIATE_TEST_SUITE_P(Ages, LocalAuthSessionExpiryTest,
                                            ExpiryCase{"datedInTheFuture", -1, true}));
 
 TEST(LocalAuthSessionTest, ASuspendedSchoolIsRestoredOnlyForTheSuperAdministrator) {
-    LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, true, start());
-    EXPECT_FALSE(session.isValidForRestore(start()));
+    LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, true, sessionStart());
+    EXPECT_FALSE(session.isValidForRestore(sessionStart()));
     session.role = UserRole::superAdmin;
-    EXPECT_TRUE(session.isValidForRestore(start()));
+    EXPECT_TRUE(session.isValidForRestore(sessionStart()));
 }
 
 TEST(LocalAuthSessionTest, KeepsTheForcedPasswordChangeOnlyWhenItIsKnown) {
-    LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, false, start());
+    LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, false, sessionStart());
     for (const std::optional<bool> flag : {std::optional<bool>(true), std::optional<bool>(false)}) {
         session.mustChangePassword = flag;
         EXPECT_EQ(LocalAuthSession::fromJson(session.toJson())->mustChangePassword, flag);
@@ -224,7 +224,7 @@ TEST(LocalAuthSessionTest, KeepsTheForcedPasswordChangeOnlyWhenItIsKnown) {
 }
 
 TEST(LocalAuthSessionTest, SplitsTheDisplayNameWhenTheNamesAreEmpty) {
-    LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, false, start());
+    LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, false, sessionStart());
     session.firstName.clear();
     session.lastName.clear();
     session.displayName = QStringLiteral(" Asha  Devi  Rao ");

@@ -28,7 +28,7 @@ namespace {
 
 using testing::processEventsUntil;
 
-AppUser userOf(UserRole role) {
+AppUser searchingUser(UserRole role) {
     return AppUser{.uid = QStringLiteral("u-search"),
                    .email = QStringLiteral("meera@alpha.school"),
                    .firstName = QStringLiteral("Meera"),
@@ -41,7 +41,7 @@ AppUser userOf(UserRole role) {
 // top bar's search box, over a register of students in two schools.
 class GlobalSearchPage : public ::testing::Test {
 protected:
-    explicit GlobalSearchPage(UserRole role = UserRole::principal) : environment(userOf(role)) {
+    explicit GlobalSearchPage(UserRole role = UserRole::principal) : environment(searchingUser(role)) {
         putStudent(QStringLiteral("rahul"), QStringLiteral("Rahul"), QStringLiteral("s1"),
                    {{"lastName", "Verma"}, {"classId", "c5"}, {"sectionId", "A"}});
         putStudent(QStringLiteral("ravi"), QStringLiteral("ravi"), QStringLiteral("s1"));

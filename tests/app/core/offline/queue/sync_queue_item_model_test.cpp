@@ -5,7 +5,7 @@
 namespace morvik {
 namespace {
 
-const QDateTime now(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime);
+const QDateTime queuedAt(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime);
 
 TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderAndReadsBack) {
     SyncQueueItemModel item;
@@ -14,10 +14,10 @@ TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderAndReadsBack) {
     item.operation = "INSERT";
     item.entityId = "s1";
     item.payload = {{"name", "Asha"}};
-    item.createdAt = now;
+    item.createdAt = queuedAt;
     item.schoolId = "school";
     item.lastError = "boom";
-    item.nextRetryAt = now.addSecs(4);
+    item.nextRetryAt = queuedAt.addSecs(4);
     item.dependsOn = {"q0"};
     item.idempotencyKey = "k";
     item.failureKind = SyncFailureKind::network;
@@ -35,7 +35,7 @@ TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderAndReadsBack) {
     EXPECT_EQ(map["status"], "pending");
     EXPECT_EQ(map["failureKind"], "network");
     EXPECT_TRUE(map["completedAt"].is_null());
-    EXPECT_EQ(SyncQueueItemModel::fromMap(map, now).value(), item);
+    EXPECT_EQ(SyncQueueItemModel::fromMap(map, queuedAt).value(), item);
 }
 
 TEST(SyncQueueItemModel, ReadingFillsDefaultsForWhatIsMissingOrUnreadable) {
@@ -47,31 +47,31 @@ TEST(SyncQueueItemModel, ReadingFillsDefaultsForWhatIsMissingOrUnreadable) {
                       {"dependsOn", {1, "q0"}},
                       {"updatedAt", "2026-01-01"},
                       {"dirty", false}};
-    const auto item = SyncQueueItemModel::fromMap(row, now).value();
+    const auto item = SyncQueueItemModel::fromMap(row, queuedAt).value();
     EXPECT_EQ(item.status, SyncOperationStatus::pending);
     EXPECT_EQ(item.priority, 5);
     EXPECT_EQ(item.maxRetries, 8);
     EXPECT_EQ(item.retryCount, 0);
     EXPECT_EQ(item.operation, "UPSERT");
-    EXPECT_EQ(item.createdAt, now);
+    EXPECT_EQ(item.createdAt, queuedAt);
     EXPECT_EQ(item.payload, Json::object());
     EXPECT_EQ(item.failureKind, SyncFailureKind::unknown);
     EXPECT_EQ(item.dependsOn, (QStringList{"1", "q0"}));
     EXPECT_FALSE(item.lastError);
 
-    EXPECT_FALSE(SyncQueueItemModel::fromMap({{"status", "pending"}}, now));
-    EXPECT_FALSE(SyncQueueItemModel::fromMap({{"id", 5}}, now));
+    EXPECT_FALSE(SyncQueueItemModel::fromMap({{"status", "pending"}}, queuedAt));
+    EXPECT_FALSE(SyncQueueItemModel::fromMap({{"id", 5}}, queuedAt));
 }
 
 TEST(SyncQueueItemModel, CopyWithFlagsWinOverValues) {
     SyncQueueItemModel item;
     item.id = "q1";
     item.lastError = "old";
-    item.nextRetryAt = now;
+    item.nextRetryAt = queuedAt;
     SyncQueueItemChanges changes;
     changes.lastError = "new";
     changes.clearError = true;
-    changes.nextRetryAt = now.addSecs(5);
+    changes.nextRetryAt = queuedAt.addSecs(5);
     changes.clearNextRetry = true;
     changes.retryCount = 3;
     const auto copy = item.copyWith(SyncOperationStatus::failed, changes);

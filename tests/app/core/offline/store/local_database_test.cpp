@@ -8,11 +8,11 @@
 namespace morvik {
 namespace {
 
-const QDateTime start(QDate(2026, 3, 14), QTime(9, 30, 0, 125), Qt::LocalTime);
+const QDateTime storeStart(QDate(2026, 3, 14), QTime(9, 30, 0, 125), Qt::LocalTime);
 
 class LocalDatabaseTest : public ::testing::Test {
 protected:
-    ManualClock clock{start};
+    ManualClock clock{storeStart};
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
 
     Json stored(const char* id) { return db.getById(LocalEntityType::student, QString::fromLatin1(id)).value(); }
@@ -233,7 +233,7 @@ class LocalQueryRules : public ::testing::TestWithParam<QueryCase> {};
 
 TEST_P(LocalQueryRules, ReturnsTheMatchingRowsNewestFirst) {
     const auto& c = GetParam();
-    ManualClock clock(start);
+    ManualClock clock(storeStart);
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
     ASSERT_TRUE(db.putAll(LocalEntityType::student, c.rows));
     std::vector<std::string> ids;
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"a negative offset counts as none", {row("a"), row("b")}, withPage(-3, 1), {"a"}}));
 
 TEST(LocalQueryPages, PagesAtGrowingOffsetsGiveEveryMatchOnceInOrder) {
-    ManualClock clock(start);
+    ManualClock clock(storeStart);
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
     std::vector<Json> rows;
     // Few distinct times, so that most of the order comes from the stored order of equal times.
@@ -344,7 +344,7 @@ TEST(LocalQueryPages, PagesAtGrowingOffsetsGiveEveryMatchOnceInOrder) {
 }
 
 TEST(LocalQueryIndex, NarrowedAndFullScansAgree) {
-    ManualClock clock(start);
+    ManualClock clock(storeStart);
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
     std::vector<Json> rows;
     for (int i = 0; i < 200; ++i)

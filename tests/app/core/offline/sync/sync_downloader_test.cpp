@@ -12,6 +12,7 @@
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
 
+#include "support/conflict_strategies.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 
@@ -24,14 +25,15 @@ namespace morvik {
 namespace {
 
 using testing::ConsoleCapture;
+using testing::enterpriseConflictStrategies;
 using testing::processEventsUntil;
 
-const QDateTime start(QDate(2026, 3, 2), QTime(9, 0), Qt::LocalTime);
-const QString school = QStringLiteral("s1");
+const QDateTime downloadStart(QDate(2026, 3, 2), QTime(9, 0), Qt::LocalTime);
+const QString downloadSchool = QStringLiteral("s1");
 
 // A cloud time `minutes` after the start of the test.
 Timestamp minute(int minutes) {
-    return Timestamp::fromDateTime(start.addSecs(60 * minutes));
+    return Timestamp::fromDateTime(downloadStart.addSecs(60 * minutes));
 }
 
 QString localText(const Timestamp& time) {
@@ -43,7 +45,7 @@ QString docId(int n) {
     return QStringLiteral("d%1").arg(n, 5, 10, QChar(u'0'));
 }
 
-DocumentMap doc(const Timestamp& updatedAt, DocumentMap fields = {}, const QString& schoolId = school) {
+DocumentMap doc(const Timestamp& updatedAt, DocumentMap fields = {}, const QString& schoolId = downloadSchool) {
     fields.set("schoolId", schoolId);
     fields.set("updatedAt", updatedAt);
     return fields;
@@ -64,18 +66,12 @@ private:
     QString collection_;
 };
 
-ConflictStrategyRegistry enterpriseStrategies() {
-    ConflictStrategyRegistry registry;
-    registry.applyEnterpriseDefaults();
-    return registry;
-}
-
 class SyncDownloaderTest : public ::testing::Test {
 protected:
-    ManualClock clock{start.addSecs(24 * 3600)};
+    ManualClock clock{downloadStart.addSecs(24 * 3600)};
     LocalDatabase db{std::make_unique<LocalDatabaseMemory>(clock)};
     SyncCheckpointStore checkpoints{db, clock};
-    ConflictResolver resolver{enterpriseStrategies()};
+    ConflictResolver resolver{enterpriseConflictStrategies()};
     int nextLogId = 0;
     SyncObservability observability{db, clock, [this] { return QString::number(++nextLogId); }};
     std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
@@ -117,13 +113,13 @@ protected:
     // One whole download, its counters started afresh.
     void download(bool incremental = true) {
         counters().resetSession();
-        auto future = downloader->downloadLatest(incremental, school);
+        auto future = downloader->downloadLatest(incremental, downloadSchool);
         ASSERT_TRUE(processEventsUntil([&] { return future.isFinished(); }, 5000));
         EXPECT_FALSE(future.isCanceled());
     }
 
     SyncCheckpoint checkpointOf(const QString& collection) {
-        auto checkpoint = checkpoints.get(school, collection);
+        auto checkpoint = checkpoints.get(downloadSchool, collection);
         EXPECT_TRUE(checkpoint) << collection.toStdString();
         return checkpoint.value_or(SyncCheckpoint{});
     }
@@ -144,9 +140,9 @@ TEST_F(SyncDownloaderTest, AFirstDownloadReadsEveryDocumentOfTheSchoolInPagesOrd
     put("students", "other-school", doc(minute(2000), {}, "s2"));
 
     counters().resetSession();
-    auto future = downloader->downloadLatest(true, school);
+    auto future = downloader->downloadLatest(true, downloadSchool);
     ASSERT_TRUE(processEventsUntil([&] {
-        const auto checkpoint = checkpoints.get(school, "students");
+        const auto checkpoint = checkpoints.get(downloadSchool, "students");
         return checkpoint && checkpoint->page == 1;
     }));
     EXPECT_EQ(checkpointOf("students").cursor, docId(199)) << "the first page holds the 200 lowest ids";
@@ -175,7 +171,7 @@ TEST_F(SyncDownloaderTest, AnIncrementalRunAsksOnlyForDocumentsUpdatedAfterTheCh
     ASSERT_EQ(checkpointOf("students").lastModifiedAt, minute(2).toDateTime());
 
     put("students", docId(7), doc(minute(5), {{"name", "New"}}));
-    put("students", "text-time", DocumentMap{{"schoolId", school}, {"updatedAt", "2099-01-01T00:00:00"}});
+    put("students", "text-time", DocumentMap{{"schoolId", downloadSchool}, {"updatedAt", "2099-01-01T00:00:00"}});
     download();
 
     EXPECT_EQ(row(LocalEntityType::student, docId(7))["name"], "New");
@@ -196,9 +192,9 @@ TEST_F(SyncDownloaderTest, ChangesMadeBetweenThePagesOfADownloadArriveWithTheNex
     // Written before the download starts, so all older than its start.
     putMany("students", 0, 1000, [](int n) { return doc(minute(n % 60)); });
     counters().resetSession();
-    const QFuture<void> running = downloader->downloadLatest(false, school); // in id order
+    const QFuture<void> running = downloader->downloadLatest(false, downloadSchool); // in id order
     ASSERT_TRUE(processEventsUntil([&] {
-        const auto checkpoint = checkpoints.get(school, "students");
+        const auto checkpoint = checkpoints.get(downloadSchool, "students");
         return checkpoint && checkpoint->page >= 1;
     }));
     ASSERT_LT(checkpointOf("students").page, 5) << "the last page is still ahead";
@@ -260,14 +256,14 @@ TEST_F(SyncDownloaderTest, CloudTimesAreStoredAsLocalIsoText) {
 
     const Json homework = row(LocalEntityType::homework, "h1");
     EXPECT_EQ(homework["updatedAt"], toStd(localText(updatedAt)));
-    EXPECT_EQ(homework["updatedAt"], toStd(isoDateTimeText(start.addSecs(180).addMSecs(123), 456)));
+    EXPECT_EQ(homework["updatedAt"], toStd(isoDateTimeText(downloadStart.addSecs(180).addMSecs(123), 456)));
     EXPECT_EQ(homework["dueDate"], toStd(localText(minute(60))));
     EXPECT_EQ(homework["payload"]["updatedAt"], toStd(localText(updatedAt)));
     EXPECT_EQ(homework["payload"]["attachments"][0]["at"], toStd(localText(minute(61))));
 }
 
 // A local row with unsent changes meeting its document, per collection strategy.
-struct ConflictCase {
+struct DownloadConflictCase {
     const char* name;
     QString collection;
     LocalEntityType table;
@@ -276,16 +272,16 @@ struct ConflictCase {
     Json expected; // fields of the stored row afterwards
     qint64 serverWins, clientWins, merged;
 
-    friend void PrintTo(const ConflictCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const DownloadConflictCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class DownloadConflicts : public SyncDownloaderTest, public ::testing::WithParamInterface<ConflictCase> {};
+class DownloadConflicts : public SyncDownloaderTest, public ::testing::WithParamInterface<DownloadConflictCase> {};
 
 TEST_P(DownloadConflicts, ADirtyRowMeetsItsDocumentInTheResolver) {
     const auto& c = GetParam();
     // The document is newer than the checkpoint but older than the local change.
     put(c.collection, "x", doc(minute(20), {{"name", "Cloud"}, {"phone", "cloud phone"}}));
-    ASSERT_TRUE(checkpoints.markComplete(c.collection, minute(10).toDateTime(), school));
+    ASSERT_TRUE(checkpoints.markComplete(c.collection, minute(10).toDateTime(), downloadSchool));
     ASSERT_TRUE(db.put(c.table, c.local));
     download();
 
@@ -311,7 +307,7 @@ Json localChange(const char* id, Json payload = Json::object()) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strategies, DownloadConflicts,
-    ::testing::Values(ConflictCase{"server wins on examinations",
+    ::testing::Values(DownloadConflictCase{"server wins on examinations",
                                    "examinations",
                                    LocalEntityType::result,
                                    "exam_x",
@@ -320,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    1,
                                    0,
                                    0},
-                      ConflictCase{"server wins on settings",
+                      DownloadConflictCase{"server wins on settings",
                                    "settings",
                                    LocalEntityType::settings,
                                    "x",
@@ -329,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    1,
                                    0,
                                    0},
-                      ConflictCase{"a newer attendance change is kept",
+                      DownloadConflictCase{"a newer attendance change is kept",
                                    "attendance",
                                    LocalEntityType::attendance,
                                    "x",
@@ -338,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    0,
                                    1,
                                    0},
-                      ConflictCase{"a student change is merged field by field",
+                      DownloadConflictCase{"a student change is merged field by field",
                                    "students",
                                    LocalEntityType::student,
                                    "x",
@@ -382,7 +378,7 @@ TEST_F(SyncDownloaderTest, AFailingCollectionFailsAloneAndIsRecorded) {
     EXPECT_EQ(entries[0].event, "sync.download_failed");
     EXPECT_EQ(entries[0].message, error);
     EXPECT_EQ(entries[0].level, SyncLogLevel::warning);
-    EXPECT_EQ(entries[0].schoolId, school);
+    EXPECT_EQ(entries[0].schoolId, downloadSchool);
     EXPECT_EQ(entries[0].entityType, "homeworks");
 
     for (const char* collection : {"students", "teachers", "attendance", "fee_structures", "settings"})
@@ -427,14 +423,14 @@ TEST_F(SyncDownloaderTest, ProgressIsReportedAfterEachGroup) {
 }
 
 TEST_F(SyncDownloaderTest, AStopBeforeAGroupSkipsTheRestButNotTheSchoolProfile) {
-    put("school_profile", school, DocumentMap{{"name", "Morvik Public School"}});
+    put("school_profile", downloadSchool, DocumentMap{{"name", "Morvik Public School"}});
     stopWhen = [this] { return !progress.empty(); };
     download();
 
     EXPECT_EQ(counters().downloadsAttempted, 4);
     EXPECT_EQ(progress, std::vector<double>{0.66});
-    EXPECT_FALSE(checkpoints.get(school, "fee_structures"));
-    EXPECT_TRUE(db.getById(LocalEntityType::schoolProfile, school));
+    EXPECT_FALSE(checkpoints.get(downloadSchool, "fee_structures"));
+    EXPECT_TRUE(db.getById(LocalEntityType::schoolProfile, downloadSchool));
 
     stopWhen = [] { return true; };
     download();
@@ -444,11 +440,11 @@ TEST_F(SyncDownloaderTest, AStopBeforeAGroupSkipsTheRestButNotTheSchoolProfile) 
 
 TEST_F(SyncDownloaderTest, TheSchoolProfileIsTheBoundSchoolsOwnDocument) {
     put("school_profile", "a-first-by-id", DocumentMap{{"name", "Another School"}});
-    put("school_profile", school, DocumentMap{{"name", "Morvik Public School"}, {"founded", minute(0)}});
+    put("school_profile", downloadSchool, DocumentMap{{"name", "Morvik Public School"}, {"founded", minute(0)}});
     download();
 
-    EXPECT_EQ(rowIds(LocalEntityType::schoolProfile), std::set<QString>{school});
-    const Json profile = row(LocalEntityType::schoolProfile, school);
+    EXPECT_EQ(rowIds(LocalEntityType::schoolProfile), std::set<QString>{downloadSchool});
+    const Json profile = row(LocalEntityType::schoolProfile, downloadSchool);
     EXPECT_EQ(profile["schoolId"], "s1");
     EXPECT_EQ(profile["name"], "Morvik Public School");
     EXPECT_EQ(profile["dirty"], false);
@@ -499,7 +495,7 @@ protected:
 
 TEST_P(LongDownloads, MoreThanOneRunsWorthOfDocumentsArrivesWholeOverTwoRuns) {
     if (GetParam().fromCompletedCheckpoint) {
-        ASSERT_TRUE(checkpoints.markComplete("students", minute(0).toDateTime(), school));
+        ASSERT_TRUE(checkpoints.markComplete("students", minute(0).toDateTime(), downloadSchool));
     }
     putTwelveThousand(!GetParam().fromCompletedCheckpoint);
 
@@ -559,7 +555,7 @@ TEST_P(Resumption, AResumedDownloadLosesNoDocument) {
     putMany("students", 300, 10, [](int n) { return doc(minute(n)); });
     SyncCheckpoint checkpoint;
     checkpoint.collection = "students";
-    checkpoint.schoolId = school;
+    checkpoint.schoolId = downloadSchool;
     checkpoint.cursor = docId(150);
     checkpoint.page = 1;
     if (c.notesTime) checkpoint.lastModifiedAt = minute(5).toDateTime();
@@ -598,8 +594,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SyncDownloaderTest, ADownloaderGoneMidRunLeavesItsFutureCancelled) {
     putMany("students", 0, 450, [](int n) { return doc(minute(n)); });
-    auto future = downloader->downloadLatest(true, school);
-    ASSERT_TRUE(processEventsUntil([&] { return checkpoints.get(school, "students").has_value(); }));
+    auto future = downloader->downloadLatest(true, downloadSchool);
+    ASSERT_TRUE(processEventsUntil([&] { return checkpoints.get(downloadSchool, "students").has_value(); }));
     downloader.reset();
     testing::drainEvents();
     EXPECT_TRUE(future.isFinished());

@@ -19,6 +19,7 @@
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/document_database.h"
 
+#include "support/conflict_strategies.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
 
@@ -29,17 +30,12 @@
 namespace morvik {
 namespace {
 
+using testing::enterpriseConflictStrategies;
 using testing::processEventsUntil;
 using testing::SwitchableConnectivitySource;
 using testing::TemporaryFolder;
 
-const QString school = QStringLiteral("s1");
-
-ConflictStrategyRegistry enterpriseStrategies() {
-    ConflictStrategyRegistry registry;
-    registry.applyEnterpriseDefaults();
-    return registry;
-}
+const QString sharedSchool = QStringLiteral("s1");
 
 // One device's offline stack: its own data folder with the local store and preferences, queue,
 // bookkeeping and synchroniser, over its own client of the shared cloud.
@@ -78,23 +74,23 @@ struct DeviceStack {
         settle();
     }
     void start() { runToEnd(manager.start()); }
-    void sync(bool force = false) { runToEnd(manager.syncAll(school, force)); }
+    void sync(bool force = false) { runToEnd(manager.syncAll(sharedSchool, force)); }
 
     // A new student as the offline-first repository keeps it: the local row, then the queued change.
     void writeStudent(const QString& id, const QString& firstName) {
         const Json record = {{"id", toStd(id)},
-                             {"schoolId", toStd(school)},
+                             {"schoolId", toStd(sharedSchool)},
                              {"firstName", toStd(firstName)},
                              {"lastName", "Rao"},
                              {"admissionNumber", "A-" + toStd(id)}};
         ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", toStd(id)},
-                                                      {"schoolId", toStd(school)},
+                                                      {"schoolId", toStd(sharedSchool)},
                                                       {"name", toStd(firstName) + " Rao"},
                                                       {"firstName", toStd(firstName)},
                                                       {"dirty", true},
                                                       {"syncStatus", "pending"},
                                                       {"payload", record}}));
-        ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, school));
+        ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, sharedSchool));
     }
 
     std::optional<Json> row(LocalEntityType table, const QString& id) const { return db.getById(table, id); }
@@ -106,7 +102,7 @@ struct DeviceStack {
     SyncCheckpointStore checkpoints;
     SyncObservability observability;
     DeviceIdentity device;
-    ConflictResolver resolver{enterpriseStrategies()};
+    ConflictResolver resolver{enterpriseConflictStrategies()};
     std::shared_ptr<SwitchableConnectivitySource::Switch> network =
         std::make_shared<SwitchableConnectivitySource::Switch>();
     HybridConnectivityService connectivity{std::make_unique<SwitchableConnectivitySource>(network)};
@@ -129,7 +125,7 @@ protected:
     void putTeacher(const QString& id) {
         ASSERT_TRUE(cloud->collection(collections::teachers)
                         .doc(id)
-                        .set({{"schoolId", school}, {"firstName", id}, {"updatedAt", FieldValue::serverTimestamp()}}));
+                        .set({{"schoolId", sharedSchool}, {"firstName", id}, {"updatedAt", FieldValue::serverTimestamp()}}));
     }
 };
 
@@ -156,7 +152,7 @@ TEST_F(SyncWithMemoryCloud, ARunUploadsTheQueueAndThenDownloadsTheSchool) {
     EXPECT_EQ(status.uploadedCount, 1);
     EXPECT_EQ(status.downloadedCount, device->run().downloadsSucceeded);
     EXPECT_EQ(device->run().downloadsSucceeded, 2 + 8) << "the student and the teacher; 8 collections had nothing";
-    EXPECT_TRUE(device->checkpoints.get(school, "teachers").value().completed);
+    EXPECT_TRUE(device->checkpoints.get(sharedSchool, "teachers").value().completed);
 }
 
 TEST_F(SyncWithMemoryCloud, ASecondDownloadWithin45SecondsIsSkippedUnlessForced) {
@@ -229,7 +225,7 @@ TEST_F(SyncWithMemoryCloud, ChangesMadeWhileNobodyIsSignedInAreHeldForTheSignIn)
     }
     EXPECT_EQ(device->run().deadLetterCount, 0);
 
-    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), school});
+    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), sharedSchool});
     ASSERT_EQ(device->queue.resumeAfterSignIn().value(), 2);
     device->sync();
     for (const char* id : {"st1", "st2"}) {

@@ -16,6 +16,7 @@
 #include "morvik/platform/async_failure.h"
 #include "morvik/platform/document_database.h"
 
+#include "support/conflict_strategies.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
@@ -29,11 +30,12 @@ namespace morvik {
 namespace {
 
 using testing::ConsoleCapture;
+using testing::enterpriseConflictStrategies;
 using testing::processEventsUntil;
 using testing::SwitchableConnectivitySource;
 using testing::TemporaryFolder;
 
-const QDateTime start(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime);
+const QDateTime managerStart(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime);
 
 QString iso(const QDateTime& at) {
     return isoDateTimeText(at);
@@ -95,12 +97,6 @@ struct DownloadCall {
         *out << (call.incremental ? "incremental " : "full ") << call.schoolId.toStdString();
     }
 };
-
-ConflictStrategyRegistry defaultStrategies() {
-    ConflictStrategyRegistry registry;
-    registry.applyEnterpriseDefaults();
-    return registry;
-}
 
 class SyncManagerTest : public ::testing::Test {
 protected:
@@ -173,14 +169,14 @@ protected:
     }
     const SyncMetrics& run() { return observability.session(); }
 
-    ManualClock clock{start};
+    ManualClock clock{managerStart};
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
     int nextId = 0;
     SyncQueueStore queue{db, clock, [this] { return QStringLiteral("item-%1").arg(++nextId, 3, 10, QChar(u'0')); }};
     SyncCheckpointStore checkpoints{db, clock};
     mutable SyncObservability observability{db, clock};
     DeviceIdentity device{db, nullptr, clock, [] { return QStringLiteral("device-1"); }};
-    ConflictResolver resolver{defaultStrategies()};
+    ConflictResolver resolver{enterpriseConflictStrategies()};
     std::shared_ptr<SwitchableConnectivitySource::Switch> network =
         std::make_shared<SwitchableConnectivitySource::Switch>();
     HybridConnectivityService connectivity{std::make_unique<SwitchableConnectivitySource>(network)};
@@ -251,8 +247,8 @@ TEST_F(SyncManagerTest, SixtyItemsUploadInChunksOf25WithTheStatusAfterEachItem) 
     EXPECT_EQ(last.networkState, HybridNetworkState::online);
     EXPECT_DOUBLE_EQ(last.progress, 1.0);
     EXPECT_EQ(last.uploadedCount, 60);
-    EXPECT_EQ(last.lastSyncAt, start);
-    EXPECT_EQ(preferences.getString(QStringLiteral("hybrid_last_sync_at")), iso(start));
+    EXPECT_EQ(last.lastSyncAt, managerStart);
+    EXPECT_EQ(preferences.getString(QStringLiteral("hybrid_last_sync_at")), iso(managerStart));
 }
 
 TEST_F(SyncManagerTest, AConnectivityLossInsideAChunkFinishesTheChunkOnly) {
@@ -483,7 +479,7 @@ TEST_F(SyncManagerTest, TopLevelDateTextsBecomeTimestampsAndUpdatedAtIsTheServer
         }
     }
     EXPECT_EQ(written.value("updatedAt").toTimestamp(),
-              Timestamp::fromMicrosSinceEpoch(start.toMSecsSinceEpoch() * 1000 + commits));
+              Timestamp::fromMicrosSinceEpoch(managerStart.toMSecsSinceEpoch() * 1000 + commits));
     EXPECT_EQ(written.value("nested").toMap().value("dueDate"), DocumentValue("2026-05-10")) << "nested maps stay";
     EXPECT_EQ(written.value("dirty"), DocumentValue(false));
     EXPECT_FALSE(written.contains("id"));
@@ -605,7 +601,7 @@ TEST_F(SyncManagerTest, ChatMessagesGoUnderTheirRoomAndChatRoomsAreDirect) {
 
     const DocumentMap message = cloudDocument(QStringLiteral("chatRooms/r1/messages/m1")).value();
     EXPECT_EQ(message.value("text"), DocumentValue("Hello"));
-    EXPECT_EQ(message.value("timestamp").toTimestamp(), Timestamp::fromDateTime(start.addSecs(-60)));
+    EXPECT_EQ(message.value("timestamp").toTimestamp(), Timestamp::fromDateTime(managerStart.addSecs(-60)));
     EXPECT_FALSE(message.contains("id"));
     EXPECT_FALSE(message.contains("schoolId"));
     const DocumentMap room = cloudDocument(QStringLiteral("chatRooms/r1")).value();
@@ -679,10 +675,10 @@ TEST_P(SyncManagerConflicts, EachEntityFollowsItsStrategy) {
     const QString path = QString::fromLatin1(c.collection) + QStringLiteral("/x1");
     putCloudDocument(
         path,
-        {{"name", "remote"}, {"room", "B-12"}, {"updatedAt", Timestamp::fromDateTime(start.addSecs(c.remoteSeconds))}});
+        {{"name", "remote"}, {"room", "B-12"}, {"updatedAt", Timestamp::fromDateTime(managerStart.addSecs(c.remoteSeconds))}});
     ASSERT_TRUE(db.put(c.table, {{"id", c.localRowId}, {"name", "local"}, {"dirty", true}, {"syncStatus", "pending"}}));
     enqueue(QString::fromLatin1(c.entityType), QStringLiteral("x1"), QString::fromLatin1(c.operation),
-            {{"id", "x1"}, {"name", "local"}, {"updatedAt", toStd(iso(start.addSecs(c.localSeconds)))}});
+            {{"id", "x1"}, {"name", "local"}, {"updatedAt", toStd(iso(managerStart.addSecs(c.localSeconds)))}});
 
     sync();
 
@@ -704,8 +700,8 @@ TEST_P(SyncManagerConflicts, EachEntityFollowsItsStrategy) {
     ASSERT_EQ(conflicts.size(), 1u);
     EXPECT_EQ(conflicts[0].message, QString::fromLatin1(c.logMessage));
     EXPECT_EQ(conflicts[0].details["operation"], c.operation);
-    EXPECT_EQ(conflicts[0].details["localUpdatedAt"], toStd(iso(start.addSecs(c.localSeconds))));
-    EXPECT_EQ(conflicts[0].details["remoteUpdatedAt"], toStd(iso(start.addSecs(c.remoteSeconds))));
+    EXPECT_EQ(conflicts[0].details["localUpdatedAt"], toStd(iso(managerStart.addSecs(c.localSeconds))));
+    EXPECT_EQ(conflicts[0].details["remoteUpdatedAt"], toStd(iso(managerStart.addSecs(c.remoteSeconds))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
