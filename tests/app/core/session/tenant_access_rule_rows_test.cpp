@@ -88,6 +88,11 @@ struct AccessCase {
     UserRole role;
     CollectionRow row;
     Access access;
+
+    friend void PrintTo(const AccessCase& c, std::ostream* os) {
+        *os << userRoleName(c.role).toStdString() << ' ' << c.row.collection
+            << (c.access == Access::read ? " read" : " write");
+    }
 };
 
 std::vector<AccessCase> everyAccess() {
