@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_activity_event.h"
 
-#include "app/core/desktop/stored_record.h"
+#include "app/core/utils/field_reader.h"
 #include "app/core/utils/date_time_text.h"
 
 namespace morvik {
@@ -17,17 +17,18 @@ Json DesktopActivityEvent::toMap() const {
 }
 
 FailureOr<DesktopActivityEvent> DesktopActivityEvent::fromMap(const Json& map, const QDateTime& readAt) {
-    StoredRecordReader reader(map);
+    JsonFieldReader reader(map, FieldReadMode::strict);
+    // The time falls back to the time of reading whatever it holds.
+    JsonFieldReader lenient(map);
     DesktopActivityEvent event{.id = reader.text("id"),
                                .type = reader.text("type"),
                                .summary = reader.text("summary"),
-                               .at = reader.time("at", readAt),
+                               .at = lenient.time("at", readAt),
                                .actor = reader.text("actor"),
                                .entityType = reader.text("entityType"),
                                .entityId = reader.text("entityId"),
-                               .details = reader.object("details")};
-    if (reader.error()) return *reader.error();
-    return event;
+                               .details = reader.map("details")};
+    return reader.result(std::move(event));
 }
 
 } // namespace morvik

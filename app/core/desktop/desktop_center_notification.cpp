@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_center_notification.h"
 
-#include "app/core/desktop/stored_record.h"
+#include "app/core/utils/field_reader.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/enum_names.h"
 
@@ -65,23 +65,24 @@ Json DesktopCenterNotification::toMap() const {
 }
 
 FailureOr<DesktopCenterNotification> DesktopCenterNotification::fromMap(const Json& map, const QDateTime& readAt) {
-    StoredRecordReader reader(map);
+    JsonFieldReader reader(map, FieldReadMode::strict);
+    // The severity and the time fall back to their defaults whatever they hold.
+    JsonFieldReader lenient(map);
     DesktopCenterNotification notification{
         .id = reader.text("id"),
         .title = reader.text("title"),
         .body = reader.text("body"),
         .category = reader.text("category", desktopNotificationCategoryName(DesktopNotificationCategory::success)),
         .severity =
-            desktopNotificationSeverityNamed(reader.name("severity")).value_or(DesktopNotificationSeverity::info),
-        .at = reader.time("at", readAt),
-        .data = reader.object("data"),
+            desktopNotificationSeverityNamed(lenient.text("severity")).value_or(DesktopNotificationSeverity::info),
+        .at = lenient.time("at", readAt),
+        .data = reader.map("data"),
         .pinned = reader.flag("pinned"),
         .archived = reader.flag("archived"),
         .dismissed = reader.flag("dismissed"),
         .read = reader.flag("read"),
     };
-    if (reader.error()) return *reader.error();
-    return notification;
+    return reader.result(std::move(notification));
 }
 
 } // namespace morvik

@@ -4,39 +4,12 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/utils/json.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QString>
 
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 namespace morvik {
-
-// Reads the fields of a stored desktop record tolerantly: a missing or null field gives the default,
-// a field of another type gives the default and is remembered as the record's error.
-class StoredRecordReader {
-public:
-    explicit StoredRecordReader(const Json& map) : map_(map) {}
-
-    QString text(const char* key, const QString& fallback = {});
-    // The text when the field holds one, else empty; never an error (for names looked up in a list).
-    QString name(const char* key) const;
-    bool flag(const char* key);
-    // A copy of the object, or {} when missing.
-    Json object(const char* key);
-    // The time the text holds; `fallback` when missing or not a date-time.
-    QDateTime time(const char* key, const QDateTime& fallback) const;
-
-    const std::optional<Failure>& error() const { return error_; }
-
-private:
-    const Json* field(const char* key) const;
-    void wrongType(const char* key, const char* expected);
-
-    const Json& map_;
-    std::optional<Failure> error_;
-};
 
 // The stored desktop lists: {"items": [...]} under a native storage key, newest first. Gives the items
 // that are JSON objects, in stored order; nothing for an absent or unreadable value or one without

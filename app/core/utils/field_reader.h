@@ -90,8 +90,7 @@ public:
     using Map = typename Source::Map;
     using Value = typename Source::Value;
 
-    explicit BasicFieldReader(const Map& map, FieldReadMode mode = FieldReadMode::tolerant)
-        : map_(map), mode_(mode) {}
+    explicit BasicFieldReader(const Map& map, FieldReadMode mode = FieldReadMode::tolerant) : map_(map), mode_(mode) {}
 
     // The value under `key`, or none when it is missing or null.
     const Value* value(const char* key) const;
@@ -124,6 +123,12 @@ public:
     // The record read; in strict mode the failure when a field held another type.
     template <class Record> FailureOr<Record> result(Record record) const {
         if (mode_ == FieldReadMode::strict && wrongField_) return wrongFieldFailure(*wrongField_);
+        return record;
+    }
+    // The same with the failure in the record's own wording (`failureOf(const WrongField&)`).
+    template <class Record, class FailureOfField>
+    FailureOr<Record> result(Record record, FailureOfField&& failureOf) const {
+        if (mode_ == FieldReadMode::strict && wrongField_) return failureOf(*wrongField_);
         return record;
     }
 

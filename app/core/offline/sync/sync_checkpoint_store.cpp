@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_checkpoint_store.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 
 namespace morvik {
 
@@ -40,16 +41,16 @@ Json SyncCheckpoint::toMap() const {
 }
 
 SyncCheckpoint SyncCheckpoint::fromMap(const Json& map, const QDateTime& now) {
-    using namespace syncmap;
+    JsonFieldReader read(map);
     SyncCheckpoint checkpoint;
-    checkpoint.collection = textOr(map, "collection", {});
-    checkpoint.schoolId = textOr(map, "schoolId", {});
-    checkpoint.lastModifiedAt = optionalDate(map, "lastModifiedAt");
-    checkpoint.cursor = optionalText(map, "cursor");
-    checkpoint.page = static_cast<int>(integerOr(map, "page", 0));
-    checkpoint.completed = boolOr(map, "completed", false);
-    checkpoint.lastError = optionalText(map, "lastError");
-    checkpoint.updatedAt = optionalDate(map, "updatedAt").value_or(now);
+    checkpoint.collection = read.text("collection");
+    checkpoint.schoolId = read.text("schoolId");
+    checkpoint.lastModifiedAt = read.optionalTime("lastModifiedAt");
+    checkpoint.cursor = read.optionalText("cursor");
+    checkpoint.page = static_cast<int>(read.integer("page", 0, RealNumbers::cutToWhole));
+    checkpoint.completed = read.flag("completed", false);
+    checkpoint.lastError = read.optionalText("lastError");
+    checkpoint.updatedAt = read.optionalTime("updatedAt").value_or(now);
     return checkpoint;
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_log_store.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 #include "app/core/utils/enum_names.h"
 
 #include <algorithm>
@@ -43,19 +44,18 @@ Json SyncLogEntry::toMap() const {
 }
 
 SyncLogEntry SyncLogEntry::fromMap(const Json& map, const QDateTime& now) {
-    using namespace syncmap;
+    JsonFieldReader read(map);
     SyncLogEntry entry;
-    entry.id = textOr(map, "id", {});
-    entry.timestamp = optionalDate(map, "timestamp").value_or(now);
-    entry.level = levelNames.valueOr(textOr(map, "level", {}), SyncLogLevel::info);
-    entry.event = textOr(map, "event", {});
-    entry.message = textOr(map, "message", {});
-    entry.schoolId = textOr(map, "schoolId", {});
-    entry.entityType = optionalText(map, "entityType");
-    entry.entityId = optionalText(map, "entityId");
-    entry.durationMs = optionalInteger(map, "durationMs");
-    if (const auto details = map.find("details"); details != map.end() && details->is_object())
-        entry.details = *details;
+    entry.id = read.text("id");
+    entry.timestamp = read.optionalTime("timestamp").value_or(now);
+    entry.level = levelNames.valueOr(read.text("level"), SyncLogLevel::info);
+    entry.event = read.text("event");
+    entry.message = read.text("message");
+    entry.schoolId = read.text("schoolId");
+    entry.entityType = read.optionalText("entityType");
+    entry.entityId = read.optionalText("entityId");
+    entry.durationMs = read.optionalInteger("durationMs", RealNumbers::cutToWhole);
+    entry.details = read.map("details");
     return entry;
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_metrics.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 
 #include <array>
 #include <utility>
@@ -47,8 +48,9 @@ Json SyncMetrics::toMap() const {
 
 SyncMetrics SyncMetrics::fromMap(const Json& map) {
     SyncMetrics metrics;
+    JsonFieldReader read(map);
     for (const auto& [name, counter] : counters())
-        metrics.*counter = syncmap::integerOr(map, name, 0);
+        metrics.*counter = read.integer(name, 0, RealNumbers::cutToWhole);
     return metrics;
 }
 

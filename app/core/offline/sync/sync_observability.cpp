@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_observability.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 
 #include <algorithm>
 
@@ -83,15 +84,15 @@ FailureOr<void> SyncObservability::persistLifetime() {
 }
 
 void SyncObservability::loadPersisted() {
-    using namespace syncmap;
     const auto row = db_.getById(LocalEntityType::syncMeta, lifetimeRowId);
     if (!row) return;
     lifetime_ = SyncMetrics::fromMap(row->value("metrics", Json::object()));
-    lastSuccessfulSyncAt_ = optionalDate(*row, "lastSuccessfulSyncAt");
-    totalSyncRuns_ = integerOr(*row, "totalSyncRuns", 0);
-    successfulSyncRuns_ = integerOr(*row, "successfulSyncRuns", 0);
-    failedSyncRuns_ = integerOr(*row, "failedSyncRuns", 0);
-    if (const auto duration = optionalInteger(*row, "lastSyncDurationMs"))
+    JsonFieldReader read(*row);
+    lastSuccessfulSyncAt_ = read.optionalTime("lastSuccessfulSyncAt");
+    totalSyncRuns_ = read.integer("totalSyncRuns", 0, RealNumbers::cutToWhole);
+    successfulSyncRuns_ = read.integer("successfulSyncRuns", 0, RealNumbers::cutToWhole);
+    failedSyncRuns_ = read.integer("failedSyncRuns", 0, RealNumbers::cutToWhole);
+    if (const auto duration = read.optionalInteger("lastSyncDurationMs", RealNumbers::cutToWhole))
         lastSyncDuration_ = std::chrono::milliseconds(*duration);
 }
 
