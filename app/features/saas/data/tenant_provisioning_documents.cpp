@@ -147,7 +147,7 @@ DocumentMap platformSubdomain(const TenantProvisioningPlan& plan) {
     domain.cnameTarget = plan.settings.cnameTarget();
     domain.verificationToken = plan.verificationToken;
     domain.verificationRecord = QStringLiteral("morvik-verify=") + plan.verificationSeed.left(12);
-    DocumentMap data = domain.toDocument();
+    DocumentMap data = saasDomainToDocument(domain);
     data.set("createdAt", serverTime());
     return data;
 }

@@ -1,5 +1,7 @@
 #include "app/features/saas/presentation/saas_dashboard_view_model.h"
 
+#include "app/core/utils/field_reader.h"
+
 #include <cmath>
 
 namespace morvik {
@@ -7,8 +9,7 @@ namespace morvik {
 namespace {
 
 double numberAt(const Json& figures, const char* key) {
-    const auto found = figures.find(key);
-    return found != figures.end() && found->is_number() ? found->get<double>() : 0.0;
+    return JsonFieldReader(figures).number(key);
 }
 
 qint64 countAt(const Json& figures, const char* key) {

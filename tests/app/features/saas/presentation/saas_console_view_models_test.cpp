@@ -245,7 +245,7 @@ TEST(BrandingForm, SavesTrimmedTextsLeavesEmptyOnesOutAndKeepsEmptyColours) {
     EXPECT_EQ(saved.themeMode, "system");
     EXPECT_EQ(saved.id, "t-alpha");
     EXPECT_FALSE(saved.certificateSealUrl || saved.faviconUrl || saved.loginBackgroundUrl || saved.customCss);
-    const DocumentMap written = saved.toDocument();
+    const DocumentMap written = saasBrandingToDocument(saved);
     EXPECT_FALSE(written.contains("logoUrl"));
     EXPECT_EQ(written.value("primaryColor"), DocumentValue(""));
 }
