@@ -5,18 +5,18 @@
 
 namespace morvik {
 
-Json DesktopActivityEvent::toMap() const {
-    return Json{{"id", toStd(id)},
-                {"type", toStd(type)},
-                {"summary", toStd(summary)},
-                {"at", toStd(isoDateTimeText(at))},
-                {"actor", toStd(actor)},
-                {"entityType", toStd(entityType)},
-                {"entityId", toStd(entityId)},
-                {"details", details}};
+Json desktopActivityEventToJson(const DesktopActivityEvent& event) {
+    return Json{{"id", toStd(event.id)},
+                {"type", toStd(event.type)},
+                {"summary", toStd(event.summary)},
+                {"at", toStd(isoDateTimeText(event.at))},
+                {"actor", toStd(event.actor)},
+                {"entityType", toStd(event.entityType)},
+                {"entityId", toStd(event.entityId)},
+                {"details", event.details}};
 }
 
-FailureOr<DesktopActivityEvent> DesktopActivityEvent::fromMap(const Json& map, const QDateTime& readAt) {
+FailureOr<DesktopActivityEvent> desktopActivityEventFromJson(const Json& map, const QDateTime& readAt) {
     JsonFieldReader reader(map, FieldReadMode::strict);
     // The time falls back to the time of reading whatever it holds.
     JsonFieldReader lenient(map);

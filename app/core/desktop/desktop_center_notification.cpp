@@ -50,21 +50,21 @@ QString normalizedNotificationCategory(const QString& category) {
     return word;
 }
 
-Json DesktopCenterNotification::toMap() const {
-    return Json{{"id", toStd(id)},
-                {"title", toStd(title)},
-                {"body", toStd(body)},
-                {"category", toStd(category)},
-                {"severity", toStd(desktopNotificationSeverityName(severity))},
-                {"at", toStd(isoDateTimeText(at))},
-                {"data", data},
-                {"pinned", pinned},
-                {"archived", archived},
-                {"dismissed", dismissed},
-                {"read", read}};
+Json desktopCenterNotificationToJson(const DesktopCenterNotification& notification) {
+    return Json{{"id", toStd(notification.id)},
+                {"title", toStd(notification.title)},
+                {"body", toStd(notification.body)},
+                {"category", toStd(notification.category)},
+                {"severity", toStd(desktopNotificationSeverityName(notification.severity))},
+                {"at", toStd(isoDateTimeText(notification.at))},
+                {"data", notification.data},
+                {"pinned", notification.pinned},
+                {"archived", notification.archived},
+                {"dismissed", notification.dismissed},
+                {"read", notification.read}};
 }
 
-FailureOr<DesktopCenterNotification> DesktopCenterNotification::fromMap(const Json& map, const QDateTime& readAt) {
+FailureOr<DesktopCenterNotification> desktopCenterNotificationFromJson(const Json& map, const QDateTime& readAt) {
     JsonFieldReader reader(map, FieldReadMode::strict);
     // The severity and the time fall back to their defaults whatever they hold.
     JsonFieldReader lenient(map);

@@ -21,13 +21,13 @@ FailureOr<std::vector<Json>> readStoredItemsForRewrite(const NativeStorageProvid
 FailureOr<void> writeStoredItems(NativeStorageProvider& storage, const QString& key, Json items);
 void reportUnreadableStoredItem(const QString& key, const Failure& failure);
 
-// The stored records read with `fromMap` (a function of the item giving FailureOr<Record>); an item
+// The stored records read with `fromJson` (a function of the item giving FailureOr<Record>); an item
 // that cannot be read is skipped with a console line, so one bad entry never costs the rest.
-template <class Record, class FromMap>
-std::vector<Record> readStoredRecords(const NativeStorageProvider& storage, const QString& key, FromMap&& fromMap) {
+template <class Record, class FromJson>
+std::vector<Record> readStoredRecords(const NativeStorageProvider& storage, const QString& key, FromJson&& fromJson) {
     std::vector<Record> records;
     for (const Json& item : readStoredItems(storage, key)) {
-        FailureOr<Record> record = fromMap(item);
+        FailureOr<Record> record = fromJson(item);
         if (record)
             records.push_back(std::move(*record));
         else
@@ -36,14 +36,14 @@ std::vector<Record> readStoredRecords(const NativeStorageProvider& storage, cons
     return records;
 }
 
-// Stores the first `limit` records (newest first) by their `toMap`.
-template <class Records>
+// Stores the first `limit` records (newest first), each written by `toJson`.
+template <class Records, class ToJson>
 FailureOr<void> writeStoredRecords(NativeStorageProvider& storage, const QString& key, const Records& newestFirst,
-                                   std::size_t limit) {
+                                   std::size_t limit, ToJson&& toJson) {
     Json items = Json::array();
     for (const auto& record : newestFirst) {
         if (items.size() == limit) break;
-        items.push_back(record.toMap());
+        items.push_back(toJson(record));
     }
     return writeStoredItems(storage, key, std::move(items));
 }
