@@ -43,32 +43,32 @@ std::optional<SyncFailureKind> syncFailureKindFromName(const QString& name) {
     return failureKindNames.find(name);
 }
 
-Json SyncQueueItemModel::toMap() const {
+Json syncQueueItemModelToJson(const SyncQueueItemModel& item) {
     using namespace syncmap;
-    return {{"id", toStd(id)},
-            {"entityType", toStd(entityType)},
-            {"operation", toStd(operation)},
-            {"entityId", toStd(entityId)},
-            {"payload", payload},
-            {"createdAt", dateJson(createdAt)},
-            {"schoolId", toStd(schoolId)},
-            {"retryCount", retryCount},
-            {"maxRetries", maxRetries},
-            {"lastError", textJson(lastError)},
-            {"nextRetryAt", dateJson(nextRetryAt)},
-            {"priority", priority},
-            {"status", toStd(syncOperationStatusName(status))},
-            {"conflictId", textJson(conflictId)},
-            {"completedAt", dateJson(completedAt)},
-            {"dependsOn", textListJson(dependsOn)},
-            {"deviceId", toStd(deviceId)},
-            {"idempotencyKey", textJson(idempotencyKey)},
-            {"batchId", textJson(batchId)},
-            {"pausedAt", dateJson(pausedAt)},
-            {"failureKind", failureKind ? Json(toStd(syncFailureKindName(*failureKind))) : Json(nullptr)}};
+    return {{"id", toStd(item.id)},
+            {"entityType", toStd(item.entityType)},
+            {"operation", toStd(item.operation)},
+            {"entityId", toStd(item.entityId)},
+            {"payload", item.payload},
+            {"createdAt", dateJson(item.createdAt)},
+            {"schoolId", toStd(item.schoolId)},
+            {"retryCount", item.retryCount},
+            {"maxRetries", item.maxRetries},
+            {"lastError", textJson(item.lastError)},
+            {"nextRetryAt", dateJson(item.nextRetryAt)},
+            {"priority", item.priority},
+            {"status", toStd(syncOperationStatusName(item.status))},
+            {"conflictId", textJson(item.conflictId)},
+            {"completedAt", dateJson(item.completedAt)},
+            {"dependsOn", textListJson(item.dependsOn)},
+            {"deviceId", toStd(item.deviceId)},
+            {"idempotencyKey", textJson(item.idempotencyKey)},
+            {"batchId", textJson(item.batchId)},
+            {"pausedAt", dateJson(item.pausedAt)},
+            {"failureKind", item.failureKind ? Json(toStd(syncFailureKindName(*item.failureKind))) : Json(nullptr)}};
 }
 
-FailureOr<SyncQueueItemModel> SyncQueueItemModel::fromMap(const Json& map, const QDateTime& now) {
+FailureOr<SyncQueueItemModel> syncQueueItemModelFromJson(const Json& map, const QDateTime& now) {
     JsonFieldReader read(map);
     const auto id = read.optionalText("id");
     if (!id || id->isEmpty()) return GenericFailure(QStringLiteral("Sync queue item without id"));

@@ -24,26 +24,26 @@ QString syncLogLevelName(SyncLogLevel level) {
     return levelNames.name(level);
 }
 
-Json SyncLogEntry::toMap() const {
+Json syncLogEntryToJson(const SyncLogEntry& entry) {
     using namespace syncmap;
-    const Json time = dateJson(timestamp);
-    return {{"id", toStd(id)},
+    const Json time = dateJson(entry.timestamp);
+    return {{"id", toStd(entry.id)},
             {"kind", "sync_log"},
             {"timestamp", time},
-            {"level", toStd(syncLogLevelName(level))},
-            {"event", toStd(event)},
-            {"message", toStd(message)},
-            {"schoolId", toStd(schoolId)},
-            {"entityType", textJson(entityType)},
-            {"entityId", textJson(entityId)},
-            {"durationMs", durationMs ? Json(*durationMs) : Json(nullptr)},
-            {"details", details.is_object() ? details : Json::object()},
+            {"level", toStd(syncLogLevelName(entry.level))},
+            {"event", toStd(entry.event)},
+            {"message", toStd(entry.message)},
+            {"schoolId", toStd(entry.schoolId)},
+            {"entityType", textJson(entry.entityType)},
+            {"entityId", textJson(entry.entityId)},
+            {"durationMs", entry.durationMs ? Json(*entry.durationMs) : Json(nullptr)},
+            {"details", entry.details.is_object() ? entry.details : Json::object()},
             {"updatedAt", time},
             {"dirty", false},
             {"version", 1}};
 }
 
-SyncLogEntry SyncLogEntry::fromMap(const Json& map, const QDateTime& now) {
+SyncLogEntry syncLogEntryFromJson(const Json& map, const QDateTime& now) {
     JsonFieldReader read(map);
     SyncLogEntry entry;
     entry.id = read.text("id");
@@ -74,7 +74,7 @@ FailureOr<void> SyncLogStore::append(const QString& event, const QString& messag
     entry.entityId = fields.entityId;
     entry.durationMs = fields.durationMs;
     entry.details = fields.details;
-    if (auto stored = db_.put(LocalEntityType::syncMeta, entry.toMap()); !stored) return stored;
+    if (auto stored = db_.put(LocalEntityType::syncMeta, syncLogEntryToJson(entry)); !stored) return stored;
 
     const auto rows = logRows();
     const auto excess = static_cast<qsizetype>(rows.size()) - limit_;
@@ -96,7 +96,7 @@ std::vector<SyncLogEntry> SyncLogStore::entriesOf(const std::vector<Json>& rows)
     const QDateTime now = clock_.now();
     // Rows of equal times come in the order they were first stored, and the stable sort keeps it.
     for (const auto& row : rows)
-        logged.push_back(SyncLogEntry::fromMap(row, now));
+        logged.push_back(syncLogEntryFromJson(row, now));
     std::stable_sort(logged.begin(), logged.end(),
                      [](const SyncLogEntry& a, const SyncLogEntry& b) { return a.timestamp < b.timestamp; });
     return logged;

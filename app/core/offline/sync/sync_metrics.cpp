@@ -39,14 +39,14 @@ const std::array<std::pair<const char*, Counter>, 19>& counters() {
 
 } // namespace
 
-Json SyncMetrics::toMap() const {
+Json syncMetricsToJson(const SyncMetrics& metrics) {
     Json map = Json::object();
     for (const auto& [name, counter] : counters())
-        map[name] = this->*counter;
+        map[name] = metrics.*counter;
     return map;
 }
 
-SyncMetrics SyncMetrics::fromMap(const Json& map) {
+SyncMetrics syncMetricsFromJson(const Json& map) {
     SyncMetrics metrics;
     JsonFieldReader read(map);
     for (const auto& [name, counter] : counters())
@@ -59,16 +59,17 @@ void SyncMetrics::add(const SyncMetrics& other) {
         this->*entry.second += other.*entry.second;
 }
 
-Json SyncStatistics::toMap() const {
-    return {{"lastSuccessfulSyncAt", syncmap::dateJson(lastSuccessfulSyncAt)},
-            {"lastSyncDurationMs", lastSyncDuration ? Json(lastSyncDuration->count()) : Json(nullptr)},
-            {"totalSyncRuns", totalSyncRuns},
-            {"successfulSyncRuns", successfulSyncRuns},
-            {"failedSyncRuns", failedSyncRuns},
-            {"progress", progress},
-            {"currentPhase", toStd(currentPhase)},
-            {"session", session.toMap()},
-            {"lifetime", lifetime.toMap()}};
+Json syncStatisticsToJson(const SyncStatistics& statistics) {
+    return {{"lastSuccessfulSyncAt", syncmap::dateJson(statistics.lastSuccessfulSyncAt)},
+            {"lastSyncDurationMs",
+             statistics.lastSyncDuration ? Json(statistics.lastSyncDuration->count()) : Json(nullptr)},
+            {"totalSyncRuns", statistics.totalSyncRuns},
+            {"successfulSyncRuns", statistics.successfulSyncRuns},
+            {"failedSyncRuns", statistics.failedSyncRuns},
+            {"progress", statistics.progress},
+            {"currentPhase", toStd(statistics.currentPhase)},
+            {"session", syncMetricsToJson(statistics.session)},
+            {"lifetime", syncMetricsToJson(statistics.lifetime)}};
 }
 
 } // namespace morvik

@@ -47,7 +47,7 @@ FailureOr<void> SyncObservability::endRun(bool success, const std::optional<QStr
     SyncLogFields fields;
     fields.level = success ? SyncLogLevel::info : SyncLogLevel::error;
     fields.durationMs = duration.count();
-    fields.details = session_.toMap();
+    fields.details = syncMetricsToJson(session_);
     return log_.append(success ? QStringLiteral("sync.completed") : QStringLiteral("sync.failed"),
                        success ? QString() : error.value_or(QString()), fields);
 }
@@ -72,7 +72,7 @@ FailureOr<void> SyncObservability::persistLifetime() {
                    {{"id", toStd(lifetimeRowId)},
                     {"kind", "sync_lifetime_metrics"},
                     {"schoolId", ""},
-                    {"metrics", lifetime_.toMap()},
+                    {"metrics", syncMetricsToJson(lifetime_)},
                     {"lastSuccessfulSyncAt", dateJson(lastSuccessfulSyncAt_)},
                     {"lastSyncDurationMs", lastSyncDuration_ ? Json(lastSyncDuration_->count()) : Json(nullptr)},
                     {"totalSyncRuns", totalSyncRuns_},
@@ -86,7 +86,7 @@ FailureOr<void> SyncObservability::persistLifetime() {
 void SyncObservability::loadPersisted() {
     const auto row = db_.getById(LocalEntityType::syncMeta, lifetimeRowId);
     if (!row) return;
-    lifetime_ = SyncMetrics::fromMap(row->value("metrics", Json::object()));
+    lifetime_ = syncMetricsFromJson(row->value("metrics", Json::object()));
     JsonFieldReader read(*row);
     lastSuccessfulSyncAt_ = read.optionalTime("lastSuccessfulSyncAt");
     totalSyncRuns_ = read.integer("totalSyncRuns", 0, RealNumbers::cutToWhole);
