@@ -260,8 +260,9 @@ std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisi
         documents.push_back(
             {collections::saasRoleTemplates, plan.schoolId + QLatin1Char('_') + role.roleId, roleTemplate(plan, role)});
     documents.push_back({collections::communicationConfig, plan.schoolId,
-                         schoolCopyOf(CommunicationConfig::defaults().toJson(), plan)});
-    documents.push_back({collections::aiSettings, plan.schoolId, schoolCopyOf(AiSettings::defaults().toJson(), plan)});
+                         schoolCopyOf(communicationConfigToJson(CommunicationConfig::defaults()), plan)});
+    documents.push_back(
+        {collections::aiSettings, plan.schoolId, schoolCopyOf(aiSettingsToJson(AiSettings::defaults()), plan)});
     documents.push_back({collections::users, plan.adminUid,
                          user(plan, plan.adminEmail, QStringLiteral("schooladmin"), QStringLiteral("School"),
                               QStringLiteral("Admin"))});

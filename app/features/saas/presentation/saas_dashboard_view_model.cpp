@@ -6,25 +6,16 @@
 
 namespace morvik {
 
-namespace {
-
-double numberAt(const Json& figures, const char* key) {
-    return JsonFieldReader(figures).number(key);
-}
-
-qint64 countAt(const Json& figures, const char* key) {
-    return static_cast<qint64>(std::llround(numberAt(figures, key)));
-}
-
-} // namespace
-
-PlatformFigures PlatformFigures::fromJson(const Json& figures) {
-    return {.totalTenants = countAt(figures, "totalTenants"),
-            .activeTenants = countAt(figures, "activeTenants"),
-            .suspendedTenants = countAt(figures, "suspendedTenants"),
-            .deletedTenants = countAt(figures, "deletedTenants"),
-            .totalBranches = countAt(figures, "totalBranches"),
-            .storageUsedMb = numberAt(figures, "storageUsedMb")};
+PlatformFigures platformFiguresFromJson(const Json& figures) {
+    JsonFieldReader read(figures);
+    // A count given as a real is rounded to the nearest whole one.
+    const auto count = [&read](const char* key) { return static_cast<qint64>(std::llround(read.number(key))); };
+    return {.totalTenants = count("totalTenants"),
+            .activeTenants = count("activeTenants"),
+            .suspendedTenants = count("suspendedTenants"),
+            .deletedTenants = count("deletedTenants"),
+            .totalBranches = count("totalBranches"),
+            .storageUsedMb = read.number("storageUsedMb")};
 }
 
 QString PlatformFigures::tenantsSubtitle() const {
