@@ -123,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"list given text", FieldKind::list, Json("a,b"), DocumentValue("a,b"), "", "", true},
         FieldCase{"map missing", FieldKind::map, {}, {}, "{}", "", false},
         FieldCase{"map null", FieldKind::map, Json(nullptr), DocumentValue(nullptr), "{}", "", false},
-        FieldCase{"map", FieldKind::map, Json{{"x", 1}}, DocumentValue(DocumentMap{{"x", 1}}), "{\"x\":1}", "x",
-                  false},
+        FieldCase{"map", FieldKind::map, Json{{"x", 1}}, DocumentValue(DocumentMap{{"x", 1}}), "{\"x\":1}", "x", false},
         FieldCase{"map given a list", FieldKind::map, Json::array({1}), DocumentValue(DocumentList{1}), "{}", "",
                   true}),
     [](const auto& info) {
