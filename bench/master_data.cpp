@@ -99,7 +99,7 @@ void IndexPincodes(benchmark::State& state) {
         index = std::make_unique<PincodeIndex>();
         state.ResumeTiming();
         for (const MasterDataRow& row : rows)
-            index->add(PincodeRecord::fromMap(row));
+            index->add(pincodeRecordFromRow(row));
         benchmark::DoNotOptimize(index->pinCount());
     }
 }

@@ -8,7 +8,7 @@ namespace morvik {
 void DesktopActivityCenter::initialize() {
     const QDateTime readAt = clock_.now();
     const auto stored = readStoredRecords<DesktopActivityEvent>(
-        storage_, feedKey(), [&](const Json& item) { return DesktopActivityEvent::fromMap(item, readAt); });
+        storage_, feedKey(), [&](const Json& item) { return desktopActivityEventFromJson(item, readAt); });
     feed_.assign(stored.begin(), stored.end());
     if (feed_.size() > feedLimit) feed_.resize(feedLimit);
 }
@@ -26,7 +26,7 @@ FailureOr<void> DesktopActivityCenter::record(const QString& summary, const QStr
     feed_.push_front(event);
     if (feed_.size() > feedLimit) feed_.resize(feedLimit);
     events_.publish(event);
-    return writeStoredRecords(storage_, feedKey(), feed_, storedLimit);
+    return writeStoredRecords(storage_, feedKey(), feed_, storedLimit, desktopActivityEventToJson);
 }
 
 } // namespace morvik

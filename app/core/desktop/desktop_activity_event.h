@@ -19,12 +19,13 @@ struct DesktopActivityEvent {
     QString entityId;
     Json details = Json::object();
 
-    Json toMap() const;
-    // Missing texts read as empty, missing details as {}, a missing or unreadable time as `readAt`; a
-    // field of the wrong type is an error.
-    static FailureOr<DesktopActivityEvent> fromMap(const Json& map, const QDateTime& readAt);
-
     bool operator==(const DesktopActivityEvent&) const = default;
 };
+
+Json desktopActivityEventToJson(const DesktopActivityEvent& event);
+
+// Missing texts read as empty, missing details as {}, a missing or unreadable time as `readAt`; a
+// field of the wrong type is an error.
+FailureOr<DesktopActivityEvent> desktopActivityEventFromJson(const Json& map, const QDateTime& readAt);
 
 } // namespace morvik

@@ -17,15 +17,15 @@ QString desktopTaskStatusName(DesktopTaskStatus status) {
     return statusNames.name(status);
 }
 
-Json DesktopBackgroundTask::toMap() const {
-    return Json{{"id", toStd(id)},
-                {"name", toStd(name)},
-                {"kind", toStd(kind)},
-                {"status", toStd(desktopTaskStatusName(status))},
-                {"progress", progress},
-                {"startedAt", toStd(isoDateTimeText(startedAt))},
-                {"completedAt", completedAt ? Json(toStd(isoDateTimeText(*completedAt))) : Json(nullptr)},
-                {"error", error ? Json(toStd(*error)) : Json(nullptr)}};
+Json desktopBackgroundTaskToJson(const DesktopBackgroundTask& task) {
+    return Json{{"id", toStd(task.id)},
+                {"name", toStd(task.name)},
+                {"kind", toStd(task.kind)},
+                {"status", toStd(desktopTaskStatusName(task.status))},
+                {"progress", task.progress},
+                {"startedAt", toStd(isoDateTimeText(task.startedAt))},
+                {"completedAt", task.completedAt ? Json(toStd(isoDateTimeText(*task.completedAt))) : Json(nullptr)},
+                {"error", task.error ? Json(toStd(*task.error)) : Json(nullptr)}};
 }
 
 } // namespace morvik

@@ -26,12 +26,12 @@ struct DesktopBackgroundTask {
 
     bool isActive() const { return status == DesktopTaskStatus::running || status == DesktopTaskStatus::queued; }
 
-    // {"id", "name", "kind", "status", "progress", "startedAt", "completedAt", "error"}; absent times and
-    // errors are null.
-    Json toMap() const;
-
     bool operator==(const DesktopBackgroundTask&) const = default;
 };
+
+// {"id", "name", "kind", "status", "progress", "startedAt", "completedAt", "error"}; absent times and
+// errors are null.
+Json desktopBackgroundTaskToJson(const DesktopBackgroundTask& task);
 
 // A fraction of a backup's work done, and the flag that asks it to stop.
 struct DesktopProgress {

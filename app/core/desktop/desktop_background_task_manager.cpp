@@ -97,7 +97,7 @@ void DesktopBackgroundTaskManager::cancelAll() {
 Json DesktopBackgroundTaskManager::checkpointAll() const {
     Json list = Json::array();
     for (const QString& id : order_)
-        list.push_back(registry_.value(id).toMap());
+        list.push_back(desktopBackgroundTaskToJson(registry_.value(id)));
     return Json{{"at", toStd(isoDateTimeText(clock_.now()))}, {"tasks", std::move(list)}};
 }
 

@@ -43,7 +43,7 @@ QFuture<bool> DesktopBootstrap::interceptClose() {
     try {
         // The workspace's own state joins the session once the workspace manager is built.
         const Json session{{"closedAt", toStd(isoDateTimeText(clock().now()))},
-                           {"window", window().state().toMap()},
+                           {"window", desktopWindowStateToJson(window().state())},
                            {"workspace", Json::object()}};
         (void)sessionRecovery().saveSession(session);
     } catch (...) {

@@ -1,6 +1,6 @@
 #include "app/core/desktop/desktop_center_notification.h"
 
-#include "app/core/desktop/stored_record.h"
+#include "app/core/utils/field_reader.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/enum_names.h"
 
@@ -50,38 +50,39 @@ QString normalizedNotificationCategory(const QString& category) {
     return word;
 }
 
-Json DesktopCenterNotification::toMap() const {
-    return Json{{"id", toStd(id)},
-                {"title", toStd(title)},
-                {"body", toStd(body)},
-                {"category", toStd(category)},
-                {"severity", toStd(desktopNotificationSeverityName(severity))},
-                {"at", toStd(isoDateTimeText(at))},
-                {"data", data},
-                {"pinned", pinned},
-                {"archived", archived},
-                {"dismissed", dismissed},
-                {"read", read}};
+Json desktopCenterNotificationToJson(const DesktopCenterNotification& notification) {
+    return Json{{"id", toStd(notification.id)},
+                {"title", toStd(notification.title)},
+                {"body", toStd(notification.body)},
+                {"category", toStd(notification.category)},
+                {"severity", toStd(desktopNotificationSeverityName(notification.severity))},
+                {"at", toStd(isoDateTimeText(notification.at))},
+                {"data", notification.data},
+                {"pinned", notification.pinned},
+                {"archived", notification.archived},
+                {"dismissed", notification.dismissed},
+                {"read", notification.read}};
 }
 
-FailureOr<DesktopCenterNotification> DesktopCenterNotification::fromMap(const Json& map, const QDateTime& readAt) {
-    StoredRecordReader reader(map);
+FailureOr<DesktopCenterNotification> desktopCenterNotificationFromJson(const Json& map, const QDateTime& readAt) {
+    JsonFieldReader reader(map, FieldReadMode::strict);
+    // The severity and the time fall back to their defaults whatever they hold.
+    JsonFieldReader lenient(map);
     DesktopCenterNotification notification{
         .id = reader.text("id"),
         .title = reader.text("title"),
         .body = reader.text("body"),
         .category = reader.text("category", desktopNotificationCategoryName(DesktopNotificationCategory::success)),
         .severity =
-            desktopNotificationSeverityNamed(reader.name("severity")).value_or(DesktopNotificationSeverity::info),
-        .at = reader.time("at", readAt),
-        .data = reader.object("data"),
+            desktopNotificationSeverityNamed(lenient.text("severity")).value_or(DesktopNotificationSeverity::info),
+        .at = lenient.time("at", readAt),
+        .data = reader.map("data"),
         .pinned = reader.flag("pinned"),
         .archived = reader.flag("archived"),
         .dismissed = reader.flag("dismissed"),
         .read = reader.flag("read"),
     };
-    if (reader.error()) return *reader.error();
-    return notification;
+    return reader.result(std::move(notification));
 }
 
 } // namespace morvik

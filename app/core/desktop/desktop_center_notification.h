@@ -50,12 +50,13 @@ struct DesktopCenterNotification {
     bool dismissed = false;
     bool read = false;
 
-    Json toMap() const;
-    // Missing texts read as empty (the category as "success"), an unknown severity as info, a missing
-    // or unreadable time as `readAt`; a field of the wrong type is an error.
-    static FailureOr<DesktopCenterNotification> fromMap(const Json& map, const QDateTime& readAt);
-
     bool operator==(const DesktopCenterNotification&) const = default;
 };
+
+Json desktopCenterNotificationToJson(const DesktopCenterNotification& notification);
+
+// Missing texts read as empty (the category as "success"), an unknown severity as info, a missing
+// or unreadable time as `readAt`; a field of the wrong type is an error.
+FailureOr<DesktopCenterNotification> desktopCenterNotificationFromJson(const Json& map, const QDateTime& readAt);
 
 } // namespace morvik

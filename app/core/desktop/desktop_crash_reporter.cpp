@@ -8,10 +8,10 @@
 
 namespace morvik {
 
-Json CrashReport::toMap() const {
-    return Json{{"id", toStd(id)},       {"at", toStd(isoDateTimeText(at))},
-                {"error", toStd(error)}, {"stack", toStd(stack)},
-                {"fatal", fatal},        {"context", context}};
+Json crashReportToJson(const CrashReport& report) {
+    return Json{{"id", toStd(report.id)},       {"at", toStd(isoDateTimeText(report.at))},
+                {"error", toStd(report.error)}, {"stack", toStd(report.stack)},
+                {"fatal", report.fatal},        {"context", report.context}};
 }
 
 std::optional<QString> DesktopCrashReporter::reportPath(const QString& id) const {
@@ -34,7 +34,7 @@ void DesktopCrashReporter::recordError(const QString& error, const QString& stac
         toldNoFolder_ = true;
         return;
     }
-    const auto written = files_.writeString(*path, fromStd(report.toMap().dump(2)));
+    const auto written = files_.writeString(*path, fromStd(crashReportToJson(report).dump(2)));
     if (!written) Console::writeLine(QStringLiteral("Crash report persist failed: ") + written.failure().message);
 }
 

@@ -23,9 +23,9 @@ struct CrashReport {
     QString stack;
     bool fatal = false;
     Json context = Json::object();
-
-    Json toMap() const;
 };
+
+Json crashReportToJson(const CrashReport& report);
 
 // Turns errors into crash reports: the newest 50 kept in memory, each written to its own file, which
 // stays when the report leaves the memory list.

@@ -31,7 +31,7 @@ DesktopNotificationCenter::DesktopNotificationCenter(DesktopNotificationService&
 void DesktopNotificationCenter::initialize() {
     const QDateTime readAt = clock_.now();
     const auto stored = readStoredRecords<DesktopCenterNotification>(
-        storage_, historyKey(), [&](const Json& item) { return DesktopCenterNotification::fromMap(item, readAt); });
+        storage_, historyKey(), [&](const Json& item) { return desktopCenterNotificationFromJson(item, readAt); });
     history_.assign(stored.begin(), stored.end());
     if (history_.size() > historyLimit) history_.resize(historyLimit);
 }
@@ -82,7 +82,8 @@ QFuture<FailureOr<void>> DesktopNotificationCenter::deliver(const QueuedNotifica
                            history_.push_front(record);
                            if (history_.size() > historyLimit) history_.resize(historyLimit);
                            notifications_.publish(record);
-                           delivered->addResult(writeStoredRecords(storage_, historyKey(), history_, storedLimit));
+                           delivered->addResult(writeStoredRecords(storage_, historyKey(), history_, storedLimit,
+                                                                   desktopCenterNotificationToJson));
                            delivered->finish();
                        });
     return delivered->future();

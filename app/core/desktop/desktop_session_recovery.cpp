@@ -3,20 +3,20 @@
 #include "app/core/desktop/desktop_operation_history.h"
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/desktop/stored_record.h"
+#include "app/core/utils/field_reader.h"
 #include "app/core/utils/date_time_text.h"
 
 namespace morvik {
 namespace {
 
 bool isRunning(const Json& entry) {
-    return StoredRecordReader(entry).name("status") == QLatin1String("running");
+    return JsonFieldReader(entry).text("status") == QLatin1String("running");
 }
 
 // The field as text (numbers in the system's number text); none when it is missing or null.
 std::optional<QString> fieldText(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return std::nullopt;
-    return jsonValueText(*it);
+    const Json* value = JsonFieldReader(object).value(key);
+    return value ? std::optional<QString>(jsonValueText(*value)) : std::nullopt;
 }
 
 std::optional<QString> operationIdOf(const Json& payload) {

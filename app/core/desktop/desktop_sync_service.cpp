@@ -57,7 +57,7 @@ Json DesktopSyncService::statusMap() const {
                 {"phase", toStd(status.currentPhase)},
                 {"lastSyncAt", syncmap::dateJson(status.lastSyncAt)},
                 {"lastError", syncmap::textJson(status.lastError)},
-                {"syncStats", synchroniser->statistics().toMap()}};
+                {"syncStats", syncStatisticsToJson(synchroniser->statistics())}};
 }
 
 } // namespace morvik

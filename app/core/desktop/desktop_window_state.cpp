@@ -24,17 +24,17 @@ DesktopWindowState DesktopWindowState::withFullscreen(bool value) const {
     return copy;
 }
 
-Json DesktopWindowState::toMap() const {
-    return Json{{"width", width},
-                {"height", height},
-                {"x", orNull(x)},
-                {"y", orNull(y)},
-                {"maximized", maximized},
-                {"fullscreen", fullscreen},
-                {"title", toStd(title)},
-                {"devicePixelRatio", devicePixelRatio},
-                {"monitorIndex", monitorIndex},
-                {"snapEdge", orNull(snapEdge)}};
+Json desktopWindowStateToJson(const DesktopWindowState& state) {
+    return Json{{"width", state.width},
+                {"height", state.height},
+                {"x", orNull(state.x)},
+                {"y", orNull(state.y)},
+                {"maximized", state.maximized},
+                {"fullscreen", state.fullscreen},
+                {"title", toStd(state.title)},
+                {"devicePixelRatio", state.devicePixelRatio},
+                {"monitorIndex", state.monitorIndex},
+                {"snapEdge", orNull(state.snapEdge)}};
 }
 
 } // namespace morvik

@@ -25,10 +25,10 @@ struct DesktopWindowState {
     DesktopWindowState withMaximized(bool value) const;
     DesktopWindowState withFullscreen(bool value) const;
 
-    // Every field under its own name; absent values as null.
-    Json toMap() const;
-
     bool operator==(const DesktopWindowState&) const = default;
 };
+
+// Every field under its own name; absent values as null.
+Json desktopWindowStateToJson(const DesktopWindowState& state);
 
 } // namespace morvik

@@ -1,61 +1,8 @@
 #include "app/core/desktop/stored_record.h"
 
 #include "app/core/utils/console.h"
-#include "app/core/utils/date_time_text.h"
 
 namespace morvik {
-
-const Json* StoredRecordReader::field(const char* key) const {
-    const auto it = map_.find(key);
-    if (it == map_.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-void StoredRecordReader::wrongType(const char* key, const char* expected) {
-    if (!error_)
-        error_ = GenericFailure(QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(expected)));
-}
-
-QString StoredRecordReader::text(const char* key, const QString& fallback) {
-    const Json* value = field(key);
-    if (!value) return fallback;
-    if (!value->is_string()) {
-        wrongType(key, "a text");
-        return fallback;
-    }
-    return fromStd(value->get<std::string>());
-}
-
-QString StoredRecordReader::name(const char* key) const {
-    const Json* value = field(key);
-    return value && value->is_string() ? fromStd(value->get<std::string>()) : QString();
-}
-
-bool StoredRecordReader::flag(const char* key) {
-    const Json* value = field(key);
-    if (!value) return false;
-    if (!value->is_boolean()) {
-        wrongType(key, "a boolean");
-        return false;
-    }
-    return value->get<bool>();
-}
-
-Json StoredRecordReader::object(const char* key) {
-    const Json* value = field(key);
-    if (!value) return Json::object();
-    if (!value->is_object()) {
-        wrongType(key, "an object");
-        return Json::object();
-    }
-    return *value;
-}
-
-QDateTime StoredRecordReader::time(const char* key, const QDateTime& fallback) const {
-    const Json* value = field(key);
-    if (!value || !value->is_string()) return fallback;
-    return parseIsoDateTime(fromStd(value->get<std::string>())).value_or(fallback);
-}
 
 FailureOr<std::vector<Json>> readStoredItemsForRewrite(const NativeStorageProvider& storage, const QString& key) {
     const auto stored = storage.getJson(key);

@@ -4,39 +4,12 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/utils/json.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QString>
 
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 namespace morvik {
-
-// Reads the fields of a stored desktop record tolerantly: a missing or null field gives the default,
-// a field of another type gives the default and is remembered as the record's error.
-class StoredRecordReader {
-public:
-    explicit StoredRecordReader(const Json& map) : map_(map) {}
-
-    QString text(const char* key, const QString& fallback = {});
-    // The text when the field holds one, else empty; never an error (for names looked up in a list).
-    QString name(const char* key) const;
-    bool flag(const char* key);
-    // A copy of the object, or {} when missing.
-    Json object(const char* key);
-    // The time the text holds; `fallback` when missing or not a date-time.
-    QDateTime time(const char* key, const QDateTime& fallback) const;
-
-    const std::optional<Failure>& error() const { return error_; }
-
-private:
-    const Json* field(const char* key) const;
-    void wrongType(const char* key, const char* expected);
-
-    const Json& map_;
-    std::optional<Failure> error_;
-};
 
 // The stored desktop lists: {"items": [...]} under a native storage key, newest first. Gives the items
 // that are JSON objects, in stored order; nothing for an absent or unreadable value or one without
@@ -48,13 +21,13 @@ FailureOr<std::vector<Json>> readStoredItemsForRewrite(const NativeStorageProvid
 FailureOr<void> writeStoredItems(NativeStorageProvider& storage, const QString& key, Json items);
 void reportUnreadableStoredItem(const QString& key, const Failure& failure);
 
-// The stored records read with `fromMap` (a function of the item giving FailureOr<Record>); an item
+// The stored records read with `fromJson` (a function of the item giving FailureOr<Record>); an item
 // that cannot be read is skipped with a console line, so one bad entry never costs the rest.
-template <class Record, class FromMap>
-std::vector<Record> readStoredRecords(const NativeStorageProvider& storage, const QString& key, FromMap&& fromMap) {
+template <class Record, class FromJson>
+std::vector<Record> readStoredRecords(const NativeStorageProvider& storage, const QString& key, FromJson&& fromJson) {
     std::vector<Record> records;
     for (const Json& item : readStoredItems(storage, key)) {
-        FailureOr<Record> record = fromMap(item);
+        FailureOr<Record> record = fromJson(item);
         if (record)
             records.push_back(std::move(*record));
         else
@@ -63,14 +36,14 @@ std::vector<Record> readStoredRecords(const NativeStorageProvider& storage, cons
     return records;
 }
 
-// Stores the first `limit` records (newest first) by their `toMap`.
-template <class Records>
+// Stores the first `limit` records (newest first), each written by `toJson`.
+template <class Records, class ToJson>
 FailureOr<void> writeStoredRecords(NativeStorageProvider& storage, const QString& key, const Records& newestFirst,
-                                   std::size_t limit) {
+                                   std::size_t limit, ToJson&& toJson) {
     Json items = Json::array();
     for (const auto& record : newestFirst) {
         if (items.size() == limit) break;
-        items.push_back(record.toMap());
+        items.push_back(toJson(record));
     }
     return writeStoredItems(storage, key, std::move(items));
 }

@@ -39,8 +39,7 @@ struct DatasetResult {
 
 // One dataset from the first of its paths that can be read as JSON. Runs off the event loop: it touches
 // nothing but the bundle and what it is given.
-DatasetResult readDataset(const std::shared_ptr<AssetBundle>& assets, const QStringList& paths,
-                          bool pincodes) {
+DatasetResult readDataset(const std::shared_ptr<AssetBundle>& assets, const QStringList& paths, bool pincodes) {
     DatasetResult result;
     try {
         for (const QString& path : paths) {
@@ -59,7 +58,7 @@ DatasetResult readDataset(const std::shared_ptr<AssetBundle>& assets, const QStr
                 MasterDataRows rows = reader.read(MasterDataLoader::recordsPerSlice);
                 if (pincodes) {
                     for (const MasterDataRow& row : rows)
-                        result.pincodes.add(PincodeRecord::fromMap(row));
+                        result.pincodes.add(pincodeRecordFromRow(row));
                 } else {
                     result.rows.insert(result.rows.end(), std::make_move_iterator(rows.begin()),
                                        std::make_move_iterator(rows.end()));
@@ -129,7 +128,7 @@ void MasterDataLoader::loadVersion() {
     const FailureOr<QByteArray> content = assets_->load(masterDataVersionPath);
     if (!content) return;
     const Json decoded = Json::parse(content->constBegin(), content->constEnd(), nullptr, false);
-    if (decoded.is_object()) load_->version = MasterDataVersion::fromMap(decoded);
+    if (decoded.is_object()) load_->version = masterDataVersionFromJson(decoded);
 }
 
 void MasterDataLoader::startDataset() {
@@ -140,8 +139,7 @@ void MasterDataLoader::startDataset() {
     if (fallback != primary) paths.append(fallback);
     load_->reading = std::make_unique<QFutureWatcher<DatasetResult>>();
     QFutureWatcher<DatasetResult>& watcher = *load_->reading;
-    QObject::connect(&watcher, &QFutureWatcher<DatasetResult>::finished, &context_,
-                     [this] { takeDataset(); });
+    QObject::connect(&watcher, &QFutureWatcher<DatasetResult>::finished, &context_, [this] { takeDataset(); });
     watcher.setFuture(QtConcurrent::run(readDataset, assets_, paths, isPincodes(key)));
 }
 

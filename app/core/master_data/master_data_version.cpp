@@ -1,5 +1,7 @@
 #include "app/core/master_data/master_data_version.h"
 
+#include "app/core/utils/field_reader.h"
+
 namespace morvik {
 
 namespace {
@@ -39,13 +41,13 @@ MasterDataVersion MasterDataVersion::builtIn() {
     return version;
 }
 
-MasterDataVersion MasterDataVersion::fromMap(const Json& map) {
+MasterDataVersion masterDataVersionFromJson(const Json& map) {
     MasterDataVersion version;
-    const auto field = map.find("version");
-    version.version = field == map.end() || field->is_null() ? QStringLiteral("0") : jsonValueText(*field);
-    const auto datasets = map.find("datasets");
-    if (datasets == map.end() || !datasets->is_object()) return version;
-    for (const auto& [key, path] : datasets->items()) {
+    JsonFieldReader read(map);
+    const Json* field = read.value("version");
+    version.version = field ? jsonValueText(*field) : QStringLiteral("0");
+    const Json datasets = read.map("datasets");
+    for (const auto& [key, path] : datasets.items()) {
         if (path.is_null()) continue;
         version.datasets.insert_or_assign(fromStd(key), jsonValueText(path));
     }

@@ -34,14 +34,15 @@ struct MasterDataVersion {
 
     // The version built into the program: "1.1.0" with the default path of every dataset.
     static MasterDataVersion builtIn();
-    // From the version file's object: "version" in its text form ("0" when absent), "datasets" from key
-    // to path in text form (null paths ignored).
-    static MasterDataVersion fromMap(const Json& map);
 
     // The dataset's path as named here, else its default path.
     QString pathOf(const QString& key) const;
 
     bool operator==(const MasterDataVersion&) const = default;
 };
+
+// From the version file's object: "version" in its text form ("0" when absent), "datasets" from key
+// to path in text form (null paths ignored).
+MasterDataVersion masterDataVersionFromJson(const Json& map);
 
 } // namespace morvik

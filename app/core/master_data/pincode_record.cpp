@@ -2,7 +2,7 @@
 
 namespace morvik {
 
-PincodeRecord PincodeRecord::fromMap(const MasterDataRow& row) {
+PincodeRecord pincodeRecordFromRow(const MasterDataRow& row) {
     return {row.text(u"pin"), row.text(u"state"), row.text(u"district"), row.text(u"city"), row.text(u"postOffice")};
 }
 

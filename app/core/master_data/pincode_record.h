@@ -14,9 +14,9 @@ struct PincodeRecord {
     QString city;
     QString postOffice;
 
-    static PincodeRecord fromMap(const MasterDataRow& row);
-
     bool operator==(const PincodeRecord&) const = default;
 };
+
+PincodeRecord pincodeRecordFromRow(const MasterDataRow& row);
 
 } // namespace morvik

@@ -1,5 +1,7 @@
 #include "app/core/services/audit_logger.h"
 
+#include "app/core/utils/field_reader.h"
+
 namespace morvik {
 
 namespace {
@@ -14,26 +16,31 @@ const QString timestampKey = QStringLiteral("timestamp");
 
 } // namespace
 
-DocumentMap AuditLog::toJson() const {
-    return {{schoolIdKey, schoolId},
-            {userIdKey, userId},
-            {roleKey, role},
-            {actionKey, action},
-            {moduleKey, module},
-            {detailsKey, details},
-            {timestampKey, Timestamp::fromDateTime(timestamp)}};
+DocumentMap auditLogToDocument(const AuditLog& log) {
+    return {{schoolIdKey, log.schoolId},
+            {userIdKey, log.userId},
+            {roleKey, log.role},
+            {actionKey, log.action},
+            {moduleKey, log.module},
+            {detailsKey, log.details},
+            {timestampKey, Timestamp::fromDateTime(log.timestamp)}};
 }
 
-FailureOr<AuditLog> AuditLog::fromJson(const DocumentMap& document) {
-    const DocumentValue time = document.value(timestampKey);
-    if (!time.isTimestamp()) {
-        return ServerFailure(QStringLiteral("Audit record field \"timestamp\" holds %1, not a timestamp")
-                                 .arg(DocumentValue::typeName(time.type())));
+FailureOr<AuditLog> auditLogFromDocument(const DocumentMap& document) {
+    DocumentFieldReader read(document);
+    const std::optional<QDateTime> time = read.optionalTime("timestamp");
+    if (!time) {
+        const QString held =
+            read.wrongField() ? read.wrongField()->found : DocumentValue::typeName(DocumentValue::Type::null);
+        return ServerFailure(QStringLiteral("Audit record field \"timestamp\" holds %1, not a timestamp").arg(held));
     }
-    return AuditLog{document.value(schoolIdKey).toText(), document.value(userIdKey).toText(),
-                    document.value(roleKey).toText(),     document.value(actionKey).toText(),
-                    document.value(moduleKey).toText(),   document.value(detailsKey).toText(),
-                    time.toTimestamp().toDateTime()};
+    return AuditLog{read.text("schoolId"),
+                    read.text("userId"),
+                    read.text("role"),
+                    read.text("action"),
+                    read.text("module"),
+                    read.text("details"),
+                    *time};
 }
 
 AuditLogger::AuditLogger(DocumentDatabase database, const Clock& clock)
@@ -42,7 +49,7 @@ AuditLogger::AuditLogger(DocumentDatabase database, const Clock& clock)
 FailureOr<void> AuditLogger::log(const QString& action, const QString& details, const QString& module,
                                  const QString& role, const QString& schoolId, const QString& userId) const {
     const AuditLog record{schoolId, userId, role, action, module, details, clock_.now()};
-    auto written = database_.collection(collection).doc().set(record.toJson());
+    auto written = database_.collection(collection).doc().set(auditLogToDocument(record));
     if (!written) return failureOf(written.error());
     return {};
 }
@@ -57,7 +64,7 @@ FailureOr<std::vector<AuditLog>> AuditLogger::getLogs(const QString& schoolId) c
     std::vector<AuditLog> logs;
     logs.reserve(static_cast<size_t>(snapshot->size()));
     for (const DocumentSnapshot& document : *snapshot) {
-        auto log = AuditLog::fromJson(document.data());
+        auto log = auditLogFromDocument(document.data());
         if (!log)
             return ServerFailure(QStringLiteral("%1: %2").arg(document.reference().path(), log.failure().message));
         logs.push_back(*log);

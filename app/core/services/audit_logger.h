@@ -22,14 +22,14 @@ struct AuditLog {
     QString details;
     QDateTime timestamp;
 
-    // The document form: the fields under their own names, the time as a cloud timestamp.
-    DocumentMap toJson() const;
-    // Missing (or non-text) text fields read as empty; a "timestamp" that is not a cloud timestamp
-    // fails the read.
-    static FailureOr<AuditLog> fromJson(const DocumentMap& document);
-
     bool operator==(const AuditLog&) const = default;
 };
+
+// The document form: the fields under their own names, the time as a cloud timestamp.
+DocumentMap auditLogToDocument(const AuditLog& log);
+// Missing (or non-text) text fields read as empty; a "timestamp" that is not a cloud timestamp fails the
+// read.
+FailureOr<AuditLog> auditLogFromDocument(const DocumentMap& document);
 
 // Writes the audit trail to the collection "audit_logs", one document with a generated id per record.
 class AuditLogger {

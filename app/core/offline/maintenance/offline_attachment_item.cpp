@@ -2,6 +2,7 @@
 
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/enum_names.h"
+#include "app/core/utils/field_reader.h"
 
 #include <cmath>
 #include <utility>
@@ -17,24 +18,13 @@ const EnumNames<AttachmentQueueStatus> attachmentStatusNames{
     {AttachmentQueueStatus::failed, "failed"},
 };
 
-std::optional<QString> optionalText(const Json& json, const char* key) {
-    const auto it = json.find(key);
-    if (it == json.end() || !it->is_string()) return std::nullopt;
-    return fromStd(it->get<std::string>());
-}
-
-QString text(const Json& json, const char* key, const QString& fallback = {}) {
-    return optionalText(json, key).value_or(fallback);
-}
-
 Json nullableText(const std::optional<QString>& value) {
     return value ? Json(toStd(*value)) : Json();
 }
 
-int retryCountOf(const Json& json) {
-    const auto it = json.find("retryCount");
-    if (it == json.end() || !it->is_number()) return 0;
-    const double count = it->get<double>();
+// A count of tries as stored, cut to its whole part; 0 for one that is not a plausible count.
+int retryCountOf(JsonFieldReader& read) {
+    const double count = read.number("retryCount");
     return std::isfinite(count) && count > 0 && count < 1e9 ? static_cast<int>(count) : 0;
 }
 
@@ -62,20 +52,20 @@ Json offlineAttachmentItemToJson(const OfflineAttachmentItem& item) {
 }
 
 OfflineAttachmentItem offlineAttachmentItemFromJson(const Json& json, const QDateTime& now) {
-    const auto createdAt = optionalText(json, "createdAt");
+    JsonFieldReader read(json);
     return {
-        .id = text(json, "id"),
-        .localPath = text(json, "localPath"),
-        .entityType = text(json, "entityType"),
-        .entityId = text(json, "entityId"),
-        .fileName = text(json, "fileName"),
-        .mimeType = text(json, "mimeType", QStringLiteral("application/octet-stream")),
-        .schoolId = text(json, "schoolId"),
-        .createdAt = createdAt ? parseIsoDateTime(*createdAt).value_or(now) : now,
-        .status = attachmentStatusNames.valueOr(text(json, "status"), AttachmentQueueStatus::pending),
-        .retryCount = retryCountOf(json),
-        .remotePath = optionalText(json, "remotePath"),
-        .lastError = optionalText(json, "lastError"),
+        .id = read.text("id"),
+        .localPath = read.text("localPath"),
+        .entityType = read.text("entityType"),
+        .entityId = read.text("entityId"),
+        .fileName = read.text("fileName"),
+        .mimeType = read.text("mimeType", QStringLiteral("application/octet-stream")),
+        .schoolId = read.text("schoolId"),
+        .createdAt = read.time("createdAt", now),
+        .status = attachmentStatusNames.valueOr(read.text("status"), AttachmentQueueStatus::pending),
+        .retryCount = retryCountOf(read),
+        .remotePath = read.optionalText("remotePath"),
+        .lastError = read.optionalText("lastError"),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/offline/queue/sync_queue_item_model.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 #include "app/core/utils/enum_names.h"
 
 namespace morvik {
@@ -42,58 +43,58 @@ std::optional<SyncFailureKind> syncFailureKindFromName(const QString& name) {
     return failureKindNames.find(name);
 }
 
-Json SyncQueueItemModel::toMap() const {
+Json syncQueueItemModelToJson(const SyncQueueItemModel& item) {
     using namespace syncmap;
-    return {{"id", toStd(id)},
-            {"entityType", toStd(entityType)},
-            {"operation", toStd(operation)},
-            {"entityId", toStd(entityId)},
-            {"payload", payload},
-            {"createdAt", dateJson(createdAt)},
-            {"schoolId", toStd(schoolId)},
-            {"retryCount", retryCount},
-            {"maxRetries", maxRetries},
-            {"lastError", textJson(lastError)},
-            {"nextRetryAt", dateJson(nextRetryAt)},
-            {"priority", priority},
-            {"status", toStd(syncOperationStatusName(status))},
-            {"conflictId", textJson(conflictId)},
-            {"completedAt", dateJson(completedAt)},
-            {"dependsOn", textListJson(dependsOn)},
-            {"deviceId", toStd(deviceId)},
-            {"idempotencyKey", textJson(idempotencyKey)},
-            {"batchId", textJson(batchId)},
-            {"pausedAt", dateJson(pausedAt)},
-            {"failureKind", failureKind ? Json(toStd(syncFailureKindName(*failureKind))) : Json(nullptr)}};
+    return {{"id", toStd(item.id)},
+            {"entityType", toStd(item.entityType)},
+            {"operation", toStd(item.operation)},
+            {"entityId", toStd(item.entityId)},
+            {"payload", item.payload},
+            {"createdAt", dateJson(item.createdAt)},
+            {"schoolId", toStd(item.schoolId)},
+            {"retryCount", item.retryCount},
+            {"maxRetries", item.maxRetries},
+            {"lastError", textJson(item.lastError)},
+            {"nextRetryAt", dateJson(item.nextRetryAt)},
+            {"priority", item.priority},
+            {"status", toStd(syncOperationStatusName(item.status))},
+            {"conflictId", textJson(item.conflictId)},
+            {"completedAt", dateJson(item.completedAt)},
+            {"dependsOn", textListJson(item.dependsOn)},
+            {"deviceId", toStd(item.deviceId)},
+            {"idempotencyKey", textJson(item.idempotencyKey)},
+            {"batchId", textJson(item.batchId)},
+            {"pausedAt", dateJson(item.pausedAt)},
+            {"failureKind", item.failureKind ? Json(toStd(syncFailureKindName(*item.failureKind))) : Json(nullptr)}};
 }
 
-FailureOr<SyncQueueItemModel> SyncQueueItemModel::fromMap(const Json& map, const QDateTime& now) {
-    using namespace syncmap;
-    const auto id = optionalText(map, "id");
+FailureOr<SyncQueueItemModel> syncQueueItemModelFromJson(const Json& map, const QDateTime& now) {
+    JsonFieldReader read(map);
+    const auto id = read.optionalText("id");
     if (!id || id->isEmpty()) return GenericFailure(QStringLiteral("Sync queue item without id"));
 
     SyncQueueItemModel item;
     item.id = *id;
-    item.entityType = textOr(map, "entityType", {});
-    item.operation = textOr(map, "operation", QStringLiteral("UPSERT"));
-    item.entityId = textOr(map, "entityId", {});
-    if (const auto payload = map.find("payload"); payload != map.end() && payload->is_object()) item.payload = *payload;
-    item.createdAt = optionalDate(map, "createdAt").value_or(now);
-    item.schoolId = textOr(map, "schoolId", {});
-    item.retryCount = integerOr(map, "retryCount", 0);
-    item.maxRetries = integerOr(map, "maxRetries", 8);
-    item.lastError = optionalText(map, "lastError");
-    item.nextRetryAt = optionalDate(map, "nextRetryAt");
-    item.priority = integerOr(map, "priority", 5);
-    item.status = syncOperationStatusFromName(textOr(map, "status", {})).value_or(SyncOperationStatus::pending);
-    item.conflictId = optionalText(map, "conflictId");
-    item.completedAt = optionalDate(map, "completedAt");
-    item.dependsOn = textList(map, "dependsOn");
-    item.deviceId = textOr(map, "deviceId", {});
-    item.idempotencyKey = optionalText(map, "idempotencyKey");
-    item.batchId = optionalText(map, "batchId");
-    item.pausedAt = optionalDate(map, "pausedAt");
-    if (const auto kind = optionalText(map, "failureKind"))
+    item.entityType = read.text("entityType");
+    item.operation = read.text("operation", QStringLiteral("UPSERT"));
+    item.entityId = read.text("entityId");
+    item.payload = read.map("payload");
+    item.createdAt = read.optionalTime("createdAt").value_or(now);
+    item.schoolId = read.text("schoolId");
+    item.retryCount = read.integer("retryCount", 0, RealNumbers::cutToWhole);
+    item.maxRetries = read.integer("maxRetries", 8, RealNumbers::cutToWhole);
+    item.lastError = read.optionalText("lastError");
+    item.nextRetryAt = read.optionalTime("nextRetryAt");
+    item.priority = read.integer("priority", 5, RealNumbers::cutToWhole);
+    item.status = syncOperationStatusFromName(read.text("status")).value_or(SyncOperationStatus::pending);
+    item.conflictId = read.optionalText("conflictId");
+    item.completedAt = read.optionalTime("completedAt");
+    item.dependsOn = read.textList("dependsOn");
+    item.deviceId = read.text("deviceId");
+    item.idempotencyKey = read.optionalText("idempotencyKey");
+    item.batchId = read.optionalText("batchId");
+    item.pausedAt = read.optionalTime("pausedAt");
+    if (const auto kind = read.optionalText("failureKind"))
         item.failureKind = syncFailureKindFromName(*kind).value_or(SyncFailureKind::unknown);
     return item;
 }

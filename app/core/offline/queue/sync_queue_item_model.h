@@ -59,15 +59,16 @@ struct SyncQueueItemModel {
     std::optional<QDateTime> pausedAt;
     std::optional<SyncFailureKind> failureKind;
 
-    // The map form: exactly the 21 keys in field order, dates as local ISO-8601 text or null.
-    Json toMap() const;
-    // Reads a stored row; missing or unreadable values take their defaults (`createdAt` now). A row
-    // without a text `id` fails.
-    static FailureOr<SyncQueueItemModel> fromMap(const Json& map, const QDateTime& now);
-
     SyncQueueItemModel copyWith(SyncOperationStatus newStatus, const SyncQueueItemChanges& changes = {}) const;
 
     bool operator==(const SyncQueueItemModel&) const = default;
 };
+
+// The map form: exactly the 21 keys in field order, dates as local ISO-8601 text or null.
+Json syncQueueItemModelToJson(const SyncQueueItemModel& item);
+
+// Reads a stored row; missing or unreadable values take their defaults (`createdAt` now). A row
+// without a text `id` fails.
+FailureOr<SyncQueueItemModel> syncQueueItemModelFromJson(const Json& map, const QDateTime& now);
 
 } // namespace morvik

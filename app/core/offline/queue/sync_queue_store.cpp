@@ -52,7 +52,7 @@ FailureOr<std::vector<SyncQueueItemModel>> SyncQueueStore::allItems() const {
     std::vector<SyncQueueItemModel> items;
     const QDateTime now = clock_.now();
     for (const auto& row : db_.getAll(LocalEntityType::syncQueue)) {
-        auto item = SyncQueueItemModel::fromMap(row, now);
+        auto item = syncQueueItemModelFromJson(row, now);
         if (!item) return item.failure();
         items.push_back(std::move(*item));
     }
@@ -85,13 +85,13 @@ FailureOr<std::vector<SyncQueueItemModel>> SyncQueueStore::pending() const {
 FailureOr<std::optional<SyncQueueItemModel>> SyncQueueStore::item(const QString& id) const {
     const auto row = db_.getById(LocalEntityType::syncQueue, id);
     if (!row) return std::optional<SyncQueueItemModel>();
-    auto item = SyncQueueItemModel::fromMap(*row, clock_.now());
+    auto item = syncQueueItemModelFromJson(*row, clock_.now());
     if (!item) return item.failure();
     return std::optional<SyncQueueItemModel>(std::move(*item));
 }
 
 FailureOr<void> SyncQueueStore::write(const SyncQueueItemModel& item) {
-    return db_.put(LocalEntityType::syncQueue, item.toMap());
+    return db_.put(LocalEntityType::syncQueue, syncQueueItemModelToJson(item));
 }
 
 FailureOr<void> SyncQueueStore::change(const QString& id,

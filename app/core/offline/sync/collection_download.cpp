@@ -9,6 +9,7 @@
 #include "app/core/offline/sync/sync_downloader.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/utils/console.h"
+#include "app/core/utils/field_reader.h"
 
 #include "morvik/platform/document_database.h"
 
@@ -25,8 +26,7 @@ namespace {
 const QString schoolIdField = QStringLiteral("schoolId");
 
 bool isDirty(const Json& row) {
-    const auto dirty = row.find("dirty");
-    return dirty != row.end() && dirty->is_boolean() && dirty->get<bool>();
+    return JsonFieldReader(row).flag("dirty");
 }
 
 // The row of a local change merged with its document. It keeps the merged record in its payload as

@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/device_identity.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 
 namespace morvik {
 
@@ -14,7 +15,7 @@ DeviceIdentity::DeviceIdentity(LocalDatabase& db, PreferencesStore* preferences,
 FailureOr<QString> DeviceIdentity::getDeviceId() {
     if (deviceId_) return *deviceId_;
     if (const auto row = db_.getById(LocalEntityType::syncMeta, rowId)) {
-        const QString stored = syncmap::textOr(*row, "deviceId", {});
+        const QString stored = JsonFieldReader(*row).text("deviceId");
         if (!stored.isEmpty()) {
             deviceId_ = stored;
             return stored;

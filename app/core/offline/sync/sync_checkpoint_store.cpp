@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_checkpoint_store.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 
 namespace morvik {
 
@@ -23,33 +24,33 @@ SyncCheckpoint SyncCheckpoint::copyWith(bool isCompleted, const SyncCheckpointCh
     return copy;
 }
 
-Json SyncCheckpoint::toMap() const {
+Json syncCheckpointToJson(const SyncCheckpoint& checkpoint) {
     using namespace syncmap;
-    return {{"id", toStd(id())},
+    return {{"id", toStd(checkpoint.id())},
             {"kind", "sync_checkpoint"},
-            {"collection", toStd(collection)},
-            {"schoolId", toStd(schoolId)},
-            {"lastModifiedAt", dateJson(lastModifiedAt)},
-            {"cursor", textJson(cursor)},
-            {"page", page},
-            {"completed", completed},
-            {"lastError", textJson(lastError)},
-            {"updatedAt", dateJson(updatedAt)},
+            {"collection", toStd(checkpoint.collection)},
+            {"schoolId", toStd(checkpoint.schoolId)},
+            {"lastModifiedAt", dateJson(checkpoint.lastModifiedAt)},
+            {"cursor", textJson(checkpoint.cursor)},
+            {"page", checkpoint.page},
+            {"completed", checkpoint.completed},
+            {"lastError", textJson(checkpoint.lastError)},
+            {"updatedAt", dateJson(checkpoint.updatedAt)},
             {"dirty", false},
             {"version", 1}};
 }
 
-SyncCheckpoint SyncCheckpoint::fromMap(const Json& map, const QDateTime& now) {
-    using namespace syncmap;
+SyncCheckpoint syncCheckpointFromJson(const Json& map, const QDateTime& now) {
+    JsonFieldReader read(map);
     SyncCheckpoint checkpoint;
-    checkpoint.collection = textOr(map, "collection", {});
-    checkpoint.schoolId = textOr(map, "schoolId", {});
-    checkpoint.lastModifiedAt = optionalDate(map, "lastModifiedAt");
-    checkpoint.cursor = optionalText(map, "cursor");
-    checkpoint.page = static_cast<int>(integerOr(map, "page", 0));
-    checkpoint.completed = boolOr(map, "completed", false);
-    checkpoint.lastError = optionalText(map, "lastError");
-    checkpoint.updatedAt = optionalDate(map, "updatedAt").value_or(now);
+    checkpoint.collection = read.text("collection");
+    checkpoint.schoolId = read.text("schoolId");
+    checkpoint.lastModifiedAt = read.optionalTime("lastModifiedAt");
+    checkpoint.cursor = read.optionalText("cursor");
+    checkpoint.page = static_cast<int>(read.integer("page", 0, RealNumbers::cutToWhole));
+    checkpoint.completed = read.flag("completed", false);
+    checkpoint.lastError = read.optionalText("lastError");
+    checkpoint.updatedAt = read.optionalTime("updatedAt").value_or(now);
     return checkpoint;
 }
 
@@ -61,11 +62,11 @@ std::optional<SyncCheckpoint> SyncCheckpointStore::get(const QString& schoolId, 
     key.collection = collection;
     const auto row = db_.getById(LocalEntityType::syncMeta, key.id());
     if (!row) return std::nullopt;
-    return SyncCheckpoint::fromMap(*row, clock_.now());
+    return syncCheckpointFromJson(*row, clock_.now());
 }
 
 FailureOr<void> SyncCheckpointStore::save(const SyncCheckpoint& checkpoint) {
-    return db_.put(LocalEntityType::syncMeta, checkpoint.toMap());
+    return db_.put(LocalEntityType::syncMeta, syncCheckpointToJson(checkpoint));
 }
 
 SyncCheckpoint SyncCheckpointStore::current(const QString& schoolId, const QString& collection) const {

@@ -39,13 +39,14 @@ struct SyncCheckpoint {
     // A changed copy stamped `now`.
     SyncCheckpoint copyWith(bool isCompleted, const SyncCheckpointChanges& changes, const QDateTime& now) const;
 
-    // The `syncMeta` row ("kind" "sync_checkpoint").
-    Json toMap() const;
-    // Missing texts read as "", a missing page 0, unparseable dates as none (`updatedAt` as now).
-    static SyncCheckpoint fromMap(const Json& map, const QDateTime& now);
-
     bool operator==(const SyncCheckpoint&) const = default;
 };
+
+// The `syncMeta` row ("kind" "sync_checkpoint").
+Json syncCheckpointToJson(const SyncCheckpoint& checkpoint);
+
+// Missing texts read as "", a missing page 0, unparseable dates as none (`updatedAt` as now).
+SyncCheckpoint syncCheckpointFromJson(const Json& map, const QDateTime& now);
 
 // The download checkpoints, one row per school and collection in table `syncMeta`.
 class SyncCheckpointStore {

@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_log_store.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 #include "app/core/utils/enum_names.h"
 
 #include <algorithm>
@@ -23,39 +24,38 @@ QString syncLogLevelName(SyncLogLevel level) {
     return levelNames.name(level);
 }
 
-Json SyncLogEntry::toMap() const {
+Json syncLogEntryToJson(const SyncLogEntry& entry) {
     using namespace syncmap;
-    const Json time = dateJson(timestamp);
-    return {{"id", toStd(id)},
+    const Json time = dateJson(entry.timestamp);
+    return {{"id", toStd(entry.id)},
             {"kind", "sync_log"},
             {"timestamp", time},
-            {"level", toStd(syncLogLevelName(level))},
-            {"event", toStd(event)},
-            {"message", toStd(message)},
-            {"schoolId", toStd(schoolId)},
-            {"entityType", textJson(entityType)},
-            {"entityId", textJson(entityId)},
-            {"durationMs", durationMs ? Json(*durationMs) : Json(nullptr)},
-            {"details", details.is_object() ? details : Json::object()},
+            {"level", toStd(syncLogLevelName(entry.level))},
+            {"event", toStd(entry.event)},
+            {"message", toStd(entry.message)},
+            {"schoolId", toStd(entry.schoolId)},
+            {"entityType", textJson(entry.entityType)},
+            {"entityId", textJson(entry.entityId)},
+            {"durationMs", entry.durationMs ? Json(*entry.durationMs) : Json(nullptr)},
+            {"details", entry.details.is_object() ? entry.details : Json::object()},
             {"updatedAt", time},
             {"dirty", false},
             {"version", 1}};
 }
 
-SyncLogEntry SyncLogEntry::fromMap(const Json& map, const QDateTime& now) {
-    using namespace syncmap;
+SyncLogEntry syncLogEntryFromJson(const Json& map, const QDateTime& now) {
+    JsonFieldReader read(map);
     SyncLogEntry entry;
-    entry.id = textOr(map, "id", {});
-    entry.timestamp = optionalDate(map, "timestamp").value_or(now);
-    entry.level = levelNames.valueOr(textOr(map, "level", {}), SyncLogLevel::info);
-    entry.event = textOr(map, "event", {});
-    entry.message = textOr(map, "message", {});
-    entry.schoolId = textOr(map, "schoolId", {});
-    entry.entityType = optionalText(map, "entityType");
-    entry.entityId = optionalText(map, "entityId");
-    entry.durationMs = optionalInteger(map, "durationMs");
-    if (const auto details = map.find("details"); details != map.end() && details->is_object())
-        entry.details = *details;
+    entry.id = read.text("id");
+    entry.timestamp = read.optionalTime("timestamp").value_or(now);
+    entry.level = levelNames.valueOr(read.text("level"), SyncLogLevel::info);
+    entry.event = read.text("event");
+    entry.message = read.text("message");
+    entry.schoolId = read.text("schoolId");
+    entry.entityType = read.optionalText("entityType");
+    entry.entityId = read.optionalText("entityId");
+    entry.durationMs = read.optionalInteger("durationMs", RealNumbers::cutToWhole);
+    entry.details = read.map("details");
     return entry;
 }
 
@@ -74,7 +74,7 @@ FailureOr<void> SyncLogStore::append(const QString& event, const QString& messag
     entry.entityId = fields.entityId;
     entry.durationMs = fields.durationMs;
     entry.details = fields.details;
-    if (auto stored = db_.put(LocalEntityType::syncMeta, entry.toMap()); !stored) return stored;
+    if (auto stored = db_.put(LocalEntityType::syncMeta, syncLogEntryToJson(entry)); !stored) return stored;
 
     const auto rows = logRows();
     const auto excess = static_cast<qsizetype>(rows.size()) - limit_;
@@ -96,7 +96,7 @@ std::vector<SyncLogEntry> SyncLogStore::entriesOf(const std::vector<Json>& rows)
     const QDateTime now = clock_.now();
     // Rows of equal times come in the order they were first stored, and the stable sort keeps it.
     for (const auto& row : rows)
-        logged.push_back(SyncLogEntry::fromMap(row, now));
+        logged.push_back(syncLogEntryFromJson(row, now));
     std::stable_sort(logged.begin(), logged.end(),
                      [](const SyncLogEntry& a, const SyncLogEntry& b) { return a.timestamp < b.timestamp; });
     return logged;

@@ -29,13 +29,14 @@ struct SyncLogEntry {
     std::optional<qint64> durationMs;
     Json details = Json::object();
 
-    Json toMap() const;
-    // An unrecognised level reads as info, missing texts as "", missing details as empty, and an
-    // unparseable timestamp as `now`.
-    static SyncLogEntry fromMap(const Json& map, const QDateTime& now);
-
     bool operator==(const SyncLogEntry&) const = default;
 };
+
+Json syncLogEntryToJson(const SyncLogEntry& entry);
+
+// An unrecognised level reads as info, missing texts as "", missing details as empty, and an
+// unparseable timestamp as `now`.
+SyncLogEntry syncLogEntryFromJson(const Json& map, const QDateTime& now);
 
 // What an entry carries besides its event and message.
 struct SyncLogFields {

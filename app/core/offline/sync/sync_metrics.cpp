@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_metrics.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 
 #include <array>
 #include <utility>
@@ -38,17 +39,18 @@ const std::array<std::pair<const char*, Counter>, 19>& counters() {
 
 } // namespace
 
-Json SyncMetrics::toMap() const {
+Json syncMetricsToJson(const SyncMetrics& metrics) {
     Json map = Json::object();
     for (const auto& [name, counter] : counters())
-        map[name] = this->*counter;
+        map[name] = metrics.*counter;
     return map;
 }
 
-SyncMetrics SyncMetrics::fromMap(const Json& map) {
+SyncMetrics syncMetricsFromJson(const Json& map) {
     SyncMetrics metrics;
+    JsonFieldReader read(map);
     for (const auto& [name, counter] : counters())
-        metrics.*counter = syncmap::integerOr(map, name, 0);
+        metrics.*counter = read.integer(name, 0, RealNumbers::cutToWhole);
     return metrics;
 }
 
@@ -57,16 +59,17 @@ void SyncMetrics::add(const SyncMetrics& other) {
         this->*entry.second += other.*entry.second;
 }
 
-Json SyncStatistics::toMap() const {
-    return {{"lastSuccessfulSyncAt", syncmap::dateJson(lastSuccessfulSyncAt)},
-            {"lastSyncDurationMs", lastSyncDuration ? Json(lastSyncDuration->count()) : Json(nullptr)},
-            {"totalSyncRuns", totalSyncRuns},
-            {"successfulSyncRuns", successfulSyncRuns},
-            {"failedSyncRuns", failedSyncRuns},
-            {"progress", progress},
-            {"currentPhase", toStd(currentPhase)},
-            {"session", session.toMap()},
-            {"lifetime", lifetime.toMap()}};
+Json syncStatisticsToJson(const SyncStatistics& statistics) {
+    return {{"lastSuccessfulSyncAt", syncmap::dateJson(statistics.lastSuccessfulSyncAt)},
+            {"lastSyncDurationMs",
+             statistics.lastSyncDuration ? Json(statistics.lastSyncDuration->count()) : Json(nullptr)},
+            {"totalSyncRuns", statistics.totalSyncRuns},
+            {"successfulSyncRuns", statistics.successfulSyncRuns},
+            {"failedSyncRuns", statistics.failedSyncRuns},
+            {"progress", statistics.progress},
+            {"currentPhase", toStd(statistics.currentPhase)},
+            {"session", syncMetricsToJson(statistics.session)},
+            {"lifetime", syncMetricsToJson(statistics.lifetime)}};
 }
 
 } // namespace morvik

@@ -32,17 +32,18 @@ struct SyncMetrics {
     qint64 deadLetterCount = 0;
     qint64 retriesScheduled = 0;
 
-    // The 19 counters under their names, in declaration order.
-    Json toMap() const;
-    // A missing or non-numeric counter reads as 0.
-    static SyncMetrics fromMap(const Json& map);
-
     void resetSession() { *this = SyncMetrics{}; }
     // Adds every counter of `other`.
     void add(const SyncMetrics& other);
 
     bool operator==(const SyncMetrics&) const = default;
 };
+
+// The 19 counters under their names, in declaration order.
+Json syncMetricsToJson(const SyncMetrics& metrics);
+
+// A missing or non-numeric counter reads as 0.
+SyncMetrics syncMetricsFromJson(const Json& map);
 
 // A snapshot of the synchroniser's run statistics.
 struct SyncStatistics {
@@ -56,9 +57,9 @@ struct SyncStatistics {
     double progress = 0.0;
     QString currentPhase;
 
-    Json toMap() const;
-
     bool operator==(const SyncStatistics&) const = default;
 };
+
+Json syncStatisticsToJson(const SyncStatistics& statistics);
 
 } // namespace morvik

@@ -1,6 +1,7 @@
 #include "app/core/offline/sync/sync_observability.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ FailureOr<void> SyncObservability::endRun(bool success, const std::optional<QStr
     SyncLogFields fields;
     fields.level = success ? SyncLogLevel::info : SyncLogLevel::error;
     fields.durationMs = duration.count();
-    fields.details = session_.toMap();
+    fields.details = syncMetricsToJson(session_);
     return log_.append(success ? QStringLiteral("sync.completed") : QStringLiteral("sync.failed"),
                        success ? QString() : error.value_or(QString()), fields);
 }
@@ -71,7 +72,7 @@ FailureOr<void> SyncObservability::persistLifetime() {
                    {{"id", toStd(lifetimeRowId)},
                     {"kind", "sync_lifetime_metrics"},
                     {"schoolId", ""},
-                    {"metrics", lifetime_.toMap()},
+                    {"metrics", syncMetricsToJson(lifetime_)},
                     {"lastSuccessfulSyncAt", dateJson(lastSuccessfulSyncAt_)},
                     {"lastSyncDurationMs", lastSyncDuration_ ? Json(lastSyncDuration_->count()) : Json(nullptr)},
                     {"totalSyncRuns", totalSyncRuns_},
@@ -83,15 +84,15 @@ FailureOr<void> SyncObservability::persistLifetime() {
 }
 
 void SyncObservability::loadPersisted() {
-    using namespace syncmap;
     const auto row = db_.getById(LocalEntityType::syncMeta, lifetimeRowId);
     if (!row) return;
-    lifetime_ = SyncMetrics::fromMap(row->value("metrics", Json::object()));
-    lastSuccessfulSyncAt_ = optionalDate(*row, "lastSuccessfulSyncAt");
-    totalSyncRuns_ = integerOr(*row, "totalSyncRuns", 0);
-    successfulSyncRuns_ = integerOr(*row, "successfulSyncRuns", 0);
-    failedSyncRuns_ = integerOr(*row, "failedSyncRuns", 0);
-    if (const auto duration = optionalInteger(*row, "lastSyncDurationMs"))
+    lifetime_ = syncMetricsFromJson(row->value("metrics", Json::object()));
+    JsonFieldReader read(*row);
+    lastSuccessfulSyncAt_ = read.optionalTime("lastSuccessfulSyncAt");
+    totalSyncRuns_ = read.integer("totalSyncRuns", 0, RealNumbers::cutToWhole);
+    successfulSyncRuns_ = read.integer("successfulSyncRuns", 0, RealNumbers::cutToWhole);
+    failedSyncRuns_ = read.integer("failedSyncRuns", 0, RealNumbers::cutToWhole);
+    if (const auto duration = read.optionalInteger("lastSyncDurationMs", RealNumbers::cutToWhole))
         lastSyncDuration_ = std::chrono::milliseconds(*duration);
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
 #include "app/core/services/communication/communication_category.h"
+#include "app/core/utils/field_reader.h"
 
 #include "morvik/platform/authentication.h"
 #include "morvik/platform/document_database.h"
@@ -34,10 +35,9 @@ PushGateway pushGatewayOf(const DocumentSnapshot& snapshot) {
     PushGateway gateway;
     const DocumentValue fcm = snapshot.data().value(QStringLiteral("fcm"));
     if (!fcm.isMap()) return gateway;
-    if (const DocumentValue* enabled = fcm.toMap().find(QStringLiteral("enabled")); enabled && enabled->isBool())
-        gateway.enabled = enabled->toBool();
-    if (const DocumentValue* prefix = fcm.toMap().find(QStringLiteral("topicPrefix")); prefix && prefix->isText())
-        gateway.topicPrefix = prefix->toText();
+    DocumentFieldReader read(fcm.toMap());
+    gateway.enabled = read.flag("enabled", gateway.enabled);
+    gateway.topicPrefix = read.text("topicPrefix", gateway.topicPrefix);
     return gateway;
 }
 
@@ -171,7 +171,7 @@ std::optional<QString> PushService::signedInUid() const {
 }
 
 void PushService::saveTokenToDatabase(const QString& token, const std::optional<QString>& role,
-                                     const std::optional<QString>& schoolId) {
+                                      const std::optional<QString>& schoolId) {
     try {
         const auto uid = signedInUid();
         if (!uid) return;

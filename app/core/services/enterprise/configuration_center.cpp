@@ -3,18 +3,20 @@
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/services/enterprise/enterprise_config.h"
 #include "app/core/services/enterprise/storage_adapter_registry.h"
-#include "app/core/utils/json.h"
+#include "app/core/utils/field_reader.h"
 
 namespace morvik {
 
 namespace {
 
-void takeText(const Json& settings, const char* key, QString& target) {
-    if (const auto it = settings.find(key); it != settings.end() && !it->is_null()) target = jsonValueText(*it);
+// A setting given as any value is kept as its text.
+void takeText(const JsonFieldReader& settings, const char* key, QString& target) {
+    if (const Json* value = settings.value(key)) target = jsonValueText(*value);
 }
 
-void takeBool(const Json& settings, const char* key, std::optional<bool>& target) {
-    if (const auto it = settings.find(key); it != settings.end() && it->is_boolean()) target = it->get<bool>();
+// A flag of another type leaves the setting as it was.
+void takeBool(JsonFieldReader& settings, const char* key, std::optional<bool>& target) {
+    if (const auto flag = settings.optionalFlag(key)) target = flag;
 }
 
 } // namespace
@@ -28,8 +30,9 @@ void ConfigurationCenter::load() {
     if (!preferences) return;
     const auto stored = (*preferences)->getString(QString::fromLatin1(preferenceKey));
     if (!stored) return;
-    const Json settings = Json::parse(toStd(*stored), nullptr, /*allow_exceptions=*/false);
-    if (!settings.is_object()) return; // undecodable text is discarded as well
+    const Json json = Json::parse(toStd(*stored), nullptr, /*allow_exceptions=*/false);
+    if (!json.is_object()) return; // undecodable text is discarded as well
+    JsonFieldReader settings(json);
 
     takeText(settings, "logLevel", logLevel_);
     takeText(settings, "preferredThemeMode", preferredThemeMode_);
@@ -38,17 +41,16 @@ void ConfigurationCenter::load() {
     takeBool(settings, "diagnosticsEnabled", diagnosticsEnabled_);
     takeBool(settings, "autoUpdateCheck", autoUpdateCheck_);
 
-    if (const auto backend = settings.find("storageBackend"); backend != settings.end() && backend->is_string()) {
-        if (const auto kind = storageBackendKindNamed(fromStd(backend->get<std::string>()))) {
+    if (const auto backend = settings.optionalText("storageBackend")) {
+        if (const auto kind = storageBackendKindNamed(*backend)) {
             if (storage_.select(*kind).isFailure())
                 return; // the flags of a configuration whose backend fails stay unapplied
         }
     }
 
-    if (const auto flags = settings.find("featureFlags"); flags != settings.end() && flags->is_object()) {
-        for (const auto& [name, enabled] : flags->items())
-            if (enabled.is_boolean()) config_.setFlag(fromStd(name), enabled.get<bool>());
-    }
+    const Json flags = settings.map("featureFlags");
+    for (const auto& [name, enabled] : flags.items())
+        if (enabled.is_boolean()) config_.setFlag(fromStd(name), enabled.get<bool>());
 }
 
 } // namespace morvik

@@ -3,25 +3,12 @@
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/services/enterprise/enterprise_version.h"
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/field_reader.h"
 #include "app/core/utils/uuid.h"
 
 namespace morvik {
 
 namespace {
-
-// A text field: its default when missing or null, nothing when it holds another type.
-std::optional<QString> textField(const Json& json, const char* key, const QString& fallback) {
-    const auto it = json.find(key);
-    if (it == json.end() || it->is_null()) return fallback;
-    if (!it->is_string()) return std::nullopt;
-    return fromStd(it->get<std::string>());
-}
-
-QDateTime timeField(const Json& json, const char* key, const QDateTime& now) {
-    const auto it = json.find(key);
-    if (it == json.end() || !it->is_string()) return now;
-    return parseIsoDateTime(fromStd(it->get<std::string>())).value_or(now);
-}
 
 FailureOr<void> store(PreferencesStore& preferences, const DeviceRecord& record) {
     return preferences.setString(QString::fromLatin1(DeviceRegistry::preferenceKey),
@@ -43,19 +30,19 @@ Json deviceRecordToJson(const DeviceRecord& record) {
 
 std::optional<DeviceRecord> deviceRecordFromJson(const Json& json, const QDateTime& now) {
     if (!json.is_object()) return std::nullopt;
-    const auto deviceId = textField(json, "deviceId", {});
-    const auto platform = textField(json, "platform", QStringLiteral("unknown"));
-    const auto appVersion = textField(json, "appVersion", {});
-    if (!deviceId || !platform || !appVersion) return std::nullopt;
-    const auto biometric = json.find("biometricCapable");
-    return DeviceRecord{
-        .deviceId = *deviceId,
-        .registeredAt = timeField(json, "registeredAt", now),
-        .platform = *platform,
-        .appVersion = *appVersion,
-        .lastSeenAt = timeField(json, "lastSeenAt", now),
-        .biometricCapable = biometric != json.end() && biometric->is_boolean() && biometric->get<bool>(),
-    };
+    JsonFieldReader read(json, FieldReadMode::strict);
+    // The times and the flag fall back to their defaults whatever they hold.
+    JsonFieldReader lenient(json);
+    auto record = read.result(DeviceRecord{
+        .deviceId = read.text("deviceId"),
+        .registeredAt = lenient.time("registeredAt", now),
+        .platform = read.text("platform", QStringLiteral("unknown")),
+        .appVersion = read.text("appVersion"),
+        .lastSeenAt = lenient.time("lastSeenAt", now),
+        .biometricCapable = lenient.flag("biometricCapable"),
+    });
+    if (!record) return std::nullopt;
+    return std::move(*record);
 }
 
 DeviceRegistry::DeviceRegistry(PreferencesOpener openPreferences, const Clock& clock)

@@ -3,6 +3,7 @@
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/enum_names.h"
+#include "app/core/utils/field_reader.h"
 
 #include <utility>
 
@@ -25,17 +26,6 @@ const EnumNames<AuditAction> actionNames{
     {AuditAction::other, "other"},
 };
 
-// The text fields of an event; a value of another type makes the event unreadable.
-bool readTexts(const Json& json, std::initializer_list<std::pair<const char*, QString*>> fields) {
-    for (const auto& [key, target] : fields) {
-        const auto it = json.find(key);
-        if (it == json.end() || it->is_null()) continue;
-        if (!it->is_string()) return false;
-        *target = fromStd(it->get<std::string>());
-    }
-    return true;
-}
-
 } // namespace
 
 QString auditActionName(AuditAction action) {
@@ -47,28 +37,24 @@ AuditAction auditActionNamed(const QString& name) {
 }
 
 std::optional<AuditEvent> auditEventFromJson(const Json& json, const QDateTime& now) {
+    // A field of another type makes the event unreadable.
+    JsonFieldReader read(json, FieldReadMode::strict);
     AuditEvent event;
-    QString action;
-    QString timestamp;
-    if (!readTexts(json, {{"id", &event.id},
-                          {"action", &action},
-                          {"module", &event.module},
-                          {"details", &event.details},
-                          {"userId", &event.userId},
-                          {"role", &event.role},
-                          {"schoolId", &event.schoolId},
-                          {"tenantId", &event.tenantId},
-                          {"deviceId", &event.deviceId},
-                          {"platform", &event.platform},
-                          {"timestamp", &timestamp}}))
-        return std::nullopt;
-    event.action = auditActionNamed(action);
-    event.timestamp = parseIsoDateTime(timestamp).value_or(now);
-    if (const auto metadata = json.find("metadata"); metadata != json.end() && !metadata->is_null()) {
-        if (!metadata->is_object()) return std::nullopt;
-        event.metadata = *metadata;
-    }
-    return event;
+    event.id = read.text("id");
+    event.action = auditActionNamed(read.text("action"));
+    event.module = read.text("module");
+    event.details = read.text("details");
+    event.userId = read.text("userId");
+    event.role = read.text("role");
+    event.schoolId = read.text("schoolId");
+    event.tenantId = read.text("tenantId");
+    event.deviceId = read.text("deviceId");
+    event.platform = read.text("platform");
+    event.timestamp = read.time("timestamp", now);
+    event.metadata = read.map("metadata");
+    auto record = read.result(std::move(event));
+    if (!record) return std::nullopt;
+    return std::move(*record);
 }
 
 EnterpriseAuditService::EnterpriseAuditService(PreferencesOpener openPreferences, const Clock& clock)

@@ -20,26 +20,26 @@ const AiSettings& AiSettings::defaults() {
     return settings;
 }
 
-Json AiSettings::toJson() const {
-    Json json{{"providerId", toStd(aiProviderIdName(providerId))},
-              {"model", toStd(model)},
-              {"temperature", temperature},
-              {"maxTokens", maxTokens},
-              {"streaming", streaming},
-              {"safetyEnabled", safetyEnabled},
-              {"loggingEnabled", loggingEnabled},
-              {"dailyRequestLimit", dailyRequestLimit},
-              {"dailyTokenLimit", dailyTokenLimit},
+Json aiSettingsToJson(const AiSettings& settings) {
+    Json json{{"providerId", toStd(aiProviderIdName(settings.providerId))},
+              {"model", toStd(settings.model)},
+              {"temperature", settings.temperature},
+              {"maxTokens", settings.maxTokens},
+              {"streaming", settings.streaming},
+              {"safetyEnabled", settings.safetyEnabled},
+              {"loggingEnabled", settings.loggingEnabled},
+              {"dailyRequestLimit", settings.dailyRequestLimit},
+              {"dailyTokenLimit", settings.dailyTokenLimit},
               // Where the real keys are held; written on every save, never read back.
               {"geminiApiKeyRef", "secrets/gemini_api_key"},
               {"openAiApiKeyRef", "secrets/openai_api_key"},
               {"anthropicApiKeyRef", "secrets/anthropic_api_key"},
               {"deepSeekApiKeyRef", "secrets/deepseek_api_key"},
-              {"geminiApiKeyPlaceholder", toStd(geminiApiKeyPlaceholder)},
-              {"openAiApiKeyPlaceholder", toStd(openAiApiKeyPlaceholder)},
-              {"anthropicApiKeyPlaceholder", toStd(anthropicApiKeyPlaceholder)},
-              {"deepSeekApiKeyPlaceholder", toStd(deepSeekApiKeyPlaceholder)}};
-    if (updatedBy) json["updatedBy"] = toStd(*updatedBy);
+              {"geminiApiKeyPlaceholder", toStd(settings.geminiApiKeyPlaceholder)},
+              {"openAiApiKeyPlaceholder", toStd(settings.openAiApiKeyPlaceholder)},
+              {"anthropicApiKeyPlaceholder", toStd(settings.anthropicApiKeyPlaceholder)},
+              {"deepSeekApiKeyPlaceholder", toStd(settings.deepSeekApiKeyPlaceholder)}};
+    if (settings.updatedBy) json["updatedBy"] = toStd(*settings.updatedBy);
     return json;
 }
 

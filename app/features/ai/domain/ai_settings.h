@@ -35,9 +35,9 @@ struct AiSettings {
 
     // The record every reader without a document uses.
     static const AiSettings& defaults();
-
-    // The members in their fixed order with the four key references; "updatedBy" only when set.
-    Json toJson() const;
 };
+
+// The members in their fixed order with the four key references; "updatedBy" only when set.
+Json aiSettingsToJson(const AiSettings& settings);
 
 } // namespace morvik

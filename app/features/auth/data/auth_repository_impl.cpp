@@ -2,9 +2,9 @@
 
 #include "morvik/platform/collection_names.h"
 
-#include <QtCore/QObject>
+#include "app/core/utils/field_reader.h"
 
-#include <array>
+#include <QtCore/QObject>
 
 namespace morvik {
 namespace {
@@ -13,16 +13,6 @@ const QString invalidCredentialsMessage = QStringLiteral("Invalid email or passw
 
 Failure serviceUnavailable() {
     return UnknownFailure(QStringLiteral("The sign-in service is not available."));
-}
-
-// The profile fields this repository reads; each must be text when present.
-const std::array<QString, 6> profileTextFields = {QStringLiteral("role"),      QStringLiteral("email"),
-                                                  QStringLiteral("firstName"), QStringLiteral("lastName"),
-                                                  QStringLiteral("schoolId"),  QStringLiteral("profileImageUrl")};
-
-std::optional<QString> optionalText(const DocumentSnapshot& profile, const QString& field) {
-    if (!profile.contains(field)) return std::nullopt;
-    return profile.get(field).toText();
 }
 
 } // namespace
@@ -51,20 +41,24 @@ Failure authFailureForError(const PlatformError& error) {
 
 std::optional<AppUser> appUserFromProfile(const AuthUser& cloudUser, const PlatformResult<DocumentSnapshot>& profile) {
     if (!profile || !profile->exists() || profile->data().isEmpty()) return std::nullopt;
-    for (const QString& field : profileTextFields) {
-        if (profile->contains(field) && !profile->get(field).isText()) return std::nullopt;
-    }
-    const std::optional<QString> roleText = optionalText(*profile, QStringLiteral("role"));
+    // The profile fields this repository reads; each must be text when present.
+    DocumentFieldReader read(profile->data(), FieldReadMode::strict);
+    const std::optional<QString> roleText = read.optionalText("role");
+    const QString email = read.text("email");
+    const QString firstName = read.text("firstName");
+    const QString lastName = read.text("lastName");
+    const std::optional<QString> schoolId = read.optionalText("schoolId");
+    const std::optional<QString> profileImageUrl = read.optionalText("profileImageUrl");
+    if (read.wrongField()) return std::nullopt;
     const std::optional<UserRole> role = roleText ? tryUserRoleFromString(*roleText) : std::nullopt;
     if (!role) return std::nullopt;
 
     AppUser user{.uid = cloudUser.uid, .role = *role};
-    user.email = !cloudUser.email.isEmpty() ? cloudUser.email
-                                            : optionalText(*profile, QStringLiteral("email")).value_or(QString());
-    user.firstName = optionalText(*profile, QStringLiteral("firstName")).value_or(QString());
-    user.lastName = optionalText(*profile, QStringLiteral("lastName")).value_or(QString());
-    user.schoolId = optionalText(*profile, QStringLiteral("schoolId"));
-    user.profileImageUrl = optionalText(*profile, QStringLiteral("profileImageUrl"));
+    user.email = !cloudUser.email.isEmpty() ? cloudUser.email : email;
+    user.firstName = firstName;
+    user.lastName = lastName;
+    user.schoolId = schoolId;
+    user.profileImageUrl = profileImageUrl;
     if (!user.profileImageUrl && !cloudUser.photoUrl.isEmpty()) user.profileImageUrl = cloudUser.photoUrl;
     return user;
 }

@@ -1,67 +1,13 @@
 #include "app/features/auth/data/local_auth_session.h"
 
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/field_reader.h"
 #include "app/core/session/user_role_permissions.h"
 
 #include <QtCore/QRegularExpression>
 
 namespace morvik {
 namespace {
-
-// Reading a JSON object strictly: a value of the wrong type spoils the whole record.
-class StrictReader {
-public:
-    explicit StrictReader(const Json& object) : object_(object) {}
-    bool ok() const { return ok_; }
-
-    QString text(const char* key) {
-        const Json* value = find(key);
-        if (!value) return {};
-        if (!value->is_string()) return fail<QString>();
-        return fromStd(value->get<std::string>());
-    }
-    std::optional<QString> optionalText(const char* key) {
-        const Json* value = find(key);
-        if (!value || value->is_null()) return std::nullopt;
-        if (!value->is_string()) return fail<std::optional<QString>>();
-        return fromStd(value->get<std::string>());
-    }
-    std::optional<bool> optionalFlag(const char* key) {
-        const Json* value = find(key);
-        if (!value || value->is_null()) return std::nullopt;
-        if (!value->is_boolean()) return fail<std::optional<bool>>();
-        return value->get<bool>();
-    }
-    bool flag(const char* key, bool absent) {
-        const Json* value = find(key);
-        if (!value) return absent;
-        if (!value->is_boolean()) return fail<bool>(absent);
-        return value->get<bool>();
-    }
-    QStringList textList(const char* key) {
-        const Json* value = find(key);
-        if (!value) return {};
-        if (!value->is_array()) return fail<QStringList>();
-        QStringList items;
-        for (const Json& item : *value)
-            items.append(item.is_string() ? fromStd(item.get<std::string>()) : jsonValueText(item));
-        return items;
-    }
-    bool has(const char* key) const { return find(key) != nullptr; }
-
-private:
-    const Json* find(const char* key) const {
-        const auto found = object_.find(key);
-        return found == object_.end() ? nullptr : &*found;
-    }
-    template <class T> T fail(T value = {}) {
-        ok_ = false;
-        return value;
-    }
-
-    const Json& object_;
-    bool ok_ = true;
-};
 
 Json optionalJson(const std::optional<QString>& value) {
     return value ? Json(toStd(*value)) : Json(nullptr);
@@ -106,33 +52,33 @@ AppUser LocalAuthSession::toAppUser() const {
                    .profileImageUrl = profileImageUrl};
 }
 
-Json LocalAuthSession::toJson() const {
+Json localAuthSessionToJson(const LocalAuthSession& session) {
     Json permissionNames = Json::array();
-    for (const QString& name : permissions)
+    for (const QString& name : session.permissions)
         permissionNames.push_back(toStd(name));
-    Json json{{"uid", toStd(uid)},
-              {"email", toStd(email)},
-              {"displayName", toStd(displayName)},
-              {"role", toStd(userRoleString(role))},
-              {"schoolId", optionalJson(schoolId)},
-              {"tenantId", optionalJson(tenantId)},
-              {"schoolCode", optionalJson(schoolCode)},
-              {"firstName", toStd(firstName)},
-              {"lastName", toStd(lastName)},
-              {"profileImageUrl", optionalJson(profileImageUrl)},
+    Json json{{"uid", toStd(session.uid)},
+              {"email", toStd(session.email)},
+              {"displayName", toStd(session.displayName)},
+              {"role", toStd(userRoleString(session.role))},
+              {"schoolId", optionalJson(session.schoolId)},
+              {"tenantId", optionalJson(session.tenantId)},
+              {"schoolCode", optionalJson(session.schoolCode)},
+              {"firstName", toStd(session.firstName)},
+              {"lastName", toStd(session.lastName)},
+              {"profileImageUrl", optionalJson(session.profileImageUrl)},
               {"permissions", permissionNames},
-              {"lastLogin", toStd(isoDateTimeText(lastLogin.toLocalTime()))},
-              {"tenantSuspended", tenantSuspended},
-              {"rememberMe", rememberMe},
-              {"authenticated", authenticated}};
+              {"lastLogin", toStd(isoDateTimeText(session.lastLogin.toLocalTime()))},
+              {"tenantSuspended", session.tenantSuspended},
+              {"rememberMe", session.rememberMe},
+              {"authenticated", session.authenticated}};
     // An unknown flag stays absent, as in the records written before it was kept.
-    if (mustChangePassword) json["mustChangePassword"] = *mustChangePassword;
+    if (session.mustChangePassword) json["mustChangePassword"] = *session.mustChangePassword;
     return json;
 }
 
-std::optional<LocalAuthSession> LocalAuthSession::fromJson(const Json& json) {
+std::optional<LocalAuthSession> localAuthSessionFromJson(const Json& json) {
     if (!json.is_object()) return std::nullopt;
-    StrictReader read(json);
+    JsonFieldReader read(json, FieldReadMode::strict);
     LocalAuthSession session;
     session.uid = read.text("uid");
     session.email = read.text("email");
@@ -146,18 +92,17 @@ std::optional<LocalAuthSession> LocalAuthSession::fromJson(const Json& json) {
     session.lastName = read.text("lastName");
     session.profileImageUrl = read.optionalText("profileImageUrl");
     session.permissions = read.textList("permissions");
-    const QString lastLoginText = read.text("lastLogin");
+    const std::optional<QDateTime> lastLogin = read.optionalTime("lastLogin");
     session.tenantSuspended = read.flag("tenantSuspended", false);
     session.rememberMe = read.flag("rememberMe", true);
     session.authenticated = read.flag("authenticated", true);
     session.mustChangePassword = read.optionalFlag("mustChangePassword");
-    if (!read.ok() || session.uid.isEmpty() || !hasRole) return std::nullopt;
+    if (read.wrongField() || session.uid.isEmpty() || !hasRole) return std::nullopt;
 
     const std::optional<UserRole> role = tryUserRoleFromString(roleText);
     if (!role) return std::nullopt;
     session.role = *role;
     // Without a readable date the record counts as written at the epoch, hence expired.
-    const std::optional<QDateTime> lastLogin = parseIsoDateTime(lastLoginText);
     session.lastLogin = lastLogin ? *lastLogin : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     return session;
 }

@@ -38,16 +38,16 @@ struct LocalAuthSession {
                                         std::optional<QString> tenantId, bool tenantSuspended, const QDateTime& now);
     AppUser toAppUser() const;
 
-    Json toJson() const;
-    // None for an object without uid or role, with a role that names none, or with a value of another
-    // type than the record's.
-    static std::optional<LocalAuthSession> fromJson(const Json& json);
-
     // Older than 30 days, or dated after `now`.
     bool isExpired(const QDateTime& now) const;
     bool isValidForRestore(const QDateTime& now) const;
 
     bool operator==(const LocalAuthSession&) const = default;
 };
+
+Json localAuthSessionToJson(const LocalAuthSession& session);
+// None for an object without uid or role, with a role that names none, or with a value of another type
+// than the record's.
+std::optional<LocalAuthSession> localAuthSessionFromJson(const Json& json);
 
 } // namespace morvik

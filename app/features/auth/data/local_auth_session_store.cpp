@@ -40,7 +40,7 @@ void LocalAuthSessionStore::trace(const QString& text) const {
 FailureOr<LocalAuthSession> LocalAuthSessionStore::decode(const QString& text) const {
     FailureOr<Json> record = seal_.open(text);
     if (!record) return record.failure();
-    std::optional<LocalAuthSession> session = LocalAuthSession::fromJson(*record);
+    std::optional<LocalAuthSession> session = localAuthSessionFromJson(*record);
     if (!session) return ServerFailure(QStringLiteral("not a usable session record"));
     return *std::move(session);
 }
@@ -48,7 +48,7 @@ FailureOr<LocalAuthSession> LocalAuthSessionStore::decode(const QString& text) c
 FailureOr<void> LocalAuthSessionStore::save(const LocalAuthSession& session) {
     trace(QStringLiteral("SAVE ENTER uid=") + session.uid + QStringLiteral(" rememberMe=") +
           boolText(session.rememberMe));
-    const FailureOr<QString> text = seal_.seal(session.toJson());
+    const FailureOr<QString> text = seal_.seal(localAuthSessionToJson(session));
     if (!text || !preferences_) {
         const QString error = !text ? text.failure().message : QStringLiteral("no preferences store");
         trace(QStringLiteral("SAVE prefs EXCEPTION: ") + withStack(error));

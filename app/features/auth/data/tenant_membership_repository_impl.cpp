@@ -1,18 +1,12 @@
 #include "app/features/auth/data/tenant_membership_repository_impl.h"
 
+#include "app/core/utils/field_reader.h"
+
 #include "morvik/platform/collection_names.h"
 
 #include "morvik/platform/document_database.h"
 
 namespace morvik {
-namespace {
-
-std::optional<QString> textField(const DocumentSnapshot& document, const QString& field) {
-    const DocumentValue value = document.get(field);
-    return value.isText() ? std::optional<QString>(value.toText()) : std::nullopt;
-}
-
-} // namespace
 
 TenantMembershipRepositoryImpl::TenantMembershipRepositoryImpl(std::shared_ptr<DocumentDatabase> documents)
     : documents_(std::move(documents)) {}
@@ -21,15 +15,14 @@ FailureOr<SignInProfile> TenantMembershipRepositoryImpl::signInProfile(const QSt
     if (!documents_) return ServerFailure(QStringLiteral("no document database"));
     const PlatformResult<DocumentSnapshot> profile = documents_->collection(collections::users).doc(uid).get();
     if (!profile) return failureOf(profile.error());
-    SignInProfile facts{.schoolId = textField(*profile, QStringLiteral("schoolId")),
-                        .schoolCode = textField(*profile, QStringLiteral("schoolCode")),
-                        .tenantId = textField(*profile, QStringLiteral("tenantId")),
+    DocumentFieldReader read(profile->data());
+    SignInProfile facts{.schoolId = read.optionalText("schoolId"),
+                        .schoolCode = read.optionalText("schoolCode"),
+                        .tenantId = read.optionalText("tenantId"),
                         .mustChangePassword = std::nullopt};
-    // Absent means no change was asked for; a value of another type leaves the flag unknown.
-    if (!profile->contains(QStringLiteral("mustChangePassword")))
-        facts.mustChangePassword = false;
-    else if (const DocumentValue flag = profile->get(QStringLiteral("mustChangePassword")); flag.isBool())
-        facts.mustChangePassword = flag.toBool();
+    // Absent means no change was asked for; null or a value of another type leaves the flag unknown.
+    facts.mustChangePassword =
+        profile->contains(QStringLiteral("mustChangePassword")) ? read.optionalFlag("mustChangePassword") : false;
     return facts;
 }
 

@@ -4,51 +4,51 @@
 
 namespace morvik {
 
-Json FcmGatewayConfig::toJson() const {
-    return {{"enabled", enabled}, {"topicPrefix", toStd(topicPrefix)}, {"saveTokens", saveTokens}};
+Json fcmGatewayConfigToJson(const FcmGatewayConfig& config) {
+    return {{"enabled", config.enabled}, {"topicPrefix", toStd(config.topicPrefix)}, {"saveTokens", config.saveTokens}};
 }
 
-Json WhatsAppGatewayConfig::toJson() const {
-    return {{"enabled", enabled},
-            {"provider", toStd(provider)},
-            {"apiBaseUrl", toStd(apiBaseUrl)},
-            {"phoneNumberId", toStd(phoneNumberId)},
-            {"businessAccountId", toStd(businessAccountId)},
+Json whatsAppGatewayConfigToJson(const WhatsAppGatewayConfig& config) {
+    return {{"enabled", config.enabled},
+            {"provider", toStd(config.provider)},
+            {"apiBaseUrl", toStd(config.apiBaseUrl)},
+            {"phoneNumberId", toStd(config.phoneNumberId)},
+            {"businessAccountId", toStd(config.businessAccountId)},
             {"accessTokenRef", "secrets/whatsapp_access_token"},
-            {"accessTokenPlaceholder", toStd(accessTokenPlaceholder)},
-            {"defaultCountryCode", toStd(defaultCountryCode)}};
+            {"accessTokenPlaceholder", toStd(config.accessTokenPlaceholder)},
+            {"defaultCountryCode", toStd(config.defaultCountryCode)}};
 }
 
-Json EmailGatewayConfig::toJson() const {
-    return {{"enabled", enabled},
-            {"provider", toStd(provider)},
-            {"fromEmail", toStd(fromEmail)},
-            {"fromName", toStd(fromName)},
-            {"smtpHost", toStd(smtpHost)},
-            {"smtpPort", smtpPort},
-            {"smtpUser", toStd(smtpUser)},
+Json emailGatewayConfigToJson(const EmailGatewayConfig& config) {
+    return {{"enabled", config.enabled},
+            {"provider", toStd(config.provider)},
+            {"fromEmail", toStd(config.fromEmail)},
+            {"fromName", toStd(config.fromName)},
+            {"smtpHost", toStd(config.smtpHost)},
+            {"smtpPort", config.smtpPort},
+            {"smtpUser", toStd(config.smtpUser)},
             {"apiKeyRef", "secrets/email_api_key"},
-            {"apiKeyPlaceholder", toStd(apiKeyPlaceholder)},
-            {"useTls", useTls}};
+            {"apiKeyPlaceholder", toStd(config.apiKeyPlaceholder)},
+            {"useTls", config.useTls}};
 }
 
-Json SmsGatewayConfig::toJson() const {
-    return {{"enabled", enabled},
-            {"provider", toStd(provider)},
-            {"apiBaseUrl", toStd(apiBaseUrl)},
-            {"senderId", toStd(senderId)},
+Json smsGatewayConfigToJson(const SmsGatewayConfig& config) {
+    return {{"enabled", config.enabled},
+            {"provider", toStd(config.provider)},
+            {"apiBaseUrl", toStd(config.apiBaseUrl)},
+            {"senderId", toStd(config.senderId)},
             {"apiKeyRef", "secrets/sms_api_key"},
             {"apiSecretRef", "secrets/sms_api_secret"},
-            {"apiKeyPlaceholder", toStd(apiKeyPlaceholder)},
-            {"apiSecretPlaceholder", toStd(apiSecretPlaceholder)},
-            {"defaultCountryCode", toStd(defaultCountryCode)}};
+            {"apiKeyPlaceholder", toStd(config.apiKeyPlaceholder)},
+            {"apiSecretPlaceholder", toStd(config.apiSecretPlaceholder)},
+            {"defaultCountryCode", toStd(config.defaultCountryCode)}};
 }
 
-Json CommunicationRateLimits::toJson() const {
-    return {{"maxPerMinute", maxPerMinute},
-            {"maxPerHour", maxPerHour},
-            {"maxRetries", maxRetries},
-            {"retryBackoffSeconds", retryBackoffSeconds}};
+Json communicationRateLimitsToJson(const CommunicationRateLimits& limits) {
+    return {{"maxPerMinute", limits.maxPerMinute},
+            {"maxPerHour", limits.maxPerHour},
+            {"maxRetries", limits.maxRetries},
+            {"retryBackoffSeconds", limits.retryBackoffSeconds}};
 }
 
 const CommunicationConfig& CommunicationConfig::defaults() {
@@ -56,16 +56,16 @@ const CommunicationConfig& CommunicationConfig::defaults() {
     return config;
 }
 
-Json CommunicationConfig::toJson() const {
+Json communicationConfigToJson(const CommunicationConfig& config) {
     Json json = Json::object();
-    if (schoolId) json["schoolId"] = toStd(*schoolId);
-    json["fcm"] = fcm.toJson();
-    json["whatsapp"] = whatsapp.toJson();
-    json["email"] = email.toJson();
-    json["sms"] = sms.toJson();
-    json["rateLimits"] = rateLimits.toJson();
-    if (updatedAt) json["updatedAt"] = toStd(isoDateTimeText(*updatedAt));
-    if (updatedBy) json["updatedBy"] = toStd(*updatedBy);
+    if (config.schoolId) json["schoolId"] = toStd(*config.schoolId);
+    json["fcm"] = fcmGatewayConfigToJson(config.fcm);
+    json["whatsapp"] = whatsAppGatewayConfigToJson(config.whatsapp);
+    json["email"] = emailGatewayConfigToJson(config.email);
+    json["sms"] = smsGatewayConfigToJson(config.sms);
+    json["rateLimits"] = communicationRateLimitsToJson(config.rateLimits);
+    if (config.updatedAt) json["updatedAt"] = toStd(isoDateTimeText(*config.updatedAt));
+    if (config.updatedBy) json["updatedBy"] = toStd(*config.updatedBy);
     return json;
 }
 

@@ -15,9 +15,10 @@ struct FcmGatewayConfig {
     QString topicPrefix = QStringLiteral("school");
     bool saveTokens = true;
 
-    Json toJson() const;
     bool operator==(const FcmGatewayConfig&) const = default;
 };
+
+Json fcmGatewayConfigToJson(const FcmGatewayConfig& config);
 
 // The WhatsApp Cloud API. The access token itself lives in the secret store named by "accessTokenRef".
 struct WhatsAppGatewayConfig {
@@ -29,9 +30,10 @@ struct WhatsAppGatewayConfig {
     QString accessTokenPlaceholder = QStringLiteral("YOUR_WHATSAPP_ACCESS_TOKEN");
     QString defaultCountryCode = QStringLiteral("91");
 
-    Json toJson() const;
     bool operator==(const WhatsAppGatewayConfig&) const = default;
 };
+
+Json whatsAppGatewayConfigToJson(const WhatsAppGatewayConfig& config);
 
 struct EmailGatewayConfig {
     bool enabled = false;
@@ -44,9 +46,10 @@ struct EmailGatewayConfig {
     QString apiKeyPlaceholder = QStringLiteral("YOUR_EMAIL_API_KEY");
     bool useTls = true;
 
-    Json toJson() const;
     bool operator==(const EmailGatewayConfig&) const = default;
 };
+
+Json emailGatewayConfigToJson(const EmailGatewayConfig& config);
 
 struct SmsGatewayConfig {
     bool enabled = false;
@@ -57,9 +60,10 @@ struct SmsGatewayConfig {
     QString apiSecretPlaceholder = QStringLiteral("YOUR_SMS_API_SECRET");
     QString defaultCountryCode = QStringLiteral("91");
 
-    Json toJson() const;
     bool operator==(const SmsGatewayConfig&) const = default;
 };
+
+Json smsGatewayConfigToJson(const SmsGatewayConfig& config);
 
 struct CommunicationRateLimits {
     qint64 maxPerMinute = 60;
@@ -67,9 +71,10 @@ struct CommunicationRateLimits {
     qint64 maxRetries = 3;
     qint64 retryBackoffSeconds = 30;
 
-    Json toJson() const;
     bool operator==(const CommunicationRateLimits&) const = default;
 };
+
+Json communicationRateLimitsToJson(const CommunicationRateLimits& limits);
 
 // How a school's communication channels are set up. It holds no credential: the placeholders only say
 // whether one has been provisioned in the secret store.
@@ -86,9 +91,10 @@ struct CommunicationConfig {
     // The built-in default every school starts from: every section's defaults, nothing optional set.
     static const CommunicationConfig& defaults();
 
-    // The sections in order; "schoolId", "updatedAt" (ISO-8601 text) and "updatedBy" only when set.
-    Json toJson() const;
     bool operator==(const CommunicationConfig&) const = default;
 };
+
+// The sections in order; "schoolId", "updatedAt" (ISO-8601 text) and "updatedBy" only when set.
+Json communicationConfigToJson(const CommunicationConfig& config);
 
 } // namespace morvik

@@ -4,29 +4,24 @@
 
 #include "app/core/plugins/platform_providers.h"
 #include "app/features/auth/presentation/auth_notifier.h"
+#include "app/core/utils/field_reader.h"
 
 namespace morvik {
 namespace {
-
-// A flag as the notification record reads it: absent or null is false.
-std::optional<bool> flagOf(const DocumentSnapshot& document, const QString& field) {
-    const DocumentValue value = document.get(field);
-    if (value.isNull()) return false;
-    if (value.isBool()) return value.toBool();
-    return std::nullopt;
-}
 
 FailureOr<int> unreadCount(const PlatformResult<QuerySnapshot>& snapshot) {
     if (!snapshot) return failureOf(snapshot.error());
     int unread = 0;
     for (const DocumentSnapshot& document : *snapshot) {
-        const std::optional<bool> read = flagOf(document, QStringLiteral("isRead"));
-        const std::optional<bool> archived = flagOf(document, QStringLiteral("isArchived"));
-        if (!read || !archived) {
+        // Absent or null is false.
+        DocumentFieldReader fields(document.data());
+        const bool read = fields.flag("isRead");
+        const bool archived = fields.flag("isArchived");
+        if (fields.wrongField()) {
             return ServerFailure(QStringLiteral("Unreadable notification %1: isRead and isArchived must be booleans")
                                      .arg(document.id()));
         }
-        if (!*read && !*archived) ++unread;
+        if (!read && !archived) ++unread;
     }
     return unread;
 }

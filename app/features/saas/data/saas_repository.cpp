@@ -4,7 +4,6 @@
 
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/clock.h"
-#include "app/features/saas/domain/strict_document_reader.h"
 
 #include <algorithm>
 
@@ -22,26 +21,25 @@ FailureOr<std::vector<Record>> recordsOf(const PlatformResult<QuerySnapshot>& sn
     if (!snapshot) return failureOf(snapshot.error());
     std::vector<Record> records;
     records.reserve(static_cast<std::size_t>(snapshot->size()));
-    try {
-        for (const auto& document : *snapshot)
-            records.push_back(build(document));
-    } catch (const RecordReadError& error) {
-        return ServerFailure(QString::fromStdString(error.what()));
+    for (const auto& document : *snapshot) {
+        FailureOr<Record> record = build(document);
+        if (!record) return record.failure();
+        records.push_back(std::move(*record));
     }
     return records;
 }
 
-SaasTenant tenantOf(const DocumentSnapshot& document) {
-    return SaasTenant::fromDocument(document.id(), document.data());
+FailureOr<SaasTenant> tenantOf(const DocumentSnapshot& document) {
+    return saasTenantFromDocument(document.id(), document.data());
 }
-SaasBranch branchOf(const DocumentSnapshot& document) {
-    return SaasBranch::fromDocument(document.id(), document.data());
+FailureOr<SaasBranch> branchOf(const DocumentSnapshot& document) {
+    return saasBranchFromDocument(document.id(), document.data());
 }
-SaasDomain domainOf(const DocumentSnapshot& document) {
-    return SaasDomain::fromDocument(document.id(), document.data());
+FailureOr<SaasDomain> domainOf(const DocumentSnapshot& document) {
+    return saasDomainFromDocument(document.id(), document.data());
 }
-SaasUsageEvent usageOf(const DocumentSnapshot& document) {
-    return SaasUsageEvent::fromDocument(document.data());
+FailureOr<SaasUsageEvent> usageOf(const DocumentSnapshot& document) {
+    return saasUsageEventFromDocument(document.data());
 }
 
 template <class Record> void sortBy(std::vector<Record>& records, QString Record::*field) {
@@ -82,11 +80,9 @@ FailureOr<std::optional<SaasTenant>> SaasRepository::getTenant(const QString& te
     auto snapshot = documents_->collection(collections::saasTenants).doc(tenantId).get();
     if (!snapshot) return failureOf(snapshot.error());
     if (!snapshot->exists()) return std::optional<SaasTenant>();
-    try {
-        return std::optional<SaasTenant>(tenantOf(*snapshot));
-    } catch (const RecordReadError& error) {
-        return ServerFailure(QString::fromStdString(error.what()));
-    }
+    auto tenant = tenantOf(*snapshot);
+    if (!tenant) return tenant.failure();
+    return std::optional<SaasTenant>(std::move(*tenant));
 }
 
 FailureOr<Json> SaasRepository::platformAnalytics() const {
@@ -125,7 +121,7 @@ FailureOr<QString> SaasRepository::saveBranch(const SaasBranch& branch) const {
     const auto collection = documents_->collection(collections::saasBranches);
     const bool isNew = branch.id.isEmpty();
     const DocumentReference document = isNew ? collection.doc() : collection.doc(branch.id);
-    DocumentMap data = branch.toDocument();
+    DocumentMap data = saasBranchToDocument(branch);
     if (isNew) data.set("createdAt", FieldValue::serverTimestamp());
     if (auto result = document.set(data, SetOptions::merged()); !result) return failureOf(result.error());
     return document.id();
@@ -151,7 +147,7 @@ FailureOr<QString> SaasRepository::addDomain(const SaasDomain& domain) const {
     const bool isNew = domain.id.isEmpty();
     const DocumentReference document = isNew ? collection.doc() : collection.doc(domain.id);
     const QString token = domain.verificationToken.value_or(newUuid_());
-    DocumentMap data = domain.toDocument();
+    DocumentMap data = saasDomainToDocument(domain);
     data.set("verificationToken", token);
     data.set("verificationRecord",
              domain.verificationRecord.value_or(QStringLiteral("morvik-verify=") + token.left(12)));
@@ -193,24 +189,23 @@ ListenerRegistration SaasRepository::watchBranding(const QString& tenantId,
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<DocumentSnapshot>& snapshot) {
             if (!snapshot) return listener(failureOf(snapshot.error()));
             if (!snapshot->exists()) return listener(std::optional<SaasBranding>());
-            try {
-                listener(std::optional<SaasBranding>(SaasBranding::fromDocument(snapshot->id(), snapshot->data())));
-            } catch (const RecordReadError& error) {
-                listener(ServerFailure(QString::fromStdString(error.what())));
-            }
+            auto branding = saasBrandingFromDocument(snapshot->id(), snapshot->data());
+            if (!branding) return listener(branding.failure());
+            listener(std::optional<SaasBranding>(std::move(*branding)));
         });
 }
 
 FailureOr<void> SaasRepository::saveBranding(const SaasBranding& branding) const {
     if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     const QString id = branding.id.isEmpty() ? branding.tenantId : branding.id;
-    return asFailureOr(
-        documents_->collection(collections::saasBranding).doc(id).set(branding.toDocument(), SetOptions::merged()));
+    return asFailureOr(documents_->collection(collections::saasBranding)
+                           .doc(id)
+                           .set(saasBrandingToDocument(branding), SetOptions::merged()));
 }
 
 FailureOr<void> SaasRepository::recordUsage(const SaasUsageEvent& event) const {
     if (auto allowed = mayWrite(); !allowed) return allowed.failure();
-    auto added = documents_->collection(collections::saasUsageEvents).add(event.toDocument());
+    auto added = documents_->collection(collections::saasUsageEvents).add(saasUsageEventToDocument(event));
     if (!added) return failureOf(added.error());
     return {};
 }

@@ -2,9 +2,9 @@
 
 #include "app/core/session/app_user.h"
 #include "app/core/session/require_permission.h"
+#include "app/core/utils/field_reader.h"
 #include "app/features/saas/data/tenant_lifecycle_shared.h"
 #include "app/features/saas/domain/saas_records.h"
-#include "app/features/saas/domain/strict_document_reader.h"
 #include "app/features/saas/domain/tenant_isolation_verifier.h"
 
 #include "morvik/platform/authentication.h"
@@ -23,8 +23,7 @@ DocumentMap withId(const DocumentSnapshot& document) {
 }
 
 QString textField(const DocumentMap& data, const QString& field) {
-    const DocumentValue* value = data.find(field);
-    return value && value->isText() ? value->toText() : QString();
+    return DocumentFieldReader(data).text(field.toUtf8().constData());
 }
 
 PlatformError noSignInService() {
@@ -145,18 +144,14 @@ FailureOr<TenantSchoolPreview> TenantLifecycleService::schoolAdminPreview(const 
     auto document = dependencies_.documents->collection(collections::saasTenants).doc(tenantId).get();
     if (!document) return failureOf(document.error());
     if (!document->exists()) return ServerFailure(QStringLiteral("Tenant not found"));
-    SaasTenant tenant;
-    try {
-        tenant = SaasTenant::fromDocument(document->id(), document->data());
-    } catch (const RecordReadError& error) {
-        return ServerFailure(QString::fromStdString(error.what()));
-    }
+    auto read = saasTenantFromDocument(document->id(), document->data());
+    if (!read) return read.failure();
+    const SaasTenant& tenant = *read;
     auto branches = documentsWhere(collections::saasBranches, tenant.schoolId, std::nullopt);
     if (!branches) return branches.failure();
     TenantSchoolPreview preview{tenant.displayName, tenant.schoolCode, tenant.schoolId, tenant.id, std::nullopt};
     const auto headquarters = std::find_if(branches->begin(), branches->end(), [](const DocumentMap& branch) {
-        const DocumentValue* flag = branch.find(QStringLiteral("isHeadquarters"));
-        return flag && flag->isBool() && flag->toBool();
+        return DocumentFieldReader(branch).flag("isHeadquarters");
     });
     if (headquarters != branches->end()) {
         preview.branchId = textField(*headquarters, QStringLiteral("id"));

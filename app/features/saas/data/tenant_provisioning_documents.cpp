@@ -147,7 +147,7 @@ DocumentMap platformSubdomain(const TenantProvisioningPlan& plan) {
     domain.cnameTarget = plan.settings.cnameTarget();
     domain.verificationToken = plan.verificationToken;
     domain.verificationRecord = QStringLiteral("morvik-verify=") + plan.verificationSeed.left(12);
-    DocumentMap data = domain.toDocument();
+    DocumentMap data = saasDomainToDocument(domain);
     data.set("createdAt", serverTime());
     return data;
 }
@@ -260,8 +260,9 @@ std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisi
         documents.push_back(
             {collections::saasRoleTemplates, plan.schoolId + QLatin1Char('_') + role.roleId, roleTemplate(plan, role)});
     documents.push_back({collections::communicationConfig, plan.schoolId,
-                         schoolCopyOf(CommunicationConfig::defaults().toJson(), plan)});
-    documents.push_back({collections::aiSettings, plan.schoolId, schoolCopyOf(AiSettings::defaults().toJson(), plan)});
+                         schoolCopyOf(communicationConfigToJson(CommunicationConfig::defaults()), plan)});
+    documents.push_back(
+        {collections::aiSettings, plan.schoolId, schoolCopyOf(aiSettingsToJson(AiSettings::defaults()), plan)});
     documents.push_back({collections::users, plan.adminUid,
                          user(plan, plan.adminEmail, QStringLiteral("schooladmin"), QStringLiteral("School"),
                               QStringLiteral("Admin"))});

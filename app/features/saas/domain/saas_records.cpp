@@ -3,7 +3,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/utils/enum_names.h"
-#include "app/features/saas/domain/strict_document_reader.h"
+#include "app/core/utils/field_reader.h"
 
 namespace morvik {
 
@@ -38,6 +38,35 @@ const EnumNames<UsageMetricType> usageMetricNames{
 // The value whose name equals the stored text exactly, else the first value (the default).
 template <class E> E fromName(const EnumNames<E>& names, const std::optional<QString>& name) {
     return name ? names.valueOr(*name, E{}) : E{};
+}
+
+QString expectedDocumentType(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::text:
+        return DocumentValue::typeName(DocumentValue::Type::text);
+    case FieldKind::boolean:
+        return DocumentValue::typeName(DocumentValue::Type::boolean);
+    case FieldKind::integer:
+        return DocumentValue::typeName(DocumentValue::Type::integer);
+    case FieldKind::number:
+        return QStringLiteral("a number");
+    case FieldKind::time:
+        return DocumentValue::typeName(DocumentValue::Type::timestamp);
+    case FieldKind::list:
+        return DocumentValue::typeName(DocumentValue::Type::list);
+    case FieldKind::map:
+        return DocumentValue::typeName(DocumentValue::Type::map);
+    }
+    return {};
+}
+
+// A record of the platform read strictly: a field of another type fails the whole record.
+template <class Record>
+FailureOr<Record> readRecord(const DocumentFieldReader& read, const QString& where, Record record) {
+    return read.result(std::move(record), [&](const WrongField& wrong) {
+        return ServerFailure(QStringLiteral("%1: field \"%2\" holds %3 where %4 is expected")
+                                 .arg(where, wrong.key, wrong.found, expectedDocumentType(wrong.expected)));
+    });
 }
 
 DocumentValue serverTime() {
@@ -99,8 +128,8 @@ QString usageMetricText(UsageMetricType metric) {
     return QStringLiteral("UsageMetricType.") + usageMetricName(metric);
 }
 
-SaasTenant SaasTenant::fromDocument(const QString& id, const DocumentMap& data) {
-    const StrictDocumentReader read(data, QStringLiteral("saas_tenants/") + id);
+FailureOr<SaasTenant> saasTenantFromDocument(const QString& id, const DocumentMap& data) {
+    DocumentFieldReader read(data, FieldReadMode::strict);
     SaasTenant tenant;
     tenant.id = id;
     tenant.schoolId = read.text("schoolId", id);
@@ -111,15 +140,15 @@ SaasTenant SaasTenant::fromDocument(const QString& id, const DocumentMap& data) 
     tenant.timezone = read.text("timezone", tenant.timezone);
     tenant.storageUsedMb = read.number("storageUsedMb");
     for (const char* field : {"slug", "primaryEmail", "primaryPhone", "locale", "currency", "notes", "createdBy"})
-        read.expectText(field);
+        read.expect(field, FieldKind::text);
     for (const char* field : {"createdAt", "updatedAt", "suspendedAt", "deletedAt"})
-        read.expectTimestamp(field);
-    read.expectMap("usageSnapshot");
-    return tenant;
+        read.expect(field, FieldKind::time);
+    read.expect("usageSnapshot", FieldKind::map);
+    return readRecord(read, QStringLiteral("saas_tenants/") + id, std::move(tenant));
 }
 
-SaasBranch SaasBranch::fromDocument(const QString& id, const DocumentMap& data) {
-    const StrictDocumentReader read(data, QStringLiteral("saas_branches/") + id);
+FailureOr<SaasBranch> saasBranchFromDocument(const QString& id, const DocumentMap& data) {
+    DocumentFieldReader read(data, FieldReadMode::strict);
     SaasBranch branch;
     branch.id = id;
     branch.tenantId = read.text("tenantId");
@@ -132,70 +161,71 @@ SaasBranch SaasBranch::fromDocument(const QString& id, const DocumentMap& data) 
     branch.phone = read.optionalText("phone");
     branch.email = read.optionalText("email");
     branch.principalName = read.optionalText("principalName");
-    branch.active = read.boolean("active", true);
-    branch.isHeadquarters = read.boolean("isHeadquarters", false);
+    branch.active = read.flag("active", true);
+    branch.isHeadquarters = read.flag("isHeadquarters", false);
     branch.academicSession = read.optionalText("academicSession");
     branch.studentCount = read.integer("studentCount");
     branch.teacherCount = read.integer("teacherCount");
-    read.expectTimestamp("createdAt");
-    read.expectTimestamp("updatedAt");
-    return branch;
+    read.expect("createdAt", FieldKind::time);
+    read.expect("updatedAt", FieldKind::time);
+    return readRecord(read, QStringLiteral("saas_branches/") + id, std::move(branch));
 }
 
-DocumentMap SaasBranch::toDocument() const {
-    DocumentMap map{{"tenantId", tenantId}, {"schoolId", schoolId}, {"code", code}, {"name", name}};
-    putOptional(map, "address", address);
-    putOptional(map, "city", city);
-    putOptional(map, "state", state);
-    putOptional(map, "phone", phone);
-    putOptional(map, "email", email);
-    putOptional(map, "principalName", principalName);
-    map.set("active", active);
-    map.set("isHeadquarters", isHeadquarters);
-    putOptional(map, "academicSession", academicSession);
-    map.set("studentCount", studentCount);
-    map.set("teacherCount", teacherCount);
+DocumentMap saasBranchToDocument(const SaasBranch& branch) {
+    DocumentMap map{
+        {"tenantId", branch.tenantId}, {"schoolId", branch.schoolId}, {"code", branch.code}, {"name", branch.name}};
+    putOptional(map, "address", branch.address);
+    putOptional(map, "city", branch.city);
+    putOptional(map, "state", branch.state);
+    putOptional(map, "phone", branch.phone);
+    putOptional(map, "email", branch.email);
+    putOptional(map, "principalName", branch.principalName);
+    map.set("active", branch.active);
+    map.set("isHeadquarters", branch.isHeadquarters);
+    putOptional(map, "academicSession", branch.academicSession);
+    map.set("studentCount", branch.studentCount);
+    map.set("teacherCount", branch.teacherCount);
     map.set("updatedAt", serverTime());
     return map;
 }
 
-SaasDomain SaasDomain::fromDocument(const QString& id, const DocumentMap& data) {
-    const StrictDocumentReader read(data, QStringLiteral("saas_domains/") + id);
+FailureOr<SaasDomain> saasDomainFromDocument(const QString& id, const DocumentMap& data) {
+    DocumentFieldReader read(data, FieldReadMode::strict);
     SaasDomain domain;
     domain.id = id;
     domain.tenantId = read.text("tenantId");
     domain.schoolId = read.text("schoolId");
     domain.hostname = read.text("hostname");
     domain.status = domainStatusFromName(read.optionalText("status"));
-    domain.isSubdomain = read.boolean("isSubdomain", true);
+    domain.isSubdomain = read.flag("isSubdomain", true);
     domain.subdomainSlug = read.optionalText("subdomainSlug");
     domain.cnameTarget = read.text("cnameTarget", domain.cnameTarget);
     domain.verificationToken = read.optionalText("verificationToken");
     domain.verificationRecord = read.optionalText("verificationRecord");
-    domain.verifiedAt = read.timestamp("verifiedAt");
+    domain.verifiedAt = read.optionalTime("verifiedAt");
     domain.sslStatus = read.text("sslStatus", domain.sslStatus);
     domain.sslProvider = read.text("sslProvider", domain.sslProvider);
-    domain.sslExpiresAt = read.timestamp("sslExpiresAt");
+    domain.sslExpiresAt = read.optionalTime("sslExpiresAt");
     domain.notes = read.optionalText("notes");
-    read.expectTimestamp("createdAt");
-    return domain;
+    read.expect("createdAt", FieldKind::time);
+    return readRecord(read, QStringLiteral("saas_domains/") + id, std::move(domain));
 }
 
-DocumentMap SaasDomain::toDocument() const {
-    DocumentMap map{{"tenantId", tenantId},
-                    {"schoolId", schoolId},
-                    {"hostname", hostname},
-                    {"status", domainStatusName(status)},
-                    {"isSubdomain", isSubdomain}};
-    putOptional(map, "subdomainSlug", subdomainSlug);
-    map.set("cnameTarget", cnameTarget);
-    putOptional(map, "verificationToken", verificationToken);
-    putOptional(map, "verificationRecord", verificationRecord);
-    putOptional(map, "verifiedAt", verifiedAt);
-    map.set("sslStatus", sslStatus);
-    map.set("sslProvider", sslProvider);
-    putOptional(map, "sslExpiresAt", sslExpiresAt);
-    putOptional(map, "notes", notes);
+DocumentMap saasDomainToDocument(const SaasDomain& domain) {
+    DocumentMap map{{"tenantId", domain.tenantId},
+                    {"schoolId", domain.schoolId},
+                    {"hostname", domain.hostname},
+                    {"status", domainStatusName(domain.status)},
+                    {"isSubdomain", domain.isSubdomain}};
+    putOptional(map, "subdomainSlug", domain.subdomainSlug);
+    map.set("cnameTarget", domain.cnameTarget);
+    putOptional(map, "verificationToken", domain.verificationToken);
+    putOptional(map, "verificationRecord", domain.verificationRecord);
+    putOptional(map, "verifiedAt", domain.verifiedAt);
+    map.set("sslStatus", domain.sslStatus);
+    map.set("sslProvider", domain.sslProvider);
+    putOptional(map, "sslExpiresAt", domain.sslExpiresAt);
+    putOptional(map, "notes", domain.notes);
     map.set("updatedAt", serverTime());
     return map;
 }
@@ -234,8 +264,8 @@ const BrandingText brandingTexts[]{{"emailFromName", &SaasBranding::emailFromNam
 
 } // namespace
 
-SaasBranding SaasBranding::fromDocument(const QString& id, const DocumentMap& data) {
-    const StrictDocumentReader read(data, QStringLiteral("saas_branding/") + id);
+FailureOr<SaasBranding> saasBrandingFromDocument(const QString& id, const DocumentMap& data) {
+    DocumentFieldReader read(data, FieldReadMode::strict);
     SaasBranding branding;
     branding.id = id;
     branding.tenantId = read.text("tenantId");
@@ -247,24 +277,24 @@ SaasBranding SaasBranding::fromDocument(const QString& id, const DocumentMap& da
     branding.themeMode = read.text("themeMode", branding.themeMode);
     for (const auto& [key, member] : brandingTexts)
         branding.*member = read.optionalText(key);
-    return branding;
+    return readRecord(read, QStringLiteral("saas_branding/") + id, std::move(branding));
 }
 
-DocumentMap SaasBranding::toDocument() const {
-    DocumentMap map{{"tenantId", tenantId}, {"schoolId", schoolId}};
+DocumentMap saasBrandingToDocument(const SaasBranding& branding) {
+    DocumentMap map{{"tenantId", branding.tenantId}, {"schoolId", branding.schoolId}};
     for (const auto& [key, member] : brandingUrls)
-        putOptional(map, key, this->*member);
-    map.set("primaryColor", primaryColor);
-    map.set("accentColor", accentColor);
-    map.set("themeMode", themeMode);
+        putOptional(map, key, branding.*member);
+    map.set("primaryColor", branding.primaryColor);
+    map.set("accentColor", branding.accentColor);
+    map.set("themeMode", branding.themeMode);
     for (const auto& [key, member] : brandingTexts)
-        putOptional(map, key, this->*member);
+        putOptional(map, key, branding.*member);
     map.set("updatedAt", serverTime());
     return map;
 }
 
-SaasUsageEvent SaasUsageEvent::fromDocument(const DocumentMap& data) {
-    const StrictDocumentReader read(data, collections::saasUsageEvents);
+FailureOr<SaasUsageEvent> saasUsageEventFromDocument(const DocumentMap& data) {
+    DocumentFieldReader read(data, FieldReadMode::strict);
     SaasUsageEvent event;
     event.tenantId = read.text("tenantId");
     event.schoolId = read.text("schoolId");
@@ -274,17 +304,19 @@ SaasUsageEvent SaasUsageEvent::fromDocument(const DocumentMap& data) {
     event.userId = read.optionalText("userId");
     event.period = read.text("period", event.period);
     event.metadata = read.map("metadata");
-    read.expectTimestamp("recordedAt");
-    return event;
+    read.expect("recordedAt", FieldKind::time);
+    return readRecord(read, collections::saasUsageEvents, std::move(event));
 }
 
-DocumentMap SaasUsageEvent::toDocument() const {
-    DocumentMap map{
-        {"tenantId", tenantId}, {"schoolId", schoolId}, {"metric", usageMetricName(metric)}, {"value", value}};
-    putOptional(map, "branchId", branchId);
-    putOptional(map, "userId", userId);
-    map.set("period", period);
-    map.set("metadata", metadata);
+DocumentMap saasUsageEventToDocument(const SaasUsageEvent& event) {
+    DocumentMap map{{"tenantId", event.tenantId},
+                    {"schoolId", event.schoolId},
+                    {"metric", usageMetricName(event.metric)},
+                    {"value", event.value}};
+    putOptional(map, "branchId", event.branchId);
+    putOptional(map, "userId", event.userId);
+    map.set("period", event.period);
+    map.set("metadata", event.metadata);
     map.set("recordedAt", serverTime());
     return map;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/errors/failure_or.h"
 #include "morvik/platform/document_value.h"
 
 #include <QtCore/QDateTime>
@@ -47,8 +48,8 @@ UsageMetricType usageMetricFromName(const std::optional<QString>& name);
 QString usageMetricText(UsageMetricType metric);
 
 // A school as the platform sees it (`saas_tenants`, document id = tenant id). Read only: provisioning and
-// the lifecycle operations write these documents. Every fromDocument raises RecordReadError for a field
-// of the wrong type.
+// the lifecycle operations write these documents. Every record is read strictly: a field of the wrong
+// type fails the whole record.
 struct SaasTenant {
     QString id{};
     QString schoolId{};
@@ -60,7 +61,6 @@ struct SaasTenant {
     double storageUsedMb = 0;
 
     bool operator==(const SaasTenant&) const = default;
-    static SaasTenant fromDocument(const QString& id, const DocumentMap& data);
 };
 
 struct SaasBranch {
@@ -82,8 +82,6 @@ struct SaasBranch {
     qint64 teacherCount = 0;
 
     bool operator==(const SaasBranch&) const = default;
-    static SaasBranch fromDocument(const QString& id, const DocumentMap& data);
-    DocumentMap toDocument() const;
 };
 
 struct SaasDomain {
@@ -104,8 +102,6 @@ struct SaasDomain {
     std::optional<QString> notes{};
 
     bool operator==(const SaasDomain&) const = default;
-    static SaasDomain fromDocument(const QString& id, const DocumentMap& data);
-    DocumentMap toDocument() const;
     // "<slug in lower case, each character but a-z, 0-9 and - as ->.<platform domain>".
     static QString platformSubdomain(const QString& slug);
 };
@@ -132,8 +128,6 @@ struct SaasBranding {
     std::optional<QString> customCss{};
 
     bool operator==(const SaasBranding&) const = default;
-    static SaasBranding fromDocument(const QString& id, const DocumentMap& data);
-    DocumentMap toDocument() const;
 };
 
 // One usage figure of a school; the record keeps no document id.
@@ -148,8 +142,17 @@ struct SaasUsageEvent {
     DocumentMap metadata{};
 
     bool operator==(const SaasUsageEvent&) const = default;
-    static SaasUsageEvent fromDocument(const DocumentMap& data);
-    DocumentMap toDocument() const;
 };
+
+FailureOr<SaasTenant> saasTenantFromDocument(const QString& id, const DocumentMap& data);
+FailureOr<SaasBranch> saasBranchFromDocument(const QString& id, const DocumentMap& data);
+DocumentMap saasBranchToDocument(const SaasBranch& branch);
+FailureOr<SaasDomain> saasDomainFromDocument(const QString& id, const DocumentMap& data);
+DocumentMap saasDomainToDocument(const SaasDomain& domain);
+FailureOr<SaasBranding> saasBrandingFromDocument(const QString& id, const DocumentMap& data);
+DocumentMap saasBrandingToDocument(const SaasBranding& branding);
+// The usage record keeps no document id.
+FailureOr<SaasUsageEvent> saasUsageEventFromDocument(const DocumentMap& data);
+DocumentMap saasUsageEventToDocument(const SaasUsageEvent& event);
 
 } // namespace morvik

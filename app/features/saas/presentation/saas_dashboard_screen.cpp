@@ -125,7 +125,7 @@ void SaasDashboardScreen::renderFigures(const AsyncValue<Json>& value) {
                 new ErpAsyncError(failure, [&container] { container.invalidate(saasPlatformAnalyticsProvider); }));
         },
         [this, &container](const Json& json) {
-            const PlatformFigures figures = PlatformFigures::fromJson(json);
+            const PlatformFigures figures = platformFiguresFromJson(json);
             auto* grid = new ResponsiveTileGrid(platformFigureColumns, tileHeight, tileSpacing);
             grid->addTile(new EnterpriseKpiCard({.title = QStringLiteral("Tenants (Schools)"),
                                                  .value = QString::number(figures.activeTenants),

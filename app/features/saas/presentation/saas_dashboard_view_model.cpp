@@ -1,29 +1,21 @@
 #include "app/features/saas/presentation/saas_dashboard_view_model.h"
 
+#include "app/core/utils/field_reader.h"
+
 #include <cmath>
 
 namespace morvik {
 
-namespace {
-
-double numberAt(const Json& figures, const char* key) {
-    const auto found = figures.find(key);
-    return found != figures.end() && found->is_number() ? found->get<double>() : 0.0;
-}
-
-qint64 countAt(const Json& figures, const char* key) {
-    return static_cast<qint64>(std::llround(numberAt(figures, key)));
-}
-
-} // namespace
-
-PlatformFigures PlatformFigures::fromJson(const Json& figures) {
-    return {.totalTenants = countAt(figures, "totalTenants"),
-            .activeTenants = countAt(figures, "activeTenants"),
-            .suspendedTenants = countAt(figures, "suspendedTenants"),
-            .deletedTenants = countAt(figures, "deletedTenants"),
-            .totalBranches = countAt(figures, "totalBranches"),
-            .storageUsedMb = numberAt(figures, "storageUsedMb")};
+PlatformFigures platformFiguresFromJson(const Json& figures) {
+    JsonFieldReader read(figures);
+    // A count given as a real is rounded to the nearest whole one.
+    const auto count = [&read](const char* key) { return static_cast<qint64>(std::llround(read.number(key))); };
+    return {.totalTenants = count("totalTenants"),
+            .activeTenants = count("activeTenants"),
+            .suspendedTenants = count("suspendedTenants"),
+            .deletedTenants = count("deletedTenants"),
+            .totalBranches = count("totalBranches"),
+            .storageUsedMb = read.number("storageUsedMb")};
 }
 
 QString PlatformFigures::tenantsSubtitle() const {

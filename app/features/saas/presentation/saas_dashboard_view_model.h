@@ -15,8 +15,6 @@ struct PlatformFigures {
     qint64 totalBranches = 0;
     double storageUsedMb = 0;
 
-    static PlatformFigures fromJson(const Json& figures);
-
     // No school but deleted ones: the console invites the first tenant.
     bool hasNoLiveTenants() const { return totalTenants - deletedTenants == 0; }
     // "<total> total · <suspended> suspended".
@@ -24,6 +22,9 @@ struct PlatformFigures {
 
     bool operator==(const PlatformFigures&) const = default;
 };
+
+// Missing or non-numeric figures count as 0.
+PlatformFigures platformFiguresFromJson(const Json& figures);
 
 // The columns of the figure grid at an available width: 4 from 1100, 2 from 700, else 1.
 int platformFigureColumns(double width);

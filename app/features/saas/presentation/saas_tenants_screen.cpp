@@ -14,6 +14,7 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/utils/field_reader.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -150,8 +151,7 @@ void SaasTenantsScreen::startDemoProvisioning() {
                     return;
                 }
                 const Json& report = **outcome.isolation;
-                const auto flag = report.find("passed");
-                passed = flag != report.end() && flag->is_boolean() && flag->get<bool>();
+                passed = JsonFieldReader(report).flag("passed");
             }
             auto* dialog = new SelectableTextDialog(QStringLiteral("Demo schools provisioned"),
                                                     demoSchoolsText(*outcome.results, passed), demoDialogWidth, this);

@@ -60,7 +60,7 @@ void SaasUsageScreen::renderFigures(const AsyncValue<Json>& value) {
     value.when([this] { figuresSlot_->setContent(thinProgressBar()); },
                [this](const Failure& failure) { figuresSlot_->setContent(centredMessage(failureText(failure))); },
                [this](const Json& json) {
-                   const PlatformFigures figures = PlatformFigures::fromJson(json);
+                   const PlatformFigures figures = platformFiguresFromJson(json);
                    auto* chips = new QWidget;
                    chips->setObjectName(QStringLiteral("figureChips"));
                    auto* row = new QHBoxLayout(chips);

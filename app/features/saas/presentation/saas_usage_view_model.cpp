@@ -1,6 +1,7 @@
 #include "app/features/saas/presentation/saas_usage_view_model.h"
 
 #include "app/core/utils/number_text.h"
+#include "app/core/utils/field_reader.h"
 
 #include <cmath>
 
@@ -52,16 +53,14 @@ QString usageEventSubtitle(const SaasUsageEvent& event) {
 }
 
 QString usageSummaryHeading(const Json& summary) {
-    const auto count = summary.find("eventCount");
-    const qint64 events = count != summary.end() && count->is_number() ? count->get<qint64>() : 0;
+    const qint64 events = JsonFieldReader(summary).integer("eventCount", 0, RealNumbers::cutToWhole);
     return QStringLiteral("School summary (%1 events)").arg(events);
 }
 
 std::vector<std::pair<QString, QString>> usageSummaryRows(const Json& summary) {
     std::vector<std::pair<QString, QString>> rows;
-    const auto totals = summary.find("totals");
-    if (totals == summary.end() || !totals->is_object()) return rows;
-    for (const auto& [metric, total] : totals->items()) {
+    const Json totals = JsonFieldReader(summary).map("totals");
+    for (const auto& [metric, total] : totals.items()) {
         if (total.is_number()) rows.emplace_back(fromStd(metric), numberText(total.get<double>()));
     }
     return rows;

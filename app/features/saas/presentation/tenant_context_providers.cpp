@@ -2,6 +2,7 @@
 
 #include "morvik/platform/collection_names.h"
 
+#include "app/core/utils/field_reader.h"
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/local_auth_session_store.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -13,25 +14,6 @@
 #include <stdexcept>
 
 namespace morvik {
-
-namespace {
-
-// A profile field that must be text when present; another type fails the read of the whole document.
-std::optional<QString> optionalText(const DocumentMap& data, const QString& field) {
-    const DocumentValue* value = data.find(field);
-    if (!value || value->isNull()) return std::nullopt;
-    if (!value->isText()) throw std::runtime_error("users." + field.toStdString() + " is not text");
-    return value->toText();
-}
-
-std::optional<bool> optionalBool(const DocumentMap& data, const QString& field) {
-    const DocumentValue* value = data.find(field);
-    if (!value || value->isNull()) return std::nullopt;
-    if (!value->isBool()) throw std::runtime_error("users." + field.toStdString() + " is not a boolean");
-    return value->toBool();
-}
-
-} // namespace
 
 TenantAuthView currentTenantAuthView(Ref& ref) {
     const AuthState state = ref.watch(authProvider);
@@ -138,17 +120,21 @@ std::optional<TenantSession> TenantContextNotifier::fromUserDocument(const AppUs
         auto snapshot = database->collection(collections::users).doc(user.uid).get();
         if (!snapshot) return std::nullopt;
         const DocumentMap data = snapshot->exists() ? snapshot->data() : DocumentMap();
+        // A profile field of another type than the session's fails the read of the whole document.
+        DocumentFieldReader read(data, FieldReadMode::strict);
         TenantSession next;
-        next.schoolId = optionalText(data, QStringLiteral("schoolId"));
+        next.schoolId = read.optionalText("schoolId");
         if (!next.schoolId) next.schoolId = user.schoolId;
-        next.tenantId = optionalText(data, QStringLiteral("tenantId"));
-        next.schoolCode = optionalText(data, QStringLiteral("schoolCode"));
-        next.branchId = optionalText(data, QStringLiteral("branchId"));
+        next.tenantId = read.optionalText("tenantId");
+        next.schoolCode = read.optionalText("schoolCode");
+        next.branchId = read.optionalText("branchId");
         if (!next.branchId) next.branchId = carried_.branchId;
-        next.displayName = optionalText(data, QStringLiteral("displayName"));
-        next.mustChangePassword = optionalBool(data, QStringLiteral("mustChangePassword")).value_or(false);
+        next.displayName = read.optionalText("displayName");
+        next.mustChangePassword = read.flag("mustChangePassword", false);
         next.isPreview = carried_.isPreview;
-        return next;
+        auto session = read.result(std::move(next));
+        if (!session) return std::nullopt;
+        return std::move(*session);
     } catch (const std::exception&) {
         return std::nullopt;
     }

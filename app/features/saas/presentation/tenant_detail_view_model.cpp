@@ -3,6 +3,7 @@
 #include "app/core/utils/number_text.h"
 #include "app/features/saas/data/saas_repository.h"
 #include "app/features/saas/data/tenant_lifecycle_service.h"
+#include "app/core/utils/field_reader.h"
 
 namespace morvik {
 
@@ -60,8 +61,7 @@ QString tenantBranchSubtitle(const DocumentMap& branch) {
 }
 
 bool isHeadquartersBranch(const DocumentMap& branch) {
-    const DocumentValue* flag = branch.find(QStringLiteral("isHeadquarters"));
-    return flag && flag->isBool() && flag->toBool();
+    return DocumentFieldReader(branch).flag("isHeadquarters");
 }
 
 std::optional<QString> previewBranchId(const std::vector<DocumentMap>& branches) {

@@ -1,5 +1,7 @@
 #include "app/features/search/data/global_search_service.h"
 
+#include "app/core/utils/field_reader.h"
+
 #include "morvik/platform/collection_names.h"
 
 namespace morvik {
@@ -11,21 +13,17 @@ const QString firstNameField = QStringLiteral("firstName");
 // the query and the query followed by it.
 constexpr QChar prefixEnd = u'\uF8FF';
 
-// A text field of the document; absent or of another type, empty.
-QString textField(const DocumentSnapshot& document, const QString& field) {
-    const DocumentValue value = document.get(field);
-    return value.isText() ? value.toText() : QString();
-}
-
 std::vector<StudentSearchHit> hitsOf(const QuerySnapshot& snapshot) {
     std::vector<StudentSearchHit> hits;
     hits.reserve(static_cast<std::size_t>(snapshot.size()));
     for (const DocumentSnapshot& document : snapshot) {
+        // A field that is absent or of another type reads as empty.
+        DocumentFieldReader read(document.data());
         hits.push_back({.id = document.id(),
-                        .firstName = textField(document, firstNameField),
-                        .lastName = textField(document, QStringLiteral("lastName")),
-                        .classId = textField(document, QStringLiteral("classId")),
-                        .sectionId = textField(document, QStringLiteral("sectionId"))});
+                        .firstName = read.text("firstName"),
+                        .lastName = read.text("lastName"),
+                        .classId = read.text("classId"),
+                        .sectionId = read.text("sectionId")});
     }
     return hits;
 }

@@ -37,7 +37,7 @@ TEST_F(ActivityCenterTest, KeepsFiveHundredAndStoresTheNewestHundred) {
     ASSERT_EQ(items.size(), 100u);
     EXPECT_EQ(items.front()["summary"], "Open /dashboard/600");
     EXPECT_EQ(items.back()["summary"], "Open /dashboard/501");
-    EXPECT_EQ(items.front(), activity.feed().front().toMap());
+    EXPECT_EQ(items.front(), desktopActivityEventToJson(activity.feed().front()));
 }
 
 TEST_F(ActivityCenterTest, RecordsEventsWithEmptyDefaultsAndPublishesThem) {

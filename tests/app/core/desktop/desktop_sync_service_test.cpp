@@ -104,7 +104,7 @@ TEST_F(DesktopSyncServiceTest, StatusMapGivesTheSynchronisersStatusInItsOrder) {
                          {"phase", "upload"},
                          {"lastSyncAt", "2024-06-01T08:59:30.000"},
                          {"lastError", "cloud unavailable"},
-                         {"syncStats", fake.statistics.toMap()}}))
+                         {"syncStats", syncStatisticsToJson(fake.statistics)}}))
         << map.dump();
     EXPECT_EQ(map["syncStats"]["totalSyncRuns"], 7);
 }

@@ -102,12 +102,12 @@ public:
     // How often the preferences file was rewritten, and whether the next rewrites fail.
     int rewrites = 0;
     bool rewritesFail = false;
-    JsonFilePreferencesStore store{folder.filePath("preferences.json"),
-                                   [this](const QString& path, const QByteArray& bytes) -> FailureOr<void> {
-                                       ++rewrites;
-                                       if (rewritesFail) return GenericFailure("disk full");
-                                       return asFailureOr(writeFileAtomically(path, bytes), Failure::Kind::server, ErrorText::detail);
-                                   }};
+    JsonFilePreferencesStore store{
+        folder.filePath("preferences.json"), [this](const QString& path, const QByteArray& bytes) -> FailureOr<void> {
+            ++rewrites;
+            if (rewritesFail) return GenericFailure("disk full");
+            return asFailureOr(writeFileAtomically(path, bytes), Failure::Kind::server, ErrorText::detail);
+        }};
     std::vector<int> exits;
     ConsoleCapture console;
 };
@@ -598,7 +598,7 @@ TEST(DesktopWindowState, MapHasEveryKeyWithNullForAbsentValues) {
     state.height = 800;
     state.x = 12.5;
     state.snapEdge = QStringLiteral("right");
-    EXPECT_EQ(state.withFullscreen(true).withMaximized(true).toMap(),
+    EXPECT_EQ(desktopWindowStateToJson(state.withFullscreen(true).withMaximized(true)),
               Json::parse(R"({"width":1300.0,"height":800.0,"x":12.5,"y":null,"maximized":true,"fullscreen":true,
                  "title":"Morvik School ERP","devicePixelRatio":1.0,"monitorIndex":0,"snapEdge":"right"})"));
 }

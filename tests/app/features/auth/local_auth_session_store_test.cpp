@@ -155,7 +155,7 @@ TEST_F(LocalAuthSessionStoreTest, ClearKeepsTheRememberMeChoiceAndClearAllStores
 
 TEST_F(LocalAuthSessionStoreTest, ReadsSealedRecordsAsStrictlyAsTheirFields) {
     const SessionSeal seal(folder.filePath(QLatin1String(LocalAuthSessionStore::keyFileName)));
-    const Json valid = record().toJson();
+    const Json valid = localAuthSessionToJson(record());
     const auto sealedWith = [&](const char* key, const Json* value) -> QString {
         Json json = valid;
         if (value)
@@ -212,15 +212,15 @@ TEST(LocalAuthSessionTest, KeepsTheForcedPasswordChangeOnlyWhenItIsKnown) {
     LocalAuthSession session = LocalAuthSession::fromAppUser(teacher(), {}, {}, false, sessionStart());
     for (const std::optional<bool> flag : {std::optional<bool>(true), std::optional<bool>(false)}) {
         session.mustChangePassword = flag;
-        EXPECT_EQ(LocalAuthSession::fromJson(session.toJson())->mustChangePassword, flag);
+        EXPECT_EQ(localAuthSessionFromJson(localAuthSessionToJson(session))->mustChangePassword, flag);
     }
     // An older record without the flag reads as not known, and is written back without it.
     session.mustChangePassword.reset();
-    EXPECT_FALSE(session.toJson().contains("mustChangePassword"));
-    Json older = session.toJson();
-    EXPECT_EQ(LocalAuthSession::fromJson(older)->mustChangePassword, std::nullopt);
+    EXPECT_FALSE(localAuthSessionToJson(session).contains("mustChangePassword"));
+    Json older = localAuthSessionToJson(session);
+    EXPECT_EQ(localAuthSessionFromJson(older)->mustChangePassword, std::nullopt);
     older["mustChangePassword"] = nullptr;
-    EXPECT_EQ(LocalAuthSession::fromJson(older)->mustChangePassword, std::nullopt);
+    EXPECT_EQ(localAuthSessionFromJson(older)->mustChangePassword, std::nullopt);
 }
 
 TEST(LocalAuthSessionTest, SplitsTheDisplayNameWhenTheNamesAreEmpty) {

@@ -23,7 +23,8 @@ protected:
     SaasRepositoryTest()
         : database_(std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>())),
           clock_(std::make_shared<ManualClock>(QDateTime(QDate(2026, 4, 1), QTime(9, 0)))),
-          repository_(database_, clock_, [] { return fixedUuid; }, [this] { return user_; }) {}
+          repository_(
+              database_, clock_, [] { return fixedUuid; }, [this] { return user_; }) {}
 
     void put(const QString& collection, const QString& id, const DocumentMap& data) {
         ASSERT_TRUE(database_->collection(collection).doc(id).set(data));
@@ -75,12 +76,15 @@ TEST_F(SaasRepositoryTest, AFieldOfTheWrongTypeFailsTheWholeRead) {
     auto branches = latest<std::vector<SaasBranch>>([&](auto listener) { return repository_.watchBranches(listener); });
     ASSERT_FALSE(branches);
     EXPECT_EQ(branches.failure().kind, Failure::Kind::server);
-    EXPECT_TRUE(branches.failure().message.contains("studentCount")) << branches.failure().message.toStdString();
+    EXPECT_EQ(branches.failure().message,
+              "saas_branches/b2: field \"studentCount\" holds real where integer is expected");
 
     put("saas_tenants", "t1", {{"slug", 7}});
     EXPECT_FALSE(repository_.getTenant("t1")) << "unkept fields are still type-checked";
     put("saas_tenants", "t2", {{"createdAt", "yesterday"}});
     EXPECT_FALSE(repository_.getTenant("t2"));
+    EXPECT_EQ(repository_.getTenant("t2").failure().message,
+              "saas_tenants/t2: field \"createdAt\" holds text where timestamp is expected");
     EXPECT_FALSE(repository_.platformAnalytics());
 }
 
@@ -95,7 +99,7 @@ TEST_F(SaasRepositoryTest, BranchesSaveNewOrByIdAndUpdatesNeedAnExistingDocument
     EXPECT_EQ(created.get("city"), DocumentValue("Pune"));
 
     ASSERT_TRUE(repository_.setBranchActive(*id, false));
-    EXPECT_EQ(SaasBranch::fromDocument(*id, stored("saas_branches", *id).data()).active, false);
+    EXPECT_EQ(saasBranchFromDocument(*id, stored("saas_branches", *id).data())->active, false);
 
     const auto missing = repository_.setBranchActive("nope", true);
     ASSERT_FALSE(missing);
@@ -167,13 +171,13 @@ TEST_F(SaasRepositoryTest, NewDomainGetsATokenAndAVerificationRecordAndWalksThro
 
     ASSERT_TRUE(repository_.markDomainVerifying(*id));
     ASSERT_TRUE(repository_.markDomainVerified(*id));
-    auto verified = SaasDomain::fromDocument(*id, stored("saas_domains", *id).data());
+    auto verified = saasDomainFromDocument(*id, stored("saas_domains", *id).data()).value();
     EXPECT_EQ(verified.status, DomainStatus::verified);
     EXPECT_TRUE(verified.verifiedAt.has_value());
     EXPECT_EQ(verified.sslStatus, "provisioning_placeholder");
 
     ASSERT_TRUE(repository_.activateDomainSslPlaceholder(*id));
-    auto active = SaasDomain::fromDocument(*id, stored("saas_domains", *id).data());
+    auto active = saasDomainFromDocument(*id, stored("saas_domains", *id).data()).value();
     EXPECT_EQ(active.status, DomainStatus::active);
     EXPECT_EQ(active.sslStatus, "active_placeholder");
     EXPECT_EQ(active.sslExpiresAt, clock_->now().addDays(90));

@@ -107,7 +107,8 @@ TEST_F(TenantLifecycleServiceTest, WritesTheWholeSchoolWithNormalisedCodeAndDepl
 
     const auto domains = *documents->collection(collections::saasDomains).get();
     ASSERT_EQ(domains.size(), 1);
-    const SaasDomain domain = SaasDomain::fromDocument(domains.documents()[0].id(), domains.documents()[0].data());
+    const SaasDomain domain =
+        saasDomainFromDocument(domains.documents()[0].id(), domains.documents()[0].data()).value();
     EXPECT_EQ(domain.hostname, "gps-01.schools.example.org");
     EXPECT_EQ(domain.cnameTarget, "tenants.schools.example.org");
     EXPECT_EQ(domain.status, DomainStatus::pending) << "never verified without a check";

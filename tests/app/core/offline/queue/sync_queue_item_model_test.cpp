@@ -22,7 +22,7 @@ TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderAndReadsBack) {
     item.idempotencyKey = "k";
     item.failureKind = SyncFailureKind::network;
 
-    const Json map = item.toMap();
+    const Json map = syncQueueItemModelToJson(item);
     std::vector<std::string> keys;
     for (const auto& [key, value] : map.items())
         keys.push_back(key);
@@ -35,7 +35,7 @@ TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderAndReadsBack) {
     EXPECT_EQ(map["status"], "pending");
     EXPECT_EQ(map["failureKind"], "network");
     EXPECT_TRUE(map["completedAt"].is_null());
-    EXPECT_EQ(SyncQueueItemModel::fromMap(map, queuedAt).value(), item);
+    EXPECT_EQ(syncQueueItemModelFromJson(map, queuedAt).value(), item);
 }
 
 TEST(SyncQueueItemModel, ReadingFillsDefaultsForWhatIsMissingOrUnreadable) {
@@ -47,7 +47,7 @@ TEST(SyncQueueItemModel, ReadingFillsDefaultsForWhatIsMissingOrUnreadable) {
                       {"dependsOn", {1, "q0"}},
                       {"updatedAt", "2026-01-01"},
                       {"dirty", false}};
-    const auto item = SyncQueueItemModel::fromMap(row, queuedAt).value();
+    const auto item = syncQueueItemModelFromJson(row, queuedAt).value();
     EXPECT_EQ(item.status, SyncOperationStatus::pending);
     EXPECT_EQ(item.priority, 5);
     EXPECT_EQ(item.maxRetries, 8);
@@ -59,8 +59,8 @@ TEST(SyncQueueItemModel, ReadingFillsDefaultsForWhatIsMissingOrUnreadable) {
     EXPECT_EQ(item.dependsOn, (QStringList{"1", "q0"}));
     EXPECT_FALSE(item.lastError);
 
-    EXPECT_FALSE(SyncQueueItemModel::fromMap({{"status", "pending"}}, queuedAt));
-    EXPECT_FALSE(SyncQueueItemModel::fromMap({{"id", 5}}, queuedAt));
+    EXPECT_FALSE(syncQueueItemModelFromJson({{"status", "pending"}}, queuedAt));
+    EXPECT_FALSE(syncQueueItemModelFromJson({{"id", 5}}, queuedAt));
 }
 
 TEST(SyncQueueItemModel, CopyWithFlagsWinOverValues) {

@@ -20,7 +20,7 @@ protected:
         return queue.enqueue("s1", "student", "INSERT", {{"name", "Asha"}}, priority, "school", key).value();
     }
     SyncQueueItemModel stored(const QString& id) {
-        return SyncQueueItemModel::fromMap(db.getById(LocalEntityType::syncQueue, id).value(), clock.now()).value();
+        return syncQueueItemModelFromJson(db.getById(LocalEntityType::syncQueue, id).value(), clock.now()).value();
     }
     QStringList pendingIds() {
         QStringList ids;
@@ -74,11 +74,11 @@ TEST_F(SyncQueueStoreTest, PendingOrdersByPriorityThenAgeAndWaitsForRetryTimesAn
 
     auto dependent = stored(newLow);
     dependent.dependsOn = {oldLow, "not-in-the-table"};
-    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, dependent.toMap()));
+    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, syncQueueItemModelToJson(dependent)));
     ASSERT_TRUE(queue.markCompleted(oldLow));
     EXPECT_FALSE(pendingIds().contains(newLow));
     dependent.dependsOn = {oldLow};
-    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, dependent.toMap()));
+    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, syncQueueItemModelToJson(dependent)));
     EXPECT_TRUE(pendingIds().contains(newLow));
 }
 

@@ -63,7 +63,8 @@ public:
         if (commitError) return *commitError;
         for (const auto& write : writes)
             if (write.key.path() == refusedDocument)
-                return PlatformError(errorCodes::permissionDenied, QStringLiteral("Missing or insufficient permissions."));
+                return PlatformError(errorCodes::permissionDenied,
+                                     QStringLiteral("Missing or insufficient permissions."));
         auto committed = inner_->commit(caller, writes, reads);
         if (committed)
             for (const auto& write : writes)
@@ -150,7 +151,7 @@ protected:
         return queue.enqueue(entityId, entityType, operation, payload, priority, schoolId).value();
     }
     SyncQueueItemModel queued(const QString& id) const {
-        return SyncQueueItemModel::fromMap(db.getById(LocalEntityType::syncQueue, id).value(), clock.now()).value();
+        return syncQueueItemModelFromJson(db.getById(LocalEntityType::syncQueue, id).value(), clock.now()).value();
     }
     std::optional<DocumentMap> cloudDocument(const QString& path) const {
         const auto snapshot = cloud->documentAt(path).get();
@@ -580,7 +581,7 @@ TEST_F(SyncManagerTest, TheItemsDeviceAndIdempotencyKeyTravelWithTheDocument) {
                            .value();
     auto fromOtherDevice = queued(id);
     fromOtherDevice.deviceId = QStringLiteral("device-2");
-    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, fromOtherDevice.toMap()));
+    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, syncQueueItemModelToJson(fromOtherDevice)));
 
     sync();
 

@@ -153,7 +153,7 @@ TEST(SyncMetadataRestart, LifetimeCountersAndTheDeviceIdSurviveARestart) {
         EXPECT_EQ(statistics.successfulSyncRuns, 1);
         EXPECT_EQ(statistics.lastSuccessfulSyncAt, clock.now());
         EXPECT_EQ(statistics.lastSyncDuration, std::chrono::milliseconds(250));
-        const Json map = statistics.toMap();
+        const Json map = syncStatisticsToJson(statistics);
         EXPECT_EQ(map["lastSyncDurationMs"], 250);
         EXPECT_EQ(map["lifetime"]["downloadsSucceeded"], 12);
         EXPECT_EQ(DeviceIdentity(*db, &preferences, clock).getDeviceId().value(), deviceId);

@@ -6,7 +6,7 @@ namespace morvik {
 namespace {
 
 TEST(AiSettings, TheDefaultIsTheMockProviderWithPlaceholderKeysInTheirFixedOrder) {
-    const Json json = AiSettings::defaults().toJson();
+    const Json json = aiSettingsToJson(AiSettings::defaults());
     std::vector<std::string> keys;
     for (const auto& [key, value] : json.items())
         keys.push_back(key);
@@ -26,8 +26,8 @@ TEST(AiSettings, TheDefaultIsTheMockProviderWithPlaceholderKeysInTheirFixedOrder
     AiSettings saved;
     saved.providerId = AiProviderId::openAi;
     saved.updatedBy = QStringLiteral("u-1");
-    EXPECT_EQ(saved.toJson()["providerId"], "openAi");
-    EXPECT_EQ(saved.toJson()["updatedBy"], "u-1");
+    EXPECT_EQ(aiSettingsToJson(saved)["providerId"], "openAi");
+    EXPECT_EQ(aiSettingsToJson(saved)["updatedBy"], "u-1");
 }
 
 } // namespace

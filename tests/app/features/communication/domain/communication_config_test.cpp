@@ -13,7 +13,7 @@ std::vector<std::string> keysOf(const Json& json) {
 }
 
 TEST(CommunicationConfig, TheDefaultStartsWithPushOnlyAndNamesNoCredential) {
-    const Json json = CommunicationConfig::defaults().toJson();
+    const Json json = communicationConfigToJson(CommunicationConfig::defaults());
     EXPECT_EQ(keysOf(json), (std::vector<std::string>{"fcm", "whatsapp", "email", "sms", "rateLimits"}));
     EXPECT_EQ(json["fcm"], (Json{{"enabled", true}, {"topicPrefix", "school"}, {"saveTokens", true}}));
     EXPECT_EQ(keysOf(json["whatsapp"]),
@@ -39,7 +39,7 @@ TEST(CommunicationConfig, OptionalFieldsAppearOnlyWhenSet) {
     const CommunicationConfig config{.schoolId = QStringLiteral("s-1"),
                                      .updatedAt = QDateTime(QDate(2026, 6, 1), QTime(9, 30)),
                                      .updatedBy = QStringLiteral("u-1")};
-    const Json json = config.toJson();
+    const Json json = communicationConfigToJson(config);
     EXPECT_EQ(keysOf(json), (std::vector<std::string>{"schoolId", "fcm", "whatsapp", "email", "sms", "rateLimits",
                                                       "updatedAt", "updatedBy"}));
     EXPECT_EQ(json["updatedAt"], "2026-06-01T09:30:00.000");

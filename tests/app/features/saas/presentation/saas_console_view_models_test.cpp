@@ -30,12 +30,12 @@ TEST(PlatformFigureColumns, FourFrom1100TwoFrom700ElseOne) {
 }
 
 TEST(PlatformFiguresValue, OnlyDeletedTenantsStillInviteTheFirstSchool) {
-    const auto figures = PlatformFigures::fromJson(Json::parse(
+    const auto figures = platformFiguresFromJson(Json::parse(
         R"({"totalTenants":2,"activeTenants":0,"suspendedTenants":0,"deletedTenants":2,"totalBranches":3,"storageUsedMb":2.5})"));
     EXPECT_TRUE(figures.hasNoLiveTenants());
     EXPECT_EQ(figures.tenantsSubtitle(), "2 total · 0 suspended");
     EXPECT_FALSE((PlatformFigures{.totalTenants = 3, .deletedTenants = 2}.hasNoLiveTenants()));
-    EXPECT_EQ(PlatformFigures::fromJson(Json::object()), PlatformFigures{}) << "missing figures count as 0";
+    EXPECT_EQ(platformFiguresFromJson(Json::object()), PlatformFigures{}) << "missing figures count as 0";
     EXPECT_EQ(storageMegabytesText(2.5), "3 MB") << "a half rounds away from zero";
     EXPECT_EQ(storageMegabytesText(0.49), "0 MB");
 }
@@ -245,7 +245,7 @@ TEST(BrandingForm, SavesTrimmedTextsLeavesEmptyOnesOutAndKeepsEmptyColours) {
     EXPECT_EQ(saved.themeMode, "system");
     EXPECT_EQ(saved.id, "t-alpha");
     EXPECT_FALSE(saved.certificateSealUrl || saved.faviconUrl || saved.loginBackgroundUrl || saved.customCss);
-    const DocumentMap written = saved.toDocument();
+    const DocumentMap written = saasBrandingToDocument(saved);
     EXPECT_FALSE(written.contains("logoUrl"));
     EXPECT_EQ(written.value("primaryColor"), DocumentValue(""));
 }

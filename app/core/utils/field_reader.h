@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/utils/json.h"
+#include "morvik/platform/document_value.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace morvik {
+
+// How a reader treats a field that holds another type than the record expects. Both read it as the
+// default and remember the first such field; a tolerant reader still gives its record, a strict one
+// gives the failure of the whole record instead.
+enum class FieldReadMode { tolerant, strict };
+
+// What a field was read as.
+enum class FieldKind { text, boolean, integer, number, time, list, map };
+
+// How a number that is not whole reads where a whole number is asked for.
+enum class RealNumbers { wrongType, cutToWhole };
+
+// The first field of a record that held another type than the one asked for.
+struct WrongField {
+    QString key;
+    FieldKind expected = FieldKind::text;
+    QString found; // the source's name of the type it held
+
+    bool operator==(const WrongField&) const = default;
+};
+
+// The failure for a stored record with a wrong field: "\"title\" is not a text".
+Failure wrongFieldFailure(const WrongField& field);
+
+// The fields of a JSON object. Times are ISO-8601 text.
+struct JsonFields {
+    using Map = Json;
+    using Value = Json;
+
+    static const Value* find(const Map& map, const char* key);
+    static bool isNull(const Value& value) { return value.is_null(); }
+    static QString typeName(const Value& value);
+    static std::optional<QString> text(const Value& value);
+    static std::optional<bool> boolean(const Value& value);
+    static bool isNumber(const Value& value) { return value.is_number(); }
+    static bool isWhole(const Value& value) { return value.is_number_integer(); }
+    static qint64 whole(const Value& value);
+    static double number(const Value& value);
+    static bool isTime(const Value& value) { return value.is_string(); }
+    // Nothing for text that is no ISO-8601 date-time.
+    static std::optional<QDateTime> time(const Value& value);
+    static const Map* map(const Value& value) { return value.is_object() ? &value : nullptr; }
+    static bool isList(const Value& value) { return value.is_array(); }
+    // Each element as its text (jsonValueText); never a wrong type.
+    static std::optional<QStringList> textList(const Value& value);
+    static Map emptyMap() { return Json::object(); }
+};
+
+// The fields of a document. Times are timestamps.
+struct DocumentFields {
+    using Map = DocumentMap;
+    using Value = DocumentValue;
+
+    static const Value* find(const Map& map, const char* key);
+    static bool isNull(const Value& value) { return value.isNull(); }
+    static QString typeName(const Value& value) { return DocumentValue::typeName(value.type()); }
+    static std::optional<QString> text(const Value& value);
+    static std::optional<bool> boolean(const Value& value);
+    static bool isNumber(const Value& value) { return value.isNumber(); }
+    static bool isWhole(const Value& value) { return value.isInteger(); }
+    static qint64 whole(const Value& value) { return value.toInteger(); }
+    static double number(const Value& value) { return value.toNumber(); }
+    static bool isTime(const Value& value) { return value.isTimestamp(); }
+    static std::optional<QDateTime> time(const Value& value);
+    static const Map* map(const Value& value) { return value.isMap() ? &value.toMap() : nullptr; }
+    static bool isList(const Value& value) { return value.isList(); }
+    // Text elements as they are, others as their JSON text; never a wrong type.
+    static std::optional<QStringList> textList(const Value& value);
+    static Map emptyMap() { return {}; }
+};
+
+// Reads the fields of one record, from a JSON object or a document: a missing or null field gives the
+// default; a field of another type gives the default and is remembered (the first one) as the record's
+// error. `result` ends the reading: the record, or (strict) the failure of the record.
+template <class Source> class BasicFieldReader {
+public:
+    using Map = typename Source::Map;
+    using Value = typename Source::Value;
+
+    explicit BasicFieldReader(const Map& map, FieldReadMode mode = FieldReadMode::tolerant) : map_(map), mode_(mode) {}
+
+    // The value under `key`, or none when it is missing or null.
+    const Value* value(const char* key) const;
+    bool has(const char* key) const { return value(key) != nullptr; }
+
+    QString text(const char* key, const QString& fallback = {});
+    std::optional<QString> optionalText(const char* key);
+    bool flag(const char* key, bool fallback = false);
+    std::optional<bool> optionalFlag(const char* key);
+    // A whole number; a real is a wrong type unless `reals` cuts it to its whole part.
+    qint64 integer(const char* key, qint64 fallback = 0, RealNumbers reals = RealNumbers::wrongType);
+    std::optional<qint64> optionalInteger(const char* key, RealNumbers reals = RealNumbers::wrongType);
+    // Any number, as a real.
+    double number(const char* key, double fallback = 0);
+    std::optional<double> optionalNumber(const char* key);
+    // A time as the source holds one; a value of the time's type that is no time gives the default.
+    QDateTime time(const char* key, const QDateTime& fallback);
+    std::optional<QDateTime> optionalTime(const char* key);
+    // Each element of a list as text; empty when missing.
+    QStringList textList(const char* key);
+    // A copy of a nested object, or an empty one when missing.
+    Map map(const char* key);
+    // Checks the type of a field the record does not keep.
+    void expect(const char* key, FieldKind kind);
+
+    const std::optional<WrongField>& wrongField() const { return wrongField_; }
+    // The record's error in the stored records' wording (wrongFieldFailure).
+    std::optional<Failure> error() const;
+
+    // The record read; in strict mode the failure when a field held another type.
+    template <class Record> FailureOr<Record> result(Record record) const {
+        if (mode_ == FieldReadMode::strict && wrongField_) return wrongFieldFailure(*wrongField_);
+        return record;
+    }
+    // The same with the failure in the record's own wording (`failureOf(const WrongField&)`).
+    template <class Record, class FailureOfField>
+    FailureOr<Record> result(Record record, FailureOfField&& failureOf) const {
+        if (mode_ == FieldReadMode::strict && wrongField_) return failureOf(*wrongField_);
+        return record;
+    }
+
+private:
+    void wrong(const char* key, FieldKind expected, const Value& found);
+
+    const Map& map_;
+    FieldReadMode mode_;
+    std::optional<WrongField> wrongField_;
+};
+
+extern template class BasicFieldReader<JsonFields>;
+extern template class BasicFieldReader<DocumentFields>;
+
+using JsonFieldReader = BasicFieldReader<JsonFields>;
+using DocumentFieldReader = BasicFieldReader<DocumentFields>;
+
+} // namespace morvik

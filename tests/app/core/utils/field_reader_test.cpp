@@ -1,0 +1,202 @@
+#include "app/core/utils/field_reader.h"
+
+#include "app/core/utils/date_time_text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace morvik {
+namespace {
+
+const QDateTime fallbackTime = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+const QDateTime storedTime = QDateTime(QDate(2026, 6, 1), QTime(8, 30, 0), Qt::UTC);
+
+// Reads `key` as `kind` (with a fallback unlike any stored value) and shows what came back.
+template <class Source> QString readShown(BasicFieldReader<Source>& reader, FieldKind kind) {
+    const char* key = "f";
+    switch (kind) {
+    case FieldKind::text:
+        return reader.text(key, QStringLiteral("fallback"));
+    case FieldKind::boolean:
+        return reader.flag(key, true) ? QStringLiteral("true") : QStringLiteral("false");
+    case FieldKind::integer:
+        return QString::number(reader.integer(key, 7));
+    case FieldKind::number:
+        return QString::number(reader.number(key, 1.5));
+    case FieldKind::time:
+        return reader.time(key, fallbackTime).toUTC().toString(Qt::ISODate);
+    case FieldKind::list:
+        return reader.textList(key).join(QLatin1Char(','));
+    case FieldKind::map:
+        if constexpr (std::is_same_v<Source, JsonFields>)
+            return fromStd(reader.map(key).dump());
+        else
+            return reader.map(key).keys().join(QLatin1Char(','));
+    }
+    return {};
+}
+
+// One field as both sources hold it; no value means the field is missing.
+struct FieldCase {
+    const char* name;
+    FieldKind kind;
+    std::optional<Json> json;
+    std::optional<DocumentValue> document;
+    QString jsonShown;
+    QString documentShown;
+    bool wrongType;
+};
+
+class FieldReaderKinds : public ::testing::TestWithParam<FieldCase> {};
+
+// Every kind in both modes over both sources: missing and null give the default without an error, the
+// right type gives its value, another type gives the default and is the record's error; a tolerant
+// reader still gives the record, a strict one its failure.
+TEST_P(FieldReaderKinds, ReadsTheValueOrTheDefault) {
+    const auto& c = GetParam();
+    Json json = Json::object();
+    if (c.json) json["f"] = *c.json;
+    DocumentMap document;
+    if (c.document) document.set(QStringLiteral("f"), *c.document);
+
+    for (const FieldReadMode mode : {FieldReadMode::tolerant, FieldReadMode::strict}) {
+        const bool strict = mode == FieldReadMode::strict;
+        JsonFieldReader jsonReader(json, mode);
+        EXPECT_EQ(readShown(jsonReader, c.kind), c.jsonShown) << c.name << " (JSON)";
+        DocumentFieldReader documentReader(document, mode);
+        EXPECT_EQ(readShown(documentReader, c.kind), c.documentShown) << c.name << " (document)";
+
+        for (const auto* wrong : {&jsonReader.wrongField(), &documentReader.wrongField()}) {
+            EXPECT_EQ(wrong->has_value(), c.wrongType) << c.name;
+            if (*wrong) {
+                EXPECT_EQ(wrong->value().key, QStringLiteral("f")) << c.name;
+                EXPECT_EQ(wrong->value().expected, c.kind) << c.name;
+            }
+        }
+        const auto jsonRecord = jsonReader.result(1);
+        const auto documentRecord = documentReader.result(1);
+        EXPECT_EQ(jsonRecord.isFailure(), strict && c.wrongType) << c.name << " (JSON)";
+        EXPECT_EQ(documentRecord.isFailure(), strict && c.wrongType) << c.name << " (document)";
+    }
+}
+
+const DocumentValue storedTimestamp = Timestamp::fromDateTime(storedTime);
+const QString fallbackShown = fallbackTime.toString(Qt::ISODate);
+const QString storedShown = storedTime.toString(Qt::ISODate);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldReaderKinds,
+    ::testing::Values(
+        FieldCase{"text missing", FieldKind::text, {}, {}, "fallback", "fallback", false},
+        FieldCase{"text null", FieldKind::text, Json(nullptr), DocumentValue(nullptr), "fallback", "fallback", false},
+        FieldCase{"text", FieldKind::text, Json("Asha"), DocumentValue("Asha"), "Asha", "Asha", false},
+        FieldCase{"text given a number", FieldKind::text, Json(5), DocumentValue(5), "fallback", "fallback", true},
+        FieldCase{"flag missing", FieldKind::boolean, {}, {}, "true", "true", false},
+        FieldCase{"flag null", FieldKind::boolean, Json(nullptr), DocumentValue(nullptr), "true", "true", false},
+        FieldCase{"flag", FieldKind::boolean, Json(false), DocumentValue(false), "false", "false", false},
+        FieldCase{"flag given text", FieldKind::boolean, Json("false"), DocumentValue("false"), "true", "true", true},
+        FieldCase{"integer missing", FieldKind::integer, {}, {}, "7", "7", false},
+        FieldCase{"integer null", FieldKind::integer, Json(nullptr), DocumentValue(nullptr), "7", "7", false},
+        FieldCase{"integer", FieldKind::integer, Json(-42), DocumentValue(-42), "-42", "-42", false},
+        FieldCase{"integer given a real", FieldKind::integer, Json(2.5), DocumentValue(2.5), "7", "7", true},
+        FieldCase{"integer given text", FieldKind::integer, Json("3"), DocumentValue("3"), "7", "7", true},
+        FieldCase{"number missing", FieldKind::number, {}, {}, "1.5", "1.5", false},
+        FieldCase{"number null", FieldKind::number, Json(nullptr), DocumentValue(nullptr), "1.5", "1.5", false},
+        FieldCase{"number from a real", FieldKind::number, Json(2.25), DocumentValue(2.25), "2.25", "2.25", false},
+        FieldCase{"number from an integer", FieldKind::number, Json(4), DocumentValue(4), "4", "4", false},
+        FieldCase{"number given a flag", FieldKind::number, Json(true), DocumentValue(true), "1.5", "1.5", true},
+        FieldCase{"time missing", FieldKind::time, {}, {}, fallbackShown, fallbackShown, false},
+        FieldCase{"time null", FieldKind::time, Json(nullptr), DocumentValue(nullptr), fallbackShown, fallbackShown,
+                  false},
+        FieldCase{"time", FieldKind::time, Json("2026-06-01T08:30:00Z"), storedTimestamp, storedShown, storedShown,
+                  false},
+        // Text that is no date-time is of the right type: the default, without an error.
+        FieldCase{"time text that is no date", FieldKind::time, Json("soon"), DocumentValue(storedTimestamp),
+                  fallbackShown, storedShown, false},
+        FieldCase{"time given a number", FieldKind::time, Json(17), DocumentValue(17), fallbackShown, fallbackShown,
+                  true},
+        FieldCase{"list missing", FieldKind::list, {}, {}, "", "", false},
+        FieldCase{"list null", FieldKind::list, Json(nullptr), DocumentValue(nullptr), "", "", false},
+        FieldCase{"list elements as their text", FieldKind::list, Json::array({"a", 2, 2.5, true}),
+                  DocumentValue(DocumentList{"a", 2, 2.5, true}), "a,2,2.5,true", "a,2,2.5,true", false},
+        FieldCase{"list given text", FieldKind::list, Json("a,b"), DocumentValue("a,b"), "", "", true},
+        FieldCase{"map missing", FieldKind::map, {}, {}, "{}", "", false},
+        FieldCase{"map null", FieldKind::map, Json(nullptr), DocumentValue(nullptr), "{}", "", false},
+        FieldCase{"map", FieldKind::map, Json{{"x", 1}}, DocumentValue(DocumentMap{{"x", 1}}), "{\"x\":1}", "x", false},
+        FieldCase{"map given a list", FieldKind::map, Json::array({1}), DocumentValue(DocumentList{1}), "{}", "",
+                  true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST(FieldReader, RemembersTheFirstWrongFieldAndWordsIt) {
+    const Json json{{"title", 5}, {"pinned", "yes"}, {"body", "fine"}};
+    JsonFieldReader reader(json, FieldReadMode::strict);
+    EXPECT_EQ(reader.text("body"), QStringLiteral("fine"));
+    EXPECT_EQ(reader.text("title"), QString());
+    EXPECT_FALSE(reader.flag("pinned"));
+    ASSERT_TRUE(reader.wrongField());
+    EXPECT_EQ(*reader.wrongField(), (WrongField{QStringLiteral("title"), FieldKind::text, QStringLiteral("number")}));
+    EXPECT_EQ(reader.error(), GenericFailure(QStringLiteral("\"title\" is not a text")));
+    const auto record = reader.result(QStringLiteral("record"));
+    ASSERT_TRUE(record.isFailure());
+    EXPECT_EQ(record.failure(), GenericFailure(QStringLiteral("\"title\" is not a text")));
+}
+
+TEST(FieldReader, NamesTheTypeADocumentFieldHeld) {
+    const DocumentMap document{{"at", "yesterday"}};
+    DocumentFieldReader reader(document, FieldReadMode::strict);
+    EXPECT_EQ(reader.optionalTime("at"), std::nullopt);
+    ASSERT_TRUE(reader.wrongField());
+    EXPECT_EQ(reader.wrongField()->found, QStringLiteral("text"));
+    EXPECT_EQ(reader.error()->message, QStringLiteral("\"at\" is not a date-time"));
+}
+
+TEST(FieldReader, CutsRealsToWholeNumbersWhenAsked) {
+    const Json json{{"a", 2.9}, {"b", -2.9}, {"c", 1e300}, {"d", -1e300}, {"e", 5}};
+    JsonFieldReader reader(json);
+    EXPECT_EQ(reader.optionalInteger("a", RealNumbers::cutToWhole), 2);
+    EXPECT_EQ(reader.optionalInteger("b", RealNumbers::cutToWhole), -2);
+    EXPECT_EQ(reader.optionalInteger("c", RealNumbers::cutToWhole), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(reader.optionalInteger("d", RealNumbers::cutToWhole), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(reader.optionalInteger("e", RealNumbers::cutToWhole), 5);
+    EXPECT_FALSE(reader.wrongField());
+    const DocumentMap document{{"a", 2.9}};
+    DocumentFieldReader documentReader(document);
+    EXPECT_EQ(documentReader.integer("a", 0, RealNumbers::cutToWhole), 2);
+}
+
+TEST(FieldReader, HoldsAnUnsignedAboveTheRangeAtTheLargestWholeNumber) {
+    const Json json{{"n", std::numeric_limits<std::uint64_t>::max()}};
+    JsonFieldReader reader(json);
+    EXPECT_EQ(reader.integer("n"), std::numeric_limits<qint64>::max());
+}
+
+TEST(FieldReader, ReadsNothingFromJsonThatIsNoObject) {
+    for (const Json& notAnObject : {Json::array({1, 2}), Json("text"), Json(nullptr)}) {
+        JsonFieldReader reader(notAnObject, FieldReadMode::strict);
+        EXPECT_EQ(reader.text("0", QStringLiteral("x")), QStringLiteral("x"));
+        EXPECT_FALSE(reader.has("0"));
+        EXPECT_TRUE(reader.result(0).hasValue());
+    }
+}
+
+TEST(FieldReader, ExpectChecksAFieldItDoesNotKeep) {
+    const DocumentMap document{{"createdAt", Timestamp(1, 0)}, {"usage", DocumentMap{}}, {"slug", 3}};
+    DocumentFieldReader reader(document, FieldReadMode::strict);
+    reader.expect("createdAt", FieldKind::time);
+    reader.expect("usage", FieldKind::map);
+    EXPECT_FALSE(reader.wrongField());
+    reader.expect("slug", FieldKind::text);
+    ASSERT_TRUE(reader.wrongField());
+    EXPECT_EQ(reader.wrongField()->key, QStringLiteral("slug"));
+    reader.expect("usage", FieldKind::text);
+    EXPECT_EQ(reader.wrongField()->key, QStringLiteral("slug")) << "the first wrong field stays the error";
+}
+
+} // namespace
+} // namespace morvik
