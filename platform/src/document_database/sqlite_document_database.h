@@ -23,7 +23,7 @@ class SqliteConnection;
 class SqliteDocumentDatabase final : public DocumentDatabaseBackend {
 public:
     static inline const QString fileName = QStringLiteral("documents.sqlite3");
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
     static constexpr int changePollIntervalMs = 250;
     // How long a call waits for another process that holds the write lock before it fails "unavailable".
     static constexpr int busyTimeoutMs = 5000;
@@ -51,6 +51,8 @@ private:
 
     PlatformResult<void> configure();
     PlatformResult<void> prepareSchema();
+    // The schema of the store in the file, none for a file without one.
+    PlatformResult<std::optional<qint64>> storedSchema();
     PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
     PlatformResult<qint64> loadVersion(const DocumentKey& key);
     PlatformResult<bool> canAnswerFromIndex(const QuerySpec& query);
@@ -59,6 +61,8 @@ private:
                                                                 size_t expected = 0);
     PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
     PlatformResult<void> store(const std::vector<PlannedChange>& changes, qint64 version);
+    // Writes a document's data; gives its integer key.
+    PlatformResult<qint64> storeDocument(const DocumentKey& key, const DocumentMap& data, qint64 version);
     // The indexes declared for a collection, as this connection knows them.
     PlatformResult<const CollectionIndexes*> indexesOf(const QString& collection);
     bool hasIndexes(const QString& collection, const CollectionIndexes& wanted) const;

@@ -92,7 +92,7 @@ struct FieldColumns {
 };
 
 // Builds one statement over the index rows of every field the query filters by (where the index can
-// decide the filter) or orders by, joined on the document id, with the documents joined only when
+// decide the filter) or orders by, joined on the document's integer key, with the documents joined only when
 // their data is wanted. With an ordering pair its index drives the statement: the pair's equality
 // filter and its ordered field come from the pair's rows, in the order they are stored. Every value
 // is bound as a numbered parameter.
@@ -148,7 +148,7 @@ public:
             sql += pair_ ? " FROM pair_index AS p" : " FROM field_index AS f0";
             sql += joins_;
             if (withDocuments)
-                sql += " JOIN documents AS d ON d.collection = " + base_ + ".collection AND d.id = " + base_ + ".id";
+                sql += " JOIN documents AS d ON d.doc = " + base_ + ".doc";
             sql += " WHERE " + base_ + ".collection = " + collection_;
             if (pair_) {
                 const FieldIndexEntry equal = entryFor(QString(), pairFilter_->value);
@@ -175,8 +175,8 @@ private:
             base_ = name;
             firstField_ = bind(field);
         } else {
-            joins_ += " JOIN field_index AS " + name + " ON " + name + ".collection = " + base_ + ".collection AND " +
-                      name + ".id = " + base_ + ".id AND " + name + ".field = " + bind(field);
+            joins_ += " JOIN field_index AS " + name + " ON " + name + ".doc = " + base_ + ".doc AND " + name +
+                      ".field = " + bind(field);
         }
         columns_.emplace(field, FieldColumns{name + ".rank", name + ".value"});
     }
