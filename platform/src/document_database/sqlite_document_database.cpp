@@ -303,19 +303,21 @@ PlatformResult<qint64> SqliteDocumentDatabase::loadVersion(const DocumentKey& ke
     return *row ? (*select)->columnInteger(0) : qint64{0};
 }
 
-PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::selectDocuments(const QString& collectionPath,
-                                                                                    const SqlQuery& sql,
-                                                                                    size_t expected) {
+PlatformResult<std::optional<std::vector<StoredDocument>>>
+SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const SqlQuery& sql, size_t expected) {
     auto statement = connection_->statement(sql.sql);
     if (!statement) return statement.error();
     bindAll(**statement, sql.bindings);
     std::vector<StoredDocument> documents;
     documents.reserve(expected);
     DocumentDecoder decoder;
+    const int firstRank = 3;
     while (true) {
         auto row = (*statement)->step();
         if (!row) return row.error();
-        if (!*row) return documents;
+        if (!*row) return std::optional<std::vector<StoredDocument>>(std::move(documents));
+        for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
+            if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
         DocumentKey key{collectionPath, (*statement)->columnText(0)};
         auto data = decoder.decode((*statement)->columnBytes(1));
         if (!data) return unreadable(key);
@@ -323,10 +325,11 @@ PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::selectDocume
     }
 }
 
-// The index gives the exact result unless an ordered field holds a list or map somewhere: those sort
-// after every other value by rules SQL does not know.
-PlatformResult<bool> SqliteDocumentDatabase::canAnswerFromIndex(const QuerySpec& query) {
+// The index gives the exact count unless the count is of the documents after a cursor and an ordered
+// field holds a list or map somewhere: those sort after every other value by rules SQL does not know.
+PlatformResult<bool> SqliteDocumentDatabase::canCountFromIndex(const QuerySpec& query) {
     if (!indexAnswers(query)) return false;
+    if (!query.startAfter) return true;
     for (const QString& field : orderedFields(query)) {
         const SqlQuery check = nonScalarValueCheck(query.collectionPath, field);
         auto statement = connection_->statement(check.sql);
@@ -339,20 +342,21 @@ PlatformResult<bool> SqliteDocumentDatabase::canAnswerFromIndex(const QuerySpec&
     return true;
 }
 
+// Each query is one statement, so it reads one committed state without a transaction of its own.
 PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::queryDocuments(const QuerySpec& query) {
     if (auto indexed = ensureIndexes(query); !indexed) return indexed.error();
-    SqliteReadTransaction snapshot(*connection_);
-    auto exact = canAnswerFromIndex(query);
-    if (!exact) return exact.error();
-    if (*exact) {
+    if (indexAnswers(query)) {
         // A page is usually full: room for it at once, within reason for a large limit.
         constexpr qint64 reservedAtMost = 1000;
         const size_t expected = query.limit ? static_cast<size_t>(std::min(*query.limit, reservedAtMost)) : 0;
-        return selectDocuments(query.collectionPath, exactQuerySql(query, false), expected);
+        auto exact = selectDocuments(query.collectionPath, exactQuerySql(query, false), expected);
+        if (!exact) return exact.error();
+        // A list or map in an ordered field: the index's order is not the query's, the evaluator's is.
+        if (*exact) return std::move(**exact);
     }
     auto candidates = selectDocuments(query.collectionPath, candidateQuerySql(query));
-    if (!candidates) return candidates;
-    return evaluateQuery(query, std::move(*candidates));
+    if (!candidates) return candidates.error();
+    return evaluateQuery(query, std::move(**candidates));
 }
 
 PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::readDocument(const CallerIdentity& caller,
@@ -401,8 +405,10 @@ PlatformResult<qint64> SqliteDocumentDatabase::runCount(const CallerIdentity& ca
         return static_cast<qint64>(documents->size());
     }
     if (auto indexed = ensureIndexes(query); !indexed) return indexed.error();
-    SqliteReadTransaction snapshot(*connection_);
-    auto exact = canAnswerFromIndex(query);
+    // The check made for a count after a cursor reads the same committed state as the count.
+    std::optional<SqliteReadTransaction> snapshot;
+    if (query.startAfter) snapshot.emplace(*connection_);
+    auto exact = canCountFromIndex(query);
     if (!exact) return exact.error();
     if (!*exact) {
         auto documents = queryDocuments(query);

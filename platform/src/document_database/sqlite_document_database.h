@@ -55,10 +55,11 @@ private:
     PlatformResult<std::optional<qint64>> storedSchema();
     PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
     PlatformResult<qint64> loadVersion(const DocumentKey& key);
-    PlatformResult<bool> canAnswerFromIndex(const QuerySpec& query);
-    // `expected` documents get room at once.
-    PlatformResult<std::vector<StoredDocument>> selectDocuments(const QString& collectionPath, const SqlQuery& sql,
-                                                                size_t expected = 0);
+    PlatformResult<bool> canCountFromIndex(const QuerySpec& query);
+    // The documents of a statement, `expected` of them given room at once; none when one of them holds
+    // a list or map in an ordered field (the statement's rank columns tell).
+    PlatformResult<std::optional<std::vector<StoredDocument>>>
+    selectDocuments(const QString& collectionPath, const SqlQuery& sql, size_t expected = 0);
     PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
     PlatformResult<void> store(const std::vector<PlannedChange>& changes, qint64 version);
     // Writes a document's data; gives its integer key.

@@ -290,6 +290,9 @@ bool indexAnswers(const QuerySpec& query) {
         if (!isIndexedFilter(filter)) return false;
     for (const auto& order : query.orders)
         if (!isTopLevel(order.field)) return false;
+    if (query.startAfter)
+        for (const DocumentValue& value : *query.startAfter)
+            if (static_cast<int>(valueRank(value)) >= firstNonScalarRank) return false;
     return true;
 }
 
@@ -321,9 +324,18 @@ SqlQuery exactQuerySql(const QuerySpec& query, bool countOnly) {
     }
     if (query.startAfter) builder.where(cursorCondition(builder, query));
     if (!countOnly) {
+        QByteArray columns = "d.id, d.data, d.version";
+        int orderRanks = 0;
+        for (const auto& order : query.orders) {
+            if (order.field == documentIdFieldPath) continue;
+            columns += ", " + builder.columns(order.field).rank;
+            ++orderRanks;
+        }
         QByteArray tail = " ORDER BY " + orderBy;
         if (query.limit) tail += " LIMIT " + builder.bind(*query.limit);
-        return builder.finish("d.id, d.data, d.version", true, tail);
+        SqlQuery select = builder.finish(columns, true, tail);
+        select.orderRanks = orderRanks;
+        return select;
     }
     if (!query.limit) return builder.finish("COUNT(*)", false, QByteArray());
     const QByteArray tail = " ORDER BY " + orderBy + " LIMIT " + builder.bind(*query.limit);
