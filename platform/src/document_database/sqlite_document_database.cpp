@@ -575,9 +575,11 @@ bool SqliteDocumentDatabase::hasIndexes(const QString& collection, const Collect
 }
 
 PlatformResult<void> SqliteDocumentDatabase::ensureIndexes(const QuerySpec& query) {
-    const CollectionIndexes wanted = indexesFor(query);
     const QString& collection = query.collectionPath;
     // Declarations are never taken back, so what this connection knows stays true.
+    if (const auto known = indexes_.find(collection); known != indexes_.end() && indexesCover(known->second, query))
+        return {};
+    const CollectionIndexes wanted = indexesFor(query);
     if (hasIndexes(collection, wanted)) return {};
 
     SqliteWriteTransaction transaction(*connection_);

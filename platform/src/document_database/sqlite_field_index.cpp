@@ -1,3 +1,6 @@
+// Every query builds its SQL text: each chain of + makes one string, not one per step.
+#define QT_USE_QSTRINGBUILDER
+
 #include "document_database/sqlite_field_index.h"
 
 #include "document_database/value_order.h"
@@ -283,6 +286,18 @@ CollectionIndexes indexesFor(const QuerySpec& query) {
     if (indexAnswers(query))
         if (auto pair = orderingPair(query)) indexes.pairs.push_back(*pair);
     return indexes;
+}
+
+bool indexesCover(const CollectionIndexes& known, const QuerySpec& query) {
+    for (const auto& filter : query.filters)
+        if (isIndexedFilter(filter) && !known.fields.contains(filter.field)) return false;
+    for (const auto& order : query.orders)
+        if (order.field != documentIdFieldPath && isTopLevel(order.field) && !known.fields.contains(order.field))
+            return false;
+    if (indexAnswers(query))
+        if (auto pair = orderingPair(query))
+            return std::find(known.pairs.begin(), known.pairs.end(), *pair) != known.pairs.end();
+    return true;
 }
 
 bool indexAnswers(const QuerySpec& query) {

@@ -66,6 +66,8 @@ std::optional<FieldIndexEntry> fieldIndexEntry(const DocumentMap& data, const QS
 // The indexes a query is run with: every top-level field it filters (where the index can decide the
 // filter) or orders by, and the pair that gives its order when it has one.
 CollectionIndexes indexesFor(const QuerySpec& query);
+// Whether `known` holds every index of indexesFor(query), without making that list.
+bool indexesCover(const CollectionIndexes& known, const QuerySpec& query);
 
 // SQL text with the values to bind to its numbered parameters (?1, ?2 ...).
 struct SqlQuery {
