@@ -310,7 +310,8 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
     bindAll(**statement, sql.bindings);
     std::vector<StoredDocument> documents;
     documents.reserve(expected);
-    DocumentDecoder decoder;
+    // Results of one connection are mostly alike: the texts of the last one are compared first.
+    decoder_.startResult();
     const int firstRank = 3;
     while (true) {
         auto row = (*statement)->step();
@@ -319,7 +320,7 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
         for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
             if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
         DocumentKey key{collectionPath, (*statement)->columnText(0)};
-        auto data = decoder.decode((*statement)->columnBytes(1));
+        auto data = decoder_.decode((*statement)->columnBytes(1));
         if (!data) return unreadable(key);
         documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document_database/document_codec.h"
 #include "document_database/document_writes.h"
 #include "document_database/sqlite_field_index.h"
 #include "document_database/snapshot_listeners.h"
@@ -91,6 +92,7 @@ private:
     qint64 seenDataVersion_ = 0;
     std::map<QString, CollectionIndexes> indexes_;
     qint64 indexGeneration_ = -1;
+    DocumentDecoder decoder_;
 };
 
 } // namespace morvik
