@@ -2,6 +2,7 @@
 
 #include <QtCore/QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -93,10 +94,12 @@ public:
 // Texts that repeat from document to document (field names above all, and values such as a school)
 // are kept for the life of the process: a string over lasting characters is copied and dropped without
 // counting references, which every field of every document read would otherwise do. Only texts seen
-// again at the same place are kept, and only up to a fixed total; past it texts are shared as before.
+// again at the same place are kept, and only up to a fixed number and total size; past them texts are
+// shared as before.
 class LastingTexts {
 public:
-    static constexpr qsizetype maxCharacters = qsizetype{1} << 19;
+    static constexpr size_t maxTexts = 8192;
+    static constexpr qsizetype maxCharacters = qsizetype{1} << 18;
 
     // The lasting string of the text, or none when there is no more room.
     std::optional<QString> find(const char* utf8, qsizetype size) {
@@ -104,11 +107,11 @@ public:
         std::string key(utf8, static_cast<size_t>(size));
         if (auto known = texts_.find(key); known != texts_.end()) return known->second;
         const QString text = QString::fromUtf8(utf8, size);
-        if (characters_ + text.size() > maxCharacters) return std::nullopt;
+        if (texts_.size() >= maxTexts || characters_ + text.size() >= maxCharacters) return std::nullopt;
         characters_ += text.size() + 1;
         // Never freed: strings over these characters may live anywhere until the process ends.
         auto* characters = new QChar[static_cast<size_t>(text.size()) + 1];
-        std::memcpy(characters, text.constData(), static_cast<size_t>(text.size()) * sizeof(QChar));
+        std::copy_n(text.constData(), text.size(), characters);
         characters[text.size()] = QChar();
         return texts_.emplace(std::move(key), QString::fromRawData(characters, text.size())).first->second;
     }

@@ -67,6 +67,17 @@ TEST(DocumentDecoder, DecodedTextsOutliveTheDecoderAndChangeAlone) {
     }
 }
 
+// Only so many texts are made lasting in a process; the ones past that still come back as stored.
+TEST(DocumentDecoder, TextsPastTheLastingOnesStillDecodeExactly) {
+    DocumentDecoder decoder;
+    for (int i = 0; i < 10'000; ++i) {
+        const DocumentMap stored{{QStringLiteral("f%1").arg(i), QStringLiteral("v%1").arg(i)}};
+        const QByteArray bytes = encodeDocument(stored);
+        for (int again = 0; again < 3; ++again)
+            ASSERT_EQ(decoder.decode(bytes), stored) << "document " << i;
+    }
+}
+
 TEST(DocumentDecoder, RefusesBytesThatAreNoDocument) {
     DocumentDecoder decoder;
     QByteArray truncated = encodeDocument({{"name", "Asha"}});

@@ -82,14 +82,14 @@ TEST(SqliteDocumentDatabase, RefusesAStoreOfANewerSchemaAndLeavesItAlone) {
         ASSERT_TRUE(db.collection("x").doc("y").set({{"n", 1}}));
     }
     const QString file = QDir(folder.path()).filePath(SqliteDocumentDatabase::fileName);
+    const QByteArray setVersion = "UPDATE schema_version SET version = ";
     const QByteArray newer = QByteArray::number(SqliteDocumentDatabase::schemaVersion + 1);
-    runSql(file, ("UPDATE schema_version SET version = " + newer).constData());
+    runSql(file, (setVersion + newer).constData());
     auto refused = SqliteDocumentDatabase::open(folder.path());
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code(), errorCodes::failedPrecondition);
     EXPECT_TRUE(refused.error().message().contains("schema " + newer));
-    runSql(file,
-           ("UPDATE schema_version SET version = " + QByteArray::number(SqliteDocumentDatabase::schemaVersion)).constData());
+    runSql(file, (setVersion + QByteArray::number(SqliteDocumentDatabase::schemaVersion)).constData());
     DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
     EXPECT_EQ(db.collection("x").doc("y").get()->get("n"), DocumentValue(1));
 }
