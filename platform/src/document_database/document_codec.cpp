@@ -2,7 +2,11 @@
 
 #include <QtCore/QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace morvik {
 
@@ -86,6 +90,43 @@ public:
         }
     }
 };
+
+// Texts that repeat from document to document (field names above all, and values such as a school)
+// are kept for the life of the process: a string over lasting characters is copied and dropped without
+// counting references, which every field of every document read would otherwise do. Only texts seen
+// again at the same place are kept, and only up to a fixed number and total size; past them texts are
+// shared as before.
+class LastingTexts {
+public:
+    static constexpr size_t maxTexts = 8192;
+    static constexpr qsizetype maxCharacters = qsizetype{1} << 18;
+
+    // The lasting string of the text, or none when there is no more room.
+    std::optional<QString> find(const char* utf8, qsizetype size) {
+        std::lock_guard lock(mutex_);
+        std::string key(utf8, static_cast<size_t>(size));
+        if (auto known = texts_.find(key); known != texts_.end()) return known->second;
+        const QString text = QString::fromUtf8(utf8, size);
+        if (texts_.size() >= maxTexts || characters_ + text.size() >= maxCharacters) return std::nullopt;
+        characters_ += text.size() + 1;
+        // Never freed: strings over these characters may live anywhere until the process ends.
+        auto* characters = new QChar[static_cast<size_t>(text.size()) + 1];
+        std::copy_n(text.constData(), text.size(), characters);
+        characters[text.size()] = QChar();
+        return texts_.emplace(std::move(key), QString::fromRawData(characters, text.size())).first->second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, QString> texts_;
+    qsizetype characters_ = 0;
+};
+
+LastingTexts& lastingTexts() {
+    // Left alive at exit, like the characters, for documents read by threads still running then.
+    static auto* texts = new LastingTexts;
+    return *texts;
+}
 
 class Reader {
 public:
@@ -202,11 +243,16 @@ private:
         if (known.missesInARow >= DocumentDecoder::maxMissesInARow) return QString::fromUtf8(utf8, size);
         if (known.utf8.size() == static_cast<size_t>(size) && std::memcmp(known.utf8.data(), utf8, size) == 0) {
             known.missesInARow = 0;
+            if (!known.lasting && size > 0) {
+                if (auto lasting = lastingTexts().find(utf8, size)) known.text = std::move(*lasting);
+                known.lasting = true;
+            }
             return known.text;
         }
         ++known.missesInARow;
         known.utf8.assign(utf8, static_cast<size_t>(size));
         known.text = QString::fromUtf8(utf8, size);
+        known.lasting = false;
         return known.text;
     }
 
@@ -241,6 +287,11 @@ std::optional<DocumentMap> decodeDocument(QByteArrayView bytes) {
 
 std::optional<DocumentMap> DocumentDecoder::decode(QByteArrayView bytes) {
     return decodeWith(bytes, &places_);
+}
+
+void DocumentDecoder::startResult() {
+    for (auto& place : places_)
+        place.missesInARow = 0;
 }
 
 } // namespace morvik

@@ -24,13 +24,15 @@ QByteArray encodeDocument(const DocumentMap& data);
 // None when the bytes are not a document of a known format version.
 std::optional<DocumentMap> decodeDocument(QByteArrayView bytes);
 
-// Decodes the documents of one result, one after another. Documents of a collection mostly hold the
-// same field names and many of the same short texts at the same places; a text equal to the one at
-// the same place of the document before shares its string instead of making another. A place whose
-// text keeps changing (a name, a number) is no longer compared.
+// Decodes documents one after another. Documents of a collection mostly hold the same field names
+// and many of the same short texts at the same places; a text equal to the one at the same place of
+// the document before shares its string instead of making another (one that lasts, once seen twice).
+// A place whose text keeps changing (a name, a number) is no longer compared within a result.
 class DocumentDecoder {
 public:
     std::optional<DocumentMap> decode(QByteArrayView bytes);
+    // The next documents are of another result: every place is compared again.
+    void startResult();
 
     // The longest text that is shared, in UTF-8 bytes, and how many places of a document are remembered.
     static constexpr qsizetype maxSharedTextSize = 64;
@@ -42,6 +44,8 @@ public:
         std::string utf8;
         QString text;
         int missesInARow = 0;
+        // Whether `text` is as lasting as it can be made.
+        bool lasting = false;
     };
 
 private:

@@ -95,6 +95,59 @@ INSERT INTO indexed_fields (collection, field) SELECT DISTINCT collection, field
 UPDATE schema_version SET version = 2;
 )sql";
 
+// Schema 3 gives each document an integer key, which the index rows carry: a query reads its index
+// rows in order and finds each document by that integer, not by a second search on its text key.
+// The integer stays with the document for as long as it exists (an update keeps it).
+const char* const documentKeysSql = R"sql(
+ALTER TABLE documents RENAME TO documents_of_schema_2;
+ALTER TABLE field_index RENAME TO field_index_of_schema_2;
+ALTER TABLE pair_index RENAME TO pair_index_of_schema_2;
+DROP INDEX field_index_by_document;
+CREATE TABLE documents (
+    doc INTEGER PRIMARY KEY,
+    collection TEXT NOT NULL,
+    id TEXT NOT NULL,
+    data BLOB NOT NULL,
+    version INTEGER NOT NULL,
+    UNIQUE (collection, id)
+);
+CREATE TABLE field_index (
+    collection TEXT NOT NULL,
+    field TEXT NOT NULL,
+    rank INTEGER NOT NULL,
+    value NOT NULL,
+    id TEXT NOT NULL,
+    doc INTEGER NOT NULL,
+    PRIMARY KEY (collection, field, rank, value, id)
+) WITHOUT ROWID;
+CREATE INDEX field_index_by_document ON field_index (doc, field);
+CREATE TABLE pair_index (
+    collection TEXT NOT NULL,
+    equal_field TEXT NOT NULL,
+    equal_rank INTEGER NOT NULL,
+    equal_value NOT NULL,
+    order_field TEXT NOT NULL,
+    order_rank INTEGER NOT NULL,
+    order_value NOT NULL,
+    id TEXT NOT NULL,
+    doc INTEGER NOT NULL,
+    PRIMARY KEY (collection, equal_field, equal_rank, equal_value, order_field, order_rank, order_value, id)
+) WITHOUT ROWID;
+INSERT INTO documents (collection, id, data, version)
+    SELECT collection, id, data, version FROM documents_of_schema_2 ORDER BY collection, id;
+INSERT INTO field_index (collection, field, rank, value, id, doc)
+    SELECT f.collection, f.field, f.rank, f.value, f.id, d.doc FROM field_index_of_schema_2 AS f
+    JOIN documents AS d ON d.collection = f.collection AND d.id = f.id;
+INSERT INTO pair_index (collection, equal_field, equal_rank, equal_value, order_field, order_rank, order_value, id, doc)
+    SELECT p.collection, p.equal_field, p.equal_rank, p.equal_value, p.order_field, p.order_rank, p.order_value,
+        p.id, d.doc FROM pair_index_of_schema_2 AS p
+    JOIN documents AS d ON d.collection = p.collection AND d.id = p.id;
+DROP TABLE documents_of_schema_2;
+DROP TABLE field_index_of_schema_2;
+DROP TABLE pair_index_of_schema_2;
+UPDATE schema_version SET version = 3;
+)sql";
+
 void bindEntry(SqliteStatement& statement, const QString& collection, const FieldIndexEntry& entry, const QString& id) {
     statement.bindText(1, collection);
     statement.bindText(2, entry.field);
@@ -114,6 +167,12 @@ void bindPairEntry(SqliteStatement& statement, const QString& collection, const 
     bind(statement, 7, entry.order.value);
     statement.bindText(8, id);
 }
+
+const char* const insertEntrySql =
+    "INSERT OR REPLACE INTO field_index (collection, field, rank, value, id, doc) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+const char* const insertPairEntrySql =
+    "INSERT OR REPLACE INTO pair_index (collection, equal_field, equal_rank, equal_value, order_field, order_rank, "
+    "order_value, id, doc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 
 template <class Entry> bool holds(const std::vector<Entry>& entries, const Entry& entry) {
     return std::find(entries.begin(), entries.end(), entry) != entries.end();
@@ -168,26 +227,22 @@ PlatformResult<void> SqliteDocumentDatabase::configure() {
 PlatformResult<void> SqliteDocumentDatabase::prepareSchema() {
     SqliteWriteTransaction transaction(*connection_);
     if (auto begun = transaction.begin(); !begun) return begun;
-    auto exists =
-        connection_->statement("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
-    if (!exists) return exists.error();
-    auto found = (*exists)->step();
+    auto found = storedSchema();
     if (!found) return found.error();
-    qint64 stored = 0;
+    qint64 stored = found->value_or(0);
     if (!*found) {
         if (auto created = connection_->execute(schemaSql); !created) return created;
         stored = 1;
-    } else {
-        auto version = connection_->statement("SELECT version FROM schema_version");
-        if (!version) return version.error();
-        auto row = (*version)->step();
-        if (!row) return row.error();
-        stored = *row ? (*version)->columnInteger(0) : 0;
     }
+    // A new store is made as the first schema was and upgraded like any other: one way to every table.
     // Schema 1 indexed every field: those stay indexed, so nothing has to be read again.
     if (stored == 1) {
         if (auto upgraded = connection_->execute(indexDeclarationsSql); !upgraded) return upgraded;
         stored = 2;
+    }
+    if (stored == 2) {
+        if (auto upgraded = connection_->execute(documentKeysSql); !upgraded) return upgraded;
+        stored = 3;
     }
     if (stored != schemaVersion)
         return PlatformError(errorCodes::failedPrecondition,
@@ -196,6 +251,23 @@ PlatformResult<void> SqliteDocumentDatabase::prepareSchema() {
                                  .arg(stored)
                                  .arg(schemaVersion));
     return transaction.commit();
+}
+
+// The statements are done before the schema changes: a table in use by a read cannot be dropped.
+PlatformResult<std::optional<qint64>> SqliteDocumentDatabase::storedSchema() {
+    {
+        auto exists =
+            connection_->statement("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
+        if (!exists) return exists.error();
+        auto found = (*exists)->step();
+        if (!found) return found.error();
+        if (!*found) return std::optional<qint64>();
+    }
+    auto version = connection_->statement("SELECT version FROM schema_version");
+    if (!version) return version.error();
+    auto row = (*version)->step();
+    if (!row) return row.error();
+    return std::optional<qint64>(*row ? (*version)->columnInteger(0) : 0);
 }
 
 void SqliteDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {
@@ -227,30 +299,34 @@ PlatformResult<qint64> SqliteDocumentDatabase::loadVersion(const DocumentKey& ke
     return *row ? (*select)->columnInteger(0) : qint64{0};
 }
 
-PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::selectDocuments(const QString& collectionPath,
-                                                                                    const SqlQuery& sql,
-                                                                                    size_t expected) {
+PlatformResult<std::optional<std::vector<StoredDocument>>>
+SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const SqlQuery& sql, size_t expected) {
     auto statement = connection_->statement(sql.sql);
     if (!statement) return statement.error();
     bindAll(**statement, sql.bindings);
     std::vector<StoredDocument> documents;
     documents.reserve(expected);
-    DocumentDecoder decoder;
+    // Results of one connection are mostly alike: the texts of the last one are compared first.
+    decoder_.startResult();
+    const int firstRank = 3;
     while (true) {
         auto row = (*statement)->step();
         if (!row) return row.error();
-        if (!*row) return documents;
+        if (!*row) return std::optional<std::vector<StoredDocument>>(std::move(documents));
+        for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
+            if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
         DocumentKey key{collectionPath, (*statement)->columnText(0)};
-        auto data = decoder.decode((*statement)->columnBytes(1));
+        auto data = decoder_.decode((*statement)->columnBytes(1));
         if (!data) return unreadable(key);
         documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
     }
 }
 
-// The index gives the exact result unless an ordered field holds a list or map somewhere: those sort
-// after every other value by rules SQL does not know.
-PlatformResult<bool> SqliteDocumentDatabase::canAnswerFromIndex(const QuerySpec& query) {
+// The index gives the exact count unless the count is of the documents after a cursor and an ordered
+// field holds a list or map somewhere: those sort after every other value by rules SQL does not know.
+PlatformResult<bool> SqliteDocumentDatabase::canCountFromIndex(const QuerySpec& query) {
     if (!indexAnswers(query)) return false;
+    if (!query.startAfter) return true;
     for (const QString& field : orderedFields(query)) {
         const SqlQuery check = nonScalarValueCheck(query.collectionPath, field);
         auto statement = connection_->statement(check.sql);
@@ -263,20 +339,21 @@ PlatformResult<bool> SqliteDocumentDatabase::canAnswerFromIndex(const QuerySpec&
     return true;
 }
 
+// Each query is one statement, so it reads one committed state without a transaction of its own.
 PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::queryDocuments(const QuerySpec& query) {
     if (auto indexed = ensureIndexes(query); !indexed) return indexed.error();
-    SqliteReadTransaction snapshot(*connection_);
-    auto exact = canAnswerFromIndex(query);
-    if (!exact) return exact.error();
-    if (*exact) {
+    if (indexAnswers(query)) {
         // A page is usually full: room for it at once, within reason for a large limit.
         constexpr qint64 reservedAtMost = 1000;
         const size_t expected = query.limit ? static_cast<size_t>(std::min(*query.limit, reservedAtMost)) : 0;
-        return selectDocuments(query.collectionPath, exactQuerySql(query, false), expected);
+        auto exact = selectDocuments(query.collectionPath, exactQuerySql(query, false), expected);
+        if (!exact) return exact.error();
+        // A list or map in an ordered field: the index's order is not the query's, the evaluator's is.
+        if (*exact) return std::move(**exact);
     }
     auto candidates = selectDocuments(query.collectionPath, candidateQuerySql(query));
-    if (!candidates) return candidates;
-    return evaluateQuery(query, std::move(*candidates));
+    if (!candidates) return candidates.error();
+    return evaluateQuery(query, std::move(**candidates));
 }
 
 PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::readDocument(const CallerIdentity& caller,
@@ -325,8 +402,10 @@ PlatformResult<qint64> SqliteDocumentDatabase::runCount(const CallerIdentity& ca
         return static_cast<qint64>(documents->size());
     }
     if (auto indexed = ensureIndexes(query); !indexed) return indexed.error();
-    SqliteReadTransaction snapshot(*connection_);
-    auto exact = canAnswerFromIndex(query);
+    // The check made for a count after a cursor reads the same committed state as the count.
+    std::optional<SqliteReadTransaction> snapshot;
+    if (query.startAfter) snapshot.emplace(*connection_);
+    auto exact = canCountFromIndex(query);
     if (!exact) return exact.error();
     if (!*exact) {
         auto documents = queryDocuments(query);
@@ -355,12 +434,46 @@ PlatformResult<qint64> SqliteDocumentDatabase::nextVersion() {
     return (*bump)->columnInteger(0);
 }
 
+PlatformResult<qint64> SqliteDocumentDatabase::storeDocument(const DocumentKey& key, const DocumentMap& data,
+                                                            qint64 version) {
+    // An update keeps the document's row, and so the integer key its index rows hold.
+    const QByteArray encoded = encodeDocument(data);
+    auto upsert = connection_->statement(
+        "INSERT INTO documents (collection, id, data, version) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (collection, id) "
+        "DO UPDATE SET data = excluded.data, version = excluded.version RETURNING doc");
+    if (!upsert) return upsert.error();
+    (*upsert)->bindText(1, key.collectionPath);
+    (*upsert)->bindText(2, key.id);
+    // The encoded document goes to SQLite as it is, without a copy; it outlives the statement's use.
+    (*upsert)->bindBorrowedBlob(3, encoded);
+    (*upsert)->bindInteger(4, version);
+    auto row = (*upsert)->step();
+    if (!row) return row.error();
+    if (!*row)
+        return PlatformError(errorCodes::internal, QStringLiteral("The document store did not store ") + key.path());
+    const qint64 doc = (*upsert)->columnInteger(0);
+    if (auto done = (*upsert)->run(); !done) return done.error();
+    return doc;
+}
+
 PlatformResult<void> SqliteDocumentDatabase::store(const std::vector<PlannedChange>& changes, qint64 version) {
     for (const auto& change : changes) {
         const QString& collection = change.key.collectionPath;
         auto indexes = indexesOf(collection);
         if (!indexes) return indexes.error();
         const CollectionIndexes& declared = **indexes;
+        qint64 doc = 0;
+        if (change.after) {
+            auto stored = storeDocument(change.key, *change.after, version);
+            if (!stored) return stored.error();
+            doc = *stored;
+        } else if (change.before) {
+            auto remove = connection_->statement("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
+            if (!remove) return remove.error();
+            (*remove)->bindText(1, collection);
+            (*remove)->bindText(2, change.key.id);
+            if (auto done = (*remove)->run(); !done) return done;
+        }
         const auto before = change.before ? fieldIndexEntries(*change.before, declared) : std::vector<FieldIndexEntry>();
         const auto after = change.after ? fieldIndexEntries(*change.after, declared) : std::vector<FieldIndexEntry>();
         for (const auto& entry : before) {
@@ -373,53 +486,33 @@ PlatformResult<void> SqliteDocumentDatabase::store(const std::vector<PlannedChan
         }
         for (const auto& entry : after) {
             if (holds(before, entry)) continue;
-            auto insert = connection_->statement(
-                "INSERT OR REPLACE INTO field_index (collection, field, rank, value, id) VALUES (?1, ?2, ?3, ?4, ?5)");
+            auto insert = connection_->statement(insertEntrySql);
             if (!insert) return insert.error();
             bindEntry(**insert, collection, entry, change.key.id);
+            (*insert)->bindInteger(6, doc);
             if (auto done = (*insert)->run(); !done) return done;
         }
-        if (!declared.pairs.empty()) {
-            const auto pairsBefore =
-                change.before ? pairIndexEntries(*change.before, declared) : std::vector<PairIndexEntry>();
-            const auto pairsAfter =
-                change.after ? pairIndexEntries(*change.after, declared) : std::vector<PairIndexEntry>();
-            for (const auto& entry : pairsBefore) {
-                if (holds(pairsAfter, entry)) continue;
-                auto remove = connection_->statement(
-                    "DELETE FROM pair_index WHERE collection = ?1 AND equal_field = ?2 AND equal_rank = ?3 AND "
-                    "equal_value = ?4 AND order_field = ?5 AND order_rank = ?6 AND order_value = ?7 AND id = ?8");
-                if (!remove) return remove.error();
-                bindPairEntry(**remove, collection, entry, change.key.id);
-                if (auto done = (*remove)->run(); !done) return done;
-            }
-            for (const auto& entry : pairsAfter) {
-                if (holds(pairsBefore, entry)) continue;
-                auto insert = connection_->statement(
-                    "INSERT OR REPLACE INTO pair_index (collection, equal_field, equal_rank, equal_value, order_field, "
-                    "order_rank, order_value, id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-                if (!insert) return insert.error();
-                bindPairEntry(**insert, collection, entry, change.key.id);
-                if (auto done = (*insert)->run(); !done) return done;
-            }
-        }
-        if (change.after) {
-            // The encoded document goes to SQLite as it is, without a copy; it outlives the statement's use.
-            const QByteArray encoded = encodeDocument(*change.after);
-            auto upsert = connection_->statement(
-                "INSERT OR REPLACE INTO documents (collection, id, data, version) VALUES (?1, ?2, ?3, ?4)");
-            if (!upsert) return upsert.error();
-            (*upsert)->bindText(1, collection);
-            (*upsert)->bindText(2, change.key.id);
-            (*upsert)->bindBorrowedBlob(3, encoded);
-            (*upsert)->bindInteger(4, version);
-            if (auto done = (*upsert)->run(); !done) return done;
-        } else if (change.before) {
-            auto remove = connection_->statement("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
+        if (declared.pairs.empty()) continue;
+        const auto pairsBefore =
+            change.before ? pairIndexEntries(*change.before, declared) : std::vector<PairIndexEntry>();
+        const auto pairsAfter =
+            change.after ? pairIndexEntries(*change.after, declared) : std::vector<PairIndexEntry>();
+        for (const auto& entry : pairsBefore) {
+            if (holds(pairsAfter, entry)) continue;
+            auto remove = connection_->statement(
+                "DELETE FROM pair_index WHERE collection = ?1 AND equal_field = ?2 AND equal_rank = ?3 AND "
+                "equal_value = ?4 AND order_field = ?5 AND order_rank = ?6 AND order_value = ?7 AND id = ?8");
             if (!remove) return remove.error();
-            (*remove)->bindText(1, collection);
-            (*remove)->bindText(2, change.key.id);
+            bindPairEntry(**remove, collection, entry, change.key.id);
             if (auto done = (*remove)->run(); !done) return done;
+        }
+        for (const auto& entry : pairsAfter) {
+            if (holds(pairsBefore, entry)) continue;
+            auto insert = connection_->statement(insertPairEntrySql);
+            if (!insert) return insert.error();
+            bindPairEntry(**insert, collection, entry, change.key.id);
+            (*insert)->bindInteger(9, doc);
+            if (auto done = (*insert)->run(); !done) return done;
         }
     }
     return {};
@@ -479,9 +572,11 @@ bool SqliteDocumentDatabase::hasIndexes(const QString& collection, const Collect
 }
 
 PlatformResult<void> SqliteDocumentDatabase::ensureIndexes(const QuerySpec& query) {
-    const CollectionIndexes wanted = indexesFor(query);
     const QString& collection = query.collectionPath;
     // Declarations are never taken back, so what this connection knows stays true.
+    if (const auto known = indexes_.find(collection); known != indexes_.end() && indexesCover(known->second, query))
+        return {};
+    const CollectionIndexes wanted = indexesFor(query);
     if (hasIndexes(collection, wanted)) return {};
 
     SqliteWriteTransaction transaction(*connection_);
@@ -529,7 +624,7 @@ PlatformResult<void> SqliteDocumentDatabase::indexField(const QString& collectio
     if (auto done = (*declare)->run(); !done) return done;
 
     // The documents stored so far get their rows now; every later write keeps them.
-    auto documents = connection_->prepare("SELECT id, data FROM documents WHERE collection = ?1");
+    auto documents = connection_->prepare("SELECT id, data, doc FROM documents WHERE collection = ?1");
     if (!documents) return documents.error();
     (*documents)->bindText(1, collection);
     while (true) {
@@ -541,10 +636,10 @@ PlatformResult<void> SqliteDocumentDatabase::indexField(const QString& collectio
         if (!data) return unreadable(DocumentKey{collection, id});
         const auto entry = fieldIndexEntry(*data, field);
         if (!entry) continue;
-        auto insert = connection_->statement(
-            "INSERT OR REPLACE INTO field_index (collection, field, rank, value, id) VALUES (?1, ?2, ?3, ?4, ?5)");
+        auto insert = connection_->statement(insertEntrySql);
         if (!insert) return insert.error();
         bindEntry(**insert, collection, *entry, id);
+        (*insert)->bindInteger(6, (*documents)->columnInteger(2));
         if (auto done = (*insert)->run(); !done) return done;
     }
     indexes_[collection].fields.insert(field);
@@ -562,8 +657,8 @@ PlatformResult<void> SqliteDocumentDatabase::indexPair(const QString& collection
     if (auto done = (*declare)->run(); !done) return done;
     auto fill = connection_->prepare(
         "INSERT OR REPLACE INTO pair_index (collection, equal_field, equal_rank, equal_value, order_field, order_rank, "
-        "order_value, id) SELECT e.collection, e.field, e.rank, e.value, o.field, o.rank, o.value, e.id "
-        "FROM field_index AS e JOIN field_index AS o ON o.collection = e.collection AND o.id = e.id AND o.field = ?3 "
+        "order_value, id, doc) SELECT e.collection, e.field, e.rank, e.value, o.field, o.rank, o.value, e.id, e.doc "
+        "FROM field_index AS e JOIN field_index AS o ON o.doc = e.doc AND o.field = ?3 "
         "WHERE e.collection = ?1 AND e.field = ?2");
     if (!fill) return fill.error();
     (*fill)->bindText(1, collection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document_database/document_codec.h"
 #include "document_database/document_writes.h"
 #include "document_database/sqlite_field_index.h"
 #include "document_database/snapshot_listeners.h"
@@ -23,7 +24,7 @@ class SqliteConnection;
 class SqliteDocumentDatabase final : public DocumentDatabaseBackend {
 public:
     static inline const QString fileName = QStringLiteral("documents.sqlite3");
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
     static constexpr int changePollIntervalMs = 250;
     // How long a call waits for another process that holds the write lock before it fails "unavailable".
     static constexpr int busyTimeoutMs = 5000;
@@ -51,14 +52,19 @@ private:
 
     PlatformResult<void> configure();
     PlatformResult<void> prepareSchema();
+    // The schema of the store in the file, none for a file without one.
+    PlatformResult<std::optional<qint64>> storedSchema();
     PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
     PlatformResult<qint64> loadVersion(const DocumentKey& key);
-    PlatformResult<bool> canAnswerFromIndex(const QuerySpec& query);
-    // `expected` documents get room at once.
-    PlatformResult<std::vector<StoredDocument>> selectDocuments(const QString& collectionPath, const SqlQuery& sql,
-                                                                size_t expected = 0);
+    PlatformResult<bool> canCountFromIndex(const QuerySpec& query);
+    // The documents of a statement, `expected` of them given room at once; none when one of them holds
+    // a list or map in an ordered field (the statement's rank columns tell).
+    PlatformResult<std::optional<std::vector<StoredDocument>>>
+    selectDocuments(const QString& collectionPath, const SqlQuery& sql, size_t expected = 0);
     PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
     PlatformResult<void> store(const std::vector<PlannedChange>& changes, qint64 version);
+    // Writes a document's data; gives its integer key.
+    PlatformResult<qint64> storeDocument(const DocumentKey& key, const DocumentMap& data, qint64 version);
     // The indexes declared for a collection, as this connection knows them.
     PlatformResult<const CollectionIndexes*> indexesOf(const QString& collection);
     bool hasIndexes(const QString& collection, const CollectionIndexes& wanted) const;
@@ -86,6 +92,7 @@ private:
     qint64 seenDataVersion_ = 0;
     std::map<QString, CollectionIndexes> indexes_;
     qint64 indexGeneration_ = -1;
+    DocumentDecoder decoder_;
 };
 
 } // namespace morvik

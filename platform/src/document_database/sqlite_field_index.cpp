@@ -1,3 +1,6 @@
+// Every query builds its SQL text: each chain of + makes one string, not one per step.
+#define QT_USE_QSTRINGBUILDER
+
 #include "document_database/sqlite_field_index.h"
 
 #include "document_database/value_order.h"
@@ -92,7 +95,7 @@ struct FieldColumns {
 };
 
 // Builds one statement over the index rows of every field the query filters by (where the index can
-// decide the filter) or orders by, joined on the document id, with the documents joined only when
+// decide the filter) or orders by, joined on the document's integer key, with the documents joined only when
 // their data is wanted. With an ordering pair its index drives the statement: the pair's equality
 // filter and its ordered field come from the pair's rows, in the order they are stored. Every value
 // is bound as a numbered parameter.
@@ -148,7 +151,7 @@ public:
             sql += pair_ ? " FROM pair_index AS p" : " FROM field_index AS f0";
             sql += joins_;
             if (withDocuments)
-                sql += " JOIN documents AS d ON d.collection = " + base_ + ".collection AND d.id = " + base_ + ".id";
+                sql += " JOIN documents AS d ON d.doc = " + base_ + ".doc";
             sql += " WHERE " + base_ + ".collection = " + collection_;
             if (pair_) {
                 const FieldIndexEntry equal = entryFor(QString(), pairFilter_->value);
@@ -175,8 +178,8 @@ private:
             base_ = name;
             firstField_ = bind(field);
         } else {
-            joins_ += " JOIN field_index AS " + name + " ON " + name + ".collection = " + base_ + ".collection AND " +
-                      name + ".id = " + base_ + ".id AND " + name + ".field = " + bind(field);
+            joins_ += " JOIN field_index AS " + name + " ON " + name + ".doc = " + base_ + ".doc AND " + name +
+                      ".field = " + bind(field);
         }
         columns_.emplace(field, FieldColumns{name + ".rank", name + ".value"});
     }
@@ -285,11 +288,26 @@ CollectionIndexes indexesFor(const QuerySpec& query) {
     return indexes;
 }
 
+bool indexesCover(const CollectionIndexes& known, const QuerySpec& query) {
+    for (const auto& filter : query.filters)
+        if (isIndexedFilter(filter) && !known.fields.contains(filter.field)) return false;
+    for (const auto& order : query.orders)
+        if (order.field != documentIdFieldPath && isTopLevel(order.field) && !known.fields.contains(order.field))
+            return false;
+    if (indexAnswers(query))
+        if (auto pair = orderingPair(query))
+            return std::find(known.pairs.begin(), known.pairs.end(), *pair) != known.pairs.end();
+    return true;
+}
+
 bool indexAnswers(const QuerySpec& query) {
     for (const auto& filter : query.filters)
         if (!isIndexedFilter(filter)) return false;
     for (const auto& order : query.orders)
         if (!isTopLevel(order.field)) return false;
+    if (query.startAfter)
+        for (const DocumentValue& value : *query.startAfter)
+            if (static_cast<int>(valueRank(value)) >= firstNonScalarRank) return false;
     return true;
 }
 
@@ -321,9 +339,18 @@ SqlQuery exactQuerySql(const QuerySpec& query, bool countOnly) {
     }
     if (query.startAfter) builder.where(cursorCondition(builder, query));
     if (!countOnly) {
+        QByteArray columns = "d.id, d.data, d.version";
+        int orderRanks = 0;
+        for (const auto& order : query.orders) {
+            if (order.field == documentIdFieldPath) continue;
+            columns += ", " + builder.columns(order.field).rank;
+            ++orderRanks;
+        }
         QByteArray tail = " ORDER BY " + orderBy;
         if (query.limit) tail += " LIMIT " + builder.bind(*query.limit);
-        return builder.finish("d.id, d.data, d.version", true, tail);
+        SqlQuery select = builder.finish(columns, true, tail);
+        select.orderRanks = orderRanks;
+        return select;
     }
     if (!query.limit) return builder.finish("COUNT(*)", false, QByteArray());
     const QByteArray tail = " ORDER BY " + orderBy + " LIMIT " + builder.bind(*query.limit);

@@ -66,15 +66,21 @@ std::optional<FieldIndexEntry> fieldIndexEntry(const DocumentMap& data, const QS
 // The indexes a query is run with: every top-level field it filters (where the index can decide the
 // filter) or orders by, and the pair that gives its order when it has one.
 CollectionIndexes indexesFor(const QuerySpec& query);
+// Whether `known` holds every index of indexesFor(query), without making that list.
+bool indexesCover(const CollectionIndexes& known, const QuerySpec& query);
 
 // SQL text with the values to bind to its numbered parameters (?1, ?2 ...).
 struct SqlQuery {
     QByteArray sql;
     std::vector<SqlValue> bindings;
+    // How many columns after a document's id, data and version hold the rank of an ordered field's value.
+    int orderRanks = 0;
 };
 
-// Whether the index alone can give the query's documents in order (given that no ordered field
-// holds a list or map in the collection, which the caller checks with nonScalarOrderCheck).
+// Whether the index alone can give the query's documents in order: every filter is one the index
+// decides, every order is by a top-level field and the cursor holds no list or map. The order holds
+// as long as no document of the result (or, for a count after a cursor, of the collection) holds a
+// list or map in an ordered field: the index orders those by their type alone.
 bool indexAnswers(const QuerySpec& query);
 
 // The fields the query orders by (the document id left out).
@@ -83,8 +89,9 @@ QStringList orderedFields(const QuerySpec& query);
 // One row when `field` holds a list or map in some document of the collection.
 SqlQuery nonScalarValueCheck(const QString& collectionPath, const QString& field);
 
-// The documents (id, data, version) of a query the index answers, in order and limited; or with
-// `countOnly` their number. The indexes of indexesFor(query) must exist.
+// The documents (id, data, version and the rank of each ordered field's value) of a query the index
+// answers, in order and limited; or with `countOnly` their number. The indexes of indexesFor(query)
+// must exist.
 SqlQuery exactQuerySql(const QuerySpec& query, bool countOnly);
 
 // The documents (id, data, version) of the collection that pass the filters the index can decide;

@@ -45,6 +45,39 @@ TEST(DocumentDecoder, APlaceThatKeepsChangingStillDecodesExactly) {
         EXPECT_EQ(decoder.decode(encodeDocument(documents[i])), documents[i]) << "document " << i;
 }
 
+// The texts of decoded documents are theirs: they outlive the decoder, and a change to one leaves the
+// other documents that held the same text as they were.
+TEST(DocumentDecoder, DecodedTextsOutliveTheDecoderAndChangeAlone) {
+    const DocumentMap stored{{"schoolId", "school-1"}, {"guardian", DocumentMap{{"name", "Ravi"}}}};
+    std::vector<DocumentMap> decoded;
+    {
+        DocumentDecoder decoder;
+        for (int i = 0; i < 4; ++i) {
+            if (i == 2) decoder.startResult();
+            decoded.push_back(*decoder.decode(encodeDocument(stored)));
+        }
+    }
+    QString changed = decoded[2].value("schoolId").toText();
+    changed.append(u'x');
+    changed[0] = u'S';
+    EXPECT_EQ(changed, "School-1x");
+    for (const auto& document : decoded) {
+        EXPECT_EQ(document, stored);
+        EXPECT_EQ(document.value("guardian").toMap().value("name").toText().utf16()[4], u'\0');
+    }
+}
+
+// Only so many texts are made lasting in a process; the ones past that still come back as stored.
+TEST(DocumentDecoder, TextsPastTheLastingOnesStillDecodeExactly) {
+    DocumentDecoder decoder;
+    for (int i = 0; i < 10'000; ++i) {
+        const DocumentMap stored{{QStringLiteral("f%1").arg(i), QStringLiteral("v%1").arg(i)}};
+        const QByteArray bytes = encodeDocument(stored);
+        for (int again = 0; again < 3; ++again)
+            ASSERT_EQ(decoder.decode(bytes), stored) << "document " << i;
+    }
+}
+
 TEST(DocumentDecoder, RefusesBytesThatAreNoDocument) {
     DocumentDecoder decoder;
     QByteArray truncated = encodeDocument({{"name", "Asha"}});

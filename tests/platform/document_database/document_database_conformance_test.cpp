@@ -164,6 +164,24 @@ TEST_P(DocumentDatabaseConformance, ValuesOfDifferentTypesOrderByType) {
     EXPECT_EQ(idsOf(db_.collection("students").orderBy("v").get()), expected.mid(0, 7));
 }
 
+TEST_P(DocumentDatabaseConformance, ListsAndMapsOrderByTheirContentsInEveryPage) {
+    setStudents({{"a", {{"v", DocumentList{2}}}},
+                 {"b", {{"v", DocumentList{1, 5}}}},
+                 {"c", {{"v", 5}}},
+                 {"d", {{"v", "x"}}},
+                 {"e", {{"v", DocumentMap{{"k", 1}}}}},
+                 {"f", {{"v", DocumentList{1}}}}});
+    const Query byValue = db_.collection("students").orderBy("v");
+    EXPECT_EQ(idsOf(byValue.get()), (QStringList{"c", "d", "f", "b", "a", "e"}));
+    EXPECT_EQ(idsOf(byValue.limit(2).get()), (QStringList{"c", "d"}));
+    EXPECT_EQ(idsOf(byValue.limit(4).get()), (QStringList{"c", "d", "f", "b"}));
+    EXPECT_EQ(idsOf(byValue.startAfter(*student("d").get()).limit(2).get()), (QStringList{"f", "b"}));
+    EXPECT_EQ(idsOf(byValue.startAfter(*student("b").get()).get()), (QStringList{"a", "e"}));
+    EXPECT_EQ(*byValue.startAfter(*student("b").get()).count(), 2);
+    EXPECT_EQ(idsOf(db_.collection("students").orderBy("v", Query::Direction::descending).limit(3).get()),
+              (QStringList{"e", "a", "b"}));
+}
+
 struct FilterCase {
     const char* name;
     std::function<Query(const CollectionReference&)> query;

@@ -82,12 +82,14 @@ TEST(SqliteDocumentDatabase, RefusesAStoreOfANewerSchemaAndLeavesItAlone) {
         ASSERT_TRUE(db.collection("x").doc("y").set({{"n", 1}}));
     }
     const QString file = QDir(folder.path()).filePath(SqliteDocumentDatabase::fileName);
-    runSql(file, "UPDATE schema_version SET version = 3");
+    const QByteArray setVersion = "UPDATE schema_version SET version = ";
+    const QByteArray newer = QByteArray::number(SqliteDocumentDatabase::schemaVersion + 1);
+    runSql(file, (setVersion + newer).constData());
     auto refused = SqliteDocumentDatabase::open(folder.path());
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code(), errorCodes::failedPrecondition);
-    EXPECT_TRUE(refused.error().message().contains("schema 3"));
-    runSql(file, "UPDATE schema_version SET version = 2");
+    EXPECT_TRUE(refused.error().message().contains("schema " + newer));
+    runSql(file, (setVersion + QByteArray::number(SqliteDocumentDatabase::schemaVersion)).constData());
     DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
     EXPECT_EQ(db.collection("x").doc("y").get()->get("n"), DocumentValue(1));
 }
@@ -193,6 +195,8 @@ TEST_P(SqliteQueryPlan, UsesAnIndexInItsOwnOrder) {
                                      "EXPLAIN QUERY PLAN " + sql.sql, sql.bindings);
     const QString text = plan.join("\n");
     EXPECT_TRUE(text.contains(c.uses)) << text.toStdString();
+    // Each index row leads to its document by the document's integer key.
+    EXPECT_TRUE(text.contains("SEARCH d USING INTEGER PRIMARY KEY (rowid=?)")) << text.toStdString();
     EXPECT_FALSE(text.contains("TEMP B-TREE")) << "a sort of every matching row: " << text.toStdString();
     EXPECT_FALSE(text.contains(QRegularExpression("SCAN (p|f0|d)\\b"))) << text.toStdString();
 }
@@ -278,9 +282,143 @@ INSERT INTO schema_version (version) VALUES (1);
     DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
     EXPECT_EQ(idsOf(db.collection("items").whereEqualTo("schoolId", "s1").orderBy("rank").get()),
               QStringList({"b", "a"}));
-    EXPECT_EQ(sqlRows(file, "SELECT version FROM schema_version"), QStringList({"2"}));
+    EXPECT_EQ(sqlRows(file, "SELECT version FROM schema_version"),
+              QStringList({QString::number(SqliteDocumentDatabase::schemaVersion)}));
     EXPECT_EQ(sqlRows(file, "SELECT field FROM indexed_fields WHERE collection = 'items' ORDER BY field"),
               QStringList({"rank", "schoolId"}));
+}
+
+// A store as the second schema left it: documents keyed by their text path, the index rows naming
+// the document by id.
+const char* const secondSchemaSql = R"sql(
+CREATE TABLE schema_version (version INTEGER NOT NULL);
+CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL, version INTEGER NOT NULL,
+    PRIMARY KEY (collection, id)) WITHOUT ROWID;
+CREATE TABLE field_index (collection TEXT NOT NULL, field TEXT NOT NULL, rank INTEGER NOT NULL, value NOT NULL,
+    id TEXT NOT NULL, PRIMARY KEY (collection, field, rank, value, id)) WITHOUT ROWID;
+CREATE INDEX field_index_by_document ON field_index (collection, id, field);
+CREATE TABLE indexed_fields (collection TEXT NOT NULL, field TEXT NOT NULL, PRIMARY KEY (collection, field))
+    WITHOUT ROWID;
+CREATE TABLE indexed_pairs (collection TEXT NOT NULL, equal_field TEXT NOT NULL, order_field TEXT NOT NULL,
+    PRIMARY KEY (collection, equal_field, order_field)) WITHOUT ROWID;
+CREATE TABLE pair_index (collection TEXT NOT NULL, equal_field TEXT NOT NULL, equal_rank INTEGER NOT NULL,
+    equal_value NOT NULL, order_field TEXT NOT NULL, order_rank INTEGER NOT NULL, order_value NOT NULL,
+    id TEXT NOT NULL,
+    PRIMARY KEY (collection, equal_field, equal_rank, equal_value, order_field, order_rank, order_value, id))
+    WITHOUT ROWID;
+INSERT INTO counters (name, value) VALUES ('last_version', 7), ('index_generation', 1);
+INSERT INTO schema_version (version) VALUES (2);
+)sql";
+
+struct StoredRow {
+    QString collection;
+    QString id;
+    DocumentMap data;
+    qint64 version;
+};
+
+const std::vector<StoredRow> secondSchemaRows{
+    {"students", "a", {{"schoolId", "s1"}, {"updatedAt", Timestamp(3, 0)}, {"firstName", "Kavya1"}}, 5},
+    {"students", "b", {{"schoolId", "s2"}, {"updatedAt", Timestamp(1, 0)}, {"firstName", "Kavya2"}}, 1},
+    {"students", "c", {{"schoolId", "s1"}, {"updatedAt", Timestamp(1, 0)}, {"firstName", "Arjun"}}, 2},
+    {"students", "d", {{"schoolId", "s1"}, {"updatedAt", Timestamp(2, 0)}, {"firstName", "Kavya10"}}, 3},
+    {"students", "e", {{"schoolId", "s1"}, {"updatedAt", Timestamp(2, 0)}, {"guardian", DocumentMap{{"n", 1}}}}, 4},
+    {"notes", "a", {{"schoolId", "s1"}, {"at", 2}}, 6},
+    {"notes", "b", {{"schoolId", "s1"}, {"at", 1}}, 7},
+};
+
+// Writes a schema-2 store of `secondSchemaRows` with the students' fields and their school-and-time
+// pair indexed, as that schema kept them.
+void writeSecondSchemaStore(const QString& file) {
+    runSql(file, secondSchemaSql);
+    CollectionIndexes indexes;
+    indexes.fields = {"schoolId", "updatedAt", "firstName"};
+    indexes.pairs = {IndexPair{"schoolId", "updatedAt"}};
+    for (const QString& field : indexes.fields)
+        sqlRows(file, "INSERT INTO indexed_fields VALUES ('students', ?1)", {field});
+    sqlRows(file, "INSERT INTO indexed_pairs VALUES ('students', 'schoolId', 'updatedAt')");
+    for (const StoredRow& row : secondSchemaRows) {
+        sqlRows(file, "INSERT INTO documents VALUES (?1, ?2, ?3, ?4)",
+                {row.collection, row.id, encodeDocument(row.data), row.version});
+        if (row.collection != "students") continue;
+        for (const auto& entry : fieldIndexEntries(row.data, indexes))
+            sqlRows(file, "INSERT INTO field_index VALUES ('students', ?1, ?2, ?3, ?4)",
+                    {entry.field, qint64{entry.rank}, entry.value, row.id});
+        for (const auto& entry : pairIndexEntries(row.data, indexes))
+            sqlRows(file, "INSERT INTO pair_index VALUES ('students', ?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                    {entry.pair.equalField, qint64{entry.equal.rank}, entry.equal.value, entry.pair.orderField,
+                     qint64{entry.order.rank}, entry.order.value, row.id});
+    }
+}
+
+// The store's own tables and indexes, and every row of the documents and indexes.
+QStringList storeContents(const QString& file) {
+    return sqlRows(file, "SELECT type, name, sql FROM sqlite_master ORDER BY name") +
+           sqlRows(file, "SELECT collection, id, hex(data), version FROM documents ORDER BY collection, id") +
+           sqlRows(file, "SELECT collection, field, rank, hex(value), id FROM field_index ORDER BY 1, 2, 3, 4, 5") +
+           sqlRows(file, "SELECT equal_value, hex(order_value), id FROM pair_index ORDER BY 1, 2, 3") +
+           sqlRows(file, "SELECT * FROM counters ORDER BY name") + sqlRows(file, "SELECT * FROM schema_version");
+}
+
+TEST(SqliteDocumentDatabase, AStoreOfTheSecondSchemaIsUpgradedWithNothingLost) {
+    TemporaryFolder folder;
+    const QString file = folder.filePath(SqliteDocumentDatabase::fileName);
+    writeSecondSchemaStore(file);
+
+    auto backend = std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path()));
+    ASSERT_TRUE(backend);
+    EXPECT_EQ(sqlRows(file, "SELECT version FROM schema_version"),
+              QStringList({QString::number(SqliteDocumentDatabase::schemaVersion)}));
+    for (const StoredRow& row : secondSchemaRows) {
+        auto stored = backend->getDocument({}, DocumentKey{row.collection, row.id});
+        ASSERT_TRUE(stored && stored->has_value()) << row.collection.toStdString() << "/" << row.id.toStdString();
+        EXPECT_EQ((*stored)->data, row.data);
+        EXPECT_EQ((*stored)->version, row.version);
+    }
+
+    DocumentDatabase db(backend);
+    const CollectionReference students = db.collection("students");
+    const Query school = students.whereEqualTo("schoolId", "s1");
+    EXPECT_EQ(idsOf(school.orderBy("updatedAt").get()), QStringList({"c", "d", "e", "a"}));
+    EXPECT_EQ(idsOf(school.orderBy("updatedAt", Query::Direction::descending).get()),
+              QStringList({"a", "e", "d", "c"}));
+    EXPECT_EQ(idsOf(school.orderBy("updatedAt").startAfter(*students.doc("d").get()).limit(2).get()),
+              QStringList({"e", "a"}));
+    EXPECT_EQ(idsOf(students.whereGreaterThanOrEqualTo("firstName", "Kavya1")
+                        .whereLessThanOrEqualTo("firstName", QStringLiteral("Kavya1\uF8FF"))
+                        .get()),
+              QStringList({"a", "d"}));
+    EXPECT_EQ(*school.count(), 4);
+    // A field first queried now, in a collection that had no indexes.
+    EXPECT_EQ(idsOf(db.collection("notes").whereEqualTo("schoolId", "s1").orderBy("at").get()),
+              QStringList({"b", "a"}));
+
+    // Writes after the upgrade go on from the stored counter and keep the indexes.
+    ASSERT_TRUE(students.doc("f").set({{"schoolId", "s1"}, {"updatedAt", Timestamp(0, 5)}}));
+    ASSERT_TRUE(students.doc("a").update({{"schoolId", "s2"}}));
+    ASSERT_TRUE(students.doc("c").remove());
+    EXPECT_EQ((*backend->getDocument({}, DocumentKey{"students", "f"}))->version, 8);
+    EXPECT_EQ(idsOf(school.orderBy("updatedAt").get()), QStringList({"f", "d", "e"}));
+    EXPECT_EQ(idsOf(students.whereEqualTo("schoolId", "s2").orderBy("updatedAt").get()), QStringList({"b", "a"}));
+}
+
+TEST(SqliteDocumentDatabase, AFailedUpgradeLeavesTheStoreAsItWas) {
+    TemporaryFolder folder;
+    const QString file = folder.filePath(SqliteDocumentDatabase::fileName);
+    writeSecondSchemaStore(file);
+    // A table in the way of the upgrade's own stops it part way.
+    runSql(file, "CREATE TABLE pair_index_of_schema_2 (x)");
+    const QStringList before = storeContents(file);
+
+    auto refused = SqliteDocumentDatabase::open(folder.path());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(storeContents(file), before);
+
+    runSql(file, "DROP TABLE pair_index_of_schema_2");
+    DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    EXPECT_EQ(idsOf(db.collection("students").whereEqualTo("schoolId", "s1").orderBy("updatedAt").get()),
+              QStringList({"c", "d", "e", "a"}));
 }
 
 // Runs the event loop until `done` holds or `timeoutMs` pass.
