@@ -8,6 +8,14 @@
 // synchronously, with its sync to a disk shared with other builds: the first step, which stores the
 // checkpoint through the preferences file (`longestTurnFrom` 0), and the write of the archive (from
 // 0.85), 200 to 250 ms. A backup took about 14.9 s, then 14.6 s.
+// Part of that first step's time was the allocator gathering the blocks freed by building the store
+// (its first large allocation, about 280 ms, wherever it falls); the store is now settled before the
+// backup runs. With that, the synchronous writes gave 95 to 241 ms at load 13 (from 0.85: the archive,
+// then the index, checkpoint and history in the preferences file, all in one pass). With every write
+// of the backup on a worker (the archive, and the preferences file's rewrites for the checkpoint, index
+// and history) the longest pass is 20 to 48 ms at load 12 to 13 (seven runs), a pass while the worker
+// compresses with no step of the backup in it; each step of the run takes under 1 ms. A backup takes
+// 8 to 16 s on that load.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/store/local_database.h"
@@ -32,6 +40,10 @@
 #include <QtCore/QTemporaryDir>
 
 #include <zip.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -100,6 +112,13 @@ LocalDatabase& studentStore() {
         for (int i = 0; i < studentCount; ++i)
             rows.push_back(studentRow(i, random));
         (void)database.putAll(LocalEntityType::student, rows);
+        rows = {};
+#if defined(__GLIBC__)
+        // The rows built here leave millions of small freed blocks; the allocator gathers them at its
+        // next large allocation, some 300 ms later in whatever runs then. That belongs to building the
+        // store, not to the backup a window waits for: it is done now.
+        malloc_trim(0);
+#endif
     }
     return database;
 }

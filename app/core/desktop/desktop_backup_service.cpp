@@ -18,6 +18,7 @@
 #include "app/core/utils/uuid.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QPointer>
 #include <QtCore/QPromise>
 #include <QtCore/QTimer>
 
@@ -139,7 +140,9 @@ struct BackupServices {
     const Clock& clock;
 };
 
-// One run of the backup, its steps spread over turns of the event loop.
+// One run of the backup, its steps spread over turns of the event loop. Every file it writes (the
+// archive, its checkpoint, the index and the history in the preferences file) is written on a worker;
+// the run goes on when the outcome is back on the event loop.
 class BackupRun : public std::enable_shared_from_this<BackupRun> {
 public:
     BackupRun(const BackupServices& services, DesktopCancelToken cancelToken, BackupProgressCallback onProgress,
@@ -154,9 +157,19 @@ public:
 
 private:
     using Step = void (BackupRun::*)();
+    using Written = std::function<void(const FailureOr<void>&)>;
 
     void schedule(Step step) {
+        if (!steps_) return;
         QTimer::singleShot(0, steps_, [self = shared_from_this(), step] { self->guarded(step); });
+    }
+
+    // What runs once a write made off the event loop has ended, unless the service has gone meanwhile.
+    template <class Body> Written afterWrite(Body body) {
+        return [self = shared_from_this(), body = std::move(body)](const FailureOr<void>& written) {
+            if (!self->steps_) return;
+            self->guarded([&body, &written] { body(written); });
+        };
     }
 
     // An error thrown by a step (an encoder's, an allocation's) ends the run as a failure.
@@ -181,12 +194,14 @@ private:
         createdAt_ = services_.clock.now();
         fileName_ = backupFileName(createdAt_, runId_);
         // Without this first checkpoint there is no run to record a failure against.
-        const auto stored = services_.storage.setJson(
+        services_.storage.setJsonInBackground(
             DesktopBackupService::checkpointKey(),
-            Json{{"id", toStd(runId_)}, {"startedAt", timeText(startedAt_)}, {"status", "running"}});
-        if (!stored) return end(BackupResult::failure(stored.failure().message));
-        report(0.02);
-        schedule(&BackupRun::backUpNextTable);
+            Json{{"id", toStd(runId_)}, {"startedAt", timeText(startedAt_)}, {"status", "running"}},
+            afterWrite([this](const FailureOr<void>& stored) {
+                if (!stored) return end(BackupResult::failure(stored.failure().message));
+                report(0.02);
+                schedule(&BackupRun::backUpNextTable);
+            }));
     }
 
     void backUpNextTable() {
@@ -218,6 +233,7 @@ private:
 
         // The rows are encoded and compressed on a worker so that the window stays responsive; the
         // outcome comes back on the event loop.
+        if (!steps_) return;
         const auto compressing = QtConcurrent::run(compressArchive, std::move(content_));
         content_ = {};
         whenFinished<FailureOr<CompressedArchive>>(
@@ -236,27 +252,66 @@ private:
                                compressed->compressionError);
             return fail(QStringLiteral("Failed to compress backup archive"));
         }
-        const QByteArray& archive = compressed->bytes;
-        const QString& digest = compressed->digest;
-        const qint64 sizeBytes = archive.size();
+        sizeBytes_ = compressed->bytes.size();
+        digest_ = compressed->digest;
         report(0.92);
 
-        const auto path = services_.files.writeBackup(fileName_, archive);
-        if (!path) return fail(path.failure().message);
-        if (const auto indexed = addToIndex(*path, sizeBytes, digest); !indexed) return fail(indexed.failure().message);
-        const auto completed = services_.storage.setJson(DesktopBackupService::checkpointKey(),
-                                                         Json{{"id", toStd(runId_)},
-                                                              {"status", "completed"},
-                                                              {"path", toStd(*path)},
-                                                              {"sha256", toStd(digest)},
-                                                              {"completedAt", timeText(services_.clock.now())}});
-        if (!completed) return fail(completed.failure().message);
-        const auto recorded = services_.history.record(kind, QStringLiteral("Backup created"), true, *path,
-                                                       startedAt_.msecsTo(services_.clock.now()),
-                                                       Json{{"sizeBytes", sizeBytes}, {"sha256", toStd(digest)}});
-        if (!recorded) return fail(recorded.failure().message);
+        // The archive is written off the event loop too (a temporary file renamed over the target, so
+        // that no half-written archive ever stands under its name).
+        if (!steps_) return;
+        const NativeFileManager& files = services_.files;
+        const auto writing = QtConcurrent::run(
+            [&files, fileName = fileName_, bytes = compressed->bytes] { return files.writeBackup(fileName, bytes); });
+        whenFinished<FailureOr<QString>>(writing, steps_,
+                                         [self = shared_from_this()](const QFuture<FailureOr<QString>>& done) {
+                                             self->guarded([&self, &done] { self->indexArchive(done); });
+                                         });
+    }
 
-        whenFinished<void>(services_.notifications.notifyBackupComplete(*path), steps_,
+    void indexArchive(const QFuture<FailureOr<QString>>& done) {
+        const auto finished = futureOutcome(done);
+        if (!finished) return fail(finished.failure().message);
+        const FailureOr<QString>& path = finished.value();
+        if (!path) return fail(path.failure().message);
+        path_ = *path;
+        auto items = indexWithThisArchive();
+        if (!items) return fail(items.failure().message);
+        services_.storage.setJsonInBackground(DesktopBackupService::indexKey(), Json{{"items", std::move(*items)}},
+                                              afterWrite([this](const FailureOr<void>& indexed) {
+                                                  if (!indexed) return fail(indexed.failure().message);
+                                                  complete();
+                                              }));
+    }
+
+    void complete() {
+        services_.storage.setJsonInBackground(DesktopBackupService::checkpointKey(),
+                                              Json{{"id", toStd(runId_)},
+                                                   {"status", "completed"},
+                                                   {"path", toStd(path_)},
+                                                   {"sha256", toStd(digest_)},
+                                                   {"completedAt", timeText(services_.clock.now())}},
+                                              afterWrite([this](const FailureOr<void>& completed) {
+                                                  if (!completed) return fail(completed.failure().message);
+                                                  recordSuccess();
+                                              }));
+    }
+
+    void recordSuccess() {
+        const DesktopOperationHistory::Entry entry{kind,
+                                                   QStringLiteral("Backup created"),
+                                                   true,
+                                                   path_,
+                                                   startedAt_.msecsTo(services_.clock.now()),
+                                                   Json{{"sizeBytes", sizeBytes_}, {"sha256", toStd(digest_)}}};
+        services_.history.recordInBackground(entry, afterWrite([this](const FailureOr<void>& recorded) {
+                                                 if (!recorded) return fail(recorded.failure().message);
+                                                 notify();
+                                             }));
+    }
+
+    void notify() {
+        if (!steps_) return;
+        whenFinished<void>(services_.notifications.notifyBackupComplete(path_), steps_,
                            [self = shared_from_this()](const QFuture<void>&) {
                                self->report(1.0);
                                self->end(BackupResult::success());
@@ -274,51 +329,56 @@ private:
                     {"collections", collections_}};
     }
 
-    // The new archive goes first; an index that cannot be read starts afresh, but one whose items are
-    // not a list is left for someone to look at rather than overwritten.
-    FailureOr<void> addToIndex(const QString& path, qint64 sizeBytes, const QString& digest) {
-        const QString key = DesktopBackupService::indexKey();
+    // The index's items with the new archive first; an index that cannot be read starts afresh, but one
+    // whose items are not a list is left for someone to look at rather than overwritten.
+    FailureOr<Json> indexWithThisArchive() const {
         Json items = Json::array();
         items.push_back(Json{{"id", toStd(runId_)},
-                             {"path", toStd(path)},
+                             {"path", toStd(path_)},
                              {"fileName", toStd(fileName_)},
                              {"createdAt", timeText(createdAt_)},
                              {"label", "manual"},
                              {"schoolId", ""},
                              {"formatVersion", DesktopBackupService::formatVersion},
-                             {"sizeBytes", sizeBytes},
-                             {"sha256", toStd(digest)}});
-        auto earlier = readStoredItemsForRewrite(services_.storage, key);
+                             {"sizeBytes", sizeBytes_},
+                             {"sha256", toStd(digest_)}});
+        auto earlier = readStoredItemsForRewrite(services_.storage, DesktopBackupService::indexKey());
         if (!earlier) return earlier.failure();
         for (Json& item : *earlier) {
             if (items.size() == DesktopBackupService::indexLimit) break;
             items.push_back(std::move(item));
         }
-        return writeStoredItems(services_.storage, key, std::move(items));
+        return items;
     }
 
     void fail(const QString& error) {
-        end(recordEnd(Json{{"id", toStd(runId_)},
+        endUnfinished(Json{{"id", toStd(runId_)},
                            {"status", "failed"},
                            {"error", toStd(error)},
                            {"failedAt", timeText(services_.clock.now())}},
-                      error));
+                      error);
     }
 
     void cancel() {
-        end(recordEnd(
+        endUnfinished(
             Json{{"id", toStd(runId_)}, {"status", "cancelled"}, {"failedAt", timeText(services_.clock.now())}},
-            cancelledMessage));
+            cancelledMessage);
     }
 
-    // Stores the final checkpoint and the history entry of a run that did not complete; when either
-    // cannot be stored, that error is the run's outcome.
-    BackupResult recordEnd(const Json& checkpoint, const QString& message) {
-        if (const auto stored = services_.storage.setJson(DesktopBackupService::checkpointKey(), checkpoint); !stored)
-            return BackupResult::failure(stored.failure().message);
-        if (const auto recorded = services_.history.record(kind, message, false); !recorded)
-            return BackupResult::failure(recorded.failure().message);
-        return BackupResult::failure(message);
+    // Stores the final checkpoint and the history entry of a run that did not complete, then ends it;
+    // when either cannot be stored, that error is the run's outcome.
+    void endUnfinished(const Json& checkpoint, const QString& message) {
+        services_.storage.setJsonInBackground(
+            DesktopBackupService::checkpointKey(), checkpoint,
+            afterWrite([this, message](const FailureOr<void>& stored) {
+                if (!stored) return end(BackupResult::failure(stored.failure().message));
+                services_.history.recordInBackground(
+                    DesktopOperationHistory::Entry{kind, message, false, std::nullopt, std::nullopt, Json::object()},
+                    afterWrite([this, message](const FailureOr<void>& recorded) {
+                        if (!recorded) return end(BackupResult::failure(recorded.failure().message));
+                        end(BackupResult::failure(message));
+                    }));
+            }));
     }
 
     void end(const BackupResult& result) {
@@ -329,7 +389,8 @@ private:
     const BackupServices services_;
     const DesktopCancelToken cancelToken_;
     const BackupProgressCallback onProgress_;
-    QObject* const steps_;
+    // Gone when the service is: nothing of the run happens after that.
+    const QPointer<QObject> steps_;
     QPromise<BackupResult> promise_;
 
     QDateTime startedAt_;
@@ -338,6 +399,9 @@ private:
     QString fileName_;
     std::size_t tablesDone_ = 0;
     ArchiveContent content_;
+    QString path_;
+    qint64 sizeBytes_ = 0;
+    QString digest_;
     Json collections_ = Json::array();
 };
 

@@ -55,8 +55,10 @@ public:
     // once; the task follows the run's progress and fails with the run's message when it fails.
     QString createBackupInBackground();
 
-    // Runs one backup on the event loop, one table per turn so that the window stays responsive, and
-    // reports each step's fraction. A token already cancelled stops the run before its next table.
+    // Runs one backup, one table per turn of the event loop so that the window stays responsive, and
+    // reports each step's fraction. Encoding, compressing and every file write (the archive, and the
+    // checkpoint, index and history in the preferences file) run on a worker; a write's failure is the
+    // run's result. A token already cancelled stops the run before its next table.
     // The future never holds an error: every failure is a failed result.
     QFuture<BackupResult> createBackup(DesktopCancelToken cancelToken = {}, BackupProgressCallback onProgress = {});
 

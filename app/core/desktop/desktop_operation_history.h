@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace morvik {
@@ -28,8 +29,22 @@ public:
     FailureOr<void> record(const QString& kind, const QString& message, bool success,
                            const std::optional<QString>& path = std::nullopt,
                            std::optional<qint64> durationMs = std::nullopt, const Json& details = Json::object());
+    // One outcome, as `record` takes it.
+    struct Entry {
+        QString kind;
+        QString message;
+        bool success = false;
+        std::optional<QString> path;
+        std::optional<qint64> durationMs;
+        Json details = Json::object();
+    };
+    // The same as `record`, with the list rewritten off the event loop; `recorded` gets the outcome on it.
+    void recordInBackground(const Entry& entry, std::function<void(const FailureOr<void>&)> recorded);
 
 private:
+    // The kind's list with the entry first; fails as `record` does on a list that is not one.
+    FailureOr<Json> itemsWith(const Entry& entry) const;
+
     NativeStorageProvider& storage_;
     const Clock& clock_;
 };

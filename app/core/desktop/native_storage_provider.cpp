@@ -33,4 +33,10 @@ FailureOr<void> NativeStorageProvider::setJson(const QString& key, const Json& o
     return setString(key, fromStd(object.dump()));
 }
 
+void NativeStorageProvider::setJsonInBackground(const QString& key, const Json& object,
+                                                std::function<void(const FailureOr<void>&)> written) {
+    if (!bound_) return written({});
+    bound_->setValuesInBackground({{storeKey(key), fromStd(object.dump())}}, std::move(written));
+}
+
 } // namespace morvik

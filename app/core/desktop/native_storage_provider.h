@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
 
 namespace morvik {
@@ -31,6 +32,10 @@ public:
     // The stored JSON object; nothing when the key is absent, the text is not JSON or not an object.
     std::optional<Json> getJson(const QString& key) const;
     FailureOr<void> setJson(const QString& key, const Json& object);
+    // The same without the event loop waiting for the disk: reads see the object at once, the file is
+    // rewritten on a worker and `written` gets that outcome on the event loop (at once without a store).
+    void setJsonInBackground(const QString& key, const Json& object,
+                             std::function<void(const FailureOr<void>&)> written);
 
     static QString storeKey(const QString& key) { return QString::fromLatin1(keyPrefix) + key; }
 

@@ -1,5 +1,6 @@
 #include "app/core/plugins/preferences_store.h"
 
+#include "app/core/async/future_outcome.h"
 #include "app/core/errors/failure_or.h"
 #include "app/core/files/kept_aside_file.h"
 #include "app/core/utils/console.h"
@@ -7,12 +8,15 @@
 #include "morvik/platform/application_folders.h"
 #include "morvik/platform/atomic_file.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 
+#include <algorithm>
+#include <mutex>
 #include <type_traits>
 
 namespace morvik {
@@ -44,8 +48,28 @@ bool sameValue(const Json& stored, const Json& value) {
 
 } // namespace
 
+// The rewrites of the file, one at a time, on the store's thread or a worker. Each writes a snapshot of
+// the whole store, numbered in the order taken; one older than the snapshot in the file is skipped, as
+// that one holds all it had.
+struct JsonFilePreferencesStore::FileWrites {
+    std::mutex mutex;
+    // Snapshots taken, counted on the store's thread.
+    std::uint64_t taken = 0;
+    // The snapshot the file holds; guarded by `mutex`.
+    std::uint64_t written = 0;
+
+    FailureOr<void> write(const Writer& writer, const QString& path, const QByteArray& bytes, std::uint64_t snapshot) {
+        const std::lock_guard lock(mutex);
+        if (snapshot < written) return {};
+        auto outcome = writer(path, bytes);
+        if (outcome) written = snapshot;
+        return outcome;
+    }
+};
+
 JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath, Writer writer, const Clock& clock)
-    : filePath_(std::move(filePath)), writer_(std::move(writer)), clock_(clock), context_(std::make_unique<QObject>()) {
+    : filePath_(std::move(filePath)), writer_(std::move(writer)), clock_(clock), fileWrites_(std::make_shared<FileWrites>()),
+      context_(std::make_unique<QObject>()) {
     if (!writer_)
         writer_ = [](const QString& path, const QByteArray& bytes) {
             return asFailureOr(writeFileAtomically(path, bytes), Failure::Kind::server, ErrorText::detail);
@@ -54,6 +78,12 @@ JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath, Writer writ
 }
 
 JsonFilePreferencesStore::~JsonFilePreferencesStore() {
+    // No rewrite outlives the store: those still running end here and their outcomes are handed on,
+    // then whatever waits is written.
+    while (!inBackground_.empty()) {
+        inBackground_.front().done.waitForFinished();
+        backgroundWritten(inBackground_.front().snapshot);
+    }
     (void)flush();
 }
 
@@ -154,16 +184,19 @@ QStringList JsonFilePreferencesStore::keys() const {
 
 FailureOr<void> JsonFilePreferencesStore::remove(const QString& key) {
     if (values_.erase(key) == 0) return {};
+    ++changes_;
     return persist();
 }
 
 FailureOr<void> JsonFilePreferencesStore::clear() {
     values_.clear();
+    ++changes_;
     return persist();
 }
 
 FailureOr<void> JsonFilePreferencesStore::put(const QString& key, Json value) {
     values_[key] = std::move(value);
+    ++changes_;
     return persist();
 }
 
@@ -175,6 +208,7 @@ bool JsonFilePreferencesStore::apply(const PreferenceValues& values) {
         values_[key] = std::move(json);
         changed = true;
     }
+    if (changed) ++changes_;
     return changed;
 }
 
@@ -190,21 +224,47 @@ void JsonFilePreferencesStore::setValuesInNextTurn(const PreferenceValues& value
     }
     unwritten_ = true;
     if (written) waiting_.push_back(std::move(written));
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
+    if (!QCoreApplication::instance()) {
         (void)flush();
         return;
     }
-    if (flushQueued_) return;
-    flushQueued_ = true;
+    queueOnEventLoop(flushQueued_, [this] { (void)writeWaiting(); });
+}
+
+void JsonFilePreferencesStore::setValuesInBackground(const PreferenceValues& values, WriteOutcome written) {
+    if (!apply(values) && !unwritten_) {
+        if (written) written({});
+        return;
+    }
+    unwritten_ = true;
+    if (written) waitingForBackground_.push_back(std::move(written));
+    if (!QCoreApplication::instance()) {
+        (void)flush();
+        return;
+    }
+    queueOnEventLoop(backgroundQueued_, [this] { writeInBackground(); });
+}
+
+void JsonFilePreferencesStore::queueOnEventLoop(bool& queued, const std::function<void()>& write) {
+    if (queued) return;
+    queued = true;
     if (!quitHooked_) {
-        QObject::connect(application, &QCoreApplication::aboutToQuit, context_.get(), [this] { (void)flush(); });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, context_.get(),
+                         [this] { (void)flush(); });
         quitHooked_ = true;
     }
-    QMetaObject::invokeMethod(context_.get(), [this] { (void)flush(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context_.get(), write, Qt::QueuedConnection);
 }
 
 FailureOr<void> JsonFilePreferencesStore::flush() {
+    backgroundQueued_ = false;
+    for (WriteOutcome& outcome : waitingForBackground_)
+        waiting_.push_back(std::move(outcome));
+    waitingForBackground_.clear();
+    return writeWaiting();
+}
+
+FailureOr<void> JsonFilePreferencesStore::writeWaiting() {
     flushQueued_ = false;
     // A write made meanwhile may already have stored everything.
     const FailureOr<void> written = unwritten_ ? persist() : FailureOr<void>();
@@ -215,12 +275,54 @@ FailureOr<void> JsonFilePreferencesStore::flush() {
     return written;
 }
 
-FailureOr<void> JsonFilePreferencesStore::persist() {
-    if (!keptFile_.isEmpty()) {
+void JsonFilePreferencesStore::writeInBackground() {
+    if (!backgroundQueued_) return; // flushed meanwhile
+    backgroundQueued_ = false;
+    std::vector<WriteOutcome> waiting;
+    waiting.swap(waitingForBackground_);
+    const auto answer = [&waiting](const FailureOr<void>& written) {
+        for (const WriteOutcome& outcome : waiting)
+            outcome(written);
+    };
+    // A write made meanwhile may already have stored everything.
+    if (!unwritten_) return answer({});
+    if (!keptFile_.isEmpty()) return answer(refuseOverwrite());
+
+    // The snapshot is taken here; only the disk write runs on the worker, with its own copies.
+    const std::uint64_t snapshot = ++fileWrites_->taken;
+    QFuture<FailureOr<void>> done =
+        QtConcurrent::run([writes = fileWrites_, writer = writer_, path = filePath_, bytes = fileText(), snapshot] {
+            return writes->write(writer, path, bytes, snapshot);
+        });
+    inBackground_.push_back(BackgroundWrite{snapshot, changes_, done, std::move(waiting)});
+    whenFinished<FailureOr<void>>(done, context_.get(),
+                                  [this, snapshot](const QFuture<FailureOr<void>>&) { backgroundWritten(snapshot); });
+}
+
+void JsonFilePreferencesStore::backgroundWritten(std::uint64_t snapshot) {
+    const auto running = std::find_if(inBackground_.begin(), inBackground_.end(),
+                                      [snapshot](const BackgroundWrite& write) { return write.snapshot == snapshot; });
+    if (running == inBackground_.end()) return;
+    BackgroundWrite write = std::move(*running);
+    inBackground_.erase(running);
+    const FailureOr<void> written = futureOutcome(write.done);
+    if (!written) {
         unwritten_ = true;
-        Console::writeLine(QStringLiteral("PreferencesStore: ") + keptFile_);
-        return GenericFailure(keptFile_);
+        Console::writeLine(QStringLiteral("PreferencesStore: ") + written.failure().message);
+    } else if (changes_ == write.changesSeen) {
+        // Nothing changed since the snapshot: the file holds what memory does.
+        unwritten_ = false;
     }
+    for (const WriteOutcome& outcome : write.waiting)
+        outcome(written);
+}
+
+FailureOr<void> JsonFilePreferencesStore::refuseOverwrite() const {
+    Console::writeLine(QStringLiteral("PreferencesStore: ") + keptFile_);
+    return GenericFailure(keptFile_);
+}
+
+QByteArray JsonFilePreferencesStore::fileText() const {
     // Written entry by entry: the store may hold many keys, and inserting each into one Json is linear.
     std::string text = "{";
     bool first = true;
@@ -230,7 +332,15 @@ FailureOr<void> JsonFilePreferencesStore::persist() {
         first = false;
     }
     text += first ? "}\n" : "\n}\n";
-    const auto written = writer_(filePath_, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+FailureOr<void> JsonFilePreferencesStore::persist() {
+    if (!keptFile_.isEmpty()) {
+        unwritten_ = true;
+        return refuseOverwrite();
+    }
+    const auto written = fileWrites_->write(writer_, filePath_, fileText(), ++fileWrites_->taken);
     unwritten_ = !written;
     if (!written) Console::writeLine(QStringLiteral("PreferencesStore: ") + written.failure().message);
     return written;

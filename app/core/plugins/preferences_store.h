@@ -4,9 +4,11 @@
 #include "app/core/utils/clock.h"
 #include "app/core/utils/json.h"
 
+#include <QtCore/QFuture>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +55,10 @@ public:
     // one rewrite that runs in the next turn; `written` (when given) then gets that rewrite's outcome.
     // Without an event loop the write runs at once. Nothing to write answers success at once.
     virtual void setValuesInNextTurn(const PreferenceValues& values, WriteOutcome written = {}) = 0;
+    // The same, but the disk write of that rewrite runs on a worker thread, so that the event loop never
+    // waits for the disk; `written` gets its outcome on the event loop. Rewrites are never overtaken by
+    // older ones: the file always ends with the newest content written.
+    virtual void setValuesInBackground(const PreferenceValues& values, WriteOutcome written = {}) = 0;
 
     virtual bool containsKey(const QString& key) const = 0;
     virtual QStringList keys() const = 0;
@@ -61,8 +67,9 @@ public:
 };
 
 // The store as one JSON object in a file, rewritten atomically. Changes made through
-// `setValuesInNextTurn` wait for the next turn of the event loop; they are also written when the
-// application is about to quit, when the store goes, and by `flush`. A file that exists but cannot be
+// `setValuesInNextTurn` or `setValuesInBackground` wait for the next turn of the event loop; they are
+// also written when the application is about to quit, when the store goes, and by `flush`. The store
+// goes only after the rewrites running on a worker have ended, and hands their outcomes on then. A file that exists but cannot be
 // read, or not as a JSON object, is moved aside ("<file>.corrupt-<local time>", said on the console) and
 // the store starts empty; while a file that could not be moved aside is there, every write fails
 // rather than overwrite it.
@@ -75,10 +82,10 @@ public:
     JsonFilePreferencesStore(const JsonFilePreferencesStore&) = delete;
     JsonFilePreferencesStore& operator=(const JsonFilePreferencesStore&) = delete;
 
-    // Runs the rewrite waiting for the next turn now and hands its outcome to those waiting for it.
-    // Nothing waiting: success.
+    // Runs the rewrites waiting for the next turn now (background ones too, here on this thread) and
+    // hands the outcome to those waiting for them. Nothing waiting: success.
     FailureOr<void> flush();
-    bool hasPendingWrite() const { return flushQueued_; }
+    bool hasPendingWrite() const { return flushQueued_ || backgroundQueued_ || !inBackground_.empty(); }
 
     // "preferences.json" in the application support folder.
     static QString defaultFilePath();
@@ -99,6 +106,7 @@ public:
 
     FailureOr<void> setValues(const PreferenceValues& values) override;
     void setValuesInNextTurn(const PreferenceValues& values, WriteOutcome written = {}) override;
+    void setValuesInBackground(const PreferenceValues& values, WriteOutcome written = {}) override;
 
     bool containsKey(const QString& key) const override;
     QStringList keys() const override;
@@ -106,6 +114,7 @@ public:
     FailureOr<void> clear() override;
 
 private:
+    struct FileWrites;
     void load();
     void keepAside(const QString& problem);
     const Json* find(const QString& key) const;
@@ -113,6 +122,13 @@ private:
     // Stores the values in memory; true when any of them differs from what was stored.
     bool apply(const PreferenceValues& values);
     FailureOr<void> persist();
+    // Queues `write` for the next turn of the event loop (once) and the flush at quit.
+    void queueOnEventLoop(bool& queued, const std::function<void()>& write);
+    FailureOr<void> writeWaiting();
+    void writeInBackground();
+    void backgroundWritten(std::uint64_t snapshot);
+    FailureOr<void> refuseOverwrite() const;
+    QByteArray fileText() const;
 
     QString filePath_;
     Writer writer_;
@@ -126,6 +142,21 @@ private:
     std::vector<WriteOutcome> waiting_;
     bool flushQueued_ = false;
     bool quitHooked_ = false;
+    // Counts the changes to memory, so that a background rewrite knows whether it wrote the latest.
+    std::uint64_t changes_ = 0;
+    // Those waiting for the next background rewrite, whether it is queued, and the ones running.
+    std::vector<WriteOutcome> waitingForBackground_;
+    bool backgroundQueued_ = false;
+    struct BackgroundWrite {
+        std::uint64_t snapshot;
+        // `changes_` when the snapshot was taken.
+        std::uint64_t changesSeen;
+        QFuture<FailureOr<void>> done;
+        std::vector<WriteOutcome> waiting;
+    };
+    std::vector<BackgroundWrite> inBackground_;
+    // Every rewrite of the file, on this thread or a worker, goes through this one at a time.
+    std::shared_ptr<FileWrites> fileWrites_;
     // Queued rewrites and the flush at quit run on this object, so they end with the store.
     std::unique_ptr<QObject> context_;
 };

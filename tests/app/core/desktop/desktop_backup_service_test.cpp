@@ -27,8 +27,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 namespace morvik {
 namespace {
@@ -69,6 +72,61 @@ std::vector<std::string> keysOf(const Json& object) {
     return keys;
 }
 
+// Notes the thread of every write of the preferences file and of the archive (its atomic write's
+// `write` step), and fails the ones a test asks to.
+class WriteProbe {
+public:
+    JsonFilePreferencesStore::Writer preferencesWriter() {
+        return [this](const QString& path, const QByteArray& bytes) -> FailureOr<void> {
+            {
+                const std::lock_guard lock(mutex_);
+                preferenceThreads_.push_back(std::this_thread::get_id());
+                if (failPreferencesFrom_ && preferenceThreads_.size() > *failPreferencesFrom_)
+                    return GenericFailure(QStringLiteral("disk full"));
+            }
+            return asFailureOr(writeFileAtomically(path, bytes));
+        };
+    }
+    std::function<bool(AtomicWriteStep)> archiveStep() {
+        return [this](AtomicWriteStep step) {
+            if (step != AtomicWriteStep::write) return true;
+            const std::lock_guard lock(mutex_);
+            archiveThreads_.push_back(std::this_thread::get_id());
+            return !failArchive_;
+        };
+    }
+
+    // From the write after the first `count` ones, every write of the preferences file fails.
+    void failPreferencesAfter(std::size_t count) {
+        const std::lock_guard lock(mutex_);
+        failPreferencesFrom_ = preferenceThreads_.size() + count;
+    }
+    void failArchive() {
+        const std::lock_guard lock(mutex_);
+        failArchive_ = true;
+    }
+    void forget() {
+        const std::lock_guard lock(mutex_);
+        preferenceThreads_.clear();
+        archiveThreads_.clear();
+    }
+    std::vector<std::thread::id> preferenceThreads() const {
+        const std::lock_guard lock(mutex_);
+        return preferenceThreads_;
+    }
+    std::vector<std::thread::id> archiveThreads() const {
+        const std::lock_guard lock(mutex_);
+        return archiveThreads_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::thread::id> preferenceThreads_;
+    std::vector<std::thread::id> archiveThreads_;
+    std::optional<std::size_t> failPreferencesFrom_;
+    bool failArchive_ = false;
+};
+
 class BackupServiceTest : public ::testing::Test {
 protected:
     // The backup of the store as it stands, run to its end on the event loop.
@@ -107,8 +165,9 @@ protected:
 
     ConsoleCapture console;
     TemporaryFolder root;
-    DesktopStorage desktop{root.path()};
-    SafeFileIo fileIo;
+    WriteProbe probe;
+    DesktopStorage desktop{root.path(), probe.preferencesWriter()};
+    SafeFileIo fileIo{probe.archiveStep()};
     NativeFileManager files{*desktop.paths, fileIo};
     ManualClock clock{createdAt};
     LocalDatabase database = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
@@ -437,6 +496,76 @@ TEST_F(BackupServiceTest, AFailedWriteMarksTheCheckpointFailedAndRecordsTheError
     EXPECT_EQ(task.status, DesktopTaskStatus::failed);
     EXPECT_EQ(task.error, QString("backup folder not available"));
 }
+
+TEST_F(BackupServiceTest, EveryFileOfTheRunIsWrittenOffTheEventLoop) {
+    probe.forget();
+    ASSERT_EQ(runBackup(), BackupResult::success());
+
+    const auto eventLoop = std::this_thread::get_id();
+    const auto archiveThreads = probe.archiveThreads();
+    ASSERT_EQ(archiveThreads.size(), 1u);
+    EXPECT_NE(archiveThreads[0], eventLoop) << "the archive";
+    const auto preferenceThreads = probe.preferenceThreads();
+    ASSERT_EQ(preferenceThreads.size(), 4u) << "running checkpoint, index, completed checkpoint, history";
+    for (std::size_t i = 0; i < preferenceThreads.size(); ++i)
+        EXPECT_NE(preferenceThreads[i], eventLoop) << "preferences write " << i;
+}
+
+struct FailedWriteCase {
+    const char* name;
+    // Which write fails: the archive, or the preferences file's from its n-th write of the run on.
+    bool archive;
+    std::size_t preferenceWritesBefore;
+    // The run's error; for the archive, the start of it, before the archive's path.
+    QString error;
+    bool archiveFileLeft;
+    bool checkpointFailed;
+
+    friend void PrintTo(const FailedWriteCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BackupFailedWriteTest : public BackupServiceTest, public ::testing::WithParamInterface<FailedWriteCase> {};
+
+// A write that fails on the worker ends the run, and the background task, with its error; the archive
+// is never left half-written.
+TEST_P(BackupFailedWriteTest, IsTheResultOfTheTask) {
+    const auto& c = GetParam();
+    if (c.archive)
+        probe.failArchive();
+    else
+        probe.failPreferencesAfter(c.preferenceWritesBefore);
+
+    const QString taskId = service.createBackupInBackground();
+    ASSERT_TRUE(waitForEventsUntil([&] { return !tasks.task(taskId)->isActive(); }));
+    drainEvents();
+
+    const auto task = *tasks.task(taskId);
+    EXPECT_EQ(task.status, DesktopTaskStatus::failed);
+    ASSERT_TRUE(task.error.has_value());
+    if (c.archive) {
+        const QString archivePath = root.filePath(QStringLiteral("support/morvik_erp/backups/morvik_backup_v1_"));
+        EXPECT_TRUE(task.error->startsWith(c.error + archivePath)) << task.error->toStdString();
+        EXPECT_TRUE(task.error->endsWith(QStringLiteral(".zip"))) << task.error->toStdString();
+    } else {
+        EXPECT_EQ(*task.error, c.error);
+    }
+    EXPECT_EQ(backupFiles().size(), c.archiveFileLeft ? 1 : 0) << backupFiles().join(u' ').toStdString();
+    EXPECT_EQ(checkpoint()["status"], c.checkpointFailed ? "failed" : "running");
+    EXPECT_TRUE(notifications.shown().empty());
+    if (c.archive) {
+        EXPECT_EQ(checkpoint()["error"], toStd(*task.error));
+        EXPECT_EQ(history().at(0)["message"], toStd(*task.error));
+        EXPECT_EQ(history().at(0)["success"], false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, BackupFailedWriteTest,
+    ::testing::Values(
+        FailedWriteCase{"archive", true, 0, "Could not write ", false, true},
+        FailedWriteCase{"first checkpoint", false, 0, "disk full", false, false},
+        // The index cannot be written, nor then the failed checkpoint: memory holds it.
+        FailedWriteCase{"index", false, 1, "disk full", true, true}));
 
 TEST_F(BackupServiceTest, TheBackgroundTaskFollowsTheRunToItsEnd) {
     std::vector<double> taskProgress;

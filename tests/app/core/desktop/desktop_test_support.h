@@ -41,10 +41,12 @@ inline std::unique_ptr<NativePathResolver> resolverInside(const QString& root) {
                                                 FolderEnvironment{}, root + "/system-tmp");
 }
 
-// The desktop's storage over a preferences file in a temporary folder, initialised.
+// The desktop's storage over a preferences file in a temporary folder, initialised; `writer` (when given)
+// writes the preferences file.
 struct DesktopStorage {
-    explicit DesktopStorage(const QString& root)
-        : paths(resolverInside(root)), store(std::make_unique<JsonFilePreferencesStore>(root + "/preferences.json")),
+    explicit DesktopStorage(const QString& root, JsonFilePreferencesStore::Writer writer = {})
+        : paths(resolverInside(root)),
+          store(std::make_unique<JsonFilePreferencesStore>(root + "/preferences.json", std::move(writer))),
           storage(*paths, store.get()), preferences(storage, store.get()) {
         storage.initialize();
         preferences.initialize();

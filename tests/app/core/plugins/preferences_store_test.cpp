@@ -14,8 +14,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QThreadPool>
+
 #include <functional>
+#include <future>
 #include <optional>
+#include <thread>
 
 namespace morvik {
 namespace {
@@ -104,6 +109,7 @@ protected:
     JsonFilePreferencesStore::Writer counting() {
         return [this](const QString& target, const QByteArray& bytes) -> FailureOr<void> {
             ++rewrites;
+            writingThread = std::this_thread::get_id();
             if (failing) return GenericFailure(QStringLiteral("disk full"));
             return asFailureOr(writeFileAtomically(target, bytes));
         };
@@ -113,7 +119,9 @@ protected:
         return [&outcome](const FailureOr<void>& written) { outcome = written; };
     }
 
+    // Written on the thread that rewrites the file; read once its outcome is back.
     int rewrites = 0;
+    std::thread::id writingThread;
     bool failing = false;
 };
 
@@ -230,6 +238,87 @@ TEST_F(CountedPreferencesStore, WaitingChangesAreWrittenAtQuitAndWhenTheStoreGoe
     EXPECT_EQ(rewrites, 2);
     EXPECT_EQ(JsonFilePreferencesStore(path()).getDouble(QStringLiteral("x")), 2.0);
     testing::drainEvents(); // the rewrite queued by the gone store does not run
+    EXPECT_EQ(rewrites, 2);
+}
+
+TEST_F(CountedPreferencesStore, ABackgroundRewriteRunsOnAWorkerAndAnswersOnTheEventLoop) {
+    testing::ConsoleCapture console;
+    JsonFilePreferencesStore store(path(), counting());
+    std::optional<FailureOr<void>> first;
+    std::optional<FailureOr<void>> second;
+    store.setValuesInBackground({{QStringLiteral("x"), 1.0}}, into(first));
+    store.setValuesInBackground({{QStringLiteral("y"), 2.0}}, into(second));
+    EXPECT_EQ(store.getDouble(QStringLiteral("y")), 2.0) << "reads see the change at once";
+    EXPECT_TRUE(store.hasPendingWrite());
+
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return first && second; }));
+    EXPECT_TRUE(*first);
+    EXPECT_TRUE(*second);
+    EXPECT_EQ(rewrites, 1) << "one rewrite for the changes of one turn";
+    EXPECT_NE(writingThread, std::this_thread::get_id());
+    EXPECT_FALSE(store.hasPendingWrite());
+    EXPECT_EQ(JsonFilePreferencesStore(path()).getDouble(QStringLiteral("y")), 2.0);
+
+    // A failed one reaches its caller; memory keeps the change and the next write stores it.
+    failing = true;
+    std::optional<FailureOr<void>> failed;
+    store.setValuesInBackground({{QStringLiteral("x"), 3.0}}, into(failed));
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return failed.has_value(); }));
+    ASSERT_FALSE(*failed);
+    EXPECT_EQ(failed->failure().message, QStringLiteral("disk full"));
+    EXPECT_EQ(console.matching(QStringLiteral("PreferencesStore: disk full")).size(), 1);
+    EXPECT_EQ(store.getDouble(QStringLiteral("x")), 3.0);
+
+    failing = false;
+    std::optional<FailureOr<void>> again;
+    store.setValuesInBackground({{QStringLiteral("x"), 3.0}}, into(again));
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return again.has_value(); }));
+    EXPECT_TRUE(*again);
+    EXPECT_EQ(rewrites, 3);
+    EXPECT_EQ(JsonFilePreferencesStore(path()).getDouble(QStringLiteral("x")), 3.0);
+}
+
+// A background rewrite whose worker starts only after a newer rewrite has been written must not put its
+// older content back.
+TEST_F(CountedPreferencesStore, AnOlderBackgroundRewriteNeverLandsOverANewerOne) {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    QFuture<void> holdsTheWorker = QtConcurrent::run([released] { released.wait(); });
+
+    JsonFilePreferencesStore store(path(), counting());
+    std::optional<FailureOr<void>> older;
+    store.setValuesInBackground({{QStringLiteral("x"), 1.0}}, into(older));
+    testing::drainEvents(); // its snapshot is taken; its write waits for the worker
+    ASSERT_TRUE(store.setDouble(QStringLiteral("x"), 2.0));
+    EXPECT_EQ(rewrites, 1);
+
+    release.set_value();
+    holdsTheWorker.waitForFinished();
+    const bool answered = testing::waitForEventsUntil([&] { return older.has_value(); });
+    pool.setMaxThreadCount(threads);
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(*older) << "what it held is in the file";
+    EXPECT_EQ(rewrites, 1) << "the older snapshot is not written";
+    EXPECT_EQ(JsonFilePreferencesStore(path()).getDouble(QStringLiteral("x")), 2.0);
+}
+
+TEST_F(CountedPreferencesStore, TheStoreGoesAfterItsRunningRewriteAndHandsOnItsOutcome) {
+    std::optional<FailureOr<void>> running;
+    std::optional<FailureOr<void>> queued;
+    {
+        JsonFilePreferencesStore store(path(), counting());
+        store.setValuesInBackground({{QStringLiteral("x"), 1.0}}, into(running));
+        testing::drainEvents(); // the rewrite starts on a worker
+        store.setValuesInBackground({{QStringLiteral("x"), 2.0}}, into(queued));
+    }
+    ASSERT_TRUE(running.has_value() && queued.has_value());
+    EXPECT_TRUE(*running);
+    EXPECT_TRUE(*queued);
+    EXPECT_EQ(JsonFilePreferencesStore(path()).getDouble(QStringLiteral("x")), 2.0);
+    testing::drainEvents();
     EXPECT_EQ(rewrites, 2);
 }
 
