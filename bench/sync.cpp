@@ -92,7 +92,7 @@ struct Cloud {
 class AlwaysOnline final : public ConnectivitySource {
 public:
     FailureOr<ConnectivityReading> read() override { return ConnectivityReading{ConnectionKind::ethernet}; }
-    FailureOr<StreamSubscription> listen(Listener) override { return StreamSubscription(); }
+    FailureOr<Subscription> listen(Listener) override { return Subscription(); }
 };
 
 ConflictStrategyRegistry enterpriseStrategies() {

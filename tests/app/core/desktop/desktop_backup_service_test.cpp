@@ -440,7 +440,7 @@ TEST_F(BackupServiceTest, AFailedWriteMarksTheCheckpointFailedAndRecordsTheError
 
 TEST_F(BackupServiceTest, TheBackgroundTaskFollowsTheRunToItsEnd) {
     std::vector<double> taskProgress;
-    const StreamSubscription updates = tasks.updates().listen(
+    const Subscription updates = tasks.updates().listen(
         [&taskProgress](const DesktopBackgroundTask& task) { taskProgress.push_back(task.progress); });
 
     const QString taskId = service.createBackupInBackground();
