@@ -1,8 +1,7 @@
 // The synchroniser against the embedded SQLite cloud, in one run: queued student changes uploaded
-// (10,000 with the memory store and with the file-backed store, and fewer with the file-backed store
-// to show that the cost per item stays the same), and 10,000 student documents downloaded into an
-// empty local store, each beside a plain loop of the same document writes or page reads without the
-// synchroniser.
+// (10,000 with the memory store, and 1,000 to 20,000 with the file-backed store to show that the cost
+// per item stays the same), and 10,000 student documents downloaded into an empty local store, each
+// beside a plain loop of the same document writes or page reads without the synchroniser.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/store/file_local_database.h"
@@ -185,8 +184,9 @@ BENCHMARK(SyncUpload)
     ->ArgNames({"store", "items"})
     ->Args({static_cast<int>(StoreKind::memory), itemCount})
     ->Args({static_cast<int>(StoreKind::file), 1'000})
-    ->Args({static_cast<int>(StoreKind::file), 2'500})
+    ->Args({static_cast<int>(StoreKind::file), 5'000})
     ->Args({static_cast<int>(StoreKind::file), itemCount})
+    ->Args({static_cast<int>(StoreKind::file), 2 * itemCount})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
