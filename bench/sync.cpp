@@ -1,8 +1,7 @@
 // The synchroniser against the embedded SQLite cloud, in one run: queued student changes uploaded
-// (10,000 with the memory store and with the file-backed store, and fewer with the file-backed store
-// to show that the cost per item stays the same), and 10,000 student documents downloaded into an
-// empty local store, each beside a plain loop of the same document writes or page reads without the
-// synchroniser.
+// (10,000 with the memory store, and 1,000 to 20,000 with the file-backed store to show that the cost
+// per item stays the same), and 10,000 student documents downloaded into an empty local store, each
+// beside a plain loop of the same document writes or page reads without the synchroniser.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/store/file_local_database.h"
@@ -92,7 +91,7 @@ struct Cloud {
 class AlwaysOnline final : public ConnectivitySource {
 public:
     FailureOr<ConnectivityReading> read() override { return ConnectivityReading{ConnectionKind::ethernet}; }
-    FailureOr<StreamSubscription> listen(Listener) override { return StreamSubscription(); }
+    FailureOr<Subscription> listen(Listener) override { return Subscription(); }
 };
 
 ConflictStrategyRegistry enterpriseStrategies() {
@@ -107,9 +106,9 @@ enum class StoreKind { memory = 0, file = 1 };
 // its own folder.
 struct Device {
     explicit Device(std::shared_ptr<DocumentDatabase> cloudClient, StoreKind store = StoreKind::memory)
-        : db(store == StoreKind::file
-                 ? std::unique_ptr<LocalDatabaseBase>(std::make_unique<FileLocalDatabase>(folder.path()))
-                 : std::unique_ptr<LocalDatabaseBase>(std::make_unique<LocalDatabaseMemory>())),
+        : db(store == StoreKind::file ? std::unique_ptr<LocalDatabaseBase>(std::make_unique<FileLocalDatabase>(
+                                            folder.path(), Clock::system(), countingRewrites()))
+                                      : std::unique_ptr<LocalDatabaseBase>(std::make_unique<LocalDatabaseMemory>())),
           cloud(std::move(cloudClient)) {
         db.initialize();
         connectivity.start();
@@ -118,6 +117,8 @@ struct Device {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
+    // The table files the store has begun to rewrite.
+    std::shared_ptr<int> rewrites = std::make_shared<int>(0);
     QTemporaryDir folder;
     LocalDatabase db;
     SyncQueueStore queue{db};
@@ -141,6 +142,16 @@ struct Device {
         .preferences = []() -> FailureOr<PreferencesStore*> { return GenericFailure("no preferences"); },
         .clock = Clock::system(),
     }};
+
+private:
+    AtomicWriteOptions countingRewrites() const {
+        AtomicWriteOptions options;
+        options.allowStep = [rewrites = rewrites](AtomicWriteStep step) {
+            if (step == AtomicWriteStep::createTemporary) ++*rewrites;
+            return true;
+        };
+        return options;
+    }
 };
 
 void reportItems(benchmark::State& state, int items = itemCount) {
@@ -154,6 +165,7 @@ void reportItems(benchmark::State& state, int items = itemCount) {
 void SyncUpload(benchmark::State& state) {
     const auto store = static_cast<StoreKind>(state.range(0));
     const int items = static_cast<int>(state.range(1));
+    int rewrites = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto cloud = std::make_unique<Cloud>();
@@ -167,6 +179,7 @@ void SyncUpload(benchmark::State& state) {
         }
         // The queued changes are on disk before the upload starts.
         if (!device->db.flush()) std::abort();
+        const int rewritesBefore = *device->rewrites;
         state.ResumeTiming();
 
         runUntilFinished(device->manager.uploadPending());
@@ -174,19 +187,23 @@ void SyncUpload(benchmark::State& state) {
         if (!device->db.flush()) state.SkipWithError("the store could not be written");
 
         state.PauseTiming();
+        rewrites += *device->rewrites - rewritesBefore;
         if (device->observability.session().uploadsSucceeded != items) state.SkipWithError("not all uploaded");
         device.reset();
         cloud.reset();
         state.ResumeTiming();
     }
     reportItems(state, items);
+    // Table files rewritten per upload (the file-backed store only).
+    state.counters["rewrites"] = benchmark::Counter(rewrites, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(SyncUpload)
     ->ArgNames({"store", "items"})
     ->Args({static_cast<int>(StoreKind::memory), itemCount})
     ->Args({static_cast<int>(StoreKind::file), 1'000})
-    ->Args({static_cast<int>(StoreKind::file), 2'500})
+    ->Args({static_cast<int>(StoreKind::file), 5'000})
     ->Args({static_cast<int>(StoreKind::file), itemCount})
+    ->Args({static_cast<int>(StoreKind::file), 2 * itemCount})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -24,6 +24,9 @@ public:
 std::unique_ptr<BackendListener> listenAsCaller(const std::shared_ptr<DocumentDatabaseContext>& context,
                                                 const ListenTarget& target, BackendSnapshotCallback callback);
 
+// The handle of a live read: cancelling or destroying it destroys the read, which stops its deliveries.
+Subscription liveReadHandle(std::unique_ptr<BackendListener> read);
+
 // The error of a reference or query made without a database.
 PlatformError noDatabase();
 

@@ -164,13 +164,13 @@ PlatformResult<qint64> Query::count() const {
     return context_->backend->runCount(context_->caller, *query);
 }
 
-ListenerRegistration Query::addSnapshotListener(QuerySnapshotListener listener) const {
+Subscription Query::addSnapshotListener(QuerySnapshotListener listener) const {
     auto query = querySpec();
-    if (!query) return ListenerRegistration(failedListener(query.error(), listener));
+    if (!query) return liveReadHandle(failedListener(query.error(), listener));
     auto context = context_;
     ListenTarget target{*query, {}};
-    return ListenerRegistration(listenAsCaller(
-        context, target, [context, listener](const PlatformResult<std::vector<StoredDocument>>& result) {
+    return liveReadHandle(
+        listenAsCaller(context, target, [context, listener](const PlatformResult<std::vector<StoredDocument>>& result) {
             if (!result) {
                 listener(result.error());
                 return;

@@ -53,12 +53,11 @@ PlatformResult<void> DocumentReference::remove() const {
     return commitOne(DocumentWrite::Kind::remove, {});
 }
 
-ListenerRegistration DocumentReference::addSnapshotListener(DocumentSnapshotListener listener) const {
-    if (invalid_ || !context_)
-        return ListenerRegistration(failedListener(invalid_ ? *invalid_ : noDatabase(), listener));
+Subscription DocumentReference::addSnapshotListener(DocumentSnapshotListener listener) const {
+    if (invalid_ || !context_) return liveReadHandle(failedListener(invalid_ ? *invalid_ : noDatabase(), listener));
     auto context = context_;
     const DocumentKey key = key_;
-    return ListenerRegistration(
+    return liveReadHandle(
         listenAsCaller(context, ListenTarget{std::nullopt, key},
                        [context, key, listener](const PlatformResult<std::vector<StoredDocument>>& result) {
                            if (!result) {

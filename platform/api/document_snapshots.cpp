@@ -19,7 +19,7 @@ public:
     void changeCaller(const CallerIdentity&) override {}
 
 private:
-    // Deleting the context drops the report when the registration goes first.
+    // Deleting the context drops the report when the subscription goes first.
     QObject context_;
 };
 
@@ -52,6 +52,11 @@ std::unique_ptr<BackendListener> listenAsCaller(const std::shared_ptr<DocumentDa
                                                 const ListenTarget& target, BackendSnapshotCallback callback) {
     return std::make_unique<ClientLiveRead>(context,
                                             context->backend->listen(context->caller, target, std::move(callback)));
+}
+
+Subscription liveReadHandle(std::unique_ptr<BackendListener> read) {
+    // Shared only so that the cancel function can be copied; the handle is its one owner.
+    return Subscription([read = std::shared_ptr<BackendListener>(std::move(read))]() mutable { read.reset(); });
 }
 
 std::unique_ptr<BackendListener> failedListener(const PlatformError& error,
@@ -93,18 +98,6 @@ QuerySnapshot::QuerySnapshot(const std::shared_ptr<DocumentDatabaseContext>& con
     documents_.reserve(stored.size());
     for (auto& document : stored)
         documents_.push_back(DocumentSnapshot::fromStored(context, std::move(document)));
-}
-
-// ---- ListenerRegistration -------------------------------------------------------------------------
-
-ListenerRegistration::ListenerRegistration(std::unique_ptr<BackendListener> listener)
-    : listener_(std::move(listener)) {}
-ListenerRegistration::ListenerRegistration(ListenerRegistration&&) noexcept = default;
-ListenerRegistration& ListenerRegistration::operator=(ListenerRegistration&&) noexcept = default;
-ListenerRegistration::~ListenerRegistration() = default;
-
-void ListenerRegistration::remove() {
-    listener_.reset();
 }
 
 } // namespace morvik

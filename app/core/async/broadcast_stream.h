@@ -1,5 +1,7 @@
 #pragma once
 
+#include "morvik/platform/subscription.h"
+
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 
@@ -9,34 +11,6 @@
 #include <vector>
 
 namespace morvik {
-
-// A listener's hold on a stream. Destroying it, or `cancel`, stops deliveries at once, including those
-// already on their way.
-class StreamSubscription {
-public:
-    StreamSubscription() = default;
-    explicit StreamSubscription(std::shared_ptr<bool> active) : active_(std::move(active)) {}
-    StreamSubscription(StreamSubscription&& other) noexcept : active_(std::move(other.active_)) {}
-    StreamSubscription& operator=(StreamSubscription&& other) noexcept {
-        if (this != &other) {
-            cancel();
-            active_ = std::move(other.active_);
-        }
-        return *this;
-    }
-    StreamSubscription(const StreamSubscription&) = delete;
-    StreamSubscription& operator=(const StreamSubscription&) = delete;
-    ~StreamSubscription() { cancel(); }
-
-    void cancel() {
-        if (active_) *active_ = false;
-        active_.reset();
-    }
-    bool isActive() const { return active_ && *active_; }
-
-private:
-    std::shared_ptr<bool> active_;
-};
 
 // The desktop services' change streams. An event goes to the listeners present when it is published,
 // later on the event loop of the thread that made the stream (never inside `publish`), and events
@@ -49,10 +23,11 @@ public:
     BroadcastStream(const BroadcastStream&) = delete;
     BroadcastStream& operator=(const BroadcastStream&) = delete;
 
-    [[nodiscard]] StreamSubscription listen(Listener listener) const {
+    // Cancelling the subscription stops deliveries at once, including those already on their way.
+    Subscription listen(Listener listener) const {
         auto active = std::make_shared<bool>(true);
         listeners_.push_back({active, std::make_shared<Listener>(std::move(listener))});
-        return StreamSubscription(std::move(active));
+        return Subscription([active] { *active = false; });
     }
 
     void publish(const T& event) {

@@ -44,7 +44,7 @@ class NativeStorageProvider;
 class PlatformService;
 class PreferencesStore;
 class SafeFileIo;
-class StreamSubscription;
+class Subscription;
 
 // Owns every desktop service of the application. `ensureInitialized` builds them once, in a fixed
 // order, after the first frame; closing the main window saves the session and shuts them down in
@@ -180,7 +180,7 @@ private:
     PreferencesStore* store_ = nullptr;
     // The in-memory local store used when the offline stack was not ready at start-up.
     std::unique_ptr<LocalDatabase> ownDatabase_;
-    std::unique_ptr<StreamSubscription> trayActions_;
+    std::unique_ptr<Subscription> trayActions_;
     // How to release each filled slot, in the order they were first filled.
     std::vector<std::function<void()>> releases_;
     // Receives the continuations of start-up and shutdown; dropped when the bootstrap goes first.

@@ -1,6 +1,5 @@
 #include "app/core/desktop/desktop_bootstrap.h"
 
-#include "app/core/async/broadcast_stream.h"
 #include "app/core/desktop/desktop_backup_service.h"
 #include "app/core/desktop/desktop_performance.h"
 #include "app/core/desktop/desktop_preferences.h"
@@ -13,6 +12,7 @@
 #include "app/core/utils/console.h"
 #include "app/core/utils/exception_text.h"
 #include "app/core/utils/stack_trace.h"
+#include "morvik/platform/subscription.h"
 
 #include <QtCore/QTimer>
 
@@ -53,7 +53,7 @@ void DesktopBootstrap::initNativeExtras() {
     try {
         systemTray().initialize();
         startup().initialize();
-        trayActions_ = std::make_unique<StreamSubscription>(
+        trayActions_ = std::make_unique<Subscription>(
             systemTray().actions().listen([this](const QString& action) { handleTrayAction(action); }));
     } catch (...) {
         writeLineWithStackTrace(QStringLiteral("Native extras init: ") + exceptionText(std::current_exception()));

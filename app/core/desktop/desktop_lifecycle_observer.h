@@ -35,7 +35,7 @@ private:
     DesktopCrashReporter* crash_ = nullptr;
     DesktopSyncService* sync_ = nullptr;
     DesktopBackgroundTaskManager* tasks_ = nullptr;
-    StreamSubscription lifecycle_;
+    Subscription lifecycle_;
     bool attached_ = false;
     // Receives the end of a resume's sync; declared last so it goes first.
     QObject context_;

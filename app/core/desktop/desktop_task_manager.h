@@ -45,7 +45,7 @@ private:
     DesktopBackgroundTaskManager& tasks_;
     const Clock& clock_;
     BroadcastStream<DesktopJobView> jobViews_;
-    StreamSubscription updates_;
+    Subscription updates_;
 };
 
 } // namespace morvik

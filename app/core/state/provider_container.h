@@ -4,7 +4,7 @@
 #include "app/core/state/notifier.h"
 #include "app/core/state/provider.h"
 #include "app/core/state/provider_element.h"
-#include "app/core/state/subscription.h"
+#include "morvik/platform/subscription.h"
 
 #include <concepts>
 #include <cstddef>

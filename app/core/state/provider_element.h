@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure.h"
-#include "app/core/state/subscription.h"
+#include "morvik/platform/subscription.h"
 
 #include <concepts>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/state/subscription.h"
+#include "morvik/platform/subscription.h"
 
 class QWidget;
 

@@ -345,7 +345,7 @@ TEST_P(DocumentDatabaseConformance, QueryListenerRedeliversAfterEachChangeAndSto
     EXPECT_EQ(deliveries.back(), (QStringList{"s1"}));
 
     const auto delivered = deliveries.size();
-    registration.remove();
+    registration.cancel();
     setStudents({{"s3", {{"schoolId", "A"}}}});
     drainEvents();
     EXPECT_EQ(deliveries.size(), delivered);
@@ -382,7 +382,7 @@ TEST_P(DocumentDatabaseConformance, ListenerMayWriteAndDroppingItCancelsAPending
 
     int late = 0;
     auto dropped = counter.addSnapshotListener([&](const PlatformResult<DocumentSnapshot>&) { ++late; });
-    dropped.remove();
+    dropped.cancel();
     drainEvents();
     EXPECT_EQ(late, 0);
 }

@@ -12,10 +12,10 @@ void AppLifecycleSource::attach(QGuiApplication* application) {
     connect(application, &QCoreApplication::aboutToQuit, this, [this] { publish(AppLifecycleState::detached); });
 }
 
-StreamSubscription AppLifecycleSource::listen(Listener listener) {
+Subscription AppLifecycleSource::listen(Listener listener) {
     auto active = std::make_shared<bool>(true);
     listeners_.push_back({active, std::make_shared<Listener>(std::move(listener))});
-    return StreamSubscription(std::move(active));
+    return Subscription([active] { *active = false; });
 }
 
 void AppLifecycleSource::publish(AppLifecycleState state) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/async/broadcast_stream.h"
+#include "morvik/platform/subscription.h"
 
 #include <QtCore/QObject>
 
@@ -29,7 +29,7 @@ public:
     void attach(QGuiApplication* application);
     bool isAttached() const { return attached_; }
 
-    [[nodiscard]] StreamSubscription listen(Listener listener);
+    [[nodiscard]] Subscription listen(Listener listener);
     void publish(AppLifecycleState state);
 
     static AppLifecycleState stateOf(Qt::ApplicationState state);

@@ -35,7 +35,7 @@ public:
         return readingOf(*information);
     }
 
-    FailureOr<StreamSubscription> listen(Listener listener) override {
+    FailureOr<Subscription> listen(Listener listener) override {
         auto* information = loaded();
         if (!information) return GenericFailure(QStringLiteral("no network information backend available"));
         auto active = std::make_shared<bool>(true);
@@ -49,7 +49,7 @@ public:
         };
         QObject::connect(information, &QNetworkInformation::reachabilityChanged, &context_, deliver);
         QObject::connect(information, &QNetworkInformation::transportMediumChanged, &context_, deliver);
-        return StreamSubscription(std::move(active));
+        return Subscription([active] { *active = false; });
     }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/async/broadcast_stream.h"
 #include "app/core/errors/failure_or.h"
+#include "morvik/platform/subscription.h"
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,7 @@ public:
 
     virtual ~ConnectivitySource() = default;
     virtual FailureOr<ConnectivityReading> read() = 0;
-    virtual FailureOr<StreamSubscription> listen(Listener listener) = 0;
+    virtual FailureOr<Subscription> listen(Listener listener) = 0;
 };
 
 // The operating system's network information; fails to read where no backend loads.

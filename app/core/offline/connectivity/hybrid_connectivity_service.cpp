@@ -12,7 +12,7 @@ void HybridConnectivityService::start() {
     started_ = true;
     auto reading = source_->read();
     auto subscription = reading ? source_->listen([this](const ConnectivityReading& next) { apply(next); })
-                                : FailureOr<StreamSubscription>(reading.failure());
+                                : FailureOr<Subscription>(reading.failure());
     if (!subscription) {
         Console::writeLine(QStringLiteral("HybridConnectivityService start failed: ") + subscription.failure().message);
         setAndPublish(true);
@@ -33,7 +33,7 @@ void HybridConnectivityService::dispose() {
     onlineStream_.close();
 }
 
-StreamSubscription HybridConnectivityService::listenBackOnline(std::function<void()> listener) const {
+Subscription HybridConnectivityService::listenBackOnline(std::function<void()> listener) const {
     auto wasOnline = std::make_shared<bool>(online_);
     return onlineStream_.listen([wasOnline, listener = std::move(listener)](const bool& online) {
         const bool cameBack = online && !*wasOnline;

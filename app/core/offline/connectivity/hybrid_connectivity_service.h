@@ -26,7 +26,7 @@ public:
     // Every change of the online value, published at once (no debounce).
     const BroadcastStream<bool>& onlineStream() const { return onlineStream_; }
     // Called on each change from offline to online: the synchroniser starts a sync there.
-    [[nodiscard]] StreamSubscription listenBackOnline(std::function<void()> listener) const;
+    [[nodiscard]] Subscription listenBackOnline(std::function<void()> listener) const;
 
 private:
     void apply(const ConnectivityReading& reading);
@@ -34,7 +34,7 @@ private:
 
     std::unique_ptr<ConnectivitySource> source_;
     BroadcastStream<bool> onlineStream_;
-    StreamSubscription platformSubscription_;
+    Subscription platformSubscription_;
     bool online_ = true;
     bool started_ = false;
 };

@@ -44,7 +44,7 @@ private:
 
     HybridLifecycleStack stack_;
     std::optional<QString> activeSchoolId_;
-    StreamSubscription lifecycle_;
+    Subscription lifecycle_;
     bool attached_ = false;
 };
 

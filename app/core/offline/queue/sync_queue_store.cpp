@@ -196,11 +196,21 @@ FailureOr<int> SyncQueueStore::cleanup() {
     return removed;
 }
 
+// Read from the rows' statuses alone, in place: every pass counts the whole queue, and reading each
+// row into an item (its dates parsed, its payload copied) made the count cost many times the status.
 FailureOr<qsizetype> SyncQueueStore::count() const {
-    auto items = allItems();
-    if (!items) return items.failure();
-    return static_cast<qsizetype>(std::count_if(
-        items->begin(), items->end(), [](const SyncQueueItemModel& item) { return !isFinished(item.status); }));
+    using namespace syncmap;
+    qsizetype unfinished = 0;
+    bool withoutId = false;
+    db_.snapshot(LocalEntityType::syncQueue).forEach([&](const LocalRow& row, std::uint32_t) {
+        // Soft-deleted rows are left out, as the store's reads leave them out.
+        if (const auto deleted = row.value.find("deletedAt"); deleted != row.value.end() && !deleted->is_null()) return;
+        if (const auto id = optionalText(row.value, "id"); !id || id->isEmpty()) withoutId = true;
+        const auto status = syncOperationStatusFromName(textOr(row.value, "status", {}));
+        if (!isFinished(status.value_or(SyncOperationStatus::pending))) ++unfinished;
+    });
+    if (withoutId) return GenericFailure(QStringLiteral("Sync queue item without id"));
+    return unfinished;
 }
 
 FailureOr<bool> SyncQueueStore::requeueDeadLetter(const QString& id) {

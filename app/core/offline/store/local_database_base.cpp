@@ -253,8 +253,16 @@ QByteArray LocalDatabaseBase::encodeTable(LocalEntityType table) const {
 void LocalDatabaseBase::scheduleRewrite(LocalEntityType table) {
     rewritePending_[localEntityTypeIndex(table)] = true;
     if (rewriteTimer_.isActive()) return;
-    rewriteTimer_.setInterval(holds_ > 0 ? heldRewriteInterval_ : std::chrono::milliseconds(0));
+    rewriteTimer_.setInterval(holds_ > 0 ? heldRewriteWait() : std::chrono::milliseconds(0));
     rewriteTimer_.start();
+}
+
+std::chrono::milliseconds LocalDatabaseBase::heldRewriteWait() const {
+    std::size_t largest = 0;
+    for (const auto table : allLocalEntityTypes())
+        if (rewritePending_[localEntityTypeIndex(table)]) largest = std::max(largest, tableOf(table).size());
+    const auto intervals = std::max<std::size_t>(1, (largest + heldRowsPerInterval - 1) / heldRowsPerInterval);
+    return heldRewriteInterval_ * static_cast<std::chrono::milliseconds::rep>(intervals);
 }
 
 LocalRewriteHold LocalDatabaseBase::holdRewrites() {

@@ -22,9 +22,9 @@ namespace morvik {
 class LocalDatabaseBase;
 
 // While a hold lives, the store's rewrites wait: a table changed meanwhile is written at most once
-// per held interval, and once more, with every change still pending, when the last hold ends. A long
-// run of changes (a sync pass) takes one, so that it rewrites each file once instead of once per
-// item. `flush` still writes at once. A hold outliving its store does nothing.
+// per held wait (see `heldRewriteWait`), and once more, with every change still pending, when the last
+// hold ends. A long run of changes (a sync pass) takes one, so that it rewrites each file once instead
+// of once per item. `flush` still writes at once. A hold outliving its store does nothing.
 class LocalRewriteHold {
 public:
     LocalRewriteHold() = default;
@@ -54,7 +54,7 @@ private:
 // rewrites now; they also run when the application is about to quit and when a backend is destroyed.
 // A failed rewrite is reported through `rewriteFailed` and the console; memory keeps the change and
 // the table is rewritten again with the next change (or flush). While a `LocalRewriteHold` lives the
-// rewrites are joined over the held interval instead of one turn.
+// rewrites are joined over the held wait instead of one turn.
 //
 // Rows handed out are copies, rows taken in are copied; a snapshot shares the rows, which the store
 // replaces on a change rather than changing them.
@@ -108,9 +108,16 @@ public:
     // Makes the rewrites wait until the hold ends (see LocalRewriteHold); holds may overlap.
     [[nodiscard]] LocalRewriteHold holdRewrites();
     bool rewritesHeld() const { return holds_ > 0; }
-    // How long a change made under a hold waits at most for its rewrite; one second unless set.
+    // The wait of a change made under a hold for a table of up to `heldRowsPerInterval` rows; one
+    // second unless set.
     void setHeldRewriteInterval(std::chrono::milliseconds interval) { heldRewriteInterval_ = interval; }
     static constexpr std::chrono::milliseconds defaultHeldRewriteInterval{1000};
+    static constexpr std::size_t heldRowsPerInterval = 5000;
+    // How long a change made under a hold now waits at most for its rewrite: one held interval for
+    // every `heldRowsPerInterval` rows (begun) of the largest table waiting, at least one. A rewrite
+    // costs in proportion to its table, so the share of a long held run spent rewriting stays the same
+    // however large the tables grow, instead of growing with them.
+    std::chrono::milliseconds heldRewriteWait() const;
 
     // Whether changes reach storage; false for a memory backend and for a file backend that could
     // not open its folder.

@@ -117,7 +117,7 @@ private:
     std::unique_ptr<SyncDownloader> downloader_;
     HybridSyncStatus status_;
     BroadcastStream<HybridSyncStatus> statusStream_;
-    StreamSubscription connectivitySubscription_;
+    Subscription connectivitySubscription_;
     bool started_ = false;
     bool paused_ = false;
     std::optional<QDateTime> lastDownloadAt_;

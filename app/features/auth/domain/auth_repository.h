@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/state/subscription.h"
+#include "morvik/platform/subscription.h"
 #include "app/core/session/app_user.h"
 
 #include <QtCore/QString>

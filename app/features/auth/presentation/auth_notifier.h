@@ -3,7 +3,7 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/state/notifier.h"
 #include "app/core/state/provider_container.h"
-#include "app/core/state/subscription.h"
+#include "morvik/platform/subscription.h"
 #include "app/core/utils/clock.h"
 #include "app/features/auth/data/local_auth_session_store.h"
 #include "app/features/auth/domain/auth_repository.h"

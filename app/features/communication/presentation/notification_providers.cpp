@@ -28,7 +28,7 @@ FailureOr<int> unreadCount(const PlatformResult<QuerySnapshot>& snapshot) {
 
 } // namespace
 
-ListenerRegistration watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sink) {
+Subscription watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sink) {
     const AuthState auth = ref.watch(authProvider);
     const std::optional<AppUser>& user = auth.user();
     if (!user) {

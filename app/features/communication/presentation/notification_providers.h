@@ -9,7 +9,7 @@ namespace morvik {
 // Counts, live, the signed-in user's documents of `notifications` that are neither read nor archived:
 // one 0 without a signed-in user, an error when the collection cannot be read (a document whose
 // "isRead" or "isArchived" is neither absent, null nor a boolean makes the whole answer unreadable).
-ListenerRegistration watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sink);
+Subscription watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sink);
 
 extern const StreamProvider<int> unreadNotificationsLiveCountProvider;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/async/broadcast_stream.h"
 #include "app/features/offline/domain/offline_sync_repository.h"
+#include "morvik/platform/subscription.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPromise>
@@ -52,7 +52,7 @@ private:
     HybridOfflineBootstrap& stack_;
     const std::optional<QString> schoolId_;
     std::vector<WaitingRetry> waiting_;
-    StreamSubscription idleWatch_;
+    Subscription idleWatch_;
     bool retrySyncRunning_ = false;
     // Receives the end of a retry's sync; a repository dropped meanwhile drops the answer with it.
     QObject context_;

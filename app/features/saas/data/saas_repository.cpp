@@ -63,7 +63,7 @@ FailureOr<void> SaasRepository::mayWrite() const {
     return requirePermission(currentUser_ ? currentUser_() : std::nullopt, AppPermission::platformManage);
 }
 
-ListenerRegistration SaasRepository::watchTenants(SaasListener<std::vector<SaasTenant>> listener) const {
+Subscription SaasRepository::watchTenants(SaasListener<std::vector<SaasTenant>> listener) const {
     return documents_->collection(collections::saasTenants)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
             auto tenants = recordsOf<SaasTenant>(snapshot, tenantOf);
@@ -107,7 +107,7 @@ FailureOr<Json> SaasRepository::platformAnalytics() const {
     return figures;
 }
 
-ListenerRegistration SaasRepository::watchBranches(SaasListener<std::vector<SaasBranch>> listener) const {
+Subscription SaasRepository::watchBranches(SaasListener<std::vector<SaasBranch>> listener) const {
     return documents_->collection(collections::saasBranches)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
             auto branches = recordsOf<SaasBranch>(snapshot, branchOf);
@@ -134,7 +134,7 @@ FailureOr<void> SaasRepository::setBranchActive(const QString& branchId, bool ac
                            .update({{"active", active}, {"updatedAt", FieldValue::serverTimestamp()}}));
 }
 
-ListenerRegistration SaasRepository::watchDomains(SaasListener<std::vector<SaasDomain>> listener) const {
+Subscription SaasRepository::watchDomains(SaasListener<std::vector<SaasDomain>> listener) const {
     return documents_->collection(collections::saasDomains)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
             listener(recordsOf<SaasDomain>(snapshot, domainOf));
@@ -182,8 +182,8 @@ FailureOr<void> SaasRepository::activateDomainSslPlaceholder(const QString& doma
                                    {"sslExpiresAt", Timestamp::fromDateTime(expires)}});
 }
 
-ListenerRegistration SaasRepository::watchBranding(const QString& tenantId,
-                                                   SaasListener<std::optional<SaasBranding>> listener) const {
+Subscription SaasRepository::watchBranding(const QString& tenantId,
+                                           SaasListener<std::optional<SaasBranding>> listener) const {
     return documents_->collection(collections::saasBranding)
         .doc(tenantId)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<DocumentSnapshot>& snapshot) {
@@ -210,8 +210,8 @@ FailureOr<void> SaasRepository::recordUsage(const SaasUsageEvent& event) const {
     return {};
 }
 
-ListenerRegistration SaasRepository::watchUsage(const std::optional<QString>& schoolId,
-                                                SaasListener<std::vector<SaasUsageEvent>> listener) const {
+Subscription SaasRepository::watchUsage(const std::optional<QString>& schoolId,
+                                        SaasListener<std::vector<SaasUsageEvent>> listener) const {
     Query query = documents_->collection(collections::saasUsageEvents);
     if (schoolId && !schoolId->isEmpty()) query = query.whereEqualTo("schoolId", *schoolId);
     return query.limit(usageWatchLimit)

@@ -29,30 +29,29 @@ public:
                    std::function<QString()> newUuid, std::function<std::optional<AppUser>()> currentUser);
 
     // Every tenant but the deleted ones, by display name.
-    ListenerRegistration watchTenants(SaasListener<std::vector<SaasTenant>> listener) const;
+    Subscription watchTenants(SaasListener<std::vector<SaasTenant>> listener) const;
     FailureOr<std::optional<SaasTenant>> getTenant(const QString& tenantId) const;
     FailureOr<Json> platformAnalytics() const;
 
-    ListenerRegistration watchBranches(SaasListener<std::vector<SaasBranch>> listener) const;
+    Subscription watchBranches(SaasListener<std::vector<SaasBranch>> listener) const;
     // A new document (with "createdAt") for an empty id, else the branch's own; answers the document id.
     FailureOr<QString> saveBranch(const SaasBranch& branch) const;
     FailureOr<void> setBranchActive(const QString& branchId, bool active) const;
 
-    ListenerRegistration watchDomains(SaasListener<std::vector<SaasDomain>> listener) const;
+    Subscription watchDomains(SaasListener<std::vector<SaasDomain>> listener) const;
     FailureOr<QString> addDomain(const SaasDomain& domain) const;
     FailureOr<void> markDomainVerifying(const QString& domainId) const;
     FailureOr<void> markDomainVerified(const QString& domainId) const;
     FailureOr<void> activateDomainSslPlaceholder(const QString& domainId) const;
 
     // None while the tenant has no branding document.
-    ListenerRegistration watchBranding(const QString& tenantId,
-                                       SaasListener<std::optional<SaasBranding>> listener) const;
+    Subscription watchBranding(const QString& tenantId, SaasListener<std::optional<SaasBranding>> listener) const;
     FailureOr<void> saveBranding(const SaasBranding& branding) const;
 
     FailureOr<void> recordUsage(const SaasUsageEvent& event) const;
     // At most 200 events, of one school when an id is given.
-    ListenerRegistration watchUsage(const std::optional<QString>& schoolId,
-                                    SaasListener<std::vector<SaasUsageEvent>> listener) const;
+    Subscription watchUsage(const std::optional<QString>& schoolId,
+                            SaasListener<std::vector<SaasUsageEvent>> listener) const;
     FailureOr<Json> schoolUsageSummary(const QString& schoolId) const;
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/state/consumer_scope.h"
-#include "app/core/state/subscription.h"
+#include "morvik/platform/subscription.h"
 #include "app/features/saas/domain/saas_records.h"
 #include "app/features/saas/presentation/saas_branding_view_model.h"
 

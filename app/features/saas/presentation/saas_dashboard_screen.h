@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/state/consumer_scope.h"
-#include "app/core/state/subscription.h"
+#include "morvik/platform/subscription.h"
 #include "app/core/utils/json.h"
 
 #include <QtWidgets/QWidget>

@@ -12,12 +12,12 @@ namespace {
 // Streams one live read of the repository into a provider's sink. The providers live as long as the
 // process, so the read is opened again whenever the signed-in user changes: each user's reads run under
 // their own identity, and one refused to an earlier user (or to nobody, at start) does not stay refused.
-template <class T, class Watch> ListenerRegistration streamFromRepository(Ref& ref, StreamSink<T> sink, Watch watch) {
+template <class T, class Watch> Subscription streamFromRepository(Ref& ref, StreamSink<T> sink, Watch watch) {
     (void)ref.watch(cacheOwnerProvider);
     auto repository = requireSaasRepository(ref);
     if (!repository) {
         sink.add(repository.failure());
-        return ListenerRegistration();
+        return Subscription();
     }
     return watch(**repository, [sink](const FailureOr<T>& event) { sink.add(event); });
 }
@@ -116,7 +116,7 @@ const StreamProvider<std::optional<SaasBranding>> tenantBrandingForSessionProvid
             const std::optional<QString> tenantId = ref.watch(tenantContextProvider).tenantId;
             if (!tenantId || tenantId->isEmpty()) {
                 sink.add(std::optional<SaasBranding>());
-                return ListenerRegistration();
+                return Subscription();
             }
             return streamFromRepository(ref, sink, [&tenantId](const SaasRepository& repository, auto listener) {
                 return repository.watchBranding(*tenantId, std::move(listener));

@@ -32,9 +32,9 @@ std::vector<StudentSearchHit> hitsOf(const QuerySnapshot& snapshot) {
 
 GlobalSearchService::GlobalSearchService(DocumentDatabase documents) : documents_(std::move(documents)) {}
 
-ListenerRegistration GlobalSearchService::watchStudents(const std::optional<AppUser>& user,
-                                                        const std::optional<QString>& effectiveSchoolId,
-                                                        const QString& query, ResultsListener listener) const {
+Subscription GlobalSearchService::watchStudents(const std::optional<AppUser>& user,
+                                                const std::optional<QString>& effectiveSchoolId, const QString& query,
+                                                ResultsListener listener) const {
     const FailureOr<StudentSearchScope> scope = StudentSearchScope::forUser(user, effectiveSchoolId);
     if (!scope) {
         listener(scope.failure());

@@ -21,11 +21,10 @@ public:
 
     // The first `resultLimit` students within the user's reach whose first name begins with `query` as
     // typed (case and blanks count), in order of first name, delivered now and after every change of
-    // them until the registration goes. A refused user hears the refusal and a user who reaches nobody
+    // them until the subscription goes. A refused user hears the refusal and a user who reaches nobody
     // an empty list, both at once and without reading any document.
-    ListenerRegistration watchStudents(const std::optional<AppUser>& user,
-                                       const std::optional<QString>& effectiveSchoolId, const QString& query,
-                                       ResultsListener listener) const;
+    Subscription watchStudents(const std::optional<AppUser>& user, const std::optional<QString>& effectiveSchoolId,
+                               const QString& query, ResultsListener listener) const;
 
 private:
     DocumentDatabase documents_;

@@ -7,8 +7,7 @@
 
 namespace morvik {
 
-ListenerRegistration watchGlobalSearchResults(Ref& ref, const QString& query,
-                                              StreamSink<std::vector<StudentSearchHit>> sink) {
+Subscription watchGlobalSearchResults(Ref& ref, const QString& query, StreamSink<std::vector<StudentSearchHit>> sink) {
     const AuthState auth = ref.watch(authProvider);
     const std::optional<QString> schoolId = ref.watch(effectiveSchoolIdProvider);
     const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);

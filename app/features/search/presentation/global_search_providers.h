@@ -13,8 +13,7 @@ namespace morvik {
 
 // The global search's live answer for one query as typed: the signed-in user's reach follows the sign-in
 // state and the school in effect, and the live read goes when nothing watches the query any more.
-ListenerRegistration watchGlobalSearchResults(Ref& ref, const QString& query,
-                                              StreamSink<std::vector<StudentSearchHit>> sink);
+Subscription watchGlobalSearchResults(Ref& ref, const QString& query, StreamSink<std::vector<StudentSearchHit>> sink);
 
 extern const StreamProviderFamily<std::vector<StudentSearchHit>, QString> globalSearchResultsProvider;
 

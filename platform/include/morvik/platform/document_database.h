@@ -3,6 +3,7 @@
 #include "morvik/platform/document_database_backend.h"
 #include "morvik/platform/document_value.h"
 #include "morvik/platform/platform_result.h"
+#include "morvik/platform/subscription.h"
 
 #include <QtCore/QString>
 
@@ -73,22 +74,6 @@ private:
     std::vector<DocumentSnapshot> documents_;
 };
 
-// A live read. Deliveries stop when it is removed or destroyed; it can be moved, not copied.
-class [[nodiscard]] ListenerRegistration {
-public:
-    ListenerRegistration() = default;
-    explicit ListenerRegistration(std::unique_ptr<BackendListener> listener);
-    ListenerRegistration(ListenerRegistration&&) noexcept;
-    ListenerRegistration& operator=(ListenerRegistration&&) noexcept;
-    ~ListenerRegistration();
-
-    void remove();
-    bool isActive() const { return listener_ != nullptr; }
-
-private:
-    std::unique_ptr<BackendListener> listener_;
-};
-
 using QuerySnapshotListener = std::function<void(const PlatformResult<QuerySnapshot>&)>;
 using DocumentSnapshotListener = std::function<void(const PlatformResult<DocumentSnapshot>&)>;
 
@@ -130,8 +115,9 @@ public:
     PlatformResult<QuerySnapshot> get() const;
     // How many documents the query gives (its limit included).
     PlatformResult<qint64> count() const;
-    // Delivers the whole result now (from the event loop) and again after every change of it.
-    ListenerRegistration addSnapshotListener(QuerySnapshotListener listener) const;
+    // Delivers the whole result now (from the event loop) and again after every change of it, until the
+    // subscription is cancelled or destroyed.
+    Subscription addSnapshotListener(QuerySnapshotListener listener) const;
 
     // The collection's path ("students", "chatRooms/r1/messages").
     const QString& collectionPath() const { return collectionPath_; }
@@ -194,8 +180,9 @@ public:
     PlatformResult<void> update(const DocumentMap& fields) const;
     // Deletes the document (its sub-collections stay); deleting a missing document succeeds.
     PlatformResult<void> remove() const;
-    // Delivers the document now (from the event loop) and again after every change of it.
-    ListenerRegistration addSnapshotListener(DocumentSnapshotListener listener) const;
+    // Delivers the document now (from the event loop) and again after every change of it, until the
+    // subscription is cancelled or destroyed.
+    Subscription addSnapshotListener(DocumentSnapshotListener listener) const;
 
     bool operator==(const DocumentReference& other) const { return key_ == other.key_; }
 

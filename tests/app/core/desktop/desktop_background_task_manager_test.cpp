@@ -54,7 +54,7 @@ protected:
     ManualClock clock{taskStart};
     DesktopBackgroundTaskManager manager{clock};
     std::vector<DesktopBackgroundTask> published;
-    StreamSubscription subscription =
+    Subscription subscription =
         manager.updates().listen([this](const DesktopBackgroundTask& task) { published.push_back(task); });
 };
 

@@ -569,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BackupServiceTest, TheBackgroundTaskFollowsTheRunToItsEnd) {
     std::vector<double> taskProgress;
-    const StreamSubscription updates = tasks.updates().listen(
+    const Subscription updates = tasks.updates().listen(
         [&taskProgress](const DesktopBackgroundTask& task) { taskProgress.push_back(task.progress); });
 
     const QString taskId = service.createBackupInBackground();

@@ -130,7 +130,7 @@ protected:
     std::vector<bool> openEvents;
     std::vector<QString> queryEvents;
     QStringList executedIds;
-    std::vector<StreamSubscription> subscriptions;
+    std::vector<Subscription> subscriptions;
 };
 
 TEST_F(PaletteRun, UnknownIdRunsNothingAndPublishesNothing) {

@@ -41,7 +41,7 @@ protected:
     ManualClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
     DesktopBackgroundTaskManager tasks{clock};
     std::vector<TaskStep> steps;
-    StreamSubscription updates = tasks.updates().listen([this](const DesktopBackgroundTask& task) {
+    Subscription updates = tasks.updates().listen([this](const DesktopBackgroundTask& task) {
         steps.push_back({task.status, task.progress});
     });
     bool ready = true;

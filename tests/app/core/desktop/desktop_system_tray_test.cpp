@@ -70,7 +70,7 @@ protected:
     std::shared_ptr<MemorySystemTrayPlugin> trayPlugin = std::make_shared<MemorySystemTrayPlugin>();
     ConsoleCapture console;
     QStringList actions;
-    StreamSubscription subscription;
+    Subscription subscription;
 };
 
 TEST_F(TrayFixture, ShowsTheLogoCopyWithTheMenuAndTooltip) {

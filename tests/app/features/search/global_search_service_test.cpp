@@ -53,7 +53,7 @@ protected:
     DocumentDatabase documents{backend};
     std::optional<FailureOr<std::vector<StudentSearchHit>>> answer;
     int answers = 0;
-    ListenerRegistration registration;
+    Subscription registration;
 };
 
 struct PrefixCase {
@@ -167,7 +167,7 @@ TEST_F(GlobalSearch, FollowsChangesUntilTheRegistrationGoes) {
     ASSERT_TRUE(processEventsUntil([this] { return foundIds().size() == 2; }));
     EXPECT_EQ(foundIds(), (QStringList{QStringLiteral("beta"), QStringLiteral("alpha")}));
 
-    registration.remove();
+    registration.cancel();
     const int heard = answers;
     putStudent(QStringLiteral("gamma"), QStringLiteral("Anu"));
     testing::drainEvents();

@@ -70,7 +70,7 @@ TEST(AppLifecycleSourceTest, TellsEachListenerOnceInJoiningOrderUntilItLeaves) {
 TEST(AppLifecycleSourceTest, AListenerMayLeaveWhileBeingTold) {
     AppLifecycleSource source;
     int told = 0;
-    StreamSubscription self;
+    Subscription self;
     self = source.listen([&](AppLifecycleState) {
         ++told;
         self.cancel();

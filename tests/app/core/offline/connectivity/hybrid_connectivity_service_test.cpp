@@ -21,11 +21,11 @@ public:
         if (failing_) return GenericFailure(QStringLiteral("no backend"));
         return reading_;
     }
-    FailureOr<StreamSubscription> listen(Listener listener) override {
+    FailureOr<Subscription> listen(Listener listener) override {
         listener_ = std::move(listener);
         auto active = std::make_shared<bool>(true);
         active_ = active;
-        return StreamSubscription(std::move(active));
+        return Subscription([active] { *active = false; });
     }
 
     void change(ConnectivityReading reading) {
@@ -77,7 +77,7 @@ protected:
     FakeConnectivitySource* source = nullptr;
     std::unique_ptr<HybridConnectivityService> service;
     std::vector<bool> published;
-    StreamSubscription subscription;
+    Subscription subscription;
 };
 
 TEST_F(HybridConnectivityServiceTest, StartPublishesTheReadingOnceAndThenOnlyChangesOfTheOnlineValue) {

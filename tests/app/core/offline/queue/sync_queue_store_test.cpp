@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace morvik {
 namespace {
 
@@ -190,6 +192,26 @@ TEST_F(SyncQueueStoreTest, CountAndRemovalTreatFinishedAndDeadItemsApart) {
         left << item.id;
     left.sort();
     EXPECT_EQ(left, (QStringList{dead, waiting}));
+}
+
+TEST_F(SyncQueueStoreTest, CountReadsEachRowsStatusAsTheItemsRead) {
+    // Rows as another writer or an older version may have left them.
+    const std::vector<Json> rows = {
+        {{"id", "unknown"}, {"status", "sending"}}, // an unknown status reads as pending
+        {{"id", "bare"}},                           // so does none
+        {{"id", "failed"}, {"status", "failed"}},
+        {{"id", "dead"}, {"status", "deadLetter"}}, // still needs attention
+        {{"id", "cancelled"}, {"status", "cancelled"}},
+        {{"id", "completed"}, {"status", "completed"}},
+        {{"id", "gone"}, {"status", "pending"}, {"deletedAt", "2026-05-01T07:00:00.000"}},
+    };
+    ASSERT_TRUE(db.putAll(LocalEntityType::syncQueue, rows));
+    const auto items = queue.allItems().value();
+    const auto unfinished = std::count_if(items.begin(), items.end(), [](const SyncQueueItemModel& item) {
+        return item.status != SyncOperationStatus::completed && item.status != SyncOperationStatus::cancelled;
+    });
+    EXPECT_EQ(unfinished, 4);
+    EXPECT_EQ(queue.count().value(), unfinished);
 }
 
 TEST_F(SyncQueueStoreTest, APausedQueueHandsOutNothingButStillCounts) {

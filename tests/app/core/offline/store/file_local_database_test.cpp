@@ -11,7 +11,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <chrono>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace morvik {
 namespace {
@@ -157,6 +160,31 @@ TEST_F(FileLocalDatabaseTest, ChangesUnderAHoldAreWrittenOnceWhenItEndsAndAFlush
     LocalRewriteHold late = db->holdRewrites();
     db.reset();
     late.release();
+}
+
+TEST_F(FileLocalDatabaseTest, AHeldRewriteWaitsLongerForALargerTable) {
+    auto db = open();
+    auto& store = db->backend();
+    constexpr auto interval = std::chrono::milliseconds(40);
+    db->setHeldRewriteInterval(interval);
+    EXPECT_EQ(store.heldRewriteWait(), interval) << "nothing waiting";
+
+    const auto fill = [&](LocalEntityType table, std::size_t rows) {
+        std::vector<Json> written;
+        for (std::size_t i = 0; i < rows; ++i)
+            written.push_back({{"id", "row-" + std::to_string(i)}});
+        ASSERT_TRUE(db->putAll(table, written));
+    };
+    LocalRewriteHold hold = db->holdRewrites();
+    fill(LocalEntityType::homework, 10);
+    EXPECT_EQ(store.heldRewriteWait(), interval) << "a small table waits one interval";
+    fill(LocalEntityType::student, LocalDatabaseBase::heldRowsPerInterval);
+    EXPECT_EQ(store.heldRewriteWait(), interval);
+    fill(LocalEntityType::attendance, 2 * LocalDatabaseBase::heldRowsPerInterval + 1);
+    EXPECT_EQ(store.heldRewriteWait(), 3 * interval) << "the largest table waiting sets the wait";
+
+    ASSERT_TRUE(db->flush());
+    EXPECT_EQ(store.heldRewriteWait(), interval) << "a written table no longer waits";
 }
 
 TEST_F(FileLocalDatabaseTest, PendingRewritesAreWrittenWhenTheStoreGoesAway) {

@@ -196,7 +196,7 @@ protected:
     std::function<QFuture<void>()> downloadResult = [] { return QtFuture::makeReadyFuture(); };
     std::unique_ptr<SyncManager> manager = makeManager();
     std::vector<HybridSyncStatus> statuses;
-    StreamSubscription statusSubscription =
+    Subscription statusSubscription =
         manager->statusStream().listen([this](const HybridSyncStatus& status) { statuses.push_back(status); });
 };
 

@@ -28,10 +28,10 @@ public:
     explicit SwitchableConnectivitySource(std::shared_ptr<Switch> state) : state_(std::move(state)) {}
 
     FailureOr<ConnectivityReading> read() override { return state_->reading(); }
-    FailureOr<StreamSubscription> listen(Listener listener) override {
+    FailureOr<Subscription> listen(Listener listener) override {
         state_->listener = std::move(listener);
         state_->active = std::make_shared<bool>(true);
-        return StreamSubscription(state_->active);
+        return Subscription([active = state_->active] { *active = false; });
     }
 
 private:

@@ -5,8 +5,8 @@
 
 namespace morvik {
 
-// A hold on a source of changes (a provider, a stream): destroying it, or `cancel`, stops further calls
-// at once. Move-only, so exactly one owner decides when the calls stop.
+// A hold on a source of changes (a provider, a stream, a live read): destroying it, or `cancel`, stops
+// further calls at once. Move-only, so exactly one owner decides when the calls stop.
 class [[nodiscard]] Subscription {
 public:
     Subscription() = default;
@@ -14,8 +14,10 @@ public:
     Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
-            cancel();
-            cancel_ = std::exchange(other.cancel_, {});
+            // The held function is replaced before it runs, and nothing of this handle is touched after:
+            // the function may reach this handle again, or destroy its owner.
+            auto previous = std::exchange(cancel_, std::exchange(other.cancel_, {}));
+            if (previous) previous();
         }
         return *this;
     }
@@ -23,10 +25,14 @@ public:
     Subscription& operator=(const Subscription&) = delete;
     ~Subscription() { cancel(); }
 
+    // Runs the cancel function once; later calls do nothing.
     void cancel() {
         // Taken out first: the cancel function may run code that touches this subscription again.
         if (auto cancel = std::exchange(cancel_, {})) cancel();
     }
+
+    // Whether the calls still go on: false once cancelled, moved from, or made empty.
+    bool isActive() const { return static_cast<bool>(cancel_); }
 
 private:
     std::function<void()> cancel_;
