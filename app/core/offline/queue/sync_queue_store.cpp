@@ -1,6 +1,7 @@
 #include "app/core/offline/queue/sync_queue_store.h"
 
 #include "app/core/offline/sync/sync_map_fields.h"
+#include "app/core/utils/field_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,14 +200,14 @@ FailureOr<int> SyncQueueStore::cleanup() {
 // Read from the rows' statuses alone, in place: every pass counts the whole queue, and reading each
 // row into an item (its dates parsed, its payload copied) made the count cost many times the status.
 FailureOr<qsizetype> SyncQueueStore::count() const {
-    using namespace syncmap;
     qsizetype unfinished = 0;
     bool withoutId = false;
     db_.snapshot(LocalEntityType::syncQueue).forEach([&](const LocalRow& row, std::uint32_t) {
         // Soft-deleted rows are left out, as the store's reads leave them out.
         if (const auto deleted = row.value.find("deletedAt"); deleted != row.value.end() && !deleted->is_null()) return;
-        if (const auto id = optionalText(row.value, "id"); !id || id->isEmpty()) withoutId = true;
-        const auto status = syncOperationStatusFromName(textOr(row.value, "status", {}));
+        JsonFieldReader read(row.value);
+        if (const auto id = read.optionalText("id"); !id || id->isEmpty()) withoutId = true;
+        const auto status = syncOperationStatusFromName(read.text("status"));
         if (!isFinished(status.value_or(SyncOperationStatus::pending))) ++unfinished;
     });
     if (withoutId) return GenericFailure(QStringLiteral("Sync queue item without id"));
