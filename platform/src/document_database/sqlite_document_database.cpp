@@ -148,7 +148,8 @@ DROP TABLE pair_index_of_schema_2;
 UPDATE schema_version SET version = 3;
 )sql";
 
-void bindEntry(SqliteStatement& statement, const QString& collection, const FieldIndexEntry& entry, const QString& id) {
+void bindIndexEntry(SqliteStatement& statement, const QString& collection, const FieldIndexEntry& entry,
+                    const QString& id) {
     statement.bindText(1, collection);
     statement.bindText(2, entry.field);
     statement.bindInteger(3, entry.rank);
@@ -156,8 +157,8 @@ void bindEntry(SqliteStatement& statement, const QString& collection, const Fiel
     statement.bindText(5, id);
 }
 
-void bindPairEntry(SqliteStatement& statement, const QString& collection, const PairIndexEntry& entry,
-                   const QString& id) {
+void bindIndexEntry(SqliteStatement& statement, const QString& collection, const PairIndexEntry& entry,
+                    const QString& id) {
     statement.bindText(1, collection);
     statement.bindText(2, entry.pair.equalField);
     statement.bindInteger(3, entry.equal.rank);
@@ -168,14 +169,54 @@ void bindPairEntry(SqliteStatement& statement, const QString& collection, const 
     statement.bindText(8, id);
 }
 
-const char* const insertEntrySql =
-    "INSERT OR REPLACE INTO field_index (collection, field, rank, value, id, doc) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-const char* const insertPairEntrySql =
+// The statements of one index's rows; the document's integer key is the insert's last parameter.
+struct IndexRowStatements {
+    const char* remove;
+    const char* insert;
+    int docParameter;
+};
+
+const IndexRowStatements fieldIndexRows{
+    "DELETE FROM field_index WHERE collection = ?1 AND field = ?2 AND rank = ?3 AND value = ?4 AND id = ?5",
+    "INSERT OR REPLACE INTO field_index (collection, field, rank, value, id, doc) VALUES (?1, ?2, ?3, ?4, ?5, ?6)", 6};
+const IndexRowStatements pairIndexRows{
+    "DELETE FROM pair_index WHERE collection = ?1 AND equal_field = ?2 AND equal_rank = ?3 AND equal_value = ?4 AND "
+    "order_field = ?5 AND order_rank = ?6 AND order_value = ?7 AND id = ?8",
     "INSERT OR REPLACE INTO pair_index (collection, equal_field, equal_rank, equal_value, order_field, order_rank, "
-    "order_value, id, doc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+    "order_value, id, doc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+    9};
 
 template <class Entry> bool holds(const std::vector<Entry>& entries, const Entry& entry) {
     return std::find(entries.begin(), entries.end(), entry) != entries.end();
+}
+
+PlatformResult<void> insertIndexEntry(SqliteConnection& connection, const IndexRowStatements& rows,
+                                      const QString& collection, const auto& entry, const QString& id, qint64 doc) {
+    auto insert = connection.statement(rows.insert);
+    if (!insert) return insert.error();
+    bindIndexEntry(**insert, collection, entry, id);
+    (*insert)->bindInteger(rows.docParameter, doc);
+    return (*insert)->run();
+}
+
+// Brings a document's rows of one index from the entries it had to those it has: the entries both hold
+// stay as they are.
+template <class Entry>
+PlatformResult<void> updateIndexRows(SqliteConnection& connection, const IndexRowStatements& rows,
+                                     const QString& collection, const QString& id, qint64 doc,
+                                     const std::vector<Entry>& before, const std::vector<Entry>& after) {
+    for (const auto& entry : before) {
+        if (holds(after, entry)) continue;
+        auto remove = connection.statement(rows.remove);
+        if (!remove) return remove.error();
+        bindIndexEntry(**remove, collection, entry, id);
+        if (auto done = (*remove)->run(); !done) return done;
+    }
+    for (const auto& entry : after) {
+        if (holds(before, entry)) continue;
+        if (auto done = insertIndexEntry(connection, rows, collection, entry, id, doc); !done) return done;
+    }
+    return {};
 }
 
 } // namespace
@@ -476,44 +517,18 @@ PlatformResult<void> SqliteDocumentDatabase::store(const std::vector<PlannedChan
         }
         const auto before = change.before ? fieldIndexEntries(*change.before, declared) : std::vector<FieldIndexEntry>();
         const auto after = change.after ? fieldIndexEntries(*change.after, declared) : std::vector<FieldIndexEntry>();
-        for (const auto& entry : before) {
-            if (holds(after, entry)) continue;
-            auto remove = connection_->statement("DELETE FROM field_index WHERE collection = ?1 AND field = ?2 AND "
-                                                 "rank = ?3 AND value = ?4 AND id = ?5");
-            if (!remove) return remove.error();
-            bindEntry(**remove, collection, entry, change.key.id);
-            if (auto done = (*remove)->run(); !done) return done;
-        }
-        for (const auto& entry : after) {
-            if (holds(before, entry)) continue;
-            auto insert = connection_->statement(insertEntrySql);
-            if (!insert) return insert.error();
-            bindEntry(**insert, collection, entry, change.key.id);
-            (*insert)->bindInteger(6, doc);
-            if (auto done = (*insert)->run(); !done) return done;
-        }
+        if (auto done = updateIndexRows(*connection_, fieldIndexRows, collection, change.key.id, doc, before, after);
+            !done)
+            return done;
         if (declared.pairs.empty()) continue;
         const auto pairsBefore =
             change.before ? pairIndexEntries(*change.before, declared) : std::vector<PairIndexEntry>();
         const auto pairsAfter =
             change.after ? pairIndexEntries(*change.after, declared) : std::vector<PairIndexEntry>();
-        for (const auto& entry : pairsBefore) {
-            if (holds(pairsAfter, entry)) continue;
-            auto remove = connection_->statement(
-                "DELETE FROM pair_index WHERE collection = ?1 AND equal_field = ?2 AND equal_rank = ?3 AND "
-                "equal_value = ?4 AND order_field = ?5 AND order_rank = ?6 AND order_value = ?7 AND id = ?8");
-            if (!remove) return remove.error();
-            bindPairEntry(**remove, collection, entry, change.key.id);
-            if (auto done = (*remove)->run(); !done) return done;
-        }
-        for (const auto& entry : pairsAfter) {
-            if (holds(pairsBefore, entry)) continue;
-            auto insert = connection_->statement(insertPairEntrySql);
-            if (!insert) return insert.error();
-            bindPairEntry(**insert, collection, entry, change.key.id);
-            (*insert)->bindInteger(9, doc);
-            if (auto done = (*insert)->run(); !done) return done;
-        }
+        if (auto done =
+                updateIndexRows(*connection_, pairIndexRows, collection, change.key.id, doc, pairsBefore, pairsAfter);
+            !done)
+            return done;
     }
     return {};
 }
@@ -636,11 +651,10 @@ PlatformResult<void> SqliteDocumentDatabase::indexField(const QString& collectio
         if (!data) return unreadable(DocumentKey{collection, id});
         const auto entry = fieldIndexEntry(*data, field);
         if (!entry) continue;
-        auto insert = connection_->statement(insertEntrySql);
-        if (!insert) return insert.error();
-        bindEntry(**insert, collection, *entry, id);
-        (*insert)->bindInteger(6, (*documents)->columnInteger(2));
-        if (auto done = (*insert)->run(); !done) return done;
+        if (auto done = insertIndexEntry(*connection_, fieldIndexRows, collection, *entry, id,
+                                         (*documents)->columnInteger(2));
+            !done)
+            return done;
     }
     indexes_[collection].fields.insert(field);
     return {};
