@@ -10,6 +10,7 @@ cd "$work/src"
 export CCACHE_DISABLE=1 QT_QPA_PLATFORM=offscreen
 pin=(taskset -c 0,1)
 
+declare -A wall
 phase() { # phase <name> <command...>
     local name=$1; shift
     local start end
@@ -17,9 +18,22 @@ phase() { # phase <name> <command...>
     /usr/bin/time -f "%U %S" -o "$work/cpu" "$@" >"$work/$name.log" 2>&1 || { tail -n 30 "$work/$name.log"; exit 1; }
     end=$(date +%s.%N)
     read -r user sys <"$work/cpu"
+    wall[$name]=$(echo "$end - $start" | bc)
     printf '%-10s wall %7.1f s   cpu %7.1f s\n' "$name" "$(echo "$end - $start" | bc)" "$(echo "$user + $sys" | bc)"
 }
 
 phase configure "${pin[@]}" cmake --preset ci -DMORVIK_BUILD_BENCHMARKS=OFF
 phase build "${pin[@]}" cmake --build --preset ci --parallel 2
 phase test "${pin[@]}" ctest --preset ci --parallel 2
+
+# Five times the code: the compiling and linking of sources and the tests grow with it; the precompiled headers
+# and the compiled resource files (fonts, master data) stay as they are. Each is weighed by its jobs' time in the
+# build's log.
+read -r fixed sources < <(awk -F'\t' 'NR > 1 {
+        d = ($2 - $1) / 1000
+        if ($4 ~ /\.gch$|qrc_[^\/]*\.o$/) fixed += d
+        else sources += d
+    } END { printf "%.1f %.1f\n", fixed, sources }' build/.ninja_log)
+five=$(echo "(${wall[build]} * ($fixed + 5 * $sources) / ($fixed + $sources) + 5 * ${wall[test]}) / 60" | bc -l)
+printf 'build jobs: fixed %.0f s (precompiled headers, resources), sources %.0f s\n' "$fixed" "$sources"
+printf 'five times the code: about %.0f min (build and tests)\n' "$five"
