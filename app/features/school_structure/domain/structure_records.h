@@ -86,9 +86,9 @@ struct Subject {
 // The parameters of the five structure lists. Only `searchQuery` narrows a list; the others keep their
 // defaults (the lists' page of 20).
 struct StructureQueryParams {
-    std::optional<QString> searchQuery;
-    std::optional<QString> parentId;
-    std::optional<bool> active;
+    std::optional<QString> searchQuery{};
+    std::optional<QString> parentId{};
+    std::optional<bool> active{};
     qint64 offset = 0;
     qint64 limit = 20;
 
