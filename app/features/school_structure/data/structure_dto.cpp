@@ -215,12 +215,8 @@ FailureOr<Subject> subjectFromJson(const Json& json) {
 }
 
 Json subjectToJson(const Subject& subject) {
-    return Json{{"id", toStd(subject.id)},
-                {"schoolId", toStd(subject.schoolId)},
-                {"name", toStd(subject.name)},
-                {"code", toStd(subject.code)},
-                {"displayOrder", subject.displayOrder},
-                {"optional", subject.optional},
+    return Json{{"id", toStd(subject.id)},     {"schoolId", toStd(subject.schoolId)},  {"name", toStd(subject.name)},
+                {"code", toStd(subject.code)}, {"displayOrder", subject.displayOrder}, {"optional", subject.optional},
                 {"active", subject.active}};
 }
 

@@ -155,28 +155,31 @@ private:
 };
 
 Register<School> schools(const StructureAccess& access) {
-    return {access, {collections::schools, schoolFromDocument, QStringLiteral("School not found"), Writers::platform,
-                     true}};
+    return {access,
+            {collections::schools, schoolFromDocument, QStringLiteral("School not found"), Writers::platform, true}};
 }
 
 Register<AcademicYear> academicYears(const StructureAccess& access) {
-    return {access, {collections::academicYears, academicYearFromDocument, QStringLiteral("Not found"),
-                     Writers::platformOrSchoolAdmin, false, &AcademicYear::schoolId}};
+    return {access,
+            {collections::academicYears, academicYearFromDocument, QStringLiteral("Not found"),
+             Writers::platformOrSchoolAdmin, false, &AcademicYear::schoolId}};
 }
 
 Register<ClassEntity> classes(const StructureAccess& access) {
-    return {access, {collections::classes, classFromDocument, QStringLiteral("Not found"),
-                     Writers::platformOrSchoolAdmin, false, &ClassEntity::schoolId}};
+    return {access,
+            {collections::classes, classFromDocument, QStringLiteral("Not found"), Writers::platformOrSchoolAdmin,
+             false, &ClassEntity::schoolId}};
 }
 
 Register<Section> sections(const StructureAccess& access) {
-    return {access, {collections::sections, sectionFromDocument, QStringLiteral("Not found"),
-                     Writers::platformOrSchoolAdmin}};
+    return {access,
+            {collections::sections, sectionFromDocument, QStringLiteral("Not found"), Writers::platformOrSchoolAdmin}};
 }
 
 Register<Subject> subjects(const StructureAccess& access) {
-    return {access, {collections::subjects, subjectFromDocument, QStringLiteral("Not found"),
-                     Writers::platformOrSchoolAdmin, false, &Subject::schoolId}};
+    return {access,
+            {collections::subjects, subjectFromDocument, QStringLiteral("Not found"), Writers::platformOrSchoolAdmin,
+             false, &Subject::schoolId}};
 }
 
 bool nameMatches(const auto& record, const QString& lowered) {
@@ -245,8 +248,9 @@ FailureOr<void> SchoolRepositoryImpl::deleteSchool(const QString& id) {
 
 AcademicYearRepositoryImpl::AcademicYearRepositoryImpl(StructureAccess access) : access_(std::move(access)) {}
 
-FailureOr<std::vector<AcademicYear>> AcademicYearRepositoryImpl::getAcademicYears(
-    const StructureQueryParams& params, const std::optional<QString>& schoolId) {
+FailureOr<std::vector<AcademicYear>>
+AcademicYearRepositoryImpl::getAcademicYears(const StructureQueryParams& params,
+                                             const std::optional<QString>& schoolId) {
     return academicYears(access_).list(params, schoolId, nameMatches<AcademicYear>);
 }
 

@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"id":"y1","schoolId":"s1","name":"Y","startDate":"2026-04-01T05:30:00.000Z",)"
                 R"("endDate":"2027-03-31T10:15:30.250Z","active":false})"},
         DtoCase{"academic year date that does not parse fails", &academicYear,
-                R"({"id":"y1","schoolId":"s1","name":"Y","startDate":"1 April","endDate":"2027-03-31"})",
-                std::nullopt},
+                R"({"id":"y1","schoolId":"s1","name":"Y","startDate":"1 April","endDate":"2027-03-31"})", std::nullopt},
         DtoCase{"academic year without endDate fails", &academicYear,
                 R"({"id":"y1","schoolId":"s1","name":"Y","startDate":"2026-04-01"})", std::nullopt},
         DtoCase{"class display order 2.9 is cut to 2", &classEntity,
@@ -101,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"id":"c1","schoolId":"s1","academicYearId":"y1","name":"I","displayOrder":"3"})", std::nullopt},
         DtoCase{"section without active is active", &section, R"({"id":"x1","classId":"c1","name":"A"})",
                 R"({"id":"x1","classId":"c1","name":"A","active":true})"},
-        DtoCase{"section id of the wrong kind fails", &section, R"({"id":7,"classId":"c1","name":"A"})",
-                std::nullopt},
+        DtoCase{"section id of the wrong kind fails", &section, R"({"id":7,"classId":"c1","name":"A"})", std::nullopt},
         DtoCase{"subject defaults: not optional, active, order cut", &subject,
                 R"({"id":"u1","schoolId":"s1","name":"Maths","code":"MA","displayOrder":2.9})",
                 R"({"id":"u1","schoolId":"s1","name":"Maths","code":"MA","displayOrder":2,"optional":false,)"
@@ -113,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"id":"u1","schoolId":"s1","name":"Maths","code":null,"displayOrder":1})", std::nullopt}));
 
 TEST(StructureJsonForms, DateAloneReadsAsLocalMidnightAndDocumentsHoldTimestamps) {
-    const Json json = Json::parse(
-        R"({"id":"y1","schoolId":"s1","name":"2026-27","startDate":"2026-04-01","endDate":"2027-03-31"})");
+    const Json json =
+        Json::parse(R"({"id":"y1","schoolId":"s1","name":"2026-27","startDate":"2026-04-01","endDate":"2027-03-31"})");
     const FailureOr<AcademicYear> year = academicYearFromJson(json);
     ASSERT_TRUE(year) << year.failure().toString().toStdString();
     EXPECT_EQ(year->startDate, QDateTime(QDate(2026, 4, 1), QTime(0, 0)));

@@ -30,16 +30,20 @@ const Actor rootPreviewingA{UserRole::superAdmin, std::nullopt, schoolA};
 const Actor root{UserRole::superAdmin, std::nullopt, std::nullopt};
 
 DocumentMap schoolDocument(const QString& name, const QString& code, std::optional<qint64> createdAtSeconds) {
-    DocumentMap data{{"schoolCode", code},  {"schoolName", name},        {"board", "CBSE"},       {"address", "1 Road"},
-                     {"city", "Pune"},      {"state", "MH"},             {"country", "India"},    {"pincode", "411001"},
-                     {"phone", "020"},      {"email", "office@x.in"},    {"principalName", "R"},  {"logoUrl", "logo.png"},
-                     {"active", true},      {"tenantId", "tenant-" + code}};
+    DocumentMap data{{"schoolCode", code},   {"schoolName", name},
+                     {"board", "CBSE"},      {"address", "1 Road"},
+                     {"city", "Pune"},       {"state", "MH"},
+                     {"country", "India"},   {"pincode", "411001"},
+                     {"phone", "020"},       {"email", "office@x.in"},
+                     {"principalName", "R"}, {"logoUrl", "logo.png"},
+                     {"active", true},       {"tenantId", "tenant-" + code}};
     if (createdAtSeconds) data.set("createdAt", Timestamp(*createdAtSeconds, 0));
     return data;
 }
 
 DocumentMap classDocument(const QString& schoolId, const QString& name) {
-    return {{"schoolId", schoolId}, {"academicYearId", "year-1"}, {"name", name}, {"displayOrder", 1}, {"active", true}};
+    return {
+        {"schoolId", schoolId}, {"academicYearId", "year-1"}, {"name", name}, {"displayOrder", 1}, {"active", true}};
 }
 
 class StructureRepositories : public ::testing::TestWithParam<BackendKind> {
@@ -67,14 +71,16 @@ protected:
     void seedTwoSchools() const {
         for (const QString& school : {schoolA, schoolB}) {
             const QString tag = school.right(1);
-            put(collections::schools, school, schoolDocument("School " + tag, "CODE-" + tag, school == schoolA ? 200 : 100));
+            put(collections::schools, school,
+                schoolDocument("School " + tag, "CODE-" + tag, school == schoolA ? 200 : 100));
             put(collections::academicYears, "year-" + tag,
                 {{"schoolId", school},
                  {"name", "2026-27"},
                  {"startDate", Timestamp::fromDateTime(QDateTime(QDate(2026, 4, 1), QTime(0, 0)))},
                  {"endDate", Timestamp::fromDateTime(QDateTime(QDate(2027, 3, 31), QTime(0, 0)))}});
             put(collections::classes, "class-" + tag, classDocument(school, "Class " + tag));
-            put(collections::sections, "section-" + tag, {{"classId", "class-" + tag}, {"name", "A"}, {"schoolId", school}});
+            put(collections::sections, "section-" + tag,
+                {{"classId", "class-" + tag}, {"name", "A"}, {"schoolId", school}});
             put(collections::subjects, "subject-" + tag,
                 {{"schoolId", school}, {"name", "Maths"}, {"code", "MA"}, {"displayOrder", 1}});
         }
@@ -136,11 +142,15 @@ const std::vector<RegisterCase> registers{
      "class-b", "UnknownFailure: Not found"},
     {"sections",
      [](const StructureAccess& a, const auto& s) { return idsOf(SectionRepositoryImpl(a).getSections({}, s)); },
-     [](const StructureAccess& a, const QString& id) { return failureText(SectionRepositoryImpl(a).getSectionById(id)); },
+     [](const StructureAccess& a, const QString& id) {
+         return failureText(SectionRepositoryImpl(a).getSectionById(id));
+     },
      "section-b", "UnknownFailure: Not found"},
     {"subjects",
      [](const StructureAccess& a, const auto& s) { return idsOf(SubjectRepositoryImpl(a).getSubjects({}, s)); },
-     [](const StructureAccess& a, const QString& id) { return failureText(SubjectRepositoryImpl(a).getSubjectById(id)); },
+     [](const StructureAccess& a, const QString& id) {
+         return failureText(SubjectRepositoryImpl(a).getSubjectById(id));
+     },
      "subject-b", "UnknownFailure: Not found"},
 };
 
@@ -255,8 +265,8 @@ TEST_P(StructureRepositories, SearchReadsEveryRecordOfTheSchool) {
 
 TEST_P(StructureRepositories, UpdateSchoolWritesItsOwnFieldsAndKeepsTheTenantsKeys) {
     put(collections::schools, schoolA, schoolDocument("Old", "CODE-A", 100));
-    School school{schoolA, "CODE-A", "Renamed", "ICSE", "2 Road", "Pune", "MH", "India", "411002", "021", "o@x.in",
-                  "S", std::nullopt, false};
+    School school{schoolA, "CODE-A", "Renamed", "ICSE",   "2 Road", "Pune",       "MH",
+                  "India", "411002", "021",     "o@x.in", "S",      std::nullopt, false};
     SchoolRepositoryImpl schools(as(root));
     const auto updated = schools.updateSchool(school);
     ASSERT_TRUE(updated) << updated.failure().toString().toStdString();
@@ -332,8 +342,9 @@ TEST_P(StructureRepositories, WritesWithoutThePermissionAreRefusedAndWriteNothin
     EXPECT_EQ(failureText(ClassRepositoryImpl(teacher).createClass({"", schoolA, "year-a", "X", 1, true})), denied);
     EXPECT_EQ(failureText(ClassRepositoryImpl(teacher).deleteClass("class-a")), denied);
     EXPECT_EQ(failureText(SectionRepositoryImpl(teacher).createSection({"", "class-a", "X", true})), denied);
-    EXPECT_EQ(failureText(SubjectRepositoryImpl(teacher).updateSubject({"subject-a", schoolA, "X", "X", 1, false, true})),
-              denied);
+    EXPECT_EQ(
+        failureText(SubjectRepositoryImpl(teacher).updateSubject({"subject-a", schoolA, "X", "X", 1, false, true})),
+        denied);
     EXPECT_EQ(failureText(AcademicYearRepositoryImpl(teacher).deleteAcademicYear("year-a")), denied);
     // A school is the platform's to change, even for its own administrators.
     School own = *SchoolRepositoryImpl(as(adminOfA)).getSchoolById(schoolA);
