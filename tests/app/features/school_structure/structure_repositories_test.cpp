@@ -263,6 +263,17 @@ TEST_P(StructureRepositories, SearchReadsEveryRecordOfTheSchool) {
     EXPECT_EQ(idsOf(classes.getClasses({.searchQuery = " "}, schoolA)).size(), 20);
 }
 
+TEST_P(StructureRepositories, SubjectsAreFoundByNameOrCode) {
+    put(collections::subjects, "s1",
+        {{"schoolId", schoolA}, {"name", "Physics"}, {"code", "SCI-1"}, {"displayOrder", 1}});
+    put(collections::subjects, "s2",
+        {{"schoolId", schoolA}, {"name", "Science"}, {"code", "GEN"}, {"displayOrder", 2}});
+    put(collections::subjects, "s3", {{"schoolId", schoolA}, {"name", "Art"}, {"code", "AR"}, {"displayOrder", 3}});
+    SubjectRepositoryImpl subjects(as(adminOfA));
+    EXPECT_EQ(idsOf(subjects.getSubjects({.searchQuery = "sci"}, schoolA)), (QStringList{"s1", "s2"}));
+    EXPECT_EQ(idsOf(subjects.getSubjects({.searchQuery = "Ar"}, schoolA)), QStringList{"s3"});
+}
+
 TEST_P(StructureRepositories, UpdateSchoolWritesItsOwnFieldsAndKeepsTheTenantsKeys) {
     put(collections::schools, schoolA, schoolDocument("Old", "CODE-A", 100));
     School school{schoolA, "CODE-A", "Renamed", "ICSE",   "2 Road", "Pune",       "MH",
