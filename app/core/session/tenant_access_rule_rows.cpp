@@ -82,6 +82,10 @@ std::vector<TenantAccessRule> rows() {
     table.push_back(schoolRow(collections::schoolSettings, {P::settingsView}, {P::settingsManage}));
     table.push_back(schoolRow(collections::settings, {P::settingsView}, {P::settingsManage}));
     table.push_back(schoolRow(collections::academicYears, everyMember, {P::settingsManage}));
+    // The school's structure, which every member's screens name; a section carries its class's school.
+    table.push_back(schoolRow(collections::classes, everyMember, {P::dashboardAdminView}));
+    table.push_back(schoolRow(collections::sections, everyMember, {P::dashboardAdminView}));
+    table.push_back(schoolRow(collections::subjects, everyMember, {P::dashboardAdminView}));
     // Every signed-in user's push set-up reads the school's messaging settings.
     table.push_back(schoolRow(collections::communicationConfig, {P::settingsView}, {P::communicationsManage}));
     table.push_back(schoolRow(collections::aiSettings, {P::settingsManage}, {P::settingsManage}));

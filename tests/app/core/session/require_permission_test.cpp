@@ -43,5 +43,36 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"parent does not manage students", UserRole::parent, AppPermission::studentManage, false},
         PermissionCase{"nobody signed in is refused", std::nullopt, AppPermission::dashboardView, false}));
 
+struct AnyPermissionCase {
+    const char* name;
+    std::optional<UserRole> role; // none: nobody signed in
+    bool allowed;
+
+    friend void PrintTo(const AnyPermissionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RequireAnyPermission : public ::testing::TestWithParam<AnyPermissionCase> {};
+
+TEST_P(RequireAnyPermission, AllowsAHolderOfAnyOneAndNamesTheFirstOtherwise) {
+    const AnyPermissionCase& c = GetParam();
+    std::optional<AppUser> user;
+    if (c.role) user = AppUser{.uid = QStringLiteral("u1"), .role = *c.role};
+    const FailureOr<void> checked =
+        requirePermission(user, {AppPermission::platformManage, AppPermission::dashboardAdminView});
+    if (c.allowed) {
+        EXPECT_TRUE(checked) << checked.failure().toString().toStdString();
+        return;
+    }
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.failure(), ServerFailure("Permission denied: platformManage"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, RequireAnyPermission,
+    ::testing::Values(AnyPermissionCase{"the first permission is enough", UserRole::superAdmin, true},
+                      AnyPermissionCase{"the second permission is enough", UserRole::principal, true},
+                      AnyPermissionCase{"neither refuses", UserRole::teacher, false},
+                      AnyPermissionCase{"nobody signed in is refused", std::nullopt, false}));
+
 } // namespace
 } // namespace morvik

@@ -1,0 +1,71 @@
+#include "app/features/school_structure/presentation/structure_providers.h"
+
+#include "app/core/plugins/platform_providers.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/school_structure/data/structure_repositories_impl.h"
+
+namespace morvik {
+
+namespace {
+
+StructureAccess structureAccess(Ref& ref) {
+    std::optional<AppUser> user = ref.watch(tenantAuthViewProvider).user;
+    return {ref.watch(documentDatabaseProvider), ref.watch(effectiveSchoolIdProvider),
+            [user = std::move(user)] { return user; }};
+}
+
+template <class Repository, class Impl> Provider<std::shared_ptr<Repository>> repositoryProvider(const char* name) {
+    return Provider<std::shared_ptr<Repository>>::autoDispose(
+        [](Ref& ref) -> std::shared_ptr<Repository> { return std::make_shared<Impl>(structureAccess(ref)); }, name);
+}
+
+template <class Record, class Repository, class Params, class List>
+FutureProvider<std::vector<Record>> listProvider(const Provider<std::shared_ptr<Repository>>& repository,
+                                                 const Params& params, List list, const char* name) {
+    return FutureProvider<std::vector<Record>>::autoDispose(
+        [&repository, &params, list](Ref& ref) -> FailureOr<std::vector<Record>> {
+            const StructureQueryParams query = ref.watch(params);
+            const std::shared_ptr<Repository> repo = ref.watch(repository);
+            const std::optional<QString> schoolId = ref.watch(effectiveSchoolIdProvider);
+            return ((*repo).*list)(query, schoolId);
+        },
+        name);
+}
+
+} // namespace
+
+const Provider<std::shared_ptr<SchoolRepository>> schoolRepositoryProvider =
+    repositoryProvider<SchoolRepository, SchoolRepositoryImpl>("schoolRepositoryProvider");
+const Provider<std::shared_ptr<AcademicYearRepository>> academicYearRepositoryProvider =
+    repositoryProvider<AcademicYearRepository, AcademicYearRepositoryImpl>("academicYearRepositoryProvider");
+const Provider<std::shared_ptr<ClassRepository>> classRepositoryProvider =
+    repositoryProvider<ClassRepository, ClassRepositoryImpl>("classRepositoryProvider");
+const Provider<std::shared_ptr<SectionRepository>> sectionRepositoryProvider =
+    repositoryProvider<SectionRepository, SectionRepositoryImpl>("sectionRepositoryProvider");
+const Provider<std::shared_ptr<SubjectRepository>> subjectRepositoryProvider =
+    repositoryProvider<SubjectRepository, SubjectRepositoryImpl>("subjectRepositoryProvider");
+
+const NotifierProvider<SchoolQueryParamsNotifier> schoolQueryParamsProvider =
+    NotifierProvider<SchoolQueryParamsNotifier>::autoDispose("schoolQueryParamsProvider");
+const NotifierProvider<AcademicYearQueryParamsNotifier> academicYearQueryParamsProvider =
+    NotifierProvider<AcademicYearQueryParamsNotifier>::autoDispose("academicYearQueryParamsProvider");
+const NotifierProvider<ClassQueryParamsNotifier> classQueryParamsProvider =
+    NotifierProvider<ClassQueryParamsNotifier>::autoDispose("classQueryParamsProvider");
+const NotifierProvider<SectionQueryParamsNotifier> sectionQueryParamsProvider =
+    NotifierProvider<SectionQueryParamsNotifier>::autoDispose("sectionQueryParamsProvider");
+const NotifierProvider<SubjectQueryParamsNotifier> subjectQueryParamsProvider =
+    NotifierProvider<SubjectQueryParamsNotifier>::autoDispose("subjectQueryParamsProvider");
+
+const FutureProvider<std::vector<School>> schoolListProvider = listProvider<School>(
+    schoolRepositoryProvider, schoolQueryParamsProvider, &SchoolRepository::getSchools, "schoolListProvider");
+const FutureProvider<std::vector<AcademicYear>> academicYearListProvider =
+    listProvider<AcademicYear>(academicYearRepositoryProvider, academicYearQueryParamsProvider,
+                               &AcademicYearRepository::getAcademicYears, "academicYearListProvider");
+const FutureProvider<std::vector<ClassEntity>> classListProvider = listProvider<ClassEntity>(
+    classRepositoryProvider, classQueryParamsProvider, &ClassRepository::getClasses, "classListProvider");
+const FutureProvider<std::vector<Section>> sectionListProvider = listProvider<Section>(
+    sectionRepositoryProvider, sectionQueryParamsProvider, &SectionRepository::getSections, "sectionListProvider");
+const FutureProvider<std::vector<Subject>> subjectListProvider = listProvider<Subject>(
+    subjectRepositoryProvider, subjectQueryParamsProvider, &SubjectRepository::getSubjects, "subjectListProvider");
+
+} // namespace morvik
