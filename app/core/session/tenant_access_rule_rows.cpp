@@ -130,8 +130,8 @@ std::vector<TenantAccessRule> rows() {
 
     // Teachers keep the school-wide reads of the students they teach; a parent reads the students
     // linked to their parent record and a student their own record, each by id and never by a query.
-    TenantAccessRule students = schoolRow(collections::students, {P::studentView, P::dashboardTeacherView},
-                                          {P::studentManage});
+    TenantAccessRule students =
+        schoolRow(collections::students, {P::studentView, P::dashboardTeacherView}, {P::studentManage});
     students.read = TenantReadAccess::linkedStudentsOrSchool;
     students.linkedReaderRole = userRoleString(UserRole::parent);
     students.linkCollection = collections::parents;

@@ -211,9 +211,8 @@ bool TenantAccessRules::allowsLinkedRead(const TenantAccessRule& rule, const Doc
         const DocumentValue* linked = link ? link->find(rule.linkField) : nullptr;
         if (linked && linked->isList()) {
             const DocumentList& ids = linked->toList();
-            own = std::any_of(ids.begin(), ids.end(), [&](const DocumentValue& id) {
-                return id.isText() && id.toText() == request.key.id;
-            });
+            own = std::any_of(ids.begin(), ids.end(),
+                              [&](const DocumentValue& id) { return id.isText() && id.toText() == request.key.id; });
         }
     }
     if (!own) return false;
@@ -263,14 +262,14 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
 std::shared_ptr<TenantAccessRules> tenantAccessRulesFor(const std::shared_ptr<DocumentDatabaseBackend>& backend,
                                                         TenantAccessRuleTable table) {
     std::weak_ptr<DocumentDatabaseBackend> weak = backend;
-    return std::make_shared<TenantAccessRules>(
-        std::move(table), [weak](const DocumentKey& key) -> std::optional<DocumentMap> {
-            const auto held = weak.lock();
-            if (!held) return std::nullopt;
-            auto stored = held->getDocument(serviceCallerIdentity(), key);
-            if (!stored || !stored->has_value()) return std::nullopt;
-            return std::move((*stored)->data);
-        });
+    return std::make_shared<TenantAccessRules>(std::move(table),
+                                               [weak](const DocumentKey& key) -> std::optional<DocumentMap> {
+                                                   const auto held = weak.lock();
+                                                   if (!held) return std::nullopt;
+                                                   auto stored = held->getDocument(serviceCallerIdentity(), key);
+                                                   if (!stored || !stored->has_value()) return std::nullopt;
+                                                   return std::move((*stored)->data);
+                                               });
 }
 
 } // namespace morvik

@@ -36,7 +36,8 @@ private:
     std::optional<QString> schoolInEffect() const;
 
     // The stored student, or none when there is no document.
-    FailureOr<std::optional<Student>> readStudent(const QString& id, Unreadable unreadable = Unreadable::asFailure) const;
+    FailureOr<std::optional<Student>> readStudent(const QString& id,
+                                                  Unreadable unreadable = Unreadable::asFailure) const;
     // The ids a parent or student user may read, or none when the user reads school-wide.
     FailureOr<std::optional<QStringList>> ownStudentIds() const;
     FailureOr<std::vector<Student>> ownStudents(const QStringList& ids, const StudentQueryParams& params) const;

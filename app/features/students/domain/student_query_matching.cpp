@@ -44,9 +44,8 @@ void sortStudents(std::vector<Student>& students, const StudentQueryParams& para
     if (!params.sortBy) return;
     const bool ascending = params.sortAscending;
     const auto sortWith = [&](auto less) {
-        std::sort(students.begin(), students.end(), [&](const Student& a, const Student& b) {
-            return ascending ? less(a, b) : less(b, a);
-        });
+        std::sort(students.begin(), students.end(),
+                  [&](const Student& a, const Student& b) { return ascending ? less(a, b) : less(b, a); });
     };
     if (*params.sortBy == u"name") {
         // QString compares UTF-16 code units: upper case before lower case, no locale.

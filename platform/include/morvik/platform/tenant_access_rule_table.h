@@ -23,11 +23,11 @@ enum class TenantReadAccess {
                         // by id or by a `signInLookupFields` value, showing only its `signInVisibleFields`
     ownProfileOrSchool, // also the user whose uid is the document id
     ownerOrSchool,      // also the user the document belongs to (see `ownerField`)
-    linkedStudentsOrSchool, // members of the school by role, except two roles that read their own records
-                            // by id alone and may not query: `linkedReaderRole` the documents listed
-                            // under `linkField` of `linkCollection`/<uid>, `ownRecordRole` the document
-                            // whose id is their uid
     platform,           // nobody else, whatever their role holds
+    // As `school`, except that two roles read by id alone, never by a query, and only their own
+    // records: `linkedReaderRole` the documents listed under `linkField` of `linkCollection`/<uid>,
+    // `ownRecordRole` the document whose id is their uid.
+    linkedStudentsOrSchool,
 };
 
 // Who besides the platform and the members of the document's school whose role holds one of the row's

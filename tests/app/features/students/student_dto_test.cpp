@@ -46,57 +46,70 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StudentJsonReading,
     ::testing::Values(
         StudentReadCase{"missing flags take their defaults",
-                 [](Json& j) {
-                     for (const char* key : {"active", "archived", "transportEnabled", "hostelEnabled"})
-                         j.erase(key);
-                 },
-                 nullptr,
-                 [](const Student& s) {
-                     EXPECT_TRUE(s.active);
-                     EXPECT_FALSE(s.archived);
-                     EXPECT_FALSE(s.transportEnabled);
-                     EXPECT_FALSE(s.hostelEnabled);
-                 }},
+                        [](Json& j) {
+                            for (const char* key : {"active", "archived", "transportEnabled", "hostelEnabled"})
+                                j.erase(key);
+                        },
+                        nullptr,
+                        [](const Student& s) {
+                            EXPECT_TRUE(s.active);
+                            EXPECT_FALSE(s.archived);
+                            EXPECT_FALSE(s.transportEnabled);
+                            EXPECT_FALSE(s.hostelEnabled);
+                        }},
         StudentReadCase{"null flags take their defaults", [](Json& j) { j["active"] = nullptr; }, nullptr,
-                 [](const Student& s) { EXPECT_TRUE(s.active); }},
+                        [](const Student& s) { EXPECT_TRUE(s.active); }},
         StudentReadCase{"absent optional texts and times are none",
-                 [](Json& j) {
-                     j.erase("rollNumber");
-                     j.erase("createdAt");
-                 },
-                 nullptr,
-                 [](const Student& s) {
-                     EXPECT_FALSE(s.rollNumber);
-                     EXPECT_FALSE(s.createdAt);
-                 }},
-        StudentReadCase{"a number in firstName", [](Json& j) { j["firstName"] = 42; }, "\"firstName\" is not a text", {}},
-        StudentReadCase{"a missing required text", [](Json& j) { j.erase("lastName"); }, "\"lastName\" is not a text", {}},
-        StudentReadCase{"a null required text", [](Json& j) { j["schoolId"] = nullptr; }, "\"schoolId\" is not a text", {}},
-        StudentReadCase{"a number in an optional text", [](Json& j) { j["category"] = 3; }, "\"category\" is not a text", {}},
-        StudentReadCase{"text in a flag", [](Json& j) { j["archived"] = "false"; }, "\"archived\" is not a boolean", {}},
-        StudentReadCase{"a missing date of birth", [](Json& j) { j.erase("dateOfBirth"); },
-                 "\"dateOfBirth\" is not a date-time", {}},
-        StudentReadCase{"a date that is no ISO text", [](Json& j) { j["admissionDate"] = "01/06/2020"; },
-                 "\"admissionDate\" is not a date-time", {}},
+                        [](Json& j) {
+                            j.erase("rollNumber");
+                            j.erase("createdAt");
+                        },
+                        nullptr,
+                        [](const Student& s) {
+                            EXPECT_FALSE(s.rollNumber);
+                            EXPECT_FALSE(s.createdAt);
+                        }},
+        StudentReadCase{
+            "a number in firstName", [](Json& j) { j["firstName"] = 42; }, "\"firstName\" is not a text", {}},
+        StudentReadCase{
+            "a missing required text", [](Json& j) { j.erase("lastName"); }, "\"lastName\" is not a text", {}},
+        StudentReadCase{
+            "a null required text", [](Json& j) { j["schoolId"] = nullptr; }, "\"schoolId\" is not a text", {}},
+        StudentReadCase{
+            "a number in an optional text", [](Json& j) { j["category"] = 3; }, "\"category\" is not a text", {}},
+        StudentReadCase{
+            "text in a flag", [](Json& j) { j["archived"] = "false"; }, "\"archived\" is not a boolean", {}},
+        StudentReadCase{"a missing date of birth",
+                        [](Json& j) { j.erase("dateOfBirth"); },
+                        "\"dateOfBirth\" is not a date-time",
+                        {}},
+        StudentReadCase{"a date that is no ISO text",
+                        [](Json& j) { j["admissionDate"] = "01/06/2020"; },
+                        "\"admissionDate\" is not a date-time",
+                        {}},
         StudentReadCase{"a database timestamp where ISO text is required",
-                 [](Json& j) { j["dateOfBirth"] = taggedTimestampJson(Timestamp(1'600'000'000, 0)); },
-                 "\"dateOfBirth\" is not a date-time", {}},
-        StudentReadCase{"an update time that is no ISO text", [](Json& j) { j["updatedAt"] = "soon"; },
-                 "\"updatedAt\" is not a date-time", {}},
-        StudentReadCase{"microseconds are kept", [](Json& j) { j["createdAt"] = "2026-01-02T03:04:05.123456"; }, nullptr,
-                 [](const Student& s) {
-                     ASSERT_TRUE(s.createdAt);
-                     EXPECT_EQ(*s.createdAt, PreciseDateTime(localTime(2026, 1, 2, 3, 4, 5, 123), 456));
-                     EXPECT_EQ(studentToJson(s)["createdAt"], "2026-01-02T03:04:05.123456");
-                 }},
+                        [](Json& j) { j["dateOfBirth"] = taggedTimestampJson(Timestamp(1'600'000'000, 0)); },
+                        "\"dateOfBirth\" is not a date-time",
+                        {}},
+        StudentReadCase{"an update time that is no ISO text",
+                        [](Json& j) { j["updatedAt"] = "soon"; },
+                        "\"updatedAt\" is not a date-time",
+                        {}},
+        StudentReadCase{"microseconds are kept", [](Json& j) { j["createdAt"] = "2026-01-02T03:04:05.123456"; },
+                        nullptr,
+                        [](const Student& s) {
+                            ASSERT_TRUE(s.createdAt);
+                            EXPECT_EQ(*s.createdAt, PreciseDateTime(localTime(2026, 1, 2, 3, 4, 5, 123), 456));
+                            EXPECT_EQ(studentToJson(s)["createdAt"], "2026-01-02T03:04:05.123456");
+                        }},
         StudentReadCase{"a UTC time stays UTC", [](Json& j) { j["updatedAt"] = "2026-01-02T03:04:05.000Z"; }, nullptr,
-                 [](const Student& s) {
-                     ASSERT_TRUE(s.updatedAt);
-                     EXPECT_EQ(s.updatedAt->dateTime.timeSpec(), Qt::UTC);
-                     EXPECT_EQ(studentToJson(s)["updatedAt"], "2026-01-02T03:04:05.000Z");
-                 }},
+                        [](const Student& s) {
+                            ASSERT_TRUE(s.updatedAt);
+                            EXPECT_EQ(s.updatedAt->dateTime.timeSpec(), Qt::UTC);
+                            EXPECT_EQ(studentToJson(s)["updatedAt"], "2026-01-02T03:04:05.000Z");
+                        }},
         StudentReadCase{"unknown keys are ignored", [](Json& j) { j["clientDeviceId"] = 5; }, nullptr,
-                 [](const Student& s) { EXPECT_EQ(s, sampleStudent()); }}));
+                        [](const Student& s) { EXPECT_EQ(s, sampleStudent()); }}));
 
 TEST(StudentJson, WritesAllFortyKeysInOrderWithNullsAndReadsBackTheSameRecord) {
     Student student = sampleStudent();
@@ -107,13 +120,46 @@ TEST(StudentJson, WritesAllFortyKeysInOrderWithNullsAndReadsBackTheSameRecord) {
     std::vector<std::string> keys;
     for (const auto& item : json.items())
         keys.push_back(item.key());
-    const std::vector<std::string> expected{
-        "id", "admissionNumber", "rollNumber", "firstName", "middleName", "lastName", "gender", "dateOfBirth",
-        "bloodGroup", "category", "religion", "caste", "aadhaarNumber", "penNumber", "schoolRegisterNumber",
-        "nicNumber", "fatherName", "motherName", "guardianName", "mobile", "alternateMobile", "email", "address",
-        "city", "state", "country", "pincode", "photoUrl", "schoolId", "academicYearId", "classId", "sectionId",
-        "houseId", "admissionDate", "transportEnabled", "hostelEnabled", "active", "archived", "createdAt",
-        "updatedAt"};
+    const std::vector<std::string> expected{"id",
+                                            "admissionNumber",
+                                            "rollNumber",
+                                            "firstName",
+                                            "middleName",
+                                            "lastName",
+                                            "gender",
+                                            "dateOfBirth",
+                                            "bloodGroup",
+                                            "category",
+                                            "religion",
+                                            "caste",
+                                            "aadhaarNumber",
+                                            "penNumber",
+                                            "schoolRegisterNumber",
+                                            "nicNumber",
+                                            "fatherName",
+                                            "motherName",
+                                            "guardianName",
+                                            "mobile",
+                                            "alternateMobile",
+                                            "email",
+                                            "address",
+                                            "city",
+                                            "state",
+                                            "country",
+                                            "pincode",
+                                            "photoUrl",
+                                            "schoolId",
+                                            "academicYearId",
+                                            "classId",
+                                            "sectionId",
+                                            "houseId",
+                                            "admissionDate",
+                                            "transportEnabled",
+                                            "hostelEnabled",
+                                            "active",
+                                            "archived",
+                                            "createdAt",
+                                            "updatedAt"};
     EXPECT_EQ(keys, expected);
     EXPECT_TRUE(json["rollNumber"].is_null());
     EXPECT_TRUE(json["createdAt"].is_null());

@@ -12,7 +12,8 @@ inline QDateTime localTime(int year, int month, int day, int hour = 0, int minut
 }
 
 // A student with every required field set and no optional one.
-inline Student sampleStudent(const QString& id = QStringLiteral("st-1"), const QString& schoolId = QStringLiteral("school-a")) {
+inline Student sampleStudent(const QString& id = QStringLiteral("st-1"),
+                             const QString& schoolId = QStringLiteral("school-a")) {
     Student s;
     s.id = id;
     s.admissionNumber = QStringLiteral("ADM-") + id;

@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StudentMatchCase{"the defaults", [](StudentQueryParams&) {}, true},
         StudentMatchCase{"a search in capitals", [](StudentQueryParams& p) { p.searchQuery = "ASHA"; }, true},
-        StudentMatchCase{"the middle name through the full name", [](StudentQueryParams& p) { p.searchQuery = "kiran r"; },
-                         true},
+        StudentMatchCase{"the middle name through the full name",
+                         [](StudentQueryParams& p) { p.searchQuery = "kiran r"; }, true},
         StudentMatchCase{"the PEN number", [](StudentQueryParams& p) { p.searchQuery = "pen-44"; }, true},
         StudentMatchCase{"the register number", [](StudentQueryParams& p) { p.searchQuery = "sr-8"; }, true},
         StudentMatchCase{"the NIC number", [](StudentQueryParams& p) { p.searchQuery = "nic-7"; }, true},
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         StudentSortCase{"admission dates", "admissionDate", true, {"st-none", "st-10", "st-2", "st-9"}},
         StudentSortCase{"admission dates, latest first", "admissionDate", false, {"st-9", "st-2", "st-10", "st-none"}},
         StudentSortCase{"no sort keeps the source order", std::nullopt, false, {"st-9", "st-10", "st-none", "st-2"}},
-        StudentSortCase{"an unknown sort keeps the source order", "lastName", true,
-                        {"st-9", "st-10", "st-none", "st-2"}}));
+        StudentSortCase{
+            "an unknown sort keeps the source order", "lastName", true, {"st-9", "st-10", "st-none", "st-2"}}));
 
 TEST(StudentListCut, GivesTheFirstMatchesUpToTheLimitAfterSorting) {
     std::vector<Student> students;

@@ -264,8 +264,11 @@ TEST_P(StudentRepositoryCloud, AParentReadsOnlyTheLinkedStudents) {
     for (const char* id : {"child-1", "child-2", "schoolmate"})
         store(sampleStudent(id));
     store(sampleStudent("child-b", "school-b"));
-    ASSERT_TRUE(service().collection("parents").doc("parent-1").set(
-        {{"schoolId", "school-a"}, {"linkedStudentIds", DocumentList{"child-1", "child-2", "child-b", "gone"}}}));
+    ASSERT_TRUE(service()
+                    .collection("parents")
+                    .doc("parent-1")
+                    .set({{"schoolId", "school-a"},
+                          {"linkedStudentIds", DocumentList{"child-1", "child-2", "child-b", "gone"}}}));
     signIn(userOf(UserRole::parent, "parent-1"));
 
     EXPECT_EQ(idsOf(repository_->getStudents(schoolA())), QStringList({"child-1", "child-2"}));
