@@ -24,6 +24,10 @@ enum class TenantReadAccess {
     ownProfileOrSchool, // also the user whose uid is the document id
     ownerOrSchool,      // also the user the document belongs to (see `ownerField`)
     platform,           // nobody else, whatever their role holds
+    // As `school`, except that two roles read by id alone, never by a query, and only their own
+    // records: `linkedReaderRole` the documents listed under `linkField` of `linkCollection`/<uid>,
+    // `ownRecordRole` the document whose id is their uid.
+    linkedStudentsOrSchool,
 };
 
 // Who besides the platform and the members of the document's school whose role holds one of the row's
@@ -60,6 +64,11 @@ struct TenantAccessRule {
     QStringList signInVisibleFields{};
     // The field that names a user's role: no school member may set it to the platform operator's role.
     QString roleField{};
+    // For `linkedStudentsOrSchool` (role texts as stored roles are read).
+    QString linkedReaderRole{};
+    QString linkCollection{};
+    QString linkField{};
+    QString ownRecordRole{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");
