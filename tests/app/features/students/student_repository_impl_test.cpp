@@ -18,7 +18,7 @@ using testing::sampleStudent;
 
 const Timestamp serverTime = Timestamp::fromMicrosSinceEpoch(1'700'000'000'000'000);
 
-AppUser userOf(UserRole role, const QString& uid, std::optional<QString> schoolId = QStringLiteral("school-a")) {
+AppUser studentRegisterUser(UserRole role, const QString& uid, std::optional<QString> schoolId = QStringLiteral("school-a")) {
     return AppUser{.uid = uid, .role = role, .schoolId = std::move(schoolId)};
 }
 
@@ -30,7 +30,7 @@ protected:
         backend_ = GetParam().make(folder_.path(), [] { return serverTime; });
         ASSERT_TRUE(backend_);
         backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
-        signIn(userOf(UserRole::schoolAdmin, "admin-a"));
+        signIn(studentRegisterUser(UserRole::schoolAdmin, "admin-a"));
     }
 
     void signIn(std::optional<AppUser> user, std::optional<QString> schoolInEffect = std::nullopt) {
@@ -225,7 +225,7 @@ TEST_P(StudentRepositoryCloud, SingleWritesChangeOnlyWhatTheyName) {
 
 TEST_P(StudentRepositoryCloud, AUserWithoutStudentManageChangesNothing) {
     store(sampleStudent("st-1"));
-    signIn(userOf(UserRole::teacher, "teacher-a"));
+    signIn(studentRegisterUser(UserRole::teacher, "teacher-a"));
     const Failure denied = ServerFailure("Permission denied: studentManage");
     Student changed = sampleStudent("st-1");
     changed.firstName = QStringLiteral("X");
@@ -247,7 +247,7 @@ TEST_P(StudentRepositoryCloud, AUserWithoutStudentManageChangesNothing) {
 TEST_P(StudentRepositoryCloud, ASuperAdministratorPreviewingASchoolSeesOnlyItsStudents) {
     store(sampleStudent("st-a"));
     store(sampleStudent("st-b", "school-b"));
-    signIn(userOf(UserRole::superAdmin, "root", std::nullopt), QStringLiteral("school-a"));
+    signIn(studentRegisterUser(UserRole::superAdmin, "root", std::nullopt), QStringLiteral("school-a"));
 
     EXPECT_TRUE(repository_->getStudentById("st-a"));
     EXPECT_EQ(repository_->getStudentById("st-b").failure(), GenericFailure("Student not found"));
@@ -256,7 +256,7 @@ TEST_P(StudentRepositoryCloud, ASuperAdministratorPreviewingASchoolSeesOnlyItsSt
     EXPECT_EQ(storedIds(), QStringList({"st-a", "st-b"})) << "nothing was deleted";
     EXPECT_EQ(stored("st-b").value("archived"), DocumentValue(false));
 
-    signIn(userOf(UserRole::superAdmin, "root", std::nullopt));
+    signIn(studentRegisterUser(UserRole::superAdmin, "root", std::nullopt));
     EXPECT_TRUE(repository_->getStudentById("st-b")) << "without a preview every school is in reach";
 }
 
@@ -269,7 +269,7 @@ TEST_P(StudentRepositoryCloud, AParentReadsOnlyTheLinkedStudents) {
                     .doc("parent-1")
                     .set({{"schoolId", "school-a"},
                           {"linkedStudentIds", DocumentList{"child-1", "child-2", "child-b", "gone"}}}));
-    signIn(userOf(UserRole::parent, "parent-1"));
+    signIn(studentRegisterUser(UserRole::parent, "parent-1"));
 
     EXPECT_EQ(idsOf(repository_->getStudents(schoolA())), QStringList({"child-1", "child-2"}));
     StudentQueryParams search = schoolA();
@@ -284,21 +284,21 @@ TEST_P(StudentRepositoryCloud, AParentReadsOnlyTheLinkedStudents) {
     ASSERT_FALSE(query);
     EXPECT_EQ(query.error().code(), errorCodes::permissionDenied);
 
-    signIn(userOf(UserRole::parent, "parent-without-record"));
+    signIn(studentRegisterUser(UserRole::parent, "parent-without-record"));
     EXPECT_EQ(idsOf(repository_->getStudents(schoolA())), QStringList());
 }
 
 TEST_P(StudentRepositoryCloud, AStudentUserReadsOnlyTheOwnRecord) {
     store(sampleStudent("pupil-1"));
     store(sampleStudent("pupil-2"));
-    signIn(userOf(UserRole::student, "pupil-1"));
+    signIn(studentRegisterUser(UserRole::student, "pupil-1"));
     EXPECT_EQ(idsOf(repository_->getStudents(schoolA())), QStringList({"pupil-1"}));
     EXPECT_TRUE(repository_->getStudentById("pupil-1"));
     EXPECT_EQ(repository_->getStudentById("pupil-2").failure(), GenericFailure("Student not found"));
 
-    signIn(userOf(UserRole::student, "pupil-9"));
+    signIn(studentRegisterUser(UserRole::student, "pupil-9"));
     EXPECT_EQ(idsOf(repository_->getStudents(schoolA())), QStringList()) << "no record, nothing";
-    signIn(userOf(UserRole::student, "pupil-1", QStringLiteral("school-b")));
+    signIn(studentRegisterUser(UserRole::student, "pupil-1", QStringLiteral("school-b")));
     EXPECT_EQ(idsOf(repository_->getStudents(StudentQueryParams{})), QStringList())
         << "the own record of another school is unreadable";
 }
