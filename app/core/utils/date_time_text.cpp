@@ -26,7 +26,22 @@ QString isoDateTimeText(const QDateTime& value, int extraMicroseconds) {
     return text;
 }
 
+bool PreciseDateTime::operator==(const PreciseDateTime& other) const {
+    return dateTime == other.dateTime && dateTime.timeSpec() == other.dateTime.timeSpec() &&
+           extraMicroseconds == other.extraMicroseconds;
+}
+
+QString isoDateTimeText(const PreciseDateTime& value) {
+    return isoDateTimeText(value.dateTime, value.extraMicroseconds);
+}
+
 std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+    auto precise = parsePreciseIsoDateTime(text);
+    if (!precise) return std::nullopt;
+    return std::move(precise->dateTime);
+}
+
+std::optional<PreciseDateTime> parsePreciseIsoDateTime(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d{1,9}))?)?)?)?)"
         R"(\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
@@ -38,12 +53,14 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     const int hour = match.captured(4).toInt();
     const int minute = match.captured(5).toInt();
     const int second = match.captured(6).toInt();
-    const int msec = match.captured(7).isEmpty() ? 0 : match.captured(7).leftJustified(3, QChar(u'0')).left(3).toInt();
+    const QString fraction = match.captured(7).leftJustified(6, QChar(u'0')).left(6);
+    const int msec = fraction.left(3).toInt();
+    const int extraMicroseconds = fraction.mid(3).toInt();
     if (hour > 24 || minute > 59 || second > 59) return std::nullopt;
 
     // 24:00 is the end of the day: the next midnight.
     const bool endOfDay = hour == 24;
-    if (endOfDay && (minute != 0 || second != 0 || msec != 0)) return std::nullopt;
+    if (endOfDay && (minute != 0 || second != 0 || msec != 0 || extraMicroseconds != 0)) return std::nullopt;
     const QTime time(endOfDay ? 0 : hour, minute, second, msec);
 
     const QString zone = match.captured(8);
@@ -62,7 +79,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     }
     if (endOfDay) result = result.addDays(1);
     if (!result.isValid()) return std::nullopt;
-    return result;
+    return PreciseDateTime(std::move(result), extraMicroseconds);
 }
 
 QString durationText(std::chrono::microseconds duration) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace morvik {
 
@@ -14,10 +15,27 @@ namespace morvik {
 // no zone designator for any other (local wall time).
 QString isoDateTimeText(const QDateTime& value, int extraMicroseconds = 0);
 
+// A date-time to the microsecond: the QDateTime and, beside it, the microseconds below its millisecond
+// (0..999). Equal when both name the same point in time, both are local or both UTC, and the
+// microseconds agree.
+struct PreciseDateTime {
+    QDateTime dateTime;
+    int extraMicroseconds = 0;
+
+    PreciseDateTime() = default;
+    PreciseDateTime(QDateTime value, int micros = 0) : dateTime(std::move(value)), extraMicroseconds(micros) {}
+
+    bool operator==(const PreciseDateTime& other) const;
+};
+
+QString isoDateTimeText(const PreciseDateTime& value);
+
 // The lenient parse of ISO-8601 text: a date alone, "T" or a space before the time, minutes and seconds
 // optional, 1 to 9 fraction digits (cut to milliseconds), "Z" or an offset (+05:30, +0530, +05).
 // Text without a zone is local time; text with one gives the UTC value. Invalid text gives nothing.
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
+// The same parse keeping the fraction to the microsecond (digits past the sixth are cut).
+std::optional<PreciseDateTime> parsePreciseIsoDateTime(const QString& text);
 
 // A duration as hours:minutes:seconds.microseconds, the way the boot trace writes time-outs ("0:00:05.000000").
 QString durationText(std::chrono::microseconds duration);
