@@ -18,6 +18,7 @@ inline const QString communicationConfig = QStringLiteral("communication_config"
 inline const QString chatRooms = QStringLiteral("chatRooms");
 inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages
 inline const QString students = QStringLiteral("students");
+inline const QString parents = QStringLiteral("parents");
 inline const QString teachers = QStringLiteral("teachers");
 inline const QString attendance = QStringLiteral("attendance");
 inline const QString homeworks = QStringLiteral("homeworks");
