@@ -42,9 +42,13 @@ OfflineRegisterStore::Services OfflineRegisterStore::servicesOf(const HybridOffl
 OfflineRegisterStore::OfflineRegisterStore(OfflineRegister kind, Services services)
     : kind_(std::move(kind)), services_(services) {}
 
-bool OfflineRegisterStore::online() const { return services_.connectivity.online(); }
+bool OfflineRegisterStore::online() const {
+    return services_.connectivity.online();
+}
 
-QDateTime OfflineRegisterStore::now() const { return services_.clock.now(); }
+QDateTime OfflineRegisterStore::now() const {
+    return services_.clock.now();
+}
 
 std::optional<Json> OfflineRegisterStore::row(const QString& id) const {
     return services_.localDb.getById(kind_.table, id);
@@ -54,11 +58,17 @@ std::vector<Json> OfflineRegisterStore::query(const LocalQuery& query) const {
     return services_.localDb.query(kind_.table, query);
 }
 
-FailureOr<void> OfflineRegisterStore::putRow(const Json& row) { return services_.localDb.put(kind_.table, row); }
+FailureOr<void> OfflineRegisterStore::putRow(const Json& row) {
+    return services_.localDb.put(kind_.table, row);
+}
 
-void OfflineRegisterStore::softDelete(const QString& id) { services_.localDb.softDelete(kind_.table, id); }
+void OfflineRegisterStore::softDelete(const QString& id) {
+    services_.localDb.softDelete(kind_.table, id);
+}
 
-void OfflineRegisterStore::hardDelete(const QString& id) { services_.localDb.hardDelete(kind_.table, id); }
+void OfflineRegisterStore::hardDelete(const QString& id) {
+    services_.localDb.hardDelete(kind_.table, id);
+}
 
 FailureOr<bool> OfflineRegisterStore::hasLocalChange(const QString& id) const {
     if (const auto stored = row(id); stored && isDirty(*stored)) return true;
@@ -120,8 +130,8 @@ FailureOr<void> OfflineRegisterStore::invalidateCache(const QString& schoolId) {
     return dashboard;
 }
 
-FailureOr<QString> OfflineRegisterStore::enqueue(const QString& entityId, const QString& operation,
-                                                 const Json& payload, qint64 priority, const QString& schoolId) {
+FailureOr<QString> OfflineRegisterStore::enqueue(const QString& entityId, const QString& operation, const Json& payload,
+                                                 qint64 priority, const QString& schoolId) {
     return services_.syncQueue.enqueue(entityId, kind_.entityType, operation, payload, priority, schoolId);
 }
 
@@ -142,6 +152,8 @@ void OfflineRegisterStore::refreshInBackground(std::function<FailureOr<void>()> 
     });
 }
 
-void OfflineRegisterStore::syncInBackground(const QString& schoolId) { refreshInBackground({}, schoolId); }
+void OfflineRegisterStore::syncInBackground(const QString& schoolId) {
+    refreshInBackground({}, schoolId);
+}
 
 } // namespace morvik

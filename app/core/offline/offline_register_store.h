@@ -82,8 +82,8 @@ public:
     // is reported.
     FailureOr<void> invalidateCache(const QString& schoolId);
 
-    FailureOr<QString> enqueue(const QString& entityId, const QString& operation, const Json& payload,
-                               qint64 priority, const QString& schoolId);
+    FailureOr<QString> enqueue(const QString& entityId, const QString& operation, const Json& payload, qint64 priority,
+                               const QString& schoolId);
     // Cancels the entity's live queue items with these operations (all when none are named).
     FailureOr<int> cancelQueued(const QString& entityId, const QStringList& operations = {});
 

@@ -7,6 +7,7 @@
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/domain/student_query_matching.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace morvik {
@@ -20,16 +21,23 @@ constexpr qint64 changePriority = 3;
 constexpr qint64 flagPriority = 4;
 constexpr qint64 deletePriority = 2;
 constexpr int localListLimit = 10000;
+constexpr qint64 localListPage = 50;
 
 const OfflineRegister studentOfflineRegister{LocalEntityType::student, QStringLiteral("student"), CacheKeys::students};
 
 // The row keys and payload fields a local search looks in: those of the cloud's search that the row
 // lacks are found in the payload.
-const QStringList localSearchFields = {
-    QStringLiteral("name"),          QStringLiteral("admissionNo"),        QStringLiteral("firstName"),
-    QStringLiteral("lastName"),      QStringLiteral("rollNumber"),         QStringLiteral("middleName"),
-    QStringLiteral("admissionNumber"), QStringLiteral("penNumber"),        QStringLiteral("schoolRegisterNumber"),
-    QStringLiteral("nicNumber"),     QStringLiteral("mobile")};
+const QStringList localSearchFields = {QStringLiteral("name"),
+                                       QStringLiteral("admissionNo"),
+                                       QStringLiteral("firstName"),
+                                       QStringLiteral("lastName"),
+                                       QStringLiteral("rollNumber"),
+                                       QStringLiteral("middleName"),
+                                       QStringLiteral("admissionNumber"),
+                                       QStringLiteral("penNumber"),
+                                       QStringLiteral("schoolRegisterNumber"),
+                                       QStringLiteral("nicNumber"),
+                                       QStringLiteral("mobile")};
 
 Json nullableRowText(const std::optional<QString>& value) {
     return value ? Json(toStd(*value)) : Json(nullptr);
@@ -46,7 +54,9 @@ bool isInitialSchoolList(const StudentQueryParams& params) {
     return params.schoolId && !params.schoolId->isEmpty() && params == initial;
 }
 
-bool namesSchool(const StudentQueryParams& params) { return params.schoolId && !params.schoolId->isEmpty(); }
+bool namesSchool(const StudentQueryParams& params) {
+    return params.schoolId && !params.schoolId->isEmpty();
+}
 
 // Runs a local step; an error it raises is a ServerFailure with its text.
 template <class F> auto guardedLocalStep(F&& step) -> decltype(step()) {
@@ -83,8 +93,8 @@ Json HybridStudentRepository::rowOf(const Student& student, bool dirty, const QD
     row["dirty"] = dirty;
     row["syncStatus"] = dirty ? "pending" : "synced";
     row["payload"] = payload;
-    row["updatedAt"] = student.updatedAt ? toStd(isoDateTimeText(*student.updatedAt))
-                                         : toStd(isoDateTimeText(PreciseDateTime(now)));
+    row["updatedAt"] =
+        student.updatedAt ? toStd(isoDateTimeText(*student.updatedAt)) : toStd(isoDateTimeText(PreciseDateTime(now)));
     return row;
 }
 
@@ -142,6 +152,25 @@ FailureOr<std::vector<Student>> HybridStudentRepository::localList(const Student
         if (params.active) filters["active"] = *params.active;
         filters["archived"] = params.archived;
         query.filters = std::move(filters);
+        if (!params.sortBy && params.limit > 0) {
+            // Unsorted, the list is the first matches in the store's order: read pages of rows until
+            // there are enough, instead of reading every row of the school into a record.
+            const auto wanted = static_cast<std::size_t>(params.limit);
+            const int page = static_cast<int>(std::clamp<qint64>(params.limit, localListPage, localListLimit));
+            for (int offset = 0; offset < localListLimit && students.size() < wanted; offset += page) {
+                query.offset = offset;
+                query.limit = std::min(page, localListLimit - offset);
+                const std::vector<Json> rows = store_.query(query);
+                for (const Json& row : rows) {
+                    auto student = studentFromLocalRow(row);
+                    if (!student) return student.failure();
+                    if (maySee(*student) && studentMatches(*student, params)) students.push_back(std::move(*student));
+                    if (students.size() >= wanted) break;
+                }
+                if (rows.size() < static_cast<std::size_t>(query.limit)) break;
+            }
+            return filterSortAndCut(std::move(students), params);
+        }
         for (const Json& row : store_.query(query)) {
             auto student = studentFromLocalRow(row);
             if (!student) return student.failure();
@@ -213,7 +242,8 @@ FailureOr<Student> HybridStudentRepository::getStudentById(const QString& id) {
     if (store_.online()) {
         auto cloud = cloud_->getStudentById(id);
         if (cloud) {
-            auto kept = guardedLocalStep([&]() -> FailureOr<bool> { return store_.putCloudRow(rowOf(*cloud, false, store_.now())); });
+            auto kept = guardedLocalStep(
+                [&]() -> FailureOr<bool> { return store_.putCloudRow(rowOf(*cloud, false, store_.now())); });
             if (!kept) return kept.failure();
             if (*kept) return cloud;
             // The local row holds a change the cloud has not seen yet: that is the student as it stands.
@@ -225,7 +255,7 @@ FailureOr<Student> HybridStudentRepository::getStudentById(const QString& id) {
 }
 
 FailureOr<Student> HybridStudentRepository::keepLocalChange(const Student& student, const QString& operation,
-                                                             qint64 priority) {
+                                                            qint64 priority) {
     return guardedLocalStep([&]() -> FailureOr<Student> {
         if (auto written = store_.putRow(rowOf(student, true, store_.now())); !written) return written.failure();
         auto queued = store_.enqueue(student.id, operation, studentToJson(student), priority, student.schoolId);
@@ -309,9 +339,13 @@ FailureOr<void> HybridStudentRepository::patchFlag(const QString& id, bool archi
     return {};
 }
 
-FailureOr<void> HybridStudentRepository::archiveStudent(const QString& id) { return patchFlag(id, true); }
+FailureOr<void> HybridStudentRepository::archiveStudent(const QString& id) {
+    return patchFlag(id, true);
+}
 
-FailureOr<void> HybridStudentRepository::restoreStudent(const QString& id) { return patchFlag(id, false); }
+FailureOr<void> HybridStudentRepository::restoreStudent(const QString& id) {
+    return patchFlag(id, false);
+}
 
 FailureOr<void> HybridStudentRepository::deleteStudent(const QString& id) {
     if (auto allowed = mayChange(); !allowed) return allowed;
@@ -333,10 +367,9 @@ FailureOr<void> HybridStudentRepository::deleteStudent(const QString& id) {
         const auto row = store_.row(id);
         if (row)
             if (auto visible = localStudent(id); !visible) return visible.failure();
-        const QString schoolId =
-            row && row->contains("schoolId") && (*row)["schoolId"].is_string()
-                ? fromStd((*row)["schoolId"].get<std::string>())
-                : QString();
+        const QString schoolId = row && row->contains("schoolId") && (*row)["schoolId"].is_string()
+                                     ? fromStd((*row)["schoolId"].get<std::string>())
+                                     : QString();
         store_.softDelete(id);
         if (auto cancelled = store_.cancelQueued(id, superseded); !cancelled) return cancelled.failure();
         const Json payload = row ? *row : Json{{"id", toStd(id)}};
@@ -347,8 +380,9 @@ FailureOr<void> HybridStudentRepository::deleteStudent(const QString& id) {
     });
 }
 
-FailureOr<void> HybridStudentRepository::forEach(const QStringList& ids,
-                                                 FailureOr<void> (HybridStudentRepository::*operation)(const QString&)) {
+FailureOr<void>
+HybridStudentRepository::forEach(const QStringList& ids,
+                                 FailureOr<void> (HybridStudentRepository::*operation)(const QString&)) {
     for (const QString& id : ids)
         if (auto done = (this->*operation)(id); !done) return done;
     return {};

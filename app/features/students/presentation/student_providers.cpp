@@ -36,9 +36,8 @@ const Provider<std::shared_ptr<StudentRepository>> studentRepositoryProvider =
             auto cloud = std::make_shared<StudentRepositoryImpl>(*documents, access);
             std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
             if (!stack || !stack->isReady()) return cloud;
-            auto held = std::make_shared<StackBoundRepository>(
-                StackBoundRepository{stack, HybridStudentRepository(cloud, OfflineRegisterStore::servicesOf(*stack),
-                                                                    access)});
+            auto held = std::make_shared<StackBoundRepository>(StackBoundRepository{
+                stack, HybridStudentRepository(cloud, OfflineRegisterStore::servicesOf(*stack), access)});
             return std::shared_ptr<StudentRepository>(held, &held->repository);
         },
         "studentRepositoryProvider");
@@ -61,13 +60,14 @@ const FutureProvider<std::vector<Student>> studentListProvider = FutureProvider<
     },
     "studentListProvider");
 
-const FutureProviderFamily<Student, QString> studentDetailProvider = FutureProvider<Student>::autoDisposeFamily<QString>(
-    [](Ref& ref, const QString& id) -> FailureOr<Student> {
-        const std::shared_ptr<StudentRepository> repository = ref.watch(studentRepositoryProvider);
-        if (!repository) return noStudentRegister();
-        return repository->getStudentById(id);
-    },
-    "studentDetailProvider");
+const FutureProviderFamily<Student, QString> studentDetailProvider =
+    FutureProvider<Student>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& id) -> FailureOr<Student> {
+            const std::shared_ptr<StudentRepository> repository = ref.watch(studentRepositoryProvider);
+            if (!repository) return noStudentRegister();
+            return repository->getStudentById(id);
+        },
+        "studentDetailProvider");
 
 void SelectedStudentsNotifier::toggle(const QString& id) {
     QStringList next = state();

@@ -78,10 +78,10 @@ TEST_F(OfflineRegisterStoreTest, ACloudListKeepsLocalChangesAndShowsThemInItsRec
     ASSERT_TRUE(store.enqueue("deleted", "DELETE", {{"id", "deleted"}}, 2, "A"));
     ASSERT_TRUE(store.enqueue("unknown", "INSERT", {{"id", "unknown"}}, 3, "A"));
 
-    const auto records =
-        store.putCloudRows({row("fresh", "Cloud"), row("dirty", "Cloud"), row("deleted", "Cloud"),
-                            row("unknown", "Cloud")})
-            .value();
+    const auto records = store
+                             .putCloudRows({row("fresh", "Cloud"), row("dirty", "Cloud"), row("deleted", "Cloud"),
+                                            row("unknown", "Cloud")})
+                             .value();
 
     ASSERT_EQ(records.size(), 2u) << "the locally deleted one and the one queued without a row are left out";
     EXPECT_EQ(records[0], (Json{{"id", "fresh"}, {"schoolId", "A"}, {"firstName", "Cloud"}}));

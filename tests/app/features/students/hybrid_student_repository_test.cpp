@@ -207,7 +207,8 @@ TEST_F(HybridStudentRepositoryTest, AnOnlineUpdateOfAStudentWhoseCreateIsQueuedG
 }
 
 TEST_F(HybridStudentRepositoryTest, OnlyTheSchoolsDefaultListIsCachedSoAClassReadLeavesItWhole) {
-    for (const auto& [id, name, classId] : {std::tuple{"s1", "Asha", "c1"}, {"s2", "Bela", "c2"}, {"s3", "Chitra", "c1"}}) {
+    for (const auto& [id, name, classId] :
+         {std::tuple{"s1", "Asha", "c1"}, {"s2", "Bela", "c2"}, {"s3", "Chitra", "c1"}}) {
         auto student = studentOf(id, name);
         student.classId = classId;
         putInCloud(student);
@@ -244,6 +245,37 @@ TEST_F(HybridStudentRepositoryTest, ACloudReadNeverOverwritesALocalChangeNotYetS
     EXPECT_EQ(repository->getStudents(schoolList()).value().at(0).firstName, "Anita") << "the cached list";
 }
 
+TEST_F(HybridStudentRepositoryTest, ALocalListIsTheFirstMatchesNewestFirstOrTheSortedCutOfAllOfThem) {
+    goOffline();
+    // 60 students, one a minute; the three oldest are the only boys, and the names run backwards.
+    for (int n = 0; n < 60; ++n) {
+        auto student = studentOf(QStringLiteral("s%1").arg(n, 2, 10, QLatin1Char('0')),
+                                 QStringLiteral("N%1").arg(99 - n, 2, 10, QLatin1Char('0')));
+        if (n < 3) student.gender = QStringLiteral("male");
+        ASSERT_TRUE(repository->createStudent(student));
+        offline.clock.advanceSeconds(60);
+    }
+
+    QStringList newest;
+    for (int n = 59; n >= 40; --n)
+        newest << QStringLiteral("s%1").arg(n, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(idsOf(repository->getStudents(schoolList()).value()), newest);
+
+    auto boys = schoolList();
+    boys.gender = QStringLiteral("male");
+    EXPECT_EQ(idsOf(repository->getStudents(boys).value()), (QStringList{"s02", "s01", "s00"}))
+        << "matches past the first rows are found";
+
+    auto byName = schoolList();
+    byName.sortBy = QStringLiteral("name");
+    const auto sorted = repository->getStudents(byName).value();
+    ASSERT_EQ(sorted.size(), 20u);
+    EXPECT_EQ(sorted.front().id, "s59");
+    EXPECT_EQ(sorted.back().id, "s40");
+    byName.sortAscending = false;
+    EXPECT_EQ(repository->getStudents(byName).value().front().id, "s00") << "the sort sees every row";
+}
+
 struct SearchCase {
     const char* name;
     const char* query;
@@ -270,14 +302,12 @@ TEST_P(HybridStudentSearch, OfflineSearchSeesTheFieldsTheDuplicateChecksSeek) {
     EXPECT_EQ(idsOf(found), GetParam().finds ? QStringList{"s1"} : QStringList{}) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, HybridStudentSearch,
-                         ::testing::Values(SearchCase{"PEN number", "pen-778", true},
-                                           SearchCase{"middle name", "kumari", true},
-                                           SearchCase{"school register number", "SR-42", true},
-                                           SearchCase{"NIC number", "nic-00", true},
-                                           SearchCase{"mobile", "98765", true},
-                                           SearchCase{"admission number", "ADM-Asha", true},
-                                           SearchCase{"e-mail is not searched", "example.org", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, HybridStudentSearch,
+    ::testing::Values(SearchCase{"PEN number", "pen-778", true}, SearchCase{"middle name", "kumari", true},
+                      SearchCase{"school register number", "SR-42", true}, SearchCase{"NIC number", "nic-00", true},
+                      SearchCase{"mobile", "98765", true}, SearchCase{"admission number", "ADM-Asha", true},
+                      SearchCase{"e-mail is not searched", "example.org", false}));
 
 TEST_F(HybridStudentRepositoryTest, BulkArchiveStopsAtTheFirstFailure) {
     goOffline();

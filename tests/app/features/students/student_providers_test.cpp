@@ -37,14 +37,14 @@ public:
 };
 
 // The school in effect, as the test sets it.
-const StateProvider<std::optional<QString>> testSchoolInEffect(
-    [](Ref&) -> std::optional<QString> { return QStringLiteral("A"); }, "testSchoolInEffect");
+const StateProvider<std::optional<QString>>
+    testSchoolInEffect([](Ref&) -> std::optional<QString> { return QStringLiteral("A"); }, "testSchoolInEffect");
 
 class StudentProvidersEnvironment : public testing::SignedInContainer {
 public:
     explicit StudentProvidersEnvironment(std::vector<ProviderOverride> overrides = {})
-        : SignedInContainer(AppUser{.uid = QStringLiteral("admin"), .role = UserRole::schoolAdmin,
-                                    .schoolId = QStringLiteral("A")}) {
+        : SignedInContainer(
+              AppUser{.uid = QStringLiteral("admin"), .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
         overrides.push_back(effectiveSchoolIdProvider.overrideWith(
             [](Ref& ref) -> std::optional<QString> { return ref.watch(testSchoolInEffect); }));
         overrides.push_back(hybridOfflineBootstrapProvider.overrideWith(
@@ -84,8 +84,8 @@ TEST(StudentProviders, TheFirstListReadAsksFor20UnarchivedStudentsOfTheSchoolUns
 }
 
 TEST(StudentProviders, AChangeOfTheSchoolInEffectStartsTheParametersAgain) {
-    StudentProvidersEnvironment env({studentRepositoryProvider.overrideWithValue(
-        std::make_shared<RecordingStudentRepository>())});
+    StudentProvidersEnvironment env(
+        {studentRepositoryProvider.overrideWithValue(std::make_shared<RecordingStudentRepository>())});
     ProviderContainer& container = env.container();
     const Subscription watching = container.watch(studentQueryParamsProvider, [](const auto&) {});
     StudentQueryParams searching = container.read(studentQueryParamsProvider);
