@@ -276,6 +276,33 @@ TEST_F(HybridStudentRepositoryTest, ALocalListIsTheFirstMatchesNewestFirstOrTheS
     EXPECT_EQ(repository->getStudents(byName).value().front().id, "s00") << "the sort sees every row";
 }
 
+TEST_F(HybridStudentRepositoryTest, AnOnlineCreateIsQueuedAndSentByTheSyncItStarts) {
+    const auto created = repository->createStudent(studentOf(QString(), "Asha"));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(row(created->id)["dirty"], true);
+    ASSERT_EQ(liveItems(created->id).size(), 1u);
+    EXPECT_EQ(liveItems(created->id)[0].operation, "INSERT");
+
+    EXPECT_TRUE(processEventsUntil([&] { return inCloud(created->id) && row(created->id)["dirty"] == false; }));
+    EXPECT_TRUE(liveItems(created->id).empty());
+}
+
+TEST_F(HybridStudentRepositoryTest, AParentSeesOnlyTheLinkedStudentsWhateverTheLocalRowsHold) {
+    putInCloud(studentOf("mine", "Asha"));
+    putInCloud(studentOf("other", "Bela"));
+    ASSERT_EQ(repository->getStudents(schoolList()).value().size(), 2u) << "the rows of a staff read";
+    ASSERT_TRUE(offline.cloud->collection(collections::parents)
+                    .doc("p1")
+                    .set(DocumentMap{{QStringLiteral("linkedStudentIds"), DocumentList{DocumentValue("mine")}}}));
+
+    user = AppUser{.uid = QStringLiteral("p1"), .role = UserRole::parent, .schoolId = QStringLiteral("A")};
+    EXPECT_EQ(idsOf(repository->getStudents(schoolList()).value()), QStringList{"mine"});
+    EXPECT_EQ(repository->getStudentById("other").failure().message, "Student not found");
+    goOffline();
+    EXPECT_EQ(repository->getStudentById("other").failure().message, "Student not found");
+    EXPECT_EQ(idsOf(repository->getStudents(schoolList()).value()), QStringList{"mine"});
+}
+
 struct SearchCase {
     const char* name;
     const char* query;
