@@ -128,8 +128,18 @@ std::vector<TenantAccessRule> rows() {
     bootstrap.read = TenantReadAccess::platform;
     table.push_back(bootstrap);
 
-    // Teachers keep the school-wide reads of the students they teach.
-    table.push_back(registerRow(collections::students, {P::studentView, P::dashboardTeacherView}, {P::studentManage}));
+    // Teachers keep the school-wide reads of the students they teach; a parent reads the students
+    // linked to their parent record and a student their own record, each by id and never by a query.
+    TenantAccessRule students = schoolRow(collections::students, {P::studentView, P::dashboardTeacherView},
+                                          {P::studentManage});
+    students.read = TenantReadAccess::linkedStudentsOrSchool;
+    students.linkedReaderRole = userRoleString(UserRole::parent);
+    students.linkCollection = collections::parents;
+    students.linkField = QStringLiteral("linkedStudentIds");
+    students.ownRecordRole = userRoleString(UserRole::student);
+    table.push_back(students);
+    // A parent reads their own parent record: it names the students they may read.
+    table.push_back(registerRow(collections::parents, {P::parentView, P::parentManage}, {P::parentManage}));
     table.push_back(registerRow(collections::teachers, {P::teacherView, P::teacherManage, P::dashboardTeacherView},
                                 {P::teacherManage}));
     table.push_back(

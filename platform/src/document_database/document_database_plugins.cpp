@@ -11,15 +11,17 @@ PlatformResult<void> BackendDocumentDatabasePlugin::open() {
     auto backend = opener_();
     if (!backend) return backend.error();
     // No caller reaches the store before its rules do.
-    if (!rules_) rules_ = std::make_shared<TenantAccessRules>();
+    rules_ = tenantAccessRulesFor(*backend, table_);
     (*backend)->setAccessRules(rules_);
     database_.emplace(std::move(*backend));
     return {};
 }
 
 void BackendDocumentDatabasePlugin::setTenantAccessRules(TenantAccessRuleTable table) {
-    rules_ = std::make_shared<TenantAccessRules>(std::move(table));
-    if (database_) database_->backend()->setAccessRules(rules_);
+    table_ = std::move(table);
+    if (!database_) return;
+    rules_ = tenantAccessRulesFor(database_->backend(), table_);
+    database_->backend()->setAccessRules(rules_);
 }
 
 PlatformResult<DocumentDatabase> BackendDocumentDatabasePlugin::database() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "morvik/platform/document_database_plugin.h"
+#include "morvik/platform/tenant_access_rule_table.h"
 
 #include <QtCore/QString>
 
@@ -27,6 +28,8 @@ public:
 private:
     Opener opener_;
     std::optional<DocumentDatabase> database_;
+    // The rules handed over, made for the backend once it is open.
+    TenantAccessRuleTable table_;
     std::shared_ptr<const DocumentAccessRules> rules_;
 };
 

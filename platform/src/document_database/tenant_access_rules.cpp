@@ -91,6 +91,16 @@ bool ownedByCaller(const TenantAccessRule& rule, const CallerIdentity& caller, c
     return caller.isAuthenticated() && !caller.uid.isEmpty() && ownerOf(rule, key, data) == caller.uid;
 }
 
+bool hasRole(const CallerIdentity& caller, const QString& role) {
+    return caller.isAuthenticated() && !role.isEmpty() && foldedRole(caller.role) == foldedRole(role);
+}
+
+// The caller reads its own records only (see `linkedStudentsOrSchool`).
+bool readsOwnRecordsOnly(const TenantAccessRule& rule, const CallerIdentity& caller) {
+    return rule.read == TenantReadAccess::linkedStudentsOrSchool &&
+           (hasRole(caller, rule.linkedReaderRole) || hasRole(caller, rule.ownRecordRole));
+}
+
 } // namespace
 
 CallerIdentity serviceCallerIdentity() {
@@ -101,7 +111,8 @@ bool isServiceCaller(const CallerIdentity& caller) {
     return !caller.isAuthenticated() && caller.role == serviceRoleText;
 }
 
-TenantAccessRules::TenantAccessRules(TenantAccessRuleTable table) : table_(std::move(table)) {
+TenantAccessRules::TenantAccessRules(TenantAccessRuleTable table, RuleDocumentLookup lookup)
+    : table_(std::move(table)), lookup_(std::move(lookup)) {
     const auto& rows = table_.rules;
     const auto fallback = std::find_if(rows.begin(), rows.end(),
                                        [](const TenantAccessRule& rule) { return rule.collection == anyCollection; });
@@ -147,6 +158,8 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
         if (isSignInLookup(rule, query)) return true;
         if (hasNoProfile(caller)) return false;
     }
+    // Their records are read one by one, by id.
+    if (readsOwnRecordsOnly(rule, caller)) return false;
     if (rule.read == TenantReadAccess::ownerOrSchool && caller.isAuthenticated() && !caller.uid.isEmpty()) {
         if (rule.ownerField == parentDocumentOwner) {
             if (ownedByCaller(rule, caller, DocumentKey{query.collectionPath, QString()}, nullptr)) return true;
@@ -177,6 +190,7 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
         if (rule.read == TenantReadAccess::schoolOrSignIn) return true;
         if (!caller.isAuthenticated()) return false;
     }
+    if (readsOwnRecordsOnly(rule, caller)) return allowsLinkedRead(rule, request);
     if (rule.read == TenantReadAccess::ownProfileOrSchool && request.key.id == caller.uid) return true;
     if (rule.read == TenantReadAccess::ownerOrSchool && ownedByCaller(rule, caller, request.key, request.stored))
         return true;
@@ -184,6 +198,27 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
     // A missing document shows nothing of any school.
     if (!request.stored) return true;
     return belongsToCallerSchool(rule, caller, request.key, *request.stored);
+}
+
+bool TenantAccessRules::allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
+    const CallerIdentity& caller = request.caller;
+    if (caller.uid.isEmpty() || request.access != DocumentAccess::get) return false;
+    bool own = false;
+    if (hasRole(caller, rule.ownRecordRole)) {
+        own = request.key.id == caller.uid;
+    } else if (lookup_ && !rule.linkCollection.isEmpty()) {
+        const auto link = lookup_(DocumentKey{rule.linkCollection, caller.uid});
+        const DocumentValue* linked = link ? link->find(rule.linkField) : nullptr;
+        if (linked && linked->isList()) {
+            const DocumentList& ids = linked->toList();
+            own = std::any_of(ids.begin(), ids.end(), [&](const DocumentValue& id) {
+                return id.isText() && id.toText() == request.key.id;
+            });
+        }
+    }
+    if (!own) return false;
+    // A record of another school is not theirs to see, whatever links to it.
+    return !request.stored || belongsToCallerSchool(rule, caller, request.key, *request.stored);
 }
 
 void TenantAccessRules::restrictToVisible(const CallerIdentity& caller, const DocumentKey& key,
@@ -223,6 +258,19 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
     if (request.incoming && !belongsToCallerSchool(rule, caller, request.key, *request.incoming)) return false;
     // A school grants no platform-wide access, and the platform operator's profile is not its to change.
     return !namesPlatformRole(rule, request.stored) && !namesPlatformRole(rule, request.incoming);
+}
+
+std::shared_ptr<TenantAccessRules> tenantAccessRulesFor(const std::shared_ptr<DocumentDatabaseBackend>& backend,
+                                                        TenantAccessRuleTable table) {
+    std::weak_ptr<DocumentDatabaseBackend> weak = backend;
+    return std::make_shared<TenantAccessRules>(
+        std::move(table), [weak](const DocumentKey& key) -> std::optional<DocumentMap> {
+            const auto held = weak.lock();
+            if (!held) return std::nullopt;
+            auto stored = held->getDocument(serviceCallerIdentity(), key);
+            if (!stored || !stored->has_value()) return std::nullopt;
+            return std::move((*stored)->data);
+        });
 }
 
 } // namespace morvik

@@ -3,6 +3,10 @@
 #include "morvik/platform/document_database_backend.h"
 #include "morvik/platform/tenant_access_rule_table.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace morvik {
 
 // The stored role text that passes every rule as the platform operator.
@@ -13,11 +17,16 @@ inline const QString superAdminRoleText = QStringLiteral("superadmin");
 CallerIdentity serviceCallerIdentity();
 bool isServiceCaller(const CallerIdentity& caller);
 
+// A read of one stored document past the rules (none when it does not exist or cannot be read), for
+// rules that decide by another document than the one asked for.
+using RuleDocumentLookup = std::function<std::optional<DocumentMap>(const DocumentKey& key)>;
+
 // Evaluates a rule table for each document an operation reads or writes. Without a table (the default)
-// only the platform operator and the services get through.
+// only the platform operator and the services get through. Without a look-up, rows that need one let
+// none of the callers they name read.
 class TenantAccessRules final : public DocumentAccessRules {
 public:
-    explicit TenantAccessRules(TenantAccessRuleTable table = {});
+    explicit TenantAccessRules(TenantAccessRuleTable table = {}, RuleDocumentLookup lookup = {});
 
     bool allows(const DocumentAccessRequest& request) const override;
     // A school user's query must be confined to the own school by an equality filter on the scope field
@@ -37,8 +46,16 @@ private:
     bool allowsRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     bool allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
 
+    bool allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+
     TenantAccessRuleTable table_;
     TenantAccessRule fallback_;
+    RuleDocumentLookup lookup_;
 };
+
+// The rules of `table` for `backend`, looking documents up in it as the service (the rules hold the
+// backend weakly, so the backend may hold them).
+std::shared_ptr<TenantAccessRules> tenantAccessRulesFor(const std::shared_ptr<DocumentDatabaseBackend>& backend,
+                                                        TenantAccessRuleTable table);
 
 } // namespace morvik

@@ -614,5 +614,90 @@ TEST(TenantAccessRuleTable, EveryCollectionFindsItsRowAndUnknownOnesTheDefault) 
 INSTANTIATE_TEST_SUITE_P(Backends, TenantIsolation, ::testing::Values(memoryBackend(), sqliteBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Parents read the students linked to their parent record and students their own record, by id alone;
+// the rest of the school reads by its role as before.
+class LinkedRecordAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule students = row("students", {"studentRead"}, {"studentManage"});
+        students.read = TenantReadAccess::linkedStudentsOrSchool;
+        students.linkedReaderRole = "parent";
+        students.linkCollection = "parents";
+        students.linkField = "linkedStudentIds";
+        students.ownRecordRole = "student";
+        backend_->setAccessRules(tenantAccessRulesFor(
+            backend_, TenantAccessRuleTable{{students}, {{"teacher", {"studentRead"}}, {"parent", {"studentRead"}}}}));
+        for (const auto& [id, school] : std::vector<std::pair<QString, QString>>{
+                 {"student-a", "school-a"}, {"student-a2", "school-a"}, {"student-b", "school-b"}})
+            ASSERT_TRUE(service().collection("students").doc(id).set({{"schoolId", school}, {"name", id}}));
+        ASSERT_TRUE(service().collection("parents").doc("parent-a").set(
+            {{"schoolId", "school-a"}, {"linkedStudentIds", DocumentList{"student-a", "student-b", 7}}}));
+    }
+
+    DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
+};
+
+const CallerIdentity parentOfA{"parent-a", "parent", "school-a"};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> readStudent(const char* id) {
+    return [id](const DocumentDatabase& db) { return succeeded(db.collection("students").doc(id).get()); };
+}
+
+PlatformResult<void> queryOwnSchoolStudents(const DocumentDatabase& db) {
+    return succeeded(db.collection("students").whereEqualTo("schoolId", "school-a").get());
+}
+
+TEST_P(LinkedRecordAccess, ParentsAndStudentsReadTheirOwnRecordsByIdAlone) {
+    expectCases({
+        {"parent reads a linked student", parentOfA, readStudent("student-a"), true},
+        {"parent reads an unlinked schoolmate", parentOfA, readStudent("student-a2"), false},
+        {"parent reads a linked student of another school", parentOfA, readStudent("student-b"), false},
+        {"parent queries the own school's students", parentOfA, queryOwnSchoolStudents, false},
+        {"parent queries for a linked student alone", parentOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("students")
+                                  .whereEqualTo("schoolId", "school-a")
+                                  .whereEqualTo("name", "student-a")
+                                  .get());
+         },
+         false},
+        {"parent without a parent record", CallerIdentity{"parent-x", "Parent", "school-a"}, readStudent("student-a"),
+         false},
+        {"student reads the own record", studentOfA, readStudent("student-a"), true},
+        {"student reads a schoolmate", studentOfA, readStudent("student-a2"), false},
+        {"student queries the own school's students", studentOfA, queryOwnSchoolStudents, false},
+        {"teacher queries the own school's students", teacherOfA, queryOwnSchoolStudents, true},
+        {"teacher reads a schoolmate", teacherOfA, readStudent("student-a2"), true},
+        {"parent writes a linked student", parentOfA,
+         [](const DocumentDatabase& db) { return db.collection("students").doc("student-a").update({{"name", "X"}}); },
+         false},
+    });
+}
+
+TEST_P(LinkedRecordAccess, ANewLinkCountsFromTheNextRead) {
+    ASSERT_FALSE(as(parentOfA).collection("students").doc("student-a2").get());
+    ASSERT_TRUE(service().collection("parents").doc("parent-a").update(
+        {{"linkedStudentIds", DocumentList{"student-a2"}}}));
+    EXPECT_TRUE(as(parentOfA).collection("students").doc("student-a2").get());
+    EXPECT_FALSE(as(parentOfA).collection("students").doc("student-a").get()) << "the old link is gone";
+}
+
+TEST(LinkedRecordRules, WithoutALookUpAParentReadsNothing) {
+    TenantAccessRule students = row("students", {"studentRead"}, {});
+    students.read = TenantReadAccess::linkedStudentsOrSchool;
+    students.linkedReaderRole = "parent";
+    students.linkCollection = "parents";
+    students.linkField = "linkedStudentIds";
+    const TenantAccessRules rules(TenantAccessRuleTable{{students}, {{"parent", {"studentRead"}}}});
+    const DocumentKey key{"students", "student-a"};
+    const DocumentMap stored{{"schoolId", "school-a"}};
+    EXPECT_FALSE(rules.allows({parentOfA, DocumentAccess::get, key, &stored, nullptr}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LinkedRecordAccess, ::testing::Values(memoryBackend(), sqliteBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace morvik::testing

@@ -23,6 +23,10 @@ enum class TenantReadAccess {
                         // by id or by a `signInLookupFields` value, showing only its `signInVisibleFields`
     ownProfileOrSchool, // also the user whose uid is the document id
     ownerOrSchool,      // also the user the document belongs to (see `ownerField`)
+    linkedStudentsOrSchool, // members of the school by role, except two roles that read their own records
+                            // by id alone and may not query: `linkedReaderRole` the documents listed
+                            // under `linkField` of `linkCollection`/<uid>, `ownRecordRole` the document
+                            // whose id is their uid
     platform,           // nobody else, whatever their role holds
 };
 
@@ -60,6 +64,11 @@ struct TenantAccessRule {
     QStringList signInVisibleFields{};
     // The field that names a user's role: no school member may set it to the platform operator's role.
     QString roleField{};
+    // For `linkedStudentsOrSchool` (role texts as stored roles are read).
+    QString linkedReaderRole{};
+    QString linkCollection{};
+    QString linkField{};
+    QString ownRecordRole{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");

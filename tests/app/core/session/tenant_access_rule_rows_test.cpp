@@ -68,6 +68,7 @@ const std::vector<CollectionRow> expectedRows{
     {"saas_onboarding", admins, nobody},
     {"saas_tenant_bootstrap", nobody, nobody},
     {"students", admins + teachers, admins},
+    {"parents", admins, admins},
     {"teachers", admins + teachers + Roles{R::hrManager, R::parent}, admins},
     {"attendance", admins + teachers, admins + teachers},
     {"homeworks", admins + teachers + families, admins + teachers},
@@ -255,6 +256,35 @@ TEST(TenantAccessRuleRows, StartUpHandsTheTableToTheDocumentDatabase) {
     };
     EXPECT_TRUE(read(R::accountant));
     EXPECT_FALSE(read(R::librarian));
+}
+
+TEST(TenantAccessRuleRows, ParentsAndStudentsReadTheirOwnRecordsOnly) {
+    auto backend = std::make_shared<MemoryDocumentDatabase>();
+    auto plugin = createMemoryDocumentDatabasePlugin(backend);
+    plugin->setTenantAccessRules(tenantAccessRuleTable());
+    ASSERT_TRUE(plugin->open());
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    for (const char* id : {"child-1", "child-2", "caller-1"})
+        ASSERT_TRUE(service.collection("students").doc(id).set({{"schoolId", ownSchool}}));
+    ASSERT_TRUE(service.collection("parents").doc(callerUid).set(
+        {{"schoolId", ownSchool}, {"linkedStudentIds", DocumentList{"child-1"}}}));
+
+    const auto as = [&](UserRole role) {
+        return DocumentDatabase(backend, CallerIdentity{callerUid, userRoleString(role), ownSchool});
+    };
+    const auto reads = [](const DocumentDatabase& db, const char* collection, const char* id) {
+        return bool(db.collection(collection).doc(id).get());
+    };
+    EXPECT_TRUE(reads(as(R::parent), "parents", "caller-1")) << "the own parent record";
+    EXPECT_TRUE(reads(as(R::parent), "students", "child-1"));
+    EXPECT_FALSE(reads(as(R::parent), "students", "child-2"));
+    EXPECT_FALSE(reads(as(R::parent), "students", "caller-1"));
+    EXPECT_TRUE(reads(as(R::student), "students", "caller-1"));
+    EXPECT_FALSE(reads(as(R::student), "students", "child-1"));
+    for (UserRole role : {R::parent, R::student})
+        EXPECT_FALSE(as(role).collection("students").whereEqualTo("schoolId", ownSchool).get())
+            << userRoleName(role).toStdString();
+    EXPECT_TRUE(as(R::teacher).collection("students").whereEqualTo("schoolId", ownSchool).get());
 }
 
 } // namespace

@@ -68,6 +68,41 @@ TEST(IsoDateTimeText, RoundTripsThroughTheParse) {
     EXPECT_EQ(parseIsoDateTime(isoDateTimeText(utcValue)), utcValue);
 }
 
+struct PreciseCase {
+    const char* text;
+    QDateTime dateTime;
+    int extraMicroseconds;
+};
+
+class PreciseParseCases : public ::testing::TestWithParam<PreciseCase> {};
+
+TEST_P(PreciseParseCases, KeepsThePartBelowTheMillisecond) {
+    const auto& c = GetParam();
+    const auto parsed = parsePreciseIsoDateTime(QString::fromUtf8(c.text));
+    ASSERT_TRUE(parsed) << c.text;
+    EXPECT_EQ(*parsed, PreciseDateTime(c.dateTime, c.extraMicroseconds)) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreciseParseCases,
+    ::testing::Values(PreciseCase{"2026-03-05T07:08:09.123456", local(2026, 3, 5, 7, 8, 9, 123), 456},
+                      PreciseCase{"2026-03-05T07:08:09.1234", local(2026, 3, 5, 7, 8, 9, 123), 400},
+                      PreciseCase{"2026-03-05T07:08:09.000001Z", utc(2026, 3, 5, 7, 8, 9), 1},
+                      PreciseCase{"2026-03-05T07:08:09.123456789+05:30", utc(2026, 3, 5, 1, 38, 9, 123), 456},
+                      PreciseCase{"2026-03-05T07:08:09.5", local(2026, 3, 5, 7, 8, 9, 500), 0},
+                      PreciseCase{"2026-03-05", local(2026, 3, 5), 0}));
+
+TEST(PreciseDateTime, RoundTripsToTheMicrosecondAndTellsLocalFromUtc) {
+    const PreciseDateTime value(local(2026, 7, 1, 13, 14, 15, 16), 17);
+    EXPECT_EQ(isoDateTimeText(value), "2026-07-01T13:14:15.016017");
+    EXPECT_EQ(parsePreciseIsoDateTime(isoDateTimeText(value)), value);
+    EXPECT_FALSE(parsePreciseIsoDateTime("2026-03-05T24:00:00.000001")) << "past the end of the day";
+
+    const QDateTime instant = utc(2026, 7, 1, 10);
+    EXPECT_NE(PreciseDateTime(instant), PreciseDateTime(instant.toLocalTime())) << "same instant, local against UTC";
+    EXPECT_NE(PreciseDateTime(instant, 1), PreciseDateTime(instant, 2));
+}
+
 TEST(DurationText, WritesHoursMinutesSecondsAndMicroseconds) {
     using namespace std::chrono;
     EXPECT_EQ(durationText(seconds(5)), "0:00:05.000000");

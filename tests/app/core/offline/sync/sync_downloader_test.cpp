@@ -9,7 +9,9 @@
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/utils/date_time_text.h"
 
+#include "app/core/session/tenant_access_rule_rows.h"
 #include "document_database/memory_document_database.h"
+#include "document_database/tenant_access_rules.h"
 #include "morvik/platform/document_database.h"
 
 #include "support/conflict_strategies.h"
@@ -387,6 +389,22 @@ TEST_F(SyncDownloaderTest, AFailingCollectionFailsAloneAndIsRecorded) {
     EXPECT_TRUE(db.getById(LocalEntityType::fee, "structure_f1"));
     EXPECT_EQ(counters().downloadsFailed, 1);
     EXPECT_EQ(counters().downloadsSucceeded, 3 + 6);
+}
+
+TEST_F(SyncDownloaderTest, ForParentsAndStudentsTheRefusedStudentsDownloadFailsAlone) {
+    backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
+    put("students", "st1", doc(minute(1)));
+    put("homeworks", "h1", doc(minute(1)));
+    for (const char* role : {"parent", "student"}) {
+        SCOPED_TRACE(role);
+        cloud->setCaller(CallerIdentity{"st1", role, downloadSchool});
+        ConsoleCapture console;
+        download(false);
+        const QString error = checkpointOf("students").lastError.value_or(QString());
+        EXPECT_TRUE(error.startsWith("permission-denied")) << error.toStdString();
+        EXPECT_TRUE(checkpointOf("homeworks").completed) << "the other collections go on";
+        EXPECT_TRUE(db.getById(LocalEntityType::homework, "h1"));
+    }
 }
 
 TEST_F(SyncDownloaderTest, WithoutTheCloudEveryCollectionAndTheProfileFailUnavailable) {
