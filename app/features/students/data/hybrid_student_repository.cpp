@@ -238,8 +238,12 @@ FailureOr<Student> HybridStudentRepository::localStudent(const QString& id) cons
 }
 
 FailureOr<Student> HybridStudentRepository::getStudentById(const QString& id) {
+    return readById(id, store_.online());
+}
+
+FailureOr<Student> HybridStudentRepository::readById(const QString& id, bool online) {
     if (studentReadReach(currentUser()) == StudentReadReach::linkedStudents) return cloud_->getStudentById(id);
-    if (store_.online()) {
+    if (online) {
         auto cloud = cloud_->getStudentById(id);
         if (cloud) {
             auto kept = guardedLocalStep(
@@ -318,7 +322,7 @@ FailureOr<void> HybridStudentRepository::patchFlag(const QString& id, bool archi
         if (auto current = localStudent(id); !current && store_.row(id)) return current.failure();
         auto written = archived ? cloud_->archiveStudent(id) : cloud_->restoreStudent(id);
         if (!written) return written;
-        if (auto student = getStudentById(id)) {
+        if (auto student = readById(id, online)) {
             Student changed = *student;
             changed.archived = archived;
             auto kept = guardedLocalStep([&]() -> FailureOr<void> {
@@ -329,7 +333,7 @@ FailureOr<void> HybridStudentRepository::patchFlag(const QString& id, bool archi
         }
         return written;
     }
-    auto student = online ? localStudent(id) : getStudentById(id);
+    auto student = online ? localStudent(id) : readById(id, online);
     if (!student) return student.failure();
     Student changed = *student;
     changed.archived = archived;
@@ -351,7 +355,7 @@ FailureOr<void> HybridStudentRepository::deleteStudent(const QString& id) {
     if (auto allowed = mayChange(); !allowed) return allowed;
     const QStringList superseded = {insertOperation, updateOperation};
     if (store_.online()) {
-        const auto before = getStudentById(id);
+        const auto before = readById(id, true);
         // A local row the caller may not see is not theirs to delete.
         if (!before && store_.row(id)) return before.failure();
         auto removed = cloud_->deleteStudent(id);

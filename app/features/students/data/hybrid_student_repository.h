@@ -42,6 +42,8 @@ private:
 
     FailureOr<std::vector<Student>> localList(const StudentQueryParams& params) const;
     FailureOr<Student> localStudent(const QString& id) const;
+    // `getStudentById` with the online flag the operation read at its start.
+    FailureOr<Student> readById(const QString& id, bool online);
     // Keeps a cloud list: its rows when it is of one school, and the school's cached list when it is
     // the default one; gives the list with local changes in place.
     FailureOr<std::vector<Student>> keepCloudList(const StudentQueryParams& params, const std::vector<Student>& list);

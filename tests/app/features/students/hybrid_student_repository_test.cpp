@@ -9,6 +9,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"
+#include "student_fixtures.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
@@ -24,31 +25,15 @@ namespace {
 
 using testing::processEventsUntil;
 
+// A student of a school with its admission number after its first name.
 Student studentOf(const QString& id, const QString& firstName, const QString& schoolId = QStringLiteral("A")) {
-    Student student;
-    student.id = id;
+    Student student = testing::sampleStudent(id, schoolId);
     student.admissionNumber = QStringLiteral("ADM-") + firstName;
     student.firstName = firstName;
-    student.lastName = QStringLiteral("Rao");
-    student.gender = QStringLiteral("female");
-    student.dateOfBirth = PreciseDateTime(QDateTime(QDate(2014, 3, 2), QTime(0, 0)));
-    student.admissionDate = PreciseDateTime(QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
-    student.fatherName = QStringLiteral("Ravi");
-    student.motherName = QStringLiteral("Mala");
-    student.mobile = QStringLiteral("9000000001");
-    student.address = QStringLiteral("1 Lake Road");
-    student.city = QStringLiteral("Pune");
-    student.state = QStringLiteral("MH");
-    student.country = QStringLiteral("India");
-    student.pincode = QStringLiteral("411001");
-    student.schoolId = schoolId;
-    student.academicYearId = QStringLiteral("ay1");
-    student.classId = QStringLiteral("c1");
-    student.sectionId = QStringLiteral("s1");
     return student;
 }
 
-QStringList idsOf(const std::vector<Student>& students) {
+QStringList studentIds(const std::vector<Student>& students) {
     QStringList ids;
     for (const auto& student : students)
         ids << student.id;
@@ -131,7 +116,7 @@ TEST_F(HybridStudentRepositoryTest, AnOfflineCreateIsPendingQueuedAndListedUntil
     EXPECT_EQ(items[0].priority, 3);
     EXPECT_EQ(items[0].schoolId, "A");
     EXPECT_EQ(items[0].entityType, "student");
-    EXPECT_EQ(idsOf(repository->getStudents(schoolList()).value()), QStringList{created->id});
+    EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{created->id});
     EXPECT_FALSE(inCloud(created->id)) << "offline, nothing is sent";
 
     const auto withId = repository->createStudent(studentOf("given", "Bela"));
@@ -153,7 +138,7 @@ TEST_F(HybridStudentRepositoryTest, AnOfflineDeleteStaysReadableLeavesTheListAnd
     ASSERT_TRUE(repository->deleteStudent("s1"));
 
     EXPECT_EQ(repository->getStudentById("s1").value().firstName, "Asha");
-    EXPECT_EQ(idsOf(repository->getStudents(schoolList()).value()), QStringList{"s2"});
+    EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{"s2"});
     const auto items = liveItems("s1");
     ASSERT_EQ(items.size(), 1u) << "the INSERT is cancelled";
     EXPECT_EQ(items[0].operation, "DELETE");
@@ -218,14 +203,15 @@ TEST_F(HybridStudentRepositoryTest, OnlyTheSchoolsDefaultListIsCachedSoAClassRea
 
     auto classList = schoolList();
     classList.classId = QStringLiteral("c2");
-    EXPECT_EQ(idsOf(repository->getStudents(classList).value()), QStringList{"s2"});
+    EXPECT_EQ(studentIds(repository->getStudents(classList).value()), QStringList{"s2"});
     testing::drainEvents();
     goOffline();
 
     EXPECT_EQ(repository->getStudents(schoolList()).value().size(), 3u);
     auto search = schoolList();
     search.searchQuery = QStringLiteral("chi");
-    EXPECT_EQ(idsOf(repository->getStudents(search).value()), QStringList{"s3"}) << "a search reads the local rows";
+    EXPECT_EQ(studentIds(repository->getStudents(search).value()), QStringList{"s3"})
+        << "a search reads the local rows";
 }
 
 TEST_F(HybridStudentRepositoryTest, ACloudReadNeverOverwritesALocalChangeNotYetSent) {
@@ -259,11 +245,11 @@ TEST_F(HybridStudentRepositoryTest, ALocalListIsTheFirstMatchesNewestFirstOrTheS
     QStringList newest;
     for (int n = 59; n >= 40; --n)
         newest << QStringLiteral("s%1").arg(n, 2, 10, QLatin1Char('0'));
-    EXPECT_EQ(idsOf(repository->getStudents(schoolList()).value()), newest);
+    EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), newest);
 
     auto boys = schoolList();
     boys.gender = QStringLiteral("male");
-    EXPECT_EQ(idsOf(repository->getStudents(boys).value()), (QStringList{"s02", "s01", "s00"}))
+    EXPECT_EQ(studentIds(repository->getStudents(boys).value()), (QStringList{"s02", "s01", "s00"}))
         << "matches past the first rows are found";
 
     auto byName = schoolList();
@@ -296,11 +282,11 @@ TEST_F(HybridStudentRepositoryTest, AParentSeesOnlyTheLinkedStudentsWhateverTheL
                     .set(DocumentMap{{QStringLiteral("linkedStudentIds"), DocumentList{DocumentValue("mine")}}}));
 
     user = AppUser{.uid = QStringLiteral("p1"), .role = UserRole::parent, .schoolId = QStringLiteral("A")};
-    EXPECT_EQ(idsOf(repository->getStudents(schoolList()).value()), QStringList{"mine"});
+    EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{"mine"});
     EXPECT_EQ(repository->getStudentById("other").failure().message, "Student not found");
     goOffline();
     EXPECT_EQ(repository->getStudentById("other").failure().message, "Student not found");
-    EXPECT_EQ(idsOf(repository->getStudents(schoolList()).value()), QStringList{"mine"});
+    EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{"mine"});
 }
 
 struct SearchCase {
@@ -326,7 +312,7 @@ TEST_P(HybridStudentSearch, OfflineSearchSeesTheFieldsTheDuplicateChecksSeek) {
     auto params = schoolList();
     params.searchQuery = QString::fromUtf8(GetParam().query);
     const auto found = repository->getStudents(params).value();
-    EXPECT_EQ(idsOf(found), GetParam().finds ? QStringList{"s1"} : QStringList{}) << GetParam().name;
+    EXPECT_EQ(studentIds(found), GetParam().finds ? QStringList{"s1"} : QStringList{}) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,7 +339,7 @@ TEST_F(HybridStudentRepositoryTest, BulkArchiveStopsAtTheFirstFailure) {
     EXPECT_EQ(items[1].priority, 4);
     auto archivedList = schoolList();
     archivedList.archived = true;
-    EXPECT_EQ(idsOf(repository->getStudents(archivedList).value()), QStringList{"s1"});
+    EXPECT_EQ(studentIds(repository->getStudents(archivedList).value()), QStringList{"s1"});
 }
 
 TEST_F(HybridStudentRepositoryTest, AnOnlineArchiveWritesTheCloudThenACleanRow) {
@@ -401,7 +387,7 @@ TEST_F(HybridStudentRepositoryTest, LocalRowsKeepToTheSchoolInEffectAndAStudentU
 
     schoolInEffect = QStringLiteral("A");
     EXPECT_EQ(repository->getStudentById("b1").failure().message, "Student not found");
-    EXPECT_EQ(idsOf(repository->getStudents({}).value()).size(), 2);
+    EXPECT_EQ(studentIds(repository->getStudents({}).value()).size(), 2);
     EXPECT_TRUE(repository->getStudents(schoolList("B")).value().empty());
     EXPECT_EQ(repository->deleteStudent("b1").failure().message, "Student not found");
     EXPECT_EQ(repository->updateStudent(studentOf("b1", "Bina", "B")).failure().message, "Student not found");
@@ -411,7 +397,7 @@ TEST_F(HybridStudentRepositoryTest, LocalRowsKeepToTheSchoolInEffectAndAStudentU
     user = AppUser{.uid = QStringLiteral("a1"), .role = UserRole::student, .schoolId = QStringLiteral("A")};
     EXPECT_EQ(repository->getStudentById("a1").value().firstName, "Asha");
     EXPECT_EQ(repository->getStudentById("a2").failure().message, "Student not found");
-    EXPECT_EQ(idsOf(repository->getStudents(schoolList()).value()), QStringList{"a1"});
+    EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{"a1"});
 }
 
 } // namespace
