@@ -83,6 +83,8 @@ public:
     BackgroundSyncScheduler& backgroundScheduler() const { return *backgroundScheduler_.value(); }
     SyncManager& syncManager() const { return *syncManager_.value(); }
     HybridRepositoryRegistry& repositories() const { return *repositories_.value(); }
+    // The clock the stack was built with.
+    const Clock& clock() const { return *options_.clock; }
 
     static constexpr int syncQueueMaxRetries = 8;
     static constexpr std::chrono::seconds finishedItemRetention{86400};

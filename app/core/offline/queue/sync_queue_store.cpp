@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace morvik {
 
@@ -212,6 +211,40 @@ FailureOr<qsizetype> SyncQueueStore::count() const {
     });
     if (withoutId) return GenericFailure(QStringLiteral("Sync queue item without id"));
     return unfinished;
+}
+
+FailureOr<int> SyncQueueStore::cancelEntityItems(const QString& entityType, const QString& entityId,
+                                                 const QStringList& operations) {
+    auto items = allItems();
+    if (!items) return items.failure();
+    int cancelled = 0;
+    for (const auto& item : *items) {
+        if (isFinished(item.status) || item.entityType != entityType || item.entityId != entityId) continue;
+        if (!operations.isEmpty() && !operations.contains(item.operation)) continue;
+        SyncQueueItemChanges changes;
+        changes.completedAt = clock_.now();
+        changes.clearNextRetry = true;
+        if (auto written = write(item.copyWith(SyncOperationStatus::cancelled, changes)); !written)
+            return written.failure();
+        ++cancelled;
+    }
+    return cancelled;
+}
+
+// Read in place like `count`: every cloud list read asks it once for all the rows it writes.
+FailureOr<std::set<QString>> SyncQueueStore::liveEntityIds(const QString& entityType) const {
+    std::set<QString> ids;
+    const std::string type = toStd(entityType);
+    db_.snapshot(LocalEntityType::syncQueue).forEach([&](const LocalRow& row, std::uint32_t) {
+        if (const auto deleted = row.value.find("deletedAt"); deleted != row.value.end() && !deleted->is_null()) return;
+        const auto storedType = row.value.find("entityType");
+        if (storedType == row.value.end() || !storedType->is_string() || *storedType != type) return;
+        JsonFieldReader read(row.value);
+        const auto status = syncOperationStatusFromName(read.text("status"));
+        if (isFinished(status.value_or(SyncOperationStatus::pending))) return;
+        ids.insert(read.text("entityId"));
+    });
+    return ids;
 }
 
 FailureOr<bool> SyncQueueStore::requeueDeadLetter(const QString& id) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace morvik {
@@ -49,6 +50,14 @@ public:
     FailureOr<int> cleanup();
     // The items still needing attention (all but completed and cancelled, dead letters included).
     FailureOr<qsizetype> count() const;
+
+    // Gives up the entity's live items (every state but completed and cancelled) with one of the
+    // operations, all of them when none is named: they become cancelled, finished now, and are never
+    // uploaded. Returns how many.
+    FailureOr<int> cancelEntityItems(const QString& entityType, const QString& entityId,
+                                     const QStringList& operations = {});
+    // The ids of the entities of a type that have a live item.
+    FailureOr<std::set<QString>> liveEntityIds(const QString& entityType) const;
 
     // Puts a dead letter back into the queue as a fresh pending item (its retries start again, its
     // last error stays for display). False when the item is not a dead letter.

@@ -249,5 +249,44 @@ TEST_F(SyncQueueStoreTest, ChangesToMissingItemsDoNothing) {
     EXPECT_TRUE(queue.allItems().value().empty());
 }
 
+TEST_F(SyncQueueStoreTest, CancellingAnEntityGivesUpItsLiveItemsOfTheNamedOperationsOnly) {
+    const auto add = [&](const QString& entityId, const QString& operation, const QString& type = "student") {
+        return queue.enqueue(entityId, type, operation, {{"id", toStd(entityId)}}, 3, "school").value();
+    };
+    const QString insert = add("s1", "INSERT");
+    const QString failedUpdate = add("s1", "UPDATE");
+    const QString deadUpdate = add("s1", "UPDATE");
+    const QString done = add("s1", "UPDATE");
+    const QString remove = add("s1", "DELETE");
+    const QString otherStudent = add("s2", "INSERT");
+    const QString otherType = add("s1", "INSERT", "teacher");
+    ASSERT_TRUE(queue.markRetry(failedUpdate, "timeout", SyncFailureKind::network));
+    ASSERT_TRUE(queue.markDeadLetter(deadUpdate, "denied", SyncFailureKind::permanent));
+    ASSERT_TRUE(queue.markCompleted(done));
+    const QDateTime finishedEarlier = stored(done).completedAt.value();
+    clock.advanceSeconds(30);
+
+    EXPECT_EQ(queue.cancelEntityItems("student", "s1", {"INSERT", "UPDATE"}).value(), 3);
+
+    for (const auto& id : {insert, failedUpdate, deadUpdate}) {
+        const auto item = stored(id);
+        EXPECT_EQ(item.status, SyncOperationStatus::cancelled) << item.operation.toStdString();
+        EXPECT_EQ(item.completedAt, clock.now());
+        EXPECT_FALSE(item.nextRetryAt);
+    }
+    EXPECT_EQ(stored(done).status, SyncOperationStatus::completed);
+    EXPECT_EQ(stored(done).completedAt, finishedEarlier);
+    EXPECT_EQ(pendingIds(), (QStringList{remove, otherStudent, otherType}));
+    EXPECT_EQ(queue.count().value(), 3);
+    EXPECT_EQ(queue.liveEntityIds("student").value(), (std::set<QString>{"s1", "s2"})) << "the DELETE is live";
+
+    EXPECT_EQ(queue.cancelEntityItems("student", "s1").value(), 1) << "no operation named: all of them";
+    EXPECT_EQ(queue.liveEntityIds("student").value(), (std::set<QString>{"s2"}));
+    EXPECT_EQ(queue.cancelEntityItems("student", "s1").value(), 0);
+    EXPECT_EQ(queue.cleanup().value(), 0) << "cancelled items wait out the retention from their cancelling";
+    clock.advanceSeconds(86401);
+    EXPECT_EQ(queue.cleanup().value(), 5);
+}
+
 } // namespace
 } // namespace morvik

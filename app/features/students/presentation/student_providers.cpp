@@ -1,0 +1,81 @@
+#include "app/features/students/presentation/student_providers.h"
+
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/students/data/hybrid_student_repository.h"
+#include "app/features/students/data/student_repository_impl.h"
+
+namespace morvik {
+
+namespace {
+
+Failure noStudentRegister() {
+    return ServerFailure(QStringLiteral("The document database is not available"));
+}
+
+// The offline-first repository with the stack it works on, which goes after it.
+struct StackBoundRepository {
+    std::shared_ptr<HybridOfflineBootstrap> stack;
+    HybridStudentRepository repository;
+};
+
+} // namespace
+
+const Provider<std::shared_ptr<StudentRepository>> studentRepositoryProvider =
+    Provider<std::shared_ptr<StudentRepository>>::autoDispose(
+        [](Ref& ref) -> std::shared_ptr<StudentRepository> {
+            const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+            if (!documents) return nullptr;
+            const AuthState auth = ref.watch(authProvider);
+            const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+            const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
+            const StudentAccessSources access{[user] { return user; }, [school] { return school; }};
+            auto cloud = std::make_shared<StudentRepositoryImpl>(*documents, access);
+            std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
+            if (!stack || !stack->isReady()) return cloud;
+            auto held = std::make_shared<StackBoundRepository>(StackBoundRepository{
+                stack, HybridStudentRepository(cloud, OfflineRegisterStore::servicesOf(*stack), access)});
+            return std::shared_ptr<StudentRepository>(held, &held->repository);
+        },
+        "studentRepositoryProvider");
+
+StudentQueryParams StudentQueryParamsNotifier::build(Ref& ref) {
+    StudentQueryParams initial;
+    initial.schoolId = ref.watch(effectiveSchoolIdProvider);
+    return initial;
+}
+
+const NotifierProvider<StudentQueryParamsNotifier> studentQueryParamsProvider =
+    NotifierProvider<StudentQueryParamsNotifier>::autoDispose("studentQueryParamsProvider");
+
+const FutureProvider<std::vector<Student>> studentListProvider = FutureProvider<std::vector<Student>>::autoDispose(
+    [](Ref& ref) -> FailureOr<std::vector<Student>> {
+        const StudentQueryParams params = ref.watch(studentQueryParamsProvider);
+        const std::shared_ptr<StudentRepository> repository = ref.watch(studentRepositoryProvider);
+        if (!repository) return noStudentRegister();
+        return repository->getStudents(params);
+    },
+    "studentListProvider");
+
+const FutureProviderFamily<Student, QString> studentDetailProvider =
+    FutureProvider<Student>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& id) -> FailureOr<Student> {
+            const std::shared_ptr<StudentRepository> repository = ref.watch(studentRepositoryProvider);
+            if (!repository) return noStudentRegister();
+            return repository->getStudentById(id);
+        },
+        "studentDetailProvider");
+
+void SelectedStudentsNotifier::toggle(const QString& id) {
+    QStringList next = state();
+    if (!next.removeOne(id)) next.append(id);
+    setState(std::move(next));
+}
+
+const NotifierProvider<SelectedStudentsNotifier> selectedStudentsProvider =
+    NotifierProvider<SelectedStudentsNotifier>::autoDispose("selectedStudentsProvider");
+
+} // namespace morvik
