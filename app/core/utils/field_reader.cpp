@@ -79,6 +79,11 @@ double JsonFields::number(const Json& value) {
     return value.get<double>();
 }
 
+std::optional<PreciseDateTime> JsonFields::preciseTime(const Json& value) {
+    const auto textValue = text(value);
+    return textValue ? parsePreciseIsoDateTime(*textValue) : std::nullopt;
+}
+
 std::optional<QDateTime> JsonFields::time(const Json& value) {
     const auto textValue = text(value);
     return textValue ? parseIsoDateTime(*textValue) : std::nullopt;
@@ -107,6 +112,12 @@ std::optional<QString> DocumentFields::text(const DocumentValue& value) {
 std::optional<bool> DocumentFields::boolean(const DocumentValue& value) {
     if (!value.isBool()) return std::nullopt;
     return value.toBool();
+}
+
+std::optional<PreciseDateTime> DocumentFields::preciseTime(const DocumentValue& value) {
+    if (!value.isTimestamp()) return std::nullopt;
+    const Timestamp at = value.toTimestamp();
+    return PreciseDateTime(at.toDateTime(), at.extraMicroseconds());
 }
 
 std::optional<QDateTime> DocumentFields::time(const DocumentValue& value) {
@@ -197,6 +208,36 @@ template <class Source> std::optional<QDateTime> BasicFieldReader<Source>::optio
         return std::nullopt;
     }
     return Source::time(*found);
+}
+
+template <class Source>
+std::optional<PreciseDateTime> BasicFieldReader<Source>::optionalPreciseTime(const char* key) {
+    const Value* found = value(key);
+    if (!found) return std::nullopt;
+    auto read = Source::isTime(*found) ? Source::preciseTime(*found) : std::nullopt;
+    if (!read) wrong(key, FieldKind::time, *found);
+    return read;
+}
+
+template <class Source> bool BasicFieldReader<Source>::require(const char* key, FieldKind expected) {
+    if (value(key)) return true;
+    if (!wrongField_) {
+        const bool present = Source::find(map_, key) != nullptr;
+        wrongField_ = WrongField{QString::fromUtf8(key), expected, present ? QStringLiteral("null") : QStringLiteral("missing")};
+    }
+    return false;
+}
+
+template <class Source> QString BasicFieldReader<Source>::requiredText(const char* key) {
+    return require(key, FieldKind::text) ? text(key) : QString();
+}
+
+template <class Source> qint64 BasicFieldReader<Source>::requiredInteger(const char* key, RealNumbers reals) {
+    return require(key, FieldKind::integer) ? integer(key, 0, reals) : 0;
+}
+
+template <class Source> PreciseDateTime BasicFieldReader<Source>::requiredPreciseTime(const char* key) {
+    return require(key, FieldKind::time) ? optionalPreciseTime(key).value_or(PreciseDateTime()) : PreciseDateTime();
 }
 
 template <class Source> QDateTime BasicFieldReader<Source>::time(const char* key, const QDateTime& fallback) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/utils/date_time_text.h"
 #include "app/core/utils/json.h"
 #include "morvik/platform/document_value.h"
 
@@ -52,6 +53,7 @@ struct JsonFields {
     static bool isTime(const Value& value) { return value.is_string(); }
     // Nothing for text that is no ISO-8601 date-time.
     static std::optional<QDateTime> time(const Value& value);
+    static std::optional<PreciseDateTime> preciseTime(const Value& value);
     static const Map* map(const Value& value) { return value.is_object() ? &value : nullptr; }
     static bool isList(const Value& value) { return value.is_array(); }
     // Each element as its text (jsonValueText); never a wrong type.
@@ -75,6 +77,7 @@ struct DocumentFields {
     static double number(const Value& value) { return value.toNumber(); }
     static bool isTime(const Value& value) { return value.isTimestamp(); }
     static std::optional<QDateTime> time(const Value& value);
+    static std::optional<PreciseDateTime> preciseTime(const Value& value);
     static const Map* map(const Value& value) { return value.isMap() ? &value.toMap() : nullptr; }
     static bool isList(const Value& value) { return value.isList(); }
     // Text elements as they are, others as their JSON text; never a wrong type.
@@ -109,6 +112,13 @@ public:
     // A time as the source holds one; a value of the time's type that is no time gives the default.
     QDateTime time(const char* key, const QDateTime& fallback);
     std::optional<QDateTime> optionalTime(const char* key);
+    // A time to the microsecond; a value of the time's type that is no time (text that does not parse)
+    // is a wrong field too.
+    std::optional<PreciseDateTime> optionalPreciseTime(const char* key);
+    // Required fields of a record's JSON form: missing or null is a wrong field as well.
+    QString requiredText(const char* key);
+    qint64 requiredInteger(const char* key, RealNumbers reals = RealNumbers::wrongType);
+    PreciseDateTime requiredPreciseTime(const char* key);
     // Each element of a list as text; empty when missing.
     QStringList textList(const char* key);
     // A copy of a nested object, or an empty one when missing.
@@ -134,6 +144,8 @@ public:
 
 private:
     void wrong(const char* key, FieldKind expected, const Value& found);
+    // Records a required field that is missing or null; whether it is there.
+    bool require(const char* key, FieldKind expected);
 
     const Map& map_;
     FieldReadMode mode_;

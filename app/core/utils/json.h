@@ -4,6 +4,8 @@
 
 #include <QtCore/QString>
 
+#include <optional>
+
 namespace morvik {
 
 // Rows, documents, payloads and settings keep their keys in insertion order.
@@ -16,5 +18,10 @@ inline QString fromStd(const std::string& text) { return QString::fromStdString(
 // The text of a JSON value as people read it: strings without quotes, numbers in the system's
 // number text, everything else as compact JSON.
 QString jsonValueText(const Json& value);
+
+// An optional text as JSON: the text, or null when there is none.
+inline Json textOrNull(const std::optional<QString>& text) {
+    return text ? Json(toStd(*text)) : Json(nullptr);
+}
 
 } // namespace morvik

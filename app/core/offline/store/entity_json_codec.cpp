@@ -12,6 +12,22 @@ Json EntityJsonCodec::normalize(const DocumentMap& object) {
     return documentMapToJson(object, &timestampText);
 }
 
+Json EntityJsonCodec::recordForm(const QString& documentId, const DocumentMap& data) {
+    Json json = normalize(data);
+    json["id"] = toStd(documentId);
+    return json;
+}
+
+Json EntityJsonCodec::recordForm(const QString& documentId, const DocumentMap& data, const QStringList& timeFields) {
+    Json json = documentMapToJson(data);
+    json["id"] = toStd(documentId);
+    for (const QString& field : timeFields) {
+        const DocumentValue* value = data.find(field);
+        if (value && value->isTimestamp()) json[toStd(field)] = timestampText(value->toTimestamp());
+    }
+    return json;
+}
+
 Json EntityJsonCodec::normalizeValue(const DocumentValue& value) {
     return documentValueToJson(value, &timestampText);
 }

@@ -2,6 +2,8 @@
 
 #include "app/core/utils/json.h"
 
+#include <QtCore/QStringList>
+
 #include "morvik/platform/document_value.h"
 
 namespace morvik {
@@ -15,6 +17,12 @@ public:
     // value unchanged. A special write value (server time, increment, ...) keeps its tagged form.
     static Json normalize(const DocumentMap& object);
     static Json normalizeValue(const DocumentValue& value);
+    // A stored document as its record's JSON form: its fields normalised, with `id` set to the document
+    // id (over any stored `id`).
+    static Json recordForm(const QString& documentId, const DocumentMap& data);
+    // The same where only the top-level `timeFields` turn from timestamps into ISO-8601 text: a timestamp
+    // elsewhere keeps its plain JSON form, so a record that wants text there fails to read it.
+    static Json recordForm(const QString& documentId, const DocumentMap& data, const QStringList& timeFields);
 
     // The local ISO-8601 text of a timestamp.
     static Json timestampText(const Timestamp& timestamp);

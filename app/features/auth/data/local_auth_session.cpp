@@ -9,10 +9,6 @@
 namespace morvik {
 namespace {
 
-Json optionalJson(const std::optional<QString>& value) {
-    return value ? Json(toStd(*value)) : Json(nullptr);
-}
-
 std::pair<QString, QString> splitDisplayName(const QString& displayName) {
     const QStringList words = displayName.trimmed().split(QRegularExpression(QStringLiteral("\\s+")));
     if (words.isEmpty() || words.front().isEmpty()) return {};
@@ -60,12 +56,12 @@ Json localAuthSessionToJson(const LocalAuthSession& session) {
               {"email", toStd(session.email)},
               {"displayName", toStd(session.displayName)},
               {"role", toStd(userRoleString(session.role))},
-              {"schoolId", optionalJson(session.schoolId)},
-              {"tenantId", optionalJson(session.tenantId)},
-              {"schoolCode", optionalJson(session.schoolCode)},
+              {"schoolId", textOrNull(session.schoolId)},
+              {"tenantId", textOrNull(session.tenantId)},
+              {"schoolCode", textOrNull(session.schoolCode)},
               {"firstName", toStd(session.firstName)},
               {"lastName", toStd(session.lastName)},
-              {"profileImageUrl", optionalJson(session.profileImageUrl)},
+              {"profileImageUrl", textOrNull(session.profileImageUrl)},
               {"permissions", permissionNames},
               {"lastLogin", toStd(isoDateTimeText(session.lastLogin.toLocalTime()))},
               {"tenantSuspended", session.tenantSuspended},

@@ -1,5 +1,6 @@
 #include "app/features/school_structure/data/structure_dto.h"
 
+#include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/field_reader.h"
 
@@ -7,69 +8,16 @@ namespace morvik {
 
 namespace {
 
-// A strict reading of one record's JSON object that also fails on a required field that is absent or
-// null, and on a date-time text that does not parse. The first fault found is the record's failure.
-class RecordReader {
-public:
-    explicit RecordReader(const Json& json) : read_(json, FieldReadMode::strict) {}
-
-    QString requiredText(const char* key) {
-        require(key);
-        return read_.text(key);
-    }
-    qint64 requiredWholeNumber(const char* key) {
-        require(key);
-        return read_.integer(key, 0, RealNumbers::cutToWhole);
-    }
-    QDateTime requiredDateTime(const char* key) {
-        const QString text = requiredText(key);
-        if (!read_.has(key) || read_.wrongField()) return {};
-        std::optional<QDateTime> parsed = parseIsoDateTime(text);
-        if (!parsed) fail(QStringLiteral("\"%1\" is not a date-time: %2").arg(QString::fromLatin1(key), text));
-        return parsed.value_or(QDateTime());
-    }
-    std::optional<QString> optionalText(const char* key) { return read_.optionalText(key); }
-    bool flag(const char* key, bool fallback) { return read_.flag(key, fallback); }
-
-    template <class Record> FailureOr<Record> result(Record record) const {
-        if (fault_) return *fault_;
-        return read_.result(std::move(record));
-    }
-
-private:
-    void require(const char* key) {
-        if (!read_.has(key)) fail(QStringLiteral("\"%1\" is missing").arg(QString::fromLatin1(key)));
-    }
-    void fail(const QString& message) {
-        if (!fault_ && !read_.wrongField()) fault_ = GenericFailure(message);
-    }
-
-    JsonFieldReader read_;
-    std::optional<Failure> fault_;
-};
-
-Json documentJson(const QString& id, const DocumentMap& data) {
-    Json json = documentMapToJson(data, [](const Timestamp& timestamp) -> DocumentJson {
-        return toStd(isoDateTimeText(timestamp.toDateTime(), timestamp.extraMicroseconds()));
-    });
-    json["id"] = toStd(id);
-    return json;
-}
-
 DocumentMap documentOf(const Json& json) {
     DocumentMap map = documentMapFromJson(json);
     map.remove(QStringLiteral("id"));
     return map;
 }
 
-Json textOrNull(const std::optional<QString>& value) {
-    return value ? Json(toStd(*value)) : Json(nullptr);
-}
-
 } // namespace
 
 FailureOr<School> schoolFromJson(const Json& json) {
-    RecordReader read(json);
+    JsonFieldReader read(json, FieldReadMode::strict);
     School school;
     school.id = read.requiredText("id");
     school.schoolCode = read.requiredText("schoolCode");
@@ -106,7 +54,7 @@ Json schoolToJson(const School& school) {
 }
 
 FailureOr<School> schoolFromDocument(const QString& id, const DocumentMap& data) {
-    return schoolFromJson(documentJson(id, data));
+    return schoolFromJson(EntityJsonCodec::recordForm(id, data));
 }
 
 DocumentMap schoolToDocument(const School& school) {
@@ -114,13 +62,13 @@ DocumentMap schoolToDocument(const School& school) {
 }
 
 FailureOr<AcademicYear> academicYearFromJson(const Json& json) {
-    RecordReader read(json);
+    JsonFieldReader read(json, FieldReadMode::strict);
     AcademicYear year;
     year.id = read.requiredText("id");
     year.schoolId = read.requiredText("schoolId");
     year.name = read.requiredText("name");
-    year.startDate = read.requiredDateTime("startDate");
-    year.endDate = read.requiredDateTime("endDate");
+    year.startDate = read.requiredPreciseTime("startDate").dateTime;
+    year.endDate = read.requiredPreciseTime("endDate").dateTime;
     year.active = read.flag("active", true);
     return read.result(std::move(year));
 }
@@ -135,7 +83,7 @@ Json academicYearToJson(const AcademicYear& year) {
 }
 
 FailureOr<AcademicYear> academicYearFromDocument(const QString& id, const DocumentMap& data) {
-    return academicYearFromJson(documentJson(id, data));
+    return academicYearFromJson(EntityJsonCodec::recordForm(id, data));
 }
 
 DocumentMap academicYearToDocument(const AcademicYear& year) {
@@ -146,13 +94,13 @@ DocumentMap academicYearToDocument(const AcademicYear& year) {
 }
 
 FailureOr<ClassEntity> classFromJson(const Json& json) {
-    RecordReader read(json);
+    JsonFieldReader read(json, FieldReadMode::strict);
     ClassEntity entity;
     entity.id = read.requiredText("id");
     entity.schoolId = read.requiredText("schoolId");
     entity.academicYearId = read.requiredText("academicYearId");
     entity.name = read.requiredText("name");
-    entity.displayOrder = read.requiredWholeNumber("displayOrder");
+    entity.displayOrder = read.requiredInteger("displayOrder", RealNumbers::cutToWhole);
     entity.active = read.flag("active", true);
     return read.result(std::move(entity));
 }
@@ -167,7 +115,7 @@ Json classToJson(const ClassEntity& entity) {
 }
 
 FailureOr<ClassEntity> classFromDocument(const QString& id, const DocumentMap& data) {
-    return classFromJson(documentJson(id, data));
+    return classFromJson(EntityJsonCodec::recordForm(id, data));
 }
 
 DocumentMap classToDocument(const ClassEntity& entity) {
@@ -175,7 +123,7 @@ DocumentMap classToDocument(const ClassEntity& entity) {
 }
 
 FailureOr<Section> sectionFromJson(const Json& json) {
-    RecordReader read(json);
+    JsonFieldReader read(json, FieldReadMode::strict);
     Section section;
     section.id = read.requiredText("id");
     section.classId = read.requiredText("classId");
@@ -192,7 +140,7 @@ Json sectionToJson(const Section& section) {
 }
 
 FailureOr<Section> sectionFromDocument(const QString& id, const DocumentMap& data) {
-    return sectionFromJson(documentJson(id, data));
+    return sectionFromJson(EntityJsonCodec::recordForm(id, data));
 }
 
 DocumentMap sectionToDocument(const Section& section, const QString& schoolId) {
@@ -202,13 +150,13 @@ DocumentMap sectionToDocument(const Section& section, const QString& schoolId) {
 }
 
 FailureOr<Subject> subjectFromJson(const Json& json) {
-    RecordReader read(json);
+    JsonFieldReader read(json, FieldReadMode::strict);
     Subject subject;
     subject.id = read.requiredText("id");
     subject.schoolId = read.requiredText("schoolId");
     subject.name = read.requiredText("name");
     subject.code = read.requiredText("code");
-    subject.displayOrder = read.requiredWholeNumber("displayOrder");
+    subject.displayOrder = read.requiredInteger("displayOrder", RealNumbers::cutToWhole);
     subject.optional = read.flag("optional", false);
     subject.active = read.flag("active", true);
     return read.result(std::move(subject));
@@ -221,7 +169,7 @@ Json subjectToJson(const Subject& subject) {
 }
 
 FailureOr<Subject> subjectFromDocument(const QString& id, const DocumentMap& data) {
-    return subjectFromJson(documentJson(id, data));
+    return subjectFromJson(EntityJsonCodec::recordForm(id, data));
 }
 
 DocumentMap subjectToDocument(const Subject& subject) {

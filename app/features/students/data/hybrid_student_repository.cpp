@@ -39,10 +39,6 @@ const QStringList localSearchFields = {QStringLiteral("name"),
                                        QStringLiteral("nicNumber"),
                                        QStringLiteral("mobile")};
 
-Json nullableRowText(const std::optional<QString>& value) {
-    return value ? Json(toStd(*value)) : Json(nullptr);
-}
-
 FailureOr<Student> studentFromLocalRow(const Json& row) {
     return studentFromJson(EntityJsonCodec::domainMap(row));
 }
@@ -84,7 +80,7 @@ Json HybridStudentRepository::rowOf(const Student& student, bool dirty, const QD
     row["firstName"] = toStd(student.firstName);
     row["lastName"] = toStd(student.lastName);
     row["admissionNo"] = toStd(student.admissionNumber);
-    row["rollNumber"] = nullableRowText(student.rollNumber);
+    row["rollNumber"] = textOrNull(student.rollNumber);
     row["classId"] = toStd(student.classId);
     row["sectionId"] = toStd(student.sectionId);
     row["active"] = student.active;

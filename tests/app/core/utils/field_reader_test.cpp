@@ -200,3 +200,66 @@ TEST(FieldReader, ExpectChecksAFieldItDoesNotKeep) {
 
 } // namespace
 } // namespace morvik
+
+namespace morvik {
+namespace {
+
+// A record's required fields and times to the microsecond, as its JSON form holds them.
+struct RequiredFieldCase {
+    const char* name;
+    Json record;
+    std::optional<QString> failure; // none: the record reads
+};
+
+class FieldReaderRequired : public testing::TestWithParam<RequiredFieldCase> {};
+
+TEST_P(FieldReaderRequired, FailsOnAMissingNullOrUnreadableField) {
+    JsonFieldReader read(GetParam().record, FieldReadMode::strict);
+    (void)read.requiredText("name");
+    (void)read.requiredInteger("order", RealNumbers::cutToWhole);
+    (void)read.requiredPreciseTime("born");
+    (void)read.optionalPreciseTime("seen");
+    const FailureOr<int> result = read.result(1);
+    if (!GetParam().failure) {
+        EXPECT_TRUE(result) << result.failure().message.toStdString();
+    } else {
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure().message, *GetParam().failure);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldReaderRequired,
+    testing::Values(
+        RequiredFieldCase{"complete", {{"name", "A"}, {"order", 2.9}, {"born", "2010-01-01T00:00:00.000"}}, {}},
+        RequiredFieldCase{"missing text", {{"order", 1}, {"born", "2010-01-01"}}, "\"name\" is not a text"},
+        RequiredFieldCase{"null text", {{"name", nullptr}, {"order", 1}, {"born", "2010-01-01"}}, "\"name\" is not a text"},
+        RequiredFieldCase{"missing number", {{"name", "A"}, {"born", "2010-01-01"}}, "\"order\" is not a whole number"},
+        RequiredFieldCase{"time that does not parse", {{"name", "A"}, {"order", 1}, {"born", "soon"}},
+                          "\"born\" is not a date-time"},
+        RequiredFieldCase{"optional time that does not parse",
+                          {{"name", "A"}, {"order", 1}, {"born", "2010-01-01"}, {"seen", "never"}},
+                          "\"seen\" is not a date-time"},
+        RequiredFieldCase{"the first fault is the record's",
+                          {{"order", "x"}, {"born", "soon"}}, "\"name\" is not a text"}),
+    [](const testing::TestParamInfo<RequiredFieldCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::replace(name.begin(), name.end(), '\'', '_');
+        return name;
+    });
+
+TEST(FieldReader, KeepsTheMicrosecondsOfATimeFromEitherSource) {
+    const Json json{{"at", "2026-06-01T08:30:00.123456"}};
+    JsonFieldReader fromJson(json, FieldReadMode::strict);
+    const auto text = fromJson.optionalPreciseTime("at");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->extraMicroseconds, 456);
+
+    const DocumentMap document{{"at", Timestamp::fromDateTime(text->dateTime, text->extraMicroseconds)}};
+    DocumentFieldReader fromDocument(document, FieldReadMode::strict);
+    EXPECT_EQ(fromDocument.requiredPreciseTime("at"), *text);
+}
+
+} // namespace
+} // namespace morvik

@@ -231,7 +231,7 @@ TEST_P(StructureRepositories, SchoolListReadsOrderedByProvisioningAndSkipsWhatIt
     EXPECT_EQ(idsOf(schools.getSchools({.searchQuery = ""}, std::nullopt)), (QStringList{"new", "abc"}));
     // The code matches when the name doesn't; a school without a provisioning time is never listed.
     EXPECT_EQ(idsOf(schools.getSchools({.searchQuery = "abc"}, std::nullopt)), QStringList{"abc"});
-    EXPECT_EQ(failureText(schools.getSchoolById("noboard")), "ServerFailure: \"board\" is missing");
+    EXPECT_EQ(failureText(schools.getSchoolById("noboard")), "ServerFailure: \"board\" is not a text");
     EXPECT_EQ(failureText(schools.getSchoolById("gone")), "UnknownFailure: School not found");
     EXPECT_EQ(idsOf(schools.getSchools({}, QStringLiteral("gone"))), QStringList{});
     EXPECT_TRUE(failureText(schools.getSchoolById("")).startsWith("ServerFailure: "));
