@@ -16,6 +16,7 @@
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
 #include "app/features/school_structure/presentation/structure_paths.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/school_structure/presentation/widgets/delete_dialog.h"
 #include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
 
 #include <QtCore/QTimer>
@@ -41,6 +42,9 @@ FieldValidator requiredCheck(bool trims) {
 }
 
 } // namespace
+
+const Provider<const Clock*> structureFormClockProvider([](Ref&) -> const Clock* { return &Clock::system(); },
+                                                        "structureFormClockProvider");
 
 StructureFormScreen::StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute,
                                          QWidget* parent)
@@ -181,7 +185,7 @@ AcademicYearFormScreen::AcademicYearFormScreen(ProviderContainer& container, std
     : StructureFormScreen(container, std::move(id), StructurePaths::academicYears, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. 2025-2026)"), QString());
     schoolId_ = addSchoolIdField();
-    const QDateTime opened = Clock::system().now();
+    const QDateTime opened = container.read(structureFormClockProvider)->now();
     start_ = new DateRow(QStringLiteral("Start Date"), opened);
     end_ = new DateRow(QStringLiteral("End Date"), opened.addSecs(yearSeconds));
     addRow(start_);
@@ -468,7 +472,7 @@ void SchoolFormScreen::showResult(const TenantProvisionResult& result) {
         AppRouter& router = *container_.read(appRouterProvider);
         router.go(manage ? StructurePaths::child(StructurePaths::tenants, tenant) : StructurePaths::schoolsArea);
     });
-    dialog_->open();
+    showDismissible(*dialog_);
 }
 
 } // namespace morvik

@@ -15,11 +15,15 @@ class QVBoxLayout;
 
 namespace morvik {
 
+class Clock;
 class DateRow;
 class MorvikPrimaryButton;
 class MorvikTextField;
 class ProvisionedSchoolDialog;
 struct TenantProvisionResult;
+
+// The clock whose "now" a new academic year starts at; the system clock unless a test sets another.
+extern const Provider<const Clock*> structureFormClockProvider;
 
 // The family of the structure forms: created for a new record (no id) or to edit the record with the id.
 // In edit mode Save waits for the record: it is disabled until the record has loaded and stays so after

@@ -11,7 +11,14 @@ namespace morvik {
 
 void dismissOnClickOutside(QDialog& dialog) {
     // A popup closes when a click lands outside it; its close runs reject().
-    dialog.setWindowFlags(dialog.windowFlags() | Qt::Popup);
+    dialog.setWindowFlags((dialog.windowFlags() & ~Qt::WindowType_Mask) | Qt::Popup);
+}
+
+void showDismissible(QDialog& dialog) {
+    // Not window-modal: a window blocked by it would never hear the click outside. The popup holds the
+    // mouse and the keyboard while it is open, which keeps the window below it out of reach.
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.show();
 }
 
 void centreOverParent(QDialog& dialog) {
@@ -40,7 +47,7 @@ DeleteDialog* DeleteDialog::ask(QWidget& parent, const QString& title, std::func
     auto* dialog = new DeleteDialog(title, &parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, &parent, [then = std::move(then)](int code) { then(answerOf(code)); });
-    dialog->open();
+    showDismissible(*dialog);
     return dialog;
 }
 

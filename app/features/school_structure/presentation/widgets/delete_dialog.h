@@ -27,9 +27,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// Makes `dialog` go on a click outside it (with the code its reject() gives) and opens it centred over
-// its parent's window.
+// Makes `dialog` go on a click outside it (with the code its reject() gives).
 void dismissOnClickOutside(QDialog& dialog);
+// Shows a dialog made dismissible so; its `finished` tells when it has closed.
+void showDismissible(QDialog& dialog);
+// Moves `dialog` to the centre of its parent's window.
 void centreOverParent(QDialog& dialog);
 
 } // namespace morvik
