@@ -105,6 +105,8 @@ protected:
                           .page = [](const RouteState&) -> QWidget* { return new QLabel(QStringLiteral("home")); }}};
                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{}, QStringLiteral("/dashboard/home"));
             }),
+            tenantLifecycleServiceProvider.overrideWith(
+                [this](Ref&) { return std::make_shared<TenantLifecycleService>(dependencies()); }),
             structureFormClockProvider.overrideWith([this](Ref&) -> const Clock* { return clock.get(); }),
         });
         ASSERT_EQ(container->notifier(authProvider).signIn(email, password, true, std::nullopt), std::nullopt);
