@@ -1,0 +1,119 @@
+// Renders the school structure screens to PNG files, for a person to look at.
+// Usage: structure_screenshots <output folder>
+//   structure_hub_<theme>.png, structure_schools_<theme>.png, structure_classes_<theme>.png and
+//   structure_provisioned_<theme>.png (the result dialog of a new school, its password masked) for the
+//   light and dark themes, over two demonstration schools provisioned in the cloud of this machine.
+#include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/router/router_page_stack.h"
+#include "app/core/theme/animation_policy.h"
+#include "app/core/theme/app_theme.h"
+#include "app/core/theme/app_theme_applier.h"
+#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/saas/presentation/tenant_lifecycle_providers.h"
+#include "app/features/school_structure/presentation/school_structure_routes.h"
+#include "app/features/school_structure/presentation/structure_form_screens.h"
+#include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
+#include "app/features/saas/tenant_cloud_fixture.h"
+
+#include "morvik/platform/collection_names.h"
+#include "support/event_loop.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace morvik;
+
+bool save(QWidget& widget, const QString& path) {
+    morvik::testing::drainEvents();
+    const bool saved = widget.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+ProvisionedSchoolDialog* openResult() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<ProvisionedSchoolDialog*>(top); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: structure_screenshots <output folder>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.path());
+    AnimationPolicy::setEnabled(false);
+
+    morvik::testing::TenantCloudFixture cloud;
+    if (!cloud.initialized) return 1;
+    const auto demo = TenantLifecycleService(cloud.dependencies()).provisionDemoSchools(cloud.operatorUid);
+    if (!demo) return 1;
+    int order = 0;
+    for (const char* name : {"Class I", "Class II", "Class III", "Class IV"})
+        (void)cloud.inspector.collection(collections::classes)
+            .doc()
+            .set({{"schoolId", (*demo)[0].schoolId},
+                  {"academicYearId", "2026-27"},
+                  {"name", name},
+                  {"displayOrder", ++order},
+                  {"active", true}});
+    (void)cloud.defaultInstance().signOut();
+
+    std::unique_ptr<ProviderContainer> container = cloud.startProgram({
+        tenantLifecycleServiceProvider.overrideWith(
+            [&cloud](Ref&) { return std::make_shared<TenantLifecycleService>(cloud.dependencies()); }),
+        appRouterProvider.overrideWith([](Ref& ref) {
+            return std::make_shared<AppRouter>(
+                std::vector<Route>{schoolsAreaRoute(ref.container()), structureAreaRoute(ref.container())},
+                AppRouter::Redirect{}, QStringLiteral("/dashboard/structure"));
+        }),
+    });
+    if (container->notifier(authProvider)
+            .signIn(cloud.operatorEmail, cloud.operatorPassword, false, std::nullopt))
+        return 1;
+    morvik::testing::drainEvents();
+
+    bool ok = true;
+    int run = 0;
+    AppRouter& router = *container->read(appRouterProvider);
+    RouterPageStack window(container->read(appRouterProvider));
+    window.resize(1000, 640);
+    window.show();
+    for (const bool dark : {false, true}) {
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        router.go(QStringLiteral("/dashboard/structure"));
+        ok &= save(window, out.filePath(QStringLiteral("structure_hub_%1.png").arg(theme)));
+        router.go(QStringLiteral("/dashboard/structure/schools"));
+        ok &= save(window, out.filePath(QStringLiteral("structure_schools_%1.png").arg(theme)));
+        router.go(QStringLiteral("/dashboard/structure/classes"));
+        ok &= save(window, out.filePath(QStringLiteral("structure_classes_%1.png").arg(theme)));
+
+        router.go(QStringLiteral("/dashboard/schools/new"));
+        morvik::testing::drainEvents();
+        auto* form = dynamic_cast<SchoolFormScreen*>(window.currentPage());
+        if (!form) return 1;
+        form->textField(QStringLiteral("School Name"))->setText(QStringLiteral("Green Valley Public School"));
+        form->textField(QStringLiteral("School Code"))->setText(QStringLiteral("GVPS-%1").arg(++run));
+        form->saveButton()->click();
+        morvik::testing::drainEvents();
+        ProvisionedSchoolDialog* result = openResult();
+        if (!result) return 1;
+        ok &= save(*result, out.filePath(QStringLiteral("structure_provisioned_%1.png").arg(theme)));
+        result->reject();
+        morvik::testing::drainEvents();
+    }
+    return ok ? 0 : 1;
+}
