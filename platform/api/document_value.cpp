@@ -1,6 +1,8 @@
 #include "morvik/platform/document_value.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace morvik {
@@ -131,6 +133,51 @@ bool DocumentMap::operator==(const DocumentMap& other) const {
         const DocumentValue* theirs = other.find(entry.name);
         return theirs && *theirs == entry.value;
     });
+}
+
+// ---- DocumentData ---------------------------------------------------------------------------------
+
+struct DocumentData::Pending {
+    std::once_flag once;
+    QByteArray stored;
+    Decode decode;
+    DocumentMap map;
+    std::atomic<bool> decoded = false;
+};
+
+DocumentData DocumentData::decodedOnFirstUse(QByteArray stored, Decode decode) {
+    DocumentData data;
+    data.pending_ = std::make_shared<Pending>();
+    data.pending_->stored = std::move(stored);
+    data.pending_->decode = decode;
+    return data;
+}
+
+const DocumentMap& DocumentData::decoded() const {
+    Pending& pending = *pending_;
+    std::call_once(pending.once, [&pending] {
+        pending.map = pending.decode(pending.stored);
+        // The map says all the stored form did.
+        pending.stored = QByteArray();
+        pending.decoded.store(true, std::memory_order_release);
+    });
+    return pending.map;
+}
+
+DocumentMap& DocumentData::edit() {
+    if (pending_) {
+        // A copy no one else holds gives up its map; one that is shared keeps it for the others.
+        if (pending_.use_count() == 1)
+            map_ = std::move(const_cast<DocumentMap&>(decoded()));
+        else
+            map_ = decoded();
+        pending_.reset();
+    }
+    return map_;
+}
+
+bool DocumentData::isDecoded() const {
+    return !pending_ || pending_->decoded.load(std::memory_order_acquire);
 }
 
 // ---- FieldValue -----------------------------------------------------------------------------------

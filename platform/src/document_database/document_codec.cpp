@@ -262,6 +262,83 @@ private:
     size_t place_ = 0;
 };
 
+// Walks the stored form as the Reader does, with the same checks, and makes nothing.
+class Checker {
+public:
+    explicit Checker(QByteArrayView bytes) : data_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+    bool document() {
+        quint8 version;
+        quint8 tag;
+        if (!byte(version) || version != formatVersion || !byte(tag) || tag != mapTag) return false;
+        return map(0) && data_ == end_;
+    }
+
+private:
+    bool byte(quint8& out) {
+        if (data_ == end_) return false;
+        out = static_cast<quint8>(*data_++);
+        return true;
+    }
+    bool length(quint64& out) {
+        out = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            quint8 next;
+            if (!byte(next)) return false;
+            out |= static_cast<quint64>(next & 0x7F) << shift;
+            if (!(next & 0x80)) return true;
+        }
+        return false;
+    }
+    bool skip(quint64 size) {
+        if (size > static_cast<quint64>(end_ - data_)) return false;
+        data_ += size;
+        return true;
+    }
+    bool text() {
+        quint64 size;
+        return length(size) && skip(size);
+    }
+    bool value(int depth) {
+        quint8 tag;
+        if (depth > maxDepth || !byte(tag)) return false;
+        switch (tag) {
+        case nullTag:
+        case falseTag:
+        case trueTag:
+            return true;
+        case integerTag:
+        case realTag:
+            return skip(8);
+        case textTag:
+            return text();
+        case timestampTag:
+            return skip(12);
+        case listTag: {
+            quint64 count;
+            if (!length(count) || count > static_cast<quint64>(end_ - data_)) return false;
+            for (quint64 i = 0; i < count; ++i)
+                if (!value(depth + 1)) return false;
+            return true;
+        }
+        case mapTag:
+            return map(depth);
+        default:
+            return false;
+        }
+    }
+    bool map(int depth) {
+        quint64 count;
+        if (!length(count) || count > static_cast<quint64>(end_ - data_)) return false;
+        for (quint64 i = 0; i < count; ++i)
+            if (!text() || !value(depth + 1)) return false;
+        return true;
+    }
+
+    const char* data_;
+    const char* end_;
+};
+
 std::optional<DocumentMap> decodeWith(QByteArrayView bytes, std::vector<DocumentDecoder::SharedText>* places) {
     Reader reader(bytes, places);
     quint8 version;
@@ -283,6 +360,15 @@ QByteArray encodeDocument(const DocumentMap& data) {
 
 std::optional<DocumentMap> decodeDocument(QByteArrayView bytes) {
     return decodeWith(bytes, nullptr);
+}
+
+bool isWholeDocument(QByteArrayView bytes) {
+    return Checker(bytes).document();
+}
+
+DocumentMap decodeWholeDocument(QByteArrayView bytes) {
+    auto data = decodeWith(bytes, nullptr);
+    return data ? std::move(*data) : DocumentMap();
 }
 
 std::optional<DocumentMap> DocumentDecoder::decode(QByteArrayView bytes) {
