@@ -262,81 +262,94 @@ private:
     size_t place_ = 0;
 };
 
-// Walks the stored form as the Reader does, with the same checks, and makes nothing.
+// Walks the stored form as the Reader does, with the same checks, and makes nothing. It keeps the
+// lists and maps it is in on a stack of its own rather than by calling itself, and reads one-byte
+// lengths (nearly all of them) without the loop.
 class Checker {
 public:
-    explicit Checker(QByteArrayView bytes) : data_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    explicit Checker(QByteArrayView bytes)
+        : data_(reinterpret_cast<const quint8*>(bytes.data())), end_(data_ + bytes.size()) {}
 
     bool document() {
-        quint8 version;
-        quint8 tag;
-        if (!byte(version) || version != formatVersion || !byte(tag) || tag != mapTag) return false;
-        return map(0) && data_ == end_;
+        if (end_ - data_ < 2 || data_[0] != formatVersion || data_[1] != mapTag) return false;
+        data_ += 2;
+        // levels[n] is a list or map whose values are at depth n + 1.
+        Level levels[maxDepth + 1];
+        int top = 0;
+        levels[0].map = true;
+        if (!count(levels[0].left)) return false;
+        while (top >= 0) {
+            Level& level = levels[top];
+            if (level.left == 0) {
+                --top;
+                continue;
+            }
+            --level.left;
+            quint64 size;
+            if (level.map && !(length(size) && skip(size))) return false;
+            if (top + 1 > maxDepth || data_ == end_) return false;
+            const quint8 tag = *data_++;
+            switch (tag) {
+            case nullTag:
+            case falseTag:
+            case trueTag:
+                break;
+            case integerTag:
+            case realTag:
+                if (!skip(8)) return false;
+                break;
+            case textTag:
+                if (!length(size) || !skip(size)) return false;
+                break;
+            case timestampTag:
+                if (!skip(12)) return false;
+                break;
+            case listTag:
+            case mapTag: {
+                quint64 left;
+                if (!count(left)) return false;
+                if (left == 0) break;
+                ++top;
+                levels[top] = Level{left, tag == mapTag};
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        return data_ == end_;
     }
 
 private:
-    bool byte(quint8& out) {
-        if (data_ == end_) return false;
-        out = static_cast<quint8>(*data_++);
-        return true;
-    }
+    struct Level {
+        quint64 left = 0;
+        bool map = false;
+    };
+
     bool length(quint64& out) {
+        if (data_ != end_ && *data_ < 0x80) {
+            out = *data_++;
+            return true;
+        }
         out = 0;
         for (int shift = 0; shift < 64; shift += 7) {
-            quint8 next;
-            if (!byte(next)) return false;
+            if (data_ == end_) return false;
+            const quint8 next = *data_++;
             out |= static_cast<quint64>(next & 0x7F) << shift;
             if (!(next & 0x80)) return true;
         }
         return false;
     }
+    // A list's or map's count, which cannot be more than the bytes left.
+    bool count(quint64& out) { return length(out) && out <= static_cast<quint64>(end_ - data_); }
     bool skip(quint64 size) {
         if (size > static_cast<quint64>(end_ - data_)) return false;
         data_ += size;
         return true;
     }
-    bool text() {
-        quint64 size;
-        return length(size) && skip(size);
-    }
-    bool value(int depth) {
-        quint8 tag;
-        if (depth > maxDepth || !byte(tag)) return false;
-        switch (tag) {
-        case nullTag:
-        case falseTag:
-        case trueTag:
-            return true;
-        case integerTag:
-        case realTag:
-            return skip(8);
-        case textTag:
-            return text();
-        case timestampTag:
-            return skip(12);
-        case listTag: {
-            quint64 count;
-            if (!length(count) || count > static_cast<quint64>(end_ - data_)) return false;
-            for (quint64 i = 0; i < count; ++i)
-                if (!value(depth + 1)) return false;
-            return true;
-        }
-        case mapTag:
-            return map(depth);
-        default:
-            return false;
-        }
-    }
-    bool map(int depth) {
-        quint64 count;
-        if (!length(count) || count > static_cast<quint64>(end_ - data_)) return false;
-        for (quint64 i = 0; i < count; ++i)
-            if (!text() || !value(depth + 1)) return false;
-        return true;
-    }
 
-    const char* data_;
-    const char* end_;
+    const quint8* data_;
+    const quint8* end_;
 };
 
 std::optional<DocumentMap> decodeWith(QByteArrayView bytes, std::vector<DocumentDecoder::SharedText>* places) {

@@ -45,13 +45,12 @@ PlatformError unreadable(const DocumentKey& key) {
 
 // The data of a stored document's bytes, or none when they are not a document. Bytes decoded later
 // are checked now, so that a document that cannot be read is reported by the read that found it.
-std::optional<DocumentData> storedData(QByteArrayView bytes, SqliteDocumentDatabase::Decoding decoding,
-                                       DocumentDecoder* decoder) {
+std::optional<DocumentData> storedData(QByteArrayView bytes, SqliteDocumentDatabase::Decoding decoding) {
     if (decoding == SqliteDocumentDatabase::Decoding::onFirstUse) {
         if (!isWholeDocument(bytes)) return std::nullopt;
-        return DocumentData::decodedOnFirstUse(bytes.toByteArray(), &decodeWholeDocument);
+        return DocumentData::decodedOnFirstUse(bytes, &decodeWholeDocument);
     }
-    auto data = decoder ? decoder->decode(bytes) : decodeDocument(bytes);
+    auto data = decodeDocument(bytes);
     if (!data) return std::nullopt;
     return DocumentData(std::move(*data));
 }
@@ -344,7 +343,7 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocume
     auto row = (*select)->step();
     if (!row) return row.error();
     if (!*row) return std::optional<StoredDocument>();
-    auto data = storedData((*select)->columnBytes(0), decoding, nullptr);
+    auto data = storedData((*select)->columnBytes(0), decoding);
     if (!data) return unreadable(key);
     return std::optional<StoredDocument>(StoredDocument{key, std::move(*data), (*select)->columnInteger(1)});
 }
@@ -369,18 +368,34 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
     documents.reserve(expected);
     // Results of one connection are mostly alike: the texts of the last one are compared first.
     decoder_.startResult();
+    // The stored forms of documents decoded later.
+    DocumentData::StoredForms forms(&decodeWholeDocument, decoding == Decoding::onFirstUse ? expected : 0);
     const int firstRank = 3;
     while (true) {
         auto row = (*statement)->step();
         if (!row) return row.error();
-        if (!*row) return std::optional<std::vector<StoredDocument>>(std::move(documents));
+        if (!*row) break;
         for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
             if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
         DocumentKey key{collectionPath, (*statement)->columnText(0)};
-        auto data = storedData((*statement)->columnBytes(1), decoding, &decoder_);
+        const QByteArrayView bytes = (*statement)->columnBytes(1);
+        if (decoding == Decoding::onFirstUse) {
+            // Checked now, so that a document that cannot be read is reported by the read that found it.
+            if (!isWholeDocument(bytes)) return unreadable(key);
+            forms.append(bytes);
+            documents.push_back(StoredDocument{std::move(key), DocumentData(), (*statement)->columnInteger(2)});
+            continue;
+        }
+        auto data = decoder_.decode(bytes);
         if (!data) return unreadable(key);
         documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
     }
+    if (decoding == Decoding::onFirstUse) {
+        auto data = forms.take();
+        for (size_t i = 0; i < documents.size(); ++i)
+            documents[i].data = std::move(data[i]);
+    }
+    return std::optional<std::vector<StoredDocument>>(std::move(documents));
 }
 
 // The index gives the exact count unless the count is of the documents after a cursor and an ordered

@@ -227,7 +227,25 @@ public:
 
     DocumentData() = default;
     DocumentData(DocumentMap map) : map_(std::move(map)) {}
-    static DocumentData decodedOnFirstUse(QByteArray stored, Decode decode);
+    static DocumentData decodedOnFirstUse(QByteArrayView stored, Decode decode);
+
+    // Keeps copies of the stored forms of documents read together, to hand them over as their data. The
+    // copies are made into a few blocks, which the data shares and which last as long as any of it.
+    class StoredForms {
+    public:
+        StoredForms(Decode decode, size_t expected);
+        ~StoredForms();
+        void append(QByteArrayView stored);
+        // The data of the forms appended, in their order; none are kept after.
+        std::vector<DocumentData> take();
+
+    private:
+        Decode decode_;
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        qsizetype blockUsed_ = 0;
+        qsizetype blockSize_ = 0;
+        std::vector<QByteArrayView> forms_;
+    };
 
     const DocumentMap& map() const { return pending_ ? decoded() : map_; }
     operator const DocumentMap&() const { return map(); }
@@ -238,6 +256,7 @@ public:
 
 private:
     struct Pending;
+    struct Pendings;
     const DocumentMap& decoded() const;
 
     DocumentMap map_;
