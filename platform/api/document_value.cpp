@@ -164,7 +164,7 @@ DocumentData::StoredForms::StoredForms(Decode decode, size_t expected) : decode_
 
 DocumentData::StoredForms::~StoredForms() = default;
 
-void DocumentData::StoredForms::append(QByteArrayView stored) {
+QByteArrayView DocumentData::StoredForms::append(QByteArrayView stored) {
     // Blocks of a few pages each rather than one growing buffer: a result's memory goes back to the
     // allocator in pieces it keeps for the next result, not to the system and back on every read.
     constexpr qsizetype usualBlockSize = 4096;
@@ -176,7 +176,7 @@ void DocumentData::StoredForms::append(QByteArrayView stored) {
     char* copy = blocks_.back().get() + blockUsed_;
     if (!stored.isEmpty()) std::memcpy(copy, stored.data(), static_cast<size_t>(stored.size()));
     blockUsed_ += stored.size();
-    forms_.emplace_back(copy, stored.size());
+    return forms_.emplace_back(copy, stored.size());
 }
 
 std::vector<DocumentData> DocumentData::StoredForms::take() {

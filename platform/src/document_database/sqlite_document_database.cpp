@@ -381,8 +381,9 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
         const QByteArrayView bytes = (*statement)->columnBytes(1);
         if (decoding == Decoding::onFirstUse) {
             // Checked now, so that a document that cannot be read is reported by the read that found it.
-            if (!isWholeDocument(bytes)) return unreadable(key);
-            forms.append(bytes);
+            // The copy is checked: one pass over the stored bytes moves them at full speed, the check
+            // then reads them from the cache.
+            if (!isWholeDocument(forms.append(bytes))) return unreadable(key);
             documents.push_back(StoredDocument{std::move(key), DocumentData(), (*statement)->columnInteger(2)});
             continue;
         }

@@ -235,7 +235,8 @@ public:
     public:
         StoredForms(Decode decode, size_t expected);
         ~StoredForms();
-        void append(QByteArrayView stored);
+        // Gives the copy.
+        QByteArrayView append(QByteArrayView stored);
         // The data of the forms appended, in their order; none are kept after.
         std::vector<DocumentData> take();
 
