@@ -67,7 +67,7 @@ std::unique_ptr<BackendListener> failedListener(const PlatformError& error,
 // ---- DocumentSnapshot -----------------------------------------------------------------------------
 
 DocumentSnapshot::DocumentSnapshot(std::shared_ptr<DocumentDatabaseContext> context, DocumentKey key,
-                                   std::optional<DocumentMap> data, qint64 version)
+                                   std::optional<DocumentData> data, qint64 version)
     : context_(std::move(context)), key_(std::move(key)), data_(std::move(data)), version_(version) {}
 
 DocumentSnapshot DocumentSnapshot::fromStored(const std::shared_ptr<DocumentDatabaseContext>& context,
@@ -81,7 +81,7 @@ DocumentReference DocumentSnapshot::reference() const {
 
 const DocumentMap& DocumentSnapshot::data() const {
     static const DocumentMap none;
-    return data_ ? *data_ : none;
+    return data_ ? data_->map() : none;
 }
 
 DocumentValue DocumentSnapshot::get(const QString& fieldPath) const {

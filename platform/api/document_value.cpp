@@ -1,6 +1,9 @@
 #include "morvik/platform/document_value.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace morvik {
@@ -131,6 +134,92 @@ bool DocumentMap::operator==(const DocumentMap& other) const {
         const DocumentValue* theirs = other.find(entry.name);
         return theirs && *theirs == entry.value;
     });
+}
+
+// ---- DocumentData ---------------------------------------------------------------------------------
+
+struct DocumentData::Pending {
+    std::once_flag once;
+    QByteArrayView stored;
+    Decode decode = nullptr;
+    DocumentMap map;
+    std::atomic<bool> decoded = false;
+};
+
+// The documents read together: the blocks holding their stored forms, and each one's pending map.
+struct DocumentData::Pendings {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::unique_ptr<Pending[]> pending;
+};
+
+DocumentData DocumentData::decodedOnFirstUse(QByteArrayView stored, Decode decode) {
+    StoredForms forms(decode, 1);
+    forms.append(stored);
+    return std::move(forms.take().front());
+}
+
+DocumentData::StoredForms::StoredForms(Decode decode, size_t expected) : decode_(decode) {
+    forms_.reserve(expected);
+}
+
+DocumentData::StoredForms::~StoredForms() = default;
+
+QByteArrayView DocumentData::StoredForms::append(QByteArrayView stored) {
+    // Blocks of a few pages each rather than one growing buffer: a result's memory goes back to the
+    // allocator in pieces it keeps for the next result, not to the system and back on every read.
+    constexpr qsizetype usualBlockSize = 4096;
+    if (blocks_.empty() || blockSize_ - blockUsed_ < stored.size()) {
+        blockSize_ = std::max(usualBlockSize, stored.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(blockSize_)));
+        blockUsed_ = 0;
+    }
+    char* copy = blocks_.back().get() + blockUsed_;
+    if (!stored.isEmpty()) std::memcpy(copy, stored.data(), static_cast<size_t>(stored.size()));
+    blockUsed_ += stored.size();
+    return forms_.emplace_back(copy, stored.size());
+}
+
+std::vector<DocumentData> DocumentData::StoredForms::take() {
+    auto pendings = std::make_shared<Pendings>();
+    pendings->blocks = std::move(blocks_);
+    pendings->pending = std::make_unique<Pending[]>(forms_.size());
+    std::vector<DocumentData> data(forms_.size());
+    for (size_t i = 0; i < forms_.size(); ++i) {
+        Pending& pending = pendings->pending[i];
+        pending.stored = forms_[i];
+        pending.decode = decode_;
+        // Each shares the ownership of them all.
+        data[i].pending_ = std::shared_ptr<Pending>(pendings, &pending);
+    }
+    blocks_.clear();
+    blockUsed_ = blockSize_ = 0;
+    forms_.clear();
+    return data;
+}
+
+const DocumentMap& DocumentData::decoded() const {
+    Pending& pending = *pending_;
+    std::call_once(pending.once, [&pending] {
+        pending.map = pending.decode(pending.stored);
+        pending.decoded.store(true, std::memory_order_release);
+    });
+    return pending.map;
+}
+
+DocumentMap& DocumentData::edit() {
+    if (pending_) {
+        // Data no one else holds gives up its map; data that is shared keeps it for the others.
+        if (pending_.use_count() == 1)
+            map_ = std::move(const_cast<DocumentMap&>(decoded()));
+        else
+            map_ = decoded();
+        pending_.reset();
+    }
+    return map_;
+}
+
+bool DocumentData::isDecoded() const {
+    return !pending_ || pending_->decoded.load(std::memory_order_acquire);
 }
 
 // ---- FieldValue -----------------------------------------------------------------------------------

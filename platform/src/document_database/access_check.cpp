@@ -27,7 +27,7 @@ std::optional<PlatformError> checkListAccess(const DocumentAccessRules& rules, c
     if (rules.allowsAll()) return std::nullopt;
     if (!rules.allowsQuery(caller, query)) return refusal(caller);
     for (const auto& document : documents)
-        if (auto refused = checkAccess(rules, caller, DocumentAccess::list, document.key, &document.data))
+        if (auto refused = checkAccess(rules, caller, DocumentAccess::list, document.key, &document.data.map()))
             return refused;
     return std::nullopt;
 }
@@ -36,12 +36,12 @@ void restrictToVisible(const DocumentAccessRules& rules, const CallerIdentity& c
                        std::vector<StoredDocument>& documents) {
     if (rules.allowsAll()) return;
     for (auto& document : documents)
-        rules.restrictToVisible(caller, document.key, document.data);
+        rules.restrictToVisible(caller, document.key, document.data.edit());
 }
 
 void restrictToVisible(const DocumentAccessRules& rules, const CallerIdentity& caller,
                        std::optional<StoredDocument>& document) {
-    if (!rules.allowsAll() && document) rules.restrictToVisible(caller, document->key, document->data);
+    if (!rules.allowsAll() && document) rules.restrictToVisible(caller, document->key, document->data.edit());
 }
 
 } // namespace morvik

@@ -262,6 +262,86 @@ private:
     size_t place_ = 0;
 };
 
+// Reads an unsigned LEB128 length at `at`, moving past it; false when it runs past `end` or is too long.
+inline bool readLength(const quint8*& at, const quint8* end, quint64& out) {
+    if (at != end && *at < 0x80) {
+        out = *at++;
+        return true;
+    }
+    out = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (at == end) return false;
+        const quint8 next = *at++;
+        out |= static_cast<quint64>(next & 0x7F) << shift;
+        if (!(next & 0x80)) return true;
+    }
+    return false;
+}
+
+// Walks the stored form as the Reader does, with the same checks, and makes nothing. It keeps the
+// lists and maps it is in on a stack of its own rather than calling itself, and its place in locals.
+bool checkDocument(QByteArrayView bytes) {
+    const auto* at = reinterpret_cast<const quint8*>(bytes.data());
+    const quint8* const end = at + bytes.size();
+    if (end - at < 2 || at[0] != formatVersion || at[1] != mapTag) return false;
+    at += 2;
+    const auto left = [&] { return static_cast<quint64>(end - at); };
+    struct Level {
+        quint64 left;
+        bool map;
+    };
+    // levels[n] is a list or map whose values are at depth n + 1; only those up to `top` are set.
+    Level levels[maxDepth + 1];
+    int top = 0;
+    quint64 count;
+    if (!readLength(at, end, count) || count > left()) return false;
+    levels[0] = Level{count, true};
+    while (top >= 0) {
+        Level& level = levels[top];
+        if (level.left == 0) {
+            --top;
+            continue;
+        }
+        --level.left;
+        quint64 size;
+        if (level.map) {
+            if (!readLength(at, end, size) || size > left()) return false;
+            at += size;
+        }
+        if (top + 1 > maxDepth || at == end) return false;
+        const quint8 tag = *at++;
+        switch (tag) {
+        case nullTag:
+        case falseTag:
+        case trueTag:
+            break;
+        case integerTag:
+        case realTag:
+            if (left() < 8) return false;
+            at += 8;
+            break;
+        case textTag:
+            if (!readLength(at, end, size) || size > left()) return false;
+            at += size;
+            break;
+        case timestampTag:
+            if (left() < 12) return false;
+            at += 12;
+            break;
+        case listTag:
+        case mapTag:
+            if (!readLength(at, end, count) || count > left()) return false;
+            if (count == 0) break;
+            ++top;
+            levels[top] = Level{count, tag == mapTag};
+            break;
+        default:
+            return false;
+        }
+    }
+    return at == end;
+}
+
 std::optional<DocumentMap> decodeWith(QByteArrayView bytes, std::vector<DocumentDecoder::SharedText>* places) {
     Reader reader(bytes, places);
     quint8 version;
@@ -283,6 +363,15 @@ QByteArray encodeDocument(const DocumentMap& data) {
 
 std::optional<DocumentMap> decodeDocument(QByteArrayView bytes) {
     return decodeWith(bytes, nullptr);
+}
+
+bool isWholeDocument(QByteArrayView bytes) {
+    return checkDocument(bytes);
+}
+
+DocumentMap decodeWholeDocument(QByteArrayView bytes) {
+    auto data = decodeWith(bytes, nullptr);
+    return data ? std::move(*data) : DocumentMap();
 }
 
 std::optional<DocumentMap> DocumentDecoder::decode(QByteArrayView bytes) {

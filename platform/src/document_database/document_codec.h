@@ -24,6 +24,11 @@ QByteArray encodeDocument(const DocumentMap& data);
 // None when the bytes are not a document of a known format version.
 std::optional<DocumentMap> decodeDocument(QByteArrayView bytes);
 
+// Whether decodeDocument gives a document for the bytes, found without making one.
+bool isWholeDocument(QByteArrayView bytes);
+// The document of bytes that isWholeDocument accepted.
+DocumentMap decodeWholeDocument(QByteArrayView bytes);
+
 // Decodes documents one after another. Documents of a collection mostly hold the same field names
 // and many of the same short texts at the same places; a text equal to the one at the same place of
 // the document before shares its string instead of making another (one that lasts, once seen twice).

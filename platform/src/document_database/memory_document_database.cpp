@@ -58,7 +58,7 @@ std::vector<StoredDocument> MemoryDocumentDatabase::queryDocuments(const QuerySp
 PlatformResult<std::optional<StoredDocument>> MemoryDocumentDatabase::readDocument(const CallerIdentity& caller,
                                                                                    const DocumentKey& key) {
     const StoredDocument* stored = find(key);
-    if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, stored ? &stored->data : nullptr))
+    if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, stored ? &stored->data.map() : nullptr))
         return *refused;
     std::optional<StoredDocument> document = stored ? std::optional<StoredDocument>(*stored) : std::nullopt;
     restrictToVisible(*rules_, caller, document);
@@ -116,7 +116,7 @@ PlatformResult<void> MemoryDocumentDatabase::commit(const CallerIdentity& caller
         writes,
         [this](const DocumentKey& key) -> PlatformResult<std::optional<DocumentMap>> {
             const StoredDocument* stored = find(key);
-            return stored ? std::optional<DocumentMap>(stored->data) : std::nullopt;
+            return stored ? std::optional<DocumentMap>(stored->data.map()) : std::nullopt;
         },
         *rules_, caller, clock_());
     if (!changes) return changes.error();

@@ -43,6 +43,18 @@ PlatformError unreadable(const DocumentKey& key) {
     return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
 }
 
+// The data of a stored document's bytes, or none when they are not a document. Bytes decoded later
+// are checked now, so that a document that cannot be read is reported by the read that found it.
+std::optional<DocumentData> storedData(QByteArrayView bytes, SqliteDocumentDatabase::Decoding decoding) {
+    if (decoding == SqliteDocumentDatabase::Decoding::onFirstUse) {
+        if (!isWholeDocument(bytes)) return std::nullopt;
+        return DocumentData::decodedOnFirstUse(bytes, &decodeWholeDocument);
+    }
+    auto data = decodeDocument(bytes);
+    if (!data) return std::nullopt;
+    return DocumentData(std::move(*data));
+}
+
 const char* const schemaSql = R"sql(
 CREATE TABLE schema_version (version INTEGER NOT NULL);
 CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
@@ -317,7 +329,13 @@ void SqliteDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccess
 
 // ---- Reading --------------------------------------------------------------------------------------
 
-PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocument(const DocumentKey& key) {
+SqliteDocumentDatabase::Decoding SqliteDocumentDatabase::readDecoding() const {
+    // Rules that look at documents read each one at once.
+    return rules_->allowsAll() ? Decoding::onFirstUse : Decoding::now;
+}
+
+PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocument(const DocumentKey& key,
+                                                                                   Decoding decoding) {
     auto select = connection_->statement("SELECT data, version FROM documents WHERE collection = ?1 AND id = ?2");
     if (!select) return select.error();
     (*select)->bindText(1, key.collectionPath);
@@ -325,7 +343,7 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocume
     auto row = (*select)->step();
     if (!row) return row.error();
     if (!*row) return std::optional<StoredDocument>();
-    auto data = decodeDocument((*select)->columnBytes(0));
+    auto data = storedData((*select)->columnBytes(0), decoding);
     if (!data) return unreadable(key);
     return std::optional<StoredDocument>(StoredDocument{key, std::move(*data), (*select)->columnInteger(1)});
 }
@@ -341,7 +359,8 @@ PlatformResult<qint64> SqliteDocumentDatabase::loadVersion(const DocumentKey& ke
 }
 
 PlatformResult<std::optional<std::vector<StoredDocument>>>
-SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const SqlQuery& sql, size_t expected) {
+SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const SqlQuery& sql, Decoding decoding,
+                                        size_t expected) {
     auto statement = connection_->statement(sql.sql);
     if (!statement) return statement.error();
     bindAll(**statement, sql.bindings);
@@ -349,18 +368,35 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
     documents.reserve(expected);
     // Results of one connection are mostly alike: the texts of the last one are compared first.
     decoder_.startResult();
+    // The stored forms of documents decoded later.
+    DocumentData::StoredForms forms(&decodeWholeDocument, decoding == Decoding::onFirstUse ? expected : 0);
     const int firstRank = 3;
     while (true) {
         auto row = (*statement)->step();
         if (!row) return row.error();
-        if (!*row) return std::optional<std::vector<StoredDocument>>(std::move(documents));
+        if (!*row) break;
         for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
             if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
         DocumentKey key{collectionPath, (*statement)->columnText(0)};
-        auto data = decoder_.decode((*statement)->columnBytes(1));
+        const QByteArrayView bytes = (*statement)->columnBytes(1);
+        if (decoding == Decoding::onFirstUse) {
+            // Checked now, so that a document that cannot be read is reported by the read that found it.
+            // The copy is checked: one pass over the stored bytes moves them at full speed, the check
+            // then reads them from the cache.
+            if (!isWholeDocument(forms.append(bytes))) return unreadable(key);
+            documents.push_back(StoredDocument{std::move(key), DocumentData(), (*statement)->columnInteger(2)});
+            continue;
+        }
+        auto data = decoder_.decode(bytes);
         if (!data) return unreadable(key);
         documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
     }
+    if (decoding == Decoding::onFirstUse) {
+        auto data = forms.take();
+        for (size_t i = 0; i < documents.size(); ++i)
+            documents[i].data = std::move(data[i]);
+    }
+    return std::optional<std::vector<StoredDocument>>(std::move(documents));
 }
 
 // The index gives the exact count unless the count is of the documents after a cursor and an ordered
@@ -387,21 +423,23 @@ PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::queryDocumen
         // A page is usually full: room for it at once, within reason for a large limit.
         constexpr qint64 reservedAtMost = 1000;
         const size_t expected = query.limit ? static_cast<size_t>(std::min(*query.limit, reservedAtMost)) : 0;
-        auto exact = selectDocuments(query.collectionPath, exactQuerySql(query, false), expected);
+        auto exact = selectDocuments(query.collectionPath, exactQuerySql(query, false), readDecoding(), expected);
         if (!exact) return exact.error();
         // A list or map in an ordered field: the index's order is not the query's, the evaluator's is.
         if (*exact) return std::move(**exact);
     }
-    auto candidates = selectDocuments(query.collectionPath, candidateQuerySql(query));
+    // The evaluator looks into every candidate.
+    auto candidates = selectDocuments(query.collectionPath, candidateQuerySql(query), Decoding::now);
     if (!candidates) return candidates.error();
     return evaluateQuery(query, std::move(**candidates));
 }
 
 PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::readDocument(const CallerIdentity& caller,
                                                                                    const DocumentKey& key) {
-    auto stored = loadDocument(key);
+    auto stored = loadDocument(key, readDecoding());
     if (!stored) return stored;
-    const DocumentMap* data = stored->has_value() ? &(*stored)->data : nullptr;
+    if (rules_->allowsAll()) return stored;
+    const DocumentMap* data = stored->has_value() ? &(*stored)->data.map() : nullptr;
     if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, data)) return *refused;
     restrictToVisible(*rules_, caller, *stored);
     return stored;
@@ -699,9 +737,9 @@ PlatformResult<void> SqliteDocumentDatabase::commit(const CallerIdentity& caller
     auto changes = planCommit(
         writes,
         [this](const DocumentKey& key) -> PlatformResult<std::optional<DocumentMap>> {
-            auto stored = loadDocument(key);
+            auto stored = loadDocument(key, Decoding::now);
             if (!stored) return stored.error();
-            return stored->has_value() ? std::optional<DocumentMap>(std::move((*stored)->data)) : std::nullopt;
+            return stored->has_value() ? std::optional<DocumentMap>(std::move((*stored)->data.edit())) : std::nullopt;
         },
         *rules_, caller, clock_());
     if (!changes) return changes.error();

@@ -47,6 +47,10 @@ public:
 
     const QString& filePath() const { return filePath_; }
 
+    // When documents read are decoded: at once, or on their first access (when nothing here needs to
+    // look into them first).
+    enum class Decoding { now, onFirstUse };
+
 private:
     SqliteDocumentDatabase(std::unique_ptr<SqliteConnection> connection, QString filePath, CommitClock clock);
 
@@ -54,13 +58,14 @@ private:
     PlatformResult<void> prepareSchema();
     // The schema of the store in the file, none for a file without one.
     PlatformResult<std::optional<qint64>> storedSchema();
-    PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
+    Decoding readDecoding() const;
+    PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key, Decoding decoding);
     PlatformResult<qint64> loadVersion(const DocumentKey& key);
     PlatformResult<bool> canCountFromIndex(const QuerySpec& query);
     // The documents of a statement, `expected` of them given room at once; none when one of them holds
     // a list or map in an ordered field (the statement's rank columns tell).
     PlatformResult<std::optional<std::vector<StoredDocument>>>
-    selectDocuments(const QString& collectionPath, const SqlQuery& sql, size_t expected = 0);
+    selectDocuments(const QString& collectionPath, const SqlQuery& sql, Decoding decoding, size_t expected = 0);
     PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
     PlatformResult<void> store(const std::vector<PlannedChange>& changes, qint64 version);
     // Writes a document's data; gives its integer key.

@@ -7,6 +7,49 @@
 namespace morvik::testing {
 namespace {
 
+// The check made before a document is carried undecoded must accept exactly what the decoder does:
+// a form it accepted that the decoder refuses would be read later as an empty document.
+TEST(DocumentCodec, WholeDocumentCheckAgreesWithTheDecoder) {
+    DocumentMap nested;
+    for (int depth = 0; depth < 31; ++depth)
+        nested = DocumentMap{{"d", DocumentList{nested}}};
+    const std::vector<DocumentMap> documents{
+        {},
+        {{"n", nullptr}, {"t", true}, {"f", false}, {"i", qint64{-5}}, {"r", 2.5}},
+        {{"text", QStringLiteral("ज्ञान 😀")}, {"long", QString(300, u'x')}, {"at", Timestamp(-1, 5)}},
+        {{"list", DocumentList{1, "2", DocumentList{}, DocumentMap{{"k", DocumentMap{}}}}}},
+        {{"deep", nested}},
+    };
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const QByteArray bytes = encodeDocument(documents[i]);
+        ASSERT_TRUE(isWholeDocument(bytes)) << "document " << i;
+        EXPECT_EQ(decodeWholeDocument(bytes), documents[i]) << "document " << i;
+        // Every shortened, lengthened or altered form: the check and the decoder give the same answer.
+        for (qsizetype size = 0; size < bytes.size(); ++size)
+            EXPECT_FALSE(isWholeDocument(bytes.first(size))) << "document " << i << " cut to " << size;
+        EXPECT_FALSE(isWholeDocument(bytes + '\0')) << "document " << i << " with a byte after it";
+        for (qsizetype at = 0; at < bytes.size(); ++at) {
+            for (const char replacement : {'\x00', '\x05', '\x07', '\x08', '\x09', '\x7f', '\x80', '\xff'}) {
+                QByteArray altered = bytes;
+                altered[at] = replacement;
+                EXPECT_EQ(isWholeDocument(altered), decodeDocument(altered).has_value())
+                    << "document " << i << " with byte " << at << " set to " << int(quint8(replacement));
+            }
+        }
+    }
+}
+
+// Lists and maps may nest as deep as the decoder reads and no deeper.
+TEST(DocumentCodec, WholeDocumentCheckStopsAtTheDecodersDepth) {
+    for (int depth : {60, 62, 63, 64, 65, 70}) {
+        DocumentValue value = 1;
+        for (int i = 0; i < depth; ++i)
+            value = DocumentList{value};
+        const QByteArray bytes = encodeDocument({{"v", value}});
+        EXPECT_EQ(isWholeDocument(bytes), decodeDocument(bytes).has_value()) << "depth " << depth;
+    }
+}
+
 // Documents decoded one after another share the texts that repeat at the same place; each must still
 // come back exactly as it was stored, whatever the documents before it held.
 TEST(DocumentDecoder, ASequenceDecodesAsEachDocumentAlone) {

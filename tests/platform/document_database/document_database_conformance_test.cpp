@@ -6,6 +6,8 @@
 #include <QtCore/QRegularExpression>
 
 #include <cmath>
+#include <latch>
+#include <thread>
 #include <limits>
 
 namespace morvik::testing {
@@ -655,6 +657,78 @@ TEST_P(DocumentDatabaseConformance, RefusedListenerGetsTheErrorOnce) {
     drainEvents();
     ASSERT_EQ(invalid.size(), 1);
     EXPECT_TRUE(invalid.front().startsWith("error: invalid-argument: "));
+}
+
+// ---- Read results ---------------------------------------------------------------------------------
+
+// A result holds the documents as they were when it was read, whether or not they were looked into
+// before the store changed; a cursor taken from a document never looked into still pages on.
+TEST_P(DocumentDatabaseConformance, ReadResultsKeepTheirMomentAndPageOnFromAnyDocument) {
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(student(QStringLiteral("s%1").arg(i))
+                        .set({{"schoolId", "school-1"}, {"rank", 10 - i}, {"name", QStringLiteral("Asha%1").arg(i)}}));
+    const Query byRank = db_.collection("students").whereEqualTo("schoolId", "school-1").orderBy("rank");
+    auto page = byRank.limit(3).get();
+    ASSERT_TRUE(page);
+    auto first = byRank.limit(2).get();
+    ASSERT_TRUE(first);
+    auto one = student("s0").get();
+    ASSERT_TRUE(one);
+
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(student(QStringLiteral("s%1").arg(i)).set({{"schoolId", "school-2"}, {"rank", i}}));
+    ASSERT_TRUE(student("s0").remove());
+
+    EXPECT_EQ(idsOf(*page), (QStringList{"s5", "s4", "s3"}));
+    for (const DocumentSnapshot& document : *page) {
+        const int i = document.id().mid(1).toInt();
+        EXPECT_EQ(document.data(),
+                  (DocumentMap{{"schoolId", "school-1"}, {"rank", 10 - i}, {"name", QStringLiteral("Asha%1").arg(i)}}));
+    }
+    EXPECT_TRUE(one->exists());
+    EXPECT_EQ(one->get("name"), DocumentValue("Asha0"));
+
+    // The cursor's values are those its document was read with (rank 6), not the store's now (16).
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(student(QStringLiteral("s%1").arg(i)).set({{"schoolId", "school-1"}, {"rank", 20 - i}}));
+    EXPECT_EQ(idsOf(byRank.startAfter(first->documents().back()).get()),
+              (QStringList{"s5", "s4", "s3", "s2", "s1", "s0"}));
+    EXPECT_EQ(first->documents().back().get("rank"), DocumentValue(6));
+}
+
+// Results are handed to worker threads: several may read one result, and copies of it, at once.
+TEST_P(DocumentDatabaseConformance, ThreadsReadOneResultAtOnce) {
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(student(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')))
+                        .set({{"schoolId", "school-1"},
+                              {"rank", i},
+                              {"guardian", DocumentMap{{"name", QStringLiteral("Ravi%1").arg(i)}}}}));
+    auto result = db_.collection("students").whereEqualTo("schoolId", "school-1").orderBy("rank").get();
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->size(), 40);
+    constexpr int threads = 6;
+    std::latch start(threads);
+    std::vector<int> wrong(threads, 0);
+    std::vector<std::thread> readers;
+    const QuerySnapshot& shared = *result;
+    for (int t = 0; t < threads; ++t) {
+        readers.emplace_back([&, t] {
+            // Half the threads read the one result, half a copy of it.
+            const QuerySnapshot copy = t % 2 ? shared : QuerySnapshot();
+            const QuerySnapshot& mine = t % 2 ? copy : shared;
+            start.arrive_and_wait();
+            int i = 0;
+            for (const DocumentSnapshot& document : mine) {
+                if (document.get("rank") != DocumentValue(i) ||
+                    document.get("guardian.name") != DocumentValue(QStringLiteral("Ravi%1").arg(i)))
+                    ++wrong[t];
+                ++i;
+            }
+        });
+    }
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, std::vector<int>(threads, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DocumentDatabaseConformance, ::testing::Values(memoryBackend(), sqliteBackend()),

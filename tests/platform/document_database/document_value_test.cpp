@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
 namespace morvik {
 namespace {
 
@@ -88,6 +93,94 @@ TEST(DocumentValueJson, TimestampsCanTakeTheCallersForm) {
 TEST(DocumentValueJson, MalformedTagStaysAMap) {
     const auto json = DocumentJson::parse(R"({"$timestamp":{"seconds":"1","nanoseconds":0}})");
     EXPECT_TRUE(documentValueFromTaggedJson(json).isMap());
+}
+
+// ---- Data decoded on first use -------------------------------------------------------------------
+
+std::atomic<int> decodes = 0;
+
+// A stand-in for a backend's decoder: the stored bytes as one text field.
+DocumentMap decodeAsText(QByteArrayView stored) {
+    ++decodes;
+    return DocumentMap{{"text", QString::fromUtf8(stored)}};
+}
+
+DocumentMap textDocument(const QByteArray& text) {
+    return DocumentMap{{"text", QString::fromUtf8(text)}};
+}
+
+TEST(DocumentData, CopiesDecodeOnceAndChangeApart) {
+    decodes = 0;
+    const DocumentData read = DocumentData::decodedOnFirstUse("Asha", &decodeAsText);
+    DocumentData copy = read;
+    EXPECT_FALSE(read.isDecoded());
+    EXPECT_EQ(decodes, 0);
+    EXPECT_EQ(copy.map(), textDocument("Asha"));
+    EXPECT_TRUE(read.isDecoded());
+    EXPECT_EQ(read.map(), textDocument("Asha"));
+    EXPECT_EQ(decodes, 1);
+
+    copy.edit().set("text", "Ravi");
+    EXPECT_EQ(copy.map(), textDocument("Ravi"));
+    EXPECT_EQ(read.map(), textDocument("Asha"));
+    // The last holder takes the map over rather than copying it.
+    DocumentData alone = DocumentData::decodedOnFirstUse("Meera", &decodeAsText);
+    alone.edit().set("extra", 1);
+    EXPECT_EQ(alone.map(), (DocumentMap{{"text", "Meera"}, {"extra", 1}}));
+
+    const DocumentData given(textDocument("given"));
+    EXPECT_TRUE(given.isDecoded());
+    EXPECT_EQ(given.map(), textDocument("given"));
+}
+
+// Forms of every size, across the blocks they are copied into, each come back alone; the data outlives
+// the forms it was taken from.
+TEST(DocumentData, StoredFormsKeepEachDocumentApart) {
+    const std::vector<QByteArray> stored{"",
+                                         "a",
+                                         QByteArray(4000, 'b'),
+                                         QByteArray(200, 'c'),
+                                         QByteArray(5000, 'd'),
+                                         "",
+                                         QByteArray(4096, 'e'),
+                                         "f"};
+    std::vector<DocumentData> data;
+    {
+        DocumentData::StoredForms forms(&decodeAsText, 2);
+        for (const QByteArray& form : stored)
+            forms.append(form);
+        data = forms.take();
+        EXPECT_TRUE(forms.take().empty());
+    }
+    ASSERT_EQ(data.size(), stored.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(data[i].map(), textDocument(stored[i])) << "form " << i;
+}
+
+// The first access may come from several threads at once: one decodes, all see the same map.
+TEST(DocumentData, ThreadsReadingOneDataAtOnceDecodeItOnce) {
+    decodes = 0;
+    const QByteArray text(3000, 'x');
+    DocumentData::StoredForms forms(&decodeAsText, 0);
+    for (int i = 0; i < 50; ++i)
+        forms.append(text + QByteArray::number(i));
+    const std::vector<DocumentData> data = forms.take();
+    constexpr int threads = 8;
+    std::latch start(threads);
+    std::vector<int> wrong(threads, 0);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < threads; ++t) {
+        readers.emplace_back([&, t] {
+            const std::vector<DocumentData> mine = data;
+            start.arrive_and_wait();
+            for (size_t i = 0; i < mine.size(); ++i)
+                if (mine[i].map() != textDocument(text + QByteArray::number(qsizetype(i)))) ++wrong[t];
+        });
+    }
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, std::vector<int>(threads, 0));
+    EXPECT_EQ(decodes, 50);
 }
 
 } // namespace

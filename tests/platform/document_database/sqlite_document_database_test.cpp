@@ -116,6 +116,65 @@ TEST(SqliteDocumentDatabase, UnreadableStoredDocumentIsReportedNotSkipped) {
     EXPECT_EQ(db.collection("x").get().error().code(), errorCodes::internal);
 }
 
+// Every way of reading a damaged document reports it, whichever way the read takes through the store,
+// and however far the damage is into the stored form.
+struct DamagedReadCase {
+    const char* name;
+    std::function<PlatformResult<void>(const DocumentDatabase&)> read;
+};
+
+class SqliteDamagedDocument : public ::testing::TestWithParam<DamagedReadCase> {};
+
+PlatformResult<void> asVoid(const auto& result) {
+    if (!result) return result.error();
+    return {};
+}
+
+TEST_P(SqliteDamagedDocument, IsReportedByTheRead) {
+    for (const char* damage : {"x'0108'", "substr(data, 1, length(data) - 1)", "data || x'00'"}) {
+        TemporaryFolder folder;
+        {
+            DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+            for (int i = 0; i < 5; ++i)
+                ASSERT_TRUE(db.collection("students")
+                                .doc(QStringLiteral("s%1").arg(i))
+                                .set({{"schoolId", "school-1"}, {"rank", i}, {"tags", DocumentList{"a"}}}));
+            // The indexes the reads use exist before the damage.
+            ASSERT_TRUE(GetParam().read(db));
+        }
+        runSql(QDir(folder.path()).filePath(SqliteDocumentDatabase::fileName),
+               (QByteArray("UPDATE documents SET data = ") + damage + " WHERE id = 's3'").constData());
+        DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+        auto read = GetParam().read(db);
+        ASSERT_FALSE(read) << damage;
+        EXPECT_EQ(read.error().message(), "internal: The stored document students/s3 cannot be read") << damage;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, SqliteDamagedDocument,
+    ::testing::Values(
+        DamagedReadCase{"Get", [](const DocumentDatabase& db) { return asVoid(db.collection("students").doc("s3").get()); }},
+        DamagedReadCase{"Collection", [](const DocumentDatabase& db) { return asVoid(db.collection("students").get()); }},
+        DamagedReadCase{"Page",
+                        [](const DocumentDatabase& db) {
+                            return asVoid(db.collection("students")
+                                              .whereEqualTo("schoolId", "school-1")
+                                              .orderBy("rank", Query::Direction::descending)
+                                              .limit(3)
+                                              .get());
+                        }},
+        DamagedReadCase{"Evaluated",
+                        [](const DocumentDatabase& db) {
+                            return asVoid(db.collection("students").whereArrayContains("tags", "a").get());
+                        }},
+        DamagedReadCase{"Count",
+                        [](const DocumentDatabase& db) {
+                            auto count = db.collection("students").whereArrayContains("tags", "a").count();
+                            return asVoid(count);
+                        }}),
+    [](const ::testing::TestParamInfo<DamagedReadCase>& info) { return std::string(info.param.name); });
+
 // The rows of one SQL statement on the store's file, each row's columns joined by "|".
 QStringList sqlRows(const QString& file, const QByteArray& sql, const std::vector<SqlValue>& bindings = {}) {
     sqlite3* handle = nullptr;

@@ -26,7 +26,8 @@ inline constexpr qsizetype maxPathSegments = 100;
 inline constexpr qsizetype maxWritesPerCommit = 500;
 
 // The read of one document: its id and reference, whether it exists, and its data (empty when it does
-// not exist).
+// not exist). The data is that of the moment of the read, whatever is written later; a snapshot may be
+// read from several threads at once.
 class DocumentSnapshot {
 public:
     DocumentSnapshot() = default;
@@ -46,13 +47,14 @@ private:
     friend class Transaction;
     friend class QuerySnapshot;
 
-    DocumentSnapshot(std::shared_ptr<DocumentDatabaseContext> context, DocumentKey key, std::optional<DocumentMap> data,
-                     qint64 version);
+    DocumentSnapshot(std::shared_ptr<DocumentDatabaseContext> context, DocumentKey key,
+                     std::optional<DocumentData> data, qint64 version);
     static DocumentSnapshot fromStored(const std::shared_ptr<DocumentDatabaseContext>& context, StoredDocument stored);
 
     std::shared_ptr<DocumentDatabaseContext> context_;
     DocumentKey key_;
-    std::optional<DocumentMap> data_;
+    // The data as it was read, decoded when first asked for.
+    std::optional<DocumentData> data_;
     qint64 version_ = 0;
 };
 

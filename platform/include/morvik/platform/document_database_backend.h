@@ -35,7 +35,7 @@ struct DocumentKey {
 // reused, so a transaction can tell whether a document it read has changed since.
 struct StoredDocument {
     DocumentKey key;
-    DocumentMap data;
+    DocumentData data;
     qint64 version = 0;
 };
 

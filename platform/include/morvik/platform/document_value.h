@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -212,6 +215,54 @@ inline DocumentMap::const_iterator DocumentMap::begin() const {
 inline DocumentMap::const_iterator DocumentMap::end() const {
     return entries_.end();
 }
+
+// A document's data as a read hands it over: the map itself, or the document's stored form, decoded
+// into the map on its first access. Copies share the stored form and, once made, the decoded map, so a
+// result copied to several places is decoded once; the first access may come from several threads at
+// once. The stored form is checked before it is carried: decoding it cannot fail.
+class DocumentData {
+public:
+    // Makes the map of stored bytes that were checked to be a whole document.
+    using Decode = DocumentMap (*)(QByteArrayView stored);
+
+    DocumentData() = default;
+    DocumentData(DocumentMap map) : map_(std::move(map)) {}
+    static DocumentData decodedOnFirstUse(QByteArrayView stored, Decode decode);
+
+    // Keeps copies of the stored forms of documents read together, to hand them over as their data. The
+    // copies are made into a few blocks, which the data shares and which last as long as any of it.
+    class StoredForms {
+    public:
+        StoredForms(Decode decode, size_t expected);
+        ~StoredForms();
+        // Gives the copy.
+        QByteArrayView append(QByteArrayView stored);
+        // The data of the forms appended, in their order; none are kept after.
+        std::vector<DocumentData> take();
+
+    private:
+        Decode decode_;
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        qsizetype blockUsed_ = 0;
+        qsizetype blockSize_ = 0;
+        std::vector<QByteArrayView> forms_;
+    };
+
+    const DocumentMap& map() const { return pending_ ? decoded() : map_; }
+    operator const DocumentMap&() const { return map(); }
+    // The map to change: this data's own from now on, apart from its copies.
+    DocumentMap& edit();
+    // Whether the map has been made (always, for data that was given as a map).
+    bool isDecoded() const;
+
+private:
+    struct Pending;
+    struct Pendings;
+    const DocumentMap& decoded() const;
+
+    DocumentMap map_;
+    std::shared_ptr<Pending> pending_;
+};
 
 // The value at a dotted field path into nested maps ("address.city"), or null when there is none.
 const DocumentValue* findFieldPath(const DocumentMap& data, const QString& fieldPath);
