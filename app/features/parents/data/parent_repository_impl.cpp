@@ -52,8 +52,10 @@ std::optional<QString> ParentRepositoryImpl::schoolInEffect() const {
 }
 
 FailureOr<std::vector<Parent>> ParentRepositoryImpl::getParents(const ParentQueryParams& params) {
-    auto snapshot =
-        parents().whereEqualTo(schoolIdField, schoolInEffect().value_or(QString())).whereEqualTo(QStringLiteral("archived"), params.archived).get();
+    auto snapshot = parents()
+                        .whereEqualTo(schoolIdField, schoolInEffect().value_or(QString()))
+                        .whereEqualTo(QStringLiteral("archived"), params.archived)
+                        .get();
     if (!snapshot) return failureOf(snapshot.error());
 
     const QString needle = params.searchQuery.value_or(QString()).toLower();

@@ -23,8 +23,9 @@ std::size_t qHash(const Parent& p, std::size_t seed) {
         qHashMulti(seed, p.id, p.parentId, p.fatherName, hashOf(p.fatherOccupation), hashOf(p.fatherMobile),
                    hashOf(p.fatherEmail), p.motherName, hashOf(p.motherOccupation), hashOf(p.motherMobile),
                    hashOf(p.motherEmail), hashOf(p.primaryContactName), p.primaryContactNumber);
-    return qHashMulti(names, p.address, p.city, p.state, p.country, p.pincode, qHashRange(p.linkedStudentIds.begin(),
-                      p.linkedStudentIds.end()), p.active, p.archived, hashOf(p.createdAt), hashOf(p.updatedAt));
+    return qHashMulti(names, p.address, p.city, p.state, p.country, p.pincode,
+                      qHashRange(p.linkedStudentIds.begin(), p.linkedStudentIds.end()), p.active, p.archived,
+                      hashOf(p.createdAt), hashOf(p.updatedAt));
 }
 
 } // namespace morvik

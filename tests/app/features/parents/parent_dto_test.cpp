@@ -49,19 +49,20 @@ TEST_P(ParentJsonReading, ReadsOrFailsWithTheFieldsText) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ParentJsonReading,
     ::testing::Values(
-        ParentReadCase{"absent flags, list, optional texts and times take their defaults",
-                       [](Json& j) {
-                           for (const char* key : {"active", "archived", "linkedStudentIds", "fatherEmail", "createdAt"})
-                               j.erase(key);
-                       },
-                       nullptr,
-                       [](const Parent& p) {
-                           EXPECT_TRUE(p.active);
-                           EXPECT_FALSE(p.archived);
-                           EXPECT_TRUE(p.linkedStudentIds.isEmpty());
-                           EXPECT_FALSE(p.fatherEmail);
-                           EXPECT_FALSE(p.createdAt);
-                       }},
+        ParentReadCase{
+            "absent flags, list, optional texts and times take their defaults",
+            [](Json& j) {
+                for (const char* key : {"active", "archived", "linkedStudentIds", "fatherEmail", "createdAt"})
+                    j.erase(key);
+            },
+            nullptr,
+            [](const Parent& p) {
+                EXPECT_TRUE(p.active);
+                EXPECT_FALSE(p.archived);
+                EXPECT_TRUE(p.linkedStudentIds.isEmpty());
+                EXPECT_FALSE(p.fatherEmail);
+                EXPECT_FALSE(p.createdAt);
+            }},
         ParentReadCase{"null flags and list take their defaults",
                        [](Json& j) {
                            j["active"] = nullptr;
@@ -74,9 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_FALSE(p.archived);
                            EXPECT_TRUE(p.linkedStudentIds.isEmpty());
                        }},
-        ParentReadCase{"linked ids keep their order", [](Json& j) { j["linkedStudentIds"] = {"st-2", "st-1"}; },
+        ParentReadCase{"linked ids keep their order",
+                       [](Json& j) {
+                           j["linkedStudentIds"] = {"st-2", "st-1"};
+                       },
                        nullptr,
-                       [](const Parent& p) { EXPECT_EQ(p.linkedStudentIds, QStringList({"st-2", "st-1"})); }},
+                       [](const Parent& p) {
+                           EXPECT_EQ(p.linkedStudentIds, QStringList({"st-2", "st-1"}));
+                       }},
         ParentReadCase{"free-text contact fields are not checked",
                        [](Json& j) {
                            j["fatherEmail"] = "not an address";
@@ -87,31 +93,45 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(p.fatherEmail, QStringLiteral("not an address"));
                            EXPECT_EQ(p.pincode, "");
                        }},
-        ParentReadCase{"a missing required text", [](Json& j) { j.erase("motherName"); }, "\"motherName\" is not a text",
+        ParentReadCase{
+            "a missing required text", [](Json& j) { j.erase("motherName"); }, "\"motherName\" is not a text", {}},
+        ParentReadCase{
+            "a null required text", [](Json& j) { j["parentId"] = nullptr; }, "\"parentId\" is not a text", {}},
+        ParentReadCase{"a number in a required text",
+                       [](Json& j) { j["primaryContactNumber"] = 9000000001; },
+                       "\"primaryContactNumber\" is not a text",
                        {}},
-        ParentReadCase{"a null required text", [](Json& j) { j["parentId"] = nullptr; }, "\"parentId\" is not a text",
+        ParentReadCase{"a number in an optional text",
+                       [](Json& j) { j["motherMobile"] = 9; },
+                       "\"motherMobile\" is not a text",
                        {}},
-        ParentReadCase{"a number in a required text", [](Json& j) { j["primaryContactNumber"] = 9000000001; },
-                       "\"primaryContactNumber\" is not a text", {}},
-        ParentReadCase{"a number in an optional text", [](Json& j) { j["motherMobile"] = 9; },
-                       "\"motherMobile\" is not a text", {}},
         ParentReadCase{"text in a flag", [](Json& j) { j["active"] = "yes"; }, "\"active\" is not a boolean", {}},
-        ParentReadCase{"a linked id that is no text", [](Json& j) { j["linkedStudentIds"] = Json::array({"st-1", 7}); },
-                       "\"linkedStudentIds\" is not a text", {}},
-        ParentReadCase{"linked ids that are no list", [](Json& j) { j["linkedStudentIds"] = "st-1"; },
-                       "\"linkedStudentIds\" is not a list", {}},
-        ParentReadCase{"a date that is no ISO text", [](Json& j) { j["createdAt"] = "yesterday"; },
-                       "\"createdAt\" is not a date-time", {}},
+        ParentReadCase{"a linked id that is no text",
+                       [](Json& j) {
+                           j["linkedStudentIds"] = Json::array({"st-1", 7});
+                       },
+                       "\"linkedStudentIds\" is not a text",
+                       {}},
+        ParentReadCase{"linked ids that are no list",
+                       [](Json& j) { j["linkedStudentIds"] = "st-1"; },
+                       "\"linkedStudentIds\" is not a list",
+                       {}},
+        ParentReadCase{"a date that is no ISO text",
+                       [](Json& j) { j["createdAt"] = "yesterday"; },
+                       "\"createdAt\" is not a date-time",
+                       {}},
         ParentReadCase{"a database timestamp where ISO text is required",
                        [](Json& j) { j["updatedAt"] = taggedTimestampJson(Timestamp(1'600'000'000, 0)); },
-                       "\"updatedAt\" is not a date-time", {}},
+                       "\"updatedAt\" is not a date-time",
+                       {}},
         ParentReadCase{"the first wrong field in reading order is named",
                        [](Json& j) {
                            j["archived"] = 1;
                            j["linkedStudentIds"] = Json::array({1});
                            j["city"] = nullptr;
                        },
-                       "\"city\" is not a text", {}},
+                       "\"city\" is not a text",
+                       {}},
         ParentReadCase{"microseconds are kept", [](Json& j) { j["createdAt"] = "2026-01-02T03:04:05.123456"; }, nullptr,
                        [](const Parent& p) {
                            ASSERT_TRUE(p.createdAt);
@@ -130,12 +150,28 @@ TEST(ParentJson, WritesTheKeysInOrderWithNullsAndReadsBackTheSameRecord) {
     std::vector<std::string> keys;
     for (const auto& item : json.items())
         keys.push_back(item.key());
-    const std::vector<std::string> expected{
-        "id",           "parentId",     "fatherName", "fatherOccupation",     "fatherMobile",
-        "fatherEmail",  "motherName",   "motherOccupation", "motherMobile",   "motherEmail",
-        "primaryContactName", "primaryContactNumber", "address", "city", "state",
-        "country",      "pincode",      "linkedStudentIds", "active", "archived",
-        "createdAt",    "updatedAt"};
+    const std::vector<std::string> expected{"id",
+                                            "parentId",
+                                            "fatherName",
+                                            "fatherOccupation",
+                                            "fatherMobile",
+                                            "fatherEmail",
+                                            "motherName",
+                                            "motherOccupation",
+                                            "motherMobile",
+                                            "motherEmail",
+                                            "primaryContactName",
+                                            "primaryContactNumber",
+                                            "address",
+                                            "city",
+                                            "state",
+                                            "country",
+                                            "pincode",
+                                            "linkedStudentIds",
+                                            "active",
+                                            "archived",
+                                            "createdAt",
+                                            "updatedAt"};
     EXPECT_EQ(keys, expected);
     EXPECT_TRUE(json["fatherOccupation"].is_null());
     EXPECT_TRUE(json["createdAt"].is_null());

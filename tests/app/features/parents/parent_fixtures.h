@@ -6,7 +6,8 @@
 namespace morvik::testing {
 
 // A parent with every required field set and no optional one.
-inline Parent sampleParent(const QString& id = QStringLiteral("pa-1"), const QString& parentId = QStringLiteral("P-001")) {
+inline Parent sampleParent(const QString& id = QStringLiteral("pa-1"),
+                           const QString& parentId = QStringLiteral("P-001")) {
     Parent p;
     p.id = id;
     p.parentId = parentId;

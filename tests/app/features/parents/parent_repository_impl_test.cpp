@@ -18,7 +18,8 @@ using testing::sampleParent;
 // Microseconds below the millisecond, so a time read back whole shows.
 const Timestamp parentServerTime = Timestamp::fromMicrosSinceEpoch(1'700'000'000'123'456);
 
-AppUser parentRegisterUser(UserRole role, const QString& uid, std::optional<QString> schoolId = QStringLiteral("school-a")) {
+AppUser parentRegisterUser(UserRole role, const QString& uid,
+                           std::optional<QString> schoolId = QStringLiteral("school-a")) {
     return AppUser{.uid = uid, .role = role, .schoolId = std::move(schoolId)};
 }
 
@@ -167,14 +168,10 @@ TEST_P(ParentRepositoryCloud, TheSearchLooksAtTheNamesAndCodeOnlyIgnoringCase) {
         std::optional<QString> text;
         QStringList ids;
     } cases[] = {
-        {std::nullopt, {"pa-1", "pa-2", "pa-3"}},
-        {QString(), {"pa-1", "pa-2", "pa-3"}},
-        {QStringLiteral("arjun"), {"pa-1"}},
-        {QStringLiteral("zar"), {"pa-2"}},
-        {QStringLiteral("zx"), {"pa-3"}},
-        {QStringLiteral("arjun "), {"pa-1"}},
-        {QStringLiteral("mehta "), {}},
-        {QStringLiteral("9000000001"), {}},
+        {std::nullopt, {"pa-1", "pa-2", "pa-3"}}, {QString(), {"pa-1", "pa-2", "pa-3"}},
+        {QStringLiteral("arjun"), {"pa-1"}},      {QStringLiteral("zar"), {"pa-2"}},
+        {QStringLiteral("zx"), {"pa-3"}},         {QStringLiteral("arjun "), {"pa-1"}},
+        {QStringLiteral("mehta "), {}},           {QStringLiteral("9000000001"), {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(idsOf(repository_->getParents(searching(c.text))), c.ids) << c.text.value_or("(none)").toStdString();
