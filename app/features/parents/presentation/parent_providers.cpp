@@ -1,0 +1,44 @@
+#include "app/features/parents/presentation/parent_providers.h"
+
+#include "app/core/plugins/platform_providers.h"
+#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/parents/data/parent_repository_impl.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+
+namespace morvik {
+
+const Provider<std::shared_ptr<ParentRepository>> parentRepositoryProvider =
+    Provider<std::shared_ptr<ParentRepository>>::autoDispose(
+        [](Ref& ref) -> std::shared_ptr<ParentRepository> {
+            const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+            if (!documents) return nullptr;
+            const AuthState auth = ref.watch(authProvider);
+            const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+            const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
+            return std::make_shared<ParentRepositoryImpl>(
+                *documents, StudentAccessSources{[user] { return user; }, [school] { return school; }});
+        },
+        "parentRepositoryProvider");
+
+const NotifierProvider<ParentQueryParamsNotifier> parentQueryParamsProvider =
+    NotifierProvider<ParentQueryParamsNotifier>::autoDispose("parentQueryParamsProvider");
+
+const FutureProvider<std::vector<Parent>> parentListProvider = FutureProvider<std::vector<Parent>>::autoDispose(
+    [](Ref& ref) -> FailureOr<std::vector<Parent>> {
+        const ParentQueryParams params = ref.watch(parentQueryParamsProvider);
+        const std::shared_ptr<ParentRepository> repository = ref.watch(parentRepositoryProvider);
+        if (!repository) return ServerFailure(QStringLiteral("The document database is not available"));
+        return repository->getParents(params);
+    },
+    "parentListProvider");
+
+void SelectedParentsNotifier::toggle(const QString& id) {
+    QStringList next = state();
+    if (!next.removeOne(id)) next.append(id);
+    setState(std::move(next));
+}
+
+const NotifierProvider<SelectedParentsNotifier> selectedParentsProvider =
+    NotifierProvider<SelectedParentsNotifier>::autoDispose("selectedParentsProvider");
+
+} // namespace morvik
