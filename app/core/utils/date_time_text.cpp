@@ -35,6 +35,11 @@ QString isoDateTimeText(const PreciseDateTime& value) {
     return isoDateTimeText(value.dateTime, value.extraMicroseconds);
 }
 
+std::optional<QString> isoDateTimeText(const std::optional<PreciseDateTime>& value) {
+    if (!value) return std::nullopt;
+    return isoDateTimeText(*value);
+}
+
 std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     auto precise = parsePreciseIsoDateTime(text);
     if (!precise) return std::nullopt;

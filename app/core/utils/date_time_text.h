@@ -29,6 +29,8 @@ struct PreciseDateTime {
 };
 
 QString isoDateTimeText(const PreciseDateTime& value);
+// None stays none.
+std::optional<QString> isoDateTimeText(const std::optional<PreciseDateTime>& value);
 
 // The lenient parse of ISO-8601 text: a date alone, "T" or a space before the time, minutes and seconds
 // optional, 1 to 9 fraction digits (cut to milliseconds), "Z" or an offset (+05:30, +0530, +05).

@@ -98,6 +98,12 @@ std::optional<QStringList> JsonFields::textList(const Json& value) {
     return list;
 }
 
+const Json* JsonFields::firstNonText(const Json& list) {
+    for (const Json& item : list)
+        if (!item.is_string()) return &item;
+    return nullptr;
+}
+
 // Documents.
 
 const DocumentValue* DocumentFields::find(const DocumentMap& map, const char* key) {
@@ -123,6 +129,12 @@ std::optional<PreciseDateTime> DocumentFields::preciseTime(const DocumentValue& 
 std::optional<QDateTime> DocumentFields::time(const DocumentValue& value) {
     if (!value.isTimestamp()) return std::nullopt;
     return value.toTimestamp().toDateTime();
+}
+
+const DocumentValue* DocumentFields::firstNonText(const DocumentValue& list) {
+    for (const DocumentValue& item : list.toList())
+        if (!item.isText()) return &item;
+    return nullptr;
 }
 
 std::optional<QStringList> DocumentFields::textList(const DocumentValue& value) {
@@ -244,9 +256,15 @@ template <class Source> QDateTime BasicFieldReader<Source>::time(const char* key
     return optionalTime(key).value_or(fallback);
 }
 
-template <class Source> QStringList BasicFieldReader<Source>::textList(const char* key) {
+template <class Source> QStringList BasicFieldReader<Source>::textList(const char* key, ListElements elements) {
     const Value* found = value(key);
     if (!found) return {};
+    if (elements == ListElements::textOnly && Source::isList(*found)) {
+        if (const Value* other = Source::firstNonText(*found)) {
+            wrong(key, FieldKind::text, *other);
+            return {};
+        }
+    }
     auto read = Source::textList(*found);
     if (!read) {
         wrong(key, FieldKind::list, *found);

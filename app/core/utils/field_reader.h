@@ -24,6 +24,9 @@ enum class FieldKind { text, boolean, integer, number, time, list, map };
 // How a number that is not whole reads where a whole number is asked for.
 enum class RealNumbers { wrongType, cutToWhole };
 
+// What a list of texts makes of an element that is no text: its text form, or a wrong field.
+enum class ListElements { asText, textOnly };
+
 // The first field of a record that held another type than the one asked for.
 struct WrongField {
     QString key;
@@ -58,6 +61,8 @@ struct JsonFields {
     static bool isList(const Value& value) { return value.is_array(); }
     // Each element as its text (jsonValueText); never a wrong type.
     static std::optional<QStringList> textList(const Value& value);
+    // The first element of a list that is no text, if any.
+    static const Value* firstNonText(const Value& list);
     static Map emptyMap() { return Json::object(); }
 };
 
@@ -82,6 +87,8 @@ struct DocumentFields {
     static bool isList(const Value& value) { return value.isList(); }
     // Text elements as they are, others as their JSON text; never a wrong type.
     static std::optional<QStringList> textList(const Value& value);
+    // The first element of a list that is no text, if any.
+    static const Value* firstNonText(const Value& list);
     static Map emptyMap() { return {}; }
 };
 
@@ -120,7 +127,7 @@ public:
     qint64 requiredInteger(const char* key, RealNumbers reals = RealNumbers::wrongType);
     PreciseDateTime requiredPreciseTime(const char* key);
     // Each element of a list as text; empty when missing.
-    QStringList textList(const char* key);
+    QStringList textList(const char* key, ListElements elements = ListElements::asText);
     // A copy of a nested object, or an empty one when missing.
     Map map(const char* key);
     // Checks the type of a field the record does not keep.

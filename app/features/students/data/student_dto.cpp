@@ -6,14 +6,6 @@
 
 namespace morvik {
 
-namespace {
-
-Json optionalTime(const std::optional<PreciseDateTime>& value) {
-    return value ? Json(toStd(isoDateTimeText(*value))) : Json(nullptr);
-}
-
-} // namespace
-
 FailureOr<Student> studentFromJson(const Json& json) {
     JsonFieldReader r(json, FieldReadMode::strict);
     Student s;
@@ -100,8 +92,8 @@ Json studentToJson(const Student& s) {
     json["hostelEnabled"] = s.hostelEnabled;
     json["active"] = s.active;
     json["archived"] = s.archived;
-    json["createdAt"] = optionalTime(s.createdAt);
-    json["updatedAt"] = optionalTime(s.updatedAt);
+    json["createdAt"] = textOrNull(isoDateTimeText(s.createdAt));
+    json["updatedAt"] = textOrNull(isoDateTimeText(s.updatedAt));
     return json;
 }
 

@@ -263,3 +263,26 @@ TEST(FieldReader, KeepsTheMicrosecondsOfATimeFromEitherSource) {
 
 } // namespace
 } // namespace morvik
+
+namespace morvik {
+namespace {
+
+TEST(FieldReader, AListOfTextsOnlyRefusesAnElementOfAnotherType) {
+    const Json json{{"ids", {"a", 5}}};
+    JsonFieldReader lenient(json, FieldReadMode::strict);
+    EXPECT_EQ(lenient.textList("ids"), QStringList({"a", "5"}));
+    EXPECT_TRUE(lenient.result(0));
+
+    JsonFieldReader textOnly(json, FieldReadMode::strict);
+    EXPECT_TRUE(textOnly.textList("ids", ListElements::textOnly).isEmpty());
+    EXPECT_EQ(textOnly.result(0).failure().message, "\"ids\" is not a text");
+
+    const DocumentMap document{{"ids", DocumentList{"a", true}}};
+    DocumentFieldReader fromDocument(document, FieldReadMode::strict);
+    (void)fromDocument.textList("ids", ListElements::textOnly);
+    ASSERT_TRUE(fromDocument.wrongField());
+    EXPECT_EQ(fromDocument.wrongField()->key, "ids");
+}
+
+} // namespace
+} // namespace morvik
