@@ -12,7 +12,7 @@
 #include "app/features/saas/presentation/provision_school_dialog.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
 #include "app/features/saas/presentation/saas_dashboard_screen.h"
-#include "app/features/saas/presentation/saas_form_dialog.h"
+#include "app/core/presentation/saas_form_dialog.h"
 #include "app/features/saas/presentation/saas_providers.h"
 #include "app/features/saas/presentation/saas_tenants_screen.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"

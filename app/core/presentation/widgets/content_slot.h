@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/errors/failure.h"
 #include "app/core/state/async_value.h"
 #include "app/core/presentation/widgets/screen_states.h"
 
@@ -29,6 +30,21 @@ private:
 template <class T, class Build> void showAsyncContent(ContentSlot& slot, const AsyncValue<T>& value, Build build) {
     value.when([&slot] { slot.setContent(centredBusyIndicator()); },
                [&slot](const Failure& failure) { slot.setContent(centredMessage(failureText(failure))); },
+               [&slot, &build](const T& data) { slot.setContent(build(data)); });
+}
+
+// What a failed load shows: its message alone, or "Error: " and the failure's text form (kind and message).
+enum class FailureDisplay { message, kindAndMessage };
+
+// As above, with the failure shown as `display` says.
+template <class T, class Build>
+void showAsyncContent(ContentSlot& slot, const AsyncValue<T>& value, Build build, FailureDisplay display) {
+    value.when([&slot] { slot.setContent(centredBusyIndicator()); },
+               [&slot, display](const Failure& failure) {
+                   slot.setContent(centredMessage(display == FailureDisplay::message
+                                                      ? failureText(failure)
+                                                      : QStringLiteral("Error: ") + failure.toString()));
+               },
                [&slot, &build](const T& data) { slot.setContent(build(data)); });
 }
 

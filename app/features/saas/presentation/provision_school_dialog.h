@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/features/saas/presentation/saas_form_dialog.h"
+#include "app/core/presentation/saas_form_dialog.h"
 #include "app/features/saas/presentation/tenant_provisioning_view_model.h"
 
 namespace morvik {

@@ -9,7 +9,7 @@
 #include "app/features/saas/data/saas_repository.h"
 #include "app/features/saas/presentation/saas_branches_view_model.h"
 #include "app/features/saas/presentation/saas_console_services.h"
-#include "app/features/saas/presentation/saas_form_dialog.h"
+#include "app/core/presentation/saas_form_dialog.h"
 #include "app/features/saas/presentation/saas_providers.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
 #include "app/core/presentation/widgets/content_slot.h"

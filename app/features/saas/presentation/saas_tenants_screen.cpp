@@ -6,7 +6,7 @@
 #include "app/features/saas/data/tenant_lifecycle_service.h"
 #include "app/features/saas/presentation/provision_school_dialog.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
-#include "app/features/saas/presentation/saas_form_dialog.h"
+#include "app/core/presentation/saas_form_dialog.h"
 #include "app/features/saas/presentation/saas_progress_dialog.h"
 #include "app/features/saas/presentation/saas_console_services.h"
 #include "app/features/saas/presentation/saas_providers.h"

@@ -3,7 +3,7 @@
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/theme/active_theme.h"
-#include "app/features/saas/presentation/saas_form_dialog.h"
+#include "app/core/presentation/saas_form_dialog.h"
 #include "app/core/presentation/widgets/labelled_choice.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/toggle_switch.h"

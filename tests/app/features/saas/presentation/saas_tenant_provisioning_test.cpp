@@ -3,7 +3,7 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/saas/presentation/provision_school_dialog.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
-#include "app/features/saas/presentation/saas_form_dialog.h"
+#include "app/core/presentation/saas_form_dialog.h"
 #include "app/features/saas/presentation/saas_progress_dialog.h"
 #include "app/core/presentation/widgets/list_tile.h"
 

@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/saas_form_dialog.h"
+#include "app/core/presentation/saas_form_dialog.h"
 
 #include "app/core/presentation/plain_scroll_area.h"
 

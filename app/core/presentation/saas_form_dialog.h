@@ -12,7 +12,8 @@ class QVBoxLayout;
 
 namespace morvik {
 
-// The console's dialogs: a title, a scrolling column of content and the actions at the bottom right.
+// The common dialog (of the console and of the registers): a title, a scrolling column of content and
+// the actions at the bottom right.
 // Closing it any other way than through an action (Escape, the window's close) counts as cancel.
 class SaasFormDialog : public QDialog {
     Q_OBJECT

@@ -1,0 +1,73 @@
+#include "app/core/presentation/forms/date_row.h"
+
+#include "app/core/presentation/widgets/list_tile.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace morvik {
+
+DatePickerDialog::DatePickerDialog(const QDate& initial, QWidget* parent)
+    : QDialog(parent), calendar_(new QCalendarWidget(this)) {
+    setWindowTitle(QStringLiteral("Select date"));
+    setModal(true);
+    calendar_->setDateRange(firstDate, lastDate);
+    calendar_->setSelectedDate(std::clamp(initial.isValid() ? initial : QDate::currentDate(), firstDate, lastDate));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(calendar_);
+    column->addWidget(buttons);
+}
+
+QDate DatePickerDialog::selectedDate() const {
+    return calendar_->selectedDate();
+}
+
+DateRow::DateRow(const QString& label, const QDateTime& value, QWidget* parent)
+    : QWidget(parent), value_(value), text_(new QLabel(this)) {
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(new QLabel(label, this));
+    text_->setObjectName(QStringLiteral("dateText"));
+    column->addWidget(text_);
+    row->addLayout(column, 1);
+    row->addWidget(iconLabel(QStringLiteral("calendar_today"), 24, {}, this));
+    setValue(value);
+}
+
+void DateRow::setValue(const QDateTime& value) {
+    value_ = value;
+    text_->setText(shownText());
+}
+
+QString DateRow::shownText() const {
+    return value_.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+DatePickerDialog* DateRow::openPicker() {
+    auto* picker = new DatePickerDialog(value_.date(), this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &QDialog::accepted, this,
+            [this, picker] { setValue(QDateTime(picker->selectedDate(), QTime(0, 0), Qt::LocalTime)); });
+    picker->open();
+    return picker;
+}
+
+void DateRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) openPicker();
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace morvik

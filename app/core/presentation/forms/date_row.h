@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QCalendarWidget;
+class QLabel;
+
+namespace morvik {
+
+// The calendar a date row opens: the dates from 1 January 2000 to 1 January 2100, the row's day chosen.
+// "OK" closes it accepted with the chosen day; "Cancel", Escape or the window's close change nothing.
+class DatePickerDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    static inline const QDate firstDate{2000, 1, 1};
+    static inline const QDate lastDate{2100, 1, 1};
+
+    explicit DatePickerDialog(const QDate& initial, QWidget* parent = nullptr);
+
+    QCalendarWidget* calendar() const { return calendar_; }
+    QDate selectedDate() const;
+
+private:
+    QCalendarWidget* calendar_;
+};
+
+// A labelled row showing a date (year-month-day) with a calendar icon; a tap opens the date picker on its
+// value, and a picked day replaces the value with local midnight of that day.
+class DateRow final : public QWidget {
+    Q_OBJECT
+
+public:
+    DateRow(const QString& label, const QDateTime& value, QWidget* parent = nullptr);
+
+    QDateTime value() const { return value_; }
+    void setValue(const QDateTime& value);
+    QString shownText() const;
+    // Opens the picker (what a tap does); it closes by itself.
+    DatePickerDialog* openPicker();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QDateTime value_;
+    QLabel* text_;
+};
+
+} // namespace morvik

@@ -1,0 +1,478 @@
+#include "app/features/school_structure/presentation/structure_form_screens.h"
+
+#include "app/core/presentation/forms/date_row.h"
+#include "app/core/presentation/forms/numeric_field.h"
+#include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/toggle_switch.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/utils/clock.h"
+#include "app/core/utils/uuid.h"
+#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/saas/presentation/tenant_lifecycle_providers.h"
+#include "app/features/school_structure/presentation/structure_paths.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/school_structure/presentation/widgets/delete_dialog.h"
+#include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+
+// A display order has at most this many digits, so that it always reads as a whole number.
+constexpr int displayOrderDigits = 9;
+// An academic year's default length.
+constexpr qint64 yearSeconds = 365LL * 24 * 60 * 60;
+
+FieldValidator requiredCheck(bool trims) {
+    return [trims](const QString& text) -> std::optional<QString> {
+        if ((trims ? text.trimmed() : text).isEmpty()) return QStringLiteral("Required");
+        return std::nullopt;
+    };
+}
+
+} // namespace
+
+const Provider<const Clock*> structureFormClockProvider([](Ref&) -> const Clock* { return &Clock::system(); },
+                                                        "structureFormClockProvider");
+
+StructureFormScreen::StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute,
+                                         QWidget* parent)
+    : QWidget(parent), container_(container), scope_(container), id_(std::move(id)),
+      listRoute_(std::move(listRoute)), schoolInEffect_(container.read(effectiveSchoolIdProvider)),
+      column_(nullptr) {
+    ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
+    auto* form = new QWidget;
+    form->setMaximumWidth(maxFormWidth);
+    column_ = new QVBoxLayout(form);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(16);
+    scaffold->column()->addWidget(form, 0, Qt::AlignHCenter);
+    scaffold->column()->addStretch();
+}
+
+MorvikTextField* StructureFormScreen::addTextField(const QString& label, const QString& text, bool trims) {
+    auto* field = new MorvikTextField({.label = label, .validator = requiredCheck(trims)});
+    field->setText(text);
+    column_->addWidget(field);
+    textFields_.emplace_back(label, field);
+    return field;
+}
+
+MorvikTextField* StructureFormScreen::addDisplayOrderField() {
+    const QString label = QStringLiteral("Display Order");
+    auto* numeric = new NumericField(
+        {.label = label, .maxLength = displayOrderDigits, .validator = requiredCheck(false)});
+    column_->addWidget(numeric);
+    auto* field = numeric->findChild<MorvikTextField*>();
+    field->setText(QStringLiteral("1"));
+    textFields_.emplace_back(label, field);
+    return field;
+}
+
+MorvikTextField* StructureFormScreen::addSchoolIdField() {
+    MorvikTextField* field = addTextField(QStringLiteral("School ID"), schoolInEffect_.value_or(QString()));
+    if (schoolInEffect_) field->lineEdit()->setReadOnly(true);
+    return field;
+}
+
+QAbstractButton* StructureFormScreen::addSwitch(const QString& label, bool on) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(label), 1);
+    auto* toggle = new ToggleSwitch(on);
+    toggle->setAccessibleName(label);
+    layout->addWidget(toggle);
+    column_->addWidget(row);
+    switches_.emplace_back(label, toggle);
+    return toggle;
+}
+
+void StructureFormScreen::addRow(QWidget* row) {
+    column_->addWidget(row);
+}
+
+void StructureFormScreen::finish(const QString& saveLabel) {
+    save_ = new MorvikPrimaryButton(saveLabel, {.onPressed = [this] { save(); }});
+    save_->setObjectName(QStringLiteral("saveButton"));
+    column_->addWidget(save_);
+    if (!id_) return;
+    // Nothing may be saved before the record is known: an update needs its id, and saving the defaults
+    // would make a second record.
+    save_->setEnabled(false);
+    QTimer::singleShot(0, this, [this] { load(); });
+}
+
+MorvikTextField* StructureFormScreen::textField(const QString& label) const {
+    for (const auto& [name, field] : textFields_)
+        if (name == label) return field;
+    return nullptr;
+}
+
+QAbstractButton* StructureFormScreen::switchField(const QString& label) const {
+    for (const auto& [name, toggle] : switches_)
+        if (name == label) return toggle;
+    return nullptr;
+}
+
+void StructureFormScreen::load() {
+    const FailureOr<void> loaded = loadRecord(*id_);
+    if (!loaded) {
+        showMessage(loaded.failure().message);
+        return;
+    }
+    loaded_ = true;
+    save_->setEnabled(true);
+}
+
+bool StructureFormScreen::validateAll() {
+    bool valid = true;
+    for (const auto& [name, field] : textFields_)
+        valid = field->validate() && valid;
+    return valid;
+}
+
+QString StructureFormScreen::schoolIdText(const QString& stored) const {
+    return schoolInEffect_.value_or(stored);
+}
+
+qint64 StructureFormScreen::displayOrderOf(const MorvikTextField& field) const {
+    return field.text().toLongLong();
+}
+
+void StructureFormScreen::save() {
+    if (!validateAll()) return;
+    setSaving(true);
+    const FailureOr<void> saved = saveRecord();
+    if (!saved) {
+        showMessage(saved.failure().message);
+        setSaving(false);
+        return;
+    }
+    // Save stays disabled: the form is closing.
+    invalidateList();
+    leave();
+}
+
+void StructureFormScreen::setSaving(bool saving) {
+    save_->setEnabled(!saving && (!id_ || loaded_));
+}
+
+// On the window, so the message outlasts this page when it is left.
+void StructureFormScreen::showMessage(const QString& message) {
+    showSnackBar(*this, message);
+}
+
+// Back to the page below, else to the list the form belongs to.
+void StructureFormScreen::leave() {
+    AppRouter& router = *container_.read(appRouterProvider);
+    if (!router.pop()) router.go(listRoute_);
+}
+
+AcademicYearFormScreen::AcademicYearFormScreen(ProviderContainer& container, std::optional<QString> id,
+                                               QWidget* parent)
+    : StructureFormScreen(container, std::move(id), StructurePaths::academicYears, parent) {
+    name_ = addTextField(QStringLiteral("Name (e.g. 2025-2026)"), QString());
+    schoolId_ = addSchoolIdField();
+    const QDateTime opened = container.read(structureFormClockProvider)->now();
+    start_ = new DateRow(QStringLiteral("Start Date"), opened);
+    end_ = new DateRow(QStringLiteral("End Date"), opened.addSecs(yearSeconds));
+    addRow(start_);
+    addRow(end_);
+    active_ = addSwitch(QStringLiteral("Active"), true);
+    finish(QStringLiteral("Save"));
+}
+
+FailureOr<void> AcademicYearFormScreen::loadRecord(const QString& id) {
+    FailureOr<AcademicYear> year = container_.read(academicYearRepositoryProvider)->getAcademicYearById(id);
+    if (!year) return year.failure();
+    name_->setText(year->name);
+    schoolId_->setText(schoolIdText(year->schoolId));
+    start_->setValue(year->startDate);
+    end_->setValue(year->endDate);
+    active_->setChecked(year->active);
+    loaded_ = *year;
+    return {};
+}
+
+FailureOr<void> AcademicYearFormScreen::saveRecord() {
+    const AcademicYear year{.id = loaded_ ? loaded_->id : newUuidV4(),
+                            .schoolId = schoolId_->text(),
+                            .name = name_->text(),
+                            .startDate = start_->value(),
+                            .endDate = end_->value(),
+                            .active = active_->isChecked()};
+    auto repository = container_.read(academicYearRepositoryProvider);
+    const FailureOr<AcademicYear> saved =
+        loaded_ ? repository->updateAcademicYear(year) : repository->createAcademicYear(year);
+    if (!saved) return saved.failure();
+    return {};
+}
+
+void AcademicYearFormScreen::invalidateList() {
+    container_.invalidate(academicYearListProvider);
+}
+
+ClassFormScreen::ClassFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
+    : StructureFormScreen(container, std::move(id), StructurePaths::classes, parent) {
+    name_ = addTextField(QStringLiteral("Name (e.g. Class 1)"), QString());
+    schoolId_ = addSchoolIdField();
+    // Typed by the user: no made-up default that names no academic year.
+    academicYearId_ = addTextField(QStringLiteral("Academic Year ID"), QString());
+    displayOrder_ = addDisplayOrderField();
+    active_ = addSwitch(QStringLiteral("Active"), true);
+    finish(QStringLiteral("Save"));
+}
+
+FailureOr<void> ClassFormScreen::loadRecord(const QString& id) {
+    FailureOr<ClassEntity> entity = container_.read(classRepositoryProvider)->getClassById(id);
+    if (!entity) return entity.failure();
+    name_->setText(entity->name);
+    schoolId_->setText(schoolIdText(entity->schoolId));
+    academicYearId_->setText(entity->academicYearId);
+    displayOrder_->setText(QString::number(entity->displayOrder));
+    active_->setChecked(entity->active);
+    loaded_ = *entity;
+    return {};
+}
+
+FailureOr<void> ClassFormScreen::saveRecord() {
+    const ClassEntity entity{.id = loaded_ ? loaded_->id : newUuidV4(),
+                             .schoolId = schoolId_->text(),
+                             .academicYearId = academicYearId_->text(),
+                             .name = name_->text(),
+                             .displayOrder = displayOrderOf(*displayOrder_),
+                             .active = active_->isChecked()};
+    auto repository = container_.read(classRepositoryProvider);
+    const FailureOr<ClassEntity> saved = loaded_ ? repository->updateClass(entity) : repository->createClass(entity);
+    if (!saved) return saved.failure();
+    return {};
+}
+
+void ClassFormScreen::invalidateList() {
+    container_.invalidate(classListProvider);
+}
+
+SectionFormScreen::SectionFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
+    : StructureFormScreen(container, std::move(id), StructurePaths::sections, parent) {
+    name_ = addTextField(QStringLiteral("Name (e.g. A)"), QString());
+    // Typed by the user: no made-up default that names no class.
+    classId_ = addTextField(QStringLiteral("Class ID"), QString());
+    active_ = addSwitch(QStringLiteral("Active"), true);
+    finish(QStringLiteral("Save"));
+}
+
+FailureOr<void> SectionFormScreen::loadRecord(const QString& id) {
+    FailureOr<Section> section = container_.read(sectionRepositoryProvider)->getSectionById(id);
+    if (!section) return section.failure();
+    name_->setText(section->name);
+    classId_->setText(section->classId);
+    active_->setChecked(section->active);
+    loaded_ = *section;
+    return {};
+}
+
+FailureOr<void> SectionFormScreen::saveRecord() {
+    const Section section{.id = loaded_ ? loaded_->id : newUuidV4(),
+                          .classId = classId_->text(),
+                          .name = name_->text(),
+                          .active = active_->isChecked()};
+    auto repository = container_.read(sectionRepositoryProvider);
+    const FailureOr<Section> saved =
+        loaded_ ? repository->updateSection(section) : repository->createSection(section);
+    if (!saved) return saved.failure();
+    return {};
+}
+
+void SectionFormScreen::invalidateList() {
+    container_.invalidate(sectionListProvider);
+}
+
+SubjectFormScreen::SubjectFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
+    : StructureFormScreen(container, std::move(id), StructurePaths::subjects, parent) {
+    name_ = addTextField(QStringLiteral("Subject Name"), QString());
+    code_ = addTextField(QStringLiteral("Subject Code"), QString());
+    schoolId_ = addSchoolIdField();
+    displayOrder_ = addDisplayOrderField();
+    optional_ = addSwitch(QStringLiteral("Optional Subject"), false);
+    active_ = addSwitch(QStringLiteral("Active"), true);
+    finish(QStringLiteral("Save"));
+}
+
+FailureOr<void> SubjectFormScreen::loadRecord(const QString& id) {
+    FailureOr<Subject> subject = container_.read(subjectRepositoryProvider)->getSubjectById(id);
+    if (!subject) return subject.failure();
+    name_->setText(subject->name);
+    code_->setText(subject->code);
+    schoolId_->setText(schoolIdText(subject->schoolId));
+    displayOrder_->setText(QString::number(subject->displayOrder));
+    optional_->setChecked(subject->optional);
+    active_->setChecked(subject->active);
+    loaded_ = *subject;
+    return {};
+}
+
+FailureOr<void> SubjectFormScreen::saveRecord() {
+    const Subject subject{.id = loaded_ ? loaded_->id : newUuidV4(),
+                          .schoolId = schoolId_->text(),
+                          .name = name_->text(),
+                          .code = code_->text(),
+                          .displayOrder = displayOrderOf(*displayOrder_),
+                          .optional = optional_->isChecked(),
+                          .active = active_->isChecked()};
+    auto repository = container_.read(subjectRepositoryProvider);
+    const FailureOr<Subject> saved =
+        loaded_ ? repository->updateSubject(subject) : repository->createSubject(subject);
+    if (!saved) return saved.failure();
+    return {};
+}
+
+void SubjectFormScreen::invalidateList() {
+    container_.invalidate(subjectListProvider);
+}
+
+SchoolFormScreen::SchoolFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
+    : StructureFormScreen(container, std::move(id), StructurePaths::schoolsArea, parent),
+      saveLabel_(isEditing() ? QStringLiteral("Save changes") : QStringLiteral("Provision school tenant")) {
+    name_ = addTextField(QStringLiteral("School Name"), QString(), true);
+    code_ = addTextField(QStringLiteral("School Code"), QString(), true);
+    // The code names the school at sign-in and is unique by provisioning: an edit keeps it.
+    if (isEditing()) code_->lineEdit()->setReadOnly(true);
+    const auto optionalField = [this](const QString& label, const QString& text) {
+        auto* field = new MorvikTextField({.label = label});
+        field->setText(text);
+        addRow(field);
+        return field;
+    };
+    board_ = optionalField(QStringLiteral("Board"), QStringLiteral("CBSE"));
+    address_ = optionalField(QStringLiteral("Address"), QString());
+    city_ = optionalField(QStringLiteral("City"), QString());
+    state_ = optionalField(QStringLiteral("State"), QString());
+    country_ = optionalField(QStringLiteral("Country"), QStringLiteral("India"));
+    pincode_ = optionalField(QStringLiteral("Pincode"), QString());
+    phone_ = optionalField(QStringLiteral("Phone"), QString());
+    email_ = optionalField(QStringLiteral("Email"), QString());
+    principal_ = optionalField(QStringLiteral("Principal Name"), QString());
+    if (isEditing()) active_ = addSwitch(QStringLiteral("Active"), true);
+    finish(saveLabel_);
+}
+
+FailureOr<void> SchoolFormScreen::loadRecord(const QString& id) {
+    FailureOr<School> school = container_.read(schoolRepositoryProvider)->getSchoolById(id);
+    if (!school) return school.failure();
+    name_->setText(school->schoolName);
+    code_->setText(school->schoolCode);
+    board_->setText(school->board);
+    address_->setText(school->address);
+    city_->setText(school->city);
+    state_->setText(school->state);
+    country_->setText(school->country);
+    pincode_->setText(school->pincode);
+    phone_->setText(school->phone);
+    email_->setText(school->email);
+    principal_->setText(school->principalName);
+    active_->setChecked(school->active);
+    loaded_ = *school;
+    return {};
+}
+
+void SchoolFormScreen::save() {
+    if (!validateAll()) return;
+    setSaving(true);
+    if (!isEditing()) {
+        provision();
+        return;
+    }
+    const FailureOr<void> saved = saveRecord();
+    if (!saved) {
+        showMessage(saved.failure().message);
+        setSaving(false);
+        return;
+    }
+    invalidateList();
+    leave();
+}
+
+// Fields as typed; the code and the logo as stored.
+FailureOr<void> SchoolFormScreen::saveRecord() {
+    const School school{.id = loaded_->id,
+                        .schoolCode = loaded_->schoolCode,
+                        .schoolName = name_->text(),
+                        .board = board_->text(),
+                        .address = address_->text(),
+                        .city = city_->text(),
+                        .state = state_->text(),
+                        .country = country_->text(),
+                        .pincode = pincode_->text(),
+                        .phone = phone_->text(),
+                        .email = email_->text(),
+                        .principalName = principal_->text(),
+                        .logoUrl = loaded_->logoUrl,
+                        .active = active_->isChecked()};
+    const FailureOr<School> saved = container_.read(schoolRepositoryProvider)->updateSchool(school);
+    if (!saved) return saved.failure();
+    return {};
+}
+
+void SchoolFormScreen::invalidateList() {
+    container_.invalidate(schoolListProvider);
+}
+
+void SchoolFormScreen::provision() {
+    saveButton()->setText(QStringLiteral("Saving…"));
+    const auto finishWith = [this](const QString& message) {
+        showMessage(message);
+        saveButton()->setText(saveLabel_);
+        setSaving(false);
+    };
+    const std::shared_ptr<TenantLifecycleService> service = container_.read(tenantLifecycleServiceProvider);
+    if (!service) return finishWith(QStringLiteral("The document database is not open"));
+    const std::optional<QString> uid = AuthStatePatterns::maybeMap(
+        container_.read(authProvider), [](const AuthState& state) { return std::optional(state.user()->uid); },
+        [] { return std::optional<QString>(); });
+    const TenantProvisionRequest request{.schoolName = name_->text().trimmed(),
+                                         .schoolCode = code_->text().trimmed(),
+                                         .board = board_->text().trimmed(),
+                                         .address = address_->text().trimmed(),
+                                         .city = city_->text().trimmed(),
+                                         .state = state_->text().trimmed(),
+                                         .country = country_->text().trimmed(),
+                                         .pincode = pincode_->text().trimmed(),
+                                         .phone = phone_->text().trimmed(),
+                                         .email = email_->text().trimmed(),
+                                         .principalName = principal_->text().trimmed(),
+                                         .primaryColor = primaryColor,
+                                         .accentColor = accentColor,
+                                         .createdBy = uid};
+    const FailureOr<TenantProvisionResult> result = service->provisionSchool(request);
+    if (!result) return finishWith(result.failure().message);
+    invalidateList();
+    showResult(*result);
+}
+
+// The form stays busy until the dialog has closed and the form has moved on.
+void SchoolFormScreen::showResult(const TenantProvisionResult& result) {
+    dialog_ = new ProvisionedSchoolDialog(result, this);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog_, &QDialog::finished, this, [this] {
+        const bool manage = dialog_->manageChosen();
+        const QString tenant = dialog_->result().tenantId;
+        dialog_ = nullptr;
+        AppRouter& router = *container_.read(appRouterProvider);
+        router.go(manage ? StructurePaths::child(StructurePaths::tenants, tenant) : StructurePaths::schoolsArea);
+    });
+    showDismissible(*dialog_);
+}
+
+} // namespace morvik

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/state/consumer_scope.h"
+#include "app/features/school_structure/domain/structure_records.h"
+
+#include <QtWidgets/QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QAbstractButton;
+class QVBoxLayout;
+
+namespace morvik {
+
+class Clock;
+class DateRow;
+class MorvikPrimaryButton;
+class MorvikTextField;
+class ProvisionedSchoolDialog;
+struct TenantProvisionResult;
+
+// The clock whose "now" a new academic year starts at; the system clock unless a test sets another.
+extern const Provider<const Clock*> structureFormClockProvider;
+
+// The family of the structure forms: created for a new record (no id) or to edit the record with the id.
+// In edit mode Save waits for the record: it is disabled until the record has loaded and stays so after
+// a failed load. A save disables it until its outcome; a failure shows its message and enables it again.
+class StructureFormScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int maxFormWidth = 600;
+
+    const std::optional<QString>& recordId() const { return id_; }
+    bool isEditing() const { return id_.has_value(); }
+    MorvikPrimaryButton* saveButton() const { return save_; }
+    // The text field (a numeric field's too) or the switch with the label, or null.
+    MorvikTextField* textField(const QString& label) const;
+    QAbstractButton* switchField(const QString& label) const;
+
+protected:
+    StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute,
+                        QWidget* parent);
+
+    MorvikTextField* addTextField(const QString& label, const QString& text, bool trims = false);
+    MorvikTextField* addDisplayOrderField();
+    // The "School ID" field, holding the school in effect (and then not to be changed) when there is one.
+    MorvikTextField* addSchoolIdField();
+    QAbstractButton* addSwitch(const QString& label, bool on);
+    void addRow(QWidget* row);
+    // Adds Save last; call once every field is there. In edit mode it starts the read of the record.
+    void finish(const QString& saveLabel);
+
+    // Every field's check, each showing its message.
+    bool validateAll();
+    // The school in effect when the form opened, none outside a school.
+    const std::optional<QString>& schoolInEffect() const { return schoolInEffect_; }
+    QString schoolIdText(const QString& stored) const;
+    qint64 displayOrderOf(const MorvikTextField& field) const;
+
+    // The screen's part of the edit: read the record and fill the fields from it; false when it failed.
+    virtual FailureOr<void> loadRecord(const QString& id) = 0;
+    virtual FailureOr<void> saveRecord() = 0;
+    virtual void invalidateList() = 0;
+    virtual void save();
+
+    void showMessage(const QString& message);
+    void leave();
+    void setSaving(bool saving);
+
+    ProviderContainer& container_;
+    ConsumerScope scope_;
+
+private:
+    void load();
+
+    std::optional<QString> id_;
+    QString listRoute_;
+    std::optional<QString> schoolInEffect_;
+    QVBoxLayout* column_;
+    MorvikPrimaryButton* save_ = nullptr;
+    std::vector<std::pair<QString, MorvikTextField*>> textFields_;
+    std::vector<std::pair<QString, QAbstractButton*>> switches_;
+    bool loaded_ = false;
+};
+
+class AcademicYearFormScreen final : public StructureFormScreen {
+    Q_OBJECT
+
+public:
+    AcademicYearFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
+
+    DateRow* startRow() const { return start_; }
+    DateRow* endRow() const { return end_; }
+
+protected:
+    FailureOr<void> loadRecord(const QString& id) override;
+    FailureOr<void> saveRecord() override;
+    void invalidateList() override;
+
+private:
+    MorvikTextField* name_;
+    MorvikTextField* schoolId_;
+    DateRow* start_;
+    DateRow* end_;
+    QAbstractButton* active_;
+    std::optional<AcademicYear> loaded_;
+};
+
+class ClassFormScreen final : public StructureFormScreen {
+    Q_OBJECT
+
+public:
+    ClassFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
+
+protected:
+    FailureOr<void> loadRecord(const QString& id) override;
+    FailureOr<void> saveRecord() override;
+    void invalidateList() override;
+
+private:
+    MorvikTextField* name_;
+    MorvikTextField* schoolId_;
+    MorvikTextField* academicYearId_;
+    MorvikTextField* displayOrder_;
+    QAbstractButton* active_;
+    std::optional<ClassEntity> loaded_;
+};
+
+class SectionFormScreen final : public StructureFormScreen {
+    Q_OBJECT
+
+public:
+    SectionFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
+
+protected:
+    FailureOr<void> loadRecord(const QString& id) override;
+    FailureOr<void> saveRecord() override;
+    void invalidateList() override;
+
+private:
+    MorvikTextField* name_;
+    MorvikTextField* classId_;
+    QAbstractButton* active_;
+    std::optional<Section> loaded_;
+};
+
+class SubjectFormScreen final : public StructureFormScreen {
+    Q_OBJECT
+
+public:
+    SubjectFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
+
+protected:
+    FailureOr<void> loadRecord(const QString& id) override;
+    FailureOr<void> saveRecord() override;
+    void invalidateList() override;
+
+private:
+    MorvikTextField* name_;
+    MorvikTextField* code_;
+    MorvikTextField* schoolId_;
+    MorvikTextField* displayOrder_;
+    QAbstractButton* optional_;
+    QAbstractButton* active_;
+    std::optional<Subject> loaded_;
+};
+
+// Edits a school, or provisions a new one as a tenant and shows what provisioning made. Its fields are
+// trimmed before their check; in edit mode the school code cannot be changed.
+class SchoolFormScreen final : public StructureFormScreen {
+    Q_OBJECT
+
+public:
+    static inline const QString primaryColor = QStringLiteral("#C9A227");
+    static inline const QString accentColor = QStringLiteral("#1A1A2E");
+
+    SchoolFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
+
+    // The result dialog while it is open, else null.
+    ProvisionedSchoolDialog* resultDialog() const { return dialog_; }
+
+protected:
+    FailureOr<void> loadRecord(const QString& id) override;
+    FailureOr<void> saveRecord() override;
+    void invalidateList() override;
+    void save() override;
+
+private:
+    void provision();
+    void showResult(const TenantProvisionResult& result);
+
+    QString saveLabel_;
+    MorvikTextField* name_;
+    MorvikTextField* code_;
+    MorvikTextField* board_;
+    MorvikTextField* address_;
+    MorvikTextField* city_;
+    MorvikTextField* state_;
+    MorvikTextField* country_;
+    MorvikTextField* pincode_;
+    MorvikTextField* phone_;
+    MorvikTextField* email_;
+    MorvikTextField* principal_;
+    QAbstractButton* active_ = nullptr;
+    std::optional<School> loaded_;
+    ProvisionedSchoolDialog* dialog_ = nullptr;
+};
+
+} // namespace morvik

@@ -1,0 +1,231 @@
+#include "app/core/presentation/hub_dashboard_card.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/list_refresh.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/school_structure/presentation/school_structure_hub_screen.h"
+#include "app/features/school_structure/presentation/widgets/delete_dialog.h"
+
+#include "structure_screen_test_support.h"
+
+#include <QtWidgets/QPushButton>
+
+namespace morvik::testing {
+namespace {
+
+QString shownMessage(StructureListScreen& screen) {
+    QWidget* content = screen.contentSlot()->content();
+    if (!content) return {};
+    auto* label = content->findChild<QLabel*>(QStringLiteral("centredMessage"));
+    return label ? label->text() : QString();
+}
+
+QStringList cardTitles(StructureListScreen& screen) {
+    QStringList titles;
+    for (QWidget* card : screen.cards())
+        titles << static_cast<ListTile*>(card)->title();
+    return titles;
+}
+
+QStringList cardSubtitles(StructureListScreen& screen) {
+    QStringList subtitles;
+    for (QWidget* card : screen.cards())
+        subtitles << static_cast<ListTile*>(card)->subtitle();
+    return subtitles;
+}
+
+using StructureHub = StructureScreensTest;
+
+TEST_F(StructureHub, FiveTilesInOrderEachGoingToItsList) {
+    ASSERT_TRUE(initialized);
+    const std::vector<std::pair<QString, QString>> expected{
+        {"Schools", "/dashboard/structure/schools"},
+        {"Academic Years", "/dashboard/structure/academic-years"},
+        {"Classes", "/dashboard/structure/classes"},
+        {"Sections", "/dashboard/structure/sections"},
+        {"Subjects", "/dashboard/structure/subjects"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        open(QStringLiteral("/dashboard/structure"));
+        auto* hub = page<SchoolStructureHubScreen>();
+        ASSERT_NE(hub, nullptr);
+        const QList<HubDashboardCard*> tiles = hub->findChildren<HubDashboardCard*>();
+        ASSERT_EQ(tiles.size(), 5);
+        EXPECT_EQ(tiles[int(i)]->options().title, expected[i].first);
+        EXPECT_EQ(tiles[int(i)]->size(), QSize(HubDashboardCard::tileWidth, HubDashboardCard::tileHeight));
+        QTest::mouseClick(tiles[int(i)], Qt::LeftButton);
+        drainEvents();
+        EXPECT_EQ(location(), expected[i].second);
+        EXPECT_EQ(router().stack().size(), 1u) << "a tile goes, it does not push";
+    }
+}
+
+using StructureLists = StructureScreensTest;
+
+// Each member's texts and cards, for the school administrator of s1 (the school in effect).
+TEST_F(StructureLists, EachListShowsItsRecordsEmptyTextAndHint) {
+    ASSERT_TRUE(initialized);
+    putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"), 3);
+    putClass(QStringLiteral("c2"), schoolTwo, QStringLiteral("Class of two"));
+    ASSERT_TRUE(inspector.collection(collections::subjects)
+                    .doc(QStringLiteral("m1"))
+                    .set({{"schoolId", schoolOne}, {"name", "Maths"}, {"code", "M"}, {"displayOrder", 1},
+                          {"optional", true}}));
+    ASSERT_TRUE(inspector.collection(collections::academicYears)
+                    .doc(QStringLiteral("y1"))
+                    .set({{"schoolId", schoolOne},
+                          {"name", "2025-26"},
+                          {"startDate", Timestamp::fromDateTime(QDateTime(QDate(2025, 4, 1), QTime(0, 0)))},
+                          {"endDate", Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 31), QTime(0, 0)))}}));
+    struct Case {
+        QString location;
+        QString hint;
+        QStringList titles;
+        QStringList subtitles;
+        QString empty;
+    };
+    const std::vector<Case> cases{
+        {"/dashboard/structure/academic-years", "Search years...", {"2025-26"}, {"2025-04-01 to 2026-03-31"},
+         "No academic years found."},
+        {"/dashboard/structure/classes", "Search classes...", {"Class I"}, {"Display Order: 3"}, "No classes found."},
+        {"/dashboard/structure/sections", "Search sections...", {}, {}, "No sections found."},
+        {"/dashboard/structure/subjects", "Search subjects...", {"Maths"}, {"Code: M | Optional: Yes"},
+         "No subjects found."},
+    };
+    open(QStringLiteral("/dashboard/home"), adminEmail, accountPassword);
+    for (const Case& c : cases) {
+        go(c.location);
+        auto* list = page<StructureListScreen>();
+        ASSERT_NE(list, nullptr) << c.location.toStdString();
+        EXPECT_EQ(list->searchField()->lineEdit()->placeholderText(), c.hint);
+        EXPECT_EQ(cardTitles(*list), c.titles) << c.location.toStdString();
+        EXPECT_EQ(cardSubtitles(*list), c.subtitles);
+        if (c.titles.isEmpty()) {
+            EXPECT_EQ(shownMessage(*list), c.empty);
+        }
+        // A search without hits shows the empty text too.
+        type(*list->searchField(), QStringLiteral("zzz"));
+        QTest::keyClick(list->searchField()->lineEdit(), Qt::Key_Return);
+        drainEvents();
+        EXPECT_TRUE(list->cards().empty());
+        EXPECT_EQ(shownMessage(*list), c.empty);
+    }
+}
+
+TEST_F(StructureLists, SearchRunsOnEnterOnlyAndAnEmptySearchShowsAllAgain) {
+    ASSERT_TRUE(initialized);
+    putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
+    putClass(QStringLiteral("c2"), schoolOne, QStringLiteral("Class II"));
+    open(QStringLiteral("/dashboard/structure/classes"), adminEmail, accountPassword);
+    auto* list = page<ClassListScreen>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(cardTitles(*list).size(), 2);
+
+    type(*list->searchField(), QStringLiteral("ii"));
+    drainEvents();
+    EXPECT_EQ(cardTitles(*list).size(), 2) << "typing alone searches nothing";
+    QTest::keyClick(list->searchField()->lineEdit(), Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(cardTitles(*list), QStringList{"Class II"});
+    EXPECT_EQ(container->read(classQueryParamsProvider), (StructureQueryParams{.searchQuery = QStringLiteral("ii")}));
+
+    type(*list->searchField(), QString());
+    QTest::keyClick(list->searchField()->lineEdit(), Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(cardTitles(*list).size(), 2);
+}
+
+TEST_F(StructureLists, AFailedLoadShowsTheFailureKindAndRefreshLoadsAgain) {
+    ASSERT_TRUE(initialized);
+    putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"), QStringLiteral("first"));
+    open(QStringLiteral("/dashboard/structure/classes"), adminEmail, accountPassword);
+    auto* list = page<ClassListScreen>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(shownMessage(*list).startsWith(QStringLiteral("Error: ServerFailure: "))) << shownMessage(*list).toStdString();
+
+    putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"), 1);
+    EXPECT_TRUE(list->cards().empty()) << "nothing loads again by itself";
+    list->findChild<QPushButton*>(QStringLiteral("refreshButton"))->click();
+    drainEvents();
+    EXPECT_EQ(cardTitles(*list), QStringList{"Class I"});
+}
+
+// The school list edits below the schools area from both of its routes, and its subtitle is the code.
+TEST_F(StructureLists, TheSchoolListEditsBelowTheSchoolsArea) {
+    ASSERT_TRUE(initialized);
+    for (const QString& at : {QStringLiteral("/dashboard/structure/schools"), QStringLiteral("/dashboard/schools")}) {
+        open(at);
+        auto* list = page<SchoolListScreen>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(cardTitles(*list), (QStringList{"One School", "Two School"})) << shownMessage(*list).toStdString();
+        EXPECT_EQ(cardSubtitles(*list), (QStringList{"ONE", "TWO"}));
+        press(*StructureListScreen::editButtonOf(*list->cards().at(1)));
+        EXPECT_EQ(location(), QStringLiteral("/dashboard/schools/s2"));
+        auto* form = page<SchoolFormScreen>();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->recordId(), schoolTwo);
+    }
+}
+
+// How the delete dialog closes, and what that does to the class.
+struct DeleteCase {
+    const char* name;
+    std::function<void(DeleteDialog&, QWidget& outside)> close;
+    std::optional<bool> answer;
+    bool deleted;
+
+    friend void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StructureListDelete : public StructureScreensTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(StructureListDelete, OnlyConfirmingDeletes) {
+    ASSERT_TRUE(initialized);
+    putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
+    open(QStringLiteral("/dashboard/structure/classes"), adminEmail, accountPassword);
+    auto* list = page<ClassListScreen>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->cards().size(), 1u);
+    press(*StructureListScreen::deleteButtonOf(*list->cards().front()));
+    auto* dialog = openDialog<DeleteDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("Delete"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("deleteMessage"))->text(), QStringLiteral("Are you sure?"));
+    int answered = -1;
+    QObject::connect(dialog, &QDialog::finished, [&answered](int code) { answered = code; });
+    GetParam().close(*dialog, *window);
+    drainEvents();
+    EXPECT_EQ(openDialog<DeleteDialog>(), nullptr);
+    EXPECT_EQ(DeleteDialog::answerOf(answered), GetParam().answer);
+    EXPECT_EQ(storedIds(collections::classes).contains(QStringLiteral("c1")), !GetParam().deleted);
+    EXPECT_EQ(list->cards().size(), GetParam().deleted ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, StructureListDelete,
+    ::testing::Values(
+        DeleteCase{"confirm", [](DeleteDialog& d, QWidget&) { d.button(QStringLiteral("Delete"))->click(); }, true, true},
+        DeleteCase{"cancel", [](DeleteDialog& d, QWidget&) { d.button(QStringLiteral("Cancel"))->click(); }, false,
+                   false},
+        DeleteCase{"escape", [](DeleteDialog& d, QWidget&) { QTest::keyClick(&d, Qt::Key_Escape); }, std::nullopt,
+                   false},
+        DeleteCase{"click outside",
+                   [](DeleteDialog&, QWidget& outside) { clickOutside(outside); },
+                   std::nullopt, false}));
+
+TEST_F(StructureLists, AFailedDeleteSaysWhyAndKeepsTheRecord) {
+    ASSERT_TRUE(initialized);
+    putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
+    open(QStringLiteral("/dashboard/structure/classes"), teacherEmail, accountPassword);
+    auto* list = page<ClassListScreen>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->cards().size(), 1u);
+    press(*StructureListScreen::deleteButtonOf(*list->cards().front()));
+    openDialog<DeleteDialog>()->button(QStringLiteral("Delete"))->click();
+    drainEvents();
+    EXPECT_TRUE(snackMessage().startsWith(QStringLiteral("Permission denied"))) << snackMessage().toStdString();
+    EXPECT_TRUE(storedIds(collections::classes).contains(QStringLiteral("c1")));
+    EXPECT_EQ(cardTitles(*list), QStringList{"Class I"});
+}
+
+} // namespace
+} // namespace morvik::testing
