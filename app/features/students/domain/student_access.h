@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/errors/failure.h"
 #include "app/core/session/app_user.h"
 #include "app/features/students/domain/student.h"
 
