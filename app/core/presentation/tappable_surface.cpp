@@ -3,6 +3,7 @@
 #include "app/core/theme/animation_policy.h"
 #include "app/core/theme/theme_palette.h"
 
+#include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -24,7 +25,15 @@ constexpr double rippleOpacity = 0.12;
 } // namespace
 
 TappableSurface::TappableSurface(QWidget* parent)
-    : QWidget(parent), growth_(new QVariantAnimation(this)), fade_(new QVariantAnimation(this)) {
+    : QWidget(parent), hold_(new QTimer(this)), growth_(new QVariantAnimation(this)),
+      fade_(new QVariantAnimation(this)) {
+    hold_->setSingleShot(true);
+    hold_->setInterval(holdMs);
+    connect(hold_, &QTimer::timeout, this, [this] {
+        if (!pressed_ || heldDone_) return;
+        heldDone_ = true;
+        longPress();
+    });
     growth_->setStartValue(0.0);
     growth_->setEndValue(1.0);
     growth_->setEasingCurve(QEasingCurve::OutCubic);
@@ -50,6 +59,11 @@ void TappableSurface::setOnTap(std::function<void()> onTap) {
     update();
 }
 
+void TappableSurface::setOnLongPress(std::function<void()> onLongPress) {
+    onLongPress_ = std::move(onLongPress);
+    if (!onLongPress_) hold_->stop();
+}
+
 void TappableSurface::paintInk(QPainter& painter, const QPainterPath& shape, const QColor& color) const {
     if (!onTap_) return;
     double wash = 0;
@@ -72,11 +86,14 @@ void TappableSurface::paintInk(QPainter& painter, const QPainterPath& shape, con
 }
 
 void TappableSurface::mousePressEvent(QMouseEvent* event) {
-    if (!onTap_ || event->button() != Qt::LeftButton) {
+    if ((!onTap_ && !onLongPress_) || event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
     pressed_ = true;
+    heldDone_ = false;
+    pressedAt_ = event->timestamp();
+    if (onLongPress_) hold_->start();
     startRipple(event->position());
     update();
 }
@@ -87,10 +104,20 @@ void TappableSurface::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     pressed_ = false;
+    hold_->stop();
     releaseRipple();
     update();
+    if (heldDone_) return; // the held press has had its action
     // A press dragged out of the surface before release is no tap.
-    if (rect().contains(event->position().toPoint())) tap();
+    if (!rect().contains(event->position().toPoint())) return;
+    // The timer may not have had its turn (a busy loop, events delivered in one go): the events' own
+    // times tell how long the press was held.
+    const bool held = event->timestamp() >= pressedAt_ + holdMs;
+    if (onLongPress_ && (held || event->modifiers().testFlag(Qt::ControlModifier))) {
+        longPress();
+        return;
+    }
+    tap();
 }
 
 void TappableSurface::keyPressEvent(QKeyEvent* event) {
@@ -132,6 +159,11 @@ void TappableSurface::focusOutEvent(QFocusEvent* event) {
 void TappableSurface::tap() {
     // The action may remove this surface; it is called last.
     const auto action = onTap_;
+    if (action) action();
+}
+
+void TappableSurface::longPress() {
+    const auto action = onLongPress_;
     if (action) action();
 }
 

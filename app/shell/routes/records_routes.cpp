@@ -1,17 +1,18 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/students/presentation/student_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route studentsArea(ProviderContainer&) {
+Route studentsArea(ProviderContainer& container) {
     return {
         .pattern = "/dashboard/students",
         .name = "students",
-        .page = placeholderScreen("StudentDashboardScreen"),
+        .page = studentHubPage(container),
         .children = {
-            {.pattern = "list", .name = "students-list", .page = placeholderScreen("StudentListScreen")},
-            {.pattern = "archived", .name = "students-archived", .page = placeholderScreen("ArchivedStudentsScreen")},
+            {.pattern = "list", .name = "students-list", .page = studentListPage(container)},
+            {.pattern = "archived", .name = "students-archived", .page = archivedStudentsPage(container)},
             {.pattern = "lifecycle",
              .name = "students-lifecycle",
              .page = placeholderScreen("StudentLifecycleHubScreen")},

@@ -1,0 +1,58 @@
+#include "app/core/presentation/widgets/archived_list.h"
+
+#include "app/core/presentation/morvik_card.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/theme/active_theme.h"
+#include "app/core/theme/app_theme_data.h"
+#include "app/core/theme/material_icons.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+const char* const restoreName = "restoreButton";
+} // namespace
+
+ArchivedList::ArchivedList(ArchivedListOptions options, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("archivedList"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const ColorScheme& colors = ActiveTheme::data().colors;
+    const bool selecting = !options.selected.isEmpty();
+    for (const ArchivedRecord& record : options.records) {
+        auto* restore = new QToolButton;
+        restore->setObjectName(QString::fromLatin1(restoreName));
+        restore->setToolTip(QStringLiteral("Restore"));
+        restore->setAutoRaise(true);
+        restore->setCursor(Qt::PointingHandCursor);
+        restore->setIconSize(QSize(22, 22));
+        restore->setIcon(MaterialIcons::icon(QStringLiteral("restore"), 22, colors.primary, colors.outline));
+        connect(restore, &QToolButton::clicked, this, [run = options.onRestore, id = record.id] {
+            if (run) run(id);
+        });
+        const auto toggle = [run = options.onToggle, id = record.id] {
+            if (run) run(id);
+        };
+        auto* tile = new ListTile({.leading = iconLabel(QStringLiteral("archive"), 24),
+                                   .title = record.title,
+                                   .subtitle = record.subtitle,
+                                   .trailing = restore,
+                                   .onTap = selecting ? std::function<void()>(toggle) : std::function<void()>([] {})});
+        tile->setObjectName(QStringLiteral("archivedCard"));
+        tile->card()->setOnLongPress(toggle);
+        tile->card()->setHighlighted(options.selected.contains(record.id));
+        cards_.push_back(tile);
+        column->addWidget(tile);
+    }
+    column->addStretch();
+}
+
+QAbstractButton* ArchivedList::restoreButtonOf(ListTile& card) {
+    return card.findChild<QAbstractButton*>(QString::fromLatin1(restoreName));
+}
+
+} // namespace morvik

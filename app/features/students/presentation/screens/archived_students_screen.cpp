@@ -1,0 +1,126 @@
+#include "app/features/students/presentation/screens/archived_students_screen.h"
+
+#include "app/core/presentation/widgets/archived_list.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/selection_bar.h"
+#include "app/core/presentation/widgets/student_confirm_dialog.h"
+#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/students/presentation/student_providers.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+
+FailureOr<void> noRegister() {
+    return ServerFailure(QStringLiteral("No student register"));
+}
+
+} // namespace
+
+ArchivedStudentsScreen::ArchivedStudentsScreen(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), scope_(container), bar_(new ContentSlot), slot_(new ContentSlot) {
+    setObjectName(QStringLiteral("archivedStudentsScreen"));
+    ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
+    scaffold->column()->addWidget(bar_);
+    scaffold->column()->addWidget(slot_, 1);
+    scope_.watch(studentListProvider, [this](const auto&) { showState(); });
+    scope_.watch(selectedStudentsProvider, [this](const auto&) { showState(); });
+    showState();
+    QTimer::singleShot(0, this, [this] {
+        StudentQueryParams params = container_.read(studentQueryParamsProvider);
+        if (params.archived) return;
+        params.archived = true;
+        params.offset = 0;
+        container_.notifier(studentQueryParamsProvider).setParams(params);
+    });
+}
+
+SelectionBar* ArchivedStudentsScreen::selectionBar() const {
+    return qobject_cast<SelectionBar*>(bar_->content());
+}
+
+ArchivedList* ArchivedStudentsScreen::list() const {
+    return qobject_cast<ArchivedList*>(slot_->content());
+}
+
+void ArchivedStudentsScreen::showState() {
+    // The route admits holders of `studentManage` only; the check keeps the choosing theirs wherever the
+    // screen is shown.
+    const std::optional<AppUser> user = container_.read(authProvider).user();
+    const bool manage = user && user->hasPermission(AppPermission::studentManage);
+    const QStringList selected = manage ? container_.read(selectedStudentsProvider) : QStringList();
+    if (selected.isEmpty()) {
+        bar_->setContent(nullptr);
+    } else {
+        bar_->setContent(new SelectionBar(
+            int(selected.size()),
+            {{.label = QStringLiteral("Restore"),
+              .icon = QStringLiteral("restore"),
+              .onPressed =
+                  [this] {
+                      runBulk({.title = QStringLiteral("Bulk Restore"),
+                               .message = QStringLiteral("Restore selected students?")},
+                              &StudentRepository::bulkRestore);
+                  }},
+             {.label = QStringLiteral("Delete"),
+              .icon = QStringLiteral("delete"),
+              .destructive = true,
+              .onPressed =
+                  [this] {
+                      runBulk({.title = QStringLiteral("Bulk Delete"),
+                               .message = QStringLiteral("Delete selected permanently?"),
+                               .destructive = true},
+                              &StudentRepository::bulkDelete);
+                  }}},
+            [this] { container_.notifier(selectedStudentsProvider).clear(); }));
+    }
+    const AsyncValue<std::vector<Student>> students = container_.read(studentListProvider);
+    students.when([this] { slot_->setContent(centredBusyIndicator()); },
+                  [this](const Failure& failure) {
+                      slot_->setContent(centredMessage(QStringLiteral("Error: ") + failure.toString()));
+                  },
+                  [this, manage, &selected](const std::vector<Student>& records) {
+                      if (records.empty()) {
+                          slot_->setContent(centredMessage(QStringLiteral("No archived students.")));
+                          return;
+                      }
+                      ArchivedListOptions options;
+                      for (const Student& student : records)
+                          options.records.push_back(
+                              {student.id, student.fullName(), QStringLiteral("Adm: ") + student.admissionNumber});
+                      options.selected = selected;
+                      if (manage)
+                          options.onToggle = [this](const QString& id) {
+                              container_.notifier(selectedStudentsProvider).toggle(id);
+                          };
+                      options.onRestore = [this](const QString& id) { restoreOne(id); };
+                      slot_->setContent(new ArchivedList(std::move(options)));
+                  });
+}
+
+void ArchivedStudentsScreen::restoreOne(const QString& id) {
+    const std::shared_ptr<StudentRepository> repository = container_.read(studentRepositoryProvider);
+    const FailureOr<void> outcome = repository ? repository->restoreStudent(id) : noRegister();
+    if (!outcome) showSnackBar(*this, outcome.failure().message);
+    container_.invalidate(studentListProvider);
+}
+
+void ArchivedStudentsScreen::runBulk(const StudentConfirmOptions& question,
+                                     FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
+    const QStringList ids = container_.read(selectedStudentsProvider);
+    StudentConfirmDialog::ask(*this, question, [this, ids, operation](bool confirmed) {
+        if (!confirmed) return;
+        const std::shared_ptr<StudentRepository> repository = container_.read(studentRepositoryProvider);
+        const FailureOr<void> outcome = repository ? ((*repository).*operation)(ids) : noRegister();
+        if (!outcome) showSnackBar(*this, outcome.failure().message);
+        container_.notifier(selectedStudentsProvider).clear();
+        container_.invalidate(studentListProvider);
+    });
+}
+
+} // namespace morvik

@@ -1,0 +1,29 @@
+#include "app/features/students/presentation/student_routes.h"
+
+#include "app/features/students/presentation/screens/archived_students_screen.h"
+#include "app/features/students/presentation/screens/student_dashboard_screen.h"
+#include "app/features/students/presentation/screens/student_list_screen.h"
+
+namespace morvik {
+
+namespace {
+
+template <class Screen> Route::PageBuilder page(ProviderContainer& container) {
+    return [&container](const RouteState&) -> QWidget* { return new Screen(container); };
+}
+
+} // namespace
+
+Route::PageBuilder studentHubPage(ProviderContainer& container) {
+    return page<StudentDashboardScreen>(container);
+}
+
+Route::PageBuilder studentListPage(ProviderContainer& container) {
+    return page<StudentListScreen>(container);
+}
+
+Route::PageBuilder archivedStudentsPage(ProviderContainer& container) {
+    return page<ArchivedStudentsScreen>(container);
+}
+
+} // namespace morvik

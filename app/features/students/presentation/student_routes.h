@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/core/router/route_tree.h"
+
+namespace morvik {
+
+class ProviderContainer;
+
+// The pages of the student register's way in, for the rows of its area.
+Route::PageBuilder studentHubPage(ProviderContainer& container);
+Route::PageBuilder studentListPage(ProviderContainer& container);
+Route::PageBuilder archivedStudentsPage(ProviderContainer& container);
+
+} // namespace morvik

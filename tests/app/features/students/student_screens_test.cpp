@@ -1,0 +1,516 @@
+#include "app/core/presentation/hub_dashboard_card.h"
+#include "app/core/presentation/morvik_card.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/snack_bar.h"
+#include "app/core/presentation/widgets/archived_list.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/selection_bar.h"
+#include "app/core/presentation/widgets/student_confirm_dialog.h"
+#include "app/core/presentation/widgets/toggle_switch.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/router/router_page_stack.h"
+#include "app/features/students/presentation/screens/archived_students_screen.h"
+#include "app/features/students/presentation/screens/student_dashboard_screen.h"
+#include "app/features/students/presentation/screens/student_list_screen.h"
+#include "app/features/students/presentation/student_providers.h"
+#include "app/features/students/presentation/student_routes.h"
+#include "app/features/students/presentation/widgets/student_filters_drawer.h"
+
+#include "student_fixtures.h"
+#include "support/event_loop.h"
+#include "support/signed_in_container.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace morvik::testing {
+namespace {
+
+// The register in memory: lists by the archived flag and the search text in the name, keeps every
+// question and bulk call, and fails an operation when told to.
+class StudentScreensRegister final : public StudentRepository {
+public:
+    std::vector<Student> students;
+    std::vector<StudentQueryParams> asked;
+    std::vector<std::pair<QString, QStringList>> calls; // operation, ids
+    std::optional<Failure> failWrites;
+    std::optional<Failure> failReads;
+
+    FailureOr<std::vector<Student>> getStudents(const StudentQueryParams& params) override {
+        asked.push_back(params);
+        if (failReads) return *failReads;
+        std::vector<Student> found;
+        for (const Student& s : students) {
+            if (s.archived != params.archived) continue;
+            if (params.searchQuery && !s.fullName().toLower().contains(params.searchQuery->toLower())) continue;
+            found.push_back(s);
+        }
+        return found;
+    }
+    FailureOr<Student> getStudentById(const QString&) override { return GenericFailure("Student not found"); }
+    FailureOr<Student> createStudent(const Student& student) override { return student; }
+    FailureOr<Student> updateStudent(const Student& student) override { return student; }
+    FailureOr<void> archiveStudent(const QString& id) override { return write("archive", {id}, true); }
+    FailureOr<void> restoreStudent(const QString& id) override { return write("restore", {id}, false); }
+    FailureOr<void> deleteStudent(const QString& id) override { return write("delete", {id}, std::nullopt); }
+    FailureOr<void> bulkArchive(const QStringList& ids) override { return write("bulkArchive", ids, true); }
+    FailureOr<void> bulkRestore(const QStringList& ids) override { return write("bulkRestore", ids, false); }
+    FailureOr<void> bulkDelete(const QStringList& ids) override { return write("bulkDelete", ids, std::nullopt); }
+
+private:
+    // `archived` none deletes.
+    FailureOr<void> write(const char* operation, const QStringList& ids, std::optional<bool> archived) {
+        calls.emplace_back(QString::fromLatin1(operation), ids);
+        if (failWrites) return *failWrites;
+        for (const QString& id : ids) {
+            const auto it = std::find_if(students.begin(), students.end(), [&id](const Student& s) { return s.id == id; });
+            if (it == students.end()) continue;
+            if (archived)
+                it->archived = *archived;
+            else
+                students.erase(it);
+        }
+        return {};
+    }
+};
+
+Student studentScreensStudent(const QString& id, const QString& firstName, bool archived = false) {
+    Student s = sampleStudent(id, QStringLiteral("A"));
+    s.firstName = firstName;
+    s.archived = archived;
+    return s;
+}
+
+// The student screens under their routes with `role` signed in (none: nobody) and the register above;
+// the pages they lead to are labels.
+class StudentScreensHarness : public SignedInContainer {
+public:
+    explicit StudentScreensHarness(std::optional<UserRole> role)
+        : SignedInContainer(role ? std::optional(AppUser{.uid = QStringLiteral("u1"),
+                                                         .email = QStringLiteral("u1@school.in"),
+                                                         .role = *role,
+                                                         .schoolId = QStringLiteral("A")})
+                                 : std::nullopt) {
+        start({studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(register_)),
+               appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   const auto label = [](const RouteState& state) -> QWidget* {
+                       return new QLabel(state.matchedLocation);
+                   };
+                   std::vector<Route> routes{
+                       Route{.pattern = QStringLiteral("/dashboard/students"),
+                             .page = studentHubPage(container),
+                             .children = {{.pattern = QStringLiteral("list"), .page = studentListPage(container)},
+                                          {.pattern = QStringLiteral("archived"),
+                                           .page = archivedStudentsPage(container)},
+                                          {.pattern = QStringLiteral("new"), .page = label},
+                                          {.pattern = QStringLiteral("lifecycle"), .page = label},
+                                          {.pattern = QStringLiteral(":id"),
+                                           .page = label,
+                                           .children = {{.pattern = QStringLiteral("edit"), .page = label}}}}},
+                       Route{.pattern = QStringLiteral("/dashboard/admissions"), .page = label},
+                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/home"));
+               })});
+        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
+        window->resize(1000, 700);
+        window->show();
+    }
+    ~StudentScreensHarness() { window.reset(); }
+
+    AppRouter& router() { return *container().read(appRouterProvider); }
+    QString location() { return router().current().state.matchedLocation; }
+    void go(const QString& to) {
+        router().go(to);
+        drainEvents();
+    }
+    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
+    QStringList selected() { return container().read(selectedStudentsProvider); }
+    QString snackMessage() {
+        SnackBar* bar = SnackBar::of(*window);
+        return bar ? bar->message() : QString();
+    }
+    StudentConfirmDialog* dialog() { return window->findChild<StudentConfirmDialog*>(); }
+
+    StudentScreensRegister& students() { return *register_; }
+
+    std::unique_ptr<RouterPageStack> window;
+
+private:
+    std::shared_ptr<StudentScreensRegister> register_ = std::make_shared<StudentScreensRegister>();
+};
+
+void studentScreensClick(QWidget& target, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(&target, Qt::LeftButton, modifiers, target.rect().center());
+    drainEvents();
+}
+
+// A press held past the hold time, told by the events' own times.
+void studentScreensHold(QWidget& target) {
+    QTest::mousePress(&target, Qt::LeftButton, {}, target.rect().center());
+    QTest::mouseRelease(&target, Qt::LeftButton, {}, target.rect().center(), TappableSurface::holdMs + 50);
+    drainEvents();
+}
+
+MorvikCard& studentScreensCard(StudentListScreen& screen, int index) {
+    return *screen.cards().at(std::size_t(index))->card();
+}
+
+TEST(StudentScreensHub, TilesFollowThePermissionsOfTheRole) {
+    struct Case {
+        std::optional<UserRole> role;
+        QStringList titles;
+    };
+    const QStringList everyManaged{"Active Students", "Add Student", "Lifecycle", "Archived Students"};
+    const std::vector<Case> cases{
+        {std::nullopt, {"Active Students"}},
+        {UserRole::teacher, {"Active Students"}},
+        {UserRole::receptionist, {"Active Students", "Admission Enquiry"}},
+        {UserRole::hrManager, {"Active Students", "Admission Enquiry"}},
+        {UserRole::schoolAdmin, everyManaged},
+        {UserRole::superAdmin, everyManaged},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.role ? userRoleName(*c.role).toStdString() : "nobody";
+        StudentScreensHarness env(c.role);
+        env.go(QStringLiteral("/dashboard/students"));
+        auto* hub = env.page<StudentDashboardScreen>();
+        ASSERT_NE(hub, nullptr) << name;
+        QStringList titles;
+        for (HubDashboardCard* tile : hub->findChildren<HubDashboardCard*>())
+            titles << tile->options().title;
+        EXPECT_EQ(titles, c.titles) << name;
+    }
+}
+
+TEST(StudentScreensHub, EachTileGoesToItsPage) {
+    const std::vector<std::pair<std::optional<UserRole>, std::vector<std::pair<QString, QString>>>> cases{
+        {UserRole::schoolAdmin,
+         {{"Active Students", "/dashboard/students/list"},
+          {"Add Student", "/dashboard/students/new"},
+          {"Lifecycle", "/dashboard/students/lifecycle"},
+          {"Archived Students", "/dashboard/students/archived"}}},
+        {UserRole::receptionist, {{"Admission Enquiry", "/dashboard/admissions"}}},
+    };
+    for (const auto& [role, tiles] : cases) {
+        StudentScreensHarness env(role);
+        for (const auto& [title, destination] : tiles) {
+            env.go(QStringLiteral("/dashboard/students"));
+            HubDashboardCard* tile = nullptr;
+            for (HubDashboardCard* candidate : env.page<StudentDashboardScreen>()->findChildren<HubDashboardCard*>())
+                if (candidate->options().title == title) tile = candidate;
+            ASSERT_NE(tile, nullptr) << title.toStdString();
+            studentScreensClick(*tile);
+            EXPECT_EQ(env.location(), destination);
+        }
+    }
+}
+
+class StudentScreensList : public ::testing::Test {
+protected:
+    void open(std::optional<UserRole> role = UserRole::schoolAdmin) {
+        env = std::make_unique<StudentScreensHarness>(role);
+        env->students().students = {studentScreensStudent("st-1", "Asha"), studentScreensStudent("st-2", "Bina"),
+                                    studentScreensStudent("st-3", "Chitra"),
+                                    studentScreensStudent("st-9", "Old", true)};
+        env->go(QStringLiteral("/dashboard/students/list"));
+        screen = env->page<StudentListScreen>();
+        ASSERT_NE(screen, nullptr);
+    }
+    StudentListScreen& list() {
+        screen = env->page<StudentListScreen>();
+        return *screen;
+    }
+    QStringList titles() {
+        QStringList shown;
+        for (ListTile* card : list().cards())
+            shown << card->title();
+        return shown;
+    }
+    std::vector<bool> highlights() {
+        std::vector<bool> marks;
+        for (ListTile* card : list().cards())
+            marks.push_back(card->card()->isHighlighted());
+        return marks;
+    }
+    void selectFirstTwo() {
+        studentScreensHold(studentScreensCard(list(), 0));
+        studentScreensClick(studentScreensCard(list(), 1));
+        ASSERT_EQ(env->selected(), (QStringList{"st-1", "st-2"}));
+    }
+
+    std::unique_ptr<StudentScreensHarness> env;
+    StudentListScreen* screen = nullptr;
+};
+
+TEST_F(StudentScreensList, ShowsTheUnarchivedStudentsWithTheirLine) {
+    open();
+    EXPECT_EQ(titles(), (QStringList{"Asha Rao", "Bina Rao", "Chitra Rao"}));
+    EXPECT_EQ(list().cards()[0]->subtitle(), QStringLiteral("Adm: ADM-st-1 | Class: class-5"));
+    Student numbered = studentScreensStudent("st-4", "Dev");
+    numbered.penNumber = QStringLiteral("P1");
+    numbered.schoolRegisterNumber = QStringLiteral("");
+    numbered.nicNumber = QStringLiteral("N7");
+    EXPECT_EQ(studentCardLine(numbered), QStringLiteral("Adm: ADM-st-4 | Class: class-5 | PEN: P1 | NIC: N7"));
+    EXPECT_EQ(list().selectionBar(), nullptr);
+}
+
+TEST_F(StudentScreensList, SearchRunsOnEnterWithTheTextAsTyped) {
+    open();
+    const std::size_t before = env->students().asked.size();
+    QTest::keyClicks(list().searchField()->lineEdit(), QStringLiteral("rao "));
+    drainEvents();
+    EXPECT_EQ(env->students().asked.size(), before) << "typing alone searches nothing";
+    QTest::keyClick(list().searchField()->lineEdit(), Qt::Key_Return);
+    drainEvents();
+    const StudentQueryParams asked = env->students().asked.back();
+    EXPECT_EQ(asked.searchQuery, std::optional<QString>(QStringLiteral("rao ")));
+    EXPECT_EQ(asked.offset, 0);
+    EXPECT_EQ(asked.schoolId, std::optional<QString>(QStringLiteral("A")));
+    EXPECT_TRUE(titles().isEmpty()) << "the blank is part of the search";
+
+    list().searchField()->lineEdit()->clear();
+    QTest::keyClick(list().searchField()->lineEdit(), Qt::Key_Return);
+    drainEvents();
+    EXPECT_EQ(env->students().asked.back().searchQuery, std::nullopt);
+    EXPECT_EQ(titles().size(), 3);
+}
+
+TEST_F(StudentScreensList, FiltersResetChangesNothingUntilApplied) {
+    open();
+    StudentQueryParams filtered = env->container().read(studentQueryParamsProvider);
+    filtered.gender = QStringLiteral("Female");
+    filtered.sortBy = QStringLiteral("name");
+    filtered.sortAscending = false;
+    env->container().notifier(studentQueryParamsProvider).setParams(filtered);
+    drainEvents();
+    const std::size_t before = env->students().asked.size();
+
+    studentScreensClick(*list().filterButton());
+    StudentFiltersDrawer* drawer = list().filtersDrawer();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->choices(), (StudentFilterChoices{"Female", std::nullopt, "name", false}));
+    studentScreensClick(*drawer->resetButton());
+    EXPECT_EQ(drawer->choices(), StudentFilterChoices{});
+    EXPECT_EQ(drawer->genderChoice()->currentText(), QStringLiteral("All"));
+    EXPECT_EQ(drawer->sortChoice()->currentText(), QStringLiteral("None"));
+    studentScreensClick(*drawer->closeButton());
+    EXPECT_EQ(list().filtersDrawer(), nullptr);
+    EXPECT_EQ(env->container().read(studentQueryParamsProvider), filtered);
+    EXPECT_EQ(env->students().asked.size(), before);
+
+    // Opened again it starts from the parameters; Apply hands its choices on and closes.
+    studentScreensClick(*list().filterButton());
+    drawer = list().filtersDrawer();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->choices().gender, std::optional<QString>(QStringLiteral("Female")));
+    drawer->genderChoice()->setCurrentIndex(drawer->genderChoice()->findText(QStringLiteral("Male")));
+    drawer->categoryChoice()->setCurrentIndex(drawer->categoryChoice()->findText(QStringLiteral("OBC")));
+    drawer->sortChoice()->setCurrentIndex(drawer->sortChoice()->findText(QStringLiteral("Roll Number")));
+    drawer->ascendingSwitch()->setChecked(true);
+    studentScreensClick(*drawer->applyButton());
+    EXPECT_EQ(list().filtersDrawer(), nullptr);
+    const StudentQueryParams applied = env->students().asked.back();
+    EXPECT_EQ(applied.gender, std::optional<QString>(QStringLiteral("Male")));
+    EXPECT_EQ(applied.category, std::optional<QString>(QStringLiteral("OBC")));
+    EXPECT_EQ(applied.sortBy, std::optional<QString>(QStringLiteral("rollNumber")));
+    EXPECT_TRUE(applied.sortAscending);
+    EXPECT_EQ(applied.offset, 0);
+}
+
+TEST_F(StudentScreensList, HeldPressCtrlClickAndTapWhileSelectingToggle) {
+    open();
+    studentScreensClick(studentScreensCard(list(), 0));
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/st-1")) << "a tap with nothing chosen opens";
+    env->go(QStringLiteral("/dashboard/students/list"));
+
+    studentScreensHold(studentScreensCard(list(), 0));
+    EXPECT_EQ(env->selected(), QStringList{"st-1"});
+    ASSERT_NE(list().selectionBar(), nullptr);
+    EXPECT_EQ(list().selectionBar()->countText(), QStringLiteral("1 selected"));
+    EXPECT_EQ(highlights(), (std::vector<bool>{true, false, false}));
+
+    studentScreensClick(studentScreensCard(list(), 2));
+    EXPECT_EQ(env->selected(), (QStringList{"st-1", "st-3"})) << "a tap while choosing toggles";
+    studentScreensClick(studentScreensCard(list(), 0), Qt::ControlModifier);
+    EXPECT_EQ(env->selected(), QStringList{"st-3"});
+    EXPECT_EQ(highlights(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/list"));
+
+    studentScreensClick(studentScreensCard(list(), 2));
+    EXPECT_TRUE(env->selected().isEmpty());
+    EXPECT_EQ(list().selectionBar(), nullptr);
+    studentScreensClick(studentScreensCard(list(), 1));
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/st-2")) << "with none chosen a tap opens again";
+}
+
+TEST_F(StudentScreensList, CtrlClickWithNothingChosenStartsTheSelection) {
+    open();
+    studentScreensClick(studentScreensCard(list(), 1), Qt::ControlModifier);
+    EXPECT_EQ(env->selected(), QStringList{"st-2"});
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/list"));
+    studentScreensClick(*list().selectionBar()->closeButton());
+    EXPECT_TRUE(env->selected().isEmpty());
+}
+
+TEST_F(StudentScreensList, ACancelledBulkDeleteKeepsTheSelection) {
+    open();
+    selectFirstTwo();
+    studentScreensClick(*list().selectionBar()->action(QStringLiteral("Delete")));
+    StudentConfirmDialog* dialog = env->dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("Bulk Delete"));
+    EXPECT_EQ(dialog->message(), QStringLiteral("Delete selected students permanently?"));
+    EXPECT_TRUE(dialog->options().destructive);
+    ASSERT_NE(dialog->button(QStringLiteral("Confirm")), nullptr);
+    dialog->button(QStringLiteral("Cancel"))->click();
+    drainEvents();
+    EXPECT_EQ(env->selected(), (QStringList{"st-1", "st-2"}));
+    EXPECT_TRUE(env->students().calls.empty());
+
+    // Escape is no confirmation either.
+    studentScreensClick(*list().selectionBar()->action(QStringLiteral("Delete")));
+    ASSERT_NE(env->dialog(), nullptr);
+    env->dialog()->reject();
+    drainEvents();
+    EXPECT_EQ(env->selected(), (QStringList{"st-1", "st-2"}));
+    EXPECT_TRUE(env->students().calls.empty());
+
+    studentScreensClick(*list().selectionBar()->action(QStringLiteral("Delete")));
+    env->dialog()->button(QStringLiteral("Confirm"))->click();
+    drainEvents();
+    ASSERT_EQ(env->students().calls.size(), 1u);
+    EXPECT_EQ(env->students().calls[0], std::make_pair(QStringLiteral("bulkDelete"), QStringList{"st-1", "st-2"}));
+    EXPECT_TRUE(env->selected().isEmpty());
+    EXPECT_EQ(titles(), QStringList{"Chitra Rao"});
+}
+
+TEST_F(StudentScreensList, AFailedBulkArchiveShowsItsMessageClearsAndReloads) {
+    open();
+    env->students().failWrites = ServerFailure(QStringLiteral("commit refused"));
+    selectFirstTwo();
+    studentScreensClick(*list().selectionBar()->action(QStringLiteral("Archive")));
+    ASSERT_NE(env->dialog(), nullptr);
+    EXPECT_EQ(env->dialog()->title(), QStringLiteral("Bulk Archive"));
+    EXPECT_EQ(env->dialog()->message(), QStringLiteral("Archive selected students?"));
+    EXPECT_FALSE(env->dialog()->options().destructive);
+    const std::size_t before = env->students().asked.size();
+    env->dialog()->button(QStringLiteral("Confirm"))->click();
+    drainEvents();
+    ASSERT_EQ(env->students().calls.size(), 1u);
+    EXPECT_EQ(env->students().calls[0].first, QStringLiteral("bulkArchive"));
+    EXPECT_EQ(env->snackMessage(), QStringLiteral("commit refused"));
+    EXPECT_TRUE(env->selected().isEmpty());
+    EXPECT_GT(env->students().asked.size(), before) << "the list loads again";
+    EXPECT_EQ(titles().size(), 3);
+}
+
+TEST_F(StudentScreensList, ATeacherCannotChooseStudents) {
+    open(UserRole::teacher);
+    EXPECT_EQ(titles().size(), 3);
+    studentScreensHold(studentScreensCard(list(), 0));
+    EXPECT_TRUE(env->selected().isEmpty());
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/st-1")) << "a held press is a tap for them";
+    env->go(QStringLiteral("/dashboard/students/list"));
+    EXPECT_EQ(list().selectionBar(), nullptr);
+    // A selection made elsewhere offers no bulk action either.
+    env->container().notifier(selectedStudentsProvider).toggle(QStringLiteral("st-2"));
+    drainEvents();
+    EXPECT_EQ(list().selectionBar(), nullptr);
+    EXPECT_FALSE(studentScreensCard(list(), 1).isHighlighted());
+    studentScreensClick(studentScreensCard(list(), 0), Qt::ControlModifier);
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/st-1"));
+}
+
+TEST_F(StudentScreensList, FailureAndEmptyTexts) {
+    open();
+    const auto shown = [this]() -> QString {
+        auto* label = list().contentSlot()->content()->findChild<QLabel*>(QStringLiteral("centredMessage"));
+        return label ? label->text() : QString();
+    };
+    env->students().failReads = ServerFailure(QStringLiteral("offline"));
+    env->container().invalidate(studentListProvider);
+    drainEvents();
+    EXPECT_EQ(shown(), QStringLiteral("Error: ServerFailure: offline"));
+    EXPECT_TRUE(list().cards().empty());
+
+    env->students().failReads.reset();
+    env->students().students.clear();
+    env->container().invalidate(studentListProvider);
+    drainEvents();
+    EXPECT_EQ(shown(), QStringLiteral("No students found."));
+}
+
+class StudentScreensArchived : public StudentScreensList {
+protected:
+    ArchivedStudentsScreen& archived() { return *env->page<ArchivedStudentsScreen>(); }
+    std::vector<ListTile*> archivedCards() {
+        ArchivedList* shown = archived().list();
+        return shown ? shown->cards() : std::vector<ListTile*>{};
+    }
+};
+
+TEST_F(StudentScreensArchived, RestoreBringsAStudentBackAndAFailureIsShown) {
+    open();
+    env->students().students.push_back(studentScreensStudent("st-8", "Esha", true));
+    env->go(QStringLiteral("/dashboard/students/archived"));
+    ASSERT_NE(env->page<ArchivedStudentsScreen>(), nullptr);
+    EXPECT_TRUE(env->students().asked.back().archived);
+    ASSERT_EQ(archivedCards().size(), 2u);
+    EXPECT_EQ(archivedCards()[0]->title(), QStringLiteral("Old Rao"));
+    EXPECT_EQ(archivedCards()[0]->subtitle(), QStringLiteral("Adm: ADM-st-9"));
+
+    env->students().failWrites = ServerFailure(QStringLiteral("not allowed"));
+    studentScreensClick(*ArchivedList::restoreButtonOf(*archivedCards()[0]));
+    EXPECT_EQ(env->snackMessage(), QStringLiteral("not allowed"));
+    EXPECT_EQ(archivedCards().size(), 2u);
+
+    env->students().failWrites.reset();
+    studentScreensClick(*ArchivedList::restoreButtonOf(*archivedCards()[0]));
+    EXPECT_EQ(env->students().calls.back(), std::make_pair(QStringLiteral("restore"), QStringList{"st-9"}));
+    ASSERT_EQ(archivedCards().size(), 1u);
+    EXPECT_EQ(archivedCards()[0]->title(), QStringLiteral("Esha Rao"));
+    EXPECT_EQ(env->dialog(), nullptr) << "one restore asks nothing";
+
+    // Straight to the list: the students that are not archived, the restored one among them.
+    env->go(QStringLiteral("/dashboard/students/list"));
+    EXPECT_FALSE(env->students().asked.back().archived);
+    EXPECT_EQ(titles(), (QStringList{"Asha Rao", "Bina Rao", "Chitra Rao", "Old Rao"}));
+}
+
+TEST_F(StudentScreensArchived, BulkRestoreOfTheChosenAndTapsThatOnlyToggle) {
+    open();
+    env->students().students.push_back(studentScreensStudent("st-8", "Esha", true));
+    env->go(QStringLiteral("/dashboard/students/archived"));
+    studentScreensClick(*archivedCards()[0]->card());
+    EXPECT_TRUE(env->selected().isEmpty()) << "a tap with nothing chosen does nothing";
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/archived"));
+    studentScreensHold(*archivedCards()[0]->card());
+    studentScreensClick(*archivedCards()[1]->card());
+    EXPECT_EQ(env->selected(), (QStringList{"st-9", "st-8"}));
+    EXPECT_TRUE(archivedCards()[1]->card()->isHighlighted());
+    ASSERT_NE(archived().selectionBar(), nullptr);
+    EXPECT_EQ(archived().selectionBar()->action(QStringLiteral("Archive")), nullptr);
+    studentScreensClick(*archived().selectionBar()->action(QStringLiteral("Restore")));
+    ASSERT_NE(env->dialog(), nullptr);
+    EXPECT_EQ(env->dialog()->message(), QStringLiteral("Restore selected students?"));
+    env->dialog()->button(QStringLiteral("Confirm"))->click();
+    drainEvents();
+    EXPECT_EQ(env->students().calls.back(), std::make_pair(QStringLiteral("bulkRestore"), QStringList{"st-9", "st-8"}));
+    EXPECT_TRUE(env->selected().isEmpty());
+    auto* empty = archived().contentSlot()->content()->findChild<QLabel*>(QStringLiteral("centredMessage"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QStringLiteral("No archived students."));
+}
+
+} // namespace
+} // namespace morvik::testing
