@@ -94,7 +94,7 @@ struct OfflineStudents {
             table.push_back(HybridStudentRepository::rowOf(studentOf(n), false, now));
         if (!db.putAll(LocalEntityType::student, table)) std::abort();
 
-        const StudentAccessSources access{[] {
+        const RegisterAccessSources access{[] {
                                               return std::optional<AppUser>(AppUser{.uid = QStringLiteral("admin"),
                                                                                     .role = UserRole::schoolAdmin,
                                                                                     .schoolId = school});

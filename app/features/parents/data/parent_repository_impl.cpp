@@ -36,7 +36,7 @@ bool ofSchool(const DocumentSnapshot& document, const std::optional<QString>& sc
 
 } // namespace
 
-ParentRepositoryImpl::ParentRepositoryImpl(DocumentDatabase database, StudentAccessSources access)
+ParentRepositoryImpl::ParentRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
     : database_(std::move(database)), access_(std::move(access)) {}
 
 CollectionReference ParentRepositoryImpl::parents() const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/features/parents/domain/parent_repository.h"
-#include "app/features/students/domain/student_access.h"
+#include "app/core/session/register_access.h"
 #include "morvik/platform/document_database.h"
 
 #include <optional>
@@ -14,7 +14,7 @@ namespace morvik {
 // create needs a school in effect.
 class ParentRepositoryImpl final : public ParentRepository {
 public:
-    ParentRepositoryImpl(DocumentDatabase database, StudentAccessSources access);
+    ParentRepositoryImpl(DocumentDatabase database, RegisterAccessSources access);
 
     FailureOr<std::vector<Parent>> getParents(const ParentQueryParams& params) override;
     FailureOr<Parent> getParentById(const QString& id) override;
@@ -38,7 +38,7 @@ private:
     FailureOr<void> write(const QStringList& ids, Write kind);
 
     DocumentDatabase database_;
-    StudentAccessSources access_;
+    RegisterAccessSources access_;
 };
 
 } // namespace morvik

@@ -16,7 +16,7 @@ const Provider<std::shared_ptr<ParentRepository>> parentRepositoryProvider =
             const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
             const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
             return std::make_shared<ParentRepositoryImpl>(
-                *documents, StudentAccessSources{[user] { return user; }, [school] { return school; }});
+                *documents, RegisterAccessSources{[user] { return user; }, [school] { return school; }});
         },
         "parentRepositoryProvider");
 

@@ -66,7 +66,7 @@ template <class F> auto guardedLocalStep(F&& step) -> decltype(step()) {
 } // namespace
 
 HybridStudentRepository::HybridStudentRepository(std::shared_ptr<StudentRepository> cloud,
-                                                 OfflineRegisterStore::Services services, StudentAccessSources access)
+                                                 OfflineRegisterStore::Services services, RegisterAccessSources access)
     : cloud_(std::move(cloud)), store_(studentOfflineRegister, services), access_(std::move(access)) {}
 
 Json HybridStudentRepository::rowOf(const Student& student, bool dirty, const QDateTime& now) {

@@ -17,7 +17,7 @@ namespace morvik {
 class HybridStudentRepository final : public StudentRepository {
 public:
     HybridStudentRepository(std::shared_ptr<StudentRepository> cloud, OfflineRegisterStore::Services services,
-                            StudentAccessSources access);
+                            RegisterAccessSources access);
 
     FailureOr<std::vector<Student>> getStudents(const StudentQueryParams& params) override;
     FailureOr<Student> getStudentById(const QString& id) override;
@@ -54,7 +54,7 @@ private:
 
     std::shared_ptr<StudentRepository> cloud_;
     OfflineRegisterStore store_;
-    StudentAccessSources access_;
+    RegisterAccessSources access_;
 };
 
 } // namespace morvik

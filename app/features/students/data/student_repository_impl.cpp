@@ -24,7 +24,7 @@ DocumentMap archivedChange(bool archived) {
 
 } // namespace
 
-StudentRepositoryImpl::StudentRepositoryImpl(DocumentDatabase database, StudentAccessSources access)
+StudentRepositoryImpl::StudentRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
     : database_(std::move(database)), access_(std::move(access)) {}
 
 CollectionReference StudentRepositoryImpl::students() const {

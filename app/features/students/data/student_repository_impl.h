@@ -13,7 +13,7 @@ namespace morvik {
 // students linked to their parent record and a student user only their own record, each read by id.
 class StudentRepositoryImpl final : public StudentRepository {
 public:
-    StudentRepositoryImpl(DocumentDatabase database, StudentAccessSources access);
+    StudentRepositoryImpl(DocumentDatabase database, RegisterAccessSources access);
 
     FailureOr<std::vector<Student>> getStudents(const StudentQueryParams& params) override;
     FailureOr<Student> getStudentById(const QString& id) override;
@@ -46,7 +46,7 @@ private:
     FailureOr<void> write(const QStringList& ids, Write kind);
 
     DocumentDatabase database_;
-    StudentAccessSources access_;
+    RegisterAccessSources access_;
 };
 
 } // namespace morvik

@@ -22,8 +22,4 @@ Failure studentNotFound() {
     return GenericFailure(QStringLiteral("Student not found"));
 }
 
-Failure noSchoolInEffect() {
-    return ServerFailure(QStringLiteral("No school in effect"));
-}
-
 } // namespace morvik

@@ -32,7 +32,7 @@ const Provider<std::shared_ptr<StudentRepository>> studentRepositoryProvider =
             const AuthState auth = ref.watch(authProvider);
             const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
             const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
-            const StudentAccessSources access{[user] { return user; }, [school] { return school; }};
+            const RegisterAccessSources access{[user] { return user; }, [school] { return school; }};
             auto cloud = std::make_shared<StudentRepositoryImpl>(*documents, access);
             std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
             if (!stack || !stack->isReady()) return cloud;

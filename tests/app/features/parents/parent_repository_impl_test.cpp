@@ -1,11 +1,9 @@
 #include "app/features/parents/data/parent_repository_impl.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
 #include "app/features/parents/data/parent_dto.h"
 #include "parent_fixtures.h"
 
-#include "platform/document_database/document_database_fixture.h"
-#include "document_database/tenant_access_rules.h"
+#include "support/register_cloud_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,39 +11,17 @@ namespace morvik {
 namespace {
 
 using testing::BackendKind;
+using testing::registerUser;
 using testing::sampleParent;
 
 // Microseconds below the millisecond, so a time read back whole shows.
 const Timestamp parentServerTime = Timestamp::fromMicrosSinceEpoch(1'700'000'000'123'456);
 
-AppUser parentRegisterUser(UserRole role, const QString& uid,
-                           std::optional<QString> schoolId = QStringLiteral("school-a")) {
-    return AppUser{.uid = uid, .role = role, .schoolId = std::move(schoolId)};
-}
-
 // The parent repository for whoever the test signs in, over either backend under the application's
 // access rules.
-class ParentRepositoryCloud : public ::testing::TestWithParam<BackendKind> {
+class ParentRepositoryCloud : public testing::RegisterCloudFixture<ParentRepositoryImpl> {
 protected:
-    void SetUp() override {
-        backend_ = GetParam().make(folder_.path(), [] { return parentServerTime; });
-        ASSERT_TRUE(backend_);
-        backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
-        signIn(parentRegisterUser(UserRole::schoolAdmin, "admin-a"));
-    }
-
-    void signIn(std::optional<AppUser> user, std::optional<QString> schoolInEffect = std::nullopt) {
-        user_ = std::move(user);
-        school_ = schoolInEffect ? schoolInEffect : (user_ ? user_->schoolId : std::nullopt);
-        const CallerIdentity caller =
-            user_ ? CallerIdentity{user_->uid, userRoleString(user_->role), user_->schoolId.value_or(QString())}
-                  : CallerIdentity{};
-        repository_ = std::make_unique<ParentRepositoryImpl>(
-            DocumentDatabase(backend_, caller),
-            StudentAccessSources{[this] { return user_; }, [this] { return school_; }});
-    }
-
-    DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
+    ParentRepositoryCloud() : RegisterCloudFixture(parentServerTime) {}
 
     void store(const Parent& parent, const QString& schoolId = QStringLiteral("school-a")) {
         DocumentMap data = parentToDocument(parent);
@@ -80,11 +56,6 @@ protected:
         return params;
     }
 
-    testing::TemporaryFolder folder_;
-    std::shared_ptr<DocumentDatabaseBackend> backend_;
-    std::optional<AppUser> user_;
-    std::optional<QString> school_;
-    std::unique_ptr<ParentRepositoryImpl> repository_;
 };
 
 TEST_P(ParentRepositoryCloud, ACreateStoresTheSchoolAndServerTimesAndGivesTheNewId) {
@@ -224,7 +195,7 @@ TEST_P(ParentRepositoryCloud, AMissingParentIsNotFoundToReadAndADatabaseErrorToU
 TEST_P(ParentRepositoryCloud, ASuperAdministratorPreviewingASchoolIsRefusedAParentOfAnother) {
     store(sampleParent("pa-a"));
     store(sampleParent("pa-b"), "school-b");
-    signIn(parentRegisterUser(UserRole::superAdmin, "root", std::nullopt), QStringLiteral("school-a"));
+    signIn(registerUser(UserRole::superAdmin, "root", std::nullopt), QStringLiteral("school-a"));
 
     EXPECT_TRUE(repository_->getParentById("pa-a"));
     const Failure notFound = GenericFailure("Parent not found");
@@ -247,7 +218,7 @@ TEST_P(ParentRepositoryCloud, ASuperAdministratorPreviewingASchoolIsRefusedAPare
 TEST_P(ParentRepositoryCloud, WithoutASchoolInEffectACreateIsRefusedAndTheListsHoldSchoollessParents) {
     store(sampleParent("pa-a"));
     store(sampleParent("pa-none"), "");
-    signIn(parentRegisterUser(UserRole::superAdmin, "root", std::nullopt));
+    signIn(registerUser(UserRole::superAdmin, "root", std::nullopt));
 
     EXPECT_EQ(repository_->createParent(sampleParent()).failure(), ServerFailure("No school in effect"));
     EXPECT_EQ(storedIds(), QStringList({"pa-a", "pa-none"}));
@@ -260,8 +231,8 @@ TEST_P(ParentRepositoryCloud, WritesWithoutParentManageAreRefusedWithNothingWrit
         std::optional<AppUser> user;
         const char* name;
     } callers[] = {
-        {parentRegisterUser(UserRole::teacher, "teacher-a"), "a teacher"},
-        {parentRegisterUser(UserRole::parent, "pa-1"), "the parent themself"},
+        {registerUser(UserRole::teacher, "teacher-a"), "a teacher"},
+        {registerUser(UserRole::parent, "pa-1"), "the parent themself"},
         {std::nullopt, "nobody signed in"},
     };
     const Failure denied = ServerFailure("Permission denied: parentManage");
@@ -285,7 +256,7 @@ TEST_P(ParentRepositoryCloud, ASignedInParentReadsTheirOwnRecord) {
     own.linkedStudentIds = {QStringLiteral("st-1")};
     store(own);
     store(sampleParent("pa-other"));
-    signIn(parentRegisterUser(UserRole::parent, "parent-uid"));
+    signIn(registerUser(UserRole::parent, "parent-uid"));
 
     const auto read = repository_->getParentById("parent-uid");
     ASSERT_TRUE(read) << read.failure().message.toStdString();

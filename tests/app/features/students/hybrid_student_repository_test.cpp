@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(offline.build());
         ASSERT_TRUE(processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; }));
-        const StudentAccessSources access{[this] { return user; }, [this] { return schoolInEffect; }};
+        const RegisterAccessSources access{[this] { return user; }, [this] { return schoolInEffect; }};
         cloud = std::make_shared<StudentRepositoryImpl>(*offline.cloud, access);
         repository.emplace(cloud, OfflineRegisterStore::servicesOf(offline.stack), access);
     }

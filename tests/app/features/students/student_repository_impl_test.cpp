@@ -1,11 +1,9 @@
 #include "app/features/students/data/student_repository_impl.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
 #include "app/features/students/data/student_dto.h"
 #include "student_fixtures.h"
 
-#include "platform/document_database/document_database_fixture.h"
-#include "document_database/tenant_access_rules.h"
+#include "support/register_cloud_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,38 +11,17 @@ namespace morvik {
 namespace {
 
 using testing::BackendKind;
+using testing::registerUser;
 using testing::localTime;
 using testing::sampleStudent;
 
 const Timestamp serverTime = Timestamp::fromMicrosSinceEpoch(1'700'000'000'000'000);
 
-AppUser studentRegisterUser(UserRole role, const QString& uid, std::optional<QString> schoolId = QStringLiteral("school-a")) {
-    return AppUser{.uid = uid, .role = role, .schoolId = std::move(schoolId)};
-}
-
 // The student repository for whoever the test signs in, over either backend under the application's
 // access rules.
-class StudentRepositoryCloud : public ::testing::TestWithParam<BackendKind> {
+class StudentRepositoryCloud : public testing::RegisterCloudFixture<StudentRepositoryImpl> {
 protected:
-    void SetUp() override {
-        backend_ = GetParam().make(folder_.path(), [] { return serverTime; });
-        ASSERT_TRUE(backend_);
-        backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
-        signIn(studentRegisterUser(UserRole::schoolAdmin, "admin-a"));
-    }
-
-    void signIn(std::optional<AppUser> user, std::optional<QString> schoolInEffect = std::nullopt) {
-        user_ = std::move(user);
-        school_ = schoolInEffect ? schoolInEffect : (user_ ? user_->schoolId : std::nullopt);
-        const CallerIdentity caller =
-            user_ ? CallerIdentity{user_->uid, userRoleString(user_->role), user_->schoolId.value_or(QString())}
-                  : CallerIdentity{};
-        repository_ = std::make_unique<StudentRepositoryImpl>(
-            DocumentDatabase(backend_, caller),
-            StudentAccessSources{[this] { return user_; }, [this] { return school_; }});
-    }
-
-    DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
+    StudentRepositoryCloud() : RegisterCloudFixture(serverTime) {}
 
     void store(const Student& student) {
         DocumentMap data = studentToDocument(student);
@@ -79,11 +56,6 @@ protected:
         return params;
     }
 
-    testing::TemporaryFolder folder_;
-    std::shared_ptr<DocumentDatabaseBackend> backend_;
-    std::optional<AppUser> user_;
-    std::optional<QString> school_;
-    std::unique_ptr<StudentRepositoryImpl> repository_;
 };
 
 TEST_P(StudentRepositoryCloud, ACreatedStudentGetsTheNewIdAndServerTimes) {
@@ -225,7 +197,7 @@ TEST_P(StudentRepositoryCloud, SingleWritesChangeOnlyWhatTheyName) {
 
 TEST_P(StudentRepositoryCloud, AUserWithoutStudentManageChangesNothing) {
     store(sampleStudent("st-1"));
-    signIn(studentRegisterUser(UserRole::teacher, "teacher-a"));
+    signIn(registerUser(UserRole::teacher, "teacher-a"));
     const Failure denied = ServerFailure("Permission denied: studentManage");
     Student changed = sampleStudent("st-1");
     changed.firstName = QStringLiteral("X");
@@ -247,7 +219,7 @@ TEST_P(StudentRepositoryCloud, AUserWithoutStudentManageChangesNothing) {
 TEST_P(StudentRepositoryCloud, ASuperAdministratorPreviewingASchoolSeesOnlyItsStudents) {
     store(sampleStudent("st-a"));
     store(sampleStudent("st-b", "school-b"));
-    signIn(studentRegisterUser(UserRole::superAdmin, "root", std::nullopt), QStringLiteral("school-a"));
+    signIn(registerUser(UserRole::superAdmin, "root", std::nullopt), QStringLiteral("school-a"));
 
     EXPECT_TRUE(repository_->getStudentById("st-a"));
     EXPECT_EQ(repository_->getStudentById("st-b").failure(), GenericFailure("Student not found"));
@@ -256,7 +228,7 @@ TEST_P(StudentRepositoryCloud, ASuperAdministratorPreviewingASchoolSeesOnlyItsSt
     EXPECT_EQ(storedIds(), QStringList({"st-a", "st-b"})) << "nothing was deleted";
     EXPECT_EQ(stored("st-b").value("archived"), DocumentValue(false));
 
-    signIn(studentRegisterUser(UserRole::superAdmin, "root", std::nullopt));
+    signIn(registerUser(UserRole::superAdmin, "root", std::nullopt));
     EXPECT_TRUE(repository_->getStudentById("st-b")) << "without a preview every school is in reach";
 }
 
@@ -269,7 +241,7 @@ TEST_P(StudentRepositoryCloud, AParentReadsOnlyTheLinkedStudents) {
                     .doc("parent-1")
                     .set({{"schoolId", "school-a"},
                           {"linkedStudentIds", DocumentList{"child-1", "child-2", "child-b", "gone"}}}));
-    signIn(studentRegisterUser(UserRole::parent, "parent-1"));
+    signIn(registerUser(UserRole::parent, "parent-1"));
 
     EXPECT_EQ(idsOf(repository_->getStudents(schoolA())), QStringList({"child-1", "child-2"}));
     StudentQueryParams search = schoolA();
@@ -284,21 +256,21 @@ TEST_P(StudentRepositoryCloud, AParentReadsOnlyTheLinkedStudents) {
     ASSERT_FALSE(query);
     EXPECT_EQ(query.error().code(), errorCodes::permissionDenied);
 
-    signIn(studentRegisterUser(UserRole::parent, "parent-without-record"));
+    signIn(registerUser(UserRole::parent, "parent-without-record"));
     EXPECT_EQ(idsOf(repository_->getStudents(schoolA())), QStringList());
 }
 
 TEST_P(StudentRepositoryCloud, AStudentUserReadsOnlyTheOwnRecord) {
     store(sampleStudent("pupil-1"));
     store(sampleStudent("pupil-2"));
-    signIn(studentRegisterUser(UserRole::student, "pupil-1"));
+    signIn(registerUser(UserRole::student, "pupil-1"));
     EXPECT_EQ(idsOf(repository_->getStudents(schoolA())), QStringList({"pupil-1"}));
     EXPECT_TRUE(repository_->getStudentById("pupil-1"));
     EXPECT_EQ(repository_->getStudentById("pupil-2").failure(), GenericFailure("Student not found"));
 
-    signIn(studentRegisterUser(UserRole::student, "pupil-9"));
+    signIn(registerUser(UserRole::student, "pupil-9"));
     EXPECT_EQ(idsOf(repository_->getStudents(schoolA())), QStringList()) << "no record, nothing";
-    signIn(studentRegisterUser(UserRole::student, "pupil-1", QStringLiteral("school-b")));
+    signIn(registerUser(UserRole::student, "pupil-1", QStringLiteral("school-b")));
     EXPECT_EQ(idsOf(repository_->getStudents(StudentQueryParams{})), QStringList())
         << "the own record of another school is unreadable";
 }
