@@ -7,6 +7,7 @@
 #include "app/core/presentation/widgets/selection_bar.h"
 #include "app/core/presentation/widgets/student_confirm_dialog.h"
 #include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/students/presentation/screens/student_bulk_actions.h"
 #include "app/features/students/presentation/student_providers.h"
 
 #include <QtCore/QTimer>
@@ -51,33 +52,34 @@ ArchivedList* ArchivedStudentsScreen::list() const {
 void ArchivedStudentsScreen::showState() {
     // The route admits holders of `studentManage` only; the check keeps the choosing theirs wherever the
     // screen is shown.
-    const std::optional<AppUser> user = container_.read(authProvider).user();
-    const bool manage = user && user->hasPermission(AppPermission::studentManage);
+    const bool manage = mayManageStudents(container_);
     const QStringList selected = manage ? container_.read(selectedStudentsProvider) : QStringList();
     if (selected.isEmpty()) {
         bar_->setContent(nullptr);
     } else {
-        bar_->setContent(new SelectionBar(
-            int(selected.size()),
-            {{.label = QStringLiteral("Restore"),
-              .icon = QStringLiteral("restore"),
-              .onPressed =
-                  [this] {
-                      runBulk({.title = QStringLiteral("Bulk Restore"),
-                               .message = QStringLiteral("Restore selected students?")},
-                              &StudentRepository::bulkRestore);
-                  }},
-             {.label = QStringLiteral("Delete"),
-              .icon = QStringLiteral("delete"),
-              .destructive = true,
-              .onPressed =
-                  [this] {
-                      runBulk({.title = QStringLiteral("Bulk Delete"),
-                               .message = QStringLiteral("Delete selected permanently?"),
-                               .destructive = true},
-                              &StudentRepository::bulkDelete);
-                  }}},
-            [this] { container_.notifier(selectedStudentsProvider).clear(); }));
+        bar_->setContent(
+            new SelectionBar(int(selected.size()),
+                             {{.label = QStringLiteral("Restore"),
+                               .icon = QStringLiteral("restore"),
+                               .onPressed =
+                                   [this] {
+                                       runStudentBulkAction(*this, container_,
+                                                            {.title = QStringLiteral("Bulk Restore"),
+                                                             .message = QStringLiteral("Restore selected students?")},
+                                                            &StudentRepository::bulkRestore);
+                                   }},
+                              {.label = QStringLiteral("Delete"),
+                               .icon = QStringLiteral("delete"),
+                               .destructive = true,
+                               .onPressed =
+                                   [this] {
+                                       runStudentBulkAction(*this, container_,
+                                                            {.title = QStringLiteral("Bulk Delete"),
+                                                             .message = QStringLiteral("Delete selected permanently?"),
+                                                             .destructive = true},
+                                                            &StudentRepository::bulkDelete);
+                                   }}},
+                             [this] { container_.notifier(selectedStudentsProvider).clear(); }));
     }
     const AsyncValue<std::vector<Student>> students = container_.read(studentListProvider);
     students.when([this] { slot_->setContent(centredBusyIndicator()); },
@@ -108,19 +110,6 @@ void ArchivedStudentsScreen::restoreOne(const QString& id) {
     const FailureOr<void> outcome = repository ? repository->restoreStudent(id) : noRegister();
     if (!outcome) showSnackBar(*this, outcome.failure().message);
     container_.invalidate(studentListProvider);
-}
-
-void ArchivedStudentsScreen::runBulk(const StudentConfirmOptions& question,
-                                     FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
-    const QStringList ids = container_.read(selectedStudentsProvider);
-    StudentConfirmDialog::ask(*this, question, [this, ids, operation](bool confirmed) {
-        if (!confirmed) return;
-        const std::shared_ptr<StudentRepository> repository = container_.read(studentRepositoryProvider);
-        const FailureOr<void> outcome = repository ? ((*repository).*operation)(ids) : noRegister();
-        if (!outcome) showSnackBar(*this, outcome.failure().message);
-        container_.notifier(selectedStudentsProvider).clear();
-        container_.invalidate(studentListProvider);
-    });
 }
 
 } // namespace morvik

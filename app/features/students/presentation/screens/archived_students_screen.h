@@ -29,7 +29,6 @@ public:
 private:
     void showState();
     void restoreOne(const QString& id);
-    void runBulk(const StudentConfirmOptions& question, FailureOr<void> (StudentRepository::*operation)(const QStringList&));
 
     ProviderContainer& container_;
     ConsumerScope scope_;

@@ -16,6 +16,7 @@
 #include "app/core/theme/material_icons.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/students/presentation/student_paths.h"
+#include "app/features/students/presentation/screens/student_bulk_actions.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/features/students/presentation/widgets/student_filters_drawer.h"
 
@@ -128,13 +129,9 @@ QAbstractButton* StudentListScreen::editButtonOf(ListTile& card) {
     return card.findChild<QAbstractButton*>(QString::fromLatin1(editName));
 }
 
-bool StudentListScreen::canSelect() const {
-    const std::optional<AppUser> user = container_.read(authProvider).user();
-    return user && user->hasPermission(AppPermission::studentManage);
-}
-
 void StudentListScreen::showState() {
-    const QStringList selected = canSelect() ? container_.read(selectedStudentsProvider) : QStringList();
+    const QStringList selected =
+        mayManageStudents(container_) ? container_.read(selectedStudentsProvider) : QStringList();
     if (selected.isEmpty()) {
         bar_->setContent(nullptr);
     } else {
@@ -144,19 +141,21 @@ void StudentListScreen::showState() {
               .icon = QStringLiteral("archive"),
               .onPressed =
                   [this] {
-                      runBulk({.title = QStringLiteral("Bulk Archive"),
-                               .message = QStringLiteral("Archive selected students?")},
-                              &StudentRepository::bulkArchive);
+                      runStudentBulkAction(*this, container_,
+                                           {.title = QStringLiteral("Bulk Archive"),
+                                            .message = QStringLiteral("Archive selected students?")},
+                                           &StudentRepository::bulkArchive);
                   }},
              {.label = QStringLiteral("Delete"),
               .icon = QStringLiteral("delete"),
               .destructive = true,
               .onPressed =
                   [this] {
-                      runBulk({.title = QStringLiteral("Bulk Delete"),
-                               .message = QStringLiteral("Delete selected students permanently?"),
-                               .destructive = true},
-                              &StudentRepository::bulkDelete);
+                      runStudentBulkAction(*this, container_,
+                                           {.title = QStringLiteral("Bulk Delete"),
+                                            .message = QStringLiteral("Delete selected students permanently?"),
+                                            .destructive = true},
+                                           &StudentRepository::bulkDelete);
                   }}},
             [this] { container_.notifier(selectedStudentsProvider).clear(); }));
     }
@@ -201,7 +200,7 @@ QWidget* StudentListScreen::cardOf(const Student& student, const QStringList& se
     };
     auto* tile = new ListTile(std::move(options));
     tile->setObjectName(QStringLiteral("studentCard"));
-    if (canSelect())
+    if (mayManageStudents(container_))
         tile->card()->setOnLongPress([this, id] { container_.notifier(selectedStudentsProvider).toggle(id); });
     tile->card()->setHighlighted(selected.contains(id));
     cards_.push_back(tile);
@@ -210,20 +209,6 @@ QWidget* StudentListScreen::cardOf(const Student& student, const QStringList& se
 
 // The ids as they are when the button is pressed; whatever the outcome the selection ends and the list
 // loads again, and a failure says why.
-void StudentListScreen::runBulk(const StudentConfirmOptions& question,
-                                FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
-    const QStringList ids = container_.read(selectedStudentsProvider);
-    StudentConfirmDialog::ask(*this, question, [this, ids, operation](bool confirmed) {
-        if (!confirmed) return;
-        const std::shared_ptr<StudentRepository> repository = container_.read(studentRepositoryProvider);
-        const FailureOr<void> outcome =
-            repository ? ((*repository).*operation)(ids)
-                       : FailureOr<void>(ServerFailure(QStringLiteral("No student register")));
-        if (!outcome) showSnackBar(*this, outcome.failure().message);
-        container_.notifier(selectedStudentsProvider).clear();
-        container_.invalidate(studentListProvider);
-    });
-}
 
 void StudentListScreen::openFilters() {
     if (drawer_) return;

@@ -45,10 +45,8 @@ public:
     void openFilters();
 
 private:
-    bool canSelect() const;
     void showState();
     QWidget* cardOf(const Student& student, const QStringList& selected);
-    void runBulk(const StudentConfirmOptions& question, FailureOr<void> (StudentRepository::*operation)(const QStringList&));
     void closeFilters();
 
     ProviderContainer& container_;

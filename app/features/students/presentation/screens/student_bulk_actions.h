@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/presentation/widgets/student_confirm_dialog.h"
+#include "app/features/students/domain/student_repository.h"
+
+#include <QtCore/QStringList>
+
+class QWidget;
+
+namespace morvik {
+
+class ProviderContainer;
+
+// Whether the signed-in user may choose students and act on them in bulk.
+bool mayManageStudents(ProviderContainer& container);
+
+// One change of the student register from a screen: a failure shows in a snack bar over `screen`.
+// Either way the selection is cleared and the list read again.
+void runStudentChange(QWidget& screen, ProviderContainer& container,
+                      const std::function<FailureOr<void>(StudentRepository&)>& change);
+
+// Asks `question` over `screen` and, confirmed, runs `operation` on the chosen students.
+void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,
+                          FailureOr<void> (StudentRepository::*operation)(const QStringList&));
+
+} // namespace morvik
