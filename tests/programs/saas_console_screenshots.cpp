@@ -19,6 +19,7 @@
 #include "app/features/saas/tenant_cloud_fixture.h"
 
 #include "support/event_loop.h"
+#include "support/screenshots.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
@@ -27,24 +28,9 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
 using namespace morvik;
-
-bool save(QWidget& widget, const QString& path) {
-    morvik::testing::drainEvents();
-    const bool saved = widget.grab().save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
-    return saved;
-}
-
-template <class D> D* openDialog() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<D*>(top); dialog && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
-} // namespace
+using morvik::testing::saveScreenshot;
+using morvik::testing::visibleTopLevel;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -98,26 +84,26 @@ int main(int argc, char** argv) {
             for (const int width : {1280, 900}) {
                 console.resize(width, 720);
                 console.show();
-                ok &= save(console, out.filePath(QStringLiteral("console_%1_%2.png").arg(theme).arg(width)));
+                ok &= saveScreenshot(console, out.filePath(QStringLiteral("console_%1_%2.png").arg(theme).arg(width)));
             }
         }
         SaasTenantsScreen tenants(*container);
         tenants.resize(1280, 720);
         tenants.show();
-        ok &= save(tenants, out.filePath(QStringLiteral("tenants_%1.png").arg(theme)));
+        ok &= saveScreenshot(tenants, out.filePath(QStringLiteral("tenants_%1.png").arg(theme)));
 
         tenants.startProvisioning();
-        auto* dialog = openDialog<ProvisionSchoolDialog>();
+        auto* dialog = visibleTopLevel<ProvisionSchoolDialog>();
         dialog->schoolName()->setText(QStringLiteral("Green Valley Public School"));
         dialog->schoolCode()->setText(QStringLiteral("GVPS-%1").arg(++run));
         dialog->city()->setText(QStringLiteral("Pune"));
         dialog->principalName()->setText(QStringLiteral("Asha Rao"));
-        ok &= save(*dialog, out.filePath(QStringLiteral("provision_dialog_%1.png").arg(theme)));
+        ok &= saveScreenshot(*dialog, out.filePath(QStringLiteral("provision_dialog_%1.png").arg(theme)));
         dialog->button(QStringLiteral("Provision"))->click();
-        morvik::testing::processEventsUntil([] { return openDialog<SelectableTextDialog>() != nullptr; });
-        auto* result = openDialog<SelectableTextDialog>();
+        morvik::testing::processEventsUntil([] { return visibleTopLevel<SelectableTextDialog>() != nullptr; });
+        auto* result = visibleTopLevel<SelectableTextDialog>();
         if (!result) return 1;
-        ok &= save(*result, out.filePath(QStringLiteral("provision_result_%1.png").arg(theme)));
+        ok &= saveScreenshot(*result, out.filePath(QStringLiteral("provision_result_%1.png").arg(theme)));
         result->accept();
     }
     return ok ? 0 : 1;

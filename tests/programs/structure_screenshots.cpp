@@ -20,6 +20,7 @@
 
 #include "morvik/platform/collection_names.h"
 #include "support/event_loop.h"
+#include "support/screenshots.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
@@ -27,24 +28,9 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
 using namespace morvik;
-
-bool save(QWidget& widget, const QString& path) {
-    morvik::testing::drainEvents();
-    const bool saved = widget.grab().save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
-    return saved;
-}
-
-ProvisionedSchoolDialog* openResult() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<ProvisionedSchoolDialog*>(top); dialog && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
-} // namespace
+using morvik::testing::saveScreenshot;
+using morvik::testing::visibleTopLevel;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -80,8 +66,7 @@ int main(int argc, char** argv) {
                 AppRouter::Redirect{}, QStringLiteral("/dashboard/structure"));
         }),
     });
-    if (container->notifier(authProvider)
-            .signIn(cloud.operatorEmail, cloud.operatorPassword, false, std::nullopt))
+    if (container->notifier(authProvider).signIn(cloud.operatorEmail, cloud.operatorPassword, false, std::nullopt))
         return 1;
     morvik::testing::drainEvents();
 
@@ -95,11 +80,11 @@ int main(int argc, char** argv) {
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         router.go(QStringLiteral("/dashboard/structure"));
-        ok &= save(window, out.filePath(QStringLiteral("structure_hub_%1.png").arg(theme)));
+        ok &= saveScreenshot(window, out.filePath(QStringLiteral("structure_hub_%1.png").arg(theme)));
         router.go(QStringLiteral("/dashboard/structure/schools"));
-        ok &= save(window, out.filePath(QStringLiteral("structure_schools_%1.png").arg(theme)));
+        ok &= saveScreenshot(window, out.filePath(QStringLiteral("structure_schools_%1.png").arg(theme)));
         router.go(QStringLiteral("/dashboard/structure/classes"));
-        ok &= save(window, out.filePath(QStringLiteral("structure_classes_%1.png").arg(theme)));
+        ok &= saveScreenshot(window, out.filePath(QStringLiteral("structure_classes_%1.png").arg(theme)));
 
         router.go(QStringLiteral("/dashboard/schools/new"));
         morvik::testing::drainEvents();
@@ -109,9 +94,9 @@ int main(int argc, char** argv) {
         form->textField(QStringLiteral("School Code"))->setText(QStringLiteral("GVPS-%1").arg(++run));
         form->saveButton()->click();
         morvik::testing::drainEvents();
-        ProvisionedSchoolDialog* result = openResult();
+        ProvisionedSchoolDialog* result = visibleTopLevel<ProvisionedSchoolDialog>();
         if (!result) return 1;
-        ok &= save(*result, out.filePath(QStringLiteral("structure_provisioned_%1.png").arg(theme)));
+        ok &= saveScreenshot(*result, out.filePath(QStringLiteral("structure_provisioned_%1.png").arg(theme)));
         result->reject();
         morvik::testing::drainEvents();
     }
