@@ -86,12 +86,12 @@ QString structureDateText(const QDateTime& value) {
     return value.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-StructureListScreen::StructureListScreen(ProviderContainer& container, StructureListSpec spec, QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container), spec_(std::move(spec)),
-      search_(new MorvikTextField({.hint = spec_.searchHint,
-                                   .onSubmitted = [this](const QString& text) { spec_.search(text); },
+StructureListScreen::StructureListScreen(ProviderContainer& container, StructureListContent content, QWidget* parent)
+    : QWidget(parent), container_(container), scope_(container), content_(std::move(content)),
+      search_(new MorvikTextField({.hint = content_.searchHint,
+                                   .onSubmitted = [this](const QString& text) { content_.search(text); },
                                    .prefixIcon = QStringLiteral("search")})),
-      slot_(new ContentSlot), refresh_(new ListRefresh(*this, spec_.reload)) {
+      slot_(new ContentSlot), refresh_(new ListRefresh(*this, content_.reload)) {
     search_->setObjectName(QStringLiteral("structureSearch"));
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     auto* top = new QHBoxLayout;
@@ -125,7 +125,7 @@ template <class Record> void StructureListScreen::bind(const auto& listProvider,
         showAsyncContent(
             *slot_, list,
             [this, card](const std::vector<Record>& records) {
-                if (records.empty()) return centredMessage(spec_.emptyText);
+                if (records.empty()) return centredMessage(content_.emptyText);
                 std::vector<StructureCard> cards;
                 for (const Record& record : records)
                     cards.push_back(card(record));
@@ -167,11 +167,11 @@ QWidget* StructureListScreen::cardsOf(const std::vector<StructureCard>& cards) {
 
 // Only a confirmed delete deletes; whatever its outcome the list loads again, and a failure says why.
 void StructureListScreen::confirmDelete(const QString& id) {
-    DeleteDialog::ask(*this, spec_.dialogTitle, [this, id](std::optional<bool> confirmed) {
+    DeleteDialog::ask(*this, content_.dialogTitle, [this, id](std::optional<bool> confirmed) {
         if (!confirmed.value_or(false)) return;
-        const FailureOr<void> outcome = spec_.remove(id);
+        const FailureOr<void> outcome = content_.remove(id);
         if (!outcome) showSnackBar(*this, outcome.failure().message);
-        spec_.reload();
+        content_.reload();
     });
 }
 

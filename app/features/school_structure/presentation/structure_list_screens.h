@@ -27,7 +27,7 @@ struct StructureCard {
 };
 
 // What makes one list of the family different from the others.
-struct StructureListSpec {
+struct StructureListContent {
     QString searchHint;
     QString emptyText;
     QString dialogTitle;
@@ -54,7 +54,7 @@ public:
     static QAbstractButton* deleteButtonOf(QWidget& card);
 
 protected:
-    StructureListScreen(ProviderContainer& container, StructureListSpec spec, QWidget* parent);
+    StructureListScreen(ProviderContainer& container, StructureListContent content, QWidget* parent);
 
     // Shows a state of the list; `cards` makes the cards of the loaded records.
     template <class Record> void bind(const auto& listProvider, StructureCard (*card)(const Record&));
@@ -66,7 +66,7 @@ private:
     QWidget* cardsOf(const std::vector<StructureCard>& cards);
     void confirmDelete(const QString& id);
 
-    StructureListSpec spec_;
+    StructureListContent content_;
     MorvikTextField* search_;
     ContentSlot* slot_;
     ListRefresh* refresh_;
