@@ -211,7 +211,7 @@ struct RequiredFieldCase {
     std::optional<QString> failure; // none: the record reads
 };
 
-class FieldReaderRequired : public testing::TestWithParam<RequiredFieldCase> {};
+class FieldReaderRequired : public ::testing::TestWithParam<RequiredFieldCase> {};
 
 TEST_P(FieldReaderRequired, FailsOnAMissingNullOrUnreadableField) {
     JsonFieldReader read(GetParam().record, FieldReadMode::strict);
@@ -230,7 +230,7 @@ TEST_P(FieldReaderRequired, FailsOnAMissingNullOrUnreadableField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldReaderRequired,
-    testing::Values(
+    ::testing::Values(
         RequiredFieldCase{"complete", {{"name", "A"}, {"order", 2.9}, {"born", "2010-01-01T00:00:00.000"}}, {}},
         RequiredFieldCase{"missing text", {{"order", 1}, {"born", "2010-01-01"}}, "\"name\" is not a text"},
         RequiredFieldCase{"null text", {{"name", nullptr}, {"order", 1}, {"born", "2010-01-01"}}, "\"name\" is not a text"},
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "\"seen\" is not a date-time"},
         RequiredFieldCase{"the first fault is the record's",
                           {{"order", "x"}, {"born", "soon"}}, "\"name\" is not a text"}),
-    [](const testing::TestParamInfo<RequiredFieldCase>& info) {
+    [](const ::testing::TestParamInfo<RequiredFieldCase>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
         std::replace(name.begin(), name.end(), '\'', '_');
