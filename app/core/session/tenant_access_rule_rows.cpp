@@ -86,6 +86,9 @@ std::vector<TenantAccessRule> rows() {
     table.push_back(schoolRow(collections::classes, everyMember, {P::dashboardAdminView}));
     table.push_back(schoolRow(collections::sections, everyMember, {P::dashboardAdminView}));
     table.push_back(schoolRow(collections::subjects, everyMember, {P::dashboardAdminView}));
+    // The academic calendar's terms and exam periods, which the school's calendars show to everyone.
+    table.push_back(schoolRow(collections::terms, everyMember, {P::dashboardAdminView}));
+    table.push_back(schoolRow(collections::exams, everyMember, {P::dashboardAdminView}));
     // Every signed-in user's push set-up reads the school's messaging settings.
     table.push_back(schoolRow(collections::communicationConfig, {P::settingsView}, {P::communicationsManage}));
     table.push_back(schoolRow(collections::aiSettings, {P::settingsManage}, {P::settingsManage}));

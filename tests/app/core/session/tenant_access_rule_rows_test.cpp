@@ -56,6 +56,8 @@ const std::vector<CollectionRow> expectedRows{
     {"classes", everyone, admins},
     {"sections", everyone, admins},
     {"subjects", everyone, admins},
+    {"terms", everyone, admins},
+    {"exams", everyone, admins},
     {"communication_config", everyone, admins},
     {"ai_settings", admins, admins},
     {"audit_logs", admins, everyone},

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/core/session/register_access.h"
+#include "app/features/academics/domain/academic_repository.h"
+#include "morvik/platform/document_database.h"
+
+namespace morvik {
+
+// Terms in `terms` and exams in `exams` of the document database, for the school in effect (the
+// records without a school when none is in effect). Writes need `dashboardAdminView` of the signed-in
+// user; a create needs a school in effect.
+class AcademicRepositoryImpl final : public AcademicRepository {
+public:
+    AcademicRepositoryImpl(DocumentDatabase database, RegisterAccessSources access);
+
+    FailureOr<std::vector<Term>> getTerms(const AcademicQueryParams& params) override;
+    FailureOr<Term> getTermById(const QString& id) override;
+    FailureOr<Term> createTerm(const Term& term) override;
+    FailureOr<Term> updateTerm(const Term& term) override;
+
+    FailureOr<std::vector<Exam>> getExams(const AcademicQueryParams& params) override;
+    FailureOr<Exam> getExamById(const QString& id) override;
+    FailureOr<Exam> createExam(const Exam& exam) override;
+    FailureOr<Exam> updateExam(const Exam& exam) override;
+
+private:
+    DocumentDatabase database_;
+    RegisterAccessSources access_;
+};
+
+} // namespace morvik
