@@ -4,11 +4,6 @@
 #include "app/core/presentation/forms/numeric_field.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/widgets/screen_scaffold.h"
-#include "app/core/presentation/widgets/screen_states.h"
-#include "app/core/presentation/widgets/toggle_switch.h"
-#include "app/core/router/app_router.h"
-#include "app/core/router/app_router_provider.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -19,9 +14,7 @@
 #include "app/features/school_structure/presentation/widgets/delete_dialog.h"
 #include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
 
-#include <QtCore/QTimer>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
@@ -34,13 +27,6 @@ constexpr int displayOrderDigits = 9;
 // An academic year's default length.
 constexpr qint64 yearSeconds = 365LL * 24 * 60 * 60;
 
-FieldValidator requiredCheck(bool trims) {
-    return [trims](const QString& text) -> std::optional<QString> {
-        if ((trims ? text.trimmed() : text).isEmpty()) return QStringLiteral("Required");
-        return std::nullopt;
-    };
-}
-
 } // namespace
 
 const Provider<const Clock*> structureFormClockProvider([](Ref&) -> const Clock* { return &Clock::system(); },
@@ -48,35 +34,16 @@ const Provider<const Clock*> structureFormClockProvider([](Ref&) -> const Clock*
 
 StructureFormScreen::StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute,
                                          QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container), id_(std::move(id)),
-      listRoute_(std::move(listRoute)), schoolInEffect_(container.read(effectiveSchoolIdProvider)),
-      column_(nullptr) {
-    ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
-    auto* form = new QWidget;
-    form->setMaximumWidth(maxFormWidth);
-    column_ = new QVBoxLayout(form);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(16);
-    scaffold->column()->addWidget(form, 0, Qt::AlignHCenter);
-    scaffold->column()->addStretch();
-}
-
-MorvikTextField* StructureFormScreen::addTextField(const QString& label, const QString& text, bool trims) {
-    auto* field = new MorvikTextField({.label = label, .validator = requiredCheck(trims)});
-    field->setText(text);
-    column_->addWidget(field);
-    textFields_.emplace_back(label, field);
-    return field;
-}
+    : RecordFormScreen(container, std::move(id), std::move(listRoute), parent),
+      schoolInEffect_(container.read(effectiveSchoolIdProvider)) {}
 
 MorvikTextField* StructureFormScreen::addDisplayOrderField() {
     const QString label = QStringLiteral("Display Order");
     auto* numeric = new NumericField(
-        {.label = label, .maxLength = displayOrderDigits, .validator = requiredCheck(false)});
-    column_->addWidget(numeric);
+        {.label = label, .maxLength = displayOrderDigits, .validator = requiredFieldCheck()});
     auto* field = numeric->findChild<MorvikTextField*>();
     field->setText(QStringLiteral("1"));
-    textFields_.emplace_back(label, field);
+    addCheckedRow(numeric, label, field);
     return field;
 }
 
@@ -86,98 +53,12 @@ MorvikTextField* StructureFormScreen::addSchoolIdField() {
     return field;
 }
 
-QAbstractButton* StructureFormScreen::addSwitch(const QString& label, bool on) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(label), 1);
-    auto* toggle = new ToggleSwitch(on);
-    toggle->setAccessibleName(label);
-    layout->addWidget(toggle);
-    column_->addWidget(row);
-    switches_.emplace_back(label, toggle);
-    return toggle;
-}
-
-void StructureFormScreen::addRow(QWidget* row) {
-    column_->addWidget(row);
-}
-
-void StructureFormScreen::finish(const QString& saveLabel) {
-    save_ = new MorvikPrimaryButton(saveLabel, {.onPressed = [this] { save(); }});
-    save_->setObjectName(QStringLiteral("saveButton"));
-    column_->addWidget(save_);
-    if (!id_) return;
-    // Nothing may be saved before the record is known: an update needs its id, and saving the defaults
-    // would make a second record.
-    save_->setEnabled(false);
-    QTimer::singleShot(0, this, [this] { load(); });
-}
-
-MorvikTextField* StructureFormScreen::textField(const QString& label) const {
-    for (const auto& [name, field] : textFields_)
-        if (name == label) return field;
-    return nullptr;
-}
-
-QAbstractButton* StructureFormScreen::switchField(const QString& label) const {
-    for (const auto& [name, toggle] : switches_)
-        if (name == label) return toggle;
-    return nullptr;
-}
-
-void StructureFormScreen::load() {
-    const FailureOr<void> loaded = loadRecord(*id_);
-    if (!loaded) {
-        showMessage(loaded.failure().message);
-        return;
-    }
-    loaded_ = true;
-    save_->setEnabled(true);
-}
-
-bool StructureFormScreen::validateAll() {
-    bool valid = true;
-    for (const auto& [name, field] : textFields_)
-        valid = field->validate() && valid;
-    return valid;
-}
-
 QString StructureFormScreen::schoolIdText(const QString& stored) const {
     return schoolInEffect_.value_or(stored);
 }
 
 qint64 StructureFormScreen::displayOrderOf(const MorvikTextField& field) const {
     return field.text().toLongLong();
-}
-
-void StructureFormScreen::save() {
-    if (!validateAll()) return;
-    setSaving(true);
-    const FailureOr<void> saved = saveRecord();
-    if (!saved) {
-        showMessage(saved.failure().message);
-        setSaving(false);
-        return;
-    }
-    // Save stays disabled: the form is closing.
-    invalidateList();
-    leave();
-}
-
-void StructureFormScreen::setSaving(bool saving) {
-    save_->setEnabled(!saving && (!id_ || loaded_));
-}
-
-// On the window, so the message outlasts this page when it is left.
-void StructureFormScreen::showMessage(const QString& message) {
-    showSnackBar(*this, message);
-}
-
-// Back to the page below, else to the list the form belongs to.
-void StructureFormScreen::leave() {
-    AppRouter& router = *container_.read(appRouterProvider);
-    if (!router.pop()) router.go(listRoute_);
 }
 
 AcademicYearFormScreen::AcademicYearFormScreen(ProviderContainer& container, std::optional<QString> id,

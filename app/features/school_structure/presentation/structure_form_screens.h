@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/core/errors/failure_or.h"
-#include "app/core/state/consumer_scope.h"
+#include "app/core/presentation/forms/record_form_screen.h"
 #include "app/features/school_structure/domain/structure_records.h"
 
 #include <QtWidgets/QWidget>
@@ -25,66 +24,26 @@ struct TenantProvisionResult;
 // The clock whose "now" a new academic year starts at; the system clock unless a test sets another.
 extern const Provider<const Clock*> structureFormClockProvider;
 
-// The family of the structure forms: created for a new record (no id) or to edit the record with the id.
-// In edit mode Save waits for the record: it is disabled until the record has loaded and stays so after
-// a failed load. A save disables it until its outcome; a failure shows its message and enables it again.
-class StructureFormScreen : public QWidget {
+// The structure forms: a register's form with the structure's own fields, the school id and the
+// display order.
+class StructureFormScreen : public RecordFormScreen {
     Q_OBJECT
-
-public:
-    static constexpr int maxFormWidth = 600;
-
-    const std::optional<QString>& recordId() const { return id_; }
-    bool isEditing() const { return id_.has_value(); }
-    MorvikPrimaryButton* saveButton() const { return save_; }
-    // The text field (a numeric field's too) or the switch with the label, or null.
-    MorvikTextField* textField(const QString& label) const;
-    QAbstractButton* switchField(const QString& label) const;
 
 protected:
     StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute,
                         QWidget* parent);
 
-    MorvikTextField* addTextField(const QString& label, const QString& text, bool trims = false);
     MorvikTextField* addDisplayOrderField();
     // The "School ID" field, holding the school in effect (and then not to be changed) when there is one.
     MorvikTextField* addSchoolIdField();
-    QAbstractButton* addSwitch(const QString& label, bool on);
-    void addRow(QWidget* row);
-    // Adds Save last; call once every field is there. In edit mode it starts the read of the record.
-    void finish(const QString& saveLabel);
 
-    // Every field's check, each showing its message.
-    bool validateAll();
     // The school in effect when the form opened, none outside a school.
     const std::optional<QString>& schoolInEffect() const { return schoolInEffect_; }
     QString schoolIdText(const QString& stored) const;
     qint64 displayOrderOf(const MorvikTextField& field) const;
 
-    // The screen's part of the edit: read the record and fill the fields from it; false when it failed.
-    virtual FailureOr<void> loadRecord(const QString& id) = 0;
-    virtual FailureOr<void> saveRecord() = 0;
-    virtual void invalidateList() = 0;
-    virtual void save();
-
-    void showMessage(const QString& message);
-    void leave();
-    void setSaving(bool saving);
-
-    ProviderContainer& container_;
-    ConsumerScope scope_;
-
 private:
-    void load();
-
-    std::optional<QString> id_;
-    QString listRoute_;
     std::optional<QString> schoolInEffect_;
-    QVBoxLayout* column_;
-    MorvikPrimaryButton* save_ = nullptr;
-    std::vector<std::pair<QString, MorvikTextField*>> textFields_;
-    std::vector<std::pair<QString, QAbstractButton*>> switches_;
-    bool loaded_ = false;
 };
 
 class AcademicYearFormScreen final : public StructureFormScreen {
