@@ -23,6 +23,8 @@ public:
     static constexpr double radius = 12;
     static constexpr int iconSize = 36;
     static constexpr int maxTitleLines = 2;
+    // Between tiles in their wrapping row.
+    static constexpr int spacing = 16;
 
     explicit HubDashboardCard(HubDashboardCardOptions options, QWidget* parent = nullptr);
 

@@ -102,4 +102,8 @@ QString durationText(std::chrono::microseconds duration) {
                                                               .arg(microsPart.count(), 6, 10, QChar(u'0'));
 }
 
+QString calendarDateText(const QDateTime& value) {
+    return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 } // namespace morvik

@@ -39,6 +39,9 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text);
 // The same parse keeping the fraction to the microsecond (digits past the sixth are cut).
 std::optional<PreciseDateTime> parsePreciseIsoDateTime(const QString& text);
 
+// The calendar date of a date-time as it is held (local, or UTC for one held in UTC): "2026-04-01".
+QString calendarDateText(const QDateTime& value);
+
 // A duration as hours:minutes:seconds.microseconds, the way the boot trace writes time-outs ("0:00:05.000000").
 QString durationText(std::chrono::microseconds duration);
 

@@ -1,25 +1,26 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/academics/presentation/academic_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route academicsArea(ProviderContainer&) {
+Route academicsArea(ProviderContainer& container) {
     return {
         .pattern = "/dashboard/academics",
         .name = "academics",
-        .page = placeholderScreen("AcademicDashboardScreen"),
+        .page = academicDashboardPage(container),
         .children = {
             {.pattern = "terms",
              .name = "terms-list",
-             .page = placeholderScreen("TermListScreen"),
-             .children = {{.pattern = "new", .page = placeholderScreen("TermFormScreen")},
-                          {.pattern = ":id", .page = placeholderScreen("TermFormScreen", {pathArgument("id")})}}},
+             .page = termListPage(container),
+             .children = {{.pattern = "new", .page = termFormPage(container)},
+                          {.pattern = ":id", .page = termFormPage(container)}}},
             {.pattern = "exams",
              .name = "exams-list",
-             .page = placeholderScreen("ExamListScreen"),
-             .children = {{.pattern = "new", .page = placeholderScreen("ExamFormScreen")},
-                          {.pattern = ":id", .page = placeholderScreen("ExamFormScreen", {pathArgument("id")})}}},
+             .page = examListPage(container),
+             .children = {{.pattern = "new", .page = examFormPage(container)},
+                          {.pattern = ":id", .page = examFormPage(container)}}},
             {.pattern = "timetable", .name = "timetable-builder", .page = placeholderScreen("TimetableBuilderScreen")},
             {.pattern = "homework",
              .name = "homework-dashboard",

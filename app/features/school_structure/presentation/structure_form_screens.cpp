@@ -4,6 +4,7 @@
 #include "app/core/presentation/forms/numeric_field.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/state/clock_provider.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -28,9 +29,6 @@ constexpr int displayOrderDigits = 9;
 constexpr qint64 yearSeconds = 365LL * 24 * 60 * 60;
 
 } // namespace
-
-const Provider<const Clock*> structureFormClockProvider([](Ref&) -> const Clock* { return &Clock::system(); },
-                                                        "structureFormClockProvider");
 
 StructureFormScreen::StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute,
                                          QWidget* parent)
@@ -66,7 +64,7 @@ AcademicYearFormScreen::AcademicYearFormScreen(ProviderContainer& container, std
     : StructureFormScreen(container, std::move(id), StructurePaths::academicYears, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. 2025-2026)"), QString());
     schoolId_ = addSchoolIdField();
-    const QDateTime opened = container.read(structureFormClockProvider)->now();
+    const QDateTime opened = container.read(clockProvider)->now();
     start_ = new DateRow(QStringLiteral("Start Date"), opened);
     end_ = new DateRow(QStringLiteral("End Date"), opened.addSecs(yearSeconds));
     addRow(start_);

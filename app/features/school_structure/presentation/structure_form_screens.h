@@ -14,15 +14,11 @@ class QVBoxLayout;
 
 namespace morvik {
 
-class Clock;
 class DateRow;
 class MorvikPrimaryButton;
 class MorvikTextField;
 class ProvisionedSchoolDialog;
 struct TenantProvisionResult;
-
-// The clock whose "now" a new academic year starts at; the system clock unless a test sets another.
-extern const Provider<const Clock*> structureFormClockProvider;
 
 // The structure forms: a register's form with the structure's own fields, the school id and the
 // display order.

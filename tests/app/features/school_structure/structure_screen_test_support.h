@@ -6,6 +6,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
+#include "app/core/state/clock_provider.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
 #include "app/features/school_structure/presentation/school_structure_routes.h"
@@ -107,7 +108,7 @@ protected:
             }),
             tenantLifecycleServiceProvider.overrideWith(
                 [this](Ref&) { return std::make_shared<TenantLifecycleService>(dependencies()); }),
-            structureFormClockProvider.overrideWith([this](Ref&) -> const Clock* { return clock.get(); }),
+            clockProvider.overrideWith([this](Ref&) -> const Clock* { return clock.get(); }),
         });
         ASSERT_EQ(container->notifier(authProvider).signIn(email, password, true, std::nullopt), std::nullopt);
         drainEvents();

@@ -1,0 +1,43 @@
+#include "app/features/academics/presentation/academic_list_screens.h"
+
+#include "app/core/presentation/widgets/list_refresh.h"
+#include "app/core/utils/date_time_text.h"
+#include "app/features/academics/presentation/academic_paths.h"
+#include "app/features/academics/presentation/academic_providers.h"
+
+namespace morvik {
+
+namespace {
+
+QString spanText(const PreciseDateTime& start, const PreciseDateTime& end) {
+    return calendarDateText(start.dateTime) + QStringLiteral(" to ") + calendarDateText(end.dateTime);
+}
+
+RecordCard termCard(const Term& term) {
+    return {term.id, term.name, spanText(term.startDate, term.endDate), AcademicPaths::child(AcademicPaths::terms, term.id)};
+}
+
+RecordCard examCard(const Exam& exam) {
+    return {exam.id, exam.name, exam.description + QLatin1Char('\n') + spanText(exam.startDate, exam.endDate),
+            AcademicPaths::child(AcademicPaths::exams, exam.id)};
+}
+
+} // namespace
+
+TermListScreen::TermListScreen(ProviderContainer& container, QWidget* parent)
+    : RecordListScreen(container,
+                       {.emptyText = QStringLiteral("No terms found."),
+                        .reload = invalidating(container, termListProvider)},
+                       parent) {
+    bind<Term>(termListProvider, &termCard);
+}
+
+ExamListScreen::ExamListScreen(ProviderContainer& container, QWidget* parent)
+    : RecordListScreen(container,
+                       {.emptyText = QStringLiteral("No exams found."),
+                        .reload = invalidating(container, examListProvider)},
+                       parent) {
+    bind<Exam>(examListProvider, &examCard);
+}
+
+} // namespace morvik

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/core/presentation/widgets/record_list_screen.h"
+
+namespace morvik {
+
+// The school's terms, each with its span and an edit button; refreshed by the gesture, Refresh or F5.
+class TermListScreen final : public RecordListScreen {
+    Q_OBJECT
+
+public:
+    explicit TermListScreen(ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+// The school's exams, each with its description over its span.
+class ExamListScreen final : public RecordListScreen {
+    Q_OBJECT
+
+public:
+    explicit ExamListScreen(ProviderContainer& container, QWidget* parent = nullptr);
+};
+
+} // namespace morvik
