@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace morvik::testing {
@@ -337,33 +338,41 @@ TEST(StudentDetailsNavigation, BothCardButtonsGoToTheIdCards) {
     }
 }
 
+// However the form closes after a save (back to the page below it, or straight to the details), the
+// details show the saved change.
 TEST(StudentDetailsNavigation, ReadsOncePerOpeningAndAgainAfterTheEdit) {
-    StudentDetailsHarness env;
-    env.store(studentDetailsFull());
-    StudentDetailsScreen* screen = env.open(QStringLiteral("st-1"));
-    ASSERT_NE(screen, nullptr);
-    screen->repaint();
-    env.window->resize(700, 600);
-    drainEvents();
-    EXPECT_EQ(env.studentRegister().reads, 1) << "a repaint or resize reads nothing";
+    const std::vector<std::pair<const char*, std::function<void(AppRouter&)>>> closings{
+        {"back to the page below", [](AppRouter& router) { ASSERT_TRUE(router.pop()); }},
+        {"to the details", [](AppRouter& router) { router.go(QStringLiteral("/dashboard/students/st-1")); }},
+    };
+    for (const auto& [name, close] : closings) {
+        StudentDetailsHarness env;
+        env.store(studentDetailsFull());
+        StudentDetailsScreen* screen = env.open(QStringLiteral("st-1"));
+        ASSERT_NE(screen, nullptr) << name;
+        screen->repaint();
+        env.window->resize(700, 600);
+        drainEvents();
+        EXPECT_EQ(env.studentRegister().reads, 1) << name << ": a repaint or resize reads nothing";
 
-    env.router().push(QStringLiteral("/dashboard/students/st-1/edit"));
-    drainEvents();
-    // The form saves a change and invalidates the list, then closes.
-    Student changed = studentDetailsFull();
-    changed.mobile = QStringLiteral("9111111111");
-    changed.hostelEnabled = true;
-    ASSERT_TRUE(env.studentRegister().updateStudent(changed));
-    env.container().invalidate(studentListProvider);
-    ASSERT_TRUE(env.router().pop());
-    drainEvents();
+        env.router().push(QStringLiteral("/dashboard/students/st-1/edit"));
+        drainEvents();
+        // The form saves a change and invalidates the list, then closes.
+        Student changed = studentDetailsFull();
+        changed.mobile = QStringLiteral("9111111111");
+        changed.hostelEnabled = true;
+        ASSERT_TRUE(env.studentRegister().updateStudent(changed)) << name;
+        env.container().invalidate(studentListProvider);
+        close(env.router());
+        drainEvents();
 
-    screen = env.page();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(env.studentRegister().reads, 2);
-    const std::map<QString, QString> rows = studentDetailsRows(*screen);
-    EXPECT_EQ(rows.at(QStringLiteral("Mobile")), QStringLiteral("9111111111"));
-    EXPECT_EQ(rows.at(QStringLiteral("Hostel Enabled")), QStringLiteral("Yes"));
+        screen = env.page();
+        ASSERT_NE(screen, nullptr) << name;
+        EXPECT_EQ(env.studentRegister().reads, 2) << name;
+        const std::map<QString, QString> rows = studentDetailsRows(*screen);
+        EXPECT_EQ(rows.at(QStringLiteral("Mobile")), QStringLiteral("9111111111")) << name;
+        EXPECT_EQ(rows.at(QStringLiteral("Hostel Enabled")), QStringLiteral("Yes")) << name;
+    }
 }
 
 } // namespace
