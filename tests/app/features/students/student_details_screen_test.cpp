@@ -15,7 +15,10 @@
 #include "support/event_loop.h"
 #include "support/scoped_time_zone.h"
 #include "support/signed_in_container.h"
+#include "support/temporary_folder.h"
 
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -169,7 +172,13 @@ Student studentDetailsFull() {
 
 TEST(StudentDetailsProfile, ShowsEveryRowOfTheRecord) {
     StudentDetailsHarness env;
-    env.store(studentDetailsFull());
+    TemporaryFolder photos;
+    QImage photo(4, 4, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(photos.filePath(QStringLiteral("st-1.png"))));
+    Student student = studentDetailsFull();
+    student.photoUrl = QUrl::fromLocalFile(photos.filePath(QStringLiteral("st-1.png"))).toString(QUrl::FullyEncoded);
+    env.store(student);
     StudentDetailsScreen* screen = env.open(QStringLiteral("st-1"));
     ASSERT_NE(screen, nullptr);
     ASSERT_FALSE(screen->isLoading());
@@ -207,9 +216,8 @@ TEST(StudentDetailsProfile, ShowsEveryRowOfTheRecord) {
     EXPECT_EQ(studentDetailsText(*screen, "studentAdmissionNumber"), QStringLiteral("ADM-st-1"));
     ASSERT_NE(screen->avatar(), nullptr);
     EXPECT_EQ(screen->avatar()->size(), QSize(160, 160));
-    EXPECT_EQ(screen->avatar()->shown(), PhotoAvatar::Shown::icon) << "no photo: the person icon";
-    EXPECT_LE(screen->findChild<QWidget*>(QStringLiteral("studentSummary"))->width(),
-              StudentDetailsScreen::sideColumnWidth);
+    EXPECT_EQ(screen->avatar()->shown(), PhotoAvatar::Shown::photo) << "the stored photo's file address";
+    EXPECT_LE(screen->findChild<QWidget*>(QStringLiteral("studentSummary"))->width(), 250);
 }
 
 TEST(StudentDetailsProfile, AbsentValuesShowNAAndEmptyOnesStayEmpty) {
@@ -231,6 +239,9 @@ TEST(StudentDetailsProfile, AbsentValuesShowNAAndEmptyOnesStayEmpty) {
     EXPECT_EQ(bareRows.at(QStringLiteral("Transport Enabled")), QStringLiteral("No"));
     EXPECT_EQ(bareRows.at(QStringLiteral("Hostel Enabled")), QStringLiteral("Yes"));
     EXPECT_EQ(studentDetailsText(*env.page(), "studentName"), QStringLiteral("Asha Rao"));
+    ASSERT_NE(env.page()->avatar(), nullptr);
+    EXPECT_EQ(env.page()->avatar()->shown(), PhotoAvatar::Shown::icon) << "no photo: the person icon";
+    EXPECT_EQ(env.page()->avatar()->iconSize(), 80);
 
     const std::map<QString, QString> blankRows = studentDetailsRows(*env.open(QStringLiteral("st-3")));
     EXPECT_EQ(blankRows.at(QStringLiteral("Roll Number")), QString());
