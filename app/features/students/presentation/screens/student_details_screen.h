@@ -1,16 +1,13 @@
 #pragma once
 
-#include "app/features/students/domain/student.h"
-
 #include <QtWidgets/QWidget>
-
-#include <optional>
 
 namespace morvik {
 
 class ContentSlot;
 class PhotoAvatar;
 class ProviderContainer;
+struct Student;
 
 // One student's record, read-only: the photo, name, admission number and the ID-card buttons beside the
 // academic, personal, contact, address and facility rows. Each opening of the page reads the student
