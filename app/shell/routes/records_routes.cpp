@@ -20,7 +20,7 @@ Route studentsArea(ProviderContainer& container) {
             {.pattern = "new", .name = "student-create", .page = placeholderScreen("StudentFormScreen")},
             {.pattern = ":id",
              .name = "student-details",
-             .page = placeholderScreen("StudentDetailsScreen", {pathArgument("id")}),
+             .page = studentDetailsPage(container),
              .children = {{.pattern = "edit",
                            .name = "student-edit",
                            .page = placeholderScreen("StudentFormScreen", {pathArgument("id")})}}},

@@ -2,6 +2,7 @@
 
 #include "app/features/students/presentation/screens/archived_students_screen.h"
 #include "app/features/students/presentation/screens/student_dashboard_screen.h"
+#include "app/features/students/presentation/screens/student_details_screen.h"
 #include "app/features/students/presentation/screens/student_list_screen.h"
 
 namespace morvik {
@@ -24,6 +25,12 @@ Route::PageBuilder studentListPage(ProviderContainer& container) {
 
 Route::PageBuilder archivedStudentsPage(ProviderContainer& container) {
     return page<ArchivedStudentsScreen>(container);
+}
+
+Route::PageBuilder studentDetailsPage(ProviderContainer& container) {
+    return [&container](const RouteState& state) -> QWidget* {
+        return new StudentDetailsScreen(container, state.pathParameters.value(QStringLiteral("id")));
+    };
 }
 
 } // namespace morvik

@@ -10,5 +10,7 @@ class ProviderContainer;
 Route::PageBuilder studentHubPage(ProviderContainer& container);
 Route::PageBuilder studentListPage(ProviderContainer& container);
 Route::PageBuilder archivedStudentsPage(ProviderContainer& container);
+// The details of the student the path's "id" names.
+Route::PageBuilder studentDetailsPage(ProviderContainer& container);
 
 } // namespace morvik

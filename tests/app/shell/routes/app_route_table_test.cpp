@@ -8,6 +8,7 @@
 #include "app/features/saas/presentation/saas_tenant_detail_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/presentation/forms/record_form_screen.h"
+#include "app/features/students/presentation/screens/student_details_screen.h"
 #include "app/features/users/presentation/user_form_screen.h"
 #include "app/core/presentation/fallback_error_view.h"
 
@@ -75,6 +76,8 @@ RouteArguments argumentsOf(const QWidget& page) {
     if (const auto* placeholder = qobject_cast<const RoutePlaceholderPage*>(&page)) return placeholder->arguments();
     if (const auto* form = qobject_cast<const UserFormScreen*>(&page); form && form->userId())
         return {{{QStringLiteral("id"), *form->userId()}}};
+    if (const auto* details = qobject_cast<const StudentDetailsScreen*>(&page))
+        return {{{QStringLiteral("id"), details->studentId()}}};
     if (const auto* form = qobject_cast<const RecordFormScreen*>(&page); form && form->recordId())
         return {{{QStringLiteral("id"), *form->recordId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
