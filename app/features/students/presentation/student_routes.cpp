@@ -2,6 +2,7 @@
 
 #include "app/features/students/presentation/screens/archived_students_screen.h"
 #include "app/features/students/presentation/screens/student_dashboard_screen.h"
+#include "app/features/students/presentation/screens/student_form_screen.h"
 #include "app/features/students/presentation/screens/student_list_screen.h"
 
 namespace morvik {
@@ -24,6 +25,16 @@ Route::PageBuilder studentListPage(ProviderContainer& container) {
 
 Route::PageBuilder archivedStudentsPage(ProviderContainer& container) {
     return page<ArchivedStudentsScreen>(container);
+}
+
+Route::PageBuilder studentCreatePage(ProviderContainer& container) {
+    return [&container](const RouteState&) -> QWidget* { return new StudentFormScreen(container, std::nullopt); };
+}
+
+Route::PageBuilder studentEditPage(ProviderContainer& container) {
+    return [&container](const RouteState& state) -> QWidget* {
+        return new StudentFormScreen(container, state.pathParameters.value(QStringLiteral("id")));
+    };
 }
 
 } // namespace morvik

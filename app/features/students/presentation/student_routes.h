@@ -10,5 +10,8 @@ class ProviderContainer;
 Route::PageBuilder studentHubPage(ProviderContainer& container);
 Route::PageBuilder studentListPage(ProviderContainer& container);
 Route::PageBuilder archivedStudentsPage(ProviderContainer& container);
+// The student form: a new student, or the student the path's "id" names.
+Route::PageBuilder studentCreatePage(ProviderContainer& container);
+Route::PageBuilder studentEditPage(ProviderContainer& container);
 
 } // namespace morvik

@@ -8,6 +8,7 @@
 #include "app/features/saas/presentation/saas_tenant_detail_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/features/school_structure/presentation/structure_form_screens.h"
+#include "app/features/students/presentation/screens/student_form_screen.h"
 #include "app/features/users/presentation/user_form_screen.h"
 #include "app/core/presentation/fallback_error_view.h"
 
@@ -77,6 +78,8 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), *form->userId()}}};
     if (const auto* form = qobject_cast<const StructureFormScreen*>(&page); form && form->recordId())
         return {{{QStringLiteral("id"), *form->recordId()}}};
+    if (const auto* form = qobject_cast<const StudentFormScreen*>(&page); form && form->studentId())
+        return {{{QStringLiteral("id"), *form->studentId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {
