@@ -26,6 +26,7 @@
 #include "app/core/utils/uuid.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/students/presentation/screens/student_form_draft.h"
 #include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/student_providers.h"
 
@@ -157,13 +158,46 @@ StudentFormScreen::StudentFormScreen(ProviderContainer& container, std::optional
     scope_.watch(classListProvider, [this](const auto&) { showChoices(); });
     scope_.watch(sectionListProvider, [this](const auto&) { showChoices(); });
     scope_.watch(masterDataReadyProvider, [this](const auto&) { showAddress(); });
+    // Back from a page pushed over it, the form is as it was left.
+    const std::optional<StudentFormDraft> draft =
+        container_.read(studentFormDraftsProvider)->take(*container_.read(appRouterProvider));
+    if (draft) restore(*draft);
     showChoices();
     showAddress();
 
-    if (!id_) return;
+    if (!id_ || loaded_) return;
     // Nothing may be saved before the record is known: saving the empty form would make a second record.
     setSaving(false);
     QTimer::singleShot(0, this, [this] { load(); });
+}
+
+StudentFormDraft StudentFormScreen::draft() const {
+    StudentFormDraft draft{.newId = newId_,
+                           .opened = opened_,
+                           .texts = {},
+                           .gender = gender_,
+                           .dateOfBirth = dateOfBirth_->value(),
+                           .classId = classId_,
+                           .sectionId = sectionId_,
+                           .academicYearId = academicYearId_,
+                           .loaded = loaded_};
+    for (const TextController* text : controllers_)
+        draft.texts.push_back(text->text());
+    return draft;
+}
+
+void StudentFormScreen::restore(const StudentFormDraft& draft) {
+    newId_ = draft.newId;
+    opened_ = draft.opened;
+    for (std::size_t i = 0; i < controllers_.size() && i < draft.texts.size(); ++i)
+        controllers_[i]->setText(draft.texts[i]);
+    gender_ = draft.gender;
+    genderField_->setValue(gender_);
+    dateOfBirth_->setValue(draft.dateOfBirth);
+    classId_ = draft.classId;
+    sectionId_ = draft.sectionId;
+    academicYearId_ = draft.academicYearId;
+    loaded_ = draft.loaded;
 }
 
 QString StudentFormScreen::ownerId() const {
@@ -592,8 +626,10 @@ Student StudentFormScreen::studentFromFields() const {
 }
 
 void StudentFormScreen::openUpload(const QString& kind) {
-    // Pushed: coming back finds the form as it was left.
-    container_.read(appRouterProvider)->push(documentUploadLocation(kind, ownerId()));
+    // Pushed, with the entries kept for the form that comes back.
+    const std::shared_ptr<AppRouter> router = container_.read(appRouterProvider);
+    container_.read(studentFormDraftsProvider)->keep(*router, draft());
+    router->push(documentUploadLocation(kind, ownerId()));
 }
 
 // Back to the page below, else to the student hub.

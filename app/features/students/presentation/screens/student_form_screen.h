@@ -22,6 +22,7 @@ class PhoneField;
 class PinCodeField;
 class SearchableDropdown;
 class TextController;
+struct StudentFormDraft;
 template <class T> class AppDropdownField;
 
 // The clock of the student form: the admission date of a new student and every record's `updatedAt`.
@@ -55,6 +56,9 @@ inline constexpr std::size_t studentFormTextCount = 18;
 // structure lists, personal data with the date of birth, identifiers, parents and contact, the address
 // filled from its PIN code, and the document upload buttons. The choices are built again whenever a
 // structure list changes, and the address once master data is there; the entries stay.
+//
+// A page pushed over the form (the document upload) finds it as it was left when it goes: the entries,
+// and the id the new student's uploads were filed under, come back with it.
 //
 // Save validates every field, refuses an admission, PEN, school register or NIC number that another
 // student of the school in effect already has (every match of the search, not archived; a failed
@@ -105,6 +109,8 @@ private:
     QWidget* buildAddress();
     void showChoices();
     void showAddress();
+    StudentFormDraft draft() const;
+    void restore(const StudentFormDraft& draft);
     void load();
     void fill(const Student& student);
     void save();
