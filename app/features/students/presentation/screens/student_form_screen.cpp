@@ -232,7 +232,9 @@ QString StudentFormScreen::dateOfBirthError() const {
 
 QWidget* StudentFormScreen::buildForm() {
     auto* form = new QWidget;
+    // As wide as the page allows, up to the maximum, and centred.
     form->setMaximumWidth(maxFormWidth);
+    form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -402,8 +404,8 @@ void StudentFormScreen::showChoices() {
         years.whenData([](const auto& list) { return activeItems(list, [](const auto&) { return true; }); }),
         classes.whenData([](const auto& list) { return activeItems(list, [](const auto&) { return true; }); }),
         sections.whenData([this](const auto& list) {
-            return activeItems(list,
-                               [this](const Section& section) { return !classId_ || section.classId == *classId_; });
+            return activeItems(
+                list, [this](const Section& section) { return !isChosen(classId_) || section.classId == *classId_; });
         }),
     };
 
