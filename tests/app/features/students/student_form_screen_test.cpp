@@ -722,6 +722,30 @@ TEST(StudentFormScreen, AnEditShowsTheRecordAndKeepsWhatTheFormDoesNotShow) {
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/students/st-7")) << "back to the details";
 }
 
+// An admission gives numbers such as "ADM-" and digits, which the digits-only fields cannot show.
+TEST(StudentFormScreen, StoredNumbersTheFieldsCannotShowStayUntilTheUserChangesThem) {
+    StudentFormEnv env;
+    Student approved = sampleStudent(QStringLiteral("st-8"), QStringLiteral("A"));
+    approved.admissionNumber = QStringLiteral("ADM-1765870000000");
+    approved.rollNumber = QStringLiteral("12A");
+    approved.mobile = QStringLiteral("+91 98765 43210");
+    approved.academicYearId = QStringLiteral("ay-1");
+    approved.classId = QStringLiteral("c-5");
+    approved.sectionId = QStringLiteral("s-5a");
+    env.seed({approved});
+    StudentFormScreen& form = env.openEdit(QStringLiteral("st-8"));
+    drainEvents();
+    EXPECT_EQ(form.textField(FormText::admissionNumber)->text(), QStringLiteral("1765870000000")) << "what it shows";
+
+    studentFormSet(form, FormText::rollNumber, "13");
+    studentFormSave(form);
+    ASSERT_EQ(env.students->written.size(), 1u);
+    const Student& saved = env.students->written[0];
+    EXPECT_EQ(saved.admissionNumber, approved.admissionNumber) << "left as shown: kept";
+    EXPECT_EQ(saved.mobile, approved.mobile);
+    EXPECT_EQ(saved.rollNumber, QStringLiteral("13")) << "changed: the new text";
+}
+
 TEST(StudentFormScreen, SaveWaitsForTheEditedStudentAndStaysOffWhenItFailsToLoad) {
     struct Case {
         const char* name;
@@ -856,6 +880,11 @@ TEST_P(StudentFormDuplicates, AnotherStudentsNumberIsRefusedWhereverTheSearchFin
          {withNic(withPen(studentFormOther("st-1", "1001"), "4455"), "8080")},
          {.pen = "4455", .nic = "8080"},
          "",
+         QStringLiteral("st-1")},
+        {"an admission's number in other letter case, on an edit that leaves it",
+         {studentFormOther("st-1", "ADM-7"), studentFormOther("st-2", " adm-7 ")},
+         {.admission = "7"},
+         taken,
          QStringLiteral("st-1")},
         {"empty identifiers cost no search", {}, {}, "", std::nullopt, false, 1u},
         {"a failing search", {}, {.pen = "4455"}, "search offline", std::nullopt, true, 1u},

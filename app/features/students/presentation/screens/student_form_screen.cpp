@@ -1,5 +1,6 @@
 #include "app/features/students/presentation/screens/student_form_screen.h"
 
+#include "app/core/forms/input_formatter_service.h"
 #include "app/core/forms/text_controller.h"
 #include "app/core/forms/validation_engine.h"
 #include "app/core/master_data/master_data_providers.h"
@@ -44,6 +45,7 @@ using FormText = StudentFormText;
 
 constexpr int identifierDigits = 20;
 constexpr int aadhaarDigits = 12;
+constexpr int pinDigits = 6;
 const QString emptyChoiceText = QStringLiteral("\u2014");
 
 std::size_t indexOf(StudentFormText text) {
@@ -128,6 +130,33 @@ FailureOr<std::vector<Student>> everyMatch(StudentRepository& repository, const 
     }
 }
 
+// The stored text of a field that keeps digits only, with what the field keeps of it; none for the others.
+std::optional<std::pair<QString, InputFilters>> digitsOnlyText(const Student& student, StudentFormText text) {
+    const auto of = [](const std::optional<QString>& value, InputFilters filters) {
+        return std::optional(std::pair(value.value_or(QString()), std::move(filters)));
+    };
+    switch (text) {
+    case FormText::admissionNumber:
+        return of(student.admissionNumber, InputFormatterService::numeric());
+    case FormText::rollNumber:
+        return of(student.rollNumber, InputFormatterService::numeric());
+    case FormText::penNumber:
+        return of(student.penNumber, InputFormatterService::numeric(identifierDigits));
+    case FormText::schoolRegisterNumber:
+        return of(student.schoolRegisterNumber, InputFormatterService::numeric(identifierDigits));
+    case FormText::nicNumber:
+        return of(student.nicNumber, InputFormatterService::numeric(identifierDigits));
+    case FormText::aadhaarNumber:
+        return of(student.aadhaarNumber, InputFormatterService::numeric(aadhaarDigits));
+    case FormText::mobile:
+        return of(student.mobile, InputFormatterService::phone());
+    case FormText::pincode:
+        return of(student.pincode, InputFormatterService::numeric(pinDigits));
+    default:
+        return std::nullopt;
+    }
+}
+
 struct IdentifierCheck {
     StudentFormText text;
     QString label;
@@ -203,6 +232,18 @@ void StudentFormScreen::restore(const StudentFormDraft& draft) {
 QString StudentFormScreen::ownerId() const {
     if (loaded_) return loaded_->id;
     return id_ ? *id_ : newId_;
+}
+
+QString StudentFormScreen::entered(StudentFormText text) const {
+    const QString shown = controller(text).text();
+    if (loaded_) {
+        // A stored number the field cannot show as it is (an admission's "ADM-" number) stays as stored
+        // while the field shows what it kept of it: opening and saving a student changes nothing more.
+        if (const auto stored = digitsOnlyText(*loaded_, text);
+            stored && shown == applyInputFilters(stored->second, QString(), stored->first))
+            return stored->first.trimmed();
+    }
+    return shown.trimmed();
 }
 
 QString StudentFormScreen::title() const {
@@ -559,7 +600,7 @@ std::optional<QString> StudentFormScreen::duplicateMessage(StudentRepository& re
     const std::optional<QString> school = container_.read(effectiveSchoolIdProvider);
     const QString own = ownerId();
 
-    const QString admission = controller(FormText::admissionNumber).text().trimmed();
+    const QString admission = entered(FormText::admissionNumber);
     if (!admission.isEmpty()) {
         const auto matches = everyMatch(repository, school, admission);
         if (!matches) return matches.failure().message;
@@ -575,7 +616,7 @@ std::optional<QString> StudentFormScreen::duplicateMessage(StudentRepository& re
         {FormText::nicNumber, QStringLiteral("NIC Number"), &Student::nicNumber},
     }};
     for (const IdentifierCheck& check : identifiers) {
-        const QString value = controller(check.text).text().trimmed();
+        const QString value = entered(check.text);
         if (value.isEmpty()) continue;
         const auto matches = everyMatch(repository, school, value);
         if (!matches) return matches.failure().message;
@@ -587,8 +628,8 @@ std::optional<QString> StudentFormScreen::duplicateMessage(StudentRepository& re
 }
 
 Student StudentFormScreen::studentFromFields() const {
-    const auto text = [this](StudentFormText field) { return controller(field).text().trimmed(); };
-    const auto optional = [this](StudentFormText field) { return optionalText(controller(field).text()); };
+    const auto text = [this](StudentFormText field) { return entered(field); };
+    const auto optional = [this](StudentFormText field) { return optionalText(entered(field)); };
     const QDateTime now = container_.read(studentFormClockProvider)->now();
     // A date of birth left as it was keeps the instant the record holds, to the microsecond.
     const QDateTime born = dateOfBirth_->value();

@@ -83,6 +83,8 @@ public:
     // The record being edited, once it has loaded.
     const std::optional<Student>& loadedStudent() const { return loaded_; }
 
+    // The text the record gets for the field, trimmed.
+    QString entered(StudentFormText text) const;
     QString title() const;
     TextController& controller(StudentFormText text) const;
     // The message shown under the text's field, empty when none shows.
