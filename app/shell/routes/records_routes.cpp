@@ -17,13 +17,11 @@ Route studentsArea(ProviderContainer& container) {
              .name = "students-lifecycle",
              .page = placeholderScreen("StudentLifecycleHubScreen")},
             // Before ":id": "new" opens the form, never the details of a student called new.
-            {.pattern = "new", .name = "student-create", .page = placeholderScreen("StudentFormScreen")},
+            {.pattern = "new", .name = "student-create", .page = studentCreatePage(container)},
             {.pattern = ":id",
              .name = "student-details",
              .page = studentDetailsPage(container),
-             .children = {{.pattern = "edit",
-                           .name = "student-edit",
-                           .page = placeholderScreen("StudentFormScreen", {pathArgument("id")})}}},
+             .children = {{.pattern = "edit", .name = "student-edit", .page = studentEditPage(container)}}},
         }};
 }
 

@@ -3,6 +3,7 @@
 #include "app/features/students/presentation/screens/archived_students_screen.h"
 #include "app/features/students/presentation/screens/student_dashboard_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
+#include "app/features/students/presentation/screens/student_form_screen.h"
 #include "app/features/students/presentation/screens/student_list_screen.h"
 
 namespace morvik {
@@ -30,6 +31,16 @@ Route::PageBuilder archivedStudentsPage(ProviderContainer& container) {
 Route::PageBuilder studentDetailsPage(ProviderContainer& container) {
     return [&container](const RouteState& state) -> QWidget* {
         return new StudentDetailsScreen(container, state.pathParameters.value(QStringLiteral("id")));
+    };
+}
+
+Route::PageBuilder studentCreatePage(ProviderContainer& container) {
+    return [&container](const RouteState&) -> QWidget* { return new StudentFormScreen(container, std::nullopt); };
+}
+
+Route::PageBuilder studentEditPage(ProviderContainer& container) {
+    return [&container](const RouteState& state) -> QWidget* {
+        return new StudentFormScreen(container, state.pathParameters.value(QStringLiteral("id")));
     };
 }
 

@@ -12,5 +12,8 @@ Route::PageBuilder studentListPage(ProviderContainer& container);
 Route::PageBuilder archivedStudentsPage(ProviderContainer& container);
 // The details of the student the path's "id" names.
 Route::PageBuilder studentDetailsPage(ProviderContainer& container);
+// The student form: a new student, or the student the path's "id" names.
+Route::PageBuilder studentCreatePage(ProviderContainer& container);
+Route::PageBuilder studentEditPage(ProviderContainer& container);
 
 } // namespace morvik

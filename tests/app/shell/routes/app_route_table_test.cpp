@@ -9,6 +9,7 @@
 #include "app/core/session/tenant_session.h"
 #include "app/core/presentation/forms/record_form_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
+#include "app/features/students/presentation/screens/student_form_screen.h"
 #include "app/features/users/presentation/user_form_screen.h"
 #include "app/core/presentation/fallback_error_view.h"
 
@@ -80,6 +81,8 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), details->studentId()}}};
     if (const auto* form = qobject_cast<const RecordFormScreen*>(&page); form && form->recordId())
         return {{{QStringLiteral("id"), *form->recordId()}}};
+    if (const auto* form = qobject_cast<const StudentFormScreen*>(&page); form && form->studentId())
+        return {{{QStringLiteral("id"), *form->studentId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {
