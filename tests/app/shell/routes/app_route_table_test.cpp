@@ -8,6 +8,8 @@
 #include "app/features/saas/presentation/saas_tenant_detail_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/features/school_structure/presentation/structure_form_screens.h"
+#include "app/features/parents/presentation/screens/parent_details_screen.h"
+#include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/users/presentation/user_form_screen.h"
 #include "app/core/presentation/fallback_error_view.h"
 
@@ -77,6 +79,10 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), *form->userId()}}};
     if (const auto* form = qobject_cast<const StructureFormScreen*>(&page); form && form->recordId())
         return {{{QStringLiteral("id"), *form->recordId()}}};
+    if (const auto* form = qobject_cast<const ParentFormScreen*>(&page); form && form->parentId())
+        return {{{QStringLiteral("id"), *form->parentId()}}};
+    if (const auto* details = qobject_cast<const ParentDetailsScreen*>(&page))
+        return {{{QStringLiteral("id"), details->parentId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {
