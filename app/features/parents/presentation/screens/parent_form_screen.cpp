@@ -14,6 +14,7 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
@@ -94,6 +95,7 @@ MorvikTextField* ParentFormScreen::addField(const QString& label, const QString&
     if (required) options.validator = parentFieldRequired;
     auto* field = new MorvikTextField(std::move(options));
     field->setObjectName(recordField);
+    field->lineEdit()->setAccessibleName(label);
     fields_.emplace_back(recordField, field);
     return field;
 }
