@@ -36,7 +36,7 @@ FailureOr<Parent> noParentRegister() {
 } // namespace
 
 ParentFormScreen::ParentFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container), id_(std::move(id)), column_(nullptr) {
+    : QWidget(parent), container_(container), id_(std::move(id)), column_(nullptr) {
     setObjectName(QStringLiteral("parentFormScreen"));
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     auto* form = new QWidget;

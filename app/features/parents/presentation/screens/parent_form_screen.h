@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/state/consumer_scope.h"
+#include "app/core/state/provider_container.h"
 #include "app/features/parents/domain/parent.h"
 
 #include <QtWidgets/QWidget>
@@ -46,7 +46,6 @@ private:
     void updateSaveButton();
 
     ProviderContainer& container_;
-    ConsumerScope scope_;
     std::optional<QString> id_;
     std::optional<Parent> loaded_;
     bool saving_ = false;
