@@ -35,6 +35,13 @@ void runStudentChange(QWidget& screen, ProviderContainer& container,
     runRegisterChange(screen, studentRegisterChange(container, change), studentListHooks(container));
 }
 
+void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id) {
+    runRegisterChange(
+        screen,
+        studentRegisterChange(container, [id](StudentRepository& repository) { return repository.restoreStudent(id); }),
+        {.reload = studentListHooks(container).reload});
+}
+
 void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,
                           FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
     const QStringList ids = container.read(selectedStudentsProvider);
