@@ -1,5 +1,6 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/parents/presentation/parent_routes.h"
 #include "app/features/students/presentation/student_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
@@ -43,20 +44,18 @@ Route teachersArea(ProviderContainer&) {
         }};
 }
 
-Route parentsArea(ProviderContainer&) {
+Route parentsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/parents",
             .name = "parents",
-            .page = placeholderScreen("ParentDashboardScreen"),
+            .page = parentHubPage(container),
             .children = {
-                {.pattern = "list", .name = "parents-list", .page = placeholderScreen("ParentListScreen")},
-                {.pattern = "archived", .name = "parents-archived", .page = placeholderScreen("ArchivedParentsScreen")},
-                {.pattern = "new", .name = "parent-create", .page = placeholderScreen("ParentFormScreen")},
+                {.pattern = "list", .name = "parents-list", .page = parentListPage(container)},
+                {.pattern = "archived", .name = "parents-archived", .page = archivedParentsPage(container)},
+                {.pattern = "new", .name = "parent-create", .page = parentCreatePage(container)},
                 {.pattern = ":id",
                  .name = "parent-details",
-                 .page = placeholderScreen("ParentDetailsScreen", {pathArgument("id")}),
-                 .children = {{.pattern = "edit",
-                               .name = "parent-edit",
-                               .page = placeholderScreen("ParentFormScreen", {pathArgument("id")})}}},
+                 .page = parentDetailsPage(container),
+                 .children = {{.pattern = "edit", .name = "parent-edit", .page = parentEditPage(container)}}},
             }};
 }
 

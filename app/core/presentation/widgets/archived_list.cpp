@@ -4,7 +4,6 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
-#include "app/core/theme/material_icons.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
@@ -24,13 +23,8 @@ ArchivedList::ArchivedList(ArchivedListOptions options, QWidget* parent) : QWidg
     const ColorScheme& colors = ActiveTheme::data().colors;
     const bool selecting = !options.selected.isEmpty();
     for (const ArchivedRecord& record : options.records) {
-        auto* restore = new QToolButton;
-        restore->setObjectName(QString::fromLatin1(restoreName));
-        restore->setToolTip(QStringLiteral("Restore"));
-        restore->setAutoRaise(true);
-        restore->setCursor(Qt::PointingHandCursor);
-        restore->setIconSize(QSize(22, 22));
-        restore->setIcon(MaterialIcons::icon(QStringLiteral("restore"), 22, colors.primary, colors.outline));
+        QToolButton* restore = iconToolButton(QStringLiteral("restore"), QStringLiteral("Restore"),
+                                              QString::fromLatin1(restoreName), colors.primary);
         connect(restore, &QToolButton::clicked, this, [run = options.onRestore, id = record.id] {
             if (run) run(id);
         });

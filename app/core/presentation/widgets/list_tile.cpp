@@ -2,11 +2,13 @@
 
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/theme/active_theme.h"
+#include "app/core/theme/app_theme_data.h"
 #include "app/core/theme/material_icons.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
@@ -52,6 +54,18 @@ QLabel* iconLabel(const QString& icon, int size, const QColor& color, QWidget* p
     label->setPixmap(MaterialIcons::pixmap(icon, size, shown, label->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
+}
+
+QToolButton* iconToolButton(const QString& icon, const QString& tooltip, const QString& name, const QColor& color) {
+    const ColorScheme& colors = ActiveTheme::data().colors;
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(22, 22));
+    button->setIcon(MaterialIcons::icon(icon, 22, color.isValid() ? color : colors.onSurface, colors.outline));
+    return button;
 }
 
 QWidget* letterAvatar(const QString& letter, QWidget* parent) {

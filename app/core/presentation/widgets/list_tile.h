@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QToolButton;
 
 namespace morvik {
 
@@ -44,6 +45,9 @@ private:
 
 // A Material icon as a label, `size` logical pixels, in `color` (the muted text colour when invalid).
 QLabel* iconLabel(const QString& icon, int size, const QColor& color = {}, QWidget* parent = nullptr);
+// A frameless icon button (a tile's edit or restore, a filter button): `icon` at 22 in `color` (the
+// text colour when invalid), with `tooltip` and the object name `name`.
+QToolButton* iconToolButton(const QString& icon, const QString& tooltip, const QString& name, const QColor& color = {});
 // A circle with one letter in it.
 QWidget* letterAvatar(const QString& letter, QWidget* parent = nullptr);
 

@@ -8,6 +8,8 @@
 #include "app/features/saas/presentation/saas_tenant_detail_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/presentation/forms/record_form_screen.h"
+#include "app/features/parents/presentation/screens/parent_details_screen.h"
+#include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
 #include "app/features/students/presentation/screens/student_form_screen.h"
 #include "app/features/users/presentation/user_form_screen.h"
@@ -83,6 +85,10 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), *form->recordId()}}};
     if (const auto* form = qobject_cast<const StudentFormScreen*>(&page); form && form->studentId())
         return {{{QStringLiteral("id"), *form->studentId()}}};
+    if (const auto* form = qobject_cast<const ParentFormScreen*>(&page); form && form->parentId())
+        return {{{QStringLiteral("id"), *form->parentId()}}};
+    if (const auto* details = qobject_cast<const ParentDetailsScreen*>(&page))
+        return {{{QStringLiteral("id"), details->parentId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {

@@ -15,14 +15,6 @@
 
 namespace morvik {
 
-namespace {
-
-FailureOr<void> noRegister() {
-    return ServerFailure(QStringLiteral("No student register"));
-}
-
-} // namespace
-
 ArchivedStudentsScreen::ArchivedStudentsScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), scope_(container), bar_(new ContentSlot), slot_(new ContentSlot) {
     setObjectName(QStringLiteral("archivedStudentsScreen"));
@@ -100,16 +92,9 @@ void ArchivedStudentsScreen::showState() {
                           options.onToggle = [this](const QString& id) {
                               container_.notifier(selectedStudentsProvider).toggle(id);
                           };
-                      options.onRestore = [this](const QString& id) { restoreOne(id); };
+                      options.onRestore = [this](const QString& id) { restoreStudentFrom(*this, container_, id); };
                       slot_->setContent(new ArchivedList(std::move(options)));
                   });
-}
-
-void ArchivedStudentsScreen::restoreOne(const QString& id) {
-    const std::shared_ptr<StudentRepository> repository = container_.read(studentRepositoryProvider);
-    const FailureOr<void> outcome = repository ? repository->restoreStudent(id) : noRegister();
-    if (!outcome) showSnackBar(*this, outcome.failure().message);
-    container_.invalidate(studentListProvider);
 }
 
 } // namespace morvik

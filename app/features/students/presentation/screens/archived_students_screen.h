@@ -28,7 +28,6 @@ public:
 
 private:
     void showState();
-    void restoreOne(const QString& id);
 
     ProviderContainer& container_;
     ConsumerScope scope_;

@@ -1,10 +1,29 @@
 #include "app/features/students/presentation/screens/student_bulk_actions.h"
 
-#include "app/core/presentation/snack_bar.h"
+#include "app/core/presentation/widgets/register_change.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/students/presentation/student_providers.h"
 
 namespace morvik {
+
+namespace {
+
+RegisterListHooks studentListHooks(ProviderContainer& container) {
+    return {.clearSelection = [&container] { container.notifier(selectedStudentsProvider).clear(); },
+            .reload = [&container] { container.invalidate(studentListProvider); }};
+}
+
+// `change` on the register as it is when it runs.
+std::function<FailureOr<void>()> studentRegisterChange(ProviderContainer& container,
+                                                       std::function<FailureOr<void>(StudentRepository&)> change) {
+    return [&container, change = std::move(change)]() -> FailureOr<void> {
+        const std::shared_ptr<StudentRepository> repository = container.read(studentRepositoryProvider);
+        if (!repository) return ServerFailure(QStringLiteral("No student register"));
+        return change(*repository);
+    };
+}
+
+} // namespace
 
 bool mayManageStudents(ProviderContainer& container) {
     const std::optional<AppUser> user = container.read(authProvider).user();
@@ -13,22 +32,24 @@ bool mayManageStudents(ProviderContainer& container) {
 
 void runStudentChange(QWidget& screen, ProviderContainer& container,
                       const std::function<FailureOr<void>(StudentRepository&)>& change) {
-    const std::shared_ptr<StudentRepository> repository = container.read(studentRepositoryProvider);
-    const FailureOr<void> outcome =
-        repository ? change(*repository) : FailureOr<void>(ServerFailure(QStringLiteral("No student register")));
-    if (!outcome) showSnackBar(screen, outcome.failure().message);
-    container.notifier(selectedStudentsProvider).clear();
-    container.invalidate(studentListProvider);
+    runRegisterChange(screen, studentRegisterChange(container, change), studentListHooks(container));
+}
+
+void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id) {
+    runRegisterChange(
+        screen,
+        studentRegisterChange(container, [id](StudentRepository& repository) { return repository.restoreStudent(id); }),
+        {.reload = studentListHooks(container).reload});
 }
 
 void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,
                           FailureOr<void> (StudentRepository::*operation)(const QStringList&)) {
     const QStringList ids = container.read(selectedStudentsProvider);
-    StudentConfirmDialog::ask(screen, question, [&screen, &container, ids, operation](bool confirmed) {
-        if (!confirmed) return;
-        runStudentChange(screen, container,
-                         [&ids, operation](StudentRepository& repository) { return (repository.*operation)(ids); });
-    });
+    runRegisterBulkAction(
+        screen, question,
+        studentRegisterChange(container,
+                              [ids, operation](StudentRepository& repository) { return (repository.*operation)(ids); }),
+        studentListHooks(container));
 }
 
 } // namespace morvik

@@ -20,6 +20,10 @@ bool mayManageStudents(ProviderContainer& container);
 void runStudentChange(QWidget& screen, ProviderContainer& container,
                       const std::function<FailureOr<void>(StudentRepository&)>& change);
 
+// Restores one archived student from `screen`: a failure shows in a snack bar; the list is read again
+// and the selection stays.
+void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id);
+
 // Asks `question` over `screen` and, confirmed, runs `operation` on the chosen students.
 void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,
                           FailureOr<void> (StudentRepository::*operation)(const QStringList&));

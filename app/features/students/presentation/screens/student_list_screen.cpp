@@ -11,9 +11,6 @@
 #include "app/core/presentation/widgets/student_confirm_dialog.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/core/theme/active_theme.h"
-#include "app/core/theme/app_theme_data.h"
-#include "app/core/theme/material_icons.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/screens/student_bulk_actions.h"
@@ -33,18 +30,6 @@ namespace morvik {
 namespace {
 
 const char* const editName = "editButton";
-
-QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& name) {
-    const ColorScheme& colors = ActiveTheme::data().colors;
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(22, 22));
-    button->setIcon(MaterialIcons::icon(icon, 22, colors.onSurface, colors.outline));
-    return button;
-}
 
 void addPart(QStringList& parts, const QString& label, const std::optional<QString>& value) {
     if (value && !value->isEmpty()) parts << label + *value;
@@ -86,7 +71,7 @@ StudentListScreen::StudentListScreen(ProviderContainer& container, QWidget* pare
                                            container_.notifier(studentQueryParamsProvider).setParams(params);
                                        },
                                    .prefixIcon = QStringLiteral("search")})),
-      filter_(iconButton(QStringLiteral("filter_list"), QStringLiteral("Filters"), QStringLiteral("filterButton"))),
+      filter_(iconToolButton(QStringLiteral("filter_list"), QStringLiteral("Filters"), QStringLiteral("filterButton"))),
       slot_(new ContentSlot), refresh_(new ListRefresh(*this, invalidating(container, studentListProvider))),
       body_(new QHBoxLayout(this)) {
     setObjectName(QStringLiteral("studentListScreen"));
@@ -182,7 +167,7 @@ void StudentListScreen::showState() {
 }
 
 QWidget* StudentListScreen::cardOf(const Student& student, const QStringList& selected) {
-    QToolButton* edit = iconButton(QStringLiteral("edit"), QStringLiteral("Edit"), QString::fromLatin1(editName));
+    QToolButton* edit = iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QString::fromLatin1(editName));
     const QString id = student.id;
     connect(edit, &QToolButton::clicked, this,
             [this, id] { container_.read(appRouterProvider)->go(StudentPaths::edit(id)); });

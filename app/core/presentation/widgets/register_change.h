@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/presentation/widgets/student_confirm_dialog.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace morvik {
+
+// What a register's list screen does after a change of its records, whatever the outcome.
+struct RegisterListHooks {
+    // Ends the selection; empty for a change that leaves it alone (restoring one record).
+    std::function<void()> clearSelection{};
+    // Reads the list again.
+    std::function<void()> reload{};
+};
+
+// Runs one change of a register from `screen`: a failure shows its message in a snack bar over it, then
+// the hooks run.
+void runRegisterChange(QWidget& screen, const std::function<FailureOr<void>()>& change, const RegisterListHooks& hooks);
+
+// Asks `question` over `screen` and, confirmed, runs `change` as above. Cancelled, nothing changes.
+void runRegisterBulkAction(QWidget& screen, const StudentConfirmOptions& question,
+                           std::function<FailureOr<void>()> change, RegisterListHooks hooks);
+
+} // namespace morvik
