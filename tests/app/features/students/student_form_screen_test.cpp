@@ -21,6 +21,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"
+#include "app/core/offline/sync/sync_manager.h"
 #include "student_fixtures.h"
 #include "support/event_loop.h"
 #include "support/signed_in_container.h"
