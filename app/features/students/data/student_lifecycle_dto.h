@@ -39,7 +39,6 @@ DocumentMap promotionRunDocument(const PromotionResult& result, const QString& s
 
 // The row of table `studentLifecycle` that copies a record for reports: its name is the payload's
 // `name`, else its `studentId`, else the row id; written at `now`, clean, version 1.
-Json studentLifecycleLocalRow(const QString& rowId, const QString& schoolId, const Json& payload,
-                              const QDateTime& now);
+Json studentLifecycleLocalRow(const QString& rowId, const QString& schoolId, const Json& payload, const QDateTime& now);
 
 } // namespace morvik

@@ -72,6 +72,8 @@ const std::vector<CollectionRow> expectedRows{
     {"saas_tenant_bootstrap", nobody, nobody},
     {"students", admins + teachers, admins},
     {"parents", admins, admins},
+    {"admissions", admins + Roles{R::receptionist}, admins},
+    {"admission_numbers", admins, admins},
     {"teachers", admins + teachers + Roles{R::hrManager, R::parent}, admins},
     {"attendance", admins + teachers, admins + teachers},
     {"homeworks", admins + teachers + families, admins + teachers},

@@ -20,7 +20,9 @@ struct LifecycleReadCase {
 };
 
 QString lifecycleDescribe(const AcademicSessionState& s) {
-    const auto date = [](const std::optional<QDateTime>& at) { return at ? isoDateTimeText(*at) : QStringLiteral("-"); };
+    const auto date = [](const std::optional<QDateTime>& at) {
+        return at ? isoDateTimeText(*at) : QStringLiteral("-");
+    };
     return QStringLiteral("%1 %2 %3%4%5%6 %7 %8 %9")
         .arg(s.academicYearId.isEmpty() ? QStringLiteral("\"\"") : s.academicYearId, s.schoolId,
              s.isCurrent ? "C" : ".", s.isLocked ? "L" : ".", s.isClosed ? "X" : ".", s.isArchived ? "A" : ".",
@@ -46,17 +48,16 @@ const Timestamp lifecycleTimestamp = Timestamp::fromMicrosSinceEpoch(1'700'000'0
 INSTANTIATE_TEST_SUITE_P(
     Cases, LifecycleSessionReader,
     ::testing::Values(
-        LifecycleReadCase{"only school and lock",
-                          {{"id", "ay-1"}, {"schoolId", "s"}, {"isLocked", true}},
-                          "ay-1 s .L.. - - -"},
+        LifecycleReadCase{
+            "only school and lock", {{"id", "ay-1"}, {"schoolId", "s"}, {"isLocked", true}}, "ay-1 s .L.. - - -"},
         LifecycleReadCase{"own academic year over the id",
                           {{"id", "doc"}, {"academicYearId", "ay-2"}, {"isCurrent", true}, {"isArchived", true}},
                           "ay-2  C..A - - -"},
-        LifecycleReadCase{"null academic year gives the id", {{"id", "doc"}, {"academicYearId", nullptr}}, "doc  .... - - -"},
+        LifecycleReadCase{
+            "null academic year gives the id", {{"id", "doc"}, {"academicYearId", nullptr}}, "doc  .... - - -"},
         LifecycleReadCase{"nothing at all", {}, "\"\"  .... - - -"},
-        LifecycleReadCase{"null flags are false",
-                          {{"id", "a"}, {"isClosed", nullptr}, {"schoolId", nullptr}},
-                          "a  .... - - -"},
+        LifecycleReadCase{
+            "null flags are false", {{"id", "a"}, {"isClosed", nullptr}, {"schoolId", nullptr}}, "a  .... - - -"},
         LifecycleReadCase{"dates as text",
                           {{"id", "a"},
                            {"isClosed", true},
@@ -64,9 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                            {"closedAt", "2027-03-31T17:30:00"},
                            {"lockedAt", nullptr}},
                           "a  ..X. 2026-04-01T08:00:00.000 2027-03-31T17:30:00.000 -"},
-        LifecycleReadCase{"text that is no date gives none",
-                          {{"id", "a"}, {"openedAt", "soon"}, {"closedAt", ""}},
-                          "a  .... - - -"},
+        LifecycleReadCase{
+            "text that is no date gives none", {{"id", "a"}, {"openedAt", "soon"}, {"closedAt", ""}}, "a  .... - - -"},
         LifecycleReadCase{"a timestamp under a date fails",
                           {{"id", "a"}, {"openedAt", lifecycleTimestamp}},
                           "",
@@ -143,28 +143,43 @@ TEST(LifecycleMapForms, WriteEveryKeyInTheRecordsOrderWithNullsAndNamesAndLocalD
               R"("medicalNotes":null,"siblingStudentIds":[],"emergencyContactName":null,)"
               R"("emergencyContactMobile":null,"lifecycleStatus":"withdrawn","documentVerified":false})");
 
-    TransferRecord transfer{"tr-1", "school-a", "st-1", "migration", "moved", localTime(2026, 3, 14, 15, 30),
-                            "system", std::nullopt, "TC-202603-ST-1", "completed"};
+    TransferRecord transfer{
+        "tr-1",   "school-a",   "st-1",           "migration", "moved", localTime(2026, 3, 14, 15, 30),
+        "system", std::nullopt, "TC-202603-ST-1", "completed"};
     EXPECT_EQ(transferRecordToMap(transfer).dump(),
               R"({"id":"tr-1","schoolId":"school-a","studentId":"st-1","type":"migration","reason":"moved",)"
               R"("effectiveDate":"2026-03-14T15:30:00.000","performedBy":"system","destinationSchool":null,)"
               R"("tcNumber":"TC-202603-ST-1","status":"completed"})");
 
-    StudentStatusHistory history{"h-1", "school-a", "st-1", "active", "withdrawn", LifecycleEventType::withdrawal,
-                                 "left", "u-1", localTime(2026, 3, 14), Json{{"tcNumber", "TC-1"}, {"destination", nullptr}}};
+    StudentStatusHistory history{"h-1",
+                                 "school-a",
+                                 "st-1",
+                                 "active",
+                                 "withdrawn",
+                                 LifecycleEventType::withdrawal,
+                                 "left",
+                                 "u-1",
+                                 localTime(2026, 3, 14),
+                                 Json{{"tcNumber", "TC-1"}, {"destination", nullptr}}};
     EXPECT_EQ(studentStatusHistoryToMap(history).dump(),
               R"({"id":"h-1","schoolId":"school-a","studentId":"st-1","fromStatus":"active","toStatus":"withdrawn",)"
               R"("eventType":"withdrawal","reason":"left","performedBy":"u-1","at":"2026-03-14T00:00:00.000",)"
               R"("metadata":{"tcNumber":"TC-1","destination":null}})");
 
-    TeacherAssignment assignment{"as-1", "school-a", "t-9", AcademicRole::classTeacher, "ay-1", "c-5",
+    TeacherAssignment assignment{"as-1",       "school-a",   "t-9", AcademicRole::classTeacher, "ay-1", "c-5",
                                  std::nullopt, std::nullopt, true};
     EXPECT_EQ(teacherAssignmentToMap(assignment).dump(),
               R"({"id":"as-1","schoolId":"school-a","teacherId":"t-9","role":"classTeacher","academicYearId":"ay-1",)"
               R"("classId":"c-5","sectionId":null,"subjectId":null,"active":true})");
 
-    AdmissionHistoryEntry entry{"ah-1", "", "ad-1", "rejected", "document_verified", "Documents verified",
-                                "system", localTime(2026, 3, 14, 1, 2, 3)};
+    AdmissionHistoryEntry entry{"ah-1",
+                                "",
+                                "ad-1",
+                                "rejected",
+                                "document_verified",
+                                "Documents verified",
+                                "system",
+                                localTime(2026, 3, 14, 1, 2, 3)};
     EXPECT_EQ(admissionHistoryEntryToMap(entry).dump(),
               R"({"id":"ah-1","schoolId":"","admissionId":"ad-1","fromStatus":"rejected",)"
               R"("toStatus":"document_verified","note":"Documents verified","performedBy":"system",)"
@@ -173,11 +188,10 @@ TEST(LifecycleMapForms, WriteEveryKeyInTheRecordsOrderWithNullsAndNamesAndLocalD
 
 TEST(LifecycleMapForms, ARunDocumentKeepsItsKeyOrderWithTheServersTimeAndANullPerformerWithoutAUser) {
     const PromotionResult result{{"st-1"}, {}, {"st-2", "st-3"}, "PROM-1-abcdef"};
-    const DocumentMap document =
-        promotionRunDocument(result, "school-a", {"ay-2", "c-6", "A"}, "annual", std::nullopt);
-    EXPECT_EQ(document.keys(), (QStringList{"runId", "schoolId", "promoted", "detained", "failed", "targetClassId",
-                                            "targetSectionId", "targetAcademicYearId", "reason", "createdAt",
-                                            "performedBy"}));
+    const DocumentMap document = promotionRunDocument(result, "school-a", {"ay-2", "c-6", "A"}, "annual", std::nullopt);
+    EXPECT_EQ(document.keys(),
+              (QStringList{"runId", "schoolId", "promoted", "detained", "failed", "targetClassId", "targetSectionId",
+                           "targetAcademicYearId", "reason", "createdAt", "performedBy"}));
     EXPECT_EQ(document.value("failed"), DocumentValue(DocumentList{"st-2", "st-3"}));
     EXPECT_EQ(document.value("targetClassId"), DocumentValue("c-6"));
     EXPECT_EQ(document.value("targetAcademicYearId"), DocumentValue("ay-2"));
