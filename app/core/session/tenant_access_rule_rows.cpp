@@ -152,7 +152,8 @@ std::vector<TenantAccessRule> rows() {
     // steps' history by those who manage admissions.
     for (const QString& collection :
          {collections::academicSessionState, collections::teacherAssignments, collections::studentProfileExtensions,
-          collections::studentStatusHistory, collections::studentTransfers, collections::studentPromotionRuns})
+          collections::studentStatusHistory, collections::studentTransfers, collections::studentPromotionRuns,
+          collections::transferCertificateNumbers})
         table.push_back(schoolRow(collection, {P::studentManage}, {P::studentManage}));
     table.push_back(
         schoolRow(collections::admissionHistory, {P::admissionsView, P::admissionsManage}, {P::admissionsManage}));

@@ -145,6 +145,67 @@ FailureOr<void> StudentLifecycleRepository::writeHistory(const StudentStatusHist
     return {};
 }
 
+FailureOr<QString> StudentLifecycleRepository::reserveTcNumber(const QString& schoolId, const QString& studentId) {
+    const QString base = engine_.generateTcNumber(studentId);
+    const DocumentReference counter =
+        services_.database.collection(collections::transferCertificateNumbers).doc(schoolId + QLatin1Char('_') + base);
+    QString number;
+    const auto committed = services_.database.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        auto issued = transaction.get(counter);
+        if (!issued) return issued.error();
+        const DocumentValue count = issued->get(QStringLiteral("issued"));
+        const qint64 taken = count.isInteger() ? count.toInteger() : 0;
+        number = taken == 0 ? base : base + QStringLiteral("-%1").arg(taken + 1);
+        transaction.set(counter, DocumentMap{{schoolIdField, schoolId}, {QStringLiteral("issued"), taken + 1}});
+        return {};
+    });
+    if (!committed) return failureOf(committed.error());
+    return number;
+}
+
+FailureOr<TransferRecord>
+StudentLifecycleRepository::transferOrWithdraw(const std::optional<QString>& destinationSchool, const QString& reason,
+                                               const Student& student, const QString& type) {
+    if (auto allowed = mayChange(); !allowed) return allowed.failure();
+    const QString performedBy = performer();
+    // Every kind of departure deactivates and archives the student.
+    if (auto updated = services_.students->updateStudent(engine_.applyWithdraw(student)); !updated)
+        return updated.failure();
+    const FailureOr<QString> tcNumber = reserveTcNumber(student.schoolId, student.id);
+    if (!tcNumber) return tcNumber.failure();
+
+    const bool withdrawal = type == u"withdrawal";
+    TransferRecord transfer{newId(), student.schoolId, student.id,        type,      reason,
+                            now(),   performedBy,      destinationSchool, *tcNumber, QStringLiteral("completed")};
+    const auto written = services_.database.collection(collections::studentTransfers)
+                             .doc(transfer.id)
+                             .set(documentMapFromJson(transferRecordToMap(transfer)));
+    if (!written) return failureOf(written.error());
+
+    StudentStatusHistory history;
+    history.id = newId();
+    history.schoolId = student.schoolId;
+    history.studentId = student.id;
+    history.fromStatus = QStringLiteral("active");
+    history.toStatus = withdrawal ? QStringLiteral("withdrawn") : QStringLiteral("transferred");
+    history.eventType = withdrawal ? LifecycleEventType::withdrawal : LifecycleEventType::transfer;
+    history.reason = reason;
+    history.performedBy = performedBy;
+    history.at = now();
+    history.metadata = Json{{"tcNumber", toStd(*tcNumber)}, {"destination", textOrNull(destinationSchool)}};
+    if (auto recorded = writeHistory(history); !recorded) return recorded.failure();
+
+    StudentProfileExtension extension;
+    extension.studentId = student.id;
+    extension.schoolId = student.schoolId;
+    extension.lifecycleStatus = withdrawal ? StudentLifecycleStatus::withdrawn : StudentLifecycleStatus::transferred;
+    // The extension only repeats the status: its failure does not fail the departure.
+    (void)writeExtension(extension);
+
+    audit(QStringLiteral("student.") + type, student.id + QLatin1Char(' ') + *tcNumber);
+    return transfer;
+}
+
 FailureOr<PromotionResult> StudentLifecycleRepository::promoteStudents(const QString& reason, const QString& schoolId,
                                                                        const QStringList& studentIds,
                                                                        const QString& targetAcademicYearId,

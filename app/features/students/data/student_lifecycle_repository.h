@@ -51,6 +51,13 @@ public:
     FailureOr<TeacherAssignment> saveTeacherAssignment(const TeacherAssignment& assignment);
     // Merged into the student's extension with its unique code (its own, or the one formed for it).
     FailureOr<StudentProfileExtension> saveProfileExtension(const StudentProfileExtension& extension);
+    // Records the student's departure ("transfer", "withdrawal", "migration" or another type, kept as
+    // given): the student made inactive and archived through the student repository (its failure is the
+    // result, with nothing else written), then the transfer record with the school's next certificate
+    // number for the student this month ("TC-202603-9XYZ81", then "-2", "-3", ...), its history and
+    // extension.
+    FailureOr<TransferRecord> transferOrWithdraw(const std::optional<QString>& destinationSchool, const QString& reason,
+                                                 const Student& student, const QString& type);
     // Moves the students, one after the other in the order given, into the targets; one that cannot be
     // read or changed, or is inactive or archived, goes to the failed list.
     FailureOr<PromotionResult> promoteStudents(const QString& reason, const QString& schoolId,
@@ -71,6 +78,7 @@ private:
     QDateTime now() const { return services_.clock->now(); }
     QString newId() const;
 
+    FailureOr<QString> reserveTcNumber(const QString& schoolId, const QString& studentId);
     FailureOr<StudentProfileExtension> writeExtension(const StudentProfileExtension& extension);
     FailureOr<void> writeHistory(const StudentStatusHistory& history);
     void copyLocally(const QString& rowId, const QString& schoolId, const Json& payload);

@@ -32,6 +32,8 @@ inline const QString studentProfileExtensions = QStringLiteral("student_profile_
 inline const QString studentStatusHistory = QStringLiteral("student_status_history");
 inline const QString studentTransfers = QStringLiteral("student_transfers");
 inline const QString studentPromotionRuns = QStringLiteral("student_promotion_runs");
+// How often each school has issued a transfer certificate number, under "<school id>_<number>".
+inline const QString transferCertificateNumbers = QStringLiteral("transfer_certificate_numbers");
 inline const QString teachers = QStringLiteral("teachers");
 inline const QString attendance = QStringLiteral("attendance");
 inline const QString homeworks = QStringLiteral("homeworks");

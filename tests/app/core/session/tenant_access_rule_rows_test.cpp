@@ -81,6 +81,7 @@ const std::vector<CollectionRow> expectedRows{
     {"student_status_history", admins, admins},
     {"student_transfers", admins, admins},
     {"student_promotion_runs", admins, admins},
+    {"transfer_certificate_numbers", admins, admins},
     {"teachers", admins + teachers + Roles{R::hrManager, R::parent}, admins},
     {"attendance", admins + teachers, admins + teachers},
     {"homeworks", admins + teachers + families, admins + teachers},

@@ -275,6 +275,70 @@ TEST_F(LifecycleRepository, AssignmentsAndExtensionsAreStoredUnderTheirIdsWithTh
               (QStringList{"teacher.assign classTeacher t-10 class=c-5", "teacher.assign classTeacher t-9 class=c-5"}));
 }
 
+TEST_F(LifecycleRepository, EveryDepartureArchivesTheStudentAndAMigrationIsRecordedAsATransfer) {
+    const struct {
+        const char* type;
+        const char* toStatus;
+        const char* eventType;
+    } cases[] = {
+        {"transfer", "transferred", "transfer"},
+        {"withdrawal", "withdrawn", "withdrawal"},
+        {"migration", "transferred", "transfer"},
+    };
+    for (const auto& c : cases) {
+        const QString id = QStringLiteral("st-") + c.type;
+        storeStudent(sampleStudent(id));
+        const auto transfer =
+            repository_->transferOrWithdraw(QStringLiteral("Hill School"), "moving", sampleStudent(id), c.type);
+        ASSERT_TRUE(transfer) << transfer.failure().message.toStdString();
+        EXPECT_EQ(transfer->type, c.type);
+        EXPECT_EQ(transfer->tcNumber, ("TC-202603-" + id.right(6)).toUpper());
+        const DocumentMap record = stored("student_transfers", transfer->id);
+        EXPECT_EQ(record.value("type"), DocumentValue(c.type));
+        EXPECT_EQ(record.value("status"), DocumentValue("completed"));
+        EXPECT_EQ(record.value("destinationSchool"), DocumentValue("Hill School"));
+
+        const DocumentMap student = stored("students", id);
+        EXPECT_EQ(student.value("active"), DocumentValue(false)) << c.type;
+        EXPECT_EQ(student.value("archived"), DocumentValue(true)) << c.type;
+        EXPECT_EQ(stored("student_profile_extensions", id).value("lifecycleStatus"), DocumentValue(c.toStatus));
+        auto history = service().collection("student_status_history").whereEqualTo("studentId", id).get();
+        ASSERT_TRUE(history);
+        ASSERT_EQ(history->size(), 1) << c.type;
+        const DocumentSnapshot& entry = history->documents()[0];
+        EXPECT_EQ(entry.get("toStatus"), DocumentValue(c.toStatus));
+        EXPECT_EQ(entry.get("eventType"), DocumentValue(c.eventType));
+        EXPECT_EQ(entry.get("metadata").toMap().value("tcNumber"), DocumentValue(transfer->tcNumber));
+        EXPECT_TRUE(auditTrail().contains(QStringLiteral("student.%1 %2 %3").arg(c.type, id, transfer->tcNumber)));
+    }
+    EXPECT_EQ(localRowIds().size(), 6) << "a history row and an extension row per departure";
+}
+
+TEST_F(LifecycleRepository, TwoTransfersOfOneStudentInAMonthGetDifferentNumbers) {
+    storeStudent(sampleStudent("st-9xyz81"));
+    QStringList numbers;
+    for (int n = 0; n < 3; ++n) {
+        const auto transfer =
+            repository_->transferOrWithdraw(std::nullopt, "r", sampleStudent("st-9xyz81"), "transfer");
+        ASSERT_TRUE(transfer) << transfer.failure().message.toStdString();
+        numbers << transfer->tcNumber;
+    }
+    EXPECT_EQ(numbers, (QStringList{"TC-202603-9XYZ81", "TC-202603-9XYZ81-2", "TC-202603-9XYZ81-3"}));
+    clock_.set(localTime(2026, 4, 1));
+    const auto april = repository_->transferOrWithdraw(std::nullopt, "r", sampleStudent("st-9xyz81"), "transfer");
+    ASSERT_TRUE(april);
+    EXPECT_EQ(april->tcNumber, "TC-202604-9XYZ81");
+}
+
+TEST_F(LifecycleRepository, ADepartureWhoseStudentUpdateFailsWritesNothingElse) {
+    const auto failed = repository_->transferOrWithdraw(std::nullopt, "r", sampleStudent("st-missing"), "withdrawal");
+    ASSERT_FALSE(failed);
+    for (const char* collection : {"student_transfers", "student_status_history", "student_profile_extensions",
+                                   "transfer_certificate_numbers", "audit_logs", "students"})
+        EXPECT_TRUE(idsIn(collection).isEmpty()) << collection;
+    EXPECT_TRUE(localRowIds().isEmpty());
+}
+
 TEST_F(LifecycleRepository, NobodySignedInAndATeacherAreRefusedWithNothingWritten) {
     storeStudent(sampleStudent("st-1"));
     storeSession("ay-1", "school-a", false);
@@ -288,12 +352,16 @@ TEST_F(LifecycleRepository, NobodySignedInAndATeacherAreRefusedWithNothingWritte
         EXPECT_EQ(repository_->promoteStudents("r", "school-a", {"st-1"}, "ay-2", "c-6", "A").failure(), refused)
             << who;
         EXPECT_EQ(repository_->saveTeacherAssignment({}).failure(), refused) << who;
+        EXPECT_EQ(repository_->transferOrWithdraw(std::nullopt, "r", sampleStudent("st-1"), "transfer").failure(),
+                  refused)
+            << who;
         EXPECT_EQ(repository_->saveProfileExtension({}).failure(), refused) << who;
     }
     EXPECT_EQ(stored("academic_session_state", "ay-1"), session);
     EXPECT_EQ(stored("students", "st-1").value("classId"), DocumentValue("class-5"));
+    EXPECT_EQ(stored("students", "st-1").value("archived"), DocumentValue(false));
     for (const char* collection : {"student_promotion_runs", "student_status_history", "teacher_assignments",
-                                   "student_profile_extensions", "audit_logs"})
+                                   "student_profile_extensions", "student_transfers", "audit_logs"})
         EXPECT_TRUE(idsIn(collection).isEmpty()) << collection;
     EXPECT_TRUE(localRowIds().isEmpty());
 }
