@@ -206,6 +206,23 @@ StudentLifecycleRepository::transferOrWithdraw(const std::optional<QString>& des
     return transfer;
 }
 
+FailureOr<void> StudentLifecycleRepository::recordAdmissionStep(const QString& admissionId, const QString& fromStatus,
+                                                                const QString& step, const QString& note,
+                                                                const QString& auditAction,
+                                                                const QString& auditDetails) {
+    if (auto allowed = mayChange(); !allowed) return allowed;
+    if (auto allowed = requirePermission(currentUser(), AppPermission::admissionsManage); !allowed) return allowed;
+    const std::optional<ActingUser> acting = actingUser();
+    const AdmissionHistoryEntry entry{
+        newId(), acting ? acting->schoolId : QString(), admissionId, fromStatus, step, note, performer(), now()};
+    const auto written = services_.database.collection(collections::admissionHistory)
+                             .doc(entry.id)
+                             .set(documentMapFromJson(admissionHistoryEntryToMap(entry)));
+    if (!written) return failureOf(written.error());
+    audit(auditAction, auditDetails);
+    return {};
+}
+
 FailureOr<PromotionResult> StudentLifecycleRepository::promoteStudents(const QString& reason, const QString& schoolId,
                                                                        const QStringList& studentIds,
                                                                        const QString& targetAcademicYearId,

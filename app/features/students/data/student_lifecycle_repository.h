@@ -64,6 +64,12 @@ public:
                                                const QStringList& studentIds, const QString& targetAcademicYearId,
                                                const QString& targetClassId, const QString& targetSectionId);
 
+    // Records one step of an admission that its caller has carried out: the history entry (the acting
+    // user's school, the status before the step, the step's name and note) and then the audit record.
+    // Needs `admissionsManage` as well; a failed history write is the result.
+    FailureOr<void> recordAdmissionStep(const QString& admissionId, const QString& fromStatus, const QString& step,
+                                        const QString& note, const QString& auditAction, const QString& auditDetails);
+
 private:
     struct ActingUser {
         QString role;
