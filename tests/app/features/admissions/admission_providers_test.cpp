@@ -14,7 +14,7 @@ namespace {
 using testing::sampleAdmission;
 
 // Answers from a list the test keeps; fails a write when told to.
-class ScriptedAdmissionRepository final : public AdmissionRepository {
+class AdmissionScriptedRepository final : public AdmissionRepository {
 public:
     std::vector<Admission> list;
     std::optional<Failure> writeFailure;
@@ -83,7 +83,7 @@ TEST(AdmissionProviders, TheListIsOfTheSchoolInEffectAndASaveReadsItAgain) {
 }
 
 TEST(AdmissionProviders, AWriteThatFailsBecomesTheErrorBesideTheListWithoutReadingItAgain) {
-    auto scripted = std::make_shared<ScriptedAdmissionRepository>();
+    auto scripted = std::make_shared<AdmissionScriptedRepository>();
     scripted->list = {sampleAdmission("ad-1")};
     AdmissionProvidersEnvironment env(UserRole::principal, {admissionRepositoryProvider.overrideWithValue(scripted)});
     ProviderContainer& container = env.container();
@@ -120,7 +120,7 @@ TEST(AdmissionProviders, WritesOfAUserWithoutThePermissionOrOfNobodyAreRefusedLe
     } cases[] = {
         {"a teacher", UserRole::teacher}, {"the front desk", UserRole::receptionist}, {"nobody", std::nullopt}};
     for (const auto& c : cases) {
-        auto scripted = std::make_shared<ScriptedAdmissionRepository>();
+        auto scripted = std::make_shared<AdmissionScriptedRepository>();
         AdmissionProvidersEnvironment env(c.role.value_or(UserRole::schoolAdmin),
                                           {admissionRepositoryProvider.overrideWithValue(scripted)});
         ProviderContainer& container = env.container();

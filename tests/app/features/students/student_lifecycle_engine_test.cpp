@@ -85,50 +85,50 @@ TEST_P(LifecycleSessionActions, ChangeTheStateAsTheActionSaysAndArePermittedOnly
     EXPECT_EQ(after.schoolId, "school-a");
 }
 
-using S = LifecycleStart;
+using LifecycleAt = LifecycleStart;
 INSTANTIATE_TEST_SUITE_P(
     EveryActionOnEveryState, LifecycleSessionActions,
     ::testing::Values(
         // "open" clears closed and locked but keeps archived; refused only when closed and archived.
-        LifecycleActionCase{S::open, "open", true, "C...|N.."},
-        LifecycleActionCase{S::closed, "open", true, "C...|NB."},
-        LifecycleActionCase{S::locked, "open", true, "C...|N.B"},
-        LifecycleActionCase{S::archived, "open", false, "C..A|NB."},
-        LifecycleActionCase{S::closedLocked, "open", true, "C...|NBB"},
-        LifecycleActionCase{S::open, "close", true, "..X.|BN."},
-        LifecycleActionCase{S::closed, "close", false, "..X.|BN."},
-        LifecycleActionCase{S::locked, "close", false, ".LX.|BNB"},
-        LifecycleActionCase{S::archived, "close", false, "..XA|BN."},
-        LifecycleActionCase{S::closedLocked, "close", false, ".LX.|BNB"},
-        LifecycleActionCase{S::open, "lock", true, "CL..|B.N"},
-        LifecycleActionCase{S::closed, "lock", false, ".LX.|BBN"},
-        LifecycleActionCase{S::locked, "lock", true, "CL..|B.N"},
-        LifecycleActionCase{S::archived, "lock", false, ".LXA|BBN"},
-        LifecycleActionCase{S::closedLocked, "lock", false, ".LX.|BBN"},
+        LifecycleActionCase{LifecycleAt::open, "open", true, "C...|N.."},
+        LifecycleActionCase{LifecycleAt::closed, "open", true, "C...|NB."},
+        LifecycleActionCase{LifecycleAt::locked, "open", true, "C...|N.B"},
+        LifecycleActionCase{LifecycleAt::archived, "open", false, "C..A|NB."},
+        LifecycleActionCase{LifecycleAt::closedLocked, "open", true, "C...|NBB"},
+        LifecycleActionCase{LifecycleAt::open, "close", true, "..X.|BN."},
+        LifecycleActionCase{LifecycleAt::closed, "close", false, "..X.|BN."},
+        LifecycleActionCase{LifecycleAt::locked, "close", false, ".LX.|BNB"},
+        LifecycleActionCase{LifecycleAt::archived, "close", false, "..XA|BN."},
+        LifecycleActionCase{LifecycleAt::closedLocked, "close", false, ".LX.|BNB"},
+        LifecycleActionCase{LifecycleAt::open, "lock", true, "CL..|B.N"},
+        LifecycleActionCase{LifecycleAt::closed, "lock", false, ".LX.|BBN"},
+        LifecycleActionCase{LifecycleAt::locked, "lock", true, "CL..|B.N"},
+        LifecycleActionCase{LifecycleAt::archived, "lock", false, ".LXA|BBN"},
+        LifecycleActionCase{LifecycleAt::closedLocked, "lock", false, ".LX.|BBN"},
         // "unlock" keeps the time of the lock.
-        LifecycleActionCase{S::open, "unlock", false, "C...|B.."},
-        LifecycleActionCase{S::closed, "unlock", false, "..X.|BB."},
-        LifecycleActionCase{S::locked, "unlock", true, "C...|B.B"},
-        LifecycleActionCase{S::archived, "unlock", false, "..XA|BB."},
-        LifecycleActionCase{S::closedLocked, "unlock", false, "..X.|BBB"},
-        LifecycleActionCase{S::open, "archive", false, "...A|B.."},
-        LifecycleActionCase{S::closed, "archive", true, "..XA|BB."},
-        LifecycleActionCase{S::locked, "archive", false, ".L.A|B.B"},
-        LifecycleActionCase{S::archived, "archive", true, "..XA|BB."},
-        LifecycleActionCase{S::closedLocked, "archive", true, ".LXA|BBB"},
+        LifecycleActionCase{LifecycleAt::open, "unlock", false, "C...|B.."},
+        LifecycleActionCase{LifecycleAt::closed, "unlock", false, "..X.|BB."},
+        LifecycleActionCase{LifecycleAt::locked, "unlock", true, "C...|B.B"},
+        LifecycleActionCase{LifecycleAt::archived, "unlock", false, "..XA|BB."},
+        LifecycleActionCase{LifecycleAt::closedLocked, "unlock", false, "..X.|BBB"},
+        LifecycleActionCase{LifecycleAt::open, "archive", false, "...A|B.."},
+        LifecycleActionCase{LifecycleAt::closed, "archive", true, "..XA|BB."},
+        LifecycleActionCase{LifecycleAt::locked, "archive", false, ".L.A|B.B"},
+        LifecycleActionCase{LifecycleAt::archived, "archive", true, "..XA|BB."},
+        LifecycleActionCase{LifecycleAt::closedLocked, "archive", true, ".LXA|BBB"},
         // "set_current" is never permitted; it clears closed alone.
-        LifecycleActionCase{S::open, "set_current", false, "C...|B.."},
-        LifecycleActionCase{S::closed, "set_current", false, "C...|BB."},
-        LifecycleActionCase{S::locked, "set_current", false, "CL..|B.B"},
-        LifecycleActionCase{S::archived, "set_current", false, "C..A|BB."},
-        LifecycleActionCase{S::closedLocked, "set_current", false, "CL..|BBB"},
+        LifecycleActionCase{LifecycleAt::open, "set_current", false, "C...|B.."},
+        LifecycleActionCase{LifecycleAt::closed, "set_current", false, "C...|BB."},
+        LifecycleActionCase{LifecycleAt::locked, "set_current", false, "CL..|B.B"},
+        LifecycleActionCase{LifecycleAt::archived, "set_current", false, "C..A|BB."},
+        LifecycleActionCase{LifecycleAt::closedLocked, "set_current", false, "CL..|BBB"},
         // Actions compare exactly: "Open" is no action.
-        LifecycleActionCase{S::open, "Open", false, "C...|B.."},
-        LifecycleActionCase{S::closed, "Open", false, "..X.|BB."},
-        LifecycleActionCase{S::locked, "Open", false, "CL..|B.B"},
-        LifecycleActionCase{S::archived, "Open", false, "..XA|BB."},
-        LifecycleActionCase{S::closedLocked, "Open", false, ".LX.|BBB"},
-        LifecycleActionCase{S::open, "", false, "C...|B.."}));
+        LifecycleActionCase{LifecycleAt::open, "Open", false, "C...|B.."},
+        LifecycleActionCase{LifecycleAt::closed, "Open", false, "..X.|BB."},
+        LifecycleActionCase{LifecycleAt::locked, "Open", false, "CL..|B.B"},
+        LifecycleActionCase{LifecycleAt::archived, "Open", false, "..XA|BB."},
+        LifecycleActionCase{LifecycleAt::closedLocked, "Open", false, ".LX.|BBB"},
+        LifecycleActionCase{LifecycleAt::open, "", false, "C...|B.."}));
 
 TEST(LifecycleSessionActionsOnAFreshState, CloseThenArchiveIsPermittedStepByStep) {
     ManualClock clock(lifecycleNow);
