@@ -147,6 +147,19 @@ std::vector<TenantAccessRule> rows() {
     table.push_back(students);
     // A parent reads their own parent record: it names the students they may read.
     table.push_back(registerRow(collections::parents, {P::parentView, P::parentManage}, {P::parentManage}));
+    // The front desk reads the admissions; those who manage them also take the school's numbers.
+    table.push_back(
+        schoolRow(collections::admissions, {P::admissionsView, P::admissionsManage}, {P::admissionsManage}));
+    table.push_back(schoolRow(collections::admissionNumbers, {P::admissionsManage}, {P::admissionsManage}));
+    // The student lifecycle: its records are kept and read by those who manage students; the admission
+    // steps' history by those who manage admissions.
+    for (const QString& collection :
+         {collections::academicSessionState, collections::teacherAssignments, collections::studentProfileExtensions,
+          collections::studentStatusHistory, collections::studentTransfers, collections::studentPromotionRuns,
+          collections::transferCertificateNumbers})
+        table.push_back(schoolRow(collection, {P::studentManage}, {P::studentManage}));
+    table.push_back(
+        schoolRow(collections::admissionHistory, {P::admissionsView, P::admissionsManage}, {P::admissionsManage}));
     table.push_back(registerRow(collections::teachers, {P::teacherView, P::teacherManage, P::dashboardTeacherView},
                                 {P::teacherManage}));
     table.push_back(

@@ -24,6 +24,18 @@ inline const QString chatRooms = QStringLiteral("chatRooms");
 inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages
 inline const QString students = QStringLiteral("students");
 inline const QString parents = QStringLiteral("parents");
+inline const QString admissions = QStringLiteral("admissions");
+// The last admission number each school has taken, under the school's id.
+inline const QString admissionNumbers = QStringLiteral("admission_numbers");
+inline const QString admissionHistory = QStringLiteral("admission_history");
+inline const QString academicSessionState = QStringLiteral("academic_session_state");
+inline const QString teacherAssignments = QStringLiteral("teacher_assignments");
+inline const QString studentProfileExtensions = QStringLiteral("student_profile_extensions");
+inline const QString studentStatusHistory = QStringLiteral("student_status_history");
+inline const QString studentTransfers = QStringLiteral("student_transfers");
+inline const QString studentPromotionRuns = QStringLiteral("student_promotion_runs");
+// How often each school has issued a transfer certificate number, under "<school id>_<number>".
+inline const QString transferCertificateNumbers = QStringLiteral("transfer_certificate_numbers");
 inline const QString teachers = QStringLiteral("teachers");
 inline const QString attendance = QStringLiteral("attendance");
 inline const QString homeworks = QStringLiteral("homeworks");

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/features/admissions/domain/admission.h"
+
+#include <vector>
+
+namespace morvik {
+
+// The admissions of the school in effect. Every operation answers with its value or a failure.
+class AdmissionRepository {
+public:
+    virtual ~AdmissionRepository() = default;
+
+    // Every admission of the school, in the order the database gives them; one that cannot be read fails
+    // the whole list.
+    virtual FailureOr<std::vector<Admission>> getAdmissions() = 0;
+    // The admission stored as a new document: with a new id and its school's next admission and
+    // enquiry numbers ("ADM-<n>", "ENQ-<n>"); the given id and numbers are not used.
+    virtual FailureOr<Admission> createAdmission(const Admission& admission) = 0;
+    // Sets every field of the stored admission; fails when it does not exist.
+    virtual FailureOr<void> updateAdmission(const Admission& admission) = 0;
+    // Marks the admission approved and creates its student, both or neither; refused unless the stored
+    // admission is an enquiry, pending or rejected. Gives the new student's id.
+    virtual FailureOr<QString> approveAdmissionAndCreateStudent(const Admission& admission) = 0;
+};
+
+} // namespace morvik

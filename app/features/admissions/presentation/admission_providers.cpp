@@ -1,0 +1,80 @@
+#include "app/features/admissions/presentation/admission_providers.h"
+
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/session/require_permission.h"
+#include "app/features/admissions/data/admission_repository_impl.h"
+#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+
+namespace morvik {
+
+namespace {
+
+Failure noDocumentDatabase() {
+    return ServerFailure(QStringLiteral("The document database is not available"));
+}
+
+} // namespace
+
+const Provider<std::shared_ptr<AdmissionRepository>> admissionRepositoryProvider =
+    Provider<std::shared_ptr<AdmissionRepository>>::autoDispose(
+        [](Ref& ref) -> std::shared_ptr<AdmissionRepository> {
+            const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+            if (!documents) return nullptr;
+            const AuthState auth = ref.watch(authProvider);
+            const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+            const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
+            return std::make_shared<AdmissionRepositoryImpl>(
+                *documents, RegisterAccessSources{[user] { return user; }, [school] { return school; }});
+        },
+        "admissionRepositoryProvider");
+
+AsyncValue<std::vector<Admission>> AdmissionsNotifier::build(Ref& ref) {
+    const std::shared_ptr<AdmissionRepository> repository = ref.watch(admissionRepositoryProvider);
+    if (!repository) return AsyncValue<std::vector<Admission>>::error(noDocumentDatabase());
+    return AsyncValue<std::vector<Admission>>::fromResult(repository->getAdmissions());
+}
+
+FailureOr<std::shared_ptr<AdmissionRepository>> AdmissionsNotifier::writer() {
+    const AuthState auth = ref().read(authProvider);
+    const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+    if (auto allowed = requirePermission(user, AppPermission::admissionsManage); !allowed) return allowed.failure();
+    std::shared_ptr<AdmissionRepository> repository = ref().read(admissionRepositoryProvider);
+    if (!repository) return noDocumentDatabase();
+    return repository;
+}
+
+void AdmissionsNotifier::reload(AdmissionRepository& repository) {
+    setState(state().withResult(repository.getAdmissions()));
+}
+
+FailureOr<Admission> AdmissionsNotifier::create(const Admission& admission) {
+    auto repository = writer();
+    if (!repository) return repository.failure();
+    setState(state().asLoading());
+    auto created = (*repository)->createAdmission(admission);
+    if (!created) {
+        setState(state().withResult(created.failure()));
+        return created.failure();
+    }
+    reload(**repository);
+    return created;
+}
+
+FailureOr<void> AdmissionsNotifier::updateAdmission(const Admission& admission) {
+    auto repository = writer();
+    if (!repository) return repository.failure();
+    setState(state().asLoading());
+    auto updated = (*repository)->updateAdmission(admission);
+    if (!updated) {
+        setState(state().withResult(updated.failure()));
+        return updated.failure();
+    }
+    reload(**repository);
+    return {};
+}
+
+const NotifierProvider<AdmissionsNotifier> admissionsProvider =
+    NotifierProvider<AdmissionsNotifier>::autoDispose("admissionsProvider");
+
+} // namespace morvik

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/features/admissions/domain/admission.h"
+#include "morvik/platform/clock.h"
+
+#include <QtCore/QDateTime>
+
+#include <functional>
+#include <utility>
+
+// Header only: the admission tests share these small records.
+namespace morvik::testing {
+
+inline QDateTime admissionTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::LocalTime);
+}
+
+// An admission with every required field set and no optional one.
+inline Admission sampleAdmission(const QString& id = QStringLiteral("ad-1"),
+                                 AdmissionStatus status = AdmissionStatus::enquiry) {
+    Admission a;
+    a.id = id;
+    a.admissionNumber = QStringLiteral("ADM-1");
+    a.enquiryNumber = QStringLiteral("ENQ-1");
+    a.firstName = QStringLiteral("Asha");
+    a.lastName = QStringLiteral("Rao");
+    a.fatherName = QStringLiteral("Ravi Rao");
+    a.motherName = QStringLiteral("Mala Rao");
+    a.dateOfBirth = PreciseDateTime(admissionTime(2015, 8, 20));
+    a.gender = QStringLiteral("Female");
+    a.mobile = QStringLiteral("9000000001");
+    a.address = QStringLiteral("1 Lake Road");
+    a.classAppliedFor = QStringLiteral("Class 3");
+    a.academicSession = QStringLiteral("2026-27");
+    a.status = status;
+    a.createdAt = PreciseDateTime(admissionTime(2026, 5, 2, 10));
+    a.updatedAt = PreciseDateTime(admissionTime(2026, 5, 2, 10));
+    return a;
+}
+
+// A clock that stands still and, when asked once armed, first runs what the test gave it: the way
+// a test makes a second client act in the middle of a transaction.
+class AdmissionHookClock final : public Clock {
+public:
+    explicit AdmissionHookClock(QDateTime now) : now_(std::move(now)) {}
+
+    QDateTime now() const override {
+        if (auto hook = std::exchange(hook_, {})) hook();
+        return now_;
+    }
+    void set(QDateTime now) { now_ = std::move(now); }
+    void onNextReading(std::function<void()> hook) { hook_ = std::move(hook); }
+
+private:
+    QDateTime now_;
+    mutable std::function<void()> hook_;
+};
+
+} // namespace morvik::testing

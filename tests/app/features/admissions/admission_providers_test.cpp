@@ -1,0 +1,143 @@
+#include "app/features/admissions/presentation/admission_providers.h"
+
+#include "app/features/admissions/data/admission_dto.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "admission_fixtures.h"
+
+#include "support/signed_in_container.h"
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+using testing::sampleAdmission;
+
+// Answers from a list the test keeps; fails a write when told to.
+class AdmissionScriptedRepository final : public AdmissionRepository {
+public:
+    std::vector<Admission> list;
+    std::optional<Failure> writeFailure;
+    int reads = 0;
+
+    FailureOr<std::vector<Admission>> getAdmissions() override {
+        ++reads;
+        return list;
+    }
+    FailureOr<Admission> createAdmission(const Admission& admission) override {
+        if (writeFailure) return *writeFailure;
+        list.push_back(admission);
+        return admission;
+    }
+    FailureOr<void> updateAdmission(const Admission& admission) override {
+        if (writeFailure) return *writeFailure;
+        for (Admission& stored : list)
+            if (stored.id == admission.id) stored = admission;
+        return {};
+    }
+    FailureOr<QString> approveAdmissionAndCreateStudent(const Admission&) override { return QStringLiteral("st"); }
+};
+
+const StateProvider<std::optional<QString>>
+    admissionTestSchoolInEffect([](Ref&) -> std::optional<QString> { return QStringLiteral("A"); },
+                                "admissionTestSchoolInEffect");
+
+class AdmissionProvidersEnvironment : public testing::SignedInContainer {
+public:
+    explicit AdmissionProvidersEnvironment(UserRole role, std::vector<ProviderOverride> overrides = {})
+        : SignedInContainer(AppUser{.uid = QStringLiteral("u-1"), .role = role, .schoolId = QStringLiteral("A")}) {
+        overrides.push_back(effectiveSchoolIdProvider.overrideWith(
+            [](Ref& ref) -> std::optional<QString> { return ref.watch(admissionTestSchoolInEffect); }));
+        start(std::move(overrides));
+    }
+};
+
+QStringList admissionIdsOf(const AsyncValue<std::vector<Admission>>& state) {
+    if (!state.hasValue()) return {QStringLiteral("no list")};
+    QStringList ids;
+    for (const Admission& a : state.value())
+        ids << a.id;
+    return ids;
+}
+
+TEST(AdmissionProviders, TheListIsOfTheSchoolInEffectAndASaveReadsItAgain) {
+    AdmissionProvidersEnvironment env(UserRole::schoolAdmin);
+    for (const auto& [id, school] : {std::pair{"ad-a", "A"}, std::pair{"ad-b", "B"}}) {
+        DocumentMap data = admissionToDocument(sampleAdmission(id));
+        data.set("schoolId", school);
+        ASSERT_TRUE(env.documents().collection("admissions").doc(id).set(data));
+    }
+    ProviderContainer& container = env.container();
+    const Subscription watching = container.watch(admissionsProvider, [](const auto&) {});
+    EXPECT_EQ(admissionIdsOf(container.read(admissionsProvider)), QStringList({"ad-a"}));
+
+    const auto created = container.notifier(admissionsProvider).create(sampleAdmission(""));
+    ASSERT_TRUE(created) << created.failure().message.toStdString();
+    const auto state = container.read(admissionsProvider);
+    EXPECT_FALSE(state.isLoading());
+    EXPECT_EQ(admissionIdsOf(state).size(), 2);
+    EXPECT_TRUE(admissionIdsOf(state).contains(created->id));
+
+    container.set(admissionTestSchoolInEffect, QStringLiteral("B"));
+    EXPECT_EQ(admissionIdsOf(container.read(admissionsProvider)), QStringList({"ad-b"}));
+}
+
+TEST(AdmissionProviders, AWriteThatFailsBecomesTheErrorBesideTheListWithoutReadingItAgain) {
+    auto scripted = std::make_shared<AdmissionScriptedRepository>();
+    scripted->list = {sampleAdmission("ad-1")};
+    AdmissionProvidersEnvironment env(UserRole::principal, {admissionRepositoryProvider.overrideWithValue(scripted)});
+    ProviderContainer& container = env.container();
+    const Subscription watching = container.watch(admissionsProvider, [](const auto&) {});
+    ASSERT_EQ(scripted->reads, 1);
+
+    scripted->writeFailure = ServerFailure(QStringLiteral("unavailable"));
+    for (int step = 0; step < 2; ++step) {
+        const bool failed = step == 0
+                                ? !container.notifier(admissionsProvider).create(sampleAdmission("ad-2"))
+                                : !container.notifier(admissionsProvider).updateAdmission(sampleAdmission("ad-1"));
+        EXPECT_TRUE(failed);
+        const auto state = container.read(admissionsProvider);
+        ASSERT_TRUE(state.hasError());
+        EXPECT_EQ(state.failure(), ServerFailure(QStringLiteral("unavailable")));
+        EXPECT_EQ(admissionIdsOf(state), QStringList({"ad-1"}));
+        EXPECT_EQ(scripted->reads, 1);
+    }
+
+    scripted->writeFailure.reset();
+    ASSERT_TRUE(
+        container.notifier(admissionsProvider).updateAdmission(sampleAdmission("ad-1", AdmissionStatus::rejected)));
+    const auto state = container.read(admissionsProvider);
+    EXPECT_FALSE(state.hasError());
+    ASSERT_EQ(state.value().size(), 1u);
+    EXPECT_EQ(state.value()[0].status, AdmissionStatus::rejected);
+    EXPECT_EQ(scripted->reads, 2);
+}
+
+TEST(AdmissionProviders, WritesOfAUserWithoutThePermissionOrOfNobodyAreRefusedLeavingTheState) {
+    const struct {
+        const char* name;
+        std::optional<UserRole> role;
+    } cases[] = {
+        {"a teacher", UserRole::teacher}, {"the front desk", UserRole::receptionist}, {"nobody", std::nullopt}};
+    for (const auto& c : cases) {
+        auto scripted = std::make_shared<AdmissionScriptedRepository>();
+        AdmissionProvidersEnvironment env(c.role.value_or(UserRole::schoolAdmin),
+                                          {admissionRepositoryProvider.overrideWithValue(scripted)});
+        ProviderContainer& container = env.container();
+        if (!c.role) env.auth().signOut();
+        const Subscription watching = container.watch(admissionsProvider, [](const auto&) {});
+        const auto before = container.read(admissionsProvider);
+        auto& notifier = container.notifier(admissionsProvider);
+        EXPECT_EQ(notifier.create(sampleAdmission("ad-2")).failure(),
+                  ServerFailure(QStringLiteral("Permission denied: admissionsManage")))
+            << c.name;
+        EXPECT_EQ(notifier.updateAdmission(sampleAdmission("ad-1")).failure(),
+                  ServerFailure(QStringLiteral("Permission denied: admissionsManage")))
+            << c.name;
+        EXPECT_TRUE(scripted->list.empty()) << c.name;
+        EXPECT_EQ(container.read(admissionsProvider), before) << c.name;
+    }
+}
+
+} // namespace
+} // namespace morvik
