@@ -1,6 +1,7 @@
 #include "app/core/presentation/forms/date_row.h"
 
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/utils/date_time_text.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QCalendarWidget>
@@ -53,7 +54,7 @@ void DateRow::setValue(const QDateTime& value) {
 }
 
 QString DateRow::shownText() const {
-    return value_.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return calendarDateText(value_);
 }
 
 DatePickerDialog* DateRow::openPicker() {

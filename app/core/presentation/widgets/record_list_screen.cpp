@@ -9,7 +9,6 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
-#include "app/core/theme/material_icons.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
@@ -21,17 +20,6 @@ namespace morvik {
 namespace {
 
 const char* const cardName = "recordCard";
-
-QToolButton* cardButton(const QString& icon, const QString& tooltip, const QColor& color, const QString& name) {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(22, 22));
-    button->setIcon(MaterialIcons::icon(icon, 22, color, ActiveTheme::data().colors.outline));
-    return button;
-}
 
 } // namespace
 
@@ -85,14 +73,13 @@ QWidget* RecordListScreen::cardsOf(const std::vector<RecordCard>& cards) {
         auto* row = new QHBoxLayout(buttons);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
-        QToolButton* edit = cardButton(QStringLiteral("edit"), QStringLiteral("Edit"), colors.onSurface,
-                                       QStringLiteral("editButton"));
+        QToolButton* edit = iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("editButton"));
         row->addWidget(edit);
         connect(edit, &QToolButton::clicked, this,
                 [this, route = card.editRoute] { container_.read(appRouterProvider)->go(route); });
         if (content_.onDelete) {
-            QToolButton* remove = cardButton(QStringLiteral("delete_outline"), QStringLiteral("Delete"), colors.error,
-                                             QStringLiteral("deleteButton"));
+            QToolButton* remove = iconToolButton(QStringLiteral("delete_outline"), QStringLiteral("Delete"),
+                                                 QStringLiteral("deleteButton"), colors.error);
             row->addWidget(remove);
             connect(remove, &QToolButton::clicked, this, [this, id = card.id] { content_.onDelete(id); });
         }

@@ -25,7 +25,7 @@ SchoolStructureHubScreen::SchoolStructureHubScreen(ProviderContainer& container,
 
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     auto* holder = new QWidget;
-    auto* flow = new FlowLayout(tileSpacing, holder);
+    auto* flow = new FlowLayout(HubDashboardCard::spacing, holder);
     for (const Tile& tile : tiles) {
         const QString route = tile.route;
         flow->addWidget(new HubDashboardCard({.title = QString::fromLatin1(tile.title),

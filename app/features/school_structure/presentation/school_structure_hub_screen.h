@@ -11,8 +11,6 @@ class SchoolStructureHubScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int tileSpacing = 16;
-
     explicit SchoolStructureHubScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 

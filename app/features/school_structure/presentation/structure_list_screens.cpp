@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/utils/date_time_text.h"
 #include "app/features/school_structure/presentation/structure_paths.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/school_structure/presentation/widgets/delete_dialog.h"
@@ -55,7 +56,7 @@ RecordCard subjectCard(const Subject& subject) {
 } // namespace
 
 QString structureDateText(const QDateTime& value) {
-    return value.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return calendarDateText(value.toLocalTime());
 }
 
 StructureListScreen::StructureListScreen(ProviderContainer& container, StructureListContent content, QWidget* parent)

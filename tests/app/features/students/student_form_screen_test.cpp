@@ -1,4 +1,5 @@
 #include "app/features/students/presentation/screens/student_form_screen.h"
+#include "app/core/state/clock_provider.h"
 
 #include "app/core/forms/text_controller.h"
 #include "app/core/master_data/master_data_providers.h"
@@ -187,7 +188,7 @@ public:
             {studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(students)),
              effectiveSchoolIdProvider.overrideWith([](Ref&) -> std::optional<QString> { return QStringLiteral("A"); }),
              masterDataServiceProvider.overrideWithValue(masterData),
-             studentFormClockProvider.overrideWithValue(&formClock),
+             clockProvider.overrideWithValue(&formClock),
              academicYearListProvider.overrideWith(
                  [](Ref& ref) -> FailureOr<std::vector<AcademicYear>> { return ref.watch(studentFormYears); }),
              classListProvider.overrideWith(

@@ -15,7 +15,7 @@ ParentDashboardScreen::ParentDashboardScreen(ProviderContainer& container, QWidg
     setObjectName(QStringLiteral("parentDashboardScreen"));
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     auto* holder = new QWidget;
-    auto* flow = new FlowLayout(tileSpacing, holder);
+    auto* flow = new FlowLayout(HubDashboardCard::spacing, holder);
     flow->setContentsMargins(0, 0, 0, 0);
     scaffold->column()->addWidget(holder);
     scaffold->column()->addStretch();

@@ -11,8 +11,6 @@ class ParentDashboardScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int tileSpacing = 16;
-
     explicit ParentDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 

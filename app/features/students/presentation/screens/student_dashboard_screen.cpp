@@ -14,7 +14,7 @@ namespace morvik {
 
 StudentDashboardScreen::StudentDashboardScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), scope_(container), holder_(new QWidget),
-      flow_(new FlowLayout(tileSpacing, holder_)) {
+      flow_(new FlowLayout(HubDashboardCard::spacing, holder_)) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     scaffold->column()->addWidget(holder_);
     scaffold->column()->addStretch();

@@ -16,8 +16,6 @@ class StudentDashboardScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int tileSpacing = 16;
-
     explicit StudentDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
 private:

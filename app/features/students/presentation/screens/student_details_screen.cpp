@@ -10,6 +10,7 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
+#include "app/core/utils/date_time_text.h"
 #include "app/features/students/presentation/student_providers.h"
 
 #include <QtCore/QTimer>
@@ -24,11 +25,6 @@ namespace {
 
 const QString idCardsLocation = QStringLiteral("/dashboard/id-cards");
 const char* const mutedRole = "mutedText";
-
-// The date part of the value as it is held: local time, or UTC for a value held in UTC.
-QString detailsDateText(const PreciseDateTime& value) {
-    return value.dateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 QString detailsOptionalText(const std::optional<QString>& value) {
     return value ? *value : QStringLiteral("N/A");
@@ -143,13 +139,13 @@ QWidget* StudentDetailsScreen::profileOf(const Student& student) {
         QStringLiteral("Academic Details"),
         {{QStringLiteral("Class & Section"), student.classId + QStringLiteral(" - ") + student.sectionId},
          {QStringLiteral("Roll Number"), detailsOptionalText(student.rollNumber)},
-         {QStringLiteral("Admission Date"), detailsDateText(student.admissionDate)},
+         {QStringLiteral("Admission Date"), calendarDateText(student.admissionDate.dateTime)},
          {QStringLiteral("PEN Number"), detailsOptionalText(student.penNumber)},
          {QStringLiteral("School Register Number (SR)"), detailsOptionalText(student.schoolRegisterNumber)},
          {QStringLiteral("NIC Number"), detailsOptionalText(student.nicNumber)}}));
     right->addWidget(detailsSection(QStringLiteral("Personal Info"),
                                     {{QStringLiteral("Gender"), student.gender},
-                                     {QStringLiteral("Date of Birth"), detailsDateText(student.dateOfBirth)},
+                                     {QStringLiteral("Date of Birth"), calendarDateText(student.dateOfBirth.dateTime)},
                                      {QStringLiteral("Blood Group"), detailsOptionalText(student.bloodGroup)},
                                      {QStringLiteral("Aadhaar"), detailsOptionalText(student.aadhaarNumber)}}));
     right->addWidget(detailsSection(QStringLiteral("Parents & Contact"),

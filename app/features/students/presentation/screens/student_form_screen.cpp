@@ -23,6 +23,7 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
+#include "app/core/state/clock_provider.h"
 #include "app/core/utils/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
@@ -165,12 +166,10 @@ struct IdentifierCheck {
 
 } // namespace
 
-const Provider<const Clock*> studentFormClockProvider([](Ref&) -> const Clock* { return &Clock::system(); },
-                                                      "studentFormClockProvider");
 
 StudentFormScreen::StudentFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : QWidget(parent), container_(container), scope_(container), id_(std::move(id)), newId_(newUuidV4()),
-      opened_(container.read(studentFormClockProvider)->now()), masterData_(container.read(masterDataServiceProvider)),
+      opened_(container.read(clockProvider)->now()), masterData_(container.read(masterDataServiceProvider)),
       gender_(QStringLiteral("Male")) {
     setObjectName(QStringLiteral("studentFormScreen"));
     for (TextController*& controller : controllers_)
@@ -630,7 +629,7 @@ std::optional<QString> StudentFormScreen::duplicateMessage(StudentRepository& re
 Student StudentFormScreen::studentFromFields() const {
     const auto text = [this](StudentFormText field) { return entered(field); };
     const auto optional = [this](StudentFormText field) { return optionalText(entered(field)); };
-    const QDateTime now = container_.read(studentFormClockProvider)->now();
+    const QDateTime now = container_.read(clockProvider)->now();
     // A date of birth left as it was keeps the instant the record holds, to the microsecond.
     const QDateTime born = dateOfBirth_->value();
     const PreciseDateTime dateOfBirth =

@@ -12,7 +12,6 @@ class QLabel;
 
 namespace morvik {
 
-class Clock;
 class ContentSlot;
 class DateRow;
 class MasterDataService;
@@ -25,9 +24,6 @@ class TextController;
 struct StudentFormDraft;
 template <class T> class AppDropdownField;
 
-// The clock of the student form: the admission date of a new student and every record's `updatedAt`.
-// The system clock unless a test sets another.
-extern const Provider<const Clock*> studentFormClockProvider;
 
 // The texts the student form holds, one controller each.
 enum class StudentFormText {
