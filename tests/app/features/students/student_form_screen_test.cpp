@@ -24,6 +24,7 @@
 #include "app/core/offline/memory_offline_stack.h"
 #include "app/core/offline/sync/sync_manager.h"
 #include "student_fixtures.h"
+#include "student_form_filling.h"
 #include "support/event_loop.h"
 #include "support/signed_in_container.h"
 #include "support/temporary_folder.h"
@@ -273,43 +274,6 @@ private:
     std::optional<AppUser> user_ =
         AppUser{.uid = QStringLiteral("admin-1"), .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")};
 };
-
-void studentFormChoose(AppDropdownField<QString>* field, const QString& text) {
-    ASSERT_NE(field, nullptr) << text.toStdString();
-    const int index = int(field->entries().indexOf(text));
-    ASSERT_GE(index, 0) << text.toStdString();
-    field->comboBox()->setCurrentIndex(index);
-    Q_EMIT field->comboBox()->activated(index);
-}
-
-void studentFormSet(StudentFormScreen& form, StudentFormText text, const QString& value) {
-    form.controller(text).setText(value);
-}
-
-const QDateTime studentFormBirth(QDate(2015, 3, 4), QTime(0, 0), Qt::LocalTime);
-
-// Every required entry made, every choice chosen; the optional ones left empty.
-void studentFormFillValid(StudentFormScreen& form) {
-    studentFormSet(form, FormText::admissionNumber, "1001");
-    studentFormSet(form, FormText::firstName, "Asha");
-    studentFormSet(form, FormText::lastName, "Rao");
-    studentFormSet(form, FormText::fatherName, "Ravi Rao");
-    studentFormSet(form, FormText::motherName, "Mala Rao");
-    studentFormSet(form, FormText::mobile, "9876543210");
-    studentFormSet(form, FormText::address, "1 Lake Road");
-    studentFormSet(form, FormText::pincode, "411001");
-    studentFormSet(form, FormText::city, "Pune");
-    studentFormSet(form, FormText::state, "Maharashtra");
-    form.dateOfBirthRow()->setValue(studentFormBirth);
-    studentFormChoose(form.academicYearField(), "2026-27");
-    studentFormChoose(form.classField(), "Class 5");
-    studentFormChoose(form.sectionField(), "A");
-}
-
-void studentFormSave(StudentFormScreen& form) {
-    QTest::mouseClick(form.saveButton(), Qt::LeftButton);
-    drainEvents();
-}
 
 TEST(StudentFormScreen, TheTitleAndTheStartingEntriesFollowTheMode) {
     StudentFormEnv env;
