@@ -200,14 +200,10 @@ QWidget* StudentDetailsScreen::sideColumn(const Student& student) {
     auto* card =
         new IconPushButton(ButtonKind::outlined, QStringLiteral("badge"), QStringLiteral("ID Card"), toIdCards);
     card->setObjectName(QStringLiteral("idCardButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    buttons->addWidget(qr);
-    buttons->addWidget(card);
-    buttons->addStretch();
+    // One above the other: side by side they do not fit the column.
     column->addSpacing(4);
-    column->addLayout(buttons);
+    column->addWidget(qr, 0, Qt::AlignHCenter);
+    column->addWidget(card, 0, Qt::AlignHCenter);
     return side;
 }
 
