@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/selection_bar.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 
@@ -47,6 +48,18 @@ ArchivedList::ArchivedList(ArchivedListOptions options, QWidget* parent) : QWidg
 
 QAbstractButton* ArchivedList::restoreButtonOf(ListTile& card) {
     return card.findChild<QAbstractButton*>(QString::fromLatin1(restoreName));
+}
+
+SelectionBar* archivedSelectionBar(int count, ArchivedSelectionActions actions) {
+    return new SelectionBar(count,
+                            {{.label = QStringLiteral("Restore"),
+                              .icon = QStringLiteral("restore"),
+                              .onPressed = std::move(actions.restore)},
+                             {.label = QStringLiteral("Delete"),
+                              .icon = QStringLiteral("delete"),
+                              .destructive = true,
+                              .onPressed = std::move(actions.remove)}},
+                            std::move(actions.close));
 }
 
 } // namespace morvik

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/screen_states.h"
+
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
@@ -11,6 +14,7 @@ class QAbstractButton;
 namespace morvik {
 
 class ListTile;
+class SelectionBar;
 
 // One archived record as its list shows it.
 struct ArchivedRecord {
@@ -44,5 +48,32 @@ public:
 private:
     std::vector<ListTile*> cards_;
 };
+
+// What the bar over an archived list does with the chosen records.
+struct ArchivedSelectionActions {
+    std::function<void()> restore;
+    std::function<void()> remove;
+    std::function<void()> close;
+};
+
+// The bar over an archived list while records are chosen: the count, "Restore", the destructive
+// "Delete" and the close button.
+SelectionBar* archivedSelectionBar(int count, ArchivedSelectionActions actions);
+
+// Shows the load of an archived list in `slot`: busy, "Error: " and the failure, `emptyText` when there
+// are none, or the records' cards (`card` makes each) with the selection and actions of `options`.
+template <class Record, class Card>
+void showArchivedRecords(ContentSlot& slot, const AsyncValue<std::vector<Record>>& list, const QString& emptyText,
+                         ArchivedListOptions options, Card card) {
+    showAsyncContent(
+        slot, list,
+        [&](const std::vector<Record>& records) -> QWidget* {
+            if (records.empty()) return centredMessage(emptyText);
+            for (const Record& record : records)
+                options.records.push_back(card(record));
+            return new ArchivedList(std::move(options));
+        },
+        FailureDisplay::kindAndMessage);
+}
 
 } // namespace morvik

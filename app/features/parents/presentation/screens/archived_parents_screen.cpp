@@ -3,7 +3,6 @@
 #include "app/core/presentation/widgets/archived_list.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
-#include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/presentation/widgets/selection_bar.h"
 #include "app/features/parents/presentation/parent_providers.h"
 #include "app/features/parents/presentation/screens/parent_bulk_actions.h"
@@ -47,52 +46,34 @@ void ArchivedParentsScreen::showState() {
     if (selected.isEmpty()) {
         bar_->setContent(nullptr);
     } else {
-        bar_->setContent(
-            new SelectionBar(int(selected.size()),
-                             {{.label = QStringLiteral("Restore"),
-                               .icon = QStringLiteral("restore"),
-                               .onPressed =
-                                   [this] {
-                                       runParentBulkAction(*this, container_,
-                                                           {.title = QStringLiteral("Bulk Restore"),
-                                                            .message = QStringLiteral("Restore selected parents?")},
-                                                           &ParentRepository::bulkRestore);
-                                   }},
-                              {.label = QStringLiteral("Delete"),
-                               .icon = QStringLiteral("delete"),
-                               .destructive = true,
-                               .onPressed =
-                                   [this] {
-                                       runParentBulkAction(*this, container_,
-                                                           {.title = QStringLiteral("Bulk Delete"),
-                                                            .message = QStringLiteral("Delete selected permanently?"),
-                                                            .destructive = true},
-                                                           &ParentRepository::bulkDelete);
-                                   }}},
-                             [this] { container_.notifier(selectedParentsProvider).clear(); }));
+        bar_->setContent(archivedSelectionBar(
+            int(selected.size()), {.restore =
+                                       [this] {
+                                           runParentBulkAction(*this, container_,
+                                                               {.title = QStringLiteral("Bulk Restore"),
+                                                                .message = QStringLiteral("Restore selected parents?")},
+                                                               &ParentRepository::bulkRestore);
+                                       },
+                                   .remove =
+                                       [this] {
+                                           runParentBulkAction(
+                                               *this, container_,
+                                               {.title = QStringLiteral("Bulk Delete"),
+                                                .message = QStringLiteral("Delete selected permanently?"),
+                                                .destructive = true},
+                                               &ParentRepository::bulkDelete);
+                                       },
+                                   .close = [this] { container_.notifier(selectedParentsProvider).clear(); }}));
     }
-    const AsyncValue<std::vector<Parent>> parents = container_.read(parentListProvider);
-    parents.when([this] { slot_->setContent(centredBusyIndicator()); },
-                 [this](const Failure& failure) {
-                     slot_->setContent(centredMessage(QStringLiteral("Error: ") + failure.toString()));
-                 },
-                 [this, manage, &selected](const std::vector<Parent>& records) {
-                     if (records.empty()) {
-                         slot_->setContent(centredMessage(QStringLiteral("No archived parents.")));
-                         return;
-                     }
-                     ArchivedListOptions options;
-                     for (const Parent& parent : records)
-                         options.records.push_back(
-                             {parent.id, parentPairName(parent), QStringLiteral("ID: ") + parent.parentId});
-                     options.selected = selected;
-                     if (manage)
-                         options.onToggle = [this](const QString& id) {
-                             container_.notifier(selectedParentsProvider).toggle(id);
-                         };
-                     options.onRestore = [this](const QString& id) { restoreParentFrom(*this, container_, id); };
-                     slot_->setContent(new ArchivedList(std::move(options)));
-                 });
+    ArchivedListOptions options;
+    options.selected = selected;
+    if (manage)
+        options.onToggle = [this](const QString& id) { container_.notifier(selectedParentsProvider).toggle(id); };
+    options.onRestore = [this](const QString& id) { restoreParentFrom(*this, container_, id); };
+    showArchivedRecords(*slot_, container_.read(parentListProvider), QStringLiteral("No archived parents."),
+                        std::move(options), [](const Parent& parent) -> ArchivedRecord {
+                            return {parent.id, parentPairName(parent), QStringLiteral("ID: ") + parent.parentId};
+                        });
 }
 
 } // namespace morvik

@@ -3,7 +3,6 @@
 #include "app/core/presentation/widgets/archived_list.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
-#include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/presentation/widgets/selection_bar.h"
 #include "app/core/presentation/widgets/student_confirm_dialog.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -49,52 +48,34 @@ void ArchivedStudentsScreen::showState() {
     if (selected.isEmpty()) {
         bar_->setContent(nullptr);
     } else {
-        bar_->setContent(
-            new SelectionBar(int(selected.size()),
-                             {{.label = QStringLiteral("Restore"),
-                               .icon = QStringLiteral("restore"),
-                               .onPressed =
-                                   [this] {
-                                       runStudentBulkAction(*this, container_,
-                                                            {.title = QStringLiteral("Bulk Restore"),
-                                                             .message = QStringLiteral("Restore selected students?")},
-                                                            &StudentRepository::bulkRestore);
-                                   }},
-                              {.label = QStringLiteral("Delete"),
-                               .icon = QStringLiteral("delete"),
-                               .destructive = true,
-                               .onPressed =
-                                   [this] {
-                                       runStudentBulkAction(*this, container_,
-                                                            {.title = QStringLiteral("Bulk Delete"),
-                                                             .message = QStringLiteral("Delete selected permanently?"),
-                                                             .destructive = true},
-                                                            &StudentRepository::bulkDelete);
-                                   }}},
-                             [this] { container_.notifier(selectedStudentsProvider).clear(); }));
+        bar_->setContent(archivedSelectionBar(
+            int(selected.size()),
+            {.restore =
+                 [this] {
+                     runStudentBulkAction(*this, container_,
+                                          {.title = QStringLiteral("Bulk Restore"),
+                                           .message = QStringLiteral("Restore selected students?")},
+                                          &StudentRepository::bulkRestore);
+                 },
+             .remove =
+                 [this] {
+                     runStudentBulkAction(*this, container_,
+                                          {.title = QStringLiteral("Bulk Delete"),
+                                           .message = QStringLiteral("Delete selected permanently?"),
+                                           .destructive = true},
+                                          &StudentRepository::bulkDelete);
+                 },
+             .close = [this] { container_.notifier(selectedStudentsProvider).clear(); }}));
     }
-    const AsyncValue<std::vector<Student>> students = container_.read(studentListProvider);
-    students.when([this] { slot_->setContent(centredBusyIndicator()); },
-                  [this](const Failure& failure) {
-                      slot_->setContent(centredMessage(QStringLiteral("Error: ") + failure.toString()));
-                  },
-                  [this, manage, &selected](const std::vector<Student>& records) {
-                      if (records.empty()) {
-                          slot_->setContent(centredMessage(QStringLiteral("No archived students.")));
-                          return;
-                      }
-                      ArchivedListOptions options;
-                      for (const Student& student : records)
-                          options.records.push_back(
-                              {student.id, student.fullName(), QStringLiteral("Adm: ") + student.admissionNumber});
-                      options.selected = selected;
-                      if (manage)
-                          options.onToggle = [this](const QString& id) {
-                              container_.notifier(selectedStudentsProvider).toggle(id);
-                          };
-                      options.onRestore = [this](const QString& id) { restoreStudentFrom(*this, container_, id); };
-                      slot_->setContent(new ArchivedList(std::move(options)));
-                  });
+    ArchivedListOptions options;
+    options.selected = selected;
+    if (manage)
+        options.onToggle = [this](const QString& id) { container_.notifier(selectedStudentsProvider).toggle(id); };
+    options.onRestore = [this](const QString& id) { restoreStudentFrom(*this, container_, id); };
+    showArchivedRecords(*slot_, container_.read(studentListProvider), QStringLiteral("No archived students."),
+                        std::move(options), [](const Student& student) -> ArchivedRecord {
+                            return {student.id, student.fullName(), QStringLiteral("Adm: ") + student.admissionNumber};
+                        });
 }
 
 } // namespace morvik
