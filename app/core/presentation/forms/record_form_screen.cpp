@@ -1,5 +1,6 @@
 #include "app/core/presentation/forms/record_form_screen.h"
 
+#include "app/core/presentation/centred_row.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -24,15 +25,15 @@ FieldValidator requiredFieldCheck(bool trims) {
 
 RecordFormScreen::RecordFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute,
                                    QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container), id_(std::move(id)),
-      listRoute_(std::move(listRoute)), column_(nullptr) {
+    : QWidget(parent), container_(container), scope_(container), id_(std::move(id)), listRoute_(std::move(listRoute)),
+      column_(nullptr) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     auto* form = new QWidget;
     form->setMaximumWidth(maxFormWidth);
     column_ = new QVBoxLayout(form);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(16);
-    scaffold->column()->addWidget(form, 0, Qt::AlignHCenter);
+    scaffold->column()->addLayout(makeCentredRow(form));
     scaffold->column()->addStretch();
 }
 

@@ -1,5 +1,6 @@
 #include "app/features/students/presentation/screens/student_form_screen.h"
 
+#include "app/core/presentation/centred_row.h"
 #include "app/core/forms/input_formatter_service.h"
 #include "app/core/forms/text_controller.h"
 #include "app/core/forms/validation_engine.h"
@@ -166,7 +167,6 @@ struct IdentifierCheck {
 
 } // namespace
 
-
 StudentFormScreen::StudentFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : QWidget(parent), container_(container), scope_(container), id_(std::move(id)), newId_(newUuidV4()),
       opened_(container.read(clockProvider)->now()), masterData_(container.read(masterDataServiceProvider)),
@@ -177,7 +177,7 @@ StudentFormScreen::StudentFormScreen(ProviderContainer& container, std::optional
     controller(FormText::country).setText(QStringLiteral("India"));
 
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
-    scaffold->column()->addWidget(buildForm(), 0, Qt::AlignHCenter);
+    scaffold->column()->addLayout(makeCentredRow(buildForm()));
     scaffold->column()->addStretch();
 
     // The repository and the list the form feeds stay while it is open, as if the list lay beneath it.
