@@ -37,4 +37,9 @@ inline Failure InvalidCredentialsFailure(QString message) { return {Failure::Kin
 inline Failure UserNotFoundFailure(QString message) { return {Failure::Kind::userNotFound, std::move(message)}; }
 inline Failure UserDisabledFailure(QString message) { return {Failure::Kind::userDisabled, std::move(message)}; }
 
+// What a register or service answers while no document database is open.
+inline Failure documentDatabaseUnavailable() {
+    return ServerFailure(QStringLiteral("The document database is not available"));
+}
+
 } // namespace morvik

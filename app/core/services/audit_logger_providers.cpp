@@ -16,7 +16,7 @@ const FutureProviderFamily<std::vector<AuditLog>, QString> auditLogsStreamProvid
         [](Ref& ref, const QString& schoolId) -> FailureOr<std::vector<AuditLog>> {
             (void)ref.watch(cacheOwnerProvider);
             const auto logger = ref.watch(auditLoggerProvider);
-            if (!logger) return ServerFailure(QStringLiteral("The document database is not available"));
+            if (!logger) return documentDatabaseUnavailable();
             return logger->getLogs(schoolId);
         },
         "auditLogsStreamProvider");

@@ -8,30 +8,18 @@
 
 namespace morvik {
 
-namespace {
-
-Failure noDocumentDatabase() {
-    return ServerFailure(QStringLiteral("The document database is not available"));
-}
-
-} // namespace
-
 const Provider<std::shared_ptr<AdmissionRepository>> admissionRepositoryProvider =
     Provider<std::shared_ptr<AdmissionRepository>>::autoDispose(
         [](Ref& ref) -> std::shared_ptr<AdmissionRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            const AuthState auth = ref.watch(authProvider);
-            const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
-            const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
-            return std::make_shared<AdmissionRepositoryImpl>(
-                *documents, RegisterAccessSources{[user] { return user; }, [school] { return school; }});
+            return std::make_shared<AdmissionRepositoryImpl>(*documents, watchRegisterAccess(ref));
         },
         "admissionRepositoryProvider");
 
 AsyncValue<std::vector<Admission>> AdmissionsNotifier::build(Ref& ref) {
     const std::shared_ptr<AdmissionRepository> repository = ref.watch(admissionRepositoryProvider);
-    if (!repository) return AsyncValue<std::vector<Admission>>::error(noDocumentDatabase());
+    if (!repository) return AsyncValue<std::vector<Admission>>::error(documentDatabaseUnavailable());
     return AsyncValue<std::vector<Admission>>::fromResult(repository->getAdmissions());
 }
 
@@ -40,7 +28,7 @@ FailureOr<std::shared_ptr<AdmissionRepository>> AdmissionsNotifier::writer() {
     const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
     if (auto allowed = requirePermission(user, AppPermission::admissionsManage); !allowed) return allowed.failure();
     std::shared_ptr<AdmissionRepository> repository = ref().read(admissionRepositoryProvider);
-    if (!repository) return noDocumentDatabase();
+    if (!repository) return documentDatabaseUnavailable();
     return repository;
 }
 

@@ -37,7 +37,7 @@ Subscription watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sink) {
     }
     const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
     if (!documents) {
-        sink.add(ServerFailure(QStringLiteral("The document database is not available")));
+        sink.add(documentDatabaseUnavailable());
         return {};
     }
     return documents->collection(collections::notifications)

@@ -1,7 +1,6 @@
 #include "app/features/parents/presentation/parent_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/parents/data/parent_repository_impl.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
@@ -12,11 +11,7 @@ const Provider<std::shared_ptr<ParentRepository>> parentRepositoryProvider =
         [](Ref& ref) -> std::shared_ptr<ParentRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            const AuthState auth = ref.watch(authProvider);
-            const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
-            const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
-            return std::make_shared<ParentRepositoryImpl>(
-                *documents, RegisterAccessSources{[user] { return user; }, [school] { return school; }});
+            return std::make_shared<ParentRepositoryImpl>(*documents, watchRegisterAccess(ref));
         },
         "parentRepositoryProvider");
 
@@ -27,7 +22,7 @@ const FutureProvider<std::vector<Parent>> parentListProvider = FutureProvider<st
     [](Ref& ref) -> FailureOr<std::vector<Parent>> {
         const ParentQueryParams params = ref.watch(parentQueryParamsProvider);
         const std::shared_ptr<ParentRepository> repository = ref.watch(parentRepositoryProvider);
-        if (!repository) return ServerFailure(QStringLiteral("The document database is not available"));
+        if (!repository) return documentDatabaseUnavailable();
         return repository->getParents(params);
     },
     "parentListProvider");

@@ -180,4 +180,11 @@ const Provider<std::optional<QString>> effectiveSchoolIdProvider(
     },
     "effectiveSchoolIdProvider");
 
+RegisterAccessSources watchRegisterAccess(Ref& ref) {
+    const AuthState auth = ref.watch(authProvider);
+    const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+    const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
+    return RegisterAccessSources{[user] { return user; }, [school] { return school; }};
+}
+
 } // namespace morvik

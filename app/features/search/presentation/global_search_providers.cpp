@@ -12,7 +12,7 @@ Subscription watchGlobalSearchResults(Ref& ref, const QString& query, StreamSink
     const std::optional<QString> schoolId = ref.watch(effectiveSchoolIdProvider);
     const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
     if (!documents) {
-        sink.add(ServerFailure(QStringLiteral("The document database is not available")));
+        sink.add(documentDatabaseUnavailable());
         return {};
     }
     const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;

@@ -3,7 +3,6 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/features/students/data/hybrid_student_repository.h"
 #include "app/features/students/data/student_repository_impl.h"
@@ -11,10 +10,6 @@
 namespace morvik {
 
 namespace {
-
-Failure noStudentRegister() {
-    return ServerFailure(QStringLiteral("The document database is not available"));
-}
 
 // The offline-first repository with the stack it works on, which goes after it.
 struct StackBoundRepository {
@@ -29,10 +24,7 @@ const Provider<std::shared_ptr<StudentRepository>> studentRepositoryProvider =
         [](Ref& ref) -> std::shared_ptr<StudentRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            const AuthState auth = ref.watch(authProvider);
-            const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
-            const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
-            const RegisterAccessSources access{[user] { return user; }, [school] { return school; }};
+            const RegisterAccessSources access = watchRegisterAccess(ref);
             auto cloud = std::make_shared<StudentRepositoryImpl>(*documents, access);
             std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
             if (!stack || !stack->isReady()) return cloud;
@@ -55,7 +47,7 @@ const FutureProvider<std::vector<Student>> studentListProvider = FutureProvider<
     [](Ref& ref) -> FailureOr<std::vector<Student>> {
         const StudentQueryParams params = ref.watch(studentQueryParamsProvider);
         const std::shared_ptr<StudentRepository> repository = ref.watch(studentRepositoryProvider);
-        if (!repository) return noStudentRegister();
+        if (!repository) return documentDatabaseUnavailable();
         return repository->getStudents(params);
     },
     "studentListProvider");
@@ -64,7 +56,7 @@ const FutureProviderFamily<Student, QString> studentDetailProvider =
     FutureProvider<Student>::autoDisposeFamily<QString>(
         [](Ref& ref, const QString& id) -> FailureOr<Student> {
             const std::shared_ptr<StudentRepository> repository = ref.watch(studentRepositoryProvider);
-            if (!repository) return noStudentRegister();
+            if (!repository) return documentDatabaseUnavailable();
             return repository->getStudentById(id);
         },
         "studentDetailProvider");
