@@ -4,6 +4,8 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/theme/active_theme.h"
+#include "app/core/theme/app_theme_data.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/features/students/presentation/student_lifecycle_providers.h"
 #include "app/features/students/presentation/student_providers.h"
@@ -70,6 +72,7 @@ StudentLifecycleHubScreen::StudentLifecycleHubScreen(ProviderContainer& containe
 
     banner_ = new QWidget;
     banner_->setObjectName(QStringLiteral("lifecycleBanner"));
+    banner_->setAttribute(Qt::WA_StyledBackground, true);
     auto* bannerRow = new QHBoxLayout(banner_);
     bannerRow->setContentsMargins(16, 8, 16, 8);
     bannerText_ = new QLabel;
@@ -78,11 +81,13 @@ StudentLifecycleHubScreen::StudentLifecycleHubScreen(ProviderContainer& containe
     bannerText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     dismiss_ = new QPushButton(QStringLiteral("Dismiss"));
     dismiss_->setObjectName(QStringLiteral("lifecycleDismiss"));
-    dismiss_->setFlat(true);
+    dismiss_->setProperty("buttonStyle", QStringLiteral("text"));
     connect(dismiss_, &QPushButton::clicked, this, [this] { setMessage(std::nullopt); });
     bannerRow->addWidget(bannerText_, 1);
     bannerRow->addWidget(dismiss_);
     layout->addWidget(banner_);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &StudentLifecycleHubScreen::applyTheme);
+    applyTheme();
 
     pages_ = new QStackedWidget;
     pages_->addWidget(promotionPage());
@@ -142,6 +147,7 @@ QWidget* StudentLifecycleHubScreen::promotionPage() {
     promotionError_->setWordWrap(true);
     promote_ = new QPushButton;
     promote_->setObjectName(QStringLiteral("lifecyclePromote"));
+    promote_->setProperty("buttonStyle", QStringLiteral("filled"));
     connect(promote_, &QPushButton::clicked, this, &StudentLifecycleHubScreen::promote);
     column->addWidget(promotionLoading_);
     column->addWidget(promotionError_);
@@ -214,6 +220,13 @@ QPushButton* StudentLifecycleHubScreen::sessionButton(const QString& action) con
     for (QPushButton* button : sessionButtons_)
         if (button->text() == action) return button;
     return nullptr;
+}
+
+void StudentLifecycleHubScreen::applyTheme() {
+    const AppThemeData& theme = ActiveTheme::data();
+    banner_->setStyleSheet(QStringLiteral("#lifecycleBanner { background: %1; }"
+                                          "#lifecycleBannerText { color: %2; }")
+                               .arg(theme.colors.secondaryContainer.name(), theme.colors.onSecondaryContainer.name()));
 }
 
 void StudentLifecycleHubScreen::render() {

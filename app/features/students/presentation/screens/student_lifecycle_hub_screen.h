@@ -66,6 +66,7 @@ private:
     QWidget* sessionPage();
     QWidget* assignmentsPage();
 
+    void applyTheme();
     void render();
     void renderPromotion();
     void renderTransfers();
