@@ -39,11 +39,10 @@ public:
                                     .schoolId = QStringLiteral("A")}) {
         start({effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>("A"); }),
                hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
-               auditLoggerProvider.overrideWithValue(nullptr),
-               clockProvider.overrideWithValue(&clock_)});
-        const char* names[][2] = {{"Asha", "Rao"},   {"Vikram", "Iyer"}, {"Meera", "Das"},  {"Kabir", "Sen"},
-                                  {"Tara", "Roy"},   {"Arjun", "Nair"},  {"Isha", "Menon"}, {"Rohan", "Gupta"},
-                                  {"Diya", "Shah"},  {"Aarav", "Joshi"}, {"Nila", "Pillai"}, {"Dev", "Kumar"}};
+               auditLoggerProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&clock_)});
+        const char* names[][2] = {{"Asha", "Rao"},  {"Vikram", "Iyer"}, {"Meera", "Das"},   {"Kabir", "Sen"},
+                                  {"Tara", "Roy"},  {"Arjun", "Nair"},  {"Isha", "Menon"},  {"Rohan", "Gupta"},
+                                  {"Diya", "Shah"}, {"Aarav", "Joshi"}, {"Nila", "Pillai"}, {"Dev", "Kumar"}};
         int n = 0;
         for (const auto& name : names) {
             ++n;

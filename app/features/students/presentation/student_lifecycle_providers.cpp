@@ -49,8 +49,8 @@ const Provider<std::shared_ptr<StudentLifecycleRepository>> studentLifecycleRepo
                 .clock = clock ? clock : &Clock::system(),
                 .newId = {},
             };
-            auto held = std::make_shared<ServiceBoundLifecycle>(
-                ServiceBoundLifecycle{std::move(audit), std::move(stack), StudentLifecycleRepository(std::move(services))});
+            auto held = std::make_shared<ServiceBoundLifecycle>(ServiceBoundLifecycle{
+                std::move(audit), std::move(stack), StudentLifecycleRepository(std::move(services))});
             return std::shared_ptr<StudentLifecycleRepository>(held, &held->repository);
         },
         "studentLifecycleRepositoryProvider");

@@ -31,8 +31,8 @@ namespace {
 const QString lifecycleHubSchoolA = QStringLiteral("A");
 
 // The school in effect, as the test sets it.
-const StateProvider<std::optional<QString>> lifecycleHubSchool(
-    [](Ref&) -> std::optional<QString> { return lifecycleHubSchoolA; }, "lifecycleHubSchool");
+const StateProvider<std::optional<QString>>
+    lifecycleHubSchool([](Ref&) -> std::optional<QString> { return lifecycleHubSchoolA; }, "lifecycleHubSchool");
 
 // Lets a test look at the screen from inside a repository call: the audit trail's writes go through
 // these rules, and every lifecycle step writes its audit record before it returns.
@@ -365,7 +365,8 @@ TEST(StudentLifecycleHub, ATransferSendsAnEmptyDestinationAndAFailureShowsItsMes
     const auto transfers = env.storedIn(QStringLiteral("student_transfers"));
     ASSERT_EQ(transfers.size(), 1u);
     EXPECT_EQ(transfers[0].get("destinationSchool"), DocumentValue(""));
-    EXPECT_TRUE(hub.message().startsWith(QStringLiteral("transfer complete TC=TC-202606-"))) << hub.message().toStdString();
+    EXPECT_TRUE(hub.message().startsWith(QStringLiteral("transfer complete TC=TC-202606-")))
+        << hub.message().toStdString();
 
     // Signed out: the repository refuses, and its refusal is the message.
     env.auth().signOut();

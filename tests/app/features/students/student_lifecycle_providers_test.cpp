@@ -15,8 +15,9 @@ namespace morvik {
 namespace {
 
 // The school in effect, as the test sets it.
-const StateProvider<std::optional<QString>> lifecycleProvidersSchool(
-    [](Ref&) -> std::optional<QString> { return QStringLiteral("A"); }, "lifecycleProvidersSchool");
+const StateProvider<std::optional<QString>>
+    lifecycleProvidersSchool([](Ref&) -> std::optional<QString> { return QStringLiteral("A"); },
+                             "lifecycleProvidersSchool");
 
 // A school administrator of school A over the memory database, a memory offline stack (built on demand)
 // and, when asked for, the audit trail over the same database.

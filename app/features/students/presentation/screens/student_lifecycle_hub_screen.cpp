@@ -132,8 +132,8 @@ QWidget* StudentLifecycleHubScreen::promotionPage() {
     scaffold->setObjectName(QStringLiteral("lifecyclePromotionPage"));
     QVBoxLayout* column = scaffold->column();
     column->setSpacing(12);
-    column->addWidget(noteLabel(QStringLiteral(
-        "Bulk promotion reuses StudentRepository.updateStudent \u2014 no second student store.")));
+    column->addWidget(noteLabel(
+        QStringLiteral("Bulk promotion reuses StudentRepository.updateStudent \u2014 no second student store.")));
     targetClass_ = idField(QStringLiteral("Target class ID"), QStringLiteral("targetClassId"));
     targetSection_ = idField(QStringLiteral("Target section ID"), QStringLiteral("targetSectionId"));
     targetYear_ = idField(QStringLiteral("Target academic year ID"), QStringLiteral("targetAcademicYearId"));
@@ -192,8 +192,8 @@ QWidget* StudentLifecycleHubScreen::assignmentsPage() {
     scaffold->setObjectName(QStringLiteral("lifecycleAssignmentsPage"));
     QVBoxLayout* column = scaffold->column();
     column->setSpacing(12);
-    column->addWidget(noteLabel(
-        QStringLiteral("Class / subject teacher assignment (timetable remains source of period schedule).")));
+    column->addWidget(
+        noteLabel(QStringLiteral("Class / subject teacher assignment (timetable remains source of period schedule).")));
     teacher_ = idField(QStringLiteral("Teacher ID"), QStringLiteral("assignmentTeacherId"));
     assignmentClass_ = idField(QStringLiteral("Class ID"), QStringLiteral("assignmentClassId"));
     assignmentYear_ = idField(QStringLiteral("Academic year ID"), QStringLiteral("assignmentAcademicYearId"));
@@ -358,8 +358,7 @@ void StudentLifecycleHubScreen::depart(const Student& student, const QString& ty
     busy_ = true;
     render();
     const QPointer<StudentLifecycleHubScreen> self(this);
-    const std::optional<QString> destination =
-        type == u"transfer" ? std::optional<QString>(QString()) : std::nullopt;
+    const std::optional<QString> destination = type == u"transfer" ? std::optional<QString>(QString()) : std::nullopt;
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
     const FailureOr<TransferRecord> recorded =
         repository ? repository->transferOrWithdraw(destination, QStringLiteral("Parent request"), student, type)
@@ -387,18 +386,18 @@ void StudentLifecycleHubScreen::mutateSession(const QString& action) {
     render();
     const QPointer<StudentLifecycleHubScreen> self(this);
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
-    const FailureOr<AcademicSessionState> state =
-        repository ? repository->mutateSession(academicYearId, action, *school)
-                   : FailureOr<AcademicSessionState>(noLifecycleRepository());
+    const FailureOr<AcademicSessionState> state = repository
+                                                      ? repository->mutateSession(academicYearId, action, *school)
+                                                      : FailureOr<AcademicSessionState>(noLifecycleRepository());
     if (!self) return;
     busy_ = false;
     if (!state) {
         setMessage(state.failure().message);
         return;
     }
-    setMessage(QStringLiteral("Session %1: current=%2 locked=%3 closed=%4")
-                   .arg(academicYearId, flagText(state->isCurrent), flagText(state->isLocked),
-                        flagText(state->isClosed)));
+    setMessage(
+        QStringLiteral("Session %1: current=%2 locked=%3 closed=%4")
+            .arg(academicYearId, flagText(state->isCurrent), flagText(state->isLocked), flagText(state->isClosed)));
 }
 
 void StudentLifecycleHubScreen::assignClassTeacher() {
