@@ -63,12 +63,13 @@ public:
     }
     ~LifecycleHubHarness() { screen.reset(); }
 
-    StudentLifecycleHubScreen& open(qint64 listLimit = 20) {
+    StudentLifecycleHubScreen& open(qint64 listLimit = 20, bool archivedList = false) {
         screen = std::make_unique<StudentLifecycleHubScreen>(container());
         screen->resize(1000, 700);
         screen->show();
         StudentQueryParams params = container().read(studentQueryParamsProvider);
         params.limit = listLimit;
+        params.archived = archivedList;
         container().notifier(studentQueryParamsProvider).setParams(params);
         drainEvents();
         return *screen;
@@ -141,6 +142,14 @@ QAction* lifecycleHubMenuItem(QToolButton& menu, const QString& label) {
     return nullptr;
 }
 
+void lifecycleHubPromoteTo(StudentLifecycleHubScreen& hub, const QString& classId, const QString& sectionId,
+                           const QString& yearId) {
+    hub.targetClassField()->setText(classId);
+    hub.targetSectionField()->setText(sectionId);
+    hub.targetYearField()->setText(yearId);
+    hub.promoteButton()->click();
+}
+
 TEST(StudentLifecycleHub, AnEmptyListCountsNoneAndAPromotionSaysNoStudentsSelectedUntilDismissed) {
     LifecycleHubHarness env;
     StudentLifecycleHubScreen& hub = env.open();
@@ -193,6 +202,23 @@ TEST(StudentLifecycleHub, WithoutASelectionTheFirst50ActiveStudentsOfTheListAreP
         << "the 51st stays";
 }
 
+TEST(StudentLifecycleHub, ArchivedStudentsThatAreStillActiveAreCountedButNeverSentNorOfferedForTransfer) {
+    LifecycleHubHarness env;
+    for (const char* id : {"st-01", "st-02", "st-03"}) {
+        Student student = sampleStudent(QString::fromLatin1(id), lifecycleHubSchoolA);
+        student.archived = true;
+        env.storeStudent(student);
+    }
+    StudentLifecycleHubScreen& hub = env.open(20, /*archivedList=*/true);
+    ASSERT_EQ(env.listedIds().size(), 3);
+    EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote selected / first 50 active (3 active)"));
+    EXPECT_TRUE(hub.transferMenus().empty());
+
+    lifecycleHubPromoteTo(hub, QStringLiteral("class-6"), QStringLiteral("sec-b"), QStringLiteral("ay-2027"));
+    EXPECT_EQ(hub.message(), QStringLiteral("No students selected"));
+    EXPECT_TRUE(env.storedIn(QStringLiteral("student_promotion_runs")).empty());
+}
+
 TEST(StudentLifecycleHub, ASelectionIsPromotedInTheOrderChosenAndAStudentThatCannotBeReadFails) {
     LifecycleHubHarness env;
     env.storeStudents(3);
@@ -220,14 +246,6 @@ struct LifecycleHubMessageCase {
     std::function<void(StudentLifecycleHubScreen&)> act;
     QString message;
 };
-
-void lifecycleHubPromoteTo(StudentLifecycleHubScreen& hub, const QString& classId, const QString& sectionId,
-                           const QString& yearId) {
-    hub.targetClassField()->setText(classId);
-    hub.targetSectionField()->setText(sectionId);
-    hub.targetYearField()->setText(yearId);
-    hub.promoteButton()->click();
-}
 
 void lifecycleHubSession(StudentLifecycleHubScreen& hub, const QString& yearId, const QString& action) {
     hub.sessionYearField()->setText(yearId);
