@@ -14,9 +14,7 @@ Route studentsArea(ProviderContainer& container) {
         .children = {
             {.pattern = "list", .name = "students-list", .page = studentListPage(container)},
             {.pattern = "archived", .name = "students-archived", .page = archivedStudentsPage(container)},
-            {.pattern = "lifecycle",
-             .name = "students-lifecycle",
-             .page = placeholderScreen("StudentLifecycleHubScreen")},
+            {.pattern = "lifecycle", .name = "students-lifecycle", .page = studentLifecycleHubPage(container)},
             // Before ":id": "new" opens the form, never the details of a student called new.
             {.pattern = "new", .name = "student-create", .page = studentCreatePage(container)},
             {.pattern = ":id",

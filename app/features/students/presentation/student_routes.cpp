@@ -4,6 +4,7 @@
 #include "app/features/students/presentation/screens/student_dashboard_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
 #include "app/features/students/presentation/screens/student_form_screen.h"
+#include "app/features/students/presentation/screens/student_lifecycle_hub_screen.h"
 #include "app/features/students/presentation/screens/student_list_screen.h"
 
 namespace morvik {
@@ -26,6 +27,10 @@ Route::PageBuilder studentListPage(ProviderContainer& container) {
 
 Route::PageBuilder archivedStudentsPage(ProviderContainer& container) {
     return page<ArchivedStudentsScreen>(container);
+}
+
+Route::PageBuilder studentLifecycleHubPage(ProviderContainer& container) {
+    return page<StudentLifecycleHubScreen>(container);
 }
 
 Route::PageBuilder studentDetailsPage(ProviderContainer& container) {

@@ -10,6 +10,8 @@ class ProviderContainer;
 Route::PageBuilder studentHubPage(ProviderContainer& container);
 Route::PageBuilder studentListPage(ProviderContainer& container);
 Route::PageBuilder archivedStudentsPage(ProviderContainer& container);
+// The student lifecycle: promotion, departures, sessions and class teachers.
+Route::PageBuilder studentLifecycleHubPage(ProviderContainer& container);
 // The details of the student the path's "id" names.
 Route::PageBuilder studentDetailsPage(ProviderContainer& container);
 // The student form: a new student, or the student the path's "id" names.
