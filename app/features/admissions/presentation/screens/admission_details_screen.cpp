@@ -9,6 +9,8 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/state/clock_provider.h"
+#include "app/core/theme/active_theme.h"
+#include "app/core/theme/app_theme_data.h"
 #include "app/features/admissions/presentation/admission_paths.h"
 #include "app/features/admissions/presentation/admission_providers.h"
 #include "app/features/admissions/presentation/screens/admission_steps_provider.h"
@@ -19,6 +21,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace morvik {
 
@@ -34,16 +38,22 @@ Failure admissionStepsUnavailable() {
     return ServerFailure(QStringLiteral("The document database is not available"));
 }
 
-// A filled button in `color` with white text (the green confirm, the red reject).
+// A filled button of the theme's shape in `color` with white text (the green confirm, the red reject).
 QPushButton* admissionColouredButton(const QString& label, const QColor& color) {
     auto* button = new QPushButton(label);
     button->setCursor(Qt::PointingHandCursor);
+    const ButtonStyle& shape = ActiveTheme::data().filledButton;
     QColor disabled = color;
     disabled.setAlphaF(0.4);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 20px;"
-                                         " padding: 10px 24px; font-weight: 600; }"
-                                         " QPushButton:disabled { background: %2; }")
-                              .arg(color.name(), disabled.name(QColor::HexArgb)));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+                                         " padding: %3px %4px; min-height: %5px; font-weight: 600; }"
+                                         " QPushButton:disabled { background: %6; }")
+                              .arg(color.name())
+                              .arg(int(shape.radius))
+                              .arg(shape.padding.height())
+                              .arg(shape.padding.width())
+                              .arg(std::max(0, shape.minimumSize.height() - 2 * shape.padding.height()))
+                              .arg(disabled.name(QColor::HexArgb)));
     return button;
 }
 
@@ -112,6 +122,7 @@ AdmissionDetailsScreen::AdmissionDetailsScreen(ProviderContainer& container, Adm
 
     column->addSpacing(16);
     column->addWidget(sectionHeading(QStringLiteral("Documents")));
+    column->addSpacing(8);
     auto* documents = new DocumentUploadButtons(admissionDocuments(), [this](const QString& label) {
         FeatureNavigation::push(container_, label);
     });
