@@ -106,7 +106,8 @@ public:
                    return std::vector<ClassEntity>{entity};
                }),
                sectionListProvider.overrideWith([](Ref&) -> FailureOr<std::vector<Section>> {
-                   return std::vector<Section>{{QStringLiteral("s-3a"), QStringLiteral("c-3"), QStringLiteral("A"), true}};
+                   return std::vector<Section>{
+                       {QStringLiteral("s-3a"), QStringLiteral("c-3"), QStringLiteral("A"), true}};
                }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();

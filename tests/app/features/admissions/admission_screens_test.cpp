@@ -60,22 +60,22 @@ TEST_P(AdmissionDashboardCounts, CountEnquiriesPendingAndApprovedOnly) {
     EXPECT_EQ(dashboard->countOf("Approved"), QString::fromLatin1(c.approved));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdmissionDashboardCounts,
-    ::testing::Values(
-        AdmissionCountCase{"rejectedAndCancelledOnly",
-                           {AdmissionStatus::rejected, AdmissionStatus::cancelled, AdmissionStatus::rejected},
-                           "0",
-                           "0",
-                           "0"},
-        AdmissionCountCase{"none", {}, "0", "0", "0"},
-        AdmissionCountCase{"everyStatus",
-                           {AdmissionStatus::enquiry, AdmissionStatus::enquiry, AdmissionStatus::pending,
-                            AdmissionStatus::approved, AdmissionStatus::rejected, AdmissionStatus::cancelled},
-                           "2",
-                           "1",
-                           "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AdmissionDashboardCounts,
+                         ::testing::Values(AdmissionCountCase{"rejectedAndCancelledOnly",
+                                                              {AdmissionStatus::rejected, AdmissionStatus::cancelled,
+                                                               AdmissionStatus::rejected},
+                                                              "0",
+                                                              "0",
+                                                              "0"},
+                                           AdmissionCountCase{"none", {}, "0", "0", "0"},
+                                           AdmissionCountCase{"everyStatus",
+                                                              {AdmissionStatus::enquiry, AdmissionStatus::enquiry,
+                                                               AdmissionStatus::pending, AdmissionStatus::approved,
+                                                               AdmissionStatus::rejected, AdmissionStatus::cancelled},
+                                                              "2",
+                                                              "1",
+                                                              "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdmissionDashboardScreen, ShowsAFailedListAsItsErrorAndItsTilesLeadOn) {
     AdmissionScreensHarness env;
@@ -97,8 +97,8 @@ TEST(AdmissionDashboardScreen, ShowsAFailedListAsItsErrorAndItsTilesLeadOn) {
     admissionScreensClick(*tiles[0]);
     EXPECT_EQ(env.location(), AdmissionPaths::create);
     env.go(AdmissionPaths::dashboard);
-    admissionScreensClick(*env.page<AdmissionDashboardScreen>()->findChildren<QWidget*>(
-        QStringLiteral("admissionActionTile"))[1]);
+    admissionScreensClick(
+        *env.page<AdmissionDashboardScreen>()->findChildren<QWidget*>(QStringLiteral("admissionActionTile"))[1]);
     EXPECT_EQ(env.location(), AdmissionPaths::list);
 }
 
@@ -136,7 +136,8 @@ TEST(AdmissionListScreen, ShowsEachAdmissionAndOpensItsDetailsWithTheAdmission) 
     EXPECT_EQ(letters, (QStringList{"A", "U"}));
 
     ListTile* first = rows[0];
-    const QString id = first->title().startsWith(QStringLiteral("Asha")) ? QStringLiteral("ad-1") : QStringLiteral("ad-2");
+    const QString id =
+        first->title().startsWith(QStringLiteral("Asha")) ? QStringLiteral("ad-1") : QStringLiteral("ad-2");
     admissionScreensClick(*first->card());
     auto* details = env.page<AdmissionDetailsScreen>();
     ASSERT_NE(details, nullptr);
@@ -292,11 +293,11 @@ TEST_P(AdmissionClosingSteps, StoreTheStatusAndClose) {
     EXPECT_EQ(stored->createdAt, admission.createdAt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AdmissionClosingSteps,
-                         ::testing::Values(AdmissionClosingCase{"reject", "Reject Admission", AdmissionStatus::rejected},
-                                           AdmissionClosingCase{"cancel", "Cancel Admission",
-                                                                AdmissionStatus::cancelled}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdmissionClosingSteps,
+    ::testing::Values(AdmissionClosingCase{"reject", "Reject Admission", AdmissionStatus::rejected},
+                      AdmissionClosingCase{"cancel", "Cancel Admission", AdmissionStatus::cancelled}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdmissionDetailsScreen, AFailedCancelKeepsTheScreenOpen) {
     AdmissionScreensHarness env;

@@ -45,15 +45,16 @@ QPushButton* admissionColouredButton(const QString& label, const QColor& color) 
     const ButtonStyle& shape = ActiveTheme::data().filledButton;
     QColor disabled = color;
     disabled.setAlphaF(0.4);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
-                                         " padding: %3px %4px; min-height: %5px; font-weight: 600; }"
-                                         " QPushButton:disabled { background: %6; }")
-                              .arg(color.name())
-                              .arg(int(shape.radius))
-                              .arg(shape.padding.height())
-                              .arg(shape.padding.width())
-                              .arg(std::max(0, shape.minimumSize.height() - 2 * shape.padding.height()))
-                              .arg(disabled.name(QColor::HexArgb)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+                       " padding: %3px %4px; min-height: %5px; font-weight: 600; }"
+                       " QPushButton:disabled { background: %6; }")
+            .arg(color.name())
+            .arg(int(shape.radius))
+            .arg(shape.padding.height())
+            .arg(shape.padding.width())
+            .arg(std::max(0, shape.minimumSize.height() - 2 * shape.padding.height()))
+            .arg(disabled.name(QColor::HexArgb)));
     return button;
 }
 
@@ -123,9 +124,8 @@ AdmissionDetailsScreen::AdmissionDetailsScreen(ProviderContainer& container, Adm
     column->addSpacing(16);
     column->addWidget(sectionHeading(QStringLiteral("Documents")));
     column->addSpacing(8);
-    auto* documents = new DocumentUploadButtons(admissionDocuments(), [this](const QString& label) {
-        FeatureNavigation::push(container_, label);
-    });
+    auto* documents = new DocumentUploadButtons(
+        admissionDocuments(), [this](const QString& label) { FeatureNavigation::push(container_, label); });
     documents->setObjectName(QStringLiteral("admissionDocuments"));
     column->addWidget(documents);
     column->addStretch();

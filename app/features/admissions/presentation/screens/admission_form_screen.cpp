@@ -82,8 +82,9 @@ AdmissionFormScreen::AdmissionFormScreen(ProviderContainer& container, QWidget* 
     save_ = new IconPushButton(ButtonKind::filled, QStringLiteral("save"), QStringLiteral("Save Enquiry"),
                                [this] { save(); });
     save_->setObjectName(QStringLiteral("saveEnquiry"));
-    print_ = new IconPushButton(ButtonKind::outlined, QStringLiteral("print"), QStringLiteral("Print Enquiry"),
-                                [this] { showSnackBar(*this, QStringLiteral("Preparing document for desktop/web printing...")); });
+    print_ = new IconPushButton(ButtonKind::outlined, QStringLiteral("print"), QStringLiteral("Print Enquiry"), [this] {
+        showSnackBar(*this, QStringLiteral("Preparing document for desktop/web printing..."));
+    });
     print_->setObjectName(QStringLiteral("printEnquiry"));
     row->addWidget(save_);
     row->addWidget(print_);

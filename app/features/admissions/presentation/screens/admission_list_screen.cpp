@@ -45,15 +45,15 @@ QWidget* AdmissionListScreen::rows(const std::vector<Admission>& admissions) {
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     for (const Admission& admission : admissions) {
-        auto* tile = new ListTile({.leading = letterAvatar(admissionAvatarLetter(admission)),
-                                   .title = admissionRowTitle(admission),
-                                   .subtitle = QStringLiteral("Class: ") + admission.classAppliedFor +
-                                               QStringLiteral(" | Status: ") + admissionStatusLabel(admission.status),
-                                   .trailing = iconLabel(QStringLiteral("chevron_right"), 24),
-                                   .onTap = [this, admission] {
-                                       container_.read(appRouterProvider)
-                                           ->push(AdmissionPaths::details(admission.id), admission);
-                                   }});
+        auto* tile = new ListTile(
+            {.leading = letterAvatar(admissionAvatarLetter(admission)),
+             .title = admissionRowTitle(admission),
+             .subtitle = QStringLiteral("Class: ") + admission.classAppliedFor + QStringLiteral(" | Status: ") +
+                         admissionStatusLabel(admission.status),
+             .trailing = iconLabel(QStringLiteral("chevron_right"), 24),
+             .onTap = [this, admission] {
+                 container_.read(appRouterProvider)->push(AdmissionPaths::details(admission.id), admission);
+             }});
         tile->setObjectName(QStringLiteral("admissionRow"));
         column->addWidget(tile);
     }

@@ -31,8 +31,8 @@ const Provider<std::shared_ptr<AdmissionLifecycleSteps>> admissionLifecycleSteps
                 .clock = &clock,
                 .newId = {},
             });
-            auto steps = std::make_shared<AdmissionLifecycleSteps>(std::move(admissions), std::move(lifecycle),
-                                                                   access, clock);
+            auto steps =
+                std::make_shared<AdmissionLifecycleSteps>(std::move(admissions), std::move(lifecycle), access, clock);
             // The steps keep the audit trail alive for the lifecycle repository that points at it.
             return std::shared_ptr<AdmissionLifecycleSteps>(steps.get(), [steps, audit](AdmissionLifecycleSteps*) {});
         },
