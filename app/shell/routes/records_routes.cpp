@@ -1,7 +1,9 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/admissions/presentation/admission_routes.h"
 #include "app/features/parents/presentation/parent_routes.h"
 #include "app/features/students/presentation/student_routes.h"
+#include "app/shell/routes/route_arguments.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
@@ -74,16 +76,19 @@ Route staffsArea(ProviderContainer&) {
             }};
 }
 
-Route admissionsArea(ProviderContainer&) {
+Route admissionsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/admissions",
             .name = "admissions-dashboard",
-            .page = placeholderScreen("AdmissionDashboardScreen"),
+            .page = admissionDashboardPage(container),
             .children = {
-                {.pattern = "list", .page = placeholderScreen("AdmissionListScreen")},
-                {.pattern = "new", .page = placeholderScreen("AdmissionFormScreen")},
+                {.pattern = "list", .page = admissionListPage(container)},
+                {.pattern = "new", .page = admissionFormPage(container)},
                 // The page shows the admission it is handed; the id in the path is not read.
                 {.pattern = "details/:id",
-                 .page = placeholderScreen("AdmissionDetailsScreen", {requiredExtraArgument("an Admission")})},
+                 .page = admissionDetailsPage(container,
+                                              [](const RouteState& state) {
+                                                  return requiredExtra<Admission>(state, "an Admission");
+                                              })},
             }};
 }
 

@@ -1,9 +1,18 @@
 #include "route_table_rows.h"
 
+#include "app/features/admissions/domain/admission.h"
+
 namespace morvik::testing {
 namespace {
 
 using P = AppPermission;
+
+Admission routeTableAdmission(const char* id) {
+    Admission admission;
+    admission.id = QString::fromLatin1(id);
+    admission.firstName = QStringLiteral("Asha");
+    return admission;
+}
 
 const AdmissionRule signIn{.outsideFrame = true};
 const AdmissionRule everyone{};
@@ -173,13 +182,13 @@ std::vector<RouteRow> buildRows() {
         {"/dashboard/admissions", "admissions-dashboard", "AdmissionDashboardScreen", only(P::admissionsView)},
         {"/dashboard/admissions/list", "/dashboard/admissions/list", "AdmissionListScreen", only(P::admissionsView)},
         {"/dashboard/admissions/new", "/dashboard/admissions/new", "AdmissionFormScreen", only(P::admissionsManage)},
+        // The page shows the admission handed over (here "A2"), not the id of the path.
         {"/dashboard/admissions/details/A1",
          "/dashboard/admissions/details/:id",
          "AdmissionDetailsScreen",
          only(P::admissionsView),
-         {},
-         QStringLiteral("admission A1"),
-         "the text \u201Cadmission A1\u201D"},
+         {text("admissionId", "A2")},
+         routeTableAdmission("A2")},
 
         // Attendance.
         {"/dashboard/attendance", "attendance", "AttendanceDashboardScreen",

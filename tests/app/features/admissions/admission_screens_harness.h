@@ -1,0 +1,189 @@
+#pragma once
+
+#include "app/core/presentation/snack_bar.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/router/router_page_stack.h"
+#include "app/core/state/clock_provider.h"
+#include "app/core/utils/clock.h"
+#include "app/features/admissions/data/admission_dto.h"
+#include "app/features/admissions/data/admission_repository_impl.h"
+#include "app/features/admissions/presentation/admission_paths.h"
+#include "app/features/admissions/presentation/admission_providers.h"
+#include "app/features/admissions/presentation/admission_routes.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/students/data/student_repository_impl.h"
+#include "app/features/students/presentation/student_providers.h"
+
+#include "admission_fixtures.h"
+#include "document_database/memory_document_database.h"
+#include "support/event_loop.h"
+#include "support/signed_in_container.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Header only: the admission screen tests and the screenshots share this harness.
+namespace morvik::testing {
+
+// The real admission repository of school "A", watched: a test can look in while a change runs, or make
+// the next change fail.
+class AdmissionScreensRegister final : public AdmissionRepository {
+public:
+    explicit AdmissionScreensRegister(std::shared_ptr<AdmissionRepository> real) : real_(std::move(real)) {}
+
+    // Runs inside each create, update and approval, before it is made.
+    std::function<void()> whileChanging;
+    // The next change fails with it, once.
+    std::optional<Failure> failNextChange;
+    int changes = 0;
+
+    FailureOr<std::vector<Admission>> getAdmissions() override { return real_->getAdmissions(); }
+    FailureOr<Admission> createAdmission(const Admission& admission) override {
+        if (auto refused = changing()) return *refused;
+        return real_->createAdmission(admission);
+    }
+    FailureOr<void> updateAdmission(const Admission& admission) override {
+        if (auto refused = changing()) return *refused;
+        return real_->updateAdmission(admission);
+    }
+    FailureOr<QString> approveAdmissionAndCreateStudent(const Admission& admission) override {
+        if (auto refused = changing()) return *refused;
+        return real_->approveAdmissionAndCreateStudent(admission);
+    }
+
+private:
+    std::optional<Failure> changing() {
+        ++changes;
+        if (whileChanging) whileChanging();
+        return std::exchange(failNextChange, std::nullopt);
+    }
+
+    std::shared_ptr<AdmissionRepository> real_;
+};
+
+inline AppUser admissionScreensUser(UserRole role) {
+    return AppUser{.uid = QStringLiteral("u-") + userRoleString(role),
+                   .email = QStringLiteral("staff@school.in"),
+                   .role = role,
+                   .schoolId = QStringLiteral("A")};
+}
+
+// The admission screens under their routes with `role` signed in to school "A", over an in-memory
+// database under the application's access rules: the real admission repository (watched), the student
+// register and the audit trail. The pages the document buttons lead to are labels.
+class AdmissionScreensHarness : public SignedInContainer {
+public:
+    explicit AdmissionScreensHarness(UserRole role = UserRole::schoolAdmin)
+        : SignedInContainer(admissionScreensUser(role)), user_(admissionScreensUser(role)) {
+        const RegisterAccessSources access{[this] { return user_; },
+                                           []() -> std::optional<QString> { return QStringLiteral("A"); }};
+        register_ = std::make_shared<AdmissionScreensRegister>(
+            std::make_shared<AdmissionRepositoryImpl>(documents(), access, clock));
+        start({effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>("A"); }),
+               clockProvider.overrideWithValue(&clock),
+               admissionRepositoryProvider.overrideWithValue(std::shared_ptr<AdmissionRepository>(register_)),
+               studentRepositoryProvider.overrideWithValue(
+                   std::shared_ptr<StudentRepository>(std::make_shared<StudentRepositoryImpl>(documents(), access))),
+               // The structure lists the student form offers: one year, one class with one section.
+               academicYearListProvider.overrideWith([](Ref&) -> FailureOr<std::vector<AcademicYear>> {
+                   AcademicYear year;
+                   year.id = QStringLiteral("ay-1");
+                   year.schoolId = QStringLiteral("A");
+                   year.name = QStringLiteral("2026-27");
+                   return std::vector<AcademicYear>{year};
+               }),
+               classListProvider.overrideWith([](Ref&) -> FailureOr<std::vector<ClassEntity>> {
+                   ClassEntity entity;
+                   entity.id = QStringLiteral("c-3");
+                   entity.schoolId = QStringLiteral("A");
+                   entity.name = QStringLiteral("Class 3");
+                   return std::vector<ClassEntity>{entity};
+               }),
+               sectionListProvider.overrideWith([](Ref&) -> FailureOr<std::vector<Section>> {
+                   return std::vector<Section>{
+                       {QStringLiteral("s-3a"), QStringLiteral("c-3"), QStringLiteral("A"), true}};
+               }),
+               appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   const auto label = [](const RouteState& state) -> QWidget* {
+                       return new QLabel(state.matchedLocation);
+                   };
+                   std::vector<Route> routes{
+                       Route{.pattern = AdmissionPaths::dashboard,
+                             .page = admissionDashboardPage(container),
+                             .children = {{.pattern = QStringLiteral("list"), .page = admissionListPage(container)},
+                                          {.pattern = QStringLiteral("new"), .page = admissionFormPage(container)},
+                                          {.pattern = QStringLiteral("details/:id"),
+                                           .page = admissionDetailsPage(container,
+                                                                        [](const RouteState& state) {
+                                                                            return std::any_cast<Admission>(
+                                                                                state.extra);
+                                                                        })}}},
+                       Route{.pattern = QStringLiteral("/dashboard/certificates"), .page = label},
+                       Route{.pattern = QStringLiteral("/dashboard/academics/examination"), .page = label},
+                       Route{.pattern = QStringLiteral("/dashboard/documents"), .page = label},
+                       Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
+                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/home"));
+               })});
+        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
+        window->resize(1000, 700);
+        window->show();
+    }
+    ~AdmissionScreensHarness() { window.reset(); }
+
+    AppRouter& router() { return *container().read(appRouterProvider); }
+    QString location() { return router().current().state.matchedLocation; }
+    void go(const QString& to) {
+        router().go(to);
+        drainEvents();
+    }
+    // The list with the admission's details pushed over it, as a tap on its row opens them.
+    void openDetails(const Admission& admission) {
+        router().go(AdmissionPaths::list);
+        router().push(AdmissionPaths::details(admission.id), admission);
+        drainEvents();
+    }
+    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
+    QString snackMessage() {
+        SnackBar* bar = SnackBar::of(*window);
+        return bar ? bar->message() : QString();
+    }
+    AdmissionScreensRegister& admissions() { return *register_; }
+
+    // Stores the admission in school "A" as the repository would.
+    void store(const Admission& admission) {
+        DocumentMap data = admissionToDocument(admission);
+        data.set("schoolId", "A");
+        ASSERT_TRUE(documents().collection(QStringLiteral("admissions")).doc(admission.id).set(data));
+    }
+    FailureOr<std::vector<Admission>> stored() { return register_->getAdmissions(); }
+    std::optional<Admission> storedAdmission(const QString& id) {
+        auto all = stored();
+        if (!all) return std::nullopt;
+        for (const Admission& admission : *all)
+            if (admission.id == id) return admission;
+        return std::nullopt;
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 7, 1), QTime(9, 15), Qt::LocalTime)};
+    std::unique_ptr<RouterPageStack> window;
+
+private:
+    std::optional<AppUser> user_;
+    std::shared_ptr<AdmissionScreensRegister> register_;
+};
+
+inline void admissionScreensClick(QWidget& target) {
+    QTest::mouseClick(&target, Qt::LeftButton, {}, target.rect().center());
+    drainEvents();
+}
+
+} // namespace morvik::testing
