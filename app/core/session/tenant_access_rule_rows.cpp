@@ -89,6 +89,8 @@ std::vector<TenantAccessRule> rows() {
     // The academic calendar's terms and exam periods, which the school's calendars show to everyone.
     table.push_back(schoolRow(collections::terms, everyMember, {P::dashboardAdminView}));
     table.push_back(schoolRow(collections::exams, everyMember, {P::dashboardAdminView}));
+    // The school's events, shown to everyone; nothing of the school writes them.
+    table.push_back(platformRow(collections::events, everyMember));
     // Every signed-in user's push set-up reads the school's messaging settings.
     table.push_back(schoolRow(collections::communicationConfig, {P::settingsView}, {P::communicationsManage}));
     table.push_back(schoolRow(collections::aiSettings, {P::settingsManage}, {P::settingsManage}));

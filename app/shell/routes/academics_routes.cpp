@@ -1,6 +1,7 @@
 #include "app/shell/routes/dashboard_areas.h"
 
 #include "app/features/academics/presentation/academic_routes.h"
+#include "app/features/events_calendar/presentation/events_calendar_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
@@ -76,13 +77,13 @@ Route calendarArea(ProviderContainer&) {
             }};
 }
 
-Route eventsArea(ProviderContainer&) {
+Route eventsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/events",
             .name = "events",
-            .page = placeholderScreen("CalendarDashboardScreen"),
+            .page = calendarDashboardPage(container),
             .children = {
-                {.pattern = "list", .page = placeholderScreen("EventListScreen")},
-                {.pattern = "notifications", .page = placeholderScreen("NotificationCenterScreen")},
+                {.pattern = "list", .page = eventListPage(container)},
+                {.pattern = "notifications", .page = notificationCenterPage(container)},
             }};
 }
 

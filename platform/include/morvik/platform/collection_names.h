@@ -19,6 +19,8 @@ inline const QString subjects = QStringLiteral("subjects");
 inline const QString terms = QStringLiteral("terms");
 inline const QString exams = QStringLiteral("exams");
 inline const QString notifications = QStringLiteral("notifications");
+// The school's calendar events, which only the platform writes.
+inline const QString events = QStringLiteral("events");
 inline const QString communicationConfig = QStringLiteral("communication_config");
 inline const QString chatRooms = QStringLiteral("chatRooms");
 inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages

@@ -58,6 +58,7 @@ const std::vector<CollectionRow> expectedRows{
     {"subjects", everyone, admins},
     {"terms", everyone, admins},
     {"exams", everyone, admins},
+    {"events", everyone, nobody},
     {"communication_config", everyone, admins},
     {"ai_settings", admins, admins},
     {"audit_logs", admins, everyone},
@@ -300,6 +301,30 @@ TEST(TenantAccessRuleRows, ParentsAndStudentsReadTheirOwnRecordsOnly) {
         EXPECT_FALSE(as(role).collection("students").whereEqualTo("schoolId", ownSchool).get())
             << userRoleName(role).toStdString();
     EXPECT_TRUE(as(R::teacher).collection("students").whereEqualTo("schoolId", ownSchool).get());
+}
+
+TEST(TenantAccessRuleRows, EveryUserReadsAndMarksReadTheirOwnNotificationsOnly) {
+    auto backend = std::make_shared<MemoryDocumentDatabase>();
+    backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    // The writer of incoming push messages names no school.
+    ASSERT_TRUE(service.collection("notifications").doc("own").set({{"userId", callerUid}, {"isRead", false}}));
+    ASSERT_TRUE(service.collection("notifications")
+                    .doc("colleagues")
+                    .set({{"userId", colleagueUid}, {"schoolId", ownSchool}, {"isRead", false}}));
+    for (UserRole role : {R::teacher, R::accountant, R::parent, R::student}) {
+        const DocumentDatabase db(backend, CallerIdentity{callerUid, userRoleString(role), ownSchool});
+        const auto notifications = db.collection("notifications");
+        const std::string who = userRoleName(role).toStdString();
+        const auto own = notifications.whereEqualTo("userId", callerUid).get();
+        ASSERT_TRUE(own) << who << ": " << own.error().message().toStdString();
+        EXPECT_EQ(own->size(), 1) << who;
+        EXPECT_TRUE(notifications.doc("own").update({{"isRead", true}})) << who;
+        const auto others = notifications.doc("colleagues").update({{"isRead", true}});
+        ASSERT_FALSE(others) << who;
+        EXPECT_EQ(others.error().code(), errorCodes::permissionDenied);
+    }
+    EXPECT_EQ(service.collection("notifications").doc("colleagues").get()->get("isRead"), DocumentValue(false));
 }
 
 } // namespace
