@@ -89,6 +89,9 @@ std::vector<TenantAccessRule> rows() {
     // The academic calendar's terms and exam periods, which the school's calendars show to everyone.
     table.push_back(schoolRow(collections::terms, everyMember, {P::dashboardAdminView}));
     table.push_back(schoolRow(collections::exams, everyMember, {P::dashboardAdminView}));
+    // Timetables and the academic calendar come from outside the system, which only reads them.
+    table.push_back(platformRow(collections::timetablePeriods, everyMember));
+    table.push_back(platformRow(collections::academicEvents, everyMember));
     // Every signed-in user's push set-up reads the school's messaging settings.
     table.push_back(schoolRow(collections::communicationConfig, {P::settingsView}, {P::communicationsManage}));
     table.push_back(schoolRow(collections::aiSettings, {P::settingsManage}, {P::settingsManage}));

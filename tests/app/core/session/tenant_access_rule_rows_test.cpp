@@ -58,6 +58,8 @@ const std::vector<CollectionRow> expectedRows{
     {"subjects", everyone, admins},
     {"terms", everyone, admins},
     {"exams", everyone, admins},
+    {"timetable_periods", everyone, nobody},
+    {"academic_events", everyone, nobody},
     {"communication_config", everyone, admins},
     {"ai_settings", admins, admins},
     {"audit_logs", admins, everyone},
