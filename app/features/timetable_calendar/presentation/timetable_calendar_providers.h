@@ -34,6 +34,9 @@ extern const FutureProvider<std::vector<TimetablePeriod>> schoolTimetableProvide
 // order; empty when the school has no class or the class no section.
 extern const Provider<AsyncValue<std::vector<TimetablePeriod>>> firstClassTimetableProvider;
 
+// The timetable of the signed-in user as a teacher (periods whose `teacherId` is their uid).
+extern const Provider<AsyncValue<std::vector<TimetablePeriod>>> ownTeacherTimetableProvider;
+
 // The figures of the calendar start page, on the day of `clockProvider`: the periods held today, the
 // academic events ending today or later, the holidays among them, and the exams ending today or later.
 extern const Provider<AsyncValue<int>> todaysClassCountProvider;
