@@ -32,6 +32,18 @@ template <class T, class Test> AsyncValue<int> countOf(const AsyncValue<std::vec
     return AsyncValue<int>::data(static_cast<int>(std::count_if(list.value().begin(), list.value().end(), test)));
 }
 
+// The events the start page counts: a read of its own, so that the start page does not keep the academic
+// calendar's list alive and that list reads the database again each time it is opened.
+const FutureProvider<std::vector<AcademicEvent>> countedEventsProvider =
+    FutureProvider<std::vector<AcademicEvent>>::autoDispose(
+        [](Ref& ref) -> FailureOr<std::vector<AcademicEvent>> {
+            const std::shared_ptr<TimetableCalendarRepository> repository =
+                ref.watch(timetableCalendarRepositoryProvider);
+            if (!repository) return noDocumentDatabase();
+            return repository->getEvents();
+        },
+        "countedEventsProvider");
+
 } // namespace
 
 const Provider<std::shared_ptr<TimetableCalendarRepository>> timetableCalendarRepositoryProvider =
@@ -123,7 +135,7 @@ const Provider<AsyncValue<int>> todaysClassCountProvider = Provider<AsyncValue<i
 const Provider<AsyncValue<int>> upcomingEventCountProvider = Provider<AsyncValue<int>>::autoDispose(
     [](Ref& ref) {
         const QDate day = today(ref);
-        return countOf(ref.watch(academicEventsProvider),
+        return countOf(ref.watch(countedEventsProvider),
                        [&day](const AcademicEvent& event) { return endsOnOrAfter(event.endDate, day); });
     },
     "upcomingEventCountProvider");
@@ -131,7 +143,7 @@ const Provider<AsyncValue<int>> upcomingEventCountProvider = Provider<AsyncValue
 const Provider<AsyncValue<int>> upcomingHolidayCountProvider = Provider<AsyncValue<int>>::autoDispose(
     [](Ref& ref) {
         const QDate day = today(ref);
-        return countOf(ref.watch(academicEventsProvider), [&day](const AcademicEvent& event) {
+        return countOf(ref.watch(countedEventsProvider), [&day](const AcademicEvent& event) {
             return isHoliday(event) && endsOnOrAfter(event.endDate, day);
         });
     },
