@@ -34,13 +34,15 @@ const QDateTime calendarShotDay(QDate(2026, 6, 1), QTime(9, 30), Qt::LocalTime);
 class CalendarShotEnvironment : public morvik::testing::SignedInContainer {
 public:
     CalendarShotEnvironment()
-        : SignedInContainer(AppUser{.uid = "teacher-7", .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
+        : SignedInContainer(
+              AppUser{.uid = "teacher-7", .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
         start({clockProvider.overrideWith([this](Ref&) -> const Clock* { return &clock_; }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
-                   std::vector<Route> routes{{.pattern = "/dashboard/calendar",
-                                              .page = timetableCalendarDashboardPage(container),
-                                              .children = {{.pattern = "view", .page = academicCalendarPage(container)}}}};
+                   std::vector<Route> routes{
+                       {.pattern = "/dashboard/calendar",
+                        .page = timetableCalendarDashboardPage(container),
+                        .children = {{.pattern = "view", .page = academicCalendarPage(container)}}}};
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/calendar"));
                })});
@@ -73,10 +75,15 @@ int main(int argc, char** argv) {
     for (const char* day : days) {
         const QString id = QStringLiteral("p-%1").arg(++number);
         env.store("timetable_periods", id,
-                  documentMapFromJson(timetablePeriodToJson(
-                      TimetablePeriod{.id = id, .classId = "cls-1", .sectionId = "sec-a", .subjectId = "math",
-                                      .teacherId = "teacher-7", .roomNumber = "12", .dayOfWeek = day,
-                                      .startTime = "09:00", .endTime = "09:45"})));
+                  documentMapFromJson(timetablePeriodToJson(TimetablePeriod{.id = id,
+                                                                            .classId = "cls-1",
+                                                                            .sectionId = "sec-a",
+                                                                            .subjectId = "math",
+                                                                            .teacherId = "teacher-7",
+                                                                            .roomNumber = "12",
+                                                                            .dayOfWeek = day,
+                                                                            .startTime = "09:00",
+                                                                            .endTime = "09:45"})));
     }
     const struct {
         const char* id;
@@ -88,12 +95,20 @@ int main(int argc, char** argv) {
                   {"e-4", "Holiday", "2026-05-01T00:00:00"}};
     for (const auto& event : events)
         env.store("academic_events", event.id,
-                  DocumentMap{{"id", event.id}, {"title", event.type}, {"type", event.type},
-                              {"startDate", "2026-05-01T00:00:00"}, {"endDate", event.end}, {"description", ""}});
+                  DocumentMap{{"id", event.id},
+                              {"title", event.type},
+                              {"type", event.type},
+                              {"startDate", "2026-05-01T00:00:00"},
+                              {"endDate", event.end},
+                              {"description", ""}});
     const PreciseDateTime examDay(calendarShotDay.addDays(9));
     env.store("exams", "x-1",
-              examToDocument(Exam{.id = "x-1", .termId = "t", .name = "Mid-term", .startDate = examDay,
-                                  .endDate = examDay, .description = "Written papers"}));
+              examToDocument(Exam{.id = "x-1",
+                                  .termId = "t",
+                                  .name = "Mid-term",
+                                  .startDate = examDay,
+                                  .endDate = examDay,
+                                  .description = "Written papers"}));
 
     RouterPageStack window(env.container().read(appRouterProvider));
     window.show();
@@ -104,9 +119,9 @@ int main(int argc, char** argv) {
             AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
             env.container().read(appRouterProvider)->go(QStringLiteral("/dashboard/calendar/view"));
             env.container().read(appRouterProvider)->go(QStringLiteral("/dashboard/calendar"));
-            ok &= saveScreenshot(window, out.filePath(QStringLiteral("calendar_dashboard_%1_%2.png")
-                                                          .arg(dark ? "dark" : "light")
-                                                          .arg(width)));
+            ok &= saveScreenshot(
+                window,
+                out.filePath(QStringLiteral("calendar_dashboard_%1_%2.png").arg(dark ? "dark" : "light").arg(width)));
         }
     }
     return ok ? 0 : 1;

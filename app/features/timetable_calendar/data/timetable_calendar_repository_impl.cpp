@@ -9,7 +9,8 @@ namespace {
 
 // Every document the query returns, in its order; the first that does not read fails the list.
 template <class Record>
-FailureOr<std::vector<Record>> recordsOf(const Query& query, FailureOr<Record> (*fromDocument)(const DocumentSnapshot&)) {
+FailureOr<std::vector<Record>> recordsOf(const Query& query,
+                                         FailureOr<Record> (*fromDocument)(const DocumentSnapshot&)) {
     auto snapshot = query.get();
     if (!snapshot) return failureOf(snapshot.error());
     std::vector<Record> records;
@@ -31,7 +32,7 @@ Query TimetableCalendarRepositoryImpl::periodsOfSchool() const {
 }
 
 FailureOr<std::vector<TimetablePeriod>> TimetableCalendarRepositoryImpl::getClassTimetable(const QString& classId,
-                                                                                          const QString& sectionId) {
+                                                                                           const QString& sectionId) {
     return recordsOf(periodsOfSchool()
                          .whereEqualTo(QStringLiteral("classId"), classId)
                          .whereEqualTo(QStringLiteral("sectionId"), sectionId),

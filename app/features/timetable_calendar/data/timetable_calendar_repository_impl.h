@@ -12,7 +12,7 @@ public:
     TimetableCalendarRepositoryImpl(DocumentDatabase database, QString schoolId);
 
     FailureOr<std::vector<TimetablePeriod>> getClassTimetable(const QString& classId,
-                                                             const QString& sectionId) override;
+                                                              const QString& sectionId) override;
     FailureOr<std::vector<TimetablePeriod>> getTeacherTimetable(const QString& teacherId) override;
     FailureOr<std::vector<TimetablePeriod>> getSchoolTimetable() override;
     FailureOr<std::vector<AcademicEvent>> getEvents() override;

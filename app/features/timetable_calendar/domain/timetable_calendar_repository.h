@@ -14,7 +14,7 @@ public:
     virtual ~TimetableCalendarRepository() = default;
 
     virtual FailureOr<std::vector<TimetablePeriod>> getClassTimetable(const QString& classId,
-                                                                     const QString& sectionId) = 0;
+                                                                      const QString& sectionId) = 0;
     virtual FailureOr<std::vector<TimetablePeriod>> getTeacherTimetable(const QString& teacherId) = 0;
     // Every period of the school, of all classes and teachers.
     virtual FailureOr<std::vector<TimetablePeriod>> getSchoolTimetable() = 0;

@@ -73,7 +73,8 @@ void CalendarSummaryCard::paintEvent(QPaintEvent*) {
     painter.setPen(theme.colors.onPrimaryContainer);
     painter.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter, value_);
     const QFont labelFont = theme.font(TextRole::bodySmall);
-    const QRectF labelBox(content.left(), valueBox.bottom() + 2, content.width(), content.bottom() - valueBox.bottom() - 2);
+    const QRectF labelBox(content.left(), valueBox.bottom() + 2, content.width(),
+                          content.bottom() - valueBox.bottom() - 2);
     painter.setFont(labelFont);
     painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label_);
 }
@@ -113,7 +114,9 @@ TimetableCalendarDashboardScreen::TimetableCalendarDashboardScreen(ProviderConta
     const auto goTo = [&container](const QString& path) {
         return [&container, path] { container.read(appRouterProvider)->go(path); };
     };
-    const auto advanced = [&container] { FeatureNavigation::go(container, QStringLiteral("Advanced Timetable & Sync")); };
+    const auto advanced = [&container] {
+        FeatureNavigation::go(container, QStringLiteral("Advanced Timetable & Sync"));
+    };
 
     column->addWidget(sectionHeading(QStringLiteral("Academic Calendar"), 18));
     column->addWidget(tileRow({{"Calendar view", "calendar_month", goTo(CalendarPaths::view)}}));

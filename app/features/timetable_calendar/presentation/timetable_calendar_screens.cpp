@@ -36,7 +36,9 @@ ContentSlot* slotPage(QWidget& screen, ScreenScaffold** scaffoldOut = nullptr) {
 template <class T, class Row>
 void showList(ContentSlot& slot, const AsyncValue<std::vector<T>>& value, const QString& emptyText, Row row) {
     value.when([&slot] { slot.setContent(centredBusyIndicator()); },
-               [&slot](const Failure& failure) { slot.setContent(centredMessage(QStringLiteral("Error: ") + failure.message)); },
+               [&slot](const Failure& failure) {
+                   slot.setContent(centredMessage(QStringLiteral("Error: ") + failure.message));
+               },
                [&slot, &emptyText, &row](const std::vector<T>& list) {
                    if (list.empty()) {
                        slot.setContent(centredMessage(emptyText));
@@ -66,10 +68,9 @@ QWidget* periodRow(const QString& subtitle, const TimetablePeriod& period) {
                          .subtitle = subtitle});
 }
 
-QWidget* centredTextPage(QWidget& screen, const QString& text) {
+void centredTextPage(QWidget& screen, const QString& text) {
     auto* layout = new QVBoxLayout(&screen);
     layout->addWidget(centredMessage(text));
-    return &screen;
 }
 
 } // namespace
@@ -134,9 +135,9 @@ TimetableBuilderScreen::TimetableBuilderScreen(QWidget* parent) : QWidget(parent
 
 TimetableReportsScreen::TimetableReportsScreen(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
-    for (const auto& [title, icon] : {std::pair{"Export Class Schedule (PDF)", "picture_as_pdf"},
-                                      std::pair{"Teacher Workload Report", "work"},
-                                      std::pair{"Master Timetable Report", "table_chart"}})
+    for (const auto& [title, icon] :
+         {std::pair{"Export Class Schedule (PDF)", "picture_as_pdf"}, std::pair{"Teacher Workload Report", "work"},
+          std::pair{"Master Timetable Report", "table_chart"}})
         scaffold->column()->addWidget(new ListTile({.leading = iconLabel(QString::fromLatin1(icon), 24),
                                                     .title = QString::fromLatin1(title),
                                                     .onTap = goingTo(container, CalendarPaths::dashboard)}));

@@ -6,12 +6,12 @@ namespace morvik {
 namespace {
 
 Json timetablePeriodJson() {
-    return Json{{"id", "p-1"},          {"classId", "cls-1"},     {"sectionId", "sec-a"},
-                {"subjectId", "math"},  {"teacherId", "t-1"},     {"roomNumber", "12"},
+    return Json{{"id", "p-1"},           {"classId", "cls-1"},   {"sectionId", "sec-a"},
+                {"subjectId", "math"},   {"teacherId", "t-1"},   {"roomNumber", "12"},
                 {"dayOfWeek", "Monday"}, {"startTime", "09:00"}, {"endTime", "09:45"}};
 }
 
-Json calendarEventJson() {
+Json timetableEventJson() {
     return Json{{"id", "ev-1"},
                 {"title", "Winter break"},
                 {"type", "Holiday"},
@@ -24,9 +24,15 @@ Json calendarEventJson() {
 TEST(TimetablePeriodJson, ReadsEveryFieldAndWritesThemBackInOrder) {
     const auto period = timetablePeriodFromJson(timetablePeriodJson());
     ASSERT_TRUE(period) << period.failure().message.toStdString();
-    EXPECT_EQ(*period, (TimetablePeriod{.id = "p-1", .classId = "cls-1", .sectionId = "sec-a", .subjectId = "math",
-                                        .teacherId = "t-1", .roomNumber = "12", .dayOfWeek = "Monday",
-                                        .startTime = "09:00", .endTime = "09:45"}));
+    EXPECT_EQ(*period, (TimetablePeriod{.id = "p-1",
+                                        .classId = "cls-1",
+                                        .sectionId = "sec-a",
+                                        .subjectId = "math",
+                                        .teacherId = "t-1",
+                                        .roomNumber = "12",
+                                        .dayOfWeek = "Monday",
+                                        .startTime = "09:00",
+                                        .endTime = "09:45"}));
     EXPECT_EQ(timetablePeriodToJson(*period).dump(), timetablePeriodJson().dump());
 }
 
@@ -56,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, TimetablePeriodJsonRefusal,
                                            TimetableBrokenField{"endTime", nullptr, "\"endTime\" is not a text"},
                                            TimetableBrokenField{"dayOfWeek", 1, "\"dayOfWeek\" is not a text"}));
 
-TEST(AcademicEventJson, ReadsTheDatesAndClassesAndWritesTheKeysInOrder) {
-    const auto event = academicEventFromJson(calendarEventJson());
+TEST(TimetableEventJson, ReadsTheDatesAndClassesAndWritesTheKeysInOrder) {
+    const auto event = academicEventFromJson(timetableEventJson());
     ASSERT_TRUE(event) << event.failure().message.toStdString();
     EXPECT_EQ(event->title, "Winter break");
     EXPECT_EQ(event->startDate.dateTime, QDateTime(QDate(2026, 12, 20), QTime(0, 0), Qt::LocalTime));
@@ -72,9 +78,9 @@ TEST(AcademicEventJson, ReadsTheDatesAndClassesAndWritesTheKeysInOrder) {
     EXPECT_EQ(*again, *event);
 }
 
-TEST(AcademicEventJson, ClassesMissingOrNullAreNone) {
+TEST(TimetableEventJson, ClassesMissingOrNullAreNone) {
     for (const bool present : {false, true}) {
-        Json json = calendarEventJson();
+        Json json = timetableEventJson();
         if (present)
             json["applicableClasses"] = nullptr;
         else
@@ -85,10 +91,10 @@ TEST(AcademicEventJson, ClassesMissingOrNullAreNone) {
     }
 }
 
-class AcademicEventJsonRefusal : public ::testing::TestWithParam<TimetableBrokenField> {};
+class TimetableEventJsonRefusal : public ::testing::TestWithParam<TimetableBrokenField> {};
 
-TEST_P(AcademicEventJsonRefusal, AWrongFieldFailsTheEvent) {
-    Json json = calendarEventJson();
+TEST_P(TimetableEventJsonRefusal, AWrongFieldFailsTheEvent) {
+    Json json = timetableEventJson();
     if (GetParam().value.is_null())
         json.erase(GetParam().key);
     else
@@ -100,7 +106,7 @@ TEST_P(AcademicEventJsonRefusal, AWrongFieldFailsTheEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, AcademicEventJsonRefusal,
+    Fields, TimetableEventJsonRefusal,
     ::testing::Values(TimetableBrokenField{"description", nullptr, "\"description\" is not a text"},
                       TimetableBrokenField{"startDate", "next week", "\"startDate\" is not a date-time"},
                       TimetableBrokenField{"endDate", Json{{"seconds", 1}}, "\"endDate\" is not a date-time"},

@@ -16,7 +16,8 @@ public:
     int queries = 0;
     std::optional<Failure> failure;
 
-    FailureOr<std::vector<TimetablePeriod>> getClassTimetable(const QString& classId, const QString& sectionId) override {
+    FailureOr<std::vector<TimetablePeriod>> getClassTimetable(const QString& classId,
+                                                              const QString& sectionId) override {
         return answer(classId + "/" + sectionId);
     }
     FailureOr<std::vector<TimetablePeriod>> getTeacherTimetable(const QString& teacherId) override {

@@ -17,7 +17,8 @@ namespace {
 class TimetableRepositoryCloud : public ::testing::TestWithParam<testing::BackendKind> {
 protected:
     void SetUp() override {
-        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'700'000'000'000'000); });
+        backend_ =
+            GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'700'000'000'000'000); });
         ASSERT_TRUE(backend_);
         backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
     }
@@ -31,9 +32,15 @@ protected:
     // A period stored under `documentId`, its own `id` field "<documentId>-own".
     void storePeriod(const QString& documentId, const QString& classId, const QString& sectionId,
                      const QString& teacherId, const QString& day, const QString& school = QStringLiteral("school-a")) {
-        const TimetablePeriod period{.id = documentId + "-own", .classId = classId, .sectionId = sectionId,
-                                     .subjectId = "math", .teacherId = teacherId, .roomNumber = "12",
-                                     .dayOfWeek = day, .startTime = "09:00", .endTime = "09:45"};
+        const TimetablePeriod period{.id = documentId + "-own",
+                                     .classId = classId,
+                                     .sectionId = sectionId,
+                                     .subjectId = "math",
+                                     .teacherId = teacherId,
+                                     .roomNumber = "12",
+                                     .dayOfWeek = day,
+                                     .startTime = "09:00",
+                                     .endTime = "09:45"};
         DocumentMap data = documentMapFromJson(timetablePeriodToJson(period));
         data.set("schoolId", school);
         ASSERT_TRUE(service().collection("timetable_periods").doc(documentId).set(data));
@@ -44,9 +51,8 @@ protected:
     }
     static DocumentMap eventDocument(const QString& id) {
         const PreciseDateTime day(QDateTime(QDate(2026, 12, 20), QTime(0, 0), Qt::LocalTime));
-        return documentMapFromJson(academicEventToJson(
-            AcademicEvent{.id = id, .title = "Break", .type = "Holiday", .startDate = day, .endDate = day,
-                          .description = "Closed"}));
+        return documentMapFromJson(academicEventToJson(AcademicEvent{
+            .id = id, .title = "Break", .type = "Holiday", .startDate = day, .endDate = day, .description = "Closed"}));
     }
 
     template <class Record> static QStringList idsOf(const FailureOr<std::vector<Record>>& list) {
@@ -77,8 +83,8 @@ TEST_P(TimetableRepositoryCloud, TimetablesHoldTheMatchingPeriodsOfTheSchoolInDa
 TEST_P(TimetableRepositoryCloud, APeriodWithoutItsIdFieldFailsTheWholeTimetable) {
     storePeriod("p-1", "cls-1", "sec-a", "t-1", "Monday");
     storePeriod("p-2", "cls-1", "sec-a", "t-1", "Tuesday");
-    ASSERT_TRUE(service().collection("timetable_periods").doc("p-2").update(
-        DocumentMap{{"id", FieldValue::deleteField()}}));
+    ASSERT_TRUE(
+        service().collection("timetable_periods").doc("p-2").update(DocumentMap{{"id", FieldValue::deleteField()}}));
     TimetableCalendarRepositoryImpl repository = teacherOf("school-a");
     EXPECT_EQ(idsOf(repository.getClassTimetable("cls-1", "sec-a")), QStringList({"failure: \"id\" is not a text"}));
     EXPECT_EQ(idsOf(repository.getTeacherTimetable("t-1")), QStringList({"failure: \"id\" is not a text"}));

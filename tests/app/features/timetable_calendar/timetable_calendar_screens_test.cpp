@@ -32,12 +32,12 @@ namespace {
 using testing::drainEvents;
 
 // A Monday morning.
-const QDateTime calendarOpened(QDate(2026, 6, 1), QTime(9, 30), Qt::LocalTime);
+const QDateTime timetableCalendarOpened(QDate(2026, 6, 1), QTime(9, 30), Qt::LocalTime);
 
 // The calendar pages under their routes for teacher "teacher-7" of school A.
-class CalendarScreensTest : public ::testing::Test {
+class TimetableCalendarScreensTest : public ::testing::Test {
 protected:
-    CalendarScreensTest() : env_(clock_) {}
+    TimetableCalendarScreensTest() : env_(clock_) {}
 
     void open(const QString& location) {
         window_ = std::make_unique<RouterPageStack>(router_());
@@ -60,34 +60,45 @@ protected:
     void storePeriod(const QString& id, const QString& classId, const QString& sectionId, const QString& day,
                      const QString& teacherId = "teacher-7", const QString& school = "A") {
         store("timetable_periods", id,
-              documentMapFromJson(timetablePeriodToJson(
-                  TimetablePeriod{.id = id, .classId = classId, .sectionId = sectionId, .subjectId = "math-" + id,
-                                  .teacherId = teacherId, .roomNumber = "R" + id, .dayOfWeek = day,
-                                  .startTime = "09:00", .endTime = "09:45"})),
+              documentMapFromJson(timetablePeriodToJson(TimetablePeriod{.id = id,
+                                                                        .classId = classId,
+                                                                        .sectionId = sectionId,
+                                                                        .subjectId = "math-" + id,
+                                                                        .teacherId = teacherId,
+                                                                        .roomNumber = "R" + id,
+                                                                        .dayOfWeek = day,
+                                                                        .startTime = "09:00",
+                                                                        .endTime = "09:45"})),
               school);
     }
     // An event whose dates are the given ISO-8601 texts.
     void storeEvent(const QString& id, const QString& type, const QString& start, const QString& end,
                     const QString& school = "A") {
         store("academic_events", id,
-              DocumentMap{{"id", id}, {"title", "Event " + id}, {"type", type}, {"startDate", start},
-                          {"endDate", end}, {"description", ""}},
+              DocumentMap{{"id", id},
+                          {"title", "Event " + id},
+                          {"type", type},
+                          {"startDate", start},
+                          {"endDate", end},
+                          {"description", ""}},
               school);
     }
     void storeExam(const QString& id, const QDate& end) {
         const PreciseDateTime day(QDateTime(end, QTime(0, 0), Qt::LocalTime));
         store("exams", id,
-              examToDocument(Exam{.id = id, .termId = "t", .name = "Exam", .startDate = day, .endDate = day,
-                                  .description = "d"}));
+              examToDocument(
+                  Exam{.id = id, .termId = "t", .name = "Exam", .startDate = day, .endDate = day, .description = "d"}));
     }
     void storeClass(const QString& id, const QString& school = "A") {
-        store("classes", id, classToDocument(ClassEntity{.id = id, .schoolId = school, .academicYearId = "ay",
-                                                         .name = "Class " + id}),
+        store("classes", id,
+              classToDocument(ClassEntity{.id = id, .schoolId = school, .academicYearId = "ay", .name = "Class " + id}),
               school);
     }
     void storeSection(const QString& id, const QString& classId) {
-        ASSERT_TRUE(env_.documents().collection("sections").doc(id).set(
-            sectionToDocument(Section{.id = id, .classId = classId, .name = "Section " + id}, "A")));
+        ASSERT_TRUE(env_.documents()
+                        .collection("sections")
+                        .doc(id)
+                        .set(sectionToDocument(Section{.id = id, .classId = classId, .name = "Section " + id}, "A")));
     }
 
     static QStringList rowTexts(const ContentSlot& slot) {
@@ -101,13 +112,14 @@ protected:
         return label ? label->text() : QString();
     }
 
-    ManualClock clock_{calendarOpened};
+    ManualClock clock_{timetableCalendarOpened};
 
 private:
     class Environment : public testing::SignedInContainer {
     public:
         explicit Environment(const Clock& clock)
-            : SignedInContainer(AppUser{.uid = "teacher-7", .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
+            : SignedInContainer(
+                  AppUser{.uid = "teacher-7", .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
             start({clockProvider.overrideWith([&clock](Ref&) -> const Clock* { return &clock; }),
                    appRouterProvider.overrideWith([](Ref& ref) {
                        ProviderContainer& container = ref.container();
@@ -135,21 +147,21 @@ protected:
     std::unique_ptr<RouterPageStack> window_;
 };
 
-QStringList calendarFigures(const QWidget& dashboard) {
+QStringList timetableCalendarFigures(const QWidget& dashboard) {
     QStringList figures;
     for (CalendarSummaryCard* card : dashboard.findChildren<CalendarSummaryCard*>())
         if (card->isVisibleTo(&dashboard)) figures << card->label() + " " + card->value();
     return figures;
 }
 
-TEST_F(CalendarScreensTest, TheDashboardCountsTodaysClassesAndWhatIsToCome) {
+TEST_F(TimetableCalendarScreensTest, TheDashboardCountsTodaysClassesAndWhatIsToCome) {
     storePeriod("p-1", "cls-1", "sec-a", "Monday");
     storePeriod("p-2", "cls-1", "sec-b", "mon", "teacher-2");
     storePeriod("p-3", "cls-2", "sec-a", "MONDAY");
     storePeriod("p-4", "cls-2", "sec-a", "Tuesday");
     storePeriod("p-5", "cls-2", "sec-a", "Mond");
     storePeriod("p-6", "cls-1", "sec-a", "Monday", "teacher-7", "B");
-    storeEvent("e-1", "Holiday", "2026-05-25T00:00:00", "2026-06-01T00:00:00");   // ends today
+    storeEvent("e-1", "Holiday", "2026-05-25T00:00:00", "2026-06-01T00:00:00");        // ends today
     storeEvent("e-2", "School holiday", "2026-05-20T00:00:00", "2026-05-31T23:00:00"); // over
     storeEvent("e-3", "Exam week", "2026-06-20T00:00:00", "2026-06-27T00:00:00");
     storeEvent("e-4", "Public HOLIDAY", "2026-08-15T00:00:00", "2026-08-15T00:00:00");
@@ -159,25 +171,25 @@ TEST_F(CalendarScreensTest, TheDashboardCountsTodaysClassesAndWhatIsToCome) {
     open("/dashboard/calendar");
     auto* dashboard = page<TimetableCalendarDashboardScreen>();
     ASSERT_NE(dashboard, nullptr);
-    EXPECT_EQ(calendarFigures(*dashboard), QStringList({"Today's Classes 3", "Upcoming Events 3",
-                                                        "Upcoming Holidays 2", "Upcoming Exams 1"}));
+    EXPECT_EQ(timetableCalendarFigures(*dashboard),
+              QStringList({"Today's Classes 3", "Upcoming Events 3", "Upcoming Holidays 2", "Upcoming Exams 1"}));
 
-    clock_.set(calendarOpened.addDays(1)); // the figures are of the day the page is opened
+    clock_.set(timetableCalendarOpened.addDays(1)); // the figures are of the day the page is opened
     go("/dashboard/calendar/view");
     go("/dashboard/calendar");
-    EXPECT_EQ(calendarFigures(*page<TimetableCalendarDashboardScreen>()),
+    EXPECT_EQ(timetableCalendarFigures(*page<TimetableCalendarDashboardScreen>()),
               QStringList({"Today's Classes 1", "Upcoming Events 2", "Upcoming Holidays 1", "Upcoming Exams 1"}));
 }
 
-TEST_F(CalendarScreensTest, AFigureWhoseReadFailsIsLeftOut) {
+TEST_F(TimetableCalendarScreensTest, AFigureWhoseReadFailsIsLeftOut) {
     storeEvent("e-1", "Holiday", "2026-06-01T00:00:00", "2026-06-01T00:00:00");
     store("exams", "x-bad", DocumentMap{{"name", "No dates"}});
     open("/dashboard/calendar");
-    EXPECT_EQ(calendarFigures(*page<TimetableCalendarDashboardScreen>()),
+    EXPECT_EQ(timetableCalendarFigures(*page<TimetableCalendarDashboardScreen>()),
               QStringList({"Today's Classes 0", "Upcoming Events 1", "Upcoming Holidays 1"}));
 }
 
-TEST_F(CalendarScreensTest, TheDashboardsTilesLeadToTheirPagesAndTheToolsToTheAdvancedPage) {
+TEST_F(TimetableCalendarScreensTest, TheDashboardsTilesLeadToTheirPagesAndTheToolsToTheAdvancedPage) {
     open("/dashboard/calendar");
     QStringList titles;
     for (HubDashboardCard* tile : page<TimetableCalendarDashboardScreen>()->findChildren<HubDashboardCard*>())
@@ -185,11 +197,18 @@ TEST_F(CalendarScreensTest, TheDashboardsTilesLeadToTheirPagesAndTheToolsToTheAd
     EXPECT_EQ(titles, QStringList({"Calendar view", "Class Timetable", "Teacher Timetable", "Timetable Builder",
                                    "Reports", "AI Generator", "AI Optimizer", "Conflict Engine", "Teacher Sub",
                                    "Push Notifs", "Google Sync", "Outlook Sync"}));
-    const std::vector<std::pair<QString, QString>> targets{
-        {"Calendar view", "/dashboard/calendar/view"},       {"Class Timetable", "/dashboard/calendar/class"},
-        {"Teacher Timetable", "/dashboard/calendar/teacher"}, {"Timetable Builder", "/dashboard/calendar/builder"},
-        {"Reports", "/dashboard/calendar/reports"},           {"AI Generator", "/dashboard/calendar"},
-        {"Conflict Engine", "/dashboard/calendar"},           {"Outlook Sync", "/dashboard/calendar"}};
+    const std::vector<std::pair<QString, QString>> targets{{"Calendar view", "/dashboard/calendar/view"},
+                                                           {"Class Timetable", "/dashboard/calendar/class"},
+                                                           {"Teacher Timetable", "/dashboard/calendar/teacher"},
+                                                           {"Timetable Builder", "/dashboard/calendar/builder"},
+                                                           {"Reports", "/dashboard/calendar/reports"},
+                                                           {"AI Generator", "/dashboard/calendar"},
+                                                           {"AI Optimizer", "/dashboard/calendar"},
+                                                           {"Conflict Engine", "/dashboard/calendar"},
+                                                           {"Teacher Sub", "/dashboard/calendar"},
+                                                           {"Push Notifs", "/dashboard/calendar"},
+                                                           {"Google Sync", "/dashboard/calendar"},
+                                                           {"Outlook Sync", "/dashboard/calendar"}};
     for (const auto& [title, target] : targets) {
         go("/dashboard/calendar/student");
         go("/dashboard/calendar");
@@ -200,7 +219,7 @@ TEST_F(CalendarScreensTest, TheDashboardsTilesLeadToTheirPagesAndTheToolsToTheAd
     }
 }
 
-TEST_F(CalendarScreensTest, TheClassTimetableIsOfTheSchoolsFirstClassAndThatClassesFirstSection) {
+TEST_F(TimetableCalendarScreensTest, TheClassTimetableIsOfTheSchoolsFirstClassAndThatClassesFirstSection) {
     storeClass("cls-1");
     storeClass("cls-2");
     storeClass("cls-0", "B");
@@ -219,7 +238,7 @@ TEST_F(CalendarScreensTest, TheClassTimetableIsOfTheSchoolsFirstClassAndThatClas
                            "math-p-2 - Tuesday / 09:00 to 09:45 | Room: Rp-2 | Teacher: teacher-2"}));
 }
 
-TEST_F(CalendarScreensTest, TheClassTimetableHasNoPeriodsWithoutAClassOrASection) {
+TEST_F(TimetableCalendarScreensTest, TheClassTimetableHasNoPeriodsWithoutAClassOrASection) {
     storePeriod("p-1", "cls-1", "sec-a", "Monday");
     open("/dashboard/calendar/class");
     EXPECT_EQ(slotMessage(*page<ClassTimetableScreen>()->contentSlot()), "No periods scheduled.");
@@ -230,7 +249,7 @@ TEST_F(CalendarScreensTest, TheClassTimetableHasNoPeriodsWithoutAClassOrASection
         << "a class without a section";
 }
 
-TEST_F(CalendarScreensTest, TheTeacherTimetableIsOfTheSignedInUser) {
+TEST_F(TimetableCalendarScreensTest, TheTeacherTimetableIsOfTheSignedInUser) {
     storePeriod("p-1", "cls-1", "sec-a", "Monday");
     storePeriod("p-2", "cls-2", "sec-b", "Friday", "teacher_1");
     storePeriod("p-3", "cls-3", "sec-c", "Friday", "teacher-7", "B");
@@ -241,22 +260,23 @@ TEST_F(CalendarScreensTest, TheTeacherTimetableIsOfTheSignedInUser) {
               QStringList({"math-p-1 - Monday / 09:00 to 09:45 | Class: cls-1 sec-a | Room: Rp-1"}));
 }
 
-TEST_F(CalendarScreensTest, AnUnreadablePeriodIsTheTimetablesError) {
+TEST_F(TimetableCalendarScreensTest, AnUnreadablePeriodIsTheTimetablesError) {
     store("timetable_periods", "p-bad", DocumentMap{{"teacherId", "teacher-7"}});
     open("/dashboard/calendar/teacher");
     EXPECT_EQ(slotMessage(*page<TeacherTimetableScreen>()->contentSlot()), "Error: \"id\" is not a text");
 }
 
-struct CalendarZoneCase {
+struct TimetableCalendarZoneCase {
     const char* zone;
     const char* start;
     const char* end;
     const char* subtitle;
 };
 
-class CalendarEventDays : public CalendarScreensTest, public ::testing::WithParamInterface<CalendarZoneCase> {};
+class TimetableCalendarEventDays : public TimetableCalendarScreensTest,
+                                   public ::testing::WithParamInterface<TimetableCalendarZoneCase> {};
 
-TEST_P(CalendarEventDays, AnEventAtAUtcInstantShowsItsLocalDays) {
+TEST_P(TimetableCalendarEventDays, AnEventAtAUtcInstantShowsItsLocalDays) {
     const testing::ScopedTimeZone zone(GetParam().zone);
     storeEvent("e-1", "Holiday", GetParam().start, GetParam().end);
     open("/dashboard/calendar/view");
@@ -266,15 +286,15 @@ TEST_P(CalendarEventDays, AnEventAtAUtcInstantShowsItsLocalDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Zones, CalendarEventDays,
-    ::testing::Values(
-        CalendarZoneCase{"Asia/Kolkata", "2026-06-10T20:00:00Z", "2026-06-12T18:29:00Z",
-                         "Holiday - 2026-06-11 to 2026-06-12"},
-        CalendarZoneCase{"America/New_York", "2026-06-10T02:00:00Z", "2026-06-12T04:30:00Z",
-                         "Holiday - 2026-06-09 to 2026-06-12"},
-        CalendarZoneCase{"UTC", "2026-06-10T00:00:00Z", "2026-06-12T23:59:00Z", "Holiday - 2026-06-10 to 2026-06-12"}));
+    Zones, TimetableCalendarEventDays,
+    ::testing::Values(TimetableCalendarZoneCase{"Asia/Kolkata", "2026-06-10T20:00:00Z", "2026-06-12T18:29:00Z",
+                                                "Holiday - 2026-06-11 to 2026-06-12"},
+                      TimetableCalendarZoneCase{"America/New_York", "2026-06-10T02:00:00Z", "2026-06-12T04:30:00Z",
+                                                "Holiday - 2026-06-09 to 2026-06-12"},
+                      TimetableCalendarZoneCase{"UTC", "2026-06-10T00:00:00Z", "2026-06-12T23:59:00Z",
+                                                "Holiday - 2026-06-10 to 2026-06-12"}));
 
-TEST_F(CalendarScreensTest, TheAcademicCalendarsButtonsOnlyOpenTheEventsCalendar) {
+TEST_F(TimetableCalendarScreensTest, TheAcademicCalendarsButtonsOnlyOpenTheEventsCalendar) {
     open("/dashboard/calendar/view");
     EXPECT_EQ(slotMessage(*page<AcademicCalendarScreen>()->contentSlot()), "No events found.");
     storeEvent("e-1", "Holiday", "2026-06-10T00:00:00", "2026-06-11T00:00:00");
@@ -297,7 +317,7 @@ TEST_F(CalendarScreensTest, TheAcademicCalendarsButtonsOnlyOpenTheEventsCalendar
     EXPECT_EQ(location(), "/dashboard/events");
 }
 
-TEST_F(CalendarScreensTest, TheStandInPagesShowTheirTextsAndTheReportsLeadBack) {
+TEST_F(TimetableCalendarScreensTest, TheStandInPagesShowTheirTextsAndTheReportsLeadBack) {
     open("/dashboard/calendar/student");
     EXPECT_EQ(page<StudentTimetableScreen>()->findChild<QLabel*>()->text(),
               "Student / Parent view of the class timetable goes here.");
