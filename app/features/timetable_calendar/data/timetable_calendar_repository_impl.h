@@ -17,8 +17,6 @@ public:
     FailureOr<std::vector<TimetablePeriod>> getSchoolTimetable() override;
     FailureOr<std::vector<AcademicEvent>> getEvents() override;
 
-    const QString& schoolId() const { return schoolId_; }
-
 private:
     Query periodsOfSchool() const;
 
