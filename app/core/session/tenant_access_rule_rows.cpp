@@ -91,6 +91,9 @@ std::vector<TenantAccessRule> rows() {
     table.push_back(schoolRow(collections::exams, everyMember, {P::dashboardAdminView}));
     // The school's events, shown to everyone; nothing of the school writes them.
     table.push_back(platformRow(collections::events, everyMember));
+    // Timetables and the academic calendar come from outside the system, which only reads them.
+    table.push_back(platformRow(collections::timetablePeriods, everyMember));
+    table.push_back(platformRow(collections::academicEvents, everyMember));
     // Every signed-in user's push set-up reads the school's messaging settings.
     table.push_back(schoolRow(collections::communicationConfig, {P::settingsView}, {P::communicationsManage}));
     table.push_back(schoolRow(collections::aiSettings, {P::settingsManage}, {P::settingsManage}));

@@ -2,6 +2,7 @@
 
 #include "app/features/academics/presentation/academic_routes.h"
 #include "app/features/events_calendar/presentation/events_calendar_routes.h"
+#include "app/features/timetable_calendar/presentation/timetable_calendar_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
@@ -22,7 +23,7 @@ Route academicsArea(ProviderContainer& container) {
              .page = examListPage(container),
              .children = {{.pattern = "new", .page = examFormPage(container)},
                           {.pattern = ":id", .page = examFormPage(container)}}},
-            {.pattern = "timetable", .name = "timetable-builder", .page = placeholderScreen("TimetableBuilderScreen")},
+            {.pattern = "timetable", .name = "timetable-builder", .page = timetableBuilderPage()},
             {.pattern = "homework",
              .name = "homework-dashboard",
              .page = placeholderScreen("HomeworkDashboardScreen"),
@@ -63,17 +64,17 @@ Route academicsArea(ProviderContainer& container) {
         }};
 }
 
-Route calendarArea(ProviderContainer&) {
+Route calendarArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/calendar",
             .name = "calendar-dashboard",
-            .page = placeholderScreen("TimetableCalendarDashboardScreen"),
+            .page = timetableCalendarDashboardPage(container),
             .children = {
-                {.pattern = "view", .page = placeholderScreen("AcademicCalendarScreen")},
-                {.pattern = "class", .page = placeholderScreen("ClassTimetableScreen")},
-                {.pattern = "teacher", .page = placeholderScreen("TeacherTimetableScreen")},
-                {.pattern = "builder", .page = placeholderScreen("TimetableBuilderScreen")},
-                {.pattern = "reports", .page = placeholderScreen("TimetableReportsScreen")},
-                {.pattern = "student", .page = placeholderScreen("StudentTimetableScreen")},
+                {.pattern = "view", .page = academicCalendarPage(container)},
+                {.pattern = "class", .page = classTimetablePage(container)},
+                {.pattern = "teacher", .page = teacherTimetablePage(container)},
+                {.pattern = "builder", .page = timetableBuilderPage()},
+                {.pattern = "reports", .page = timetableReportsPage(container)},
+                {.pattern = "student", .page = studentTimetablePage()},
             }};
 }
 

@@ -18,6 +18,8 @@ inline const QString sections = QStringLiteral("sections");
 inline const QString subjects = QStringLiteral("subjects");
 inline const QString terms = QStringLiteral("terms");
 inline const QString exams = QStringLiteral("exams");
+inline const QString timetablePeriods = QStringLiteral("timetable_periods");
+inline const QString academicEvents = QStringLiteral("academic_events");
 inline const QString notifications = QStringLiteral("notifications");
 // The school's calendar events, which only the platform writes.
 inline const QString events = QStringLiteral("events");

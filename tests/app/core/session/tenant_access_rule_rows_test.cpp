@@ -59,6 +59,8 @@ const std::vector<CollectionRow> expectedRows{
     {"terms", everyone, admins},
     {"exams", everyone, admins},
     {"events", everyone, nobody},
+    {"timetable_periods", everyone, nobody},
+    {"academic_events", everyone, nobody},
     {"communication_config", everyone, admins},
     {"ai_settings", admins, admins},
     {"audit_logs", admins, everyone},

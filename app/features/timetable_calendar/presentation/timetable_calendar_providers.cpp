@@ -1,0 +1,160 @@
+#include "app/features/timetable_calendar/presentation/timetable_calendar_providers.h"
+
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/state/clock_provider.h"
+#include "app/features/academics/presentation/academic_providers.h"
+#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/timetable_calendar/data/timetable_calendar_repository_impl.h"
+#include "app/features/timetable_calendar/domain/calendar_counts.h"
+#include "morvik/platform/clock.h"
+
+#include <algorithm>
+
+namespace morvik {
+
+namespace {
+
+Failure noDocumentDatabase() {
+    return ServerFailure(QStringLiteral("The document database is not available"));
+}
+
+QDate today(Ref& ref) {
+    const Clock* clock = ref.watch(clockProvider);
+    return clock->now().toLocalTime().date();
+}
+
+// How many of a loaded list pass `test`; loading and failure stay as they are.
+template <class T, class Test> AsyncValue<int> countOf(const AsyncValue<std::vector<T>>& list, Test test) {
+    if (list.hasError()) return AsyncValue<int>::error(list.failure());
+    if (!list.hasValue()) return AsyncValue<int>::loading();
+    return AsyncValue<int>::data(static_cast<int>(std::count_if(list.value().begin(), list.value().end(), test)));
+}
+
+// The events the start page counts: a read of its own, so that the start page does not keep the academic
+// calendar's list alive and that list reads the database again each time it is opened.
+const FutureProvider<std::vector<AcademicEvent>> countedEventsProvider =
+    FutureProvider<std::vector<AcademicEvent>>::autoDispose(
+        [](Ref& ref) -> FailureOr<std::vector<AcademicEvent>> {
+            const std::shared_ptr<TimetableCalendarRepository> repository =
+                ref.watch(timetableCalendarRepositoryProvider);
+            if (!repository) return noDocumentDatabase();
+            return repository->getEvents();
+        },
+        "countedEventsProvider");
+
+} // namespace
+
+const Provider<std::shared_ptr<TimetableCalendarRepository>> timetableCalendarRepositoryProvider =
+    Provider<std::shared_ptr<TimetableCalendarRepository>>::autoDispose(
+        [](Ref& ref) -> std::shared_ptr<TimetableCalendarRepository> {
+            const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+            if (!documents) return nullptr;
+            const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
+            return std::make_shared<TimetableCalendarRepositoryImpl>(*documents, school.value_or(QString()));
+        },
+        "timetableCalendarRepositoryProvider");
+
+const FutureProviderFamily<std::vector<TimetablePeriod>, ClassSectionKey> classTimetableProvider =
+    FutureProvider<std::vector<TimetablePeriod>>::autoDisposeFamily<ClassSectionKey>(
+        [](Ref& ref, const ClassSectionKey& key) -> FailureOr<std::vector<TimetablePeriod>> {
+            const std::shared_ptr<TimetableCalendarRepository> repository =
+                ref.watch(timetableCalendarRepositoryProvider);
+            if (!repository) return noDocumentDatabase();
+            return repository->getClassTimetable(key.classId, key.sectionId);
+        },
+        "classTimetableProvider");
+
+const FutureProviderFamily<std::vector<TimetablePeriod>, QString> teacherTimetableProvider =
+    FutureProvider<std::vector<TimetablePeriod>>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& teacherId) -> FailureOr<std::vector<TimetablePeriod>> {
+            const std::shared_ptr<TimetableCalendarRepository> repository =
+                ref.watch(timetableCalendarRepositoryProvider);
+            if (!repository) return noDocumentDatabase();
+            return repository->getTeacherTimetable(teacherId);
+        },
+        "teacherTimetableProvider");
+
+const FutureProvider<std::vector<AcademicEvent>> academicEventsProvider =
+    FutureProvider<std::vector<AcademicEvent>>::autoDispose(
+        [](Ref& ref) -> FailureOr<std::vector<AcademicEvent>> {
+            const std::shared_ptr<TimetableCalendarRepository> repository =
+                ref.watch(timetableCalendarRepositoryProvider);
+            if (!repository) return noDocumentDatabase();
+            return repository->getEvents();
+        },
+        "academicEventsProvider");
+
+const FutureProvider<std::vector<TimetablePeriod>> schoolTimetableProvider =
+    FutureProvider<std::vector<TimetablePeriod>>::autoDispose(
+        [](Ref& ref) -> FailureOr<std::vector<TimetablePeriod>> {
+            const std::shared_ptr<TimetableCalendarRepository> repository =
+                ref.watch(timetableCalendarRepositoryProvider);
+            if (!repository) return noDocumentDatabase();
+            return repository->getSchoolTimetable();
+        },
+        "schoolTimetableProvider");
+
+const Provider<AsyncValue<std::vector<TimetablePeriod>>> firstClassTimetableProvider =
+    Provider<AsyncValue<std::vector<TimetablePeriod>>>::autoDispose(
+        [](Ref& ref) -> AsyncValue<std::vector<TimetablePeriod>> {
+            using Periods = AsyncValue<std::vector<TimetablePeriod>>;
+            const AsyncValue<std::vector<ClassEntity>> classes = ref.watch(classListProvider);
+            if (classes.hasError()) return Periods::error(classes.failure());
+            if (!classes.hasValue()) return Periods::loading();
+            if (classes.value().empty()) return Periods::data({});
+            const QString classId = classes.value().front().id;
+            const AsyncValue<std::vector<Section>> sections = ref.watch(sectionListProvider);
+            if (sections.hasError()) return Periods::error(sections.failure());
+            if (!sections.hasValue()) return Periods::loading();
+            const auto section = std::find_if(sections.value().begin(), sections.value().end(),
+                                              [&classId](const Section& each) { return each.classId == classId; });
+            if (section == sections.value().end()) return Periods::data({});
+            return ref.watch(classTimetableProvider({classId, section->id}));
+        },
+        "firstClassTimetableProvider");
+
+const Provider<AsyncValue<std::vector<TimetablePeriod>>> ownTeacherTimetableProvider =
+    Provider<AsyncValue<std::vector<TimetablePeriod>>>::autoDispose(
+        [](Ref& ref) -> AsyncValue<std::vector<TimetablePeriod>> {
+            const AuthState auth = ref.watch(authProvider);
+            const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+            return ref.watch(teacherTimetableProvider(user ? user->uid : QString()));
+        },
+        "ownTeacherTimetableProvider");
+
+const Provider<AsyncValue<int>> todaysClassCountProvider = Provider<AsyncValue<int>>::autoDispose(
+    [](Ref& ref) {
+        const QDate day = today(ref);
+        return countOf(ref.watch(schoolTimetableProvider),
+                       [&day](const TimetablePeriod& period) { return periodFallsOn(period, day); });
+    },
+    "todaysClassCountProvider");
+
+const Provider<AsyncValue<int>> upcomingEventCountProvider = Provider<AsyncValue<int>>::autoDispose(
+    [](Ref& ref) {
+        const QDate day = today(ref);
+        return countOf(ref.watch(countedEventsProvider),
+                       [&day](const AcademicEvent& event) { return endsOnOrAfter(event.endDate, day); });
+    },
+    "upcomingEventCountProvider");
+
+const Provider<AsyncValue<int>> upcomingHolidayCountProvider = Provider<AsyncValue<int>>::autoDispose(
+    [](Ref& ref) {
+        const QDate day = today(ref);
+        return countOf(ref.watch(countedEventsProvider), [&day](const AcademicEvent& event) {
+            return isHoliday(event) && endsOnOrAfter(event.endDate, day);
+        });
+    },
+    "upcomingHolidayCountProvider");
+
+const Provider<AsyncValue<int>> upcomingExamCountProvider = Provider<AsyncValue<int>>::autoDispose(
+    [](Ref& ref) {
+        const QDate day = today(ref);
+        return countOf(ref.watch(examListProvider),
+                       [&day](const Exam& exam) { return endsOnOrAfter(exam.endDate, day); });
+    },
+    "upcomingExamCountProvider");
+
+} // namespace morvik
