@@ -1,30 +1,17 @@
 #include "app/features/events_calendar/presentation/events_calendar_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/events_calendar/data/events_calendar_repository_impl.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
 namespace morvik {
-
-namespace {
-
-Failure noDocumentDatabase() {
-    return ServerFailure(QStringLiteral("The document database is not available"));
-}
-
-} // namespace
 
 const Provider<std::shared_ptr<EventsCalendarRepository>> eventsCalendarRepositoryProvider =
     Provider<std::shared_ptr<EventsCalendarRepository>>::autoDispose(
         [](Ref& ref) -> std::shared_ptr<EventsCalendarRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            const AuthState auth = ref.watch(authProvider);
-            const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
-            const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
-            return std::make_shared<EventsCalendarRepositoryImpl>(
-                *documents, RegisterAccessSources{[user] { return user; }, [school] { return school; }});
+            return std::make_shared<EventsCalendarRepositoryImpl>(*documents, watchRegisterAccess(ref));
         },
         "eventsCalendarRepositoryProvider");
 
@@ -36,7 +23,7 @@ const FutureProvider<std::vector<SchoolEvent>> eventListProvider =
         [](Ref& ref) -> FailureOr<std::vector<SchoolEvent>> {
             const EventQueryParams params = ref.watch(eventQueryParamsProvider);
             const std::shared_ptr<EventsCalendarRepository> repository = ref.watch(eventsCalendarRepositoryProvider);
-            if (!repository) return noDocumentDatabase();
+            if (!repository) return documentDatabaseUnavailable();
             return repository->getEvents(params);
         },
         "eventListProvider");
@@ -45,7 +32,7 @@ const FutureProvider<std::vector<NotificationMessage>> notificationListProvider 
     FutureProvider<std::vector<NotificationMessage>>::autoDispose(
         [](Ref& ref) -> FailureOr<std::vector<NotificationMessage>> {
             const std::shared_ptr<EventsCalendarRepository> repository = ref.watch(eventsCalendarRepositoryProvider);
-            if (!repository) return noDocumentDatabase();
+            if (!repository) return documentDatabaseUnavailable();
             return repository->getNotifications();
         },
         "notificationListProvider");

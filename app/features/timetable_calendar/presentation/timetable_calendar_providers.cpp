@@ -16,10 +16,6 @@ namespace morvik {
 
 namespace {
 
-Failure noDocumentDatabase() {
-    return ServerFailure(QStringLiteral("The document database is not available"));
-}
-
 QDate today(Ref& ref) {
     const Clock* clock = ref.watch(clockProvider);
     return clock->now().toLocalTime().date();
@@ -39,7 +35,7 @@ const FutureProvider<std::vector<AcademicEvent>> countedEventsProvider =
         [](Ref& ref) -> FailureOr<std::vector<AcademicEvent>> {
             const std::shared_ptr<TimetableCalendarRepository> repository =
                 ref.watch(timetableCalendarRepositoryProvider);
-            if (!repository) return noDocumentDatabase();
+            if (!repository) return documentDatabaseUnavailable();
             return repository->getEvents();
         },
         "countedEventsProvider");
@@ -61,7 +57,7 @@ const FutureProviderFamily<std::vector<TimetablePeriod>, ClassSectionKey> classT
         [](Ref& ref, const ClassSectionKey& key) -> FailureOr<std::vector<TimetablePeriod>> {
             const std::shared_ptr<TimetableCalendarRepository> repository =
                 ref.watch(timetableCalendarRepositoryProvider);
-            if (!repository) return noDocumentDatabase();
+            if (!repository) return documentDatabaseUnavailable();
             return repository->getClassTimetable(key.classId, key.sectionId);
         },
         "classTimetableProvider");
@@ -71,7 +67,7 @@ const FutureProviderFamily<std::vector<TimetablePeriod>, QString> teacherTimetab
         [](Ref& ref, const QString& teacherId) -> FailureOr<std::vector<TimetablePeriod>> {
             const std::shared_ptr<TimetableCalendarRepository> repository =
                 ref.watch(timetableCalendarRepositoryProvider);
-            if (!repository) return noDocumentDatabase();
+            if (!repository) return documentDatabaseUnavailable();
             return repository->getTeacherTimetable(teacherId);
         },
         "teacherTimetableProvider");
@@ -81,7 +77,7 @@ const FutureProvider<std::vector<AcademicEvent>> academicEventsProvider =
         [](Ref& ref) -> FailureOr<std::vector<AcademicEvent>> {
             const std::shared_ptr<TimetableCalendarRepository> repository =
                 ref.watch(timetableCalendarRepositoryProvider);
-            if (!repository) return noDocumentDatabase();
+            if (!repository) return documentDatabaseUnavailable();
             return repository->getEvents();
         },
         "academicEventsProvider");
@@ -91,7 +87,7 @@ const FutureProvider<std::vector<TimetablePeriod>> schoolTimetableProvider =
         [](Ref& ref) -> FailureOr<std::vector<TimetablePeriod>> {
             const std::shared_ptr<TimetableCalendarRepository> repository =
                 ref.watch(timetableCalendarRepositoryProvider);
-            if (!repository) return noDocumentDatabase();
+            if (!repository) return documentDatabaseUnavailable();
             return repository->getSchoolTimetable();
         },
         "schoolTimetableProvider");

@@ -34,10 +34,6 @@ bool admissionMayManage(ProviderContainer& container) {
     return user && user->hasPermission(AppPermission::admissionsManage);
 }
 
-Failure admissionStepsUnavailable() {
-    return ServerFailure(QStringLiteral("The document database is not available"));
-}
-
 // A filled button of the theme's shape in `color` with white text (the green confirm, the red reject).
 QPushButton* admissionColouredButton(const QString& label, const QColor& color) {
     auto* button = new QPushButton(label);
@@ -185,7 +181,7 @@ void AdmissionDetailsScreen::run(AdmissionStep step) {
     }
     const std::shared_ptr<AdmissionLifecycleSteps> steps = container_.read(admissionLifecycleStepsProvider);
     if (!steps) {
-        finish(admissionStepsUnavailable(), {}, false);
+        finish(documentDatabaseUnavailable(), {}, false);
         return;
     }
     switch (step) {

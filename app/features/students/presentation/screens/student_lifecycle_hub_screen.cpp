@@ -34,10 +34,6 @@ struct DepartureKind {
 const DepartureKind departureKinds[] = {
     {"Transfer", "transfer"}, {"Withdraw", "withdrawal"}, {"Migration", "migration"}};
 
-Failure noLifecycleRepository() {
-    return ServerFailure(QStringLiteral("The document database is not available"));
-}
-
 QString flagText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -336,7 +332,7 @@ void StudentLifecycleHubScreen::promote() {
     const FailureOr<PromotionResult> run =
         repository ? repository->promoteStudents(reason_->text().trimmed(), *school, ids, targetYear_->text().trimmed(),
                                                  targetClass_->text().trimmed(), targetSection_->text().trimmed())
-                   : FailureOr<PromotionResult>(noLifecycleRepository());
+                   : FailureOr<PromotionResult>(documentDatabaseUnavailable());
     if (!self) return;
     busy_ = false;
     if (!run) {
@@ -362,7 +358,7 @@ void StudentLifecycleHubScreen::depart(const Student& student, const QString& ty
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
     const FailureOr<TransferRecord> recorded =
         repository ? repository->transferOrWithdraw(destination, QStringLiteral("Parent request"), student, type)
-                   : FailureOr<TransferRecord>(noLifecycleRepository());
+                   : FailureOr<TransferRecord>(documentDatabaseUnavailable());
     if (!self) return;
     busy_ = false;
     if (!recorded) {
@@ -388,7 +384,7 @@ void StudentLifecycleHubScreen::mutateSession(const QString& action) {
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
     const FailureOr<AcademicSessionState> state = repository
                                                       ? repository->mutateSession(academicYearId, action, *school)
-                                                      : FailureOr<AcademicSessionState>(noLifecycleRepository());
+                                                      : FailureOr<AcademicSessionState>(documentDatabaseUnavailable());
     if (!self) return;
     busy_ = false;
     if (!state) {
@@ -413,7 +409,7 @@ void StudentLifecycleHubScreen::assignClassTeacher() {
     const QPointer<StudentLifecycleHubScreen> self(this);
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
     const FailureOr<TeacherAssignment> saved = repository ? repository->saveTeacherAssignment(assignment)
-                                                          : FailureOr<TeacherAssignment>(noLifecycleRepository());
+                                                          : FailureOr<TeacherAssignment>(documentDatabaseUnavailable());
     if (!self) return;
     setMessage(saved ? QStringLiteral("Assigned class teacher ") + saved->teacherId : saved.failure().message);
 }
