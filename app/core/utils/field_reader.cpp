@@ -44,6 +44,10 @@ Failure wrongFieldFailure(const WrongField& field) {
     return GenericFailure(QStringLiteral("\"%1\" is not %2").arg(field.key, expectedName(field.expected)));
 }
 
+Failure serverWrongFieldFailure(const WrongField& field) {
+    return ServerFailure(wrongFieldFailure(field).message);
+}
+
 // JSON objects.
 
 const Json* JsonFields::find(const Json& map, const char* key) {

@@ -38,6 +38,8 @@ struct WrongField {
 
 // The failure for a stored record with a wrong field: "\"title\" is not a text".
 Failure wrongFieldFailure(const WrongField& field);
+// The same text as a ServerFailure: how a register's repository reports a stored record it cannot read.
+Failure serverWrongFieldFailure(const WrongField& field);
 
 // The fields of a JSON object. Times are ISO-8601 text.
 struct JsonFields {

@@ -8,10 +8,6 @@ namespace morvik {
 
 namespace {
 
-Failure serverFailureOf(const WrongField& field) {
-    return ServerFailure(wrongFieldFailure(field).message);
-}
-
 Timestamp timestampOf(const PreciseDateTime& time) {
     return Timestamp::fromDateTime(time.dateTime, time.extraMicroseconds);
 }
@@ -39,7 +35,7 @@ FailureOr<Term> termFromJson(const Json& json) {
     term.archived = read.flag("archived", false);
     term.createdAt = read.optionalPreciseTime("createdAt");
     term.updatedAt = read.optionalPreciseTime("updatedAt");
-    return read.result(std::move(term), serverFailureOf);
+    return read.result(std::move(term), serverWrongFieldFailure);
 }
 
 Json termToJson(const Term& term) {
@@ -69,7 +65,7 @@ FailureOr<Exam> examFromJson(const Json& json) {
     exam.archived = read.flag("archived", false);
     exam.createdAt = read.optionalPreciseTime("createdAt");
     exam.updatedAt = read.optionalPreciseTime("updatedAt");
-    return read.result(std::move(exam), serverFailureOf);
+    return read.result(std::move(exam), serverWrongFieldFailure);
 }
 
 Json examToJson(const Exam& exam) {

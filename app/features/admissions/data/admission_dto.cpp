@@ -33,8 +33,7 @@ FailureOr<Admission> admissionFromJson(const Json& json) {
     a.status = admissionStatusFromName(r.requiredText("status"));
     a.createdAt = r.requiredPreciseTime("createdAt");
     a.updatedAt = r.requiredPreciseTime("updatedAt");
-    return r.result(std::move(a),
-                    [](const WrongField& field) { return ServerFailure(wrongFieldFailure(field).message); });
+    return r.result(std::move(a), serverWrongFieldFailure);
 }
 
 Json admissionToJson(const Admission& a) {

@@ -8,10 +8,6 @@ namespace morvik {
 
 namespace {
 
-Failure serverFailureOf(const WrongField& field) {
-    return ServerFailure(wrongFieldFailure(field).message);
-}
-
 bool present(const Json& json, const char* key) {
     const auto found = json.find(key);
     return found != json.end() && !found->is_null();
@@ -33,7 +29,7 @@ FailureOr<SchoolEvent> schoolEventFromJson(const Json& json) {
     event.startDate = read.requiredPreciseTime("startDate");
     event.endDate = read.requiredPreciseTime("endDate");
     event.description = read.requiredText("description");
-    return read.result(std::move(event), serverFailureOf);
+    return read.result(std::move(event), serverWrongFieldFailure);
 }
 
 Json schoolEventToJson(const SchoolEvent& event) {
@@ -56,7 +52,7 @@ FailureOr<NotificationMessage> notificationMessageFromJson(const Json& json) {
     notification.type = read.requiredText("type");
     notification.timestamp = read.requiredPreciseTime("timestamp");
     notification.isRead = read.flag("isRead", false);
-    return read.result(std::move(notification), serverFailureOf);
+    return read.result(std::move(notification), serverWrongFieldFailure);
 }
 
 Json notificationMessageToJson(const NotificationMessage& notification) {
@@ -71,8 +67,8 @@ Json notificationMessageToJson(const NotificationMessage& notification) {
 }
 
 FailureOr<SchoolEvent> schoolEventFromDocument(const DocumentSnapshot& document) {
-    return schoolEventFromJson(EntityJsonCodec::recordForm(
-        document.id(), document.data(), {QStringLiteral("startDate"), QStringLiteral("endDate")}));
+    return schoolEventFromJson(EntityJsonCodec::recordForm(document.id(), document.data(),
+                                                           {QStringLiteral("startDate"), QStringLiteral("endDate")}));
 }
 
 FailureOr<NotificationMessage> notificationMessageFromDocument(const DocumentSnapshot& document) {

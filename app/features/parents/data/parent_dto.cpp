@@ -31,7 +31,7 @@ FailureOr<Parent> parentFromJson(const Json& json) {
     p.archived = r.flag("archived", false);
     p.createdAt = r.optionalPreciseTime("createdAt");
     p.updatedAt = r.optionalPreciseTime("updatedAt");
-    return r.result(std::move(p), [](const WrongField& field) { return ServerFailure(wrongFieldFailure(field).message); });
+    return r.result(std::move(p), serverWrongFieldFailure);
 }
 
 Json parentToJson(const Parent& p) {

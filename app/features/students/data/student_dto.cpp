@@ -49,7 +49,7 @@ FailureOr<Student> studentFromJson(const Json& json) {
     s.archived = r.flag("archived", false);
     s.createdAt = r.optionalPreciseTime("createdAt");
     s.updatedAt = r.optionalPreciseTime("updatedAt");
-    return r.result(std::move(s), [](const WrongField& field) { return ServerFailure(wrongFieldFailure(field).message); });
+    return r.result(std::move(s), serverWrongFieldFailure);
 }
 
 Json studentToJson(const Student& s) {

@@ -138,8 +138,7 @@ FailureOr<AcademicSessionState> academicSessionStateFromMap(const DocumentMap& m
     state.openedAt = sessionDate(read, "openedAt");
     state.closedAt = sessionDate(read, "closedAt");
     state.lockedAt = sessionDate(read, "lockedAt");
-    return read.result(std::move(state),
-                       [](const WrongField& field) { return ServerFailure(wrongFieldFailure(field).message); });
+    return read.result(std::move(state), serverWrongFieldFailure);
 }
 
 DocumentMap promotionRunDocument(const PromotionResult& result, const QString& schoolId,

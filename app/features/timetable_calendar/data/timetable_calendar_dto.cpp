@@ -5,14 +5,6 @@
 
 namespace morvik {
 
-namespace {
-
-Failure serverFailureOf(const WrongField& field) {
-    return ServerFailure(wrongFieldFailure(field).message);
-}
-
-} // namespace
-
 FailureOr<TimetablePeriod> timetablePeriodFromJson(const Json& json) {
     JsonFieldReader read(json, FieldReadMode::strict);
     TimetablePeriod period;
@@ -25,7 +17,7 @@ FailureOr<TimetablePeriod> timetablePeriodFromJson(const Json& json) {
     period.dayOfWeek = read.requiredText("dayOfWeek");
     period.startTime = read.requiredText("startTime");
     period.endTime = read.requiredText("endTime");
-    return read.result(std::move(period), serverFailureOf);
+    return read.result(std::move(period), serverWrongFieldFailure);
 }
 
 Json timetablePeriodToJson(const TimetablePeriod& period) {
@@ -52,7 +44,7 @@ FailureOr<AcademicEvent> academicEventFromJson(const Json& json) {
     event.endDate = read.requiredPreciseTime("endDate");
     event.description = read.requiredText("description");
     event.applicableClasses = read.textList("applicableClasses", ListElements::textOnly);
-    return read.result(std::move(event), serverFailureOf);
+    return read.result(std::move(event), serverWrongFieldFailure);
 }
 
 Json academicEventToJson(const AcademicEvent& event) {
