@@ -24,6 +24,8 @@ public:
     bool isAuthenticated() const { return kind_ == Kind::authenticated; }
     // The user of an authenticated state.
     const std::optional<AppUser>& user() const { return user_; }
+    // The user while authenticated, none in every other state.
+    std::optional<AppUser> signedInUser() const { return isAuthenticated() ? user_ : std::nullopt; }
 
     QString toString() const;
     bool operator==(const AuthState&) const = default;

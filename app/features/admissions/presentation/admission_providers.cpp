@@ -25,7 +25,7 @@ AsyncValue<std::vector<Admission>> AdmissionsNotifier::build(Ref& ref) {
 
 FailureOr<std::shared_ptr<AdmissionRepository>> AdmissionsNotifier::writer() {
     const AuthState auth = ref().read(authProvider);
-    const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+    const std::optional<AppUser> user = auth.signedInUser();
     if (auto allowed = requirePermission(user, AppPermission::admissionsManage); !allowed) return allowed.failure();
     std::shared_ptr<AdmissionRepository> repository = ref().read(admissionRepositoryProvider);
     if (!repository) return documentDatabaseUnavailable();

@@ -4,27 +4,20 @@
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_form_screen.h"
 #include "app/features/admissions/presentation/screens/admission_list_screen.h"
+#include "app/core/router/route_pages.h"
 
 namespace morvik {
 
-namespace {
-
-template <class Screen> Route::PageBuilder admissionPage(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new Screen(container); };
-}
-
-} // namespace
-
 Route::PageBuilder admissionDashboardPage(ProviderContainer& container) {
-    return admissionPage<AdmissionDashboardScreen>(container);
+    return screenPage<AdmissionDashboardScreen>(container);
 }
 
 Route::PageBuilder admissionListPage(ProviderContainer& container) {
-    return admissionPage<AdmissionListScreen>(container);
+    return screenPage<AdmissionListScreen>(container);
 }
 
 Route::PageBuilder admissionFormPage(ProviderContainer& container) {
-    return admissionPage<AdmissionFormScreen>(container);
+    return screenPage<AdmissionFormScreen>(container);
 }
 
 Route::PageBuilder admissionDetailsPage(ProviderContainer& container,

@@ -1,27 +1,20 @@
 #include "app/features/events_calendar/presentation/events_calendar_routes.h"
 
 #include "app/features/events_calendar/presentation/events_calendar_screens.h"
+#include "app/core/router/route_pages.h"
 
 namespace morvik {
 
-namespace {
-
-template <class Screen> Route::PageBuilder eventsPage(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new Screen(container); };
-}
-
-} // namespace
-
 Route::PageBuilder calendarDashboardPage(ProviderContainer& container) {
-    return eventsPage<CalendarDashboardScreen>(container);
+    return screenPage<CalendarDashboardScreen>(container);
 }
 
 Route::PageBuilder eventListPage(ProviderContainer& container) {
-    return eventsPage<EventListScreen>(container);
+    return screenPage<EventListScreen>(container);
 }
 
 Route::PageBuilder notificationCenterPage(ProviderContainer& container) {
-    return eventsPage<NotificationCenterScreen>(container);
+    return screenPage<NotificationCenterScreen>(container);
 }
 
 } // namespace morvik

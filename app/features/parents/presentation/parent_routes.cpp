@@ -5,47 +5,32 @@
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/parents/presentation/screens/parent_list_screen.h"
+#include "app/core/router/route_pages.h"
 
 namespace morvik {
 
-namespace {
-
-template <class Screen> Route::PageBuilder parentPage(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new Screen(container); };
-}
-
-QString parentIdOf(const RouteState& state) {
-    return state.pathParameters.value(QStringLiteral("id"));
-}
-
-} // namespace
-
 Route::PageBuilder parentHubPage(ProviderContainer& container) {
-    return parentPage<ParentDashboardScreen>(container);
+    return screenPage<ParentDashboardScreen>(container);
 }
 
 Route::PageBuilder parentListPage(ProviderContainer& container) {
-    return parentPage<ParentListScreen>(container);
+    return screenPage<ParentListScreen>(container);
 }
 
 Route::PageBuilder archivedParentsPage(ProviderContainer& container) {
-    return parentPage<ArchivedParentsScreen>(container);
+    return screenPage<ArchivedParentsScreen>(container);
 }
 
 Route::PageBuilder parentCreatePage(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new ParentFormScreen(container, std::nullopt); };
+    return recordFormPage<ParentFormScreen>(container);
 }
 
 Route::PageBuilder parentDetailsPage(ProviderContainer& container) {
-    return [&container](const RouteState& state) -> QWidget* {
-        return new ParentDetailsScreen(container, parentIdOf(state));
-    };
+    return recordPage<ParentDetailsScreen>(container);
 }
 
 Route::PageBuilder parentEditPage(ProviderContainer& container) {
-    return [&container](const RouteState& state) -> QWidget* {
-        return new ParentFormScreen(container, parentIdOf(state));
-    };
+    return recordFormPage<ParentFormScreen>(container);
 }
 
 } // namespace morvik

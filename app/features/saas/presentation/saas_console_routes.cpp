@@ -9,14 +9,11 @@
 #include "app/features/saas/presentation/saas_tenant_detail_screen.h"
 #include "app/features/saas/presentation/saas_tenants_screen.h"
 #include "app/features/saas/presentation/saas_usage_screen.h"
+#include "app/core/router/route_pages.h"
 
 namespace morvik {
 
 namespace {
-
-template <class Screen> Route::PageBuilder pageOf(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new Screen(container); };
-}
 
 Route tenantDetailRoute(ProviderContainer& container) {
     return {.pattern = QStringLiteral(":tenantId"), .page = [&container](const RouteState& state) -> QWidget* {
@@ -33,14 +30,14 @@ void goToLocation(ProviderContainer& container, const QString& location) {
 Route saasConsoleRoute(ProviderContainer& container) {
     return {.pattern = SaasConsolePaths::dashboard,
             .name = QStringLiteral("saas"),
-            .page = pageOf<SaasDashboardScreen>(container),
+            .page = screenPage<SaasDashboardScreen>(container),
             .children = {{.pattern = QStringLiteral("tenants"),
-                          .page = pageOf<SaasTenantsScreen>(container),
+                          .page = screenPage<SaasTenantsScreen>(container),
                           .children = {tenantDetailRoute(container)}},
-                         {.pattern = QStringLiteral("branches"), .page = pageOf<SaasBranchesScreen>(container)},
-                         {.pattern = QStringLiteral("branding"), .page = pageOf<SaasBrandingScreen>(container)},
-                         {.pattern = QStringLiteral("domains"), .page = pageOf<SaasDomainsScreen>(container)},
-                         {.pattern = QStringLiteral("usage"), .page = pageOf<SaasUsageScreen>(container)}}};
+                         {.pattern = QStringLiteral("branches"), .page = screenPage<SaasBranchesScreen>(container)},
+                         {.pattern = QStringLiteral("branding"), .page = screenPage<SaasBrandingScreen>(container)},
+                         {.pattern = QStringLiteral("domains"), .page = screenPage<SaasDomainsScreen>(container)},
+                         {.pattern = QStringLiteral("usage"), .page = screenPage<SaasUsageScreen>(container)}}};
 }
 
 } // namespace morvik

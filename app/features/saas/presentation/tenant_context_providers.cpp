@@ -182,7 +182,7 @@ const Provider<std::optional<QString>> effectiveSchoolIdProvider(
 
 RegisterAccessSources watchRegisterAccess(Ref& ref) {
     const AuthState auth = ref.watch(authProvider);
-    const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+    const std::optional<AppUser> user = auth.signedInUser();
     const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
     return RegisterAccessSources{[user] { return user; }, [school] { return school; }};
 }

@@ -3,38 +3,25 @@
 #include "app/features/school_structure/presentation/school_structure_hub_screen.h"
 #include "app/features/school_structure/presentation/structure_form_screens.h"
 #include "app/features/school_structure/presentation/structure_list_screens.h"
+#include "app/core/router/route_pages.h"
 
 namespace morvik {
 
 namespace {
 
-template <class Screen> Route::PageBuilder page(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new Screen(container); };
-}
-
-template <class Form> Route::PageBuilder createPage(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new Form(container, std::nullopt); };
-}
-
-template <class Form> Route::PageBuilder editPage(ProviderContainer& container) {
-    return [&container](const RouteState& state) -> QWidget* {
-        return new Form(container, state.pathParameters.value(QStringLiteral("id")));
-    };
-}
-
 template <class List, class Form>
-Route listRoute(ProviderContainer& container, const char* pattern, const char* name,
-                const char* createName = nullptr, const char* editName = nullptr) {
+Route listRoute(ProviderContainer& container, const char* pattern, const char* name, const char* createName = nullptr,
+                const char* editName = nullptr) {
     return {.pattern = QString::fromLatin1(pattern),
             .name = QString::fromLatin1(name),
-            .page = page<List>(container),
+            .page = screenPage<List>(container),
             .children = {
                 {.pattern = QStringLiteral("new"),
                  .name = createName ? QString::fromLatin1(createName) : QString(),
-                 .page = createPage<Form>(container)},
+                 .page = recordFormPage<Form>(container)},
                 {.pattern = QStringLiteral(":id"),
                  .name = editName ? QString::fromLatin1(editName) : QString(),
-                 .page = editPage<Form>(container)},
+                 .page = recordFormPage<Form>(container)},
             }};
 }
 
@@ -48,7 +35,7 @@ Route schoolsAreaRoute(ProviderContainer& container) {
 Route structureAreaRoute(ProviderContainer& container) {
     return {.pattern = QStringLiteral("/dashboard/structure"),
             .name = QStringLiteral("structure"),
-            .page = page<SchoolStructureHubScreen>(container),
+            .page = screenPage<SchoolStructureHubScreen>(container),
             .children = {
                 listRoute<SchoolListScreen, SchoolFormScreen>(container, "schools", "schools-list"),
                 listRoute<AcademicYearListScreen, AcademicYearFormScreen>(container, "academic-years",

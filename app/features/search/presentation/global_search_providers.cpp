@@ -15,7 +15,7 @@ Subscription watchGlobalSearchResults(Ref& ref, const QString& query, StreamSink
         sink.add(documentDatabaseUnavailable());
         return {};
     }
-    const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+    const std::optional<AppUser> user = auth.signedInUser();
     return GlobalSearchService(*documents)
         .watchStudents(user, schoolId, query,
                        [sink](const FailureOr<std::vector<StudentSearchHit>>& hits) { sink.add(hits); });

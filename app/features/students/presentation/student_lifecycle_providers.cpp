@@ -43,7 +43,7 @@ const Provider<std::shared_ptr<StudentLifecycleRepository>> studentLifecycleRepo
                 // Who acts is asked at the moment of each step, not when the repository was built.
                 .access = {[&container]() -> std::optional<AppUser> {
                                const AuthState auth = container.read(authProvider);
-                               return auth.isAuthenticated() ? auth.user() : std::nullopt;
+                               return auth.signedInUser();
                            },
                            [school] { return school; }},
                 .clock = clock ? clock : &Clock::system(),

@@ -6,47 +6,36 @@
 #include "app/features/students/presentation/screens/student_form_screen.h"
 #include "app/features/students/presentation/screens/student_lifecycle_hub_screen.h"
 #include "app/features/students/presentation/screens/student_list_screen.h"
+#include "app/core/router/route_pages.h"
 
 namespace morvik {
 
-namespace {
-
-template <class Screen> Route::PageBuilder page(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new Screen(container); };
-}
-
-} // namespace
-
 Route::PageBuilder studentHubPage(ProviderContainer& container) {
-    return page<StudentDashboardScreen>(container);
+    return screenPage<StudentDashboardScreen>(container);
 }
 
 Route::PageBuilder studentListPage(ProviderContainer& container) {
-    return page<StudentListScreen>(container);
+    return screenPage<StudentListScreen>(container);
 }
 
 Route::PageBuilder archivedStudentsPage(ProviderContainer& container) {
-    return page<ArchivedStudentsScreen>(container);
+    return screenPage<ArchivedStudentsScreen>(container);
 }
 
 Route::PageBuilder studentLifecycleHubPage(ProviderContainer& container) {
-    return page<StudentLifecycleHubScreen>(container);
+    return screenPage<StudentLifecycleHubScreen>(container);
 }
 
 Route::PageBuilder studentDetailsPage(ProviderContainer& container) {
-    return [&container](const RouteState& state) -> QWidget* {
-        return new StudentDetailsScreen(container, state.pathParameters.value(QStringLiteral("id")));
-    };
+    return recordPage<StudentDetailsScreen>(container);
 }
 
 Route::PageBuilder studentCreatePage(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new StudentFormScreen(container, std::nullopt); };
+    return recordFormPage<StudentFormScreen>(container);
 }
 
 Route::PageBuilder studentEditPage(ProviderContainer& container) {
-    return [&container](const RouteState& state) -> QWidget* {
-        return new StudentFormScreen(container, state.pathParameters.value(QStringLiteral("id")));
-    };
+    return recordFormPage<StudentFormScreen>(container);
 }
 
 } // namespace morvik

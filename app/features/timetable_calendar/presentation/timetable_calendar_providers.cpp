@@ -115,7 +115,7 @@ const Provider<AsyncValue<std::vector<TimetablePeriod>>> ownTeacherTimetableProv
     Provider<AsyncValue<std::vector<TimetablePeriod>>>::autoDispose(
         [](Ref& ref) -> AsyncValue<std::vector<TimetablePeriod>> {
             const AuthState auth = ref.watch(authProvider);
-            const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+            const std::optional<AppUser> user = auth.signedInUser();
             return ref.watch(teacherTimetableProvider(user ? user->uid : QString()));
         },
         "ownTeacherTimetableProvider");

@@ -2,14 +2,11 @@
 
 #include "app/features/timetable_calendar/presentation/timetable_calendar_dashboard_screen.h"
 #include "app/features/timetable_calendar/presentation/timetable_calendar_screens.h"
+#include "app/core/router/route_pages.h"
 
 namespace morvik {
 
 namespace {
-
-template <class Screen> Route::PageBuilder calendarPage(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new Screen(container); };
-}
 
 template <class Screen> Route::PageBuilder fixedPage() {
     return [](const RouteState&) -> QWidget* { return new Screen(); };
@@ -18,19 +15,19 @@ template <class Screen> Route::PageBuilder fixedPage() {
 } // namespace
 
 Route::PageBuilder timetableCalendarDashboardPage(ProviderContainer& container) {
-    return calendarPage<TimetableCalendarDashboardScreen>(container);
+    return screenPage<TimetableCalendarDashboardScreen>(container);
 }
 
 Route::PageBuilder academicCalendarPage(ProviderContainer& container) {
-    return calendarPage<AcademicCalendarScreen>(container);
+    return screenPage<AcademicCalendarScreen>(container);
 }
 
 Route::PageBuilder classTimetablePage(ProviderContainer& container) {
-    return calendarPage<ClassTimetableScreen>(container);
+    return screenPage<ClassTimetableScreen>(container);
 }
 
 Route::PageBuilder teacherTimetablePage(ProviderContainer& container) {
-    return calendarPage<TeacherTimetableScreen>(container);
+    return screenPage<TeacherTimetableScreen>(container);
 }
 
 Route::PageBuilder timetableBuilderPage() {
@@ -38,7 +35,7 @@ Route::PageBuilder timetableBuilderPage() {
 }
 
 Route::PageBuilder timetableReportsPage(ProviderContainer& container) {
-    return calendarPage<TimetableReportsScreen>(container);
+    return screenPage<TimetableReportsScreen>(container);
 }
 
 Route::PageBuilder studentTimetablePage() {

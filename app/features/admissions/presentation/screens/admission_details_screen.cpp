@@ -30,7 +30,7 @@ namespace {
 
 bool admissionMayManage(ProviderContainer& container) {
     const AuthState auth = container.read(authProvider);
-    const std::optional<AppUser> user = auth.isAuthenticated() ? auth.user() : std::nullopt;
+    const std::optional<AppUser> user = auth.signedInUser();
     return user && user->hasPermission(AppPermission::admissionsManage);
 }
 
