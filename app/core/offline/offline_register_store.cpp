@@ -140,15 +140,16 @@ FailureOr<int> OfflineRegisterStore::cancelQueued(const QString& entityId, const
 }
 
 void OfflineRegisterStore::refreshInBackground(std::function<FailureOr<void>()> read,
-                                               const std::optional<QString>& syncSchoolId) {
+                                               const std::optional<QString>& syncSchoolId, SyncAfterRead syncAfter) {
     HybridReadPolicy::silentRefresh([alive = std::weak_ptr<int>(alive_), read = std::move(read), syncSchoolId,
-                                     &syncManager = services_.syncManager]() -> FailureOr<void> {
+                                     syncAfter, &syncManager = services_.syncManager]() -> FailureOr<void> {
         if (alive.expired()) return {};
-        if (read)
-            if (auto outcome = read(); !outcome) return outcome;
+        FailureOr<void> outcome;
+        if (read) outcome = read();
+        if (!outcome && syncAfter == SyncAfterRead::onSuccess) return outcome;
         // The run goes on by itself on the event loop; its outcome is in the synchroniser's status.
         if (syncSchoolId && !syncSchoolId->isEmpty() && !alive.expired()) (void)syncManager.syncAll(*syncSchoolId);
-        return {};
+        return outcome;
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,19 @@ class HybridOfflineBootstrap;
 class LocalDatabase;
 class SyncManager;
 class SyncQueueStore;
+
+// Runs a step of a register over the local store; an error the step raises is a ServerFailure with its text.
+template <class F> auto guardedLocalStep(F&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const std::exception& error) {
+        return ServerFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+// Whether a background refresh syncs the school after its read failed too, or only after a read that
+// succeeded.
+enum class SyncAfterRead { onSuccess, always };
 
 // What tells one offline-first register from another.
 struct OfflineRegister {
@@ -87,9 +101,11 @@ public:
     // Cancels the entity's live queue items with these operations (all when none are named).
     FailureOr<int> cancelQueued(const QString& entityId, const QStringList& operations = {});
 
-    // Runs `read` later in the background (errors only logged), then, when it succeeded and a school
-    // is given, one sync of that school. Nothing runs once this store has gone.
-    void refreshInBackground(std::function<FailureOr<void>()> read, const std::optional<QString>& syncSchoolId);
+    // Runs `read` later in the background (errors only logged), then, when it succeeded (or whatever its
+    // outcome, with `SyncAfterRead::always`) and a school is given, one sync of that school. Nothing runs
+    // once this store has gone.
+    void refreshInBackground(std::function<FailureOr<void>()> read, const std::optional<QString>& syncSchoolId,
+                             SyncAfterRead syncAfter = SyncAfterRead::onSuccess);
     // One sync of the school in the background.
     void syncInBackground(const QString& schoolId);
 

@@ -21,4 +21,18 @@ extern const Provider<std::shared_ptr<HybridLifecycleObserver>> hybridLifecycleO
 // the registered plugins.
 extern const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapProvider;
 
+// An offline-first repository as its register's interface, holding the stack it works on so that the
+// stack goes after it.
+template <class Interface, class Repository>
+std::shared_ptr<Interface> stackBoundRepository(std::shared_ptr<HybridOfflineBootstrap> stack,
+                                                std::shared_ptr<Repository> repository) {
+    struct Held {
+        std::shared_ptr<HybridOfflineBootstrap> stack;
+        std::shared_ptr<Repository> repository;
+    };
+    Interface* const target = repository.get();
+    auto held = std::make_shared<Held>(Held{std::move(stack), std::move(repository)});
+    return std::shared_ptr<Interface>(held, target);
+}
+
 } // namespace morvik

@@ -27,12 +27,6 @@ const FutureProvider<std::vector<Parent>> parentListProvider = FutureProvider<st
     },
     "parentListProvider");
 
-void SelectedParentsNotifier::toggle(const QString& id) {
-    QStringList next = state();
-    if (!next.removeOne(id)) next.append(id);
-    setState(std::move(next));
-}
-
 const NotifierProvider<SelectedParentsNotifier> selectedParentsProvider =
     NotifierProvider<SelectedParentsNotifier>::autoDispose("selectedParentsProvider");
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/state/id_selection_notifier.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/parents/domain/parent_repository.h"
 
@@ -28,15 +29,7 @@ extern const NotifierProvider<ParentQueryParamsNotifier> parentQueryParamsProvid
 extern const FutureProvider<std::vector<Parent>> parentListProvider;
 
 // The parent ids chosen on the list screens, in the order they were chosen.
-class SelectedParentsNotifier final : public Notifier<QStringList> {
-public:
-    // Removes the id when it is chosen, else adds it at the end.
-    void toggle(const QString& id);
-    void clear() { setState({}); }
-
-protected:
-    QStringList build(Ref&) override { return {}; }
-};
+class SelectedParentsNotifier final : public IdSelectionNotifier {};
 extern const NotifierProvider<SelectedParentsNotifier> selectedParentsProvider;
 
 } // namespace morvik

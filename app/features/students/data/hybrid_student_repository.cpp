@@ -8,7 +8,6 @@
 #include "app/features/students/domain/student_query_matching.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace morvik {
 
@@ -52,15 +51,6 @@ bool isInitialSchoolList(const StudentQueryParams& params) {
 
 bool namesSchool(const StudentQueryParams& params) {
     return params.schoolId && !params.schoolId->isEmpty();
-}
-
-// Runs a local step; an error it raises is a ServerFailure with its text.
-template <class F> auto guardedLocalStep(F&& step) -> decltype(step()) {
-    try {
-        return step();
-    } catch (const std::exception& error) {
-        return ServerFailure(QString::fromUtf8(error.what()));
-    }
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "app/features/students/domain/student.h"
 
+#include "app/core/utils/person_name.h"
+
 namespace morvik {
 
 QString Student::fullName() const {
-    QString name = firstName;
-    if (middleName && !middleName->isEmpty()) name += u' ' + *middleName;
-    return name + u' ' + lastName;
+    return personFullName(firstName, middleName, lastName);
 }
 
 } // namespace morvik

@@ -9,16 +9,6 @@
 
 namespace morvik {
 
-namespace {
-
-// The offline-first repository with the stack it works on, which goes after it.
-struct StackBoundRepository {
-    std::shared_ptr<HybridOfflineBootstrap> stack;
-    HybridStudentRepository repository;
-};
-
-} // namespace
-
 const Provider<std::shared_ptr<StudentRepository>> studentRepositoryProvider =
     Provider<std::shared_ptr<StudentRepository>>::autoDispose(
         [](Ref& ref) -> std::shared_ptr<StudentRepository> {
@@ -28,9 +18,9 @@ const Provider<std::shared_ptr<StudentRepository>> studentRepositoryProvider =
             auto cloud = std::make_shared<StudentRepositoryImpl>(*documents, access);
             std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
             if (!stack || !stack->isReady()) return cloud;
-            auto held = std::make_shared<StackBoundRepository>(StackBoundRepository{
-                stack, HybridStudentRepository(cloud, OfflineRegisterStore::servicesOf(*stack), access)});
-            return std::shared_ptr<StudentRepository>(held, &held->repository);
+            return stackBoundRepository<StudentRepository>(
+                stack,
+                std::make_shared<HybridStudentRepository>(cloud, OfflineRegisterStore::servicesOf(*stack), access));
         },
         "studentRepositoryProvider");
 
@@ -60,12 +50,6 @@ const FutureProviderFamily<Student, QString> studentDetailProvider =
             return repository->getStudentById(id);
         },
         "studentDetailProvider");
-
-void SelectedStudentsNotifier::toggle(const QString& id) {
-    QStringList next = state();
-    if (!next.removeOne(id)) next.append(id);
-    setState(std::move(next));
-}
 
 const NotifierProvider<SelectedStudentsNotifier> selectedStudentsProvider =
     NotifierProvider<SelectedStudentsNotifier>::autoDispose("selectedStudentsProvider");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/state/id_selection_notifier.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/students/domain/student_repository.h"
 
@@ -32,15 +33,7 @@ extern const FutureProvider<std::vector<Student>> studentListProvider;
 extern const FutureProviderFamily<Student, QString> studentDetailProvider;
 
 // The ids chosen for a bulk action, in the order they were chosen.
-class SelectedStudentsNotifier final : public Notifier<QStringList> {
-public:
-    // Removes the id when it is chosen, else adds it at the end.
-    void toggle(const QString& id);
-    void clear() { setState({}); }
-
-protected:
-    QStringList build(Ref&) override { return {}; }
-};
+class SelectedStudentsNotifier final : public IdSelectionNotifier {};
 extern const NotifierProvider<SelectedStudentsNotifier> selectedStudentsProvider;
 
 } // namespace morvik

@@ -130,6 +130,16 @@ TEST_F(OfflineRegisterStoreTest, ABackgroundRefreshReadsLaterThenSyncsTheSchoolW
     EXPECT_EQ(reads, 2);
 }
 
+TEST_F(OfflineRegisterStoreTest, ARefreshAskedToSyncAlwaysSyncsAfterAFailedReadAndStillReportsIt) {
+    ASSERT_TRUE(processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; }));
+    ASSERT_TRUE(store.enqueue("s1", "INSERT", {{"id", "s1"}, {"schoolId", "A"}, {"firstName", "Asha"}}, 3, "A"));
+    testing::ConsoleCapture console;
+    store.refreshInBackground([]() -> FailureOr<void> { return NetworkFailure(QStringLiteral("unavailable")); },
+                              QStringLiteral("A"), SyncAfterRead::always);
+    EXPECT_TRUE(processEventsUntil([&] { return inCloud("s1"); }));
+    EXPECT_FALSE(console.matching("Hybrid silent refresh failed").isEmpty());
+}
+
 TEST_F(OfflineRegisterStoreTest, NoRefreshRunsOnceTheStoreHasGone) {
     int reads = 0;
     {
