@@ -167,6 +167,8 @@ std::vector<TenantAccessRule> rows() {
         schoolRow(collections::admissionHistory, {P::admissionsView, P::admissionsManage}, {P::admissionsManage}));
     table.push_back(registerRow(collections::teachers, {P::teacherView, P::teacherManage, P::dashboardTeacherView},
                                 {P::teacherManage}));
+    // The staff register: read by those who see or manage staff, written by those who manage it.
+    table.push_back(schoolRow(collections::staff, {P::staffView, P::staffManage}, {P::staffManage}));
     table.push_back(
         schoolRow(collections::attendance, {P::attendanceView, P::attendanceManage}, {P::attendanceManage}));
     table.push_back(schoolRow(collections::homeworks, {P::homeworkView, P::homeworkViewOwn, P::homeworkManage},

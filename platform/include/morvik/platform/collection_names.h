@@ -41,6 +41,7 @@ inline const QString studentPromotionRuns = QStringLiteral("student_promotion_ru
 // How often each school has issued a transfer certificate number, under "<school id>_<number>".
 inline const QString transferCertificateNumbers = QStringLiteral("transfer_certificate_numbers");
 inline const QString teachers = QStringLiteral("teachers");
+inline const QString staff = QStringLiteral("staff");
 inline const QString attendance = QStringLiteral("attendance");
 inline const QString homeworks = QStringLiteral("homeworks");
 inline const QString feeStructures = QStringLiteral("fee_structures");

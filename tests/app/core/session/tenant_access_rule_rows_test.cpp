@@ -88,6 +88,7 @@ const std::vector<CollectionRow> expectedRows{
     {"student_promotion_runs", admins, admins},
     {"transfer_certificate_numbers", admins, admins},
     {"teachers", admins + teachers + Roles{R::hrManager, R::parent}, admins},
+    {"staff", admins + Roles{R::receptionist, R::hrManager}, admins},
     {"attendance", admins + teachers, admins + teachers},
     {"homeworks", admins + teachers + families, admins + teachers},
     {"fee_structures", admins + accountants + families, admins + accountants},
