@@ -13,10 +13,18 @@ namespace morvik {
 
 // The text of a record's field as its text form shows it: texts as they are, booleans as true or
 // false, date-times as ISO-8601 text, none as null, lists in brackets.
-inline QString recordFieldText(const QString& value) { return value; }
-inline QString recordFieldText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-inline QString recordFieldText(qint64 value) { return QString::number(value); }
-inline QString recordFieldText(double value) { return QString::number(value, 'g', 17); }
+inline QString recordFieldText(const QString& value) {
+    return value;
+}
+inline QString recordFieldText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+inline QString recordFieldText(qint64 value) {
+    return QString::number(value);
+}
+inline QString recordFieldText(double value) {
+    return QString::number(value, 'g', 17);
+}
 inline QString recordFieldText(const QDateTime& value) {
     return value.isValid() ? isoDateTimeText(value) : QStringLiteral("null");
 }

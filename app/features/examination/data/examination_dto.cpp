@@ -18,7 +18,9 @@ const QStringList examinationTimeFields{QStringLiteral("startDate"), QStringLite
                                         QStringLiteral("createdAt"), QStringLiteral("updatedAt")};
 const QStringList scheduleTimeFields{QStringLiteral("date")};
 
-Json isoText(const QDateTime& value) { return toStd(isoDateTimeText(value)); }
+Json isoText(const QDateTime& value) {
+    return toStd(isoDateTimeText(value));
+}
 
 Json isoTextOrNull(const std::optional<QDateTime>& value) {
     return value ? isoText(*value) : Json(nullptr);
@@ -31,7 +33,9 @@ Json textListJson(const QStringList& values) {
     return list;
 }
 
-QDateTime requiredTime(JsonFieldReader& r, const char* key) { return r.requiredPreciseTime(key).dateTime; }
+QDateTime requiredTime(JsonFieldReader& r, const char* key) {
+    return r.requiredPreciseTime(key).dateTime;
+}
 
 std::optional<QDateTime> optionalTime(JsonFieldReader& r, const char* key) {
     const auto read = r.optionalPreciseTime(key);
@@ -40,7 +44,8 @@ std::optional<QDateTime> optionalTime(JsonFieldReader& r, const char* key) {
 
 // A required list of texts: missing or null is a wrong field, as is an element that is no text.
 QStringList requiredTextList(JsonFieldReader& r, const char* key, std::optional<WrongField>& missing) {
-    if (!r.has(key) && !missing) missing = WrongField{QString::fromLatin1(key), FieldKind::list, QStringLiteral("missing")};
+    if (!r.has(key) && !missing)
+        missing = WrongField{QString::fromLatin1(key), FieldKind::list, QStringLiteral("missing")};
     return r.textList(key, ListElements::textOnly);
 }
 
@@ -60,17 +65,17 @@ const SyncDownloadTarget& downloadTarget(const QString& collection) {
 } // namespace
 
 ExaminationDto ExaminationDto::fromDomain(const Examination& e) {
-    return ExaminationDto{e.id,        e.schoolId,   e.name,    examTypeNames().name(e.type),
-                          e.academicYear, e.term,    e.classId, e.sectionId,
-                          e.subjects,  e.startDate,  e.endDate, e.maxMarks,
-                          e.passingMarks, e.status,  e.createdAt, e.updatedAt};
+    return ExaminationDto{e.id,           e.schoolId,  e.name,      examTypeNames().name(e.type),
+                          e.academicYear, e.term,      e.classId,   e.sectionId,
+                          e.subjects,     e.startDate, e.endDate,   e.maxMarks,
+                          e.passingMarks, e.status,    e.createdAt, e.updatedAt};
 }
 
 Examination ExaminationDto::toDomain() const {
-    return Examination{id,        schoolId, name,      examTypeNames().valueOr(type, ExamType::custom),
-                       academicYear, term,  classId,   sectionId,
-                       subjects,  startDate, endDate,  maxMarks,
-                       passingMarks, status, createdAt, updatedAt};
+    return Examination{id,           schoolId,  name,      examTypeNames().valueOr(type, ExamType::custom),
+                       academicYear, term,      classId,   sectionId,
+                       subjects,     startDate, endDate,   maxMarks,
+                       passingMarks, status,    createdAt, updatedAt};
 }
 
 QString ExaminationDto::toString() const {
@@ -108,8 +113,8 @@ QString ExamScheduleDto::toString() const {
 }
 
 StudentMarkDto StudentMarkDto::fromDomain(const StudentMark& m) {
-    return StudentMarkDto{m.id,           m.schoolId, m.examId,     m.studentId, m.subject,
-                          m.marksObtained, m.isAbsent, m.graceMarks, m.remarks};
+    return StudentMarkDto{m.id,       m.schoolId,   m.examId, m.studentId, m.subject, m.marksObtained,
+                          m.isAbsent, m.graceMarks, m.remarks};
 }
 
 StudentMark StudentMarkDto::toDomain() const {

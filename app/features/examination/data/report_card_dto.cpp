@@ -32,22 +32,52 @@ QString SubjectMarkDto::toString() const {
 }
 
 ReportCardDto ReportCardDto::fromDomain(const ReportCard& c) {
-    ReportCardDto dto{c.id,           c.schoolId,       c.studentId,          c.classId,
-                      c.sectionId,    c.examId,         c.academicYear,       c.term,
-                      {},             c.totalMarksObtained, c.totalMaxMarks,  c.percentage,
-                      c.finalGrade,   c.passFailStatus, c.teacherRemarks,     c.principalRemarks,
-                      c.promotionStatus, c.status,      c.createdAt,          c.updatedAt};
+    ReportCardDto dto{c.id,
+                      c.schoolId,
+                      c.studentId,
+                      c.classId,
+                      c.sectionId,
+                      c.examId,
+                      c.academicYear,
+                      c.term,
+                      {},
+                      c.totalMarksObtained,
+                      c.totalMaxMarks,
+                      c.percentage,
+                      c.finalGrade,
+                      c.passFailStatus,
+                      c.teacherRemarks,
+                      c.principalRemarks,
+                      c.promotionStatus,
+                      c.status,
+                      c.createdAt,
+                      c.updatedAt};
     for (const SubjectMark& row : c.subjectMarks)
         dto.subjectMarks.push_back(SubjectMarkDto::fromDomain(row));
     return dto;
 }
 
 ReportCard ReportCardDto::toDomain() const {
-    ReportCard card{id,           schoolId,       studentId,          classId,
-                    sectionId,    examId,         academicYear,       term,
-                    {},           totalMarksObtained, totalMaxMarks,  percentage,
-                    finalGrade,   passFailStatus, teacherRemarks,     principalRemarks,
-                    promotionStatus, status,      createdAt,          updatedAt};
+    ReportCard card{id,
+                    schoolId,
+                    studentId,
+                    classId,
+                    sectionId,
+                    examId,
+                    academicYear,
+                    term,
+                    {},
+                    totalMarksObtained,
+                    totalMaxMarks,
+                    percentage,
+                    finalGrade,
+                    passFailStatus,
+                    teacherRemarks,
+                    principalRemarks,
+                    promotionStatus,
+                    status,
+                    createdAt,
+                    updatedAt};
     for (const SubjectMarkDto& row : subjectMarks)
         card.subjectMarks.push_back(row.toDomain());
     return card;

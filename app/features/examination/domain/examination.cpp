@@ -7,9 +7,9 @@ namespace morvik {
 
 const EnumNames<ExamType>& examTypeNames() {
     static const EnumNames<ExamType> names{
-        {ExamType::unitTest, "unitTest"},         {ExamType::monthlyTest, "monthlyTest"},
-        {ExamType::halfYearly, "halfYearly"},     {ExamType::annual, "annual"},
-        {ExamType::practical, "practical"},       {ExamType::surpriseTest, "surpriseTest"},
+        {ExamType::unitTest, "unitTest"},     {ExamType::monthlyTest, "monthlyTest"},
+        {ExamType::halfYearly, "halfYearly"}, {ExamType::annual, "annual"},
+        {ExamType::practical, "practical"},   {ExamType::surpriseTest, "surpriseTest"},
         {ExamType::custom, "custom"},
     };
     return names;

@@ -25,8 +25,9 @@ public:
     virtual FailureOr<void> deleteExamination(const QString& examinationId) = 0;
     virtual FailureOr<std::vector<ExamSchedule>> getExamSchedules(const QString& schoolId,
                                                                   const QString& examinationId) = 0;
-    virtual FailureOr<std::vector<StudentMark>> getStudentMarks(const QString& schoolId, const QString& examinationId,
-                                                                const std::optional<QString>& subject = std::nullopt) = 0;
+    virtual FailureOr<std::vector<StudentMark>>
+    getStudentMarks(const QString& schoolId, const QString& examinationId,
+                    const std::optional<QString>& subject = std::nullopt) = 0;
     virtual FailureOr<std::vector<StudentMark>> getMarksForStudent(const QString& schoolId,
                                                                    const QString& studentId) = 0;
     // Every mark or none. A mark without an id is stored under the id of its examination, student and

@@ -30,9 +30,9 @@ Json subjectMarkMap(const SubjectMark& row) {
 
 } // namespace
 
-Json ProcessedStudentResult::toReportCardMap(const QString& academicYear, const QString& classId,
-                                             const QString& examId, const QString& id, const QString& schoolId,
-                                             const QString& sectionId, const QString& term) const {
+Json ProcessedStudentResult::toReportCardMap(const QString& academicYear, const QString& classId, const QString& examId,
+                                             const QString& id, const QString& schoolId, const QString& sectionId,
+                                             const QString& term) const {
     Json rows = Json::array();
     for (const SubjectMark& row : subjectMarks)
         rows.push_back(subjectMarkMap(row));
@@ -102,20 +102,18 @@ ProcessedStudentResult ExaminationResultEngine::processStudent(const Examination
     for (const StudentMark& mark : marks) {
         const qint64 obtained = mark.isAbsent ? 0 : mark.marksObtained + mark.graceMarks;
         const double subjectPercent = max > 0 ? double(obtained) / double(max) * 100.0 : 0.0;
-        const bool subjectPassed = !mark.isAbsent && max > 0 &&
-                                   (passing < 1 ? subjectPercent + boundaryAllowance >= passPercent_
-                                                : obtained >= passing);
+        const bool subjectPassed =
+            !mark.isAbsent && max > 0 &&
+            (passing < 1 ? subjectPercent + boundaryAllowance >= passPercent_ : obtained >= passing);
         if (!subjectPassed) anySubjectFailed = true;
-        result.subjectMarks.push_back(SubjectMark{mark.subject, obtained, max,
-                                                  subjectPassed ? bandForPercent(subjectPercent).letter
-                                                                : bands_.back().letter,
-                                                  mark.isAbsent});
+        result.subjectMarks.push_back(
+            SubjectMark{mark.subject, obtained, max,
+                        subjectPassed ? bandForPercent(subjectPercent).letter : bands_.back().letter, mark.isAbsent});
         result.totalMaxMarks += max;
         result.totalMarksObtained += obtained;
     }
-    result.percentage = result.totalMaxMarks > 0
-                            ? double(result.totalMarksObtained) / double(result.totalMaxMarks) * 100.0
-                            : 0.0;
+    result.percentage =
+        result.totalMaxMarks > 0 ? double(result.totalMarksObtained) / double(result.totalMaxMarks) * 100.0 : 0.0;
     const bool failed = marks.empty() || anySubjectFailed || result.percentage + boundaryAllowance < passPercent_;
     result.grade = letterGrade(failed, result.percentage);
     result.gpa = gpaFromPercent(failed, result.percentage);
@@ -129,10 +127,9 @@ ProcessedStudentResult ExaminationResultEngine::processStudent(const Examination
 std::vector<ProcessedStudentResult>
 ExaminationResultEngine::assignRanks(const std::vector<ProcessedStudentResult>& results) const {
     std::vector<ProcessedStudentResult> ranked = results;
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const ProcessedStudentResult& a, const ProcessedStudentResult& b) {
-                         return a.percentage > b.percentage;
-                     });
+    std::stable_sort(
+        ranked.begin(), ranked.end(),
+        [](const ProcessedStudentResult& a, const ProcessedStudentResult& b) { return a.percentage > b.percentage; });
     qint64 rank = 0;
     double reference = 0;
     for (std::size_t i = 0; i < ranked.size(); ++i) {

@@ -37,9 +37,8 @@ struct ProcessedStudentResult {
     qint64 rank = 0;
 
     // The card as the `report_cards` document holds it, in its key order, without the time fields.
-    Json toReportCardMap(const QString& academicYear, const QString& classId, const QString& examId,
-                         const QString& id, const QString& schoolId, const QString& sectionId,
-                         const QString& term) const;
+    Json toReportCardMap(const QString& academicYear, const QString& classId, const QString& examId, const QString& id,
+                         const QString& schoolId, const QString& sectionId, const QString& term) const;
 
     bool operator==(const ProcessedStudentResult&) const = default;
 };

@@ -92,30 +92,38 @@ TEST_P(ExaminationReader, FollowsTheRecordsReadRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExaminationReader,
-    ::testing::Values(
-        ExamDtoReadCase{"unchanged", [](Json&) {}, true},
-        ExamDtoReadCase{"status absent is Draft", [](Json& j) { j.erase("status"); }, true,
-                        [](const Json& j) { EXPECT_EQ(j["status"], "Draft"); }},
-        ExamDtoReadCase{"status null is Draft", [](Json& j) { j["status"] = nullptr; }, true,
-                        [](const Json& j) { EXPECT_EQ(j["status"], "Draft"); }},
-        ExamDtoReadCase{"a type naming no kind fails", [](Json& j) { j["type"] = "quiz"; }, false},
-        ExamDtoReadCase{"a missing type fails", [](Json& j) { j.erase("type"); }, false},
-        ExamDtoReadCase{"a missing name fails", [](Json& j) { j.erase("name"); }, false},
-        ExamDtoReadCase{"missing subjects fail", [](Json& j) { j.erase("subjects"); }, false},
-        ExamDtoReadCase{"a subject that is no text fails", [](Json& j) { j["subjects"][1] = 4; }, false},
-        ExamDtoReadCase{"maxMarks as text fails", [](Json& j) { j["maxMarks"] = "100"; }, false},
-        ExamDtoReadCase{"a date that is no ISO text fails", [](Json& j) { j["startDate"] = "soon"; }, false},
-        ExamDtoReadCase{"a missing creation time fails", [](Json& j) { j.erase("createdAt"); }, false},
-        ExamDtoReadCase{"marks cut toward zero", [](Json& j) { j["maxMarks"] = 99.7; j["passingMarks"] = -2.5; },
-                        true,
-                        [](const Json& j) {
-                            EXPECT_EQ(j["maxMarks"], 99);
-                            EXPECT_EQ(j["passingMarks"], -2);
-                        }},
-        ExamDtoReadCase{"unknown keys are ignored", [](Json& j) { j["dirty"] = true; j["clientDeviceId"] = "d"; },
-                        true},
-        ExamDtoReadCase{"updatedAt absent is none", [](Json& j) { j.erase("updatedAt"); }, true,
-                        [](const Json& j) { EXPECT_TRUE(j["updatedAt"].is_null()); }}));
+    ::testing::Values(ExamDtoReadCase{"unchanged", [](Json&) {}, true},
+                      ExamDtoReadCase{"status absent is Draft", [](Json& j) { j.erase("status"); }, true,
+                                      [](const Json& j) { EXPECT_EQ(j["status"], "Draft"); }},
+                      ExamDtoReadCase{"status null is Draft", [](Json& j) { j["status"] = nullptr; }, true,
+                                      [](const Json& j) { EXPECT_EQ(j["status"], "Draft"); }},
+                      ExamDtoReadCase{"a type naming no kind fails", [](Json& j) { j["type"] = "quiz"; }, false},
+                      ExamDtoReadCase{"a missing type fails", [](Json& j) { j.erase("type"); }, false},
+                      ExamDtoReadCase{"a missing name fails", [](Json& j) { j.erase("name"); }, false},
+                      ExamDtoReadCase{"missing subjects fail", [](Json& j) { j.erase("subjects"); }, false},
+                      ExamDtoReadCase{"a subject that is no text fails", [](Json& j) { j["subjects"][1] = 4; }, false},
+                      ExamDtoReadCase{"maxMarks as text fails", [](Json& j) { j["maxMarks"] = "100"; }, false},
+                      ExamDtoReadCase{"a date that is no ISO text fails", [](Json& j) { j["startDate"] = "soon"; },
+                                      false},
+                      ExamDtoReadCase{"a missing creation time fails", [](Json& j) { j.erase("createdAt"); }, false},
+                      ExamDtoReadCase{"marks cut toward zero",
+                                      [](Json& j) {
+                                          j["maxMarks"] = 99.7;
+                                          j["passingMarks"] = -2.5;
+                                      },
+                                      true,
+                                      [](const Json& j) {
+                                          EXPECT_EQ(j["maxMarks"], 99);
+                                          EXPECT_EQ(j["passingMarks"], -2);
+                                      }},
+                      ExamDtoReadCase{"unknown keys are ignored",
+                                      [](Json& j) {
+                                          j["dirty"] = true;
+                                          j["clientDeviceId"] = "d";
+                                      },
+                                      true},
+                      ExamDtoReadCase{"updatedAt absent is none", [](Json& j) { j.erase("updatedAt"); }, true,
+                                      [](const Json& j) { EXPECT_TRUE(j["updatedAt"].is_null()); }}));
 
 TEST(ExaminationTransferReader, NeedsAStatusAndMapsAnUnknownTypeToCustom) {
     Json json = examinationToJson(examDtoExamination());
@@ -144,8 +152,8 @@ TEST(ExaminationWriter, WritesTheKeysInOrderWithNoneAsNull) {
               (std::vector<std::string>{"id", "schoolId", "examinationId", "classId", "subject", "date", "startTime",
                                         "endTime"}));
     EXPECT_EQ(examDtoKeys(studentMarkToJson(examDtoMark())),
-              (std::vector<std::string>{"id", "schoolId", "examId", "studentId", "subject", "marksObtained",
-                                        "isAbsent", "graceMarks", "remarks"}));
+              (std::vector<std::string>{"id", "schoolId", "examId", "studentId", "subject", "marksObtained", "isAbsent",
+                                        "graceMarks", "remarks"}));
 }
 
 TEST(ExaminationTextForm, ListsEveryFieldInOrder) {
@@ -171,32 +179,35 @@ TEST_P(StudentMarkReader, FollowsTheMarksReadRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StudentMarkReader,
-    ::testing::Values(
-        ExamDtoReadCase{"defaults when absent",
-                        [](Json& j) {
-                            j.erase("isAbsent");
-                            j.erase("graceMarks");
-                            j.erase("remarks");
-                        },
-                        true,
-                        [](const Json& j) {
-                            EXPECT_EQ(j["isAbsent"], false);
-                            EXPECT_EQ(j["graceMarks"], 0);
-                            EXPECT_EQ(j["remarks"], "");
-                        }},
-        ExamDtoReadCase{"defaults when null",
-                        [](Json& j) { j["isAbsent"] = j["graceMarks"] = j["remarks"] = nullptr; }, true,
-                        [](const Json& j) { EXPECT_EQ(j["graceMarks"], 0); }},
-        ExamDtoReadCase{"marks cut toward zero", [](Json& j) { j["marksObtained"] = 71.9; j["graceMarks"] = 2.2; },
-                        true,
-                        [](const Json& j) {
-                            EXPECT_EQ(j["marksObtained"], 71);
-                            EXPECT_EQ(j["graceMarks"], 2);
-                        }},
-        ExamDtoReadCase{"missing marks fail", [](Json& j) { j.erase("marksObtained"); }, false},
-        ExamDtoReadCase{"marks as text fail", [](Json& j) { j["marksObtained"] = "72"; }, false},
-        ExamDtoReadCase{"a missing subject fails", [](Json& j) { j.erase("subject"); }, false},
-        ExamDtoReadCase{"isAbsent as text fails", [](Json& j) { j["isAbsent"] = "yes"; }, false}));
+    ::testing::Values(ExamDtoReadCase{"defaults when absent",
+                                      [](Json& j) {
+                                          j.erase("isAbsent");
+                                          j.erase("graceMarks");
+                                          j.erase("remarks");
+                                      },
+                                      true,
+                                      [](const Json& j) {
+                                          EXPECT_EQ(j["isAbsent"], false);
+                                          EXPECT_EQ(j["graceMarks"], 0);
+                                          EXPECT_EQ(j["remarks"], "");
+                                      }},
+                      ExamDtoReadCase{"defaults when null",
+                                      [](Json& j) { j["isAbsent"] = j["graceMarks"] = j["remarks"] = nullptr; }, true,
+                                      [](const Json& j) { EXPECT_EQ(j["graceMarks"], 0); }},
+                      ExamDtoReadCase{"marks cut toward zero",
+                                      [](Json& j) {
+                                          j["marksObtained"] = 71.9;
+                                          j["graceMarks"] = 2.2;
+                                      },
+                                      true,
+                                      [](const Json& j) {
+                                          EXPECT_EQ(j["marksObtained"], 71);
+                                          EXPECT_EQ(j["graceMarks"], 2);
+                                      }},
+                      ExamDtoReadCase{"missing marks fail", [](Json& j) { j.erase("marksObtained"); }, false},
+                      ExamDtoReadCase{"marks as text fail", [](Json& j) { j["marksObtained"] = "72"; }, false},
+                      ExamDtoReadCase{"a missing subject fails", [](Json& j) { j.erase("subject"); }, false},
+                      ExamDtoReadCase{"isAbsent as text fails", [](Json& j) { j["isAbsent"] = "yes"; }, false}));
 
 TEST(ExamScheduleReader, NeedsEveryKeyAndKeepsTimesAsText) {
     const ExamSchedule schedule{"sch1", "school-a", "e1", "c1", "Maths", examDtoTime(3), "09:30", "late"};
@@ -222,21 +233,21 @@ TEST_P(ReportCardReader, FollowsTheCardsReadRules) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportCardReader,
     ::testing::Values(
-        ExamDtoReadCase{"defaults when absent",
-                        [](Json& j) {
-                            for (const char* key : {"status", "teacherRemarks", "principalRemarks", "promotionStatus",
-                                                    "updatedAt"})
-                                j.erase(key);
-                            j["subjectMarks"][0].erase("isAbsent");
-                        },
-                        true,
-                        [](const Json& j) {
-                            EXPECT_EQ(j["status"], "Pending");
-                            EXPECT_EQ(j["teacherRemarks"], "");
-                            EXPECT_EQ(j["promotionStatus"], "");
-                            EXPECT_TRUE(j["updatedAt"].is_null());
-                            EXPECT_EQ(j["subjectMarks"][0]["isAbsent"], false);
-                        }},
+        ExamDtoReadCase{
+            "defaults when absent",
+            [](Json& j) {
+                for (const char* key : {"status", "teacherRemarks", "principalRemarks", "promotionStatus", "updatedAt"})
+                    j.erase(key);
+                j["subjectMarks"][0].erase("isAbsent");
+            },
+            true,
+            [](const Json& j) {
+                EXPECT_EQ(j["status"], "Pending");
+                EXPECT_EQ(j["teacherRemarks"], "");
+                EXPECT_EQ(j["promotionStatus"], "");
+                EXPECT_TRUE(j["updatedAt"].is_null());
+                EXPECT_EQ(j["subjectMarks"][0]["isAbsent"], false);
+            }},
         ExamDtoReadCase{"real totals of the older generator cut",
                         [](Json& j) {
                             j["totalMarksObtained"] = 437.9;
@@ -263,8 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExamDtoReadCase{"missing rows fail", [](Json& j) { j.erase("subjectMarks"); }, false},
         ExamDtoReadCase{"a row without a grade fails the card", [](Json& j) { j["subjectMarks"][1].erase("grade"); },
                         false},
-        ExamDtoReadCase{"a row that is no object fails the card", [](Json& j) { j["subjectMarks"][1] = "Art"; },
-                        false},
+        ExamDtoReadCase{"a row that is no object fails the card", [](Json& j) { j["subjectMarks"][1] = "Art"; }, false},
         ExamDtoReadCase{"a missing creation time fails", [](Json& j) { j.erase("createdAt"); }, false}));
 
 TEST(ReportCardRecord, RowsCompareInOrderAndTheFormRoundTrips) {
@@ -312,8 +322,8 @@ TEST_F(ExaminationDocuments, RoundTripEveryRecordWithoutAnIdAndWithTimestamps) {
     markRead.id = "doc-m";
     EXPECT_EQ(studentMarkFromDocument("doc-m", markData).value(), markRead);
 
-    DocumentMap schedule = documentMapFromJson(examScheduleToJson(
-        ExamSchedule{"x", "school-a", "e1", "c1", "Maths", examDtoTime(3), "09:30", "12:30"}));
+    DocumentMap schedule = documentMapFromJson(
+        examScheduleToJson(ExamSchedule{"x", "school-a", "e1", "c1", "Maths", examDtoTime(3), "09:30", "12:30"}));
     const auto asText = examScheduleFromDocument("sch-1", schedule);
     schedule.set("date", Timestamp::fromDateTime(examDtoTime(3)));
     const auto asTimestamp = examScheduleFromDocument("sch-1", schedule);

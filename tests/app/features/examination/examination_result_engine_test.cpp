@@ -8,7 +8,9 @@
 namespace morvik {
 namespace {
 
-const ExaminationResultEngine& engine() { return examinationResultEngine(); }
+const ExaminationResultEngine& engine() {
+    return examinationResultEngine();
+}
 
 Examination engineExam(qint64 maxMarks, qint64 passingMarks) {
     Examination exam;
@@ -54,21 +56,18 @@ TEST_P(EngineBands, GiveLetterGradePointAndDivision) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, EngineBands,
-    ::testing::Values(EngineBandCase{"90 is A+", 90, false, "A+", 10, "Distinction"},
-                      EngineBandCase{"89.99 is A", 89.99, false, "A", 9, "First"},
-                      EngineBandCase{"80 is A", 80, false, "A", 9, "First"},
-                      EngineBandCase{"70 is B+", 70, false, "B+", 8, "First"},
-                      EngineBandCase{"69.5 is B", 69.5, false, "B", 7, "Second"},
-                      EngineBandCase{"50 is C", 50, false, "C", 6, "Second"},
-                      EngineBandCase{"40 is D", 40, false, "D", 5, "Third"},
-                      EngineBandCase{"33 is E", 33, false, "E", 4, "Pass"},
-                      EngineBandCase{"within a billionth of 33 is E", 32.9999999995, false, "E", 4, "Pass"},
-                      EngineBandCase{"32.99 is F", 32.99, false, "F", 0, "Fail"},
-                      EngineBandCase{"0 is F", 0, false, "F", 0, "Fail"},
-                      EngineBandCase{"negative is F", -5, false, "F", 0, "Fail"},
-                      EngineBandCase{"not a number is F", std::numeric_limits<double>::quiet_NaN(), false, "F", 0,
-                                     "Fail"},
-                      EngineBandCase{"failed overrides 95", 95, true, "F", 0, "Fail"}));
+    ::testing::Values(
+        EngineBandCase{"90 is A+", 90, false, "A+", 10, "Distinction"},
+        EngineBandCase{"89.99 is A", 89.99, false, "A", 9, "First"},
+        EngineBandCase{"80 is A", 80, false, "A", 9, "First"}, EngineBandCase{"70 is B+", 70, false, "B+", 8, "First"},
+        EngineBandCase{"69.5 is B", 69.5, false, "B", 7, "Second"},
+        EngineBandCase{"50 is C", 50, false, "C", 6, "Second"}, EngineBandCase{"40 is D", 40, false, "D", 5, "Third"},
+        EngineBandCase{"33 is E", 33, false, "E", 4, "Pass"},
+        EngineBandCase{"within a billionth of 33 is E", 32.9999999995, false, "E", 4, "Pass"},
+        EngineBandCase{"32.99 is F", 32.99, false, "F", 0, "Fail"}, EngineBandCase{"0 is F", 0, false, "F", 0, "Fail"},
+        EngineBandCase{"negative is F", -5, false, "F", 0, "Fail"},
+        EngineBandCase{"not a number is F", std::numeric_limits<double>::quiet_NaN(), false, "F", 0, "Fail"},
+        EngineBandCase{"failed overrides 95", 95, true, "F", 0, "Fail"}));
 
 struct EngineSubjectCase {
     const char* name;
@@ -113,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                           true}));
 
 TEST(EngineStudent, FailsOverallBelow33PercentEvenWhenEverySubjectPassesByAbsoluteMarks) {
-    const auto result =
-        engine().processStudent(engineExam(100, 20), {engineMark("A", 25), engineMark("B", 30)}, "s1");
+    const auto result = engine().processStudent(engineExam(100, 20), {engineMark("A", 25), engineMark("B", 30)}, "s1");
     EXPECT_EQ(result.subjectMarks[0].grade, "F") << "25 percent is a passed subject in the F band";
     EXPECT_EQ(result.totalMarksObtained, 55);
     EXPECT_EQ(result.totalMaxMarks, 200);
@@ -142,8 +140,8 @@ TEST(EngineStudent, TotalsArePercentOfAllSubjectsAndNoMarksFail) {
 }
 
 TEST(EngineStudent, TotalsDoNotOverflowThirtyTwoBits) {
-    const auto result = engine().processStudent(
-        engineExam(3'000'000'000, 0), {engineMark("A", 3'000'000'000), engineMark("B", 3'000'000'000)}, "s1");
+    const auto result = engine().processStudent(engineExam(3'000'000'000, 0),
+                                                {engineMark("A", 3'000'000'000), engineMark("B", 3'000'000'000)}, "s1");
     EXPECT_EQ(result.totalMarksObtained, 6'000'000'000);
     EXPECT_DOUBLE_EQ(result.percentage, 100);
 }
@@ -170,14 +168,13 @@ TEST_P(EngineRanks, AreCompetitionRanksBestFirst) {
         EXPECT_EQ(result.rank, 0) << "the given list is unchanged";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EngineRanks,
-    ::testing::Values(EngineRankCase{"ties share and skip", {70, 85.5, 91, 85.5}, {1, 2, 2, 4}},
-                      EngineRankCase{"within a millionth share", {80, 80 - 5e-7}, {1, 1}},
-                      EngineRankCase{"a chain is measured from its first",
-                                     {50, 50 - 6e-7, 50 - 12e-7, 50 - 18e-7},
-                                     {1, 1, 3, 3}},
-                      EngineRankCase{"empty", {}, {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, EngineRanks,
+                         ::testing::Values(EngineRankCase{"ties share and skip", {70, 85.5, 91, 85.5}, {1, 2, 2, 4}},
+                                           EngineRankCase{"within a millionth share", {80, 80 - 5e-7}, {1, 1}},
+                                           EngineRankCase{"a chain is measured from its first",
+                                                          {50, 50 - 6e-7, 50 - 12e-7, 50 - 18e-7},
+                                                          {1, 1, 3, 3}},
+                                           EngineRankCase{"empty", {}, {}}));
 
 TEST(EngineRanking, EqualPercentagesKeepTheirGivenOrder) {
     const auto ranked = engine().assignRanks(
@@ -210,8 +207,8 @@ TEST(EngineAnalytics, SummarisesTotalsGradesSubjectsAndTopPerformers) {
     for (const auto& item : map.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"classResultSummary", "highestMarks", "lowestMarks", "averageMarks",
-                                              "passPercentage", "failPercentage", "gradeDistribution",
-                                              "weakSubjects", "strongSubjects", "topPerformers"}));
+                                              "passPercentage", "failPercentage", "gradeDistribution", "weakSubjects",
+                                              "strongSubjects", "topPerformers"}));
     EXPECT_EQ(map["classResultSummary"], Json::parse(R"({"pass":1,"fail":2})"));
     EXPECT_EQ(map["highestMarks"], 140);
     EXPECT_EQ(map["lowestMarks"], 70);
@@ -241,9 +238,9 @@ TEST(EngineAnalytics, OneSubjectIsStrongAndWeakAndThePassTextDecides) {
 TEST(EngineAnalytics, NamesThreeSubjectsEachWayAndFivePerformers) {
     std::vector<ProcessedStudentResult> results;
     for (int n = 0; n < 7; ++n)
-        results.push_back(engineProcessed(QString::number(n),
-                                          {engineMark("A", 90 - n), engineMark("B", 80), engineMark("C", 70),
-                                           engineMark("D", 60), engineMark("E", 60), engineMark("F", 40)}));
+        results.push_back(
+            engineProcessed(QString::number(n), {engineMark("A", 90 - n), engineMark("B", 80), engineMark("C", 70),
+                                                 engineMark("D", 60), engineMark("E", 60), engineMark("F", 40)}));
     const Json map = engine().analytics(results);
     EXPECT_EQ(map["strongSubjects"], Json::parse(R"(["A","B","C"])"));
     EXPECT_EQ(map["weakSubjects"], Json::parse(R"(["F","E","D"])")) << "D and E tie: D stays first of the two";
@@ -255,14 +252,13 @@ TEST(EngineReportCard, MapHoldsTheDocumentKeysInOrder) {
     auto result = engineProcessed("s1", {engineMark("Maths", 80, false, 2), engineMark("Art", 0, true)});
     result.rank = 3;
     const Json map = result.toReportCardMap("2026", "c1", "e1", "card-1", "school-a", "sec-a", "Term 1");
-    EXPECT_EQ(map.dump(),
-              R"({"id":"card-1","schoolId":"school-a","studentId":"s1","classId":"c1","sectionId":"sec-a",)"
-              R"("examId":"e1","academicYear":"2026","term":"Term 1","subjectMarks":[)"
-              R"({"subject":"Maths","marksObtained":82,"maxMarks":100,"grade":"A","isAbsent":false},)"
-              R"({"subject":"Art","marksObtained":0,"maxMarks":100,"grade":"F","isAbsent":true}],)"
-              R"("totalMarksObtained":82,"totalMaxMarks":200,"percentage":41.0,"finalGrade":"F","gpa":0.0,)"
-              R"("division":"Fail","passFailStatus":"Fail","promotionStatus":"NotEligible","rank":3,)"
-              R"("teacherRemarks":"","principalRemarks":"","status":"Generated"})");
+    EXPECT_EQ(map.dump(), R"({"id":"card-1","schoolId":"school-a","studentId":"s1","classId":"c1","sectionId":"sec-a",)"
+                          R"("examId":"e1","academicYear":"2026","term":"Term 1","subjectMarks":[)"
+                          R"({"subject":"Maths","marksObtained":82,"maxMarks":100,"grade":"A","isAbsent":false},)"
+                          R"({"subject":"Art","marksObtained":0,"maxMarks":100,"grade":"F","isAbsent":true}],)"
+                          R"("totalMarksObtained":82,"totalMaxMarks":200,"percentage":41.0,"finalGrade":"F","gpa":0.0,)"
+                          R"("division":"Fail","passFailStatus":"Fail","promotionStatus":"NotEligible","rank":3,)"
+                          R"("teacherRemarks":"","principalRemarks":"","status":"Generated"})");
     result = engineProcessed("s2", {engineMark("Maths", 95)});
     EXPECT_EQ(result.toReportCardMap("", "", "", "", "", "", "")["promotionStatus"], "Eligible");
 }
