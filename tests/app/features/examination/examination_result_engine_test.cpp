@@ -177,12 +177,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineRanks,
                                            EngineRankCase{"empty", {}, {}}));
 
 TEST(EngineRanking, EqualPercentagesKeepTheirGivenOrder) {
-    const auto ranked = engine().assignRanks(
-        {engineResult("b", 60), engineResult("a", 70), engineResult("c", 60), engineResult("d", 60)});
-    QStringList order;
-    for (const auto& result : ranked)
-        order << result.studentId;
-    EXPECT_EQ(order, QStringList({"a", "b", "c", "d"}));
+    // Enough results, in a scattered order, that a sort which is not stable would reorder the ties.
+    const std::vector<double> levels{50, 70, 60};
+    std::vector<ProcessedStudentResult> results;
+    for (int n = 0; n < 100; ++n)
+        results.push_back(engineResult(QStringLiteral("%1").arg(n, 3, 10, QChar(u'0')), levels[(n * 7 + n / 5) % 3]));
+    const auto ranked = engine().assignRanks(results);
+    for (std::size_t i = 1; i < ranked.size(); ++i) {
+        ASSERT_GE(ranked[i - 1].percentage, ranked[i].percentage);
+        if (ranked[i - 1].percentage == ranked[i].percentage) {
+            EXPECT_LT(ranked[i - 1].studentId, ranked[i].studentId) << "ties keep the given order";
+            EXPECT_EQ(ranked[i - 1].rank, ranked[i].rank);
+        }
+    }
 }
 
 ProcessedStudentResult engineProcessed(const QString& id, std::vector<StudentMark> marks) {
