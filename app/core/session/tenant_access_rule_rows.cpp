@@ -183,6 +183,16 @@ std::vector<TenantAccessRule> rows() {
                               {P::marksEnter, P::marksPublish}));
     table.push_back(
         schoolRow(collections::examinations, {P::examView, P::examViewOwn, P::examManage}, {P::examManage}));
+    // Examinations: their timetable is read with the examinations; report cards by the staff who see
+    // marks or results and by the student the card belongs to, written by those who process and publish.
+    table.push_back(
+        schoolRow(collections::examSchedules, {P::examView, P::examViewOwn, P::examManage}, {P::examManage}));
+    TenantAccessRule reportCards =
+        schoolRow(collections::reportCards, {P::examView, P::examManage, P::marksView, P::marksEnter, P::marksPublish},
+                  {P::examManage, P::marksPublish});
+    reportCards.read = TenantReadAccess::ownerOrSchool;
+    reportCards.ownerField = QStringLiteral("studentId");
+    table.push_back(reportCards);
     table.push_back(
         schoolRow(collections::finAccounts, {P::accountingView, P::accountingManage}, {P::accountingManage}));
     table.push_back(

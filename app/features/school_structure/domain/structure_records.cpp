@@ -1,6 +1,7 @@
 #include "app/features/school_structure/domain/structure_records.h"
 
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/record_text.h"
 
 #include <QtCore/QHashFunctions>
 #include <QtCore/QStringList>
@@ -8,34 +9,6 @@
 namespace morvik {
 
 namespace {
-
-QString textOf(const QString& value) {
-    return value;
-}
-QString textOf(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-QString textOf(qint64 value) {
-    return QString::number(value);
-}
-QString textOf(const QDateTime& value) {
-    return value.isValid() ? isoDateTimeText(value) : QStringLiteral("null");
-}
-template <class T> QString textOf(const std::optional<T>& value) {
-    return value ? textOf(*value) : QStringLiteral("null");
-}
-
-// "Type(first: value, second: value)".
-struct RecordText {
-    QString type;
-    QStringList fields;
-
-    template <class T> RecordText& add(const char* name, const T& value) {
-        fields << QString::fromLatin1(name) + QStringLiteral(": ") + textOf(value);
-        return *this;
-    }
-    QString text() const { return type + QLatin1Char('(') + fields.join(QStringLiteral(", ")) + QLatin1Char(')'); }
-};
 
 template <class T> std::size_t hashOptional(const std::optional<T>& value, std::size_t seed) {
     return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);

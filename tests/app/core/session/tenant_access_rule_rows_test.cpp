@@ -96,6 +96,8 @@ const std::vector<CollectionRow> expectedRows{
     {"fee_payments", admins + accountants, admins + accountants},
     {"student_marks", admins + teachers, admins + teachers},
     {"examinations", admins + teachers + families, admins},
+    {"exam_schedules", admins + teachers + families, admins},
+    {"report_cards", admins + teachers, admins},
     {"fin_accounts", admins + accountants, admins + accountants},
     {"fin_journal_entries", admins + accountants, admins + accountants},
     {"chatRooms", chatting, chatting},

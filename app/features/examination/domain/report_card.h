@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <optional>
+#include <vector>
+
+namespace morvik {
+
+// One subject row of a report card.
+struct SubjectMark {
+    QString subject;
+    qint64 marksObtained = 0;
+    qint64 maxMarks = 0;
+    QString grade;
+    bool isAbsent = false;
+
+    QString toString() const;
+    bool operator==(const SubjectMark&) const = default;
+};
+
+// The publication status a card has when none is stored.
+inline const QString defaultReportCardStatus = QStringLiteral("Pending");
+
+// One student's result in one examination: the subject rows in stored order, the totals, the overall
+// grade, pass or fail, remarks, a promotion status and a publication status.
+struct ReportCard {
+    QString id;
+    QString schoolId;
+    QString studentId;
+    QString classId;
+    QString sectionId;
+    QString examId;
+    QString academicYear;
+    QString term;
+    std::vector<SubjectMark> subjectMarks;
+    qint64 totalMarksObtained = 0;
+    qint64 totalMaxMarks = 0;
+    double percentage = 0;
+    QString finalGrade;
+    QString passFailStatus;
+    QString teacherRemarks;
+    QString principalRemarks;
+    QString promotionStatus;
+    QString status = defaultReportCardStatus;
+    QDateTime createdAt;
+    std::optional<QDateTime> updatedAt;
+
+    QString toString() const;
+    bool operator==(const ReportCard&) const = default;
+};
+
+} // namespace morvik
