@@ -19,7 +19,7 @@ namespace {
 
 using testing::sampleHomework;
 
-const QString providerSchool = QStringLiteral("school-a");
+const QString homeworkProviderSchool = QStringLiteral("school-a");
 
 // Students by id; any other id fails as the register does.
 class ScriptedHomeworkStudents final : public StudentRepository {
@@ -92,19 +92,19 @@ public:
     std::shared_ptr<ScriptedHomeworkParents> parents = std::make_shared<ScriptedHomeworkParents>();
 };
 
-AppUser providerUser(UserRole role, const QString& uid) {
-    return AppUser{.uid = uid, .role = role, .schoolId = providerSchool};
+AppUser homeworkProviderUser(UserRole role, const QString& uid) {
+    return AppUser{.uid = uid, .role = role, .schoolId = homeworkProviderSchool};
 }
 
 Homework homeworkFor(const QString& id, const QString& classId, const QString& sectionId, int day) {
-    Homework homework = sampleHomework(id, providerSchool);
+    Homework homework = sampleHomework(id, homeworkProviderSchool);
     homework.classId = classId;
     homework.sectionId = sectionId;
     homework.createdAt = PreciseDateTime(QDateTime(QDate(2024, 5, day), QTime(9, 0), Qt::LocalTime));
     return homework;
 }
 
-QStringList listedIds(const AsyncValue<std::vector<Homework>>& state) {
+QStringList homeworkListedIds(const AsyncValue<std::vector<Homework>>& state) {
     QStringList ids;
     if (const auto* list = state.valueOrNull())
         for (const Homework& homework : *list)
@@ -112,10 +112,10 @@ QStringList listedIds(const AsyncValue<std::vector<Homework>>& state) {
     return ids;
 }
 
-HomeworkSubmission submissionOf(const QString& studentId, const QString& status) {
+HomeworkSubmission homeworkProviderSubmission(const QString& studentId, const QString& status) {
     HomeworkSubmission submission;
     submission.id = submissionIdOf("hw-1", studentId);
-    submission.schoolId = providerSchool;
+    submission.schoolId = homeworkProviderSchool;
     submission.homeworkId = QStringLiteral("hw-1");
     submission.studentId = studentId;
     submission.status = status;
@@ -140,29 +140,29 @@ TEST(HomeworkProviders, NobodySignedInSeesEmptyListsAndCannotMark) {
 }
 
 TEST(HomeworkProviders, AStudentGetsTheirOwnClassWhateverTheKeyAndTheKeysWhenTheirRecordIsUnreadable) {
-    HomeworkProvidersEnvironment env(providerUser(UserRole::student, "student-1"));
+    HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::student, "student-1"));
     env.putHomework(homeworkFor("own", "class-5", "section-a", 1));
     env.putHomework(homeworkFor("other", "class-6", "section-b", 2));
     const HomeworkListKey otherClass{.classId = "class-6", .sectionId = "section-b"};
     ProviderContainer& c = env.container();
-    EXPECT_EQ(listedIds(c.read(homeworkListProvider(otherClass))), QStringList{"other"}) << "no record: the key's";
+    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(otherClass))), QStringList{"other"}) << "no record: the key's";
 
-    Student own = testing::sampleStudent("student-1", providerSchool);
+    Student own = testing::sampleStudent("student-1", homeworkProviderSchool);
     own.classId = QStringLiteral("class-5");
     own.sectionId = QStringLiteral("section-a");
     env.students->students.emplace(own.id, own);
     c.invalidate(homeworkListProvider(otherClass));
-    EXPECT_EQ(listedIds(c.read(homeworkListProvider(otherClass))), QStringList{"own"});
+    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(otherClass))), QStringList{"own"});
 }
 
 TEST(HomeworkProviders, AStaffMemberWithoutAKeyGetsTheSchoolsHomeworkNewestFirst) {
-    HomeworkProvidersEnvironment env(providerUser(UserRole::teacher, "teacher-1"));
+    HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::teacher, "teacher-1"));
     env.putHomework(homeworkFor("older", "class-5", "section-a", 1));
     env.putHomework(homeworkFor("newer", "class-6", "section-b", 2));
     Homework elsewhere = homeworkFor("elsewhere", "class-5", "section-a", 3);
     elsewhere.schoolId = QStringLiteral("school-b");
     env.putHomework(elsewhere);
-    EXPECT_EQ(listedIds(env.container().read(homeworkListProvider({}))), (QStringList{"newer", "older"}));
+    EXPECT_EQ(homeworkListedIds(env.container().read(homeworkListProvider({}))), (QStringList{"newer", "older"}));
     EXPECT_EQ(env.container().notifier(homeworkListProvider({.classId = "c", .subject = "Maths"})).debugName(),
               "homeworkListProvider(c, null, Maths)");
     EXPECT_EQ(env.container().notifier(studentSubmissionsProvider("s1")).debugName(), "studentSubmissionsProvider(s1)");
@@ -170,7 +170,7 @@ TEST(HomeworkProviders, AStaffMemberWithoutAKeyGetsTheSchoolsHomeworkNewestFirst
 }
 
 TEST(HomeworkProviders, WritesPatchOnlyTheEntryCalledAndOnlyWhenItHoldsAList) {
-    HomeworkProvidersEnvironment env(providerUser(UserRole::teacher, "teacher-1"));
+    HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::teacher, "teacher-1"));
     env.putHomework(homeworkFor("kept", "class-5", "section-a", 1));
     ProviderContainer& c = env.container();
     const Subscription all = c.watch(homeworkListProvider({}), [](const auto&) {});
@@ -180,18 +180,18 @@ TEST(HomeworkProviders, WritesPatchOnlyTheEntryCalledAndOnlyWhenItHoldsAList) {
 
     const auto added = list.addHomework(homeworkFor(QString(), "class-5", "section-a", 9));
     ASSERT_TRUE(added) << added.failure().message.toStdString();
-    EXPECT_EQ(listedIds(c.read(homeworkListProvider({}))), (QStringList{added->id, "kept"})) << "first in the list";
-    EXPECT_EQ(listedIds(c.read(homeworkListProvider(class5))), QStringList{"kept"}) << "another entry keeps its list";
+    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider({}))), (QStringList{added->id, "kept"})) << "first in the list";
+    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(class5))), QStringList{"kept"}) << "another entry keeps its list";
 
     Homework changed = *added;
     changed.title = QStringLiteral("Changed");
     ASSERT_TRUE(list.updateHomework(changed));
     EXPECT_EQ(c.read(homeworkListProvider({})).value().front().title, "Changed");
     ASSERT_TRUE(list.deleteHomework("kept"));
-    EXPECT_EQ(listedIds(c.read(homeworkListProvider({}))), QStringList{added->id});
+    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider({}))), QStringList{added->id});
 
     // An entry whose read failed holds no list: a homework added then is stored and shown on the next build.
-    ASSERT_TRUE(env.documents().collection(collections::homeworks).doc("bad").set({{"schoolId", providerSchool}, {"classId", "class-7"}}));
+    ASSERT_TRUE(env.documents().collection(collections::homeworks).doc("bad").set({{"schoolId", homeworkProviderSchool}, {"classId", "class-7"}}));
     const HomeworkListKey class7{.classId = "class-7"};
     const Subscription failing = c.watch(homeworkListProvider(class7), [](const auto&) {});
     ASSERT_TRUE(c.read(homeworkListProvider(class7)).hasError());
@@ -200,11 +200,11 @@ TEST(HomeworkProviders, WritesPatchOnlyTheEntryCalledAndOnlyWhenItHoldsAList) {
     EXPECT_TRUE(c.read(homeworkListProvider(class7)).hasError()) << "the state is left as it was";
     ASSERT_TRUE(env.documents().collection(collections::homeworks).doc("bad").remove());
     c.invalidate(homeworkListProvider(class7));
-    EXPECT_EQ(listedIds(c.read(homeworkListProvider(class7))), QStringList{whileFailed->id});
+    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(class7))), QStringList{whileFailed->id});
 }
 
 TEST(HomeworkProviders, OnlyHomeworkManagersChangeHomework) {
-    HomeworkProvidersEnvironment env(providerUser(UserRole::student, "student-1"));
+    HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::student, "student-1"));
     ProviderContainer& c = env.container();
     const Subscription watching = c.watch(homeworkListProvider({}), [](const auto&) {});
     auto& list = c.notifier(homeworkListProvider({}));
@@ -214,13 +214,13 @@ TEST(HomeworkProviders, OnlyHomeworkManagersChangeHomework) {
 }
 
 TEST(HomeworkProviders, MarkingsWhileTheListHoldsNothingWriteTheOneSubmissionOfTheHomework) {
-    HomeworkProvidersEnvironment env(providerUser(UserRole::student, "student-1"));
+    HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::student, "student-1"));
     ProviderContainer& c = env.container();
     // Another homework's submission the reader cannot read fails the list.
     ASSERT_TRUE(env.documents()
                     .collection(collections::homeworkSubmissions)
                     .doc("bad")
-                    .set({{"schoolId", providerSchool}, {"studentId", "student-1"}, {"status", 5}}));
+                    .set({{"schoolId", homeworkProviderSchool}, {"studentId", "student-1"}, {"status", 5}}));
     const Subscription watching = c.watch(studentSubmissionsProvider("student-1"), [](const auto&) {});
     ASSERT_TRUE(c.read(studentSubmissionsProvider("student-1")).hasError());
 
@@ -242,11 +242,11 @@ TEST(HomeworkProviders, MarkingsWhileTheListHoldsNothingWriteTheOneSubmissionOfT
 }
 
 TEST(HomeworkProviders, AStaleUnsubmitAfterGradingIsRefusedAndTheGradeKept) {
-    HomeworkProvidersEnvironment env(providerUser(UserRole::student, "student-1"));
+    HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::student, "student-1"));
     ProviderContainer& c = env.container();
     const Subscription watching = c.watch(studentSubmissionsProvider("student-1"), [](const auto&) {});
     ASSERT_TRUE(c.read(studentSubmissionsProvider("student-1")).value().empty()) << "read before the grading";
-    HomeworkSubmission graded = submissionOf("student-1", "graded");
+    HomeworkSubmission graded = homeworkProviderSubmission("student-1", "graded");
     graded.grade = QStringLiteral("A");
     env.putSubmission(graded);
 
@@ -258,14 +258,14 @@ TEST(HomeworkProviders, AStaleUnsubmitAfterGradingIsRefusedAndTheGradeKept) {
 }
 
 TEST(HomeworkProviders, AMarkingIsForTheSignedInStudentOrALinkedChildOnly) {
-    HomeworkProvidersEnvironment student(providerUser(UserRole::student, "student-1"));
+    HomeworkProvidersEnvironment student(homeworkProviderUser(UserRole::student, "student-1"));
     const Subscription watching = student.container().watch(studentSubmissionsProvider("student-2"), [](const auto&) {});
     EXPECT_FALSE(student.container().notifier(studentSubmissionsProvider("student-2")).markSubmission("hw-1", "completed"));
     EXPECT_EQ(student.submissionCount(), 0);
 
-    HomeworkProvidersEnvironment parent(providerUser(UserRole::parent, "parent-1"));
+    HomeworkProvidersEnvironment parent(homeworkProviderUser(UserRole::parent, "parent-1"));
     ASSERT_TRUE(parent.documents().collection(collections::parents).doc("parent-1").set(
-        {{"schoolId", providerSchool}, {"linkedStudentIds", DocumentList{"child-1"}}}));
+        {{"schoolId", homeworkProviderSchool}, {"linkedStudentIds", DocumentList{"child-1"}}}));
     ProviderContainer& c = parent.container();
     const Subscription child = c.watch(studentSubmissionsProvider("child-1"), [](const auto&) {});
     const Subscription stranger = c.watch(studentSubmissionsProvider("student-9"), [](const auto&) {});
@@ -275,9 +275,9 @@ TEST(HomeworkProviders, AMarkingIsForTheSignedInStudentOrALinkedChildOnly) {
 }
 
 TEST(HomeworkProviders, GradingKeepsTheStudentsSideAndPatchesTheList) {
-    HomeworkProvidersEnvironment env(providerUser(UserRole::teacher, "teacher-1"));
-    env.putSubmission(submissionOf("student-1", "completed"));
-    env.putSubmission(submissionOf("student-2", "completed"));
+    HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::teacher, "teacher-1"));
+    env.putSubmission(homeworkProviderSubmission("student-1", "completed"));
+    env.putSubmission(homeworkProviderSubmission("student-2", "completed"));
     ProviderContainer& c = env.container();
     const Subscription watching = c.watch(teacherSubmissionsProvider("hw-1"), [](const auto&) {});
     ASSERT_EQ(c.read(teacherSubmissionsProvider("hw-1")).value().size(), 2u);
@@ -301,9 +301,9 @@ TEST(HomeworkProviders, GradingKeepsTheStudentsSideAndPatchesTheList) {
 }
 
 TEST(HomeworkProviders, TheParentsChildrenComeInLinkOrderWithUnreadableOnesSkipped) {
-    HomeworkProvidersEnvironment env(providerUser(UserRole::parent, "parent-1"));
+    HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::parent, "parent-1"));
     for (const char* id : {"child-1", "child-2"})
-        env.students->students.emplace(id, testing::sampleStudent(id, providerSchool));
+        env.students->students.emplace(id, testing::sampleStudent(id, homeworkProviderSchool));
     Parent parent;
     parent.id = QStringLiteral("parent-1");
     parent.linkedStudentIds = {"child-2", "missing", "child-1"};

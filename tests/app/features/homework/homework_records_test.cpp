@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                          [] { return std::optional<Homework>(); }}),
     [](const ::testing::TestParamInfo<HomeworkReadCase>& info) { return info.param.name; });
 
-HomeworkSubmission sampleSubmission() {
+HomeworkSubmission homeworkRecordSubmission() {
     HomeworkSubmission submission;
     submission.id = QStringLiteral("sub-1");
     submission.schoolId = QStringLiteral("school-a");
@@ -115,7 +115,7 @@ protected:
 };
 
 TEST_P(SubmissionJsonRead, ReadsTheRecordOrFailsTheWholeRead) {
-    Json json = submissionToJson(sampleSubmission());
+    Json json = submissionToJson(homeworkRecordSubmission());
     GetParam().change(json);
     const auto read = submissionFromJson(json);
     const auto expected = GetParam().expected();
@@ -127,8 +127,8 @@ TEST_P(SubmissionJsonRead, ReadsTheRecordOrFailsTheWholeRead) {
     EXPECT_EQ(*read, *expected) << read->toString().toStdString();
 }
 
-HomeworkSubmission submissionWith(const std::function<void(HomeworkSubmission&)>& change) {
-    HomeworkSubmission submission = sampleSubmission();
+HomeworkSubmission homeworkRecordSubmissionWith(const std::function<void(HomeworkSubmission&)>& change) {
+    HomeworkSubmission submission = homeworkRecordSubmission();
     change(submission);
     return submission;
 }
@@ -136,7 +136,7 @@ HomeworkSubmission submissionWith(const std::function<void(HomeworkSubmission&)>
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubmissionJsonRead,
     ::testing::Values(
-        SubmissionReadCase{"AsWritten", [](Json&) {}, [] { return std::optional(sampleSubmission()); }},
+        SubmissionReadCase{"AsWritten", [](Json&) {}, [] { return std::optional(homeworkRecordSubmission()); }},
         SubmissionReadCase{"MissingOptionalsAreNone",
                            [](Json& j) {
                                for (const char* key :
@@ -145,14 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    j.erase(key);
                            },
                            [] {
-                               return std::optional(submissionWith([](HomeworkSubmission& s) {
+                               return std::optional(homeworkRecordSubmissionWith([](HomeworkSubmission& s) {
                                    s.studentRemarks.reset();
                                    s.studentAttachments.clear();
                                    s.markedAt.reset();
                                }));
                            }},
         SubmissionReadCase{"UnknownKeysAreIgnored", [](Json& j) { j["dirty"] = false; },
-                           [] { return std::optional(sampleSubmission()); }},
+                           [] { return std::optional(homeworkRecordSubmission()); }},
         SubmissionReadCase{"NoStatusFails", [](Json& j) { j.erase("status"); },
                            [] { return std::optional<HomeworkSubmission>(); }},
         SubmissionReadCase{"NoStudentFails", [](Json& j) { j["studentId"] = nullptr; },
@@ -172,7 +172,7 @@ TEST(HomeworkRecords, WriteEveryKeyInOrderWithLocalMillisecondsAndNulls) {
     EXPECT_EQ(homework["createdAt"], "2024-05-01T10:05:00.250");
     EXPECT_TRUE(homework["updatedAt"].is_null());
 
-    HomeworkSubmission bare = sampleSubmission();
+    HomeworkSubmission bare = homeworkRecordSubmission();
     bare.studentRemarks.reset();
     bare.markedAt.reset();
     const Json submission = submissionToJson(bare);
@@ -193,12 +193,12 @@ TEST(HomeworkRecords, EqualityHashAndTextFollowEveryFieldWithAttachmentsInOrder)
     EXPECT_TRUE(homework.toString().startsWith("Homework(id: hw-1, schoolId: school-a, classId: class-5"));
     EXPECT_TRUE(homework.toString().endsWith("status: Active, createdAt: 2024-05-01T10:05:00.250, updatedAt: null)"));
 
-    HomeworkSubmission submission = sampleSubmission();
+    HomeworkSubmission submission = homeworkRecordSubmission();
     HomeworkSubmission swapped = submission;
     swapped.studentAttachments = {QStringLiteral("file:///b"), QStringLiteral("file:///a")};
     submission.studentAttachments = {QStringLiteral("file:///a"), QStringLiteral("file:///b")};
     EXPECT_NE(submission, swapped);
-    EXPECT_EQ(sampleSubmission().toString(),
+    EXPECT_EQ(homeworkRecordSubmission().toString(),
               "HomeworkSubmission(id: sub-1, schoolId: school-a, homeworkId: hw-1, studentId: student-1, status: "
               "completed, studentRemarks: Done, teacherRemarks: null, grade: null, studentAttachments: "
               "[file:///answer.pdf], teacherAttachments: [], markedAt: 2024-05-02T18:00:00.000)");

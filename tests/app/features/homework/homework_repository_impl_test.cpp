@@ -22,11 +22,11 @@ namespace {
 
 using testing::sampleHomework;
 
-const QString schoolA = QStringLiteral("school-a");
+const QString homeworkCloudSchool = QStringLiteral("school-a");
 const Timestamp homeworkServerTime =
     Timestamp::fromDateTime(QDateTime(QDate(2024, 6, 1), QTime(12, 0), Qt::LocalTime));
 
-AppUser homeworkUser(UserRole role, const QString& uid, const QString& school = schoolA) {
+AppUser homeworkUser(UserRole role, const QString& uid, const QString& school = homeworkCloudSchool) {
     return AppUser{.uid = uid, .role = role, .schoolId = school};
 }
 
@@ -38,7 +38,7 @@ protected:
         backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
         ASSERT_TRUE(service.collection(collections::parents)
                         .doc("parent-1")
-                        .set({{"schoolId", schoolA}, {"linkedStudentIds", DocumentList{"student-1"}}}));
+                        .set({{"schoolId", homeworkCloudSchool}, {"linkedStudentIds", DocumentList{"student-1"}}}));
         signIn(homeworkUser(UserRole::teacher, "teacher-1"));
     }
 
@@ -49,12 +49,12 @@ protected:
                  : CallerIdentity{};
         repository = std::make_unique<HomeworkRepositoryImpl>(
             DocumentDatabase(backend, caller), &storage,
-            RegisterAccessSources{[this] { return user; }, [this] { return std::optional<QString>(schoolA); }});
+            RegisterAccessSources{[this] { return user; }, [this] { return std::optional<QString>(homeworkCloudSchool); }});
     }
 
     HomeworkSubmission marking(const QString& studentId, const QString& status = QStringLiteral("completed")) {
         HomeworkSubmission submission;
-        submission.schoolId = schoolA;
+        submission.schoolId = homeworkCloudSchool;
         submission.homeworkId = QStringLiteral("hw-1");
         submission.studentId = studentId;
         submission.status = status;
@@ -91,7 +91,7 @@ TEST_F(HomeworkCloudTest, CreateAndUpdateWriteTheirDocumentsAndReadBackToTheReco
     EXPECT_EQ(data.value("dueDate"), DocumentValue(Timestamp::fromDateTime(expected.dueDate.dateTime)));
     EXPECT_EQ(data.value("assignedDate"), DocumentValue("2024-05-01T10:00:00.000"));
 
-    auto list = repository->getHomeworks({.schoolId = schoolA});
+    auto list = repository->getHomeworks({.schoolId = homeworkCloudSchool});
     ASSERT_TRUE(list) << list.failure().message.toStdString();
     ASSERT_EQ(list->size(), 1u);
     expected.createdAt = PreciseDateTime(homeworkServerTime.toDateTime().toLocalTime());
@@ -101,7 +101,7 @@ TEST_F(HomeworkCloudTest, CreateAndUpdateWriteTheirDocumentsAndReadBackToTheReco
     changed.title = QStringLiteral("Decimals");
     changed.updatedAt = PreciseDateTime(QDateTime(QDate(2024, 6, 2), QTime(8, 0), Qt::LocalTime));
     ASSERT_TRUE(repository->updateHomework(changed));
-    EXPECT_EQ(repository->getHomeworks({.schoolId = schoolA}).value().front(), changed);
+    EXPECT_EQ(repository->getHomeworks({.schoolId = homeworkCloudSchool}).value().front(), changed);
 
     const auto missing = repository->updateHomework(sampleHomework("no-such-homework"));
     ASSERT_FALSE(missing);
@@ -127,15 +127,15 @@ TEST_F(HomeworkCloudTest, ListsAreNewestFirstNarrowedByTheGivenFiltersAndFailWho
             out << homework.id;
         return out;
     };
-    EXPECT_EQ(ids(repository->getHomeworks({.schoolId = schoolA})), (QStringList{"new", "mid", "old"}));
-    EXPECT_EQ(ids(repository->getHomeworks({.schoolId = schoolA, .classId = "class-5"})),
+    EXPECT_EQ(ids(repository->getHomeworks({.schoolId = homeworkCloudSchool})), (QStringList{"new", "mid", "old"}));
+    EXPECT_EQ(ids(repository->getHomeworks({.schoolId = homeworkCloudSchool, .classId = "class-5"})),
               (QStringList{"new", "old"}));
-    EXPECT_EQ(ids(repository->getHomeworks({.schoolId = schoolA, .classId = "", .subject = "Mathematics"})),
+    EXPECT_EQ(ids(repository->getHomeworks({.schoolId = homeworkCloudSchool, .classId = "", .subject = "Mathematics"})),
               (QStringList{"mid", "old"}))
         << "an empty class counts as not given";
 
-    ASSERT_TRUE(service.collection(collections::homeworks).doc("bad").set({{"schoolId", schoolA}, {"title", 3}}));
-    const auto failed = repository->getHomeworks({.schoolId = schoolA});
+    ASSERT_TRUE(service.collection(collections::homeworks).doc("bad").set({{"schoolId", homeworkCloudSchool}, {"title", 3}}));
+    const auto failed = repository->getHomeworks({.schoolId = homeworkCloudSchool});
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.failure().kind, Failure::Kind::generic);
     EXPECT_TRUE(failed.failure().message.startsWith("Failed to get homeworks: ")) << failed.failure().message.toStdString();
@@ -148,7 +148,7 @@ TEST_F(HomeworkCloudTest, OneSubmissionPerHomeworkAndStudentWhoseGradeTheStudent
         ASSERT_TRUE(marked) << marked.failure().message.toStdString();
     }
     const QString id = submissionIdOf("hw-1", "student-1");
-    auto own = repository->getSubmissions({.schoolId = schoolA, .studentId = "student-1"});
+    auto own = repository->getSubmissions({.schoolId = homeworkCloudSchool, .studentId = "student-1"});
     ASSERT_TRUE(own) << own.failure().message.toStdString();
     ASSERT_EQ(own->size(), 1u) << "two markings, one document";
     EXPECT_EQ(own->front().id, id);
@@ -241,15 +241,15 @@ TEST_F(HomeworkCloudTest, SubmissionListsFollowTheReadersReach) {
                 out << submission.studentId;
         return out;
     };
-    QStringList all = students({.schoolId = schoolA, .homeworkId = "hw-1"});
+    QStringList all = students({.schoolId = homeworkCloudSchool, .homeworkId = "hw-1"});
     all.sort();
     EXPECT_EQ(all, (QStringList{"student-1", "student-2"}));
     signIn(homeworkUser(UserRole::student, "student-2"));
-    EXPECT_EQ(students({.schoolId = schoolA, .homeworkId = "hw-1"}), QStringList{"student-2"});
-    EXPECT_EQ(students({.schoolId = schoolA, .studentId = "student-1"}), QStringList{}) << "not their own";
+    EXPECT_EQ(students({.schoolId = homeworkCloudSchool, .homeworkId = "hw-1"}), QStringList{"student-2"});
+    EXPECT_EQ(students({.schoolId = homeworkCloudSchool, .studentId = "student-1"}), QStringList{}) << "not their own";
     signIn(homeworkUser(UserRole::parent, "parent-1"));
-    EXPECT_EQ(students({.schoolId = schoolA, .homeworkId = "hw-1"}), QStringList{"student-1"});
-    EXPECT_EQ(students({.schoolId = schoolA, .studentId = "student-2"}), QStringList{});
+    EXPECT_EQ(students({.schoolId = homeworkCloudSchool, .homeworkId = "hw-1"}), QStringList{"student-1"});
+    EXPECT_EQ(students({.schoolId = homeworkCloudSchool, .studentId = "student-2"}), QStringList{});
 }
 
 // The two storage paths the screens build.
