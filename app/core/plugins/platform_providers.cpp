@@ -2,6 +2,7 @@
 
 #include "morvik/platform/authentication.h"
 #include "morvik/platform/document_database_plugin.h"
+#include "morvik/platform/file_storage.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
 
@@ -18,6 +19,9 @@ const Provider<std::shared_ptr<DocumentDatabase>>
     documentDatabaseProvider([](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); },
                              "documentDatabaseProvider");
 
+const Provider<FileStorage*> firebaseStorageProvider = Provider<FileStorage*>::autoDispose(
+    [](Ref& ref) { return defaultFileStorage(ref.watch(pluginRegistryProvider)); }, "firebaseStorageProvider");
+
 Authentication* defaultAuthentication(PluginRegistry* plugins) {
     if (!plugins) return nullptr;
     const auto plugin = plugins->get<AuthenticationPlugin>(plugins::authentication);
@@ -32,6 +36,14 @@ std::shared_ptr<DocumentDatabase> defaultDocumentDatabase(PluginRegistry* plugin
     if (!plugin) return nullptr;
     PlatformResult<DocumentDatabase> database = plugin->database();
     return database ? std::make_shared<DocumentDatabase>(*std::move(database)) : nullptr;
+}
+
+FileStorage* defaultFileStorage(PluginRegistry* plugins) {
+    if (!plugins) return nullptr;
+    const auto plugin = plugins->get<FileStoragePlugin>(plugins::fileStorage);
+    if (!plugin) return nullptr;
+    PlatformResult<FileStorage*> storage = plugin->storage();
+    return storage ? *storage : nullptr;
 }
 
 } // namespace morvik

@@ -173,6 +173,15 @@ std::vector<TenantAccessRule> rows() {
         schoolRow(collections::attendance, {P::attendanceView, P::attendanceManage}, {P::attendanceManage}));
     table.push_back(schoolRow(collections::homeworks, {P::homeworkView, P::homeworkViewOwn, P::homeworkManage},
                               {P::homeworkManage}));
+    // Submissions: staff who view or manage homework read the school's, a student reads and marks their
+    // own; teachers grade. A parent reads by role and the repository keeps them to their linked children.
+    TenantAccessRule submissions = schoolRow(collections::homeworkSubmissions,
+                                             {P::homeworkView, P::homeworkManage, P::dashboardParentView},
+                                             {P::homeworkManage});
+    submissions.read = TenantReadAccess::ownerOrSchool;
+    submissions.write = TenantWriteAccess::ownerOrSchool;
+    submissions.ownerField = QStringLiteral("studentId");
+    table.push_back(submissions);
     table.push_back(schoolRow(collections::feeStructures, {P::feesView, P::feesViewOwn, P::feesCollect, P::feesManage},
                               {P::feesManage}));
     table.push_back(schoolRow(collections::feeLedgers, {P::feesView, P::feesCollect, P::feesManage},

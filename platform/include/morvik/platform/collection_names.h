@@ -44,6 +44,7 @@ inline const QString teachers = QStringLiteral("teachers");
 inline const QString staff = QStringLiteral("staff");
 inline const QString attendance = QStringLiteral("attendance");
 inline const QString homeworks = QStringLiteral("homeworks");
+inline const QString homeworkSubmissions = QStringLiteral("homework_submissions");
 inline const QString feeStructures = QStringLiteral("fee_structures");
 inline const QString feeLedgers = QStringLiteral("fee_ledgers");
 inline const QString feePayments = QStringLiteral("fee_payments");

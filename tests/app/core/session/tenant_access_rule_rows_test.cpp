@@ -91,6 +91,7 @@ const std::vector<CollectionRow> expectedRows{
     {"staff", admins + Roles{R::receptionist, R::hrManager}, admins},
     {"attendance", admins + teachers, admins + teachers},
     {"homeworks", admins + teachers + families, admins + teachers},
+    {"homework_submissions", admins + teachers + Roles{R::parent}, admins + teachers},
     {"fee_structures", admins + accountants + families, admins + accountants},
     {"fee_ledgers", admins + accountants, admins + accountants},
     {"fee_payments", admins + accountants, admins + accountants},
@@ -330,6 +331,36 @@ TEST(TenantAccessRuleRows, EveryUserReadsAndMarksReadTheirOwnNotificationsOnly) 
         EXPECT_EQ(others.error().code(), errorCodes::permissionDenied);
     }
     EXPECT_EQ(service.collection("notifications").doc("colleagues").get()->get("isRead"), DocumentValue(false));
+}
+
+TEST(TenantAccessRuleRows, AStudentReadsAndMarksOnlyTheirOwnSubmissionsOfTheirOwnSchool) {
+    auto backend = std::make_shared<MemoryDocumentDatabase>();
+    backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    const auto submissions = service.collection("homework_submissions");
+    ASSERT_TRUE(submissions.doc("own").set({{"schoolId", ownSchool}, {"studentId", callerUid}, {"status", "pending"}}));
+    ASSERT_TRUE(
+        submissions.doc("other").set({{"schoolId", ownSchool}, {"studentId", colleagueUid}, {"status", "pending"}}));
+    ASSERT_TRUE(submissions.doc("elsewhere")
+                    .set({{"schoolId", "school-b"}, {"studentId", callerUid}, {"status", "pending"}}));
+
+    const DocumentDatabase student(backend, CallerIdentity{callerUid, userRoleString(R::student), ownSchool});
+    const auto own = student.collection("homework_submissions")
+                         .whereEqualTo("schoolId", ownSchool)
+                         .whereEqualTo("studentId", callerUid)
+                         .get();
+    ASSERT_TRUE(own) << own.error().message().toStdString();
+    EXPECT_EQ(own->size(), 1);
+    EXPECT_TRUE(student.collection("homework_submissions").doc("own").update({{"status", "completed"}}));
+    EXPECT_FALSE(student.collection("homework_submissions").doc("other").get());
+    EXPECT_FALSE(student.collection("homework_submissions").doc("other").update({{"status", "completed"}}));
+
+    const DocumentDatabase teacher(backend, CallerIdentity{colleagueUid, userRoleString(R::teacher), ownSchool});
+    EXPECT_TRUE(teacher.collection("homework_submissions").doc("other").update({{"status", "graded"}}));
+    const auto elsewhere = teacher.collection("homework_submissions").doc("elsewhere").get();
+    ASSERT_FALSE(elsewhere) << "another school's submission";
+    EXPECT_EQ(elsewhere.error().code(), errorCodes::permissionDenied);
+    EXPECT_FALSE(teacher.collection("homework_submissions").doc("elsewhere").update({{"status", "graded"}}));
 }
 
 } // namespace
