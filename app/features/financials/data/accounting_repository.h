@@ -37,7 +37,7 @@ struct JournalPosting {
     QString narration;
     std::vector<JournalLine> lines;
     QString sourceModule = JournalEntry::manualModule;
-    std::optional<QString> sourceId;
+    std::optional<QString> sourceId = std::nullopt;
 };
 
 // The one reader and writer of the general ledger: accounts in fin_accounts and vouchers in
