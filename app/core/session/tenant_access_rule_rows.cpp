@@ -181,10 +181,14 @@ std::vector<TenantAccessRule> rows() {
                               {P::marksEnter, P::marksPublish}));
     table.push_back(
         schoolRow(collections::examinations, {P::examView, P::examViewOwn, P::examManage}, {P::examManage}));
-    table.push_back(
-        schoolRow(collections::finAccounts, {P::accountingView, P::accountingManage}, {P::accountingManage}));
-    table.push_back(
-        schoolRow(collections::finJournalEntries, {P::accountingView, P::accountingManage}, {P::accountingManage}));
+    // The ledger also takes the system's own vouchers of payroll runs and library fines, posted for the
+    // user who ran them: that posting checks its voucher is not there yet and seeds a missing chart.
+    table.push_back(schoolRow(collections::finAccounts,
+                              {P::accountingView, P::accountingManage, P::payrollManage, P::libraryIssue},
+                              {P::accountingManage, P::payrollManage, P::libraryIssue}));
+    table.push_back(schoolRow(collections::finJournalEntries,
+                              {P::accountingView, P::accountingManage, P::payrollManage, P::libraryIssue},
+                              {P::accountingManage, P::payrollManage, P::libraryIssue}));
     table.push_back(schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}));
     table.push_back(schoolRow(QStringLiteral("chatRooms/*/messages"), {P::chatView}, {P::chatView}));
     return table;
