@@ -43,6 +43,8 @@ struct Account {
 
     Json toJson() const;
     static Account fromJson(const Json& map);
+
+    bool operator==(const Account&) const = default;
 };
 
 // One line of a voucher.
@@ -56,6 +58,8 @@ struct JournalLine {
 
     Json toJson() const;
     static JournalLine fromJson(const Json& map);
+
+    bool operator==(const JournalLine&) const = default;
 };
 
 // One voucher of two or more balanced lines.
@@ -84,6 +88,8 @@ struct JournalEntry {
     Json toJson() const;
     // A date that is missing or unreadable is read as the clock's present time.
     static JournalEntry fromJson(const Json& map, const Clock& clock);
+
+    bool operator==(const JournalEntry&) const = default;
 };
 
 // "JV-" + the year and two-digit month of the voucher's date + "-" + the first six characters of its
@@ -109,12 +115,16 @@ struct TrialBalanceRow {
     AccountType type = AccountType::asset;
     Money debit;
     Money credit;
+
+    bool operator==(const TrialBalanceRow&) const = default;
 };
 
 struct StatementLine {
     QString code;
     QString name;
     Money amount;
+
+    bool operator==(const StatementLine&) const = default;
 };
 
 struct IncomeStatement {
@@ -123,6 +133,8 @@ struct IncomeStatement {
     Money totalIncome;
     Money totalExpense;
     Money netSurplus;
+
+    bool operator==(const IncomeStatement&) const = default;
 };
 
 struct BalanceSheet {
@@ -132,6 +144,8 @@ struct BalanceSheet {
     Money totalAssets;
     Money totalLiabilities;
     Money totalEquity;
+
+    bool operator==(const BalanceSheet&) const = default;
 };
 
 struct LedgerMovement {
@@ -143,6 +157,8 @@ struct LedgerMovement {
     Money credit;
     // The running balance after the row.
     Money balance;
+
+    bool operator==(const LedgerMovement&) const = default;
 };
 
 // The chart every school starts with.
