@@ -202,10 +202,14 @@ std::vector<TenantAccessRule> rows() {
     reportCards.read = TenantReadAccess::ownerOrSchool;
     reportCards.ownerField = QStringLiteral("studentId");
     table.push_back(reportCards);
-    table.push_back(
-        schoolRow(collections::finAccounts, {P::accountingView, P::accountingManage}, {P::accountingManage}));
-    table.push_back(
-        schoolRow(collections::finJournalEntries, {P::accountingView, P::accountingManage}, {P::accountingManage}));
+    // The ledger also takes the system's own vouchers of payroll runs and library fines, posted for the
+    // user who ran them: that posting checks its voucher is not there yet and seeds a missing chart.
+    table.push_back(schoolRow(collections::finAccounts,
+                              {P::accountingView, P::accountingManage, P::payrollManage, P::libraryIssue},
+                              {P::accountingManage, P::payrollManage, P::libraryIssue}));
+    table.push_back(schoolRow(collections::finJournalEntries,
+                              {P::accountingView, P::accountingManage, P::payrollManage, P::libraryIssue},
+                              {P::accountingManage, P::payrollManage, P::libraryIssue}));
     table.push_back(schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}));
     table.push_back(schoolRow(QStringLiteral("chatRooms/*/messages"), {P::chatView}, {P::chatView}));
     return table;

@@ -36,6 +36,8 @@ Roles operator+(Roles a, const Roles& b) {
 
 const Roles accountants = Roles{R::accountant};
 const Roles families{R::parent, R::student};
+// Who posts to the ledger: its keepers, and those whose payroll runs and library fines it takes.
+const Roles ledgerPosters = admins + accountants + Roles{R::hrManager, R::librarian};
 const Roles everyone = admins + teachers + staff + families;
 const Roles chatting = admins + teachers + families;
 
@@ -99,8 +101,8 @@ const std::vector<CollectionRow> expectedRows{
     {"examinations", admins + teachers + families, admins},
     {"exam_schedules", admins + teachers + families, admins},
     {"report_cards", admins + teachers, admins},
-    {"fin_accounts", admins + accountants, admins + accountants},
-    {"fin_journal_entries", admins + accountants, admins + accountants},
+    {"fin_accounts", ledgerPosters, ledgerPosters},
+    {"fin_journal_entries", ledgerPosters, ledgerPosters},
     {"chatRooms", chatting, chatting},
     {"chatRooms/room-1/messages", chatting, chatting},
 };
