@@ -1,6 +1,7 @@
 #include "app/core/presentation/employee/employee_form_screen.h"
 
 #include "app/core/presentation/forms/app_dropdown_field.h"
+#include "app/core/presentation/forms/page_drafts.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/document_upload_buttons.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -17,6 +18,16 @@
 namespace morvik {
 
 namespace {
+
+// What the form holds while a page pushed over it is shown.
+struct EmployeeFormDraft {
+    std::vector<std::pair<QString, QString>> texts;
+    QString gender;
+    QString status;
+    QString role;
+    QDateTime opened;
+    std::optional<EmployeeRecord> loaded;
+};
 
 const QString employeeStartCountry = QStringLiteral("India");
 
@@ -43,8 +54,9 @@ qint64 employeeExperienceYears(const QString& text) {
 
 EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, const EmployeeRegister& table,
                                        std::optional<QString> id, QWidget* parent)
-    : RecordFormScreen(container, std::move(id), table.hub, parent), table_(table), roleValue_(table.roles.value(0)),
-      opened_(container.read(clockProvider)->now()) {
+    // Closed, the form shows the page beneath it: the record's details, or the dashboard for a new one.
+    : RecordFormScreen(container, id, id ? table.detailsPath(*id) : table.hub, parent), table_(table),
+      roleValue_(table.roles.value(0)), opened_(container.read(clockProvider)->now()) {
     const auto heading = [this](const QString& text) { addRow(sectionHeading(text, headingSize)); };
 
     heading(QStringLiteral("Personal Info"));
@@ -83,11 +95,28 @@ EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, const Emplo
          {QStringLiteral("Joining Documents"), QStringLiteral("folder"), QStringLiteral("JoiningDocuments")}},
         [this](const QString& kind) { openUpload(kind); }));
     finish(table_.texts.saveLabel);
+    restoreDraft();
+}
+
+void EmployeeFormScreen::restoreDraft() {
+    std::optional<EmployeeFormDraft> draft =
+        container_.read(pageDraftsProvider)->take<EmployeeFormDraft>(*container_.read(appRouterProvider));
+    if (!draft) return;
+    for (const auto& [label, typed] : draft->texts)
+        if (MorvikTextField* field = textField(label)) field->setText(typed);
+    genderValue_ = draft->gender;
+    statusValue_ = draft->status;
+    roleValue_ = draft->role;
+    opened_ = draft->opened;
+    loaded_ = std::move(draft->loaded);
+    restored_ = loaded_.has_value();
+    showChoices();
 }
 
 MorvikTextField* EmployeeFormScreen::text(const QString& label) {
     auto* field = new MorvikTextField({.label = label, .validator = requiredFieldCheck()});
     field->lineEdit()->setAccessibleName(label);
+    texts_.emplace_back(label, field);
     return field;
 }
 
@@ -114,6 +143,7 @@ AppDropdownField<QString>* EmployeeFormScreen::addChoice(const QString& label, c
 }
 
 FailureOr<void> EmployeeFormScreen::loadRecord(const QString& id) {
+    if (restored_) return {};
     const FailureOr<EmployeeRecord> found = table_.data.byId(container_, id);
     if (!found) return found.failure();
     loaded_ = *found;
@@ -140,6 +170,11 @@ void EmployeeFormScreen::fill(const EmployeeRecord& record) {
     genderValue_ = record.gender;
     statusValue_ = record.employmentStatus;
     roleValue_ = record.role;
+    showChoices();
+}
+
+// Each choice with its value, an extra entry when the value is none of its own.
+void EmployeeFormScreen::showChoices() {
     const std::pair<AppDropdownField<QString>*, const QString*> shown[] = {
         {gender_, &genderValue_}, {status_, &statusValue_}, {role_, &roleValue_}};
     for (const auto& [field, value] : shown) {
@@ -195,13 +230,23 @@ void EmployeeFormScreen::invalidateList() {
 // An edit page files the documents under the edited record; a new record has no id yet, so its
 // documents go under the signed-in user.
 void EmployeeFormScreen::openUpload(const QString& kind) {
+    EmployeeFormDraft draft{.texts = {},
+                            .gender = genderValue_,
+                            .status = statusValue_,
+                            .role = roleValue_,
+                            .opened = opened_,
+                            .loaded = loaded_};
+    for (const auto& [label, field] : texts_)
+        draft.texts.emplace_back(label, field->text());
     QString owner;
     if (recordId()) {
         owner = *recordId();
     } else if (const std::optional<AppUser> user = table_.data.signedInUser(container_)) {
         owner = user->uid;
     }
-    container_.read(appRouterProvider)->push(documentUploadLocation(kind, owner));
+    AppRouter& router = *container_.read(appRouterProvider);
+    container_.read(pageDraftsProvider)->keep(router, std::move(draft));
+    router.push(documentUploadLocation(kind, owner));
 }
 
 } // namespace morvik

@@ -14,7 +14,8 @@ template <class T> class AppDropdownField;
 // their start values, and the seven document upload buttons. The values without an input on the page
 // (the address, its city, state, PIN code and country, the two dates) are the edited record's, or a new
 // record's start values. An edited record's value outside a choice's list shows as an extra entry and
-// is saved unchanged unless another is chosen. An edit page whose record could not be loaded shows why
+// is saved unchanged unless another is chosen. A page pushed over the form (the document upload) finds
+// it as it was left when it goes. An edit page whose record could not be loaded shows why
 // and offers no save, so it never makes a new record in place of that one.
 class EmployeeFormScreen : public RecordFormScreen {
     Q_OBJECT
@@ -43,6 +44,8 @@ private:
     void addPair(MorvikTextField* first, MorvikTextField* second);
     AppDropdownField<QString>* addChoice(const QString& label, const QStringList& choices, QString* value);
     void fill(const EmployeeRecord& record);
+    void showChoices();
+    void restoreDraft();
     void openUpload(const QString& kind);
 
     const EmployeeRegister& table_;
@@ -59,6 +62,9 @@ private:
         QStringList choices;
     };
     std::vector<Choice> choices_;
+    std::vector<std::pair<QString, MorvikTextField*>> texts_;
+    // Back from a page pushed over it with the record loaded: the record is not read again.
+    bool restored_ = false;
 };
 
 // Experience as the form reads it: a whole number, blanks around it ignored, else 0.
