@@ -226,7 +226,9 @@ void EmployeeDetailsScreen::showDocumentRows() {
         layout->setContentsMargins(0, 4, 0, 4);
         layout->setSpacing(12);
         layout->addWidget(iconLabel(QString::fromLatin1(document.icon), 24));
-        layout->addWidget(new QLabel(QString::fromLatin1(document.label)), 1);
+        auto* label = new QLabel(QString::fromLatin1(document.label));
+        label->setWordWrap(true);
+        layout->addWidget(label, 1);
         const QString kind = QString::fromLatin1(document.kind);
         std::function<void()> press;
         if (mayUpload) {

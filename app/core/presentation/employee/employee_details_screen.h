@@ -25,9 +25,9 @@ class EmployeeDetailsScreen : public QWidget {
 
 public:
     static constexpr int avatarRadius = 60;
-    static constexpr int leftColumnWidth = 250;
-    static constexpr int columnGap = 32;
-    static constexpr int labelWidth = 150;
+    static constexpr int leftColumnWidth = 200;
+    static constexpr int columnGap = 24;
+    static constexpr int labelWidth = 120;
     static constexpr int headingSize = 18;
 
     const QString& recordId() const { return id_; }

@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/page_drafts.h"
+#include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/document_upload_buttons.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -95,6 +96,8 @@ EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, const Emplo
          {QStringLiteral("Joining Documents"), QStringLiteral("folder"), QStringLiteral("JoiningDocuments")}},
         [this](const QString& kind) { openUpload(kind); }));
     finish(table_.texts.saveLabel);
+    // Across the whole form.
+    saveButton()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     restoreDraft();
 }
 
