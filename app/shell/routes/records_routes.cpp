@@ -2,7 +2,9 @@
 
 #include "app/features/admissions/presentation/admission_routes.h"
 #include "app/features/parents/presentation/parent_routes.h"
+#include "app/features/staff/presentation/staff_routes.h"
 #include "app/features/students/presentation/student_routes.h"
+#include "app/features/teachers/presentation/teacher_routes.h"
 #include "app/shell/routes/route_arguments.h"
 #include "app/shell/routes/route_placeholder.h"
 
@@ -26,22 +28,19 @@ Route studentsArea(ProviderContainer& container) {
         }};
 }
 
-Route teachersArea(ProviderContainer&) {
-    return {
-        .pattern = "/dashboard/teachers",
-        .name = "teachers",
-        .page = placeholderScreen("TeacherDashboardScreen"),
-        .children = {
-            {.pattern = "list", .name = "teachers-list", .page = placeholderScreen("TeacherListScreen")},
-            {.pattern = "archived", .name = "teachers-archived", .page = placeholderScreen("ArchivedTeachersScreen")},
-            {.pattern = "new", .name = "teacher-create", .page = placeholderScreen("TeacherFormScreen")},
-            {.pattern = ":id",
-             .name = "teacher-details",
-             .page = placeholderScreen("TeacherDetailsScreen", {pathArgument("id")}),
-             .children = {{.pattern = "edit",
-                           .name = "teacher-edit",
-                           .page = placeholderScreen("TeacherFormScreen", {pathArgument("id")})}}},
-        }};
+Route teachersArea(ProviderContainer& container) {
+    return {.pattern = "/dashboard/teachers",
+            .name = "teachers",
+            .page = teacherDashboardPage(container),
+            .children = {
+                {.pattern = "list", .name = "teachers-list", .page = teacherListPage(container)},
+                {.pattern = "archived", .name = "teachers-archived", .page = archivedTeachersPage(container)},
+                {.pattern = "new", .name = "teacher-create", .page = teacherCreatePage(container)},
+                {.pattern = ":id",
+                 .name = "teacher-details",
+                 .page = teacherDetailsPage(container),
+                 .children = {{.pattern = "edit", .name = "teacher-edit", .page = teacherEditPage(container)}}},
+            }};
 }
 
 Route parentsArea(ProviderContainer& container) {
@@ -59,37 +58,34 @@ Route parentsArea(ProviderContainer& container) {
             }};
 }
 
-Route staffsArea(ProviderContainer&) {
+Route staffsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/staffs",
             .name = "staffs",
-            .page = placeholderScreen("StaffDashboardScreen"),
+            .page = staffDashboardPage(container),
             .children = {
-                {.pattern = "list", .name = "staffs-list", .page = placeholderScreen("StaffListScreen")},
-                {.pattern = "archived", .name = "staffs-archived", .page = placeholderScreen("ArchivedStaffsScreen")},
-                {.pattern = "new", .name = "staff-create", .page = placeholderScreen("StaffFormScreen")},
+                {.pattern = "list", .name = "staffs-list", .page = staffListPage(container)},
+                {.pattern = "archived", .name = "staffs-archived", .page = archivedStaffsPage(container)},
+                {.pattern = "new", .name = "staff-create", .page = staffCreatePage(container)},
                 {.pattern = ":id",
                  .name = "staff-details",
-                 .page = placeholderScreen("StaffDetailsScreen", {pathArgument("id")}),
-                 .children = {{.pattern = "edit",
-                               .name = "staff-edit",
-                               .page = placeholderScreen("StaffFormScreen", {pathArgument("id")})}}},
+                 .page = staffDetailsPage(container),
+                 .children = {{.pattern = "edit", .name = "staff-edit", .page = staffEditPage(container)}}},
             }};
 }
 
 Route admissionsArea(ProviderContainer& container) {
-    return {.pattern = "/dashboard/admissions",
-            .name = "admissions-dashboard",
-            .page = admissionDashboardPage(container),
-            .children = {
-                {.pattern = "list", .page = admissionListPage(container)},
-                {.pattern = "new", .page = admissionFormPage(container)},
-                // The page shows the admission it is handed; the id in the path is not read.
-                {.pattern = "details/:id",
-                 .page = admissionDetailsPage(container,
-                                              [](const RouteState& state) {
-                                                  return requiredExtra<Admission>(state, "an Admission");
-                                              })},
-            }};
+    return {
+        .pattern = "/dashboard/admissions",
+        .name = "admissions-dashboard",
+        .page = admissionDashboardPage(container),
+        .children = {
+            {.pattern = "list", .page = admissionListPage(container)},
+            {.pattern = "new", .page = admissionFormPage(container)},
+            // The page shows the admission it is handed; the id in the path is not read.
+            {.pattern = "details/:id",
+             .page = admissionDetailsPage(
+                 container, [](const RouteState& state) { return requiredExtra<Admission>(state, "an Admission"); })},
+        }};
 }
 
 Route attendanceArea(ProviderContainer&) {

@@ -49,6 +49,11 @@ void RecordFormScreen::addCheckedRow(QWidget* row, const QString& label, MorvikT
     textFields_.emplace_back(label, field);
 }
 
+void RecordFormScreen::addCheckedRow(QWidget* row, const std::vector<std::pair<QString, MorvikTextField*>>& fields) {
+    column_->addWidget(row);
+    textFields_.insert(textFields_.end(), fields.begin(), fields.end());
+}
+
 QAbstractButton* RecordFormScreen::addSwitch(const QString& label, bool on) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);

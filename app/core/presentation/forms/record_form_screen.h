@@ -46,6 +46,8 @@ protected:
     MorvikTextField* addTextField(const QString& label, const QString& text, bool trims = false);
     // Adds `row`, whose `field` is checked on save under `label`.
     void addCheckedRow(QWidget* row, const QString& label, MorvikTextField* field);
+    // Adds `row`, whose fields are checked on save, each under its label.
+    void addCheckedRow(QWidget* row, const std::vector<std::pair<QString, MorvikTextField*>>& fields);
     QAbstractButton* addSwitch(const QString& label, bool on);
     void addRow(QWidget* row);
     // Adds Save last; call once every field is there. In edit mode it starts the read of the record.

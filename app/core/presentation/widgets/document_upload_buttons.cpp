@@ -8,9 +8,13 @@
 namespace morvik {
 
 QString documentUploadLocation(const QString& kind, const QString& ownerId) {
+    return documentUploadLocation(
+        kind.contains(QStringLiteral("Photo")) ? QStringLiteral("Identity") : QStringLiteral("Joining"), kind, ownerId);
+}
+
+QString documentUploadLocation(const QString& category, const QString& kind, const QString& ownerId) {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("category"),
-                       kind.contains(QStringLiteral("Photo")) ? QStringLiteral("Identity") : QStringLiteral("Joining"));
+    query.addQueryItem(QStringLiteral("category"), category);
     query.addQueryItem(QStringLiteral("kind"), kind);
     if (!ownerId.isEmpty()) query.addQueryItem(QStringLiteral("ownerId"), ownerId);
     return QStringLiteral("/dashboard/documents/upload?") + query.toString(QUrl::FullyEncoded);

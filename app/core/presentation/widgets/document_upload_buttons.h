@@ -17,6 +17,8 @@ struct DocumentUploadChoice {
 // The document upload page for a record's document of `kind`: a photo goes under "Identity", every
 // other document under "Joining". The values are query-encoded.
 QString documentUploadLocation(const QString& kind, const QString& ownerId);
+// The same page with the category given; an empty owner is left out.
+QString documentUploadLocation(const QString& category, const QString& kind, const QString& ownerId);
 
 // Outlined buttons, each with its document's icon and label, in a row that wraps with 16 between them.
 // A press hands the button's kind to `onPressed`; without one the buttons start nothing.

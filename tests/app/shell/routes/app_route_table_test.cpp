@@ -8,6 +8,7 @@
 #include "app/features/saas/presentation/saas_tenant_detail_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/presentation/forms/record_form_screen.h"
+#include "app/core/presentation/employee/employee_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
@@ -90,6 +91,8 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), *form->parentId()}}};
     if (const auto* details = qobject_cast<const ParentDetailsScreen*>(&page))
         return {{{QStringLiteral("id"), details->parentId()}}};
+    if (const auto* details = qobject_cast<const EmployeeDetailsScreen*>(&page))
+        return {{{QStringLiteral("id"), details->recordId()}}};
     if (const auto* details = qobject_cast<const AdmissionDetailsScreen*>(&page))
         return {{{QStringLiteral("admissionId"), details->admission().id}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {

@@ -29,6 +29,7 @@
 #include "app/core/utils/uuid.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/core/presentation/forms/page_drafts.h"
 #include "app/features/students/presentation/screens/student_form_draft.h"
 #include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/student_providers.h"
@@ -188,7 +189,7 @@ StudentFormScreen::StudentFormScreen(ProviderContainer& container, std::optional
     scope_.watch(masterDataReadyProvider, [this](const auto&) { showAddress(); });
     // Back from a page pushed over it, the form is as it was left.
     const std::optional<StudentFormDraft> draft =
-        container_.read(studentFormDraftsProvider)->take(*container_.read(appRouterProvider));
+        container_.read(pageDraftsProvider)->take<StudentFormDraft>(*container_.read(appRouterProvider));
     if (draft) restore(*draft);
     showChoices();
     showAddress();
@@ -670,7 +671,7 @@ Student StudentFormScreen::studentFromFields() const {
 void StudentFormScreen::openUpload(const QString& kind) {
     // Pushed, with the entries kept for the form that comes back.
     const std::shared_ptr<AppRouter> router = container_.read(appRouterProvider);
-    container_.read(studentFormDraftsProvider)->keep(*router, draft());
+    container_.read(pageDraftsProvider)->keep(*router, draft());
     router->push(documentUploadLocation(kind, ownerId()));
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+namespace morvik {
+
+class ProviderContainer;
+struct EmployeeRegister;
+
+// The entry page of a register: its active list, new-record form and archived list as three tiles in a
+// row that wraps. Every tile shows to whoever may open the page; the router decides who may follow it.
+class EmployeeDashboardScreen : public QWidget {
+    Q_OBJECT
+
+protected:
+    EmployeeDashboardScreen(ProviderContainer& container, const EmployeeRegister& table, QWidget* parent);
+};
+
+} // namespace morvik

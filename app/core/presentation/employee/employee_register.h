@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/session/app_permission.h"
+#include "app/core/session/app_user.h"
+#include "app/core/state/async_value.h"
+#include "app/core/utils/date_time_text.h"
+
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace morvik {
+
+class ConsumerScope;
+class ProviderContainer;
+
+// One person of the teacher or the staff register as the register screens show and edit them: the
+// fields both records hold, the teacher's department, designation and assignments, and the staff
+// member's role. The register's own conversion fills the fields it has and leaves the others empty.
+struct EmployeeRecord {
+    QString id;
+    QString employeeId;
+    QString firstName;
+    std::optional<QString> middleName;
+    QString lastName;
+    // As the register's record gives it.
+    QString fullName;
+    QString gender;
+    PreciseDateTime dateOfBirth;
+    QString email;
+    QString mobile;
+    std::optional<QString> alternateMobile;
+    QString address;
+    QString city;
+    QString state;
+    QString country;
+    QString pincode;
+    std::optional<QString> photoUrl;
+    QString department;
+    QString designation;
+    QString role;
+    QString qualification;
+    qint64 experienceYears = 0;
+    PreciseDateTime joiningDate;
+    QString employmentStatus;
+    QString emergencyContactName;
+    QString emergencyContactNumber;
+    QString emergencyContactRelation;
+    QStringList assignedSubjectIds;
+    QStringList assignedClassIds;
+    bool active = true;
+    bool archived = false;
+    std::optional<PreciseDateTime> createdAt;
+    std::optional<PreciseDateTime> updatedAt;
+};
+
+// What the list screens ask a register for: the search and the archived flag, every other field of the
+// register's query at its start value.
+struct EmployeeQuery {
+    std::optional<QString> searchQuery;
+    bool archived = false;
+};
+
+// What a register's professional part holds: the teacher's two texts or the staff member's role choice.
+enum class EmployeeProfession { departmentAndDesignation, role };
+
+// The texts by which the two registers' screens differ.
+struct EmployeeRegisterTexts {
+    QString activeTile;      // "Active Teachers"
+    QString addTile;         // "Add Teacher"
+    QString archivedTile;    // "Archived Teachers"
+    QString emptyList;       // "No teachers found."
+    QString emptyArchived;   // "No archived teachers."
+    QString archiveQuestion; // "Archive selected teachers?"
+    QString restoreQuestion; // "Restore selected teachers?"
+    QString saveLabel;       // "Save Teacher"
+    QString loadError;       // "Error loading teacher"
+};
+
+// The register's providers and repository, each reached through the container the screen was given.
+// A register without its repository (no document database) answers with a failure.
+struct EmployeeRegisterData {
+    using Watch = std::function<void(ConsumerScope&, std::function<void()>)>;
+    using IdsChange = std::function<FailureOr<void>(ProviderContainer&, const QStringList&)>;
+
+    std::function<AsyncValue<std::vector<EmployeeRecord>>(ProviderContainer&)> list;
+    Watch watchList;
+    std::function<void(ProviderContainer&)> invalidateList;
+    std::function<EmployeeQuery(ProviderContainer&)> query;
+    std::function<void(ProviderContainer&, const EmployeeQuery&)> setQuery;
+    // The chosen ids in the order they were chosen.
+    std::function<QStringList(ProviderContainer&)> selection;
+    Watch watchSelection;
+    std::function<void(ProviderContainer&, const QString&)> toggle;
+    std::function<void(ProviderContainer&)> clearSelection;
+    // False while the register has no repository.
+    std::function<bool(ProviderContainer&)> available;
+    Watch watchRepository;
+    std::function<FailureOr<EmployeeRecord>(ProviderContainer&, const QString&)> byId;
+    // Creates the record (`create`) or updates the one with its id.
+    std::function<FailureOr<void>(ProviderContainer&, const EmployeeRecord&, bool create)> save;
+    std::function<FailureOr<void>(ProviderContainer&, const QString&)> restore;
+    IdsChange bulkArchive;
+    IdsChange bulkRestore;
+    IdsChange bulkDelete;
+    std::function<std::optional<AppUser>(ProviderContainer&)> signedInUser;
+    Watch watchSignIn;
+};
+
+// One of the twin registers (teachers, staff): where its pages are, what they say and how they differ,
+// and its data. The register screens are one implementation driven by this table.
+struct EmployeeRegister {
+    QString hub; // "/dashboard/teachers"
+    AppPermission manage;
+    EmployeeRegisterTexts texts;
+    EmployeeProfession profession;
+    // The role choice's entries, the first being a new record's (staff).
+    QStringList roles;
+    // The details page's photo button and "Documents & Verification" section (staff).
+    bool documentsOnDetails = false;
+    EmployeeRegisterData data;
+
+    QString listPath() const;
+    QString archivedPath() const;
+    QString createPath() const;
+    QString detailsPath(const QString& id) const;
+    QString editPath(const QString& id) const;
+    // The field after the employee ID in a list row: the department or the role.
+    QString listDetail(const EmployeeRecord& record) const;
+    // Whether the signed-in user holds the register's manage permission.
+    bool mayManage(ProviderContainer& container) const;
+};
+
+} // namespace morvik

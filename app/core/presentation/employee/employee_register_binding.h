@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app/core/presentation/employee/employee_register.h"
+#include "app/core/state/consumer_scope.h"
+#include "app/core/state/provider_container.h"
+
+#include <memory>
+
+// Included by the registers' tables only: it binds their typed providers to the screens' table.
+namespace morvik {
+
+// The register's repository calls the screens make besides the bulk ones.
+template <class Record, class Repository> struct EmployeeRepositoryCalls {
+    FailureOr<Record> (Repository::*byId)(const QString&);
+    FailureOr<Record> (Repository::*create)(const Record&);
+    FailureOr<Record> (Repository::*update)(const Record&);
+    FailureOr<void> (Repository::*restore)(const QString&);
+};
+
+// The register's providers; `Record` converts to and from `EmployeeRecord` through the two functions.
+template <class Record, class RepositoryP, class QueryP, class ListP, class SelectionP, class AuthP>
+struct EmployeeProviders {
+    const RepositoryP& repository;
+    const QueryP& query;
+    const ListP& list;
+    const SelectionP& selection;
+    const AuthP& auth;
+    EmployeeRecord (*toEmployee)(const Record&);
+    Record (*fromEmployee)(const EmployeeRecord&);
+    // The failure of a register without its repository.
+    QString missing;
+};
+
+template <class Record, class Repository, class RepositoryP, class QueryP, class ListP, class SelectionP, class AuthP>
+EmployeeRegisterData
+bindEmployeeRegister(const EmployeeProviders<Record, RepositoryP, QueryP, ListP, SelectionP, AuthP>& p,
+                     EmployeeRepositoryCalls<Record, Repository> calls) {
+    using Params = typename QueryP::ProviderKind::NotifierType::State;
+    const RepositoryP* repositoryP = &p.repository;
+    const QueryP* queryP = &p.query;
+    const ListP* listP = &p.list;
+    const SelectionP* selectionP = &p.selection;
+    const AuthP* authP = &p.auth;
+    const auto toEmployee = p.toEmployee;
+    const auto fromEmployee = p.fromEmployee;
+    const QString missing = p.missing;
+    // `change` on the repository as it is when it runs.
+    const auto withRepository = [repositoryP, missing](auto change) {
+        return [repositoryP, missing, change](ProviderContainer& container, const auto&... arguments) {
+            const std::shared_ptr<Repository> repository = container.read(*repositoryP);
+            using Answer = decltype(change(*repository, arguments...));
+            if (!repository) return Answer(ServerFailure(missing));
+            return change(*repository, arguments...);
+        };
+    };
+    const auto watching = [](const auto* provider) {
+        return [provider](ConsumerScope& scope, std::function<void()> changed) {
+            scope.watch(*provider, [changed](const auto&) { changed(); });
+        };
+    };
+    const auto bulk = [&withRepository](FailureOr<void> (Repository::*operation)(const QStringList&)) {
+        return withRepository(
+            [operation](Repository& repository, const QStringList& ids) { return (repository.*operation)(ids); });
+    };
+
+    EmployeeRegisterData data;
+    data.list = [listP, toEmployee](ProviderContainer& container) {
+        return container.read(*listP).whenData([toEmployee](const std::vector<Record>& records) {
+            std::vector<EmployeeRecord> shown;
+            shown.reserve(records.size());
+            for (const Record& record : records)
+                shown.push_back(toEmployee(record));
+            return shown;
+        });
+    };
+    data.watchList = watching(listP);
+    data.invalidateList = [listP](ProviderContainer& container) { container.invalidate(*listP); };
+    data.query = [queryP](ProviderContainer& container) {
+        const Params params = container.read(*queryP);
+        return EmployeeQuery{.searchQuery = params.searchQuery, .archived = params.archived};
+    };
+    data.setQuery = [queryP](ProviderContainer& container, const EmployeeQuery& query) {
+        Params params;
+        params.searchQuery = query.searchQuery;
+        params.archived = query.archived;
+        container.notifier(*queryP).setParams(std::move(params));
+    };
+    data.selection = [selectionP](ProviderContainer& container) { return container.read(*selectionP); };
+    data.watchSelection = watching(selectionP);
+    data.toggle = [selectionP](ProviderContainer& container, const QString& id) {
+        container.notifier(*selectionP).toggle(id);
+    };
+    data.clearSelection = [selectionP](ProviderContainer& container) { container.notifier(*selectionP).clear(); };
+    data.available = [repositoryP](ProviderContainer& container) { return container.read(*repositoryP) != nullptr; };
+    data.watchRepository = watching(repositoryP);
+    data.byId =
+        withRepository([calls, toEmployee](Repository& repository, const QString& id) -> FailureOr<EmployeeRecord> {
+            const FailureOr<Record> found = (repository.*calls.byId)(id);
+            if (!found) return found.failure();
+            return toEmployee(*found);
+        });
+    data.save = withRepository([calls, fromEmployee](Repository& repository, const EmployeeRecord& record,
+                                                     bool create) -> FailureOr<void> {
+        const Record typed = fromEmployee(record);
+        const FailureOr<Record> saved = create ? (repository.*calls.create)(typed) : (repository.*calls.update)(typed);
+        if (!saved) return saved.failure();
+        return {};
+    });
+    data.restore =
+        withRepository([calls](Repository& repository, const QString& id) { return (repository.*calls.restore)(id); });
+    data.bulkArchive = bulk(&Repository::bulkArchive);
+    data.bulkRestore = bulk(&Repository::bulkRestore);
+    data.bulkDelete = bulk(&Repository::bulkDelete);
+    data.signedInUser = [authP](ProviderContainer& container) { return container.read(*authP).signedInUser(); };
+    data.watchSignIn = watching(authP);
+    return data;
+}
+
+} // namespace morvik

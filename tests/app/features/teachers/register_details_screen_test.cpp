@@ -1,0 +1,106 @@
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/photo_avatar.h"
+
+#include "register_screens_harness.h"
+
+#include <QtWidgets/QAbstractButton>
+
+#include <gtest/gtest.h>
+
+namespace morvik::testing {
+namespace {
+
+class RegisterDetailsScreens : public ::testing::TestWithParam<RegisterTwin> {
+protected:
+    const EmployeeRegister& table() const { return GetParam().table(); }
+    bool teachers() const { return table().profession == EmployeeProfession::departmentAndDesignation; }
+
+    void open(const EmployeeRecord& record, const QString& id = {}) {
+        env = std::make_unique<RegisterScreensHarness>();
+        env->store(GetParam()).records = {record};
+        env->go(table().detailsPath(id.isEmpty() ? record.id : id));
+        ASSERT_NE(details(), nullptr);
+    }
+    EmployeeDetailsScreen* details() { return env->page<EmployeeDetailsScreen>(); }
+    QString centredText() {
+        QWidget* shown = details()->contentSlot()->content();
+        auto* label = shown ? shown->findChild<QLabel*>(QStringLiteral("centredMessage")) : nullptr;
+        return label ? label->text() : QString();
+    }
+    std::optional<QString> value(const char* section, const char* label) {
+        return details()->detailValue(QString::fromLatin1(section), QString::fromLatin1(label));
+    }
+
+    std::unique_ptr<RegisterScreensHarness> env;
+};
+
+TEST_P(RegisterDetailsScreens, TheProfileShowsEverySectionAsStored) {
+    EmployeeRecord record = registerScreensRecord("e1", "Anita", "Rao");
+    record.experienceYears = 1;
+    record.dateOfBirth = PreciseDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+    open(record);
+    auto* name = details()->findChild<QLabel*>(QStringLiteral("employeeName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Anita Rao"));
+    EXPECT_EQ(details()->findChild<QLabel*>(QStringLiteral("employeeCode"))->text(), QStringLiteral("E-e1"));
+    if (teachers()) {
+        EXPECT_EQ(value("Professional Info", "Department"), QStringLiteral("Science"));
+        EXPECT_EQ(value("Professional Info", "Designation"), QStringLiteral("PGT"));
+        EXPECT_FALSE(value("Professional Info", "Role"));
+    } else {
+        EXPECT_EQ(value("Professional Info", "Role"), QStringLiteral("Accountant"));
+        EXPECT_FALSE(value("Professional Info", "Department"));
+    }
+    EXPECT_EQ(value("Professional Info", "Qualification"), QStringLiteral("M.Sc"));
+    EXPECT_EQ(value("Professional Info", "Experience"), QStringLiteral("1 Years")) << "the unit stays plural";
+    EXPECT_EQ(value("Professional Info", "Joining Date"), QStringLiteral("2015-06-01"));
+    EXPECT_EQ(value("Professional Info", "Status"), QStringLiteral("Full-Time"));
+    EXPECT_EQ(value("Personal Info", "Gender"), QStringLiteral("Female"));
+    EXPECT_EQ(value("Personal Info", "Date of Birth"), QStringLiteral("1990-01-01"));
+    EXPECT_EQ(value("Personal Info", "Mobile"), QStringLiteral("9000000001"));
+    EXPECT_EQ(value("Personal Info", "Email"), QStringLiteral("e1@school.in"));
+    EXPECT_EQ(value("Personal Info", "Address"), QStringLiteral("12 Park Road, Pune, Maharashtra - 411001"));
+    EXPECT_EQ(value("Emergency Contact", "Name"), QStringLiteral("Ravi"));
+    EXPECT_EQ(value("Emergency Contact", "Relation"), QStringLiteral("Brother"));
+    EXPECT_EQ(value("Emergency Contact", "Number"), QStringLiteral("9000000002"));
+    auto* avatar = details()->findChild<PhotoAvatar*>(QStringLiteral("employeeAvatar"));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->shown(), PhotoAvatar::Shown::icon) << "no photo address: the person icon";
+    EXPECT_EQ(details()->photoButton() != nullptr, !teachers());
+    EXPECT_EQ(details()->documentButton(QStringLiteral("Resume")) != nullptr, !teachers());
+}
+
+TEST_P(RegisterDetailsScreens, TheAddressKeepsItsSeparatorsAndAnArchivedRecordShowsAlike) {
+    EmployeeRecord record = registerScreensRecord("e1", "Anita", "Rao", true);
+    record.address.clear();
+    record.city.clear();
+    record.pincode.clear();
+    record.state = QStringLiteral("Kerala");
+    open(record);
+    EXPECT_EQ(value("Personal Info", "Address"), QStringLiteral(", , Kerala - "));
+    EXPECT_EQ(value("Professional Info", "Status"), QStringLiteral("Full-Time"));
+}
+
+TEST_P(RegisterDetailsScreens, AFailedLookupShowsItsMessageInPlaceOfTheProfile) {
+    open(registerScreensRecord("e1", "Anita", "Rao"), QStringLiteral("nobody"));
+    EXPECT_EQ(centredText(), QString::fromLatin1(GetParam().notFound));
+    EXPECT_FALSE(value("Personal Info", "Gender"));
+
+    env = std::make_unique<RegisterScreensHarness>();
+    env->store(GetParam()).failLoads = ServerFailure(QStringLiteral("unavailable"));
+    env->go(table().detailsPath("e1"));
+    EXPECT_EQ(centredText(), QStringLiteral("unavailable"));
+
+    env = std::make_unique<RegisterScreensHarness>();
+    env->teachersAvailable = false;
+    env->staffAvailable = false;
+    env->container().invalidate(teacherRepositoryProvider);
+    env->container().invalidate(staffRepositoryProvider);
+    env->go(table().detailsPath("e1"));
+    EXPECT_EQ(centredText(), table().texts.loadError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Twins, RegisterDetailsScreens, ::testing::ValuesIn(registerTwins), registerTwinName);
+
+} // namespace
+} // namespace morvik::testing
