@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
             graded.grade = QStringLiteral("A-");
             graded.teacherRemarks = QStringLiteral("Lovely expression");
             env.store(graded);
+            env.window->resize(1000, 1100);
             env.go(QStringLiteral("/dashboard/academics/homework/student"));
             auto* screen = env.page<StudentHomeworkScreen>();
             if (!screen) return 1;

@@ -10,6 +10,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/state/clock_provider.h"
+#include "app/core/theme/active_theme.h"
 #include "app/core/utils/clock.h"
 #include "app/features/homework/presentation/homework_paths.h"
 #include "app/features/homework/presentation/homework_providers.h"
@@ -54,8 +55,10 @@ HomeworkDashboardScreen::HomeworkDashboardScreen(ProviderContainer& container, Q
                  {"Parent View", "family_restroom", HomeworkPaths::parent},
                  {"Reports", "bar_chart", HomeworkPaths::reports}};
     for (const auto& card : cards) {
-        auto* tile = new DashboardCard(
-            {.title = QString::fromLatin1(card.title), .icon = QString::fromLatin1(card.icon), .onTap = goTo(card.path)});
+        auto* tile = new DashboardCard({.title = QString::fromLatin1(card.title),
+                                        .icon = QString::fromLatin1(card.icon),
+                                        .color = ActiveTheme::data().colors.primary,
+                                        .onTap = goTo(card.path)});
         tile->setMinimumHeight(120);
         actions->addWidget(tile, 1);
     }

@@ -9,8 +9,9 @@ namespace morvik {
 
 CollapsibleCard::CollapsibleCard(QWidget* header, std::function<QWidget*()> makeBody, bool expanded, QWidget* parent)
     : QFrame(parent), header_(header), makeBody_(std::move(makeBody)), column_(new QVBoxLayout(this)) {
-    setObjectName(QStringLiteral("collapsibleCard"));
-    setStyleSheet(QStringLiteral("QFrame#collapsibleCard { border: 1px solid %1; border-radius: 12px; }")
+    // By a property rather than the name, which the card's owner may set.
+    setProperty("collapsibleCard", true);
+    setStyleSheet(QStringLiteral("QFrame[collapsibleCard=\"true\"] { border: 1px solid %1; border-radius: 12px; }")
                       .arg(ActiveTheme::data().colors.outlineVariant.name()));
     column_->setContentsMargins(16, 12, 16, 12);
     column_->setSpacing(8);
