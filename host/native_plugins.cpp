@@ -3,7 +3,9 @@
 #include "cloud_core/embedded_cloud.h"
 #include "desktop_notifications/tray_notifications_plugin.h"
 #include "document_database/document_database_plugins.h"
+#include "file_selector/qt_file_selector_plugin.h"
 #include "system_tray/qt_system_tray_plugin.h"
+#include "url_launcher/qt_url_launcher_plugin.h"
 #include "window_manager/qt_window_manager_plugin.h"
 
 #include "morvik/platform/plugin_names.h"
@@ -35,6 +37,8 @@ void RegisterNativePlugins(PluginRegistry& registry, const QString& dataFolder, 
         {plugins::embeddedDatabase, std::make_shared<SilentPlugin>()},
         {plugins::systemTray, std::make_shared<QtSystemTrayPlugin>(assetsFolder)},
         {plugins::windowManager, std::make_shared<QtWindowManagerPlugin>(mainWindow)},
+        {plugins::fileSelector, std::make_shared<QtFileSelectorPlugin>(mainWindow)},
+        {plugins::urlLauncher, std::make_shared<QtUrlLauncherPlugin>(EmbeddedCloudLayout(dataFolder).storageRoot)},
     };
     for (const QString& name : plugins::nativeRegistrationOrder()) {
         const auto found = available.find(name);

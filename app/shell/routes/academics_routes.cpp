@@ -2,6 +2,7 @@
 
 #include "app/features/academics/presentation/academic_routes.h"
 #include "app/features/events_calendar/presentation/events_calendar_routes.h"
+#include "app/features/homework/presentation/homework_routes.h"
 #include "app/features/timetable_calendar/presentation/timetable_calendar_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
@@ -24,20 +25,7 @@ Route academicsArea(ProviderContainer& container) {
              .children = {{.pattern = "new", .page = examFormPage(container)},
                           {.pattern = ":id", .page = examFormPage(container)}}},
             {.pattern = "timetable", .name = "timetable-builder", .page = timetableBuilderPage()},
-            {.pattern = "homework",
-             .name = "homework-dashboard",
-             .page = placeholderScreen("HomeworkDashboardScreen"),
-             .children =
-                 {
-                     // The status segment is matched but not handed to the list.
-                     {.pattern = "list/:status", .page = placeholderScreen("HomeworkListScreen")},
-                     {.pattern = "new", .page = placeholderScreen("HomeworkFormScreen")},
-                     {.pattern = "edit/:id", .page = placeholderScreen("HomeworkFormScreen", {pathArgument("id")})},
-                     {.pattern = "teacher", .page = placeholderScreen("TeacherHomeworkScreen")},
-                     {.pattern = "student", .page = placeholderScreen("StudentHomeworkScreen")},
-                     {.pattern = "parent", .page = placeholderScreen("ParentHomeworkScreen")},
-                     {.pattern = "reports", .page = placeholderScreen("HomeworkReportsScreen")},
-                 }},
+            homeworkRoute(container),
             {.pattern = "examination",
              .name = "examination-dashboard",
              .page = placeholderScreen("ExaminationDashboardScreen"),

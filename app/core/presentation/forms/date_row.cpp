@@ -14,12 +14,12 @@
 
 namespace morvik {
 
-DatePickerDialog::DatePickerDialog(const QDate& initial, QWidget* parent)
+DatePickerDialog::DatePickerDialog(const QDate& initial, QWidget* parent, const QDate& first, const QDate& last)
     : QDialog(parent), calendar_(new QCalendarWidget(this)) {
     setWindowTitle(QStringLiteral("Select date"));
     setModal(true);
-    calendar_->setDateRange(firstDate, lastDate);
-    calendar_->setSelectedDate(std::clamp(initial.isValid() ? initial : QDate::currentDate(), firstDate, lastDate));
+    calendar_->setDateRange(first, last);
+    calendar_->setSelectedDate(std::clamp(initial.isValid() ? initial : QDate::currentDate(), first, last));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -54,11 +54,21 @@ void DateRow::setValue(const QDateTime& value) {
 }
 
 QString DateRow::shownText() const {
-    return calendarDateText(value_);
+    return format_ ? format_(value_) : calendarDateText(value_);
+}
+
+void DateRow::setRange(const QDate& first, const QDate& last) {
+    first_ = first;
+    last_ = last;
+}
+
+void DateRow::setTextFormat(std::function<QString(const QDateTime&)> format) {
+    format_ = std::move(format);
+    text_->setText(shownText());
 }
 
 DatePickerDialog* DateRow::openPicker() {
-    auto* picker = new DatePickerDialog(value_.date(), this);
+    auto* picker = new DatePickerDialog(value_.date(), this, first_, last_);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &QDialog::accepted, this,
             [this, picker] { setValue(QDateTime(picker->selectedDate(), QTime(0, 0), Qt::LocalTime)); });

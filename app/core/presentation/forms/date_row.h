@@ -12,7 +12,8 @@ class QLabel;
 
 namespace morvik {
 
-// The calendar a date row opens: the dates from 1 January 2000 to 1 January 2100, the row's day chosen.
+// The calendar a date row opens: the dates from 1 January 2000 to 1 January 2100 (or the row's range), the
+// row's day chosen.
 // "OK" closes it accepted with the chosen day; "Cancel", Escape or the window's close change nothing.
 class DatePickerDialog final : public QDialog {
     Q_OBJECT
@@ -21,7 +22,8 @@ public:
     static inline const QDate firstDate{2000, 1, 1};
     static inline const QDate lastDate{2100, 1, 1};
 
-    explicit DatePickerDialog(const QDate& initial, QWidget* parent = nullptr);
+    explicit DatePickerDialog(const QDate& initial, QWidget* parent = nullptr, const QDate& first = firstDate,
+                              const QDate& last = lastDate);
 
     QCalendarWidget* calendar() const { return calendar_; }
     QDate selectedDate() const;
@@ -41,6 +43,10 @@ public:
     QDateTime value() const { return value_; }
     void setValue(const QDateTime& value);
     QString shownText() const;
+    // The days the picker offers, from `first` to `last`.
+    void setRange(const QDate& first, const QDate& last);
+    // How the row writes its value, in place of year-month-day.
+    void setTextFormat(std::function<QString(const QDateTime&)> format);
     // Opens the picker (what a tap does); it closes by itself.
     DatePickerDialog* openPicker();
 
@@ -49,6 +55,9 @@ protected:
 
 private:
     QDateTime value_;
+    QDate first_ = DatePickerDialog::firstDate;
+    QDate last_ = DatePickerDialog::lastDate;
+    std::function<QString(const QDateTime&)> format_;
     QLabel* text_;
 };
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/core/state/consumer_scope.h"
+#include "app/features/homework/domain/homework.h"
+
+#include <QtCore/QDate>
+#include <QtWidgets/QWidget>
+
+#include <vector>
+
+namespace morvik {
+
+class EnterpriseKpiCard;
+
+// The school's homework in figures: every homework, those due on `today`, those still open (due today
+// or later) and those whose due day has passed.
+struct HomeworkFigures {
+    int total = 0;
+    int dueToday = 0;
+    int pending = 0;
+    int completed = 0;
+
+    bool operator==(const HomeworkFigures&) const = default;
+};
+HomeworkFigures homeworkFiguresOf(const std::vector<Homework>& homework, const QDate& today);
+
+// The homework module's start page: the ways to the teacher, student, parent and report pages, the
+// school's homework figures and the integration chips.
+class HomeworkDashboardScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QStringList integrationLabels{
+        QStringLiteral("PDF Assignment Upload"),   QStringLiteral("Image Upload"),
+        QStringLiteral("Video Assignment"),        QStringLiteral("Audio Submission"),
+        QStringLiteral("Teacher Attachment Upload"), QStringLiteral("Student File Upload"),
+        QStringLiteral("AI Homework Evaluation"),  QStringLiteral("Plagiarism Detection"),
+        QStringLiteral("Auto PDF Export")};
+
+    explicit HomeworkDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    void showFigures();
+
+    ConsumerScope scope_;
+    std::vector<EnterpriseKpiCard*> figures_;
+};
+
+} // namespace morvik

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "morvik/platform/plugin_registry.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace morvik {
+
+// A file the user chose: its local path (empty when the system gave none) and its name.
+struct SelectedFile {
+    QString path;
+    QString name;
+
+    bool operator==(const SelectedFile&) const = default;
+};
+
+// The system's dialog for choosing a file to open.
+class FileSelectorPlugin : public Plugin {
+public:
+    // Lets the user choose one file whose extension (without the dot, any letter case) is one of
+    // `extensions`; none when the dialog is dismissed. The file is not read.
+    virtual std::optional<SelectedFile> openFile(const QString& title, const QStringList& extensions) = 0;
+};
+
+// The dialog's name filter for `extensions`: "Files (*.pdf *.png)".
+QString fileDialogFilter(const QStringList& extensions);
+
+} // namespace morvik

@@ -1,0 +1,128 @@
+#include "app/features/homework/presentation/screens/homework_dashboard_screen.h"
+
+#include "app/core/presentation/dashboard_card.h"
+#include "app/core/presentation/enterprise_kpi_card.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/homework/presentation/screens/homework_reports_screen.h"
+
+#include "homework_screens_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QPushButton>
+
+namespace morvik {
+namespace {
+
+using testing::drainEvents;
+using testing::HomeworkScreensHarness;
+using testing::homeworkScreensClick;
+using testing::homeworkScreensHomework;
+
+std::map<QString, QString> homeDashboardFigures(QWidget& page) {
+    std::map<QString, QString> figures;
+    for (const EnterpriseKpiCard* card : page.findChildren<EnterpriseKpiCard*>())
+        figures[card->options().title] = card->options().value;
+    return figures;
+}
+
+// The figures follow the school's homework on the clock's day (1 June 2026).
+TEST(HomeworkDashboardScreen, FiguresCountTheSchoolsHomeworkByDueDay) {
+    HomeworkScreensHarness env;
+    const QDate today = env.now().date();
+    env.store(homeworkScreensHomework("hw-y", "Yesterday", today.addDays(-1)));
+    env.store(homeworkScreensHomework("hw-t", "Today", today));
+    env.store(homeworkScreensHomework("hw-m", "Tomorrow", today.addDays(1)));
+    Homework other = homeworkScreensHomework("hw-o", "Other school", today);
+    other.schoolId = QStringLiteral("B");
+    env.store(other);
+
+    env.go(QStringLiteral("/dashboard/academics/homework"));
+    ASSERT_NE(env.page<HomeworkDashboardScreen>(), nullptr);
+    const std::map<QString, QString> expected{
+        {"Total Homework", "3"}, {"Pending", "2"}, {"Completed", "1"}, {"Due Today", "1"}};
+    EXPECT_EQ(homeDashboardFigures(*env.window->currentPage()), expected);
+}
+
+TEST(HomeworkDashboardScreen, EmptySchoolCountsNothing) {
+    HomeworkScreensHarness env;
+    env.go(QStringLiteral("/dashboard/academics/homework"));
+    const std::map<QString, QString> expected{{"Total Homework", "0"}, {"Pending", "0"}, {"Completed", "0"}, {"Due Today", "0"}};
+    EXPECT_EQ(homeDashboardFigures(*env.window->currentPage()), expected);
+}
+
+struct HomeDashboardTapCase {
+    const char* label;
+    const char* location;
+};
+
+class HomeworkDashboardTaps : public ::testing::TestWithParam<HomeDashboardTapCase> {};
+
+// Every card and chip replaces the location with its route; the chips' routes are what the feature
+// navigation makes of their labels.
+TEST_P(HomeworkDashboardTaps, ReplaceTheLocation) {
+    HomeworkScreensHarness env;
+    env.go(QStringLiteral("/dashboard/academics/homework"));
+    QWidget& page = *env.window->currentPage();
+    const QString label = QString::fromLatin1(GetParam().label);
+    QWidget* target = nullptr;
+    for (DashboardCard* card : page.findChildren<DashboardCard*>())
+        if (card->options().title == label) target = card;
+    for (QPushButton* chip : page.findChildren<QPushButton*>(QStringLiteral("integrationChip")))
+        if (chip->text() == label) target = chip;
+    ASSERT_NE(target, nullptr) << GetParam().label;
+    homeworkScreensClick(*target);
+    EXPECT_EQ(env.location(), QString::fromLatin1(GetParam().location));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CardsAndChips, HomeworkDashboardTaps,
+    ::testing::Values(HomeDashboardTapCase{"Teacher Homework", "/dashboard/academics/homework/teacher"},
+                      HomeDashboardTapCase{"Student View", "/dashboard/academics/homework/student"},
+                      HomeDashboardTapCase{"Parent View", "/dashboard/academics/homework/parent"},
+                      HomeDashboardTapCase{"Reports", "/dashboard/academics/homework/reports"},
+                      HomeDashboardTapCase{"PDF Assignment Upload", "/dashboard/academics/homework"},
+                      HomeDashboardTapCase{"Image Upload", "/dashboard/notifications"},
+                      HomeDashboardTapCase{"Video Assignment", "/dashboard/academics/homework"},
+                      HomeDashboardTapCase{"Audio Submission", "/dashboard/notifications"},
+                      HomeDashboardTapCase{"Teacher Attachment Upload", "/dashboard/notifications"},
+                      HomeDashboardTapCase{"Student File Upload", "/dashboard/notifications"},
+                      HomeDashboardTapCase{"AI Homework Evaluation", "/dashboard/academics/homework"},
+                      HomeDashboardTapCase{"Plagiarism Detection", "/dashboard/academics/homework"},
+                      HomeDashboardTapCase{"Auto PDF Export", "/dashboard/notifications"}));
+
+// A report entry shows its message for 4 seconds and stays; an export pushes the notifications.
+TEST(HomeworkReportsScreen, EntriesShowMessagesAndExportsPush) {
+    HomeworkScreensHarness env;
+    env.go(QStringLiteral("/dashboard/academics/homework/reports"));
+    auto* reports = env.page<HomeworkReportsScreen>();
+    ASSERT_NE(reports, nullptr);
+    const std::map<QString, QString> messages{{"Homework Summary", "Generating Summary Report..."},
+                                              {"Class-wise Report", "Generating Class-wise Report..."},
+                                              {"Subject-wise Report", "Generating Subject-wise Report..."}};
+    const auto tiles = reports->findChildren<ListTile*>(QStringLiteral("reportEntry"));
+    ASSERT_EQ(tiles.size(), 3);
+    for (ListTile* tile : tiles) {
+        ASSERT_NE(tile->card(), nullptr);
+        homeworkScreensClick(*tile->card());
+        SnackBar* bar = SnackBar::of(*reports);
+        ASSERT_NE(bar, nullptr) << tile->title().toStdString();
+        EXPECT_EQ(bar->message(), messages.at(tile->title()));
+        EXPECT_EQ(bar->durationMs(), 4000);
+        EXPECT_EQ(env.location(), QStringLiteral("/dashboard/academics/homework/reports"));
+    }
+
+    const auto exports = reports->findChildren<QPushButton*>(QStringLiteral("exportAction"));
+    ASSERT_EQ(exports.size(), 3);
+    QStringList labels;
+    for (QPushButton* action : exports)
+        labels << action->text();
+    EXPECT_EQ(labels, (QStringList{"Export to PDF", "Export to Excel", "Auto PDF Export"}));
+    const std::size_t below = env.router().stack().size();
+    homeworkScreensClick(*exports.front());
+    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/notifications"));
+    EXPECT_EQ(env.router().stack().size(), below + 1) << "pushed over the reports";
+}
+
+} // namespace
+} // namespace morvik

@@ -1,0 +1,291 @@
+#pragma once
+
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/presentation/snack_bar.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/router/router_page_stack.h"
+#include "app/core/state/clock_provider.h"
+#include "app/features/homework/data/homework_dto.h"
+#include "app/features/homework/data/homework_repository_impl.h"
+#include "app/features/homework/presentation/homework_providers.h"
+#include "app/features/homework/presentation/homework_routes.h"
+#include "app/features/parents/presentation/parent_providers.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/students/presentation/student_providers.h"
+#include "morvik/platform/collection_names.h"
+#include "morvik/platform/plugin_names.h"
+#include "morvik/platform/plugin_registry.h"
+
+#include "storage/folder_file_storage.h"
+#include "support/event_loop.h"
+#include "support/memory_file_selector_plugin.h"
+#include "support/memory_url_launcher_plugin.h"
+#include "support/signed_in_container.h"
+#include "support/temporary_folder.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QUrl>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+// Header only: the homework screen tests and the screenshot program share this harness.
+namespace morvik::testing {
+
+inline const QString homeworkScreensSchool = QStringLiteral("A");
+
+// Folder file storage that lets a test look in while an upload runs, or refuse uploads.
+class HomeworkScreensStorage final : public FileStorage {
+public:
+    explicit HomeworkScreensStorage(const QString& root, const QString& metadataRoot) : real_(root, metadataRoot) {}
+
+    // Runs inside each upload, before the file is stored.
+    std::function<void(const QString& path)> whilePutting;
+    // Uploads fail with this message when set.
+    std::optional<QString> refusal;
+    QStringList putPaths;
+
+    PlatformResult<StorageMetadata> putData(const QString& path, const QByteArray& bytes,
+                                            const StorageUploadMetadata& metadata = {}) override {
+        return real_.putData(path, bytes, metadata);
+    }
+    PlatformResult<StorageMetadata> putFile(const QString& path, const QString& localFile,
+                                            const StorageUploadMetadata& metadata = {}) override {
+        putPaths << path;
+        if (whilePutting) whilePutting(path);
+        if (refusal) return PlatformError(errorCodes::unavailable, *refusal);
+        return real_.putFile(path, localFile, metadata);
+    }
+    PlatformResult<QString> downloadUrl(const QString& path) override { return real_.downloadUrl(path); }
+    PlatformResult<QByteArray> getData(const QString& path) override { return real_.getData(path); }
+    PlatformResult<StorageMetadata> metadata(const QString& path) override { return real_.metadata(path); }
+    PlatformResult<void> remove(const QString& path) override { return real_.remove(path); }
+
+private:
+    FolderFileStorage real_;
+};
+
+// The real homework repository, which can be told to refuse an operation with a message.
+class HomeworkScreensRepository final : public HomeworkRepository {
+public:
+    HomeworkScreensRepository(DocumentDatabase documents, FileStorage* storage, RegisterAccessSources access)
+        : real_(std::move(documents), storage, std::move(access)) {}
+
+    // Operation name ("deleteHomework", "markSubmission", ...) to the message it fails with.
+    std::map<QString, QString> refusals;
+    std::vector<Homework> updates;
+
+    FailureOr<std::vector<Homework>> getHomeworks(const HomeworkQuery& query) override {
+        if (const auto refused = refusal("getHomeworks")) return *refused;
+        return real_.getHomeworks(query);
+    }
+    FailureOr<Homework> createHomework(const Homework& homework) override {
+        if (const auto refused = refusal("createHomework")) return *refused;
+        return real_.createHomework(homework);
+    }
+    FailureOr<Homework> updateHomework(const Homework& homework) override {
+        updates.push_back(homework);
+        if (const auto refused = refusal("updateHomework")) return *refused;
+        return real_.updateHomework(homework);
+    }
+    FailureOr<void> deleteHomework(const QString& id) override {
+        if (const auto refused = refusal("deleteHomework")) return *refused;
+        return real_.deleteHomework(id);
+    }
+    FailureOr<std::vector<HomeworkSubmission>> getSubmissions(const SubmissionQuery& query) override {
+        if (const auto refused = refusal("getSubmissions")) return *refused;
+        return real_.getSubmissions(query);
+    }
+    FailureOr<void> markSubmission(const HomeworkSubmission& submission) override {
+        if (const auto refused = refusal("markSubmission")) return *refused;
+        return real_.markSubmission(submission);
+    }
+    FailureOr<QString> uploadFile(const QString& storagePath, const QString& localFile) override {
+        return real_.uploadFile(storagePath, localFile);
+    }
+
+private:
+    std::optional<Failure> refusal(const QString& operation) const {
+        const auto found = refusals.find(operation);
+        if (found == refusals.end()) return std::nullopt;
+        return GenericFailure(found->second);
+    }
+
+    HomeworkRepositoryImpl real_;
+};
+
+// Students and parents the test writes.
+class HomeworkScreensPeople final : public StudentRepository, public ParentRepository {
+public:
+    std::map<QString, Student> students;
+    std::optional<Parent> parent;
+
+    FailureOr<std::vector<Student>> getStudents(const StudentQueryParams&) override { return std::vector<Student>{}; }
+    FailureOr<Student> getStudentById(const QString& id) override {
+        const auto found = students.find(id);
+        if (found == students.end()) return GenericFailure("Student not found");
+        return found->second;
+    }
+    FailureOr<Student> createStudent(const Student& student) override { return student; }
+    FailureOr<Student> updateStudent(const Student& student) override { return student; }
+    FailureOr<void> archiveStudent(const QString&) override { return {}; }
+    FailureOr<void> restoreStudent(const QString&) override { return {}; }
+    FailureOr<void> deleteStudent(const QString&) override { return {}; }
+    FailureOr<std::vector<Parent>> getParents(const ParentQueryParams&) override { return std::vector<Parent>{}; }
+    FailureOr<Parent> getParentById(const QString& id) override {
+        if (!parent || parent->id != id) return GenericFailure("Parent not found");
+        return *parent;
+    }
+    FailureOr<Parent> createParent(const Parent& p) override { return p; }
+    FailureOr<Parent> updateParent(const Parent& p) override { return p; }
+    FailureOr<void> restoreParent(const QString&) override { return {}; }
+    FailureOr<void> bulkArchive(const QStringList&) override { return {}; }
+    FailureOr<void> bulkRestore(const QStringList&) override { return {}; }
+    FailureOr<void> bulkDelete(const QStringList&) override { return {}; }
+};
+
+inline AppUser homeworkScreensUser(UserRole role, const QString& uid = QStringLiteral("teacher-1")) {
+    return AppUser{.uid = uid, .email = uid + QStringLiteral("@school.in"), .role = role, .schoolId = homeworkScreensSchool};
+}
+
+// The homework pages under their routes for the user signed in to school "A", with the real repository
+// over an in-memory database, folder file storage, the file dialog and launcher doubles and the manual
+// clock (1 June 2026, 09:00). Other pages are labels showing their location.
+class HomeworkScreensHarness : public SignedInContainer {
+public:
+    explicit HomeworkScreensHarness(std::optional<AppUser> user = homeworkScreensUser(UserRole::teacher))
+        : SignedInContainer(user), user_(std::move(user)),
+          storage(folder_.filePath(QStringLiteral("storage")), folder_.filePath(QStringLiteral("storage-metadata"))),
+          launcher(std::make_shared<MemoryUrlLauncherPlugin>(folder_.filePath(QStringLiteral("storage")))),
+          repository(std::make_shared<HomeworkScreensRepository>(
+              documents(), &storage,
+              RegisterAccessSources{[this] { return user_; },
+                                    [] { return std::optional<QString>(homeworkScreensSchool); }})) {
+        plugins_.registerPlugin(plugins::fileSelector, selector);
+        plugins_.registerPlugin(plugins::urlLauncher, launcher);
+        const auto people = people_;
+        start({effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(homeworkScreensSchool); }),
+               pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
+               clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
+               homeworkRepositoryProvider.overrideWith(
+                   [this](Ref&) { return std::shared_ptr<HomeworkRepository>(repository); }),
+               studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(people)),
+               parentRepositoryProvider.overrideWithValue(std::shared_ptr<ParentRepository>(people)),
+               appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   const auto label = [](const RouteState& state) -> QWidget* {
+                       return new QLabel(state.matchedLocation);
+                   };
+                   std::vector<Route> routes{
+                       Route{.pattern = QStringLiteral("/dashboard/academics"),
+                             .page = label,
+                             .children = {homeworkRoute(container)}},
+                       Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
+                       Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
+                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/home"));
+               })});
+        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
+        window->resize(1000, 760);
+        window->show();
+    }
+    ~HomeworkScreensHarness() { window.reset(); }
+
+    AppRouter& router() { return *container().read(appRouterProvider); }
+    QString location() { return router().current().state.matchedLocation; }
+    void go(const QString& to) {
+        router().go(to);
+        drainEvents();
+    }
+    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
+    QString snackMessage() {
+        if (SnackBar* bar = SnackBar::of(*window)) return bar->message();
+        for (QWidget* host : window->findChildren<QWidget*>())
+            if (SnackBar* bar = SnackBar::of(*host)) return bar->message();
+        return {};
+    }
+    QDateTime now() const { return clock().now(); }
+
+    void store(const Homework& homework) {
+        DocumentMap data = homeworkToDocument(homework);
+        data.set("schoolId", homework.schoolId);
+        ASSERT_TRUE(documents().collection(collections::homeworks).doc(homework.id).set(data));
+    }
+    void store(const HomeworkSubmission& submission) {
+        Json json = submissionToJson(submission);
+        json.erase("id");
+        ASSERT_TRUE(documents()
+                        .collection(collections::homeworkSubmissions)
+                        .doc(submission.id)
+                        .set(documentMapFromJson(json)));
+    }
+    std::optional<DocumentMap> stored(const QString& collection, const QString& id) {
+        auto snapshot = documents().collection(collection).doc(id).get();
+        if (!snapshot || !snapshot->exists()) return std::nullopt;
+        return snapshot->data();
+    }
+    // A local file the dialog double hands out.
+    SelectedFile localFile(const QString& name, const QByteArray& bytes = "%PDF-1.4") {
+        const QString path = folder_.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+        return {.path = path, .name = name};
+    }
+    // A "file" address of a file stored under `path` in the storage.
+    QString storedAddress(const QString& path) {
+        (void)storage.putData(path, "stored");
+        return storage.downloadUrl(path).value();
+    }
+    QString outsideAddress(const QString& name) {
+        localFile(name);
+        return QUrl::fromLocalFile(folder_.filePath(name)).toString();
+    }
+
+    HomeworkScreensPeople& people() { return *people_; }
+
+private:
+    std::optional<AppUser> user_;
+    TemporaryFolder folder_;
+    PluginRegistry plugins_;
+    std::shared_ptr<HomeworkScreensPeople> people_ = std::make_shared<HomeworkScreensPeople>();
+
+public:
+    HomeworkScreensStorage storage;
+    std::shared_ptr<MemoryFileSelectorPlugin> selector = std::make_shared<MemoryFileSelectorPlugin>();
+    std::shared_ptr<MemoryUrlLauncherPlugin> launcher;
+    std::shared_ptr<HomeworkScreensRepository> repository;
+    std::unique_ptr<RouterPageStack> window;
+};
+
+// A homework of school "A" in class 5 A, due at 09:30 on `due`, created on `created`.
+inline Homework homeworkScreensHomework(const QString& id, const QString& title, const QDate& due,
+                                        const QString& subject = QStringLiteral("Math")) {
+    Homework homework;
+    homework.id = id;
+    homework.schoolId = homeworkScreensSchool;
+    homework.classId = QStringLiteral("5");
+    homework.sectionId = QStringLiteral("A");
+    homework.subject = subject;
+    homework.teacherId = QStringLiteral("teacher-9");
+    homework.title = title;
+    homework.description = title + QStringLiteral(": exercises");
+    homework.assignedDate = PreciseDateTime(QDateTime(QDate(2026, 5, 20), QTime(8, 0), Qt::LocalTime));
+    homework.dueDate = PreciseDateTime(QDateTime(due, QTime(9, 30), Qt::LocalTime));
+    homework.status = QStringLiteral("Draft");
+    homework.createdAt = PreciseDateTime(QDateTime(QDate(2026, 5, 20), QTime(8, 5), Qt::LocalTime));
+    return homework;
+}
+
+inline void homeworkScreensClick(QWidget& target) {
+    QTest::mouseClick(&target, Qt::LeftButton, {}, target.rect().center());
+    drainEvents();
+}
+
+} // namespace morvik::testing
