@@ -45,12 +45,12 @@ std::size_t qHash(const AttendanceRecord& record, std::size_t seed = 0);
 // One read of attendance: every field that is present narrows it; with none, every record the reader
 // may see. Two values naming the same day at different times of day are different values.
 struct AttendanceQueryParams {
-    std::optional<QString> schoolId;
-    std::optional<QString> targetType;
-    std::optional<QString> classId;
-    std::optional<QString> sectionId;
-    std::optional<QDateTime> date;
-    std::optional<QString> targetId;
+    std::optional<QString> schoolId = std::nullopt;
+    std::optional<QString> targetType = std::nullopt;
+    std::optional<QString> classId = std::nullopt;
+    std::optional<QString> sectionId = std::nullopt;
+    std::optional<QDateTime> date = std::nullopt;
+    std::optional<QString> targetId = std::nullopt;
 
     QString toString() const;
     bool operator==(const AttendanceQueryParams&) const = default;

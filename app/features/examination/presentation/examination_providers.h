@@ -7,6 +7,8 @@
 
 #include <QtCore/QHashFunctions>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,8 +22,8 @@ extern const Provider<std::shared_ptr<ExaminationRepository>> examinationReposit
 
 // The argument of an examination list: both optional, an empty text filters nothing.
 struct ExaminationListArgs {
-    std::optional<QString> classId;
-    std::optional<QString> term;
+    std::optional<QString> classId = std::nullopt;
+    std::optional<QString> term = std::nullopt;
 
     bool operator==(const ExaminationListArgs&) const = default;
 };
@@ -29,7 +31,7 @@ struct ExaminationListArgs {
 // The argument of the marks of one examination, of one subject when it is given and not empty.
 struct ExamMarksArgs {
     QString examId;
-    std::optional<QString> subject;
+    std::optional<QString> subject = std::nullopt;
 
     bool operator==(const ExamMarksArgs&) const = default;
 };
