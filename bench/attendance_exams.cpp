@@ -1,6 +1,7 @@
 // The remote day read of one class's attendance (40 students, 200 school days of records) on the
 // embedded document database beside a plain query of the same documents; and the offline saving of one
-// class's 40 marks into a result table of 10,000 rows beside one putAll of the same rows.
+// class's 40 marks into a result table of 10,000 rows beside one putAll of the same rows, each with the
+// rewrite of the table files it asked for.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/connectivity/connectivity_source.h"
@@ -144,6 +145,8 @@ struct OfflineMarks {
               .startMaintenance = {},
               .startEnterprisePlatform = {},
               .stepStarted = {}}) {
+        // The table files live in the temporary folder; the store joins the rewrites of one turn into one.
+        db.initialize();
         const QFuture<void> building = stack.ensureInitialized();
         while (!building.isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -177,7 +180,7 @@ struct OfflineMarks {
         if (!pending) std::abort();
         for (const auto& item : *pending)
             if (!stack.syncQueue().markCompleted(item.id)) std::abort();
-        if (!stack.syncQueue().clearCompleted()) std::abort();
+        if (!stack.syncQueue().clearCompleted() || !db.flush()) std::abort();
     }
 
     QTemporaryDir folder;
@@ -204,6 +207,8 @@ void OfflineSaveMarks(benchmark::State& state) {
     auto& offline = offlineMarks();
     for (auto _ : state) {
         if (!offline.repository->saveMarks(offline.marks)) std::abort();
+        // The rewrites of the result table and of the queue that the saves asked for.
+        if (!offline.db.flush()) std::abort();
         state.PauseTiming();
         offline.clearQueue();
         state.ResumeTiming();
@@ -214,8 +219,10 @@ void OfflineSaveMarks(benchmark::State& state) {
 // The same rows in one write of the table.
 void PutAllMarkRows(benchmark::State& state) {
     auto& offline = offlineMarks();
-    for (auto _ : state)
+    for (auto _ : state) {
         if (!offline.db.putAll(LocalEntityType::result, offline.rows)) std::abort();
+        if (!offline.db.flush()) std::abort();
+    }
     state.counters["rows"] = double(offline.rows.size());
 }
 
