@@ -147,6 +147,8 @@ struct ExamQueued {
     const char* operation;
     qint64 priority;
     const char* schoolId;
+    // The payload's id: the record's, or for a deletion that of the row it copies.
+    QString payloadId = QString();
 };
 
 struct ExamWriteCase {
@@ -173,10 +175,9 @@ FailureOr<void> asDone(const FailureOr<Examination>& result) {
     return {};
 }
 
-const QString markS1 = studentMarkId("e1", "S1", "Maths");
-const QString markS2 = studentMarkId("e1", "S2", "Maths");
-
 std::vector<ExamWriteCase> examWriteCases() {
+    const QString markS1 = studentMarkId("e1", "S1", "Maths");
+    const QString markS2 = studentMarkId("e1", "S2", "Maths");
     std::vector<ExamWriteCase> cases;
     for (bool online : {false, true}) {
         cases.push_back({"create with an id", online,
@@ -187,7 +188,7 @@ std::vector<ExamWriteCase> examWriteCases() {
                          false, {"exam_e1"}, {{"e1", "UPDATE", 3, "A"}}, true, collections::examinations, {"e1"}});
         cases.push_back({"delete", online,
                          [](HybridExaminationRepository& r) { return r.deleteExamination("e1"); }, true, {"exam_e1"},
-                         {{"e1", "DELETE", 2, "A"}}, true, collections::examinations, {}, "e1"});
+                         {{"e1", "DELETE", 2, "A", "exam_e1"}}, true, collections::examinations, {}, "e1"});
         cases.push_back({"delete of an id without a row", online,
                          [](HybridExaminationRepository& r) { return r.deleteExamination("nope"); }, false, {},
                          {{"nope", "DELETE", 2, ""}}, true, collections::examinations, {}});
@@ -229,7 +230,8 @@ TEST_P(HybridExaminationWrites, LeaveDirtyRowsQueueItemsAndOnlineASync) {
         EXPECT_EQ(items[i].operation, c.queued[i].operation);
         EXPECT_EQ(items[i].priority, c.queued[i].priority);
         EXPECT_EQ(items[i].schoolId, c.queued[i].schoolId);
-        EXPECT_EQ(items[i].payload["id"], toStd(c.queued[i].entityId));
+        const QString payloadId = c.queued[i].payloadId.isEmpty() ? c.queued[i].entityId : c.queued[i].payloadId;
+        EXPECT_EQ(items[i].payload["id"], toStd(payloadId));
     }
     EXPECT_EQ(bool(cachedMarks()), c.marksCacheKept);
 
