@@ -74,7 +74,12 @@ FailureOr<bool> OfflineRegisterStore::hasLocalChange(const QString& id) const {
     if (const auto stored = row(id); stored && isDirty(*stored)) return true;
     auto live = services_.syncQueue.liveEntityIds(kind_.entityType);
     if (!live) return live.failure();
-    return live->count(id) > 0;
+    return live->count(entityIdOf(id)) > 0;
+}
+
+QString OfflineRegisterStore::entityIdOf(const QString& rowId) const {
+    if (kind_.rowIdPrefix.isEmpty() || !rowId.startsWith(kind_.rowIdPrefix)) return rowId;
+    return rowId.mid(kind_.rowIdPrefix.size());
 }
 
 FailureOr<bool> OfflineRegisterStore::putCloudRow(const Json& row) {
@@ -95,7 +100,7 @@ FailureOr<std::vector<Json>> OfflineRegisterStore::putCloudRows(const std::vecto
     for (const auto& cloudRow : rows) {
         const QString id = rowId(cloudRow);
         const auto stored = row(id);
-        if (live->count(id) > 0 || (stored && isDirty(*stored))) {
+        if (live->count(entityIdOf(id)) > 0 || (stored && isDirty(*stored))) {
             if (!stored) continue; // queued, but not kept here: nothing local to show in its place
             if (!isDeleted(*stored)) records.push_back(EntityJsonCodec::domainMap(*stored));
             continue;

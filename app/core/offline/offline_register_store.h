@@ -47,6 +47,9 @@ struct OfflineRegister {
     QString entityType;
     // The namespace of its cached lists (one per school).
     QString cacheNamespace;
+    // What its row ids add before the entity id of their queue items ("exam_" in a shared table);
+    // none when a row has the entity's id.
+    QString rowIdPrefix = QString();
 };
 
 // The steps every offline-first register repeats over the offline stack: its local rows, its queue
@@ -82,6 +85,8 @@ public:
     // Whether the row holds a change the cloud has not seen: it is dirty or the entity has a live
     // queue item.
     FailureOr<bool> hasLocalChange(const QString& id) const;
+    // The entity id of the queue items of a row (the row id without the register's prefix).
+    QString entityIdOf(const QString& rowId) const;
     // Writes a row read from the cloud unless the local row holds a change; false when it was kept.
     FailureOr<bool> putCloudRow(const Json& row);
     // Writes the rows of a cloud list in one write, leaving out those whose local row holds a change,

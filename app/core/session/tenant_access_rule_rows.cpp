@@ -69,6 +69,19 @@ TenantAccessRule registerRow(const QString& collection, const std::vector<AppPer
     return rule;
 }
 
+// A school-scoped collection of records of students, each naming its student in `personField`: besides
+// the row's readers, a student reads their own records and a parent those of the students linked to
+// their parent record.
+TenantAccessRule ownPeopleRow(TenantAccessRule rule, const QString& personField) {
+    rule.read = TenantReadAccess::linkedStudentsOrSchool;
+    rule.ownerField = personField;
+    rule.linkedReaderRole = userRoleString(UserRole::parent);
+    rule.linkCollection = collections::parents;
+    rule.linkField = QStringLiteral("linkedStudentIds");
+    rule.ownRecordRole = userRoleString(UserRole::student);
+    return rule;
+}
+
 std::vector<TenantAccessRule> rows() {
     std::vector<TenantAccessRule> table;
 
@@ -169,8 +182,11 @@ std::vector<TenantAccessRule> rows() {
                                 {P::teacherManage}));
     // The staff register: read by those who see or manage staff, written by those who manage it.
     table.push_back(schoolRow(collections::staff, {P::staffView, P::staffManage}, {P::staffManage}));
-    table.push_back(
-        schoolRow(collections::attendance, {P::attendanceView, P::attendanceManage}, {P::attendanceManage}));
+    // Attendance and marks: the school's staff read them school-wide; a student reads only their own
+    // and a parent only their linked children's, by id or by a query for one of those people.
+    table.push_back(ownPeopleRow(
+        schoolRow(collections::attendance, {P::attendanceView, P::attendanceManage}, {P::attendanceManage}),
+        QStringLiteral("targetId")));
     table.push_back(schoolRow(collections::homeworks, {P::homeworkView, P::homeworkViewOwn, P::homeworkManage},
                               {P::homeworkManage}));
     // Submissions: staff who view or manage homework read the school's, a student reads and marks their
@@ -188,8 +204,9 @@ std::vector<TenantAccessRule> rows() {
                               {P::feesCollect, P::feesManage}));
     table.push_back(schoolRow(collections::feePayments, {P::feesView, P::feesCollect, P::feesManage},
                               {P::feesCollect, P::feesManage}));
-    table.push_back(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
-                              {P::marksEnter, P::marksPublish}));
+    table.push_back(ownPeopleRow(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
+                                           {P::marksEnter, P::marksPublish}),
+                                 QStringLiteral("studentId")));
     table.push_back(
         schoolRow(collections::examinations, {P::examView, P::examViewOwn, P::examManage}, {P::examManage}));
     // Examinations: their timetable is read with the examinations; report cards by the staff who see

@@ -95,6 +95,12 @@ bool hasRole(const CallerIdentity& caller, const QString& role) {
     return caller.isAuthenticated() && !role.isEmpty() && foldedRole(caller.role) == foldedRole(role);
 }
 
+// Whether the records of a `linkedStudentsOrSchool` row name their person in a field (else the person is
+// the document id).
+bool hasPersonField(const TenantAccessRule& rule) {
+    return !rule.ownerField.isEmpty() && rule.ownerField != documentIdOwner && rule.ownerField != parentDocumentOwner;
+}
+
 // The caller reads its own records only (see `linkedStudentsOrSchool`).
 bool readsOwnRecordsOnly(const TenantAccessRule& rule, const CallerIdentity& caller) {
     return rule.read == TenantReadAccess::linkedStudentsOrSchool &&
@@ -158,8 +164,16 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
         if (isSignInLookup(rule, query)) return true;
         if (hasNoProfile(caller)) return false;
     }
-    // Their records are read one by one, by id.
-    if (readsOwnRecordsOnly(rule, caller)) return false;
+    // Their records are read one by one, by id, or, where a field names each record's person, by a
+    // query for one of their own people.
+    if (readsOwnRecordsOnly(rule, caller)) {
+        if (!hasPersonField(rule)) return false;
+        const QStringList people = ownPeople(rule, caller);
+        return std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+            return filter.op == FilterOperator::equal && filter.field == rule.ownerField && filter.value.isText() &&
+                   people.contains(filter.value.toText());
+        });
+    }
     if (rule.read == TenantReadAccess::ownerOrSchool && caller.isAuthenticated() && !caller.uid.isEmpty()) {
         if (rule.ownerField == parentDocumentOwner) {
             if (ownedByCaller(rule, caller, DocumentKey{query.collectionPath, QString()}, nullptr)) return true;
@@ -200,22 +214,29 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
     return belongsToCallerSchool(rule, caller, request.key, *request.stored);
 }
 
+QStringList TenantAccessRules::ownPeople(const TenantAccessRule& rule, const CallerIdentity& caller) const {
+    if (caller.uid.isEmpty()) return {};
+    if (hasRole(caller, rule.ownRecordRole)) return {caller.uid};
+    if (!lookup_ || rule.linkCollection.isEmpty()) return {};
+    const auto link = lookup_(DocumentKey{rule.linkCollection, caller.uid});
+    const DocumentValue* linked = link ? link->find(rule.linkField) : nullptr;
+    QStringList people;
+    if (linked && linked->isList())
+        for (const DocumentValue& id : linked->toList())
+            if (id.isText() && !id.toText().isEmpty()) people << id.toText();
+    return people;
+}
+
 bool TenantAccessRules::allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
-    if (caller.uid.isEmpty() || request.access != DocumentAccess::get) return false;
-    bool own = false;
-    if (hasRole(caller, rule.ownRecordRole)) {
-        own = request.key.id == caller.uid;
-    } else if (lookup_ && !rule.linkCollection.isEmpty()) {
-        const auto link = lookup_(DocumentKey{rule.linkCollection, caller.uid});
-        const DocumentValue* linked = link ? link->find(rule.linkField) : nullptr;
-        if (linked && linked->isList()) {
-            const DocumentList& ids = linked->toList();
-            own = std::any_of(ids.begin(), ids.end(),
-                              [&](const DocumentValue& id) { return id.isText() && id.toText() == request.key.id; });
-        }
+    const bool byQuery = request.access == DocumentAccess::list && hasPersonField(rule);
+    if (caller.uid.isEmpty() || (request.access != DocumentAccess::get && !byQuery)) return false;
+    QString person = request.key.id;
+    if (hasPersonField(rule)) {
+        const DocumentValue* field = request.stored ? request.stored->find(rule.ownerField) : nullptr;
+        person = field && field->isText() ? field->toText() : QString();
     }
-    if (!own) return false;
+    if (person.isEmpty() || !ownPeople(rule, caller).contains(person)) return false;
     // A record of another school is not theirs to see, whatever links to it.
     return !request.stored || belongsToCallerSchool(rule, caller, request.key, *request.stored);
 }

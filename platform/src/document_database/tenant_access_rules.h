@@ -47,6 +47,9 @@ private:
     bool allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
 
     bool allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    // The people whose records a caller of the row's own-record roles reads: the caller, or the ids
+    // listed in the caller's link document.
+    QStringList ownPeople(const TenantAccessRule& rule, const CallerIdentity& caller) const;
 
     TenantAccessRuleTable table_;
     TenantAccessRule fallback_;

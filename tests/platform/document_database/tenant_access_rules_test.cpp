@@ -4,6 +4,7 @@
 #include "support/event_loop.h"
 
 #include <functional>
+#include <tuple>
 
 namespace morvik::testing {
 namespace {
@@ -697,6 +698,81 @@ TEST(LinkedRecordRules, WithoutALookUpAParentReadsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LinkedRecordAccess, ::testing::Values(memoryBackend(), sqliteBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Records that name their person in a field (attendance by "targetId"): parents and students also read
+// them by a query for one of their own people; the rest of the school reads by its role.
+class LinkedPersonAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule attendance = row("attendance", {"attendanceRead"}, {"attendanceManage"});
+        attendance.read = TenantReadAccess::linkedStudentsOrSchool;
+        attendance.ownerField = "targetId";
+        attendance.linkedReaderRole = "parent";
+        attendance.linkCollection = "parents";
+        attendance.linkField = "linkedStudentIds";
+        attendance.ownRecordRole = "student";
+        backend_->setAccessRules(tenantAccessRulesFor(
+            backend_, TenantAccessRuleTable{{attendance}, {{"teacher", {"attendanceRead"}}, {"parent", {}}}}));
+        for (const auto& [id, person, school] : std::vector<std::tuple<QString, QString, QString>>{
+                 {"att-1", "student-a", "school-a"},
+                 {"att-2", "student-a2", "school-a"},
+                 {"att-3", "student-b", "school-b"}})
+            ASSERT_TRUE(
+                service().collection("attendance").doc(id).set({{"schoolId", school}, {"targetId", person}}));
+        ASSERT_TRUE(service().collection("parents").doc("parent-a").set(
+            {{"schoolId", "school-a"}, {"linkedStudentIds", DocumentList{"student-a", "student-b"}}}));
+    }
+
+    DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
+};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> queryAttendanceOf(const char* person) {
+    return [person](const DocumentDatabase& db) {
+        return succeeded(
+            db.collection("attendance").whereEqualTo("schoolId", "school-a").whereEqualTo("targetId", person).get());
+    };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> readAttendance(const char* id) {
+    return [id](const DocumentDatabase& db) { return succeeded(db.collection("attendance").doc(id).get()); };
+}
+
+TEST_P(LinkedPersonAccess, ParentsAndStudentsReadTheirOwnPeoplesRecordsByIdOrByAQueryForThem) {
+    expectCases({
+        {"parent queries a linked child", parentOfA, queryAttendanceOf("student-a"), true},
+        {"parent queries an unlinked schoolmate", parentOfA, queryAttendanceOf("student-a2"), false},
+        {"parent queries the whole school", parentOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("attendance").whereEqualTo("schoolId", "school-a").get());
+         },
+         false},
+        {"parent queries a linked child's records of another school", parentOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("attendance").whereEqualTo("targetId", "student-b").get());
+         },
+         false},
+        {"parent reads a linked child's record", parentOfA, readAttendance("att-1"), true},
+        {"parent reads another child's record", parentOfA, readAttendance("att-2"), false},
+        {"student queries the own records", studentOfA, queryAttendanceOf("student-a"), true},
+        {"student queries a schoolmate's records", studentOfA, queryAttendanceOf("student-a2"), false},
+        {"student reads a schoolmate's record", studentOfA, readAttendance("att-2"), false},
+        {"teacher queries the school", teacherOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("attendance").whereEqualTo("schoolId", "school-a").get());
+         },
+         true},
+        {"parent writes a linked child's record", parentOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("attendance").doc("att-1").update({{"status", "absent"}});
+         },
+         false},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LinkedPersonAccess, ::testing::Values(memoryBackend(), sqliteBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "app/core/offline/sync/downloaded_row.h"
 
+#include "app/core/utils/date_time_text.h"
+
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace morvik {
@@ -33,6 +36,25 @@ const std::array<std::pair<QString, QString>, 6>& indexedFields() {
     return fields;
 }
 
+// The day an attendance document is for, as local reads by day name it ("2025-03-05"): a timestamp in
+// local time, a text in the zone it gives (local without one); none when there is no readable date.
+std::optional<QString> attendanceDayKey(const DocumentMap& document) {
+    const DocumentValue* date = nonNull(document, QStringLiteral("date"));
+    if (!date) return std::nullopt;
+    if (date->isTimestamp()) return calendarDateText(date->toTimestamp().toDateTime());
+    if (!date->isText()) return std::nullopt;
+    const auto parsed = parseIsoDateTime(date->toText());
+    if (!parsed) return std::nullopt;
+    return calendarDateText(*parsed);
+}
+
+// An attendance row is found by day and by person like the rows this device writes itself.
+void addAttendanceKeys(const DocumentMap& document, DocumentMap& row) {
+    if (const auto day = attendanceDayKey(document)) row.set(QStringLiteral("dateKey"), *day);
+    const DocumentValue* person = nonNull(document, QStringLiteral("targetId"));
+    if (person && person->isText()) row.set(QStringLiteral("studentId"), *person);
+}
+
 } // namespace
 
 DocumentMap downloadedRow(const SyncDownloadTarget& target, const QString& documentId, const DocumentMap& document,
@@ -56,6 +78,7 @@ DocumentMap downloadedRow(const SyncDownloadTarget& target, const QString& docum
     row.set(QStringLiteral("name"), rowName(document, documentId));
     for (const auto& [cloudField, localField] : indexedFields())
         if (const DocumentValue* value = nonNull(document, cloudField)) row.set(localField, *value);
+    if (target.table == LocalEntityType::attendance) addAttendanceKeys(document, row);
     return row;
 }
 

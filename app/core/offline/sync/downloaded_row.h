@@ -10,7 +10,9 @@ namespace morvik {
 // every field of the document; `id` the local id, `schoolId` the document's own or else `schoolId`,
 // clean and "synced", with the target's kind also `kind` and `entityId`; `payload` the document with
 // the same additions and its own id; `name` from "name", "title", "firstName" or "subject", else the
-// document id; and the fields the local store indexes under their local names.
+// document id; and the fields the local store indexes under their local names. An attendance row also
+// carries `dateKey` (the calendar day of "date") and `studentId` (the "targetId"), as the rows of a
+// save on this device do.
 DocumentMap downloadedRow(const SyncDownloadTarget& target, const QString& documentId, const DocumentMap& document,
                           const QString& schoolId);
 

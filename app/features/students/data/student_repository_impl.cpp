@@ -1,5 +1,6 @@
 #include "app/features/students/data/student_repository_impl.h"
 
+#include "app/core/session/own_records.h"
 #include "app/core/session/require_permission.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/domain/student_query_matching.h"
@@ -8,9 +9,6 @@
 namespace morvik {
 
 namespace {
-
-const QString parentsCollection = collections::parents;
-const QString linkedStudentIdsField = QStringLiteral("linkedStudentIds");
 
 // A record the caller may not read, or that is gone: as if there were none.
 bool isUnreadable(const PlatformError& error) {
@@ -52,26 +50,7 @@ FailureOr<std::optional<Student>> StudentRepositoryImpl::readStudent(const QStri
 }
 
 FailureOr<std::optional<QStringList>> StudentRepositoryImpl::ownStudentIds() const {
-    const auto user = currentUser();
-    switch (studentReadReach(user)) {
-    case StudentReadReach::schoolWide:
-        return std::optional<QStringList>();
-    case StudentReadReach::ownRecord:
-        return std::optional<QStringList>(QStringList{user->uid});
-    case StudentReadReach::linkedStudents:
-        break;
-    }
-    auto parent = database_.collection(parentsCollection).doc(user->uid).get();
-    if (!parent) {
-        if (isUnreadable(parent.error())) return std::optional<QStringList>(QStringList());
-        return failureOf(parent.error());
-    }
-    if (!parent->exists()) return std::optional<QStringList>(QStringList());
-    QStringList ids;
-    const DocumentValue linked = parent->get(linkedStudentIdsField);
-    for (const DocumentValue& id : linked.toList())
-        if (id.isText() && !ids.contains(id.toText())) ids << id.toText();
-    return std::optional<QStringList>(std::move(ids));
+    return ownStudentRecordIds(database_, currentUser());
 }
 
 FailureOr<std::vector<Student>> StudentRepositoryImpl::ownStudents(const QStringList& ids,

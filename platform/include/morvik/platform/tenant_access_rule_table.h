@@ -24,9 +24,11 @@ enum class TenantReadAccess {
     ownProfileOrSchool, // also the user whose uid is the document id
     ownerOrSchool,      // also the user the document belongs to (see `ownerField`)
     platform,           // nobody else, whatever their role holds
-    // As `school`, except that two roles read by id alone, never by a query, and only their own
-    // records: `linkedReaderRole` the documents listed under `linkField` of `linkCollection`/<uid>,
-    // `ownRecordRole` the document whose id is their uid.
+    // As `school`, except that two roles read only their own people's records: `linkedReaderRole` those
+    // of the ids listed under `linkField` of `linkCollection`/<uid>, `ownRecordRole` those of their uid.
+    // A record's person is its document id, read by id alone and never by a query; or, with an
+    // `ownerField`, the id that field holds, read by id or by a query with an equality filter on that
+    // field naming one of their people.
     linkedStudentsOrSchool,
 };
 

@@ -311,6 +311,59 @@ TEST(TenantAccessRuleRows, ParentsAndStudentsReadTheirOwnRecordsOnly) {
     EXPECT_TRUE(as(R::teacher).collection("students").whereEqualTo("schoolId", ownSchool).get());
 }
 
+// Attendance names its person in "targetId", marks in "studentId": a parent queries or reads those of a
+// linked child, a student their own, and neither anyone else's.
+TEST(TenantAccessRuleRows, ParentsAndStudentsReadOnlyTheirOwnPeoplesAttendanceAndMarks) {
+    auto backend = std::make_shared<MemoryDocumentDatabase>();
+    auto plugin = createMemoryDocumentDatabasePlugin(backend);
+    plugin->setTenantAccessRules(tenantAccessRuleTable());
+    ASSERT_TRUE(plugin->open());
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    ASSERT_TRUE(service.collection("parents").doc(callerUid).set(
+        {{"schoolId", ownSchool}, {"linkedStudentIds", DocumentList{"child-1"}}}));
+    const struct {
+        const char* collection;
+        const char* personField;
+    } collectionsOfPeople[] = {{"attendance", "targetId"}, {"student_marks", "studentId"}};
+    for (const auto& c : collectionsOfPeople)
+        for (const char* person : {"child-1", "child-2", "caller-1"})
+            ASSERT_TRUE(service.collection(c.collection)
+                            .doc(QStringLiteral("%1-of-%2").arg(c.collection, person))
+                            .set({{"schoolId", ownSchool}, {c.personField, person}}));
+
+    const auto as = [&](UserRole role) {
+        return DocumentDatabase(backend, CallerIdentity{callerUid, userRoleString(role), ownSchool});
+    };
+    const struct {
+        UserRole role;
+        const char* person;
+        bool reads;
+    } cases[] = {
+        {R::parent, "child-1", true},   {R::parent, "child-2", false},  {R::parent, "caller-1", false},
+        {R::student, "caller-1", true}, {R::student, "child-1", false}, {R::teacher, "child-2", true},
+    };
+    for (const auto& c : collectionsOfPeople) {
+        for (const auto& k : cases) {
+            const DocumentDatabase db = as(k.role);
+            const auto byQuery = db.collection(c.collection)
+                                     .whereEqualTo("schoolId", ownSchool)
+                                     .whereEqualTo(c.personField, k.person)
+                                     .get();
+            const auto byId = db.collection(c.collection).doc(QStringLiteral("%1-of-%2").arg(c.collection, k.person)).get();
+            EXPECT_EQ(bool(byQuery), k.reads) << c.collection << ' ' << userRoleName(k.role).toStdString() << ' '
+                                              << k.person;
+            EXPECT_EQ(bool(byId), k.reads) << c.collection << ' ' << userRoleName(k.role).toStdString() << ' '
+                                           << k.person;
+            if (byQuery) {
+                EXPECT_EQ(byQuery->size(), 1);
+            }
+        }
+        for (UserRole role : {R::parent, R::student})
+            EXPECT_FALSE(as(role).collection(c.collection).whereEqualTo("schoolId", ownSchool).get())
+                << c.collection << ' ' << userRoleName(role).toStdString();
+    }
+}
+
 TEST(TenantAccessRuleRows, EveryUserReadsAndMarksReadTheirOwnNotificationsOnly) {
     auto backend = std::make_shared<MemoryDocumentDatabase>();
     backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
