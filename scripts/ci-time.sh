@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What a fresh two-core CI machine would take: a clean build of a clone of HEAD in a temporary folder with
-# ccache off, pinned to two cores, then the tests. Prints wall and CPU time per phase.
+# ccache off, pinned to two cores, then the tests. Prints wall and CPU time per phase. Arguments go to the
+# configure step (scripts/ci-time.sh -DMORVIK_UNITY_BATCH_SIZE=8 measures another batch size).
 set -euo pipefail
 top=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 work=$(mktemp -d)
@@ -22,7 +23,7 @@ phase() { # phase <name> <command...>
     printf '%-10s wall %7.1f s   cpu %7.1f s\n' "$name" "$(echo "$end - $start" | bc)" "$(echo "$user + $sys" | bc)"
 }
 
-phase configure "${pin[@]}" cmake --preset ci -DMORVIK_BUILD_BENCHMARKS=OFF
+phase configure "${pin[@]}" cmake --preset ci -DMORVIK_BUILD_BENCHMARKS=OFF "$@"
 phase build "${pin[@]}" cmake --build --preset ci --parallel 2
 phase test "${pin[@]}" ctest --preset ci --parallel 2
 

@@ -3,6 +3,8 @@
 #include "document_database/access_check.h"
 #include "document_database/value_order.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -139,15 +141,18 @@ PlatformResult<std::vector<PlannedChange>> planCommit(const std::vector<Document
                                                       const DocumentAccessRules& rules, const CallerIdentity& caller,
                                                       const Timestamp& commitTime) {
     std::vector<PlannedChange> changes;
+    // Where each document's change is in `changes`: a batch of hundreds of writes finds its documents
+    // without comparing every key with every other.
+    QHash<DocumentKey, std::size_t> changeOf;
     for (const auto& write : writes) {
-        auto change =
-            std::find_if(changes.begin(), changes.end(), [&](const PlannedChange& c) { return c.key == write.key; });
-        if (change == changes.end()) {
+        auto known = changeOf.constFind(write.key);
+        if (known == changeOf.cend()) {
             auto stored = loadStored(write.key);
             if (!stored) return stored.error();
+            known = changeOf.insert(write.key, changes.size());
             changes.push_back(PlannedChange{write.key, *stored, *stored});
-            change = changes.end() - 1;
         }
+        const auto change = changes.begin() + static_cast<std::ptrdiff_t>(*known);
         auto after = applyWrite(write, change->after, commitTime);
         if (!after) return after.error();
 

@@ -18,10 +18,6 @@ const QString timezone = QStringLiteral("Asia/Kolkata");
 const QString locale = QStringLiteral("en_IN");
 const QString currency = QStringLiteral("INR");
 
-DocumentValue serverTime() {
-    return FieldValue::serverTimestamp();
-}
-
 DocumentValue optionalText(const std::optional<QString>& text) {
     return text ? DocumentValue(*text) : DocumentValue();
 }
@@ -55,7 +51,7 @@ DocumentMap school(const TenantProvisioningPlan& plan) {
             {"logoUrl", nullptr},
             {"active", true},
             {"tenantId", plan.tenantId},
-            {"createdAt", serverTime()}};
+            {"createdAt", FieldValue::serverTimestamp()}};
 }
 
 DocumentMap tenant(const TenantProvisioningPlan& plan) {
@@ -74,9 +70,9 @@ DocumentMap tenant(const TenantProvisioningPlan& plan) {
             {"storageUsedMb", 0},
             {"usageSnapshot", DocumentMap()},
             {"onboardingComplete", true},
-            {"activatedAt", serverTime()},
-            {"createdAt", serverTime()},
-            {"updatedAt", serverTime()}};
+            {"activatedAt", FieldValue::serverTimestamp()},
+            {"createdAt", FieldValue::serverTimestamp()},
+            {"updatedAt", FieldValue::serverTimestamp()}};
 }
 
 DocumentMap headquarters(const TenantProvisioningPlan& plan) {
@@ -95,8 +91,8 @@ DocumentMap headquarters(const TenantProvisioningPlan& plan) {
             {"academicSession", plan.academicSession},
             {"studentCount", 0},
             {"teacherCount", 0},
-            {"createdAt", serverTime()},
-            {"updatedAt", serverTime()}};
+            {"createdAt", FieldValue::serverTimestamp()},
+            {"updatedAt", FieldValue::serverTimestamp()}};
 }
 
 DocumentMap academicYear(const TenantProvisioningPlan& plan) {
@@ -107,7 +103,7 @@ DocumentMap academicYear(const TenantProvisioningPlan& plan) {
             {"endDate", localMidnight(plan.academicYear.end)},
             {"active", true},
             {"isCurrent", true},
-            {"createdAt", serverTime()}};
+            {"createdAt", FieldValue::serverTimestamp()}};
 }
 
 DocumentMap branding(const TenantProvisioningPlan& plan) {
@@ -131,8 +127,8 @@ DocumentMap branding(const TenantProvisioningPlan& plan) {
             {"certificateHeaderText", name},
             {"reportHeaderText", name},
             {"invoiceFooterText", "Thank you for your payment."},
-            {"createdAt", serverTime()},
-            {"updatedAt", serverTime()}};
+            {"createdAt", FieldValue::serverTimestamp()},
+            {"updatedAt", FieldValue::serverTimestamp()}};
 }
 
 DocumentMap platformSubdomain(const TenantProvisioningPlan& plan) {
@@ -148,7 +144,7 @@ DocumentMap platformSubdomain(const TenantProvisioningPlan& plan) {
     domain.verificationToken = plan.verificationToken;
     domain.verificationRecord = QStringLiteral("morvik-verify=") + plan.verificationSeed.left(12);
     DocumentMap data = saasDomainToDocument(domain);
-    data.set("createdAt", serverTime());
+    data.set("createdAt", FieldValue::serverTimestamp());
     return data;
 }
 
@@ -168,7 +164,7 @@ DocumentMap schoolSettings(const TenantProvisioningPlan& plan) {
             {"gstEnabled", true},
             {"gstRate", 18},
             {"moduleConfigs", SchoolConfigurationEngine::defaultModuleConfigs(plan.academicSession)},
-            {"createdAt", serverTime()}};
+            {"createdAt", FieldValue::serverTimestamp()}};
 }
 
 DocumentMap roleTemplate(const TenantProvisioningPlan& plan, const TenantRoleTemplate& role) {
@@ -182,7 +178,7 @@ DocumentMap roleTemplate(const TenantProvisioningPlan& plan, const TenantRoleTem
             {"permissions", permissions},
             {"description", role.description},
             {"system", true},
-            {"createdAt", serverTime()}};
+            {"createdAt", FieldValue::serverTimestamp()}};
 }
 
 // A school's copy of a default settings record, stamped with its school and writer.
@@ -190,7 +186,7 @@ DocumentMap schoolCopyOf(const Json& defaults, const TenantProvisioningPlan& pla
     DocumentMap data = documentMapFromJson(defaults);
     data.set("schoolId", plan.schoolId);
     data.set("tenantId", plan.tenantId);
-    data.set("updatedAt", serverTime());
+    data.set("updatedAt", FieldValue::serverTimestamp());
     data.set("updatedBy", plan.request.createdBy.value_or(QStringLiteral("system")));
     return data;
 }
@@ -207,7 +203,7 @@ DocumentMap user(const TenantProvisioningPlan& plan, const QString& email, const
             {"branchId", plan.branchId},
             {"mustChangePassword", true},
             {"active", true},
-            {"createdAt", serverTime()},
+            {"createdAt", FieldValue::serverTimestamp()},
             {"provisionedBy", plan.request.createdBy.value_or(QStringLiteral("superadmin"))}};
 }
 
@@ -229,7 +225,7 @@ DocumentMap bootstrap(const TenantProvisioningPlan& plan) {
             {"principalUid", plan.principalUid},
             {"mustChangePassword", true},
             {"authUsersCreated", plan.authUsersCreated},
-            {"createdAt", serverTime()}};
+            {"createdAt", FieldValue::serverTimestamp()}};
 }
 
 DocumentMap onboarding(const TenantProvisioningPlan& plan) {
@@ -240,7 +236,7 @@ DocumentMap onboarding(const TenantProvisioningPlan& plan) {
     return {{"tenantId", plan.tenantId},
             {"schoolId", plan.schoolId},
             {"steps", steps},
-            {"completedAt", serverTime()},
+            {"completedAt", FieldValue::serverTimestamp()},
             {"status", "completed"}};
 }
 

@@ -69,10 +69,6 @@ FailureOr<Record> readRecord(const DocumentFieldReader& read, const QString& whe
     });
 }
 
-DocumentValue serverTime() {
-    return FieldValue::serverTimestamp();
-}
-
 void putOptional(DocumentMap& map, const QString& key, const std::optional<QString>& value) {
     if (value) map.set(key, *value);
 }
@@ -185,7 +181,7 @@ DocumentMap saasBranchToDocument(const SaasBranch& branch) {
     putOptional(map, "academicSession", branch.academicSession);
     map.set("studentCount", branch.studentCount);
     map.set("teacherCount", branch.teacherCount);
-    map.set("updatedAt", serverTime());
+    map.set("updatedAt", FieldValue::serverTimestamp());
     return map;
 }
 
@@ -226,7 +222,7 @@ DocumentMap saasDomainToDocument(const SaasDomain& domain) {
     map.set("sslProvider", domain.sslProvider);
     putOptional(map, "sslExpiresAt", domain.sslExpiresAt);
     putOptional(map, "notes", domain.notes);
-    map.set("updatedAt", serverTime());
+    map.set("updatedAt", FieldValue::serverTimestamp());
     return map;
 }
 
@@ -289,7 +285,7 @@ DocumentMap saasBrandingToDocument(const SaasBranding& branding) {
     map.set("themeMode", branding.themeMode);
     for (const auto& [key, member] : brandingTexts)
         putOptional(map, key, branding.*member);
-    map.set("updatedAt", serverTime());
+    map.set("updatedAt", FieldValue::serverTimestamp());
     return map;
 }
 
@@ -317,7 +313,7 @@ DocumentMap saasUsageEventToDocument(const SaasUsageEvent& event) {
     putOptional(map, "userId", event.userId);
     map.set("period", event.period);
     map.set("metadata", event.metadata);
-    map.set("recordedAt", serverTime());
+    map.set("recordedAt", FieldValue::serverTimestamp());
     return map;
 }
 

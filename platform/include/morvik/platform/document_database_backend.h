@@ -3,6 +3,7 @@
 #include "morvik/platform/document_value.h"
 #include "morvik/platform/platform_result.h"
 
+#include <QtCore/QHashFunctions>
 #include <QtCore/QString>
 
 #include <functional>
@@ -30,6 +31,10 @@ struct DocumentKey {
     QString path() const { return collectionPath + QLatin1Char('/') + id; }
     bool operator==(const DocumentKey&) const = default;
 };
+
+inline size_t qHash(const DocumentKey& key, size_t seed = 0) noexcept {
+    return qHashMulti(seed, key.collectionPath, key.id);
+}
 
 // A document as a backend holds it. `version` changes with every write of the document and is never
 // reused, so a transaction can tell whether a document it read has changed since.

@@ -114,15 +114,15 @@ TEST_F(AppCacheTest, AMemoryListOfAnotherShapeIsReplacedByThePreferenceCopy) {
     EXPECT_EQ(cache->memory().get(teachersKey), list);
 }
 
-struct UnreadableCase {
+struct AppCacheUnreadableCase {
     const char* name;
     std::function<FailureOr<void>(PreferencesStore&, const QString&)> store;
     bool asList;
 
-    friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const AppCacheUnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class AppCacheUnreadable : public AppCacheTest, public ::testing::WithParamInterface<UnreadableCase> {};
+class AppCacheUnreadable : public AppCacheTest, public ::testing::WithParamInterface<AppCacheUnreadableCase> {};
 
 TEST_P(AppCacheUnreadable, GivesNothingAndCachesNothing) {
     const auto& c = GetParam();
@@ -143,14 +143,14 @@ FailureOr<void> storeTextOf(PreferencesStore& store, const QString& key, const c
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppCacheUnreadable,
     ::testing::Values(
-        UnreadableCase{"no copy", nullptr, false},
-        UnreadableCase{"broken JSON", [](auto& s, const auto& k) { return storeTextOf(s, k, "{broken"); }, false},
-        UnreadableCase{"broken JSON list", [](auto& s, const auto& k) { return storeTextOf(s, k, "[{\"id\":"); }, true},
-        UnreadableCase{"a list asked as a map", [](auto& s, const auto& k) { return storeTextOf(s, k, "[{}]"); },
+        AppCacheUnreadableCase{"no copy", nullptr, false},
+        AppCacheUnreadableCase{"broken JSON", [](auto& s, const auto& k) { return storeTextOf(s, k, "{broken"); }, false},
+        AppCacheUnreadableCase{"broken JSON list", [](auto& s, const auto& k) { return storeTextOf(s, k, "[{\"id\":"); }, true},
+        AppCacheUnreadableCase{"a list asked as a map", [](auto& s, const auto& k) { return storeTextOf(s, k, "[{}]"); },
                        false},
-        UnreadableCase{"a map asked as a list", [](auto& s, const auto& k) { return storeTextOf(s, k, "{}"); }, true},
-        UnreadableCase{"a number", [](auto& s, const auto& k) { return storeTextOf(s, k, "5"); }, false},
-        UnreadableCase{"a preference that is no text", [](auto& s, const auto& k) { return s.setBool(k, true); },
+        AppCacheUnreadableCase{"a map asked as a list", [](auto& s, const auto& k) { return storeTextOf(s, k, "{}"); }, true},
+        AppCacheUnreadableCase{"a number", [](auto& s, const auto& k) { return storeTextOf(s, k, "5"); }, false},
+        AppCacheUnreadableCase{"a preference that is no text", [](auto& s, const auto& k) { return s.setBool(k, true); },
                        false}));
 
 TEST_F(AppCacheTest, WithoutAPreferencesStoreTheCacheWorksFromMemoryAlone) {

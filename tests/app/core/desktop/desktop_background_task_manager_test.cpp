@@ -58,7 +58,7 @@ protected:
         manager.updates().listen([this](const DesktopBackgroundTask& task) { published.push_back(task); });
 };
 
-struct TaskStep {
+struct DesktopBackgroundTaskManagerTaskStep {
     enum Kind { progress, cancel, complete, fail, abandon } kind;
     double fraction = 0.0;
     const char* error = "";
@@ -66,7 +66,7 @@ struct TaskStep {
 
 struct TaskScenario {
     const char* name;
-    std::vector<TaskStep> steps;
+    std::vector<DesktopBackgroundTaskManagerTaskStep> steps;
     QStringList events;
     std::optional<QString> error = std::nullopt;
     QString consoleLine = {};
@@ -82,22 +82,22 @@ TEST_P(TaskScenarios, RecordAndPublishEachChange) {
     ControlledWork work;
     const QString id = manager.schedule("backup", "Database Backup", work.body());
     drainEvents();
-    for (const TaskStep& step : c.steps) {
+    for (const DesktopBackgroundTaskManagerTaskStep& step : c.steps) {
         clock.advanceSeconds(1);
         switch (step.kind) {
-        case TaskStep::progress:
+        case DesktopBackgroundTaskManagerTaskStep::progress:
             work.progress(step.fraction);
             break;
-        case TaskStep::cancel:
+        case DesktopBackgroundTaskManagerTaskStep::cancel:
             manager.cancel(id);
             break;
-        case TaskStep::complete:
+        case DesktopBackgroundTaskManagerTaskStep::complete:
             work.end({});
             break;
-        case TaskStep::fail:
+        case DesktopBackgroundTaskManagerTaskStep::fail:
             work.end(ServerFailure(step.error));
             break;
-        case TaskStep::abandon:
+        case DesktopBackgroundTaskManagerTaskStep::abandon:
             work.promise.reset();
             break;
         }
@@ -124,29 +124,29 @@ TEST_P(TaskScenarios, RecordAndPublishEachChange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TaskScenarios,
     ::testing::Values(
-        TaskScenario{"completing without progress ends at 1.0", {{TaskStep::complete}}, {"running 0", "completed 1"}},
+        TaskScenario{"completing without progress ends at 1.0", {{DesktopBackgroundTaskManagerTaskStep::complete}}, {"running 0", "completed 1"}},
         TaskScenario{
             "progress is clamped to [0, 1]",
-            {{TaskStep::progress, 1.7}, {TaskStep::progress, -0.2}, {TaskStep::progress, 0.4}, {TaskStep::complete}},
+            {{DesktopBackgroundTaskManagerTaskStep::progress, 1.7}, {DesktopBackgroundTaskManagerTaskStep::progress, -0.2}, {DesktopBackgroundTaskManagerTaskStep::progress, 0.4}, {DesktopBackgroundTaskManagerTaskStep::complete}},
             {"running 0", "running 1", "running 0", "running 0.4", "completed 1"}},
         TaskScenario{"cancel then complete: cancelled twice, progress between ignored",
-                     {{TaskStep::progress, 0.3}, {TaskStep::cancel}, {TaskStep::progress, 0.8}, {TaskStep::complete}},
+                     {{DesktopBackgroundTaskManagerTaskStep::progress, 0.3}, {DesktopBackgroundTaskManagerTaskStep::cancel}, {DesktopBackgroundTaskManagerTaskStep::progress, 0.8}, {DesktopBackgroundTaskManagerTaskStep::complete}},
                      {"running 0", "running 0.3", "cancelled 0.3", "cancelled 0.3"}},
         TaskScenario{"cancel then fail ends failed",
-                     {{TaskStep::cancel}, {TaskStep::fail, 0, "disk full"}},
+                     {{DesktopBackgroundTaskManagerTaskStep::cancel}, {DesktopBackgroundTaskManagerTaskStep::fail, 0, "disk full"}},
                      {"running 0", "cancelled 0", "failed 0"},
                      "disk full",
                      "Background task Database Backup failed: disk full\n"},
         TaskScenario{"cancel of a completed task changes nothing",
-                     {{TaskStep::complete}, {TaskStep::cancel}},
+                     {{DesktopBackgroundTaskManagerTaskStep::complete}, {DesktopBackgroundTaskManagerTaskStep::cancel}},
                      {"running 0", "completed 1"}},
         TaskScenario{"failing keeps the progress reached",
-                     {{TaskStep::progress, 0.5}, {TaskStep::fail, 0, "network down"}},
+                     {{DesktopBackgroundTaskManagerTaskStep::progress, 0.5}, {DesktopBackgroundTaskManagerTaskStep::fail, 0, "network down"}},
                      {"running 0", "running 0.5", "failed 0.5"},
                      "network down",
                      "Background task Database Backup failed: network down"},
         TaskScenario{"work dropped unfinished fails",
-                     {{TaskStep::abandon}},
+                     {{DesktopBackgroundTaskManagerTaskStep::abandon}},
                      {"running 0", "failed 0"},
                      "abandoned before it finished"}));
 
@@ -263,7 +263,7 @@ TEST_F(TaskManagerTest, NothingIsPublishedAfterDisposeButTasksAreStillRecorded) 
 }
 
 // A clock that counts its reads: the manager reads it whenever it records a change.
-class CountingClock final : public Clock {
+class DesktopBackgroundTaskManagerCountingClock final : public Clock {
 public:
     QDateTime now() const override {
         ++reads;
@@ -273,7 +273,7 @@ public:
 };
 
 TEST(DesktopBackgroundTaskManager, WorkOutlivingTheManagerIsHarmless) {
-    CountingClock clock;
+    DesktopBackgroundTaskManagerCountingClock clock;
     ControlledWork work;
     const auto heldByTheBody = std::make_shared<int>(0);
     {

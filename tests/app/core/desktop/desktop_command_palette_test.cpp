@@ -39,7 +39,7 @@ TEST(DesktopCommandPalette, StartsWithTheBuiltInsInOrderWithoutActions) {
         EXPECT_FALSE(command.action) << command.id.toStdString();
 }
 
-struct SearchCase {
+struct DesktopCommandPaletteSearchCase {
     const char* name;
     const char* query;
     QStringList firstTitles; // the results begin so
@@ -47,10 +47,10 @@ struct SearchCase {
     const char* scoredCommand; // a command whose score is checked, or empty
     int score;
 
-    friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const DesktopCommandPaletteSearchCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PaletteSearch : public ::testing::TestWithParam<SearchCase> {
+class PaletteSearch : public ::testing::TestWithParam<DesktopCommandPaletteSearchCase> {
 protected:
     void SetUp() override {
         // A command whose first keyword contains "bus" and whose second starts with it.
@@ -78,37 +78,37 @@ TEST_P(PaletteSearch, ScoresAndOrders) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaletteSearch,
     ::testing::Values(
-        SearchCase{"blank: every command by title", "", {"Close Command Palette", "Create Backup"}, 53, "", 0},
-        SearchCase{"spaces: like blank", "   ", {"Close Command Palette", "Create Backup"}, 53, "", 0},
-        SearchCase{"title equality", "Open Fees", {"Open Fees"}, std::nullopt, "nav.fees", 100},
-        SearchCase{"id equality", "nav.fees", {"Open Fees", "Open Fee Collection Workflow"}, 2, "nav.fees", 100},
-        SearchCase{"title prefix: 80 on every Open title, by title",
+        DesktopCommandPaletteSearchCase{"blank: every command by title", "", {"Close Command Palette", "Create Backup"}, 53, "", 0},
+        DesktopCommandPaletteSearchCase{"spaces: like blank", "   ", {"Close Command Palette", "Create Backup"}, 53, "", 0},
+        DesktopCommandPaletteSearchCase{"title equality", "Open Fees", {"Open Fees"}, std::nullopt, "nav.fees", 100},
+        DesktopCommandPaletteSearchCase{"id equality", "nav.fees", {"Open Fees", "Open Fee Collection Workflow"}, 2, "nav.fees", 100},
+        DesktopCommandPaletteSearchCase{"title prefix: 80 on every Open title, by title",
                    "open",
                    {"Open AI Decision Support", "Open Accounting GL", "Open Attendance", "Open Backup"},
                    35,
                    "nav.accounting.trial",
                    80},
-        SearchCase{"every token somewhere", "trial open", {"Open Trial Balance"}, 1, "nav.accounting.trial", 25},
-        SearchCase{"id or category containing the query",
+        DesktopCommandPaletteSearchCase{"every token somewhere", "trial open", {"Open Trial Balance"}, 1, "nav.accounting.trial", 25},
+        DesktopCommandPaletteSearchCase{"id or category containing the query",
                    "workspace",
                    {"Layout: Accounts", "Layout: Admin", "Layout: Default"},
                    8,
                    "workspace.teacher",
                    40},
-        SearchCase{"the first keyword that holds decides: contains before starts",
+        DesktopCommandPaletteSearchCase{"the first keyword that holds decides: contains before starts",
                    "bus",
                    {},
                    std::nullopt,
                    "report.transport",
                    30},
-        SearchCase{"a keyword prefix", "pupil", {"Open Student"}, 1, "nav.students", 50},
-        SearchCase{"an id match comes before a keyword prefix",
+        DesktopCommandPaletteSearchCase{"a keyword prefix", "pupil", {"Open Student"}, 1, "nav.students", 50},
+        DesktopCommandPaletteSearchCase{"an id match comes before a keyword prefix",
                    "coa",
                    {"Open Chart of Accounts"},
                    1,
                    "nav.accounting.coa",
                    40},
-        SearchCase{"nothing matches", "zzz", {}, 0, "nav.fees", 0}));
+        DesktopCommandPaletteSearchCase{"nothing matches", "zzz", {}, 0, "nav.fees", 0}));
 
 TEST(DesktopCommandPalette, TitlesSortByCodeUnitWithCapitalsFirst) {
     DesktopCommandPalette palette;

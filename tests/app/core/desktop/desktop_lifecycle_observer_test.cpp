@@ -27,7 +27,7 @@ using testing::processEventsUntil;
 
 // Counts its readings: a checkpoint of the tasks is stamped with the time, and nothing else the
 // observer asks of the task manager reads it.
-class CountingClock final : public Clock {
+class DesktopLifecycleObserverCountingClock final : public Clock {
 public:
     QDateTime now() const override {
         ++readings;
@@ -59,7 +59,7 @@ protected:
     testing::TemporaryFolder root;
     std::unique_ptr<NativePathResolver> paths = testing::resolverInside(root.path());
     SafeFileIo files;
-    CountingClock clock;
+    DesktopLifecycleObserverCountingClock clock;
     DesktopCrashReporter crash{files, *paths, clock};
     DesktopBackgroundTaskManager tasks{clock};
     QPromise<FailureOr<void>> work;

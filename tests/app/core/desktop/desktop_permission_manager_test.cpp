@@ -13,15 +13,15 @@ constexpr auto denied = DesktopPermissionStatus::denied;
 
 const std::vector<DesktopPermission> startupPermissions{filesystem, clipboard, printing, network, notifications};
 
-struct PermissionCase {
+struct DesktopPermissionManagerPermissionCase {
     const char* name;
     bool fileSystem;
     bool clipboard;
     DesktopPermissionStatuses expected;
-    friend void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const DesktopPermissionManagerPermissionCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class DesktopPermissionDecision : public ::testing::TestWithParam<PermissionCase> {};
+class DesktopPermissionDecision : public ::testing::TestWithParam<DesktopPermissionManagerPermissionCase> {};
 
 TEST_P(DesktopPermissionDecision, FollowsTheFileSystemAndClipboardCapabilities) {
     auto capabilities = PlatformCapabilityDetector::forPlatform(AppPlatformKind::windows);
@@ -34,7 +34,7 @@ TEST_P(DesktopPermissionDecision, FollowsTheFileSystemAndClipboardCapabilities) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopPermissionDecision,
-                         ::testing::Values(PermissionCase{"desktop grants all five",
+                         ::testing::Values(DesktopPermissionManagerPermissionCase{"desktop grants all five",
                                                           true,
                                                           true,
                                                           {{filesystem, granted},
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesktopPermissionDecision,
                                                            {printing, granted},
                                                            {network, granted},
                                                            {notifications, granted}}},
-                                           PermissionCase{"no file system or clipboard",
+                                           DesktopPermissionManagerPermissionCase{"no file system or clipboard",
                                                           false,
                                                           false,
                                                           {{filesystem, denied},
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DesktopPermissionDecision,
                                                            {printing, granted},
                                                            {network, granted},
                                                            {notifications, granted}}},
-                                           PermissionCase{"clipboard alone missing",
+                                           DesktopPermissionManagerPermissionCase{"clipboard alone missing",
                                                           true,
                                                           false,
                                                           {{filesystem, granted},

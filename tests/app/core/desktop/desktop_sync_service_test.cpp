@@ -19,11 +19,11 @@ namespace {
 using testing::ConsoleCapture;
 using testing::processEventsUntil;
 
-struct TaskStep {
+struct DesktopSyncServiceTaskStep {
     DesktopTaskStatus status;
     double progress;
-    bool operator==(const TaskStep&) const = default;
-    friend void PrintTo(const TaskStep& step, std::ostream* out) {
+    bool operator==(const DesktopSyncServiceTaskStep&) const = default;
+    friend void PrintTo(const DesktopSyncServiceTaskStep& step, std::ostream* out) {
         *out << desktopTaskStatusName(step.status).toStdString() << " " << step.progress;
     }
 };
@@ -31,7 +31,7 @@ struct TaskStep {
 class DesktopSyncServiceTest : public ::testing::Test {
 protected:
     // Every published change of the task until it has ended.
-    std::vector<TaskStep> runToEnd(const QString& id) {
+    std::vector<DesktopSyncServiceTaskStep> runToEnd(const QString& id) {
         EXPECT_TRUE(processEventsUntil([&] { return tasks.task(id) && !tasks.task(id)->isActive(); }));
         EXPECT_TRUE(
             processEventsUntil([&] { return !steps.empty() && steps.back().status != DesktopTaskStatus::running; }));
@@ -40,7 +40,7 @@ protected:
 
     ManualClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
     DesktopBackgroundTaskManager tasks{clock};
-    std::vector<TaskStep> steps;
+    std::vector<DesktopSyncServiceTaskStep> steps;
     Subscription updates = tasks.updates().listen([this](const DesktopBackgroundTask& task) {
         steps.push_back({task.status, task.progress});
     });
@@ -55,7 +55,7 @@ TEST_F(DesktopSyncServiceTest, BackgroundRefreshRunsAForcedSyncAsTheDesktopSyncT
     ASSERT_TRUE(tasks.task(id));
     EXPECT_EQ(tasks.task(id)->kind, "sync");
     EXPECT_EQ(tasks.task(id)->name, "Desktop Sync");
-    EXPECT_EQ(runToEnd(id), (std::vector<TaskStep>{{DesktopTaskStatus::running, 0.0},
+    EXPECT_EQ(runToEnd(id), (std::vector<DesktopSyncServiceTaskStep>{{DesktopTaskStatus::running, 0.0},
                                                    {DesktopTaskStatus::running, 0.1},
                                                    {DesktopTaskStatus::running, 0.3},
                                                    {DesktopTaskStatus::running, 1.0},
@@ -68,7 +68,7 @@ TEST_F(DesktopSyncServiceTest, BackgroundRefreshBeforeTheStackIsReadyCompletesAf
     ConsoleCapture console;
     const QString id = service.refreshInBackground();
 
-    EXPECT_EQ(runToEnd(id), (std::vector<TaskStep>{{DesktopTaskStatus::running, 0.0},
+    EXPECT_EQ(runToEnd(id), (std::vector<DesktopSyncServiceTaskStep>{{DesktopTaskStatus::running, 0.0},
                                                    {DesktopTaskStatus::running, 0.1},
                                                    {DesktopTaskStatus::completed, 1.0}}));
     EXPECT_EQ(console.matching("DesktopSyncService: SyncManager not ready").size(), 1);

@@ -30,19 +30,19 @@ QStringList interleaved(const QStringList& first, const QStringList& second) {
     return names;
 }
 
-struct SearchCase {
+struct MasterDataServiceSearchCase {
     const char* name;
     QStringList names;
     QString query;
     QStringList expected;
-    friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const MasterDataServiceSearchCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class MasterDataSearch : public ::testing::TestWithParam<SearchCase> {};
+class MasterDataSearch : public ::testing::TestWithParam<MasterDataServiceSearchCase> {};
 
 // States, cities and countries are searched alike: each list holds the case's names.
 TEST_P(MasterDataSearch, GivesPrefixMatchesFirstThenOtherMatchesAtMostTwenty) {
-    const SearchCase& c = GetParam();
+    const MasterDataServiceSearchCase& c = GetParam();
     MasterDataFixture data;
     data.setDataset(master_data_keys::states, namedRows(c.names));
     data.setDataset(master_data_keys::cities, namedRows(c.names));
@@ -56,22 +56,22 @@ TEST_P(MasterDataSearch, GivesPrefixMatchesFirstThenOtherMatchesAtMostTwenty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MasterDataSearch,
-    ::testing::Values(SearchCase{"prefix before contains, each in file order",
+    ::testing::Values(MasterDataServiceSearchCase{"prefix before contains, each in file order",
                                  {"New Delhi", "Delhi Cantt", "Adelaide"},
                                  " DEL ",
                                  {"Delhi Cantt", "New Delhi", "Adelaide"}},
-                      SearchCase{"a blank query gives the first twenty", numbered("Town ", 25), "   ",
+                      MasterDataServiceSearchCase{"a blank query gives the first twenty", numbered("Town ", 25), "   ",
                                  numbered("Town ", 20)},
-                      SearchCase{"twenty at most, every prefix match before the others",
+                      MasterDataServiceSearchCase{"twenty at most, every prefix match before the others",
                                  interleaved(numbered("Rampur ", 15), numbered("Puri ", 15)), "pur",
                                  numbered("Puri ", 15) + numbered("Rampur ", 5)},
-                      SearchCase{"letter case is ignored on both sides",
+                      MasterDataServiceSearchCase{"letter case is ignored on both sides",
                                  {"PUNE", "pune cantonment", "Ujjain"},
                                  "Pune",
                                  {"PUNE", "pune cantonment"}},
-                      SearchCase{"accents are not folded", {"Åland Islands", "Aland Bay"}, "aland", {"Aland Bay"}},
-                      SearchCase{"records without a name are left out", {"", "Goa", ""}, "", {"Goa"}},
-                      SearchCase{"nothing matches", {"Goa", "Kerala"}, "xyz", {}}));
+                      MasterDataServiceSearchCase{"accents are not folded", {"Åland Islands", "Aland Bay"}, "aland", {"Aland Bay"}},
+                      MasterDataServiceSearchCase{"records without a name are left out", {"", "Goa", ""}, "", {"Goa"}},
+                      MasterDataServiceSearchCase{"nothing matches", {"Goa", "Kerala"}, "xyz", {}}));
 
 // Districts of Delhi and Karnataka (some with only a code, some with only the state's name), of Goa whose
 // state has no code, and of Ladakh, which the state list does not have.

@@ -327,18 +327,18 @@ TEST_F(CountedPreferencesStore, TheStoreGoesAfterItsRunningRewriteAndHandsOnItsO
 const QDateTime openedAt(QDate(2026, 3, 14), QTime(9, 30, 0));
 const QString keptName = QStringLiteral("preferences.json.corrupt-2026-03-14T09-30-00.000");
 
-struct UnreadableCase {
+struct PreferencesUnreadableCase {
     const char* name;
     // Makes the unreadable file in the folder.
     std::function<void(testing::TemporaryFolder&)> make;
     QString problem;
-    friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const PreferencesUnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class UnreadablePreferences : public PreferencesStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
+class UnreadablePreferences : public PreferencesStoreTest, public ::testing::WithParamInterface<PreferencesUnreadableCase> {};
 
 TEST_P(UnreadablePreferences, IsKeptAsideSaidOnTheConsoleAndTheStoreStartsEmpty) {
-    const UnreadableCase& unreadable = GetParam();
+    const PreferencesUnreadableCase& unreadable = GetParam();
     unreadable.make(folder);
     const bool wasFolder = QFileInfo(path()).isDir();
     const qint64 sizeBefore = QFileInfo(path()).size();
@@ -364,11 +364,11 @@ TEST_P(UnreadablePreferences, IsKeptAsideSaidOnTheConsoleAndTheStoreStartsEmpty)
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadablePreferences,
     ::testing::Values(
-        UnreadableCase{"CorruptJson", [](testing::TemporaryFolder& f) { f.write("preferences.json", "{\"a\": 1,"); },
+        PreferencesUnreadableCase{"CorruptJson", [](testing::TemporaryFolder& f) { f.write("preferences.json", "{\"a\": 1,"); },
                        QStringLiteral("is not valid JSON")},
-        UnreadableCase{"NotAnObject", [](testing::TemporaryFolder& f) { f.write("preferences.json", "[1, 2]"); },
+        PreferencesUnreadableCase{"NotAnObject", [](testing::TemporaryFolder& f) { f.write("preferences.json", "[1, 2]"); },
                        QStringLiteral("is not a JSON object")},
-        UnreadableCase{"NotAFile", [](testing::TemporaryFolder& f) { QDir(f.path()).mkdir("preferences.json"); },
+        PreferencesUnreadableCase{"NotAFile", [](testing::TemporaryFolder& f) { QDir(f.path()).mkdir("preferences.json"); },
                        QStringLiteral("could not be read (")}));
 
 TEST_F(PreferencesStoreTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {

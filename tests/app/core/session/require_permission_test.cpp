@@ -7,19 +7,19 @@
 namespace morvik {
 namespace {
 
-struct PermissionCase {
+struct RequirePermissionPermissionCase {
     const char* name;
     std::optional<UserRole> role; // none: nobody signed in
     AppPermission permission;
     bool allowed;
 
-    friend void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const RequirePermissionPermissionCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class RequirePermission : public ::testing::TestWithParam<PermissionCase> {};
+class RequirePermission : public ::testing::TestWithParam<RequirePermissionPermissionCase> {};
 
 TEST_P(RequirePermission, AllowsTheRolesThatHoldItAndNamesThePermissionOtherwise) {
-    const PermissionCase& c = GetParam();
+    const RequirePermissionPermissionCase& c = GetParam();
     std::optional<AppUser> user;
     if (c.role) user = AppUser{.uid = QStringLiteral("u1"), .role = *c.role};
     const FailureOr<void> checked = requirePermission(user, c.permission);
@@ -34,14 +34,14 @@ TEST_P(RequirePermission, AllowsTheRolesThatHoldItAndNamesThePermissionOtherwise
 INSTANTIATE_TEST_SUITE_P(
     Roles, RequirePermission,
     ::testing::Values(
-        PermissionCase{"super administrator passes every check", UserRole::superAdmin, AppPermission::feesCollect,
+        RequirePermissionPermissionCase{"super administrator passes every check", UserRole::superAdmin, AppPermission::feesCollect,
                        true},
-        PermissionCase{"accountant collects fees", UserRole::accountant, AppPermission::feesCollect, true},
-        PermissionCase{"teacher does not collect fees", UserRole::teacher, AppPermission::feesCollect, false},
-        PermissionCase{"school administrator does not manage the platform", UserRole::schoolAdmin,
+        RequirePermissionPermissionCase{"accountant collects fees", UserRole::accountant, AppPermission::feesCollect, true},
+        RequirePermissionPermissionCase{"teacher does not collect fees", UserRole::teacher, AppPermission::feesCollect, false},
+        RequirePermissionPermissionCase{"school administrator does not manage the platform", UserRole::schoolAdmin,
                        AppPermission::platformManage, false},
-        PermissionCase{"parent does not manage students", UserRole::parent, AppPermission::studentManage, false},
-        PermissionCase{"nobody signed in is refused", std::nullopt, AppPermission::dashboardView, false}));
+        RequirePermissionPermissionCase{"parent does not manage students", UserRole::parent, AppPermission::studentManage, false},
+        RequirePermissionPermissionCase{"nobody signed in is refused", std::nullopt, AppPermission::dashboardView, false}));
 
 struct AnyPermissionCase {
     const char* name;

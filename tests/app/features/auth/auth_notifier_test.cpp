@@ -185,13 +185,13 @@ TEST_F(AuthNotifierTest, ReturnsTheRepositoryMessageAndKeepsTheState) {
               QStringLiteral("Google Sign-In is not available yet. Please use email and password."));
 }
 
-struct ScopeCase {
+struct AuthNotifierScopeCase {
     const char* code;
     bool matches;
-    friend void PrintTo(const ScopeCase& c, std::ostream* out) { *out << '"' << c.code << '"'; }
+    friend void PrintTo(const AuthNotifierScopeCase& c, std::ostream* out) { *out << '"' << c.code << '"'; }
 };
 
-class AuthTenantScopeTest : public AuthNotifierTest, public ::testing::WithParamInterface<ScopeCase> {};
+class AuthTenantScopeTest : public AuthNotifierTest, public ::testing::WithParamInterface<AuthNotifierScopeCase> {};
 
 TEST_P(AuthTenantScopeTest, AcceptsTheSchoolCodeInAnyCaseAndTheTenantIdExactly) {
     put(QStringLiteral("schools/s1"), {{QStringLiteral("schoolCode"), QStringLiteral("BETA")}});
@@ -212,9 +212,9 @@ TEST_P(AuthTenantScopeTest, AcceptsTheSchoolCodeInAnyCaseAndTheTenantIdExactly) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, AuthTenantScopeTest,
-                         ::testing::Values(ScopeCase{"alpha", true}, ScopeCase{"ALPHA", true}, ScopeCase{"t1", true},
-                                           ScopeCase{"T1", false}, ScopeCase{"s1", true}, ScopeCase{"beta", true},
-                                           ScopeCase{"gamma", false}));
+                         ::testing::Values(AuthNotifierScopeCase{"alpha", true}, AuthNotifierScopeCase{"ALPHA", true}, AuthNotifierScopeCase{"t1", true},
+                                           AuthNotifierScopeCase{"T1", false}, AuthNotifierScopeCase{"s1", true}, AuthNotifierScopeCase{"beta", true},
+                                           AuthNotifierScopeCase{"gamma", false}));
 
 TEST_F(AuthNotifierTest, TheSuperAdministratorSkipsTheScopeAndSuspensionChecks) {
     EXPECT_EQ(auth().signIn(adminEmail, password, true, QStringLiteral("gamma")), std::nullopt);

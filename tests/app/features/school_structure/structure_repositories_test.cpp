@@ -192,7 +192,7 @@ TEST_P(StructureRepositories, ChangesByIdLeaveAnotherSchoolsRecordsAlone) {
     EXPECT_TRUE(stored(collections::schools, schoolB));
 }
 
-struct SearchCase {
+struct StructureRepositoriesSearchCase {
     const char* name;
     int matching;
     int others;

@@ -9,20 +9,20 @@ namespace {
 
 using Reach = StudentSearchScope::Reach;
 
-struct ScopeCase {
+struct StudentSearchScopeScopeCase {
     const char* name;
     std::optional<UserRole> role; // none: nobody signed in
     std::optional<QString> effectiveSchool;
     std::optional<Reach> reach; // none: refused
     QString schoolId{};
 
-    friend void PrintTo(const ScopeCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const StudentSearchScopeScopeCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class StudentSearchScopeForUser : public ::testing::TestWithParam<ScopeCase> {};
+class StudentSearchScopeForUser : public ::testing::TestWithParam<StudentSearchScopeScopeCase> {};
 
 TEST_P(StudentSearchScopeForUser, FollowsThePermissionAndTheSchoolInEffect) {
-    const ScopeCase& c = GetParam();
+    const StudentSearchScopeScopeCase& c = GetParam();
     std::optional<AppUser> user;
     if (c.role) user = AppUser{.uid = QStringLiteral("u1"), .role = *c.role};
     const FailureOr<StudentSearchScope> scope = StudentSearchScope::forUser(user, c.effectiveSchool);
@@ -40,16 +40,16 @@ const QString s1 = QStringLiteral("s1");
 INSTANTIATE_TEST_SUITE_P(
     Cases, StudentSearchScopeForUser,
     ::testing::Values(
-        ScopeCase{"operator without a school searches every school", UserRole::superAdmin, std::nullopt,
+        StudentSearchScopeScopeCase{"operator without a school searches every school", UserRole::superAdmin, std::nullopt,
                   Reach::everySchool},
-        ScopeCase{"operator previewing a school searches that school", UserRole::superAdmin, s1, Reach::oneSchool, s1},
-        ScopeCase{"administrator searches their school", UserRole::schoolAdmin, s1, Reach::oneSchool, s1},
-        ScopeCase{"principal without a school reaches nobody", UserRole::principal, std::nullopt, Reach::nobody},
-        ScopeCase{"teacher sees only their own students", UserRole::teacher, s1, std::nullopt},
-        ScopeCase{"parent is refused", UserRole::parent, s1, std::nullopt},
-        ScopeCase{"student is refused", UserRole::student, s1, std::nullopt},
-        ScopeCase{"receptionist is refused", UserRole::receptionist, s1, std::nullopt},
-        ScopeCase{"nobody signed in is refused", std::nullopt, s1, std::nullopt}));
+        StudentSearchScopeScopeCase{"operator previewing a school searches that school", UserRole::superAdmin, s1, Reach::oneSchool, s1},
+        StudentSearchScopeScopeCase{"administrator searches their school", UserRole::schoolAdmin, s1, Reach::oneSchool, s1},
+        StudentSearchScopeScopeCase{"principal without a school reaches nobody", UserRole::principal, std::nullopt, Reach::nobody},
+        StudentSearchScopeScopeCase{"teacher sees only their own students", UserRole::teacher, s1, std::nullopt},
+        StudentSearchScopeScopeCase{"parent is refused", UserRole::parent, s1, std::nullopt},
+        StudentSearchScopeScopeCase{"student is refused", UserRole::student, s1, std::nullopt},
+        StudentSearchScopeScopeCase{"receptionist is refused", UserRole::receptionist, s1, std::nullopt},
+        StudentSearchScopeScopeCase{"nobody signed in is refused", std::nullopt, s1, std::nullopt}));
 
 } // namespace
 } // namespace morvik

@@ -289,13 +289,13 @@ TEST_F(HybridStudentRepositoryTest, AParentSeesOnlyTheLinkedStudentsWhateverTheL
     EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{"mine"});
 }
 
-struct SearchCase {
+struct HybridStudentRepositorySearchCase {
     const char* name;
     const char* query;
     bool finds;
 };
 
-class HybridStudentSearch : public HybridStudentRepositoryTest, public ::testing::WithParamInterface<SearchCase> {};
+class HybridStudentSearch : public HybridStudentRepositoryTest, public ::testing::WithParamInterface<HybridStudentRepositorySearchCase> {};
 
 TEST_P(HybridStudentSearch, OfflineSearchSeesTheFieldsTheDuplicateChecksSeek) {
     goOffline();
@@ -317,10 +317,10 @@ TEST_P(HybridStudentSearch, OfflineSearchSeesTheFieldsTheDuplicateChecksSeek) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, HybridStudentSearch,
-    ::testing::Values(SearchCase{"PEN number", "pen-778", true}, SearchCase{"middle name", "kumari", true},
-                      SearchCase{"school register number", "SR-42", true}, SearchCase{"NIC number", "nic-00", true},
-                      SearchCase{"mobile", "98765", true}, SearchCase{"admission number", "ADM-Asha", true},
-                      SearchCase{"e-mail is not searched", "example.org", false}));
+    ::testing::Values(HybridStudentRepositorySearchCase{"PEN number", "pen-778", true}, HybridStudentRepositorySearchCase{"middle name", "kumari", true},
+                      HybridStudentRepositorySearchCase{"school register number", "SR-42", true}, HybridStudentRepositorySearchCase{"NIC number", "nic-00", true},
+                      HybridStudentRepositorySearchCase{"mobile", "98765", true}, HybridStudentRepositorySearchCase{"admission number", "ADM-Asha", true},
+                      HybridStudentRepositorySearchCase{"e-mail is not searched", "example.org", false}));
 
 TEST_F(HybridStudentRepositoryTest, BulkArchiveStopsAtTheFirstFailure) {
     goOffline();

@@ -109,18 +109,18 @@ TEST_F(UserFormScreenTest, AnUnknownIdShowsTheFailureAndLeavesThePage) {
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/users"));
 }
 
-struct ValidationCase {
+struct UserFormScreenValidationCase {
     const char* name;
     QString first, last, email;
     QString firstError, lastError, emailError;
 
-    friend void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const UserFormScreenValidationCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class UserFormValidation : public UserFormScreenTest, public ::testing::WithParamInterface<ValidationCase> {};
+class UserFormValidation : public UserFormScreenTest, public ::testing::WithParamInterface<UserFormScreenValidationCase> {};
 
 TEST_P(UserFormValidation, ShowsEachFieldsMessageAndSavesNothing) {
-    const ValidationCase& c = GetParam();
+    const UserFormScreenValidationCase& c = GetParam();
     env.go(QStringLiteral("/dashboard/users/new"));
     fill(c.first, c.last, c.email);
     save();
@@ -134,9 +134,9 @@ TEST_P(UserFormValidation, ShowsEachFieldsMessageAndSavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserFormValidation,
-    ::testing::Values(ValidationCase{"all empty", {}, {}, {}, "Required", "Required", "Invalid email"},
-                      ValidationCase{"email without at sign", "Nia", "Das", "nia.example.com", {}, {}, "Invalid email"},
-                      ValidationCase{"last name missing", "Nia", {}, "nia@example.com", {}, "Required", {}}));
+    ::testing::Values(UserFormScreenValidationCase{"all empty", {}, {}, {}, "Required", "Required", "Invalid email"},
+                      UserFormScreenValidationCase{"email without at sign", "Nia", "Das", "nia.example.com", {}, {}, "Invalid email"},
+                      UserFormScreenValidationCase{"last name missing", "Nia", {}, "nia@example.com", {}, "Required", {}}));
 
 TEST_F(UserFormScreenTest, NamesOfBlanksPassAndAreSavedEmpty) {
     env.wait();

@@ -36,14 +36,14 @@ struct BarWindow {
     }
 };
 
-struct SearchCase {
+struct AppTopBarSearchCase {
     int windowWidth;
     bool box;
     bool shortcutHint;
-    friend void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.windowWidth << " px"; }
+    friend void PrintTo(const AppTopBarSearchCase& c, std::ostream* out) { *out << c.windowWidth << " px"; }
 };
 
-class TopBarSearchByWidth : public ::testing::TestWithParam<SearchCase> {};
+class TopBarSearchByWidth : public ::testing::TestWithParam<AppTopBarSearchCase> {};
 
 TEST_P(TopBarSearchByWidth, ShowsTheIconTheBoxOrTheBoxWithItsHint) {
     ShellEnvironment env(userWithRole(UserRole::principal));
@@ -65,8 +65,8 @@ TEST_P(TopBarSearchByWidth, ShowsTheIconTheBoxOrTheBoxWithItsHint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TopBarSearchByWidth,
-                         ::testing::Values(SearchCase{899, false, false}, SearchCase{900, true, false},
-                                           SearchCase{1099, true, false}, SearchCase{1100, true, true}));
+                         ::testing::Values(AppTopBarSearchCase{899, false, false}, AppTopBarSearchCase{900, true, false},
+                                           AppTopBarSearchCase{1099, true, false}, AppTopBarSearchCase{1100, true, true}));
 
 TEST(AppTopBar, TheSearchFollowsTheWindowAsItResizes) {
     ShellEnvironment env(userWithRole(UserRole::principal));

@@ -220,15 +220,15 @@ TEST_F(FileLocalDatabaseTest, ACorruptTableFileEmptiesOnlyItsTableAndIsKeptAside
     EXPECT_TRUE(parsed(file(LocalEntityType::teacher)).contains("t2"));
 }
 
-struct UnreadableCase {
+struct FileLocalDatabaseUnreadableCase {
     const char* name;
     QByteArray content;
     const char* reason;
 
-    friend void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const FileLocalDatabaseUnreadableCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class UnreadableTableFile : public ::testing::TestWithParam<UnreadableCase> {};
+class UnreadableTableFile : public ::testing::TestWithParam<FileLocalDatabaseUnreadableCase> {};
 
 TEST_P(UnreadableTableFile, LeavesTheTableEmptyAndIsKeptAsideAtTheNextRewrite) {
     const auto& c = GetParam();
@@ -251,10 +251,10 @@ TEST_P(UnreadableTableFile, LeavesTheTableEmptyAndIsKeptAsideAtTheNextRewrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadableTableFile,
-    ::testing::Values(UnreadableCase{"cut off", R"({"a":{"id":"a"},"b":{"id":)", ""},
-                      UnreadableCase{"not an object", "[1,2]", "not a JSON object"},
-                      UnreadableCase{"content after the table", R"({"a":{"id":"a"}} {"b":{}})", "after the table"},
-                      UnreadableCase{"not UTF-8", "{\"a\":{\"name\":\"\xff\"}}", ""}, UnreadableCase{"empty", "", ""}));
+    ::testing::Values(FileLocalDatabaseUnreadableCase{"cut off", R"({"a":{"id":"a"},"b":{"id":)", ""},
+                      FileLocalDatabaseUnreadableCase{"not an object", "[1,2]", "not a JSON object"},
+                      FileLocalDatabaseUnreadableCase{"content after the table", R"({"a":{"id":"a"}} {"b":{}})", "after the table"},
+                      FileLocalDatabaseUnreadableCase{"not UTF-8", "{\"a\":{\"name\":\"\xff\"}}", ""}, FileLocalDatabaseUnreadableCase{"empty", "", ""}));
 
 TEST_F(FileLocalDatabaseTest, FilesWrittenElsewhereLoadWithTheirSpacingAndEscapes) {
     folder.write("result.json", "{\n  \"a\\\"b\" : { \"mark\" : 7 ,\n \"list\": [ 1, 2 ] } ,\n  \"c\": {}\n}\n");

@@ -18,11 +18,11 @@ namespace {
 
 using testing::TemporaryFolder;
 
-const QDateTime start(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime);
+const QDateTime metadataStart(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime);
 
 class SyncMetadataTest : public ::testing::Test {
 protected:
-    ManualClock clock{start};
+    ManualClock clock{metadataStart};
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
     int nextId = 0;
     std::function<QString()> ids = [this] { return QStringLiteral("%1").arg(++nextId, 4, 10, QChar(u'0')); };
@@ -31,7 +31,7 @@ protected:
 TEST_F(SyncMetadataTest, CheckpointsRecordProgressCompletionAndFailure) {
     SyncCheckpointStore checkpoints(db, clock);
     EXPECT_FALSE(checkpoints.get("s1", "students"));
-    const QDateTime seen = start.addSecs(-60);
+    const QDateTime seen = metadataStart.addSecs(-60);
     ASSERT_TRUE(checkpoints.markProgress("students", QString("doc-200"), seen, 1, "s1"));
     ASSERT_TRUE(checkpoints.markFailed("students", "permission-denied", "s1"));
 
@@ -49,7 +49,7 @@ TEST_F(SyncMetadataTest, CheckpointsRecordProgressCompletionAndFailure) {
     EXPECT_FALSE(resumed.lastError);
     EXPECT_EQ(resumed.updatedAt, clock.now());
 
-    ASSERT_TRUE(checkpoints.markComplete("students", start, "s1"));
+    ASSERT_TRUE(checkpoints.markComplete("students", metadataStart, "s1"));
     const Json row = db.getById(LocalEntityType::syncMeta, "checkpoint_s1_students").value();
     EXPECT_EQ(row["kind"], "sync_checkpoint");
     EXPECT_TRUE(row["cursor"].is_null());
@@ -123,7 +123,7 @@ TEST_F(SyncMetadataTest, ARunsCountersAddToTheLifetimeOnesAndAreLogged) {
 
 TEST(SyncMetadataRestart, LifetimeCountersAndTheDeviceIdSurviveARestart) {
     TemporaryFolder folder;
-    ManualClock clock(start);
+    ManualClock clock(metadataStart);
     JsonFilePreferencesStore preferences(folder.filePath("preferences.json"));
     const auto openStore = [&] {
         auto db = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(folder.filePath("v1"), clock));

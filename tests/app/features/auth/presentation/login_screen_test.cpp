@@ -70,19 +70,19 @@ protected:
     std::unique_ptr<LoginScreen> screen;
 };
 
-struct ValidationCase {
+struct LoginScreenValidationCase {
     const char* name;
     QString email;
     QString password;
     QString emailError;
     QString passwordError;
-    friend void PrintTo(const ValidationCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const LoginScreenValidationCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class LoginValidationTest : public LoginScreenTest, public ::testing::WithParamInterface<ValidationCase> {};
+class LoginValidationTest : public LoginScreenTest, public ::testing::WithParamInterface<LoginScreenValidationCase> {};
 
 TEST_P(LoginValidationTest, ShowsTheMessagesUnderTheFieldsAndSendsOnlyAValidForm) {
-    const ValidationCase& c = GetParam();
+    const LoginScreenValidationCase& c = GetParam();
     fillIn(c.email, c.password);
     EXPECT_TRUE(email().errorText().isEmpty()) << "no check while typing";
 
@@ -101,20 +101,20 @@ const QString passwordRequired = QStringLiteral("Password is required.");
 INSTANTIATE_TEST_SUITE_P(
     Fields, LoginValidationTest,
     ::testing::Values(
-        ValidationCase{"empty form", QString(), QString(), emailRequired, passwordRequired},
-        ValidationCase{"blank e-mail", QStringLiteral("   "), QStringLiteral("x"), emailRequired, QString()},
-        ValidationCase{"no dot after the at-sign", QStringLiteral("asha@alpha"), QStringLiteral("x"), emailInvalid,
+        LoginScreenValidationCase{"empty form", QString(), QString(), emailRequired, passwordRequired},
+        LoginScreenValidationCase{"blank e-mail", QStringLiteral("   "), QStringLiteral("x"), emailRequired, QString()},
+        LoginScreenValidationCase{"no dot after the at-sign", QStringLiteral("asha@alpha"), QStringLiteral("x"), emailInvalid,
                        QString()},
-        ValidationCase{"no at-sign", QStringLiteral("asha.alpha.school"), QStringLiteral("x"), emailInvalid, QString()},
-        ValidationCase{"nothing before the at-sign", QStringLiteral("@alpha.school"), QStringLiteral("x"), emailInvalid,
+        LoginScreenValidationCase{"no at-sign", QStringLiteral("asha.alpha.school"), QStringLiteral("x"), emailInvalid, QString()},
+        LoginScreenValidationCase{"nothing before the at-sign", QStringLiteral("@alpha.school"), QStringLiteral("x"), emailInvalid,
                        QString()},
-        ValidationCase{"nothing after the dot", QStringLiteral("asha@alpha."), QStringLiteral("x"), emailInvalid,
+        LoginScreenValidationCase{"nothing after the dot", QStringLiteral("asha@alpha."), QStringLiteral("x"), emailInvalid,
                        QString()},
-        ValidationCase{"surrounding blanks are trimmed", QStringLiteral("  asha@alpha.school "), QStringLiteral("x"),
+        LoginScreenValidationCase{"surrounding blanks are trimmed", QStringLiteral("  asha@alpha.school "), QStringLiteral("x"),
                        QString(), QString()},
-        ValidationCase{"only the beginning is checked", QStringLiteral("asha@alpha.school@x"), QStringLiteral("x"),
+        LoginScreenValidationCase{"only the beginning is checked", QStringLiteral("asha@alpha.school@x"), QStringLiteral("x"),
                        QString(), QString()},
-        ValidationCase{"a password of blanks is content", QStringLiteral("asha@alpha.school"), QStringLiteral("   "),
+        LoginScreenValidationCase{"a password of blanks is content", QStringLiteral("asha@alpha.school"), QStringLiteral("   "),
                        QString(), QString()}));
 
 struct AnswerCase {
