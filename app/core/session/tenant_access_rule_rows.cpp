@@ -184,10 +184,19 @@ std::vector<TenantAccessRule> rows() {
     table.push_back(submissions);
     table.push_back(schoolRow(collections::feeStructures, {P::feesView, P::feesViewOwn, P::feesCollect, P::feesManage},
                               {P::feesManage}));
-    table.push_back(schoolRow(collections::feeLedgers, {P::feesView, P::feesCollect, P::feesManage},
-                              {P::feesCollect, P::feesManage}));
-    table.push_back(schoolRow(collections::feePayments, {P::feesView, P::feesCollect, P::feesManage},
-                              {P::feesCollect, P::feesManage}));
+    // Fee ledgers and payments: school-wide for the fee staff; a parent reads those of their linked
+    // students and a student their own, found by the record's `studentId`.
+    for (const QString& collection : {collections::feeLedgers, collections::feePayments}) {
+        TenantAccessRule fees =
+            schoolRow(collection, {P::feesView, P::feesCollect, P::feesManage}, {P::feesCollect, P::feesManage});
+        fees.read = TenantReadAccess::linkedStudentsOrSchool;
+        fees.linkedReaderRole = userRoleString(UserRole::parent);
+        fees.linkCollection = collections::parents;
+        fees.linkField = QStringLiteral("linkedStudentIds");
+        fees.ownRecordRole = userRoleString(UserRole::student);
+        fees.ownerField = QStringLiteral("studentId");
+        table.push_back(fees);
+    }
     table.push_back(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
                               {P::marksEnter, P::marksPublish}));
     table.push_back(

@@ -158,8 +158,13 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
         if (isSignInLookup(rule, query)) return true;
         if (hasNoProfile(caller)) return false;
     }
-    // Their records are read one by one, by id.
-    if (readsOwnRecordsOnly(rule, caller)) return false;
+    // Their records are read one by one, by id, or by the student they belong to.
+    if (readsOwnRecordsOnly(rule, caller))
+        return !rule.ownerField.isEmpty() &&
+               std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+                   return filter.op == FilterOperator::equal && filter.field == rule.ownerField &&
+                          filter.value.isText() && isOwnStudent(rule, caller, filter.value.toText());
+               });
     if (rule.read == TenantReadAccess::ownerOrSchool && caller.isAuthenticated() && !caller.uid.isEmpty()) {
         if (rule.ownerField == parentDocumentOwner) {
             if (ownedByCaller(rule, caller, DocumentKey{query.collectionPath, QString()}, nullptr)) return true;
@@ -200,20 +205,27 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
     return belongsToCallerSchool(rule, caller, request.key, *request.stored);
 }
 
+bool TenantAccessRules::isOwnStudent(const TenantAccessRule& rule, const CallerIdentity& caller,
+                                     const QString& studentId) const {
+    if (caller.uid.isEmpty() || studentId.isEmpty()) return false;
+    if (hasRole(caller, rule.ownRecordRole)) return studentId == caller.uid;
+    if (!lookup_ || rule.linkCollection.isEmpty()) return false;
+    const auto link = lookup_(DocumentKey{rule.linkCollection, caller.uid});
+    const DocumentValue* linked = link ? link->find(rule.linkField) : nullptr;
+    if (!linked || !linked->isList()) return false;
+    const DocumentList& ids = linked->toList();
+    return std::any_of(ids.begin(), ids.end(),
+                       [&](const DocumentValue& id) { return id.isText() && id.toText() == studentId; });
+}
+
 bool TenantAccessRules::allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
-    if (caller.uid.isEmpty() || request.access != DocumentAccess::get) return false;
     bool own = false;
-    if (hasRole(caller, rule.ownRecordRole)) {
-        own = request.key.id == caller.uid;
-    } else if (lookup_ && !rule.linkCollection.isEmpty()) {
-        const auto link = lookup_(DocumentKey{rule.linkCollection, caller.uid});
-        const DocumentValue* linked = link ? link->find(rule.linkField) : nullptr;
-        if (linked && linked->isList()) {
-            const DocumentList& ids = linked->toList();
-            own = std::any_of(ids.begin(), ids.end(),
-                              [&](const DocumentValue& id) { return id.isText() && id.toText() == request.key.id; });
-        }
+    if (rule.ownerField.isEmpty()) {
+        own = request.access == DocumentAccess::get && isOwnStudent(rule, caller, request.key.id);
+    } else if (request.stored) {
+        const DocumentValue* student = request.stored->find(rule.ownerField);
+        own = student && student->isText() && isOwnStudent(rule, caller, student->toText());
     }
     if (!own) return false;
     // A record of another school is not theirs to see, whatever links to it.

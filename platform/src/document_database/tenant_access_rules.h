@@ -47,6 +47,8 @@ private:
     bool allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
 
     bool allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    // Whether the student is the caller (own-record role) or one the caller's link record lists.
+    bool isOwnStudent(const TenantAccessRule& rule, const CallerIdentity& caller, const QString& studentId) const;
 
     TenantAccessRuleTable table_;
     TenantAccessRule fallback_;

@@ -24,9 +24,10 @@ enum class TenantReadAccess {
     ownProfileOrSchool, // also the user whose uid is the document id
     ownerOrSchool,      // also the user the document belongs to (see `ownerField`)
     platform,           // nobody else, whatever their role holds
-    // As `school`, except that two roles read by id alone, never by a query, and only their own
-    // records: `linkedReaderRole` the documents listed under `linkField` of `linkCollection`/<uid>,
-    // `ownRecordRole` the document whose id is their uid.
+    // As `school`, except that two roles read only their own records: `linkedReaderRole` those of the
+    // students listed under `linkField` of `linkCollection`/<uid>, `ownRecordRole` their own. The
+    // student is the document id (read by id alone, never by a query) or, with an `ownerField`, that
+    // field (read by id, or by a query with an equality filter on it naming one of their students).
     linkedStudentsOrSchool,
 };
 
