@@ -1,13 +1,20 @@
 #include "app/features/fees/presentation/fee_providers.h"
 
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/clock.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 
+#include "app/features/fees/data/fee_repository_impl.h"
+#include "app/features/fees/data/hybrid_fee_repository.h"
+
+#include "app/core/offline/memory_offline_stack.h"
 #include "fee_fake_repository.h"
 #include "support/event_loop.h"
 #include "support/signed_in_container.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +134,41 @@ TEST(FeeProviders, AUserWithoutASchoolReadsWithAnEmptySchool) {
     const Subscription s = env.container().watch(studentLedgersProvider(QStringLiteral("2025-2026")), [](const auto&) {});
     ASSERT_TRUE(env.container().read(studentLedgersProvider(QStringLiteral("2025-2026"))).hasValue());
     EXPECT_EQ(env.fees->calls, QStringList{QStringLiteral("ledgers::2025-2026")});
+}
+
+} // namespace
+} // namespace morvik
+
+namespace morvik {
+namespace {
+
+// The program's providers over an offline stack that the test builds when it says.
+class FeeProvidersStackEnvironment : public testing::SignedInContainer {
+public:
+    FeeProvidersStackEnvironment() : SignedInContainer(feeProvidersAccountant()) {
+        start({hybridOfflineBootstrapProvider.overrideWithValue(
+            std::shared_ptr<HybridOfflineBootstrap>(&offline.stack, [](HybridOfflineBootstrap*) {}))});
+    }
+
+    testing::TemporaryFolder folder;
+    testing::MemoryOfflineStack offline{folder.path()};
+};
+
+TEST(FeeProviders, TheRepositoryStaysCloudOnlyUntilItIsBuiltAgainAfterTheStackIsReady) {
+    FeeProvidersStackEnvironment env;
+    ProviderContainer& c = env.container();
+    std::optional<Subscription> held = c.watch(feeRepositoryProvider, [](const auto&) {});
+    const std::shared_ptr<FeeRepository> first = c.read(feeRepositoryProvider);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(std::dynamic_pointer_cast<FeeRepositoryImpl>(first));
+
+    ASSERT_TRUE(env.offline.build());
+    EXPECT_EQ(c.read(feeRepositoryProvider), first);
+
+    held.reset();
+    drainEvents();
+    const Subscription again = c.watch(feeRepositoryProvider, [](const auto&) {});
+    EXPECT_TRUE(std::dynamic_pointer_cast<HybridFeeRepository>(c.read(feeRepositoryProvider)));
 }
 
 } // namespace
