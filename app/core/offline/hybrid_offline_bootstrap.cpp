@@ -114,7 +114,8 @@ FailureOr<void> HybridOfflineBootstrap::buildUntilSynchroniser() {
                                                                        .scheduler = backgroundScheduler(),
                                                                        .cloud = options_.cloud,
                                                                        .preferences = options_.preferences,
-                                                                       .clock = clock}));
+                                                                       .clock = clock,
+                                                                       .entityUploads = options_.entityUploads}));
          }},
     };
     for (const auto& [name, body] : steps)

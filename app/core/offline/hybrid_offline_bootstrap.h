@@ -3,6 +3,7 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/offline/connectivity/connectivity_source.h"
 #include "app/core/offline/platform_capabilities.h"
+#include "app/core/offline/sync/sync_entity_uploads.h"
 #include "app/core/async/set_once.h"
 
 #include <QtCore/QFuture>
@@ -53,6 +54,8 @@ struct HybridOfflineStackOptions {
     std::function<FailureOr<void>()> startEnterprisePlatform;
     // Told the name of each build step as it begins (diagnostics).
     std::function<void(const QString& step)> stepStarted;
+    // The synchroniser's uploads of entity types given by the features that need their own.
+    SyncEntityUploads entityUploads = {};
 };
 
 // Builds, once and in a fixed order, the stack that lets the application work without a network, and

@@ -54,6 +54,9 @@ const Provider<std::shared_ptr<AppLifecycleSource>> appLifecycleSourceProvider(
 const Provider<std::shared_ptr<HybridLifecycleObserver>> hybridLifecycleObserverProvider(
     [](Ref&) { return std::make_shared<HybridLifecycleObserver>(); }, "hybridLifecycleObserverProvider");
 
+const Provider<std::shared_ptr<const SyncEntityUploads>> syncEntityUploadsProvider(
+    [](Ref&) { return std::make_shared<const SyncEntityUploads>(); }, "syncEntityUploadsProvider");
+
 const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapProvider(
     [](Ref& ref) {
         auto parts = std::make_shared<ProgramOfflineStack>();
@@ -80,7 +83,8 @@ const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapPr
             .startMaintenance = [&p] { p.maintenance->start(); },
             .startEnterprisePlatform =
                 [&p] { return p.enterprise->bootstrap.ensureInitialized(runningPlatformLabel()); },
-            .stepStarted = {}});
+            .stepStarted = {},
+            .entityUploads = *ref.watch(syncEntityUploadsProvider)});
         p.maintenance = std::make_unique<BackgroundJobService>(offlineStackMaintenanceHooks(*p.stack, *p.masterData),
                                                                p.enterprise->config, p.cacheManager, p.integrity,
                                                                p.attachments);

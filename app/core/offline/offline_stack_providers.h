@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/offline/sync/sync_entity_uploads.h"
 #include "app/core/state/provider.h"
 
 #include <memory>
@@ -16,6 +17,9 @@ extern const Provider<std::shared_ptr<LocalDatabase>> localDatabaseProvider;
 // The running application's lifecycle, attached to it when there is one.
 extern const Provider<std::shared_ptr<AppLifecycleSource>> appLifecycleSourceProvider;
 extern const Provider<std::shared_ptr<HybridLifecycleObserver>> hybridLifecycleObserverProvider;
+// The synchroniser's uploads given by features (none unless the program installs them before the stack
+// is built).
+extern const Provider<std::shared_ptr<const SyncEntityUploads>> syncEntityUploadsProvider;
 // The program's offline stack (not built until `ensureInitialized`) with the maintenance job it starts,
 // over the local store, the lifecycle observer, the enterprise platform, master data and the cloud of
 // the registered plugins.

@@ -200,10 +200,12 @@ std::vector<TenantAccessRule> rows() {
     table.push_back(submissions);
     table.push_back(schoolRow(collections::feeStructures, {P::feesView, P::feesViewOwn, P::feesCollect, P::feesManage},
                               {P::feesManage}));
-    table.push_back(schoolRow(collections::feeLedgers, {P::feesView, P::feesCollect, P::feesManage},
-                              {P::feesCollect, P::feesManage}));
-    table.push_back(schoolRow(collections::feePayments, {P::feesView, P::feesCollect, P::feesManage},
-                              {P::feesCollect, P::feesManage}));
+    // Fee ledgers and payments: school-wide for the fee staff; a parent reads those of their linked
+    // students and a student their own, found by the record's `studentId`.
+    for (const QString& collection : {collections::feeLedgers, collections::feePayments})
+        table.push_back(ownPeopleRow(
+            schoolRow(collection, {P::feesView, P::feesCollect, P::feesManage}, {P::feesCollect, P::feesManage}),
+            QStringLiteral("studentId")));
     table.push_back(ownPeopleRow(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
                                            {P::marksEnter, P::marksPublish}),
                                  QStringLiteral("studentId")));

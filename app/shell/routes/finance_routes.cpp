@@ -1,5 +1,6 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/fees/presentation/fee_routes.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/shell/routes/route_placeholder.h"
 
@@ -33,11 +34,11 @@ Route hrArea(ProviderContainer&) {
             }};
 }
 
-Route financialsArea(ProviderContainer&) {
+Route financialsArea(ProviderContainer& container) {
     return {
         .pattern = "/dashboard/financials",
         .name = "financials",
-        .page = placeholderScreen("FeeDashboardScreen"),
+        .page = feeDashboardPage(container),
         .children = {
             {.pattern = "ledgers",
              .page = placeholderScreen("StudentFeesListScreen", {fixedArgument("filter", "All")})},
@@ -62,9 +63,9 @@ Route financialsArea(ProviderContainer&) {
              .page = placeholderScreen("FinancialStatementsScreen", {fixedArgument("view", "statements")})},
             {.pattern = "ledgers-gl",
              .page = placeholderScreen("FinancialStatementsScreen", {fixedArgument("view", "ledgers-gl")})},
-            {.pattern = "reports", .page = placeholderScreen("FeeReportsScreen")},
+            {.pattern = "reports", .page = feeReportsPage(container)},
             {.pattern = "analytics", .page = placeholderScreen("ReportsDashboardScreen")},
-            {.pattern = "structures", .page = placeholderScreen("FeeStructureListScreen")},
+            {.pattern = "structures", .page = feeStructureListPage(container)},
             {.pattern = "receipt", .page = placeholderScreen("FeeReceiptScreen", {feeReceiptArguments()})},
             {.pattern = "salary", .page = placeholderScreen("SalaryDashboardScreen")},
             {.pattern = "salary-history/:employeeId",

@@ -132,16 +132,20 @@ std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel
     data.set(QStringLiteral("clientDeviceId"), deviceId);
     if (item.idempotencyKey) data.set(QStringLiteral("idempotencyKey"), *item.idempotencyKey);
 
+    const auto given = context_.entityUploads.find(item.entityType);
     const bool chatMessage = item.entityType == QStringLiteral("chat_message");
     const bool chatRoom = item.entityType == QStringLiteral("chat_room");
     const auto target = uploadTargetOf(item.entityType);
-    if (!chatMessage && !chatRoom && !target) return std::nullopt; // a type that is not uploaded
+    const bool hasGiven = given != context_.entityUploads.end() && given->second;
+    if (!hasGiven && !chatMessage && !chatRoom && !target) return std::nullopt; // a type that is not uploaded
 
     const auto cloud = context_.cloud ? context_.cloud() : nullptr;
     if (!cloud) return cloudError(PlatformError(errorCodes::unavailable, QStringLiteral("The cloud is not available")));
-    if (staging_ && !*staging_) staging_->emplace(cloud->batch());
     std::optional<SyncUploadError> error;
-    if (chatMessage)
+    if (!hasGiven && staging_ && !*staging_) staging_->emplace(cloud->batch());
+    if (hasGiven)
+        error = uploadGiven(given->second, *cloud, item);
+    else if (chatMessage)
         error = uploadChatMessage(*cloud, item, std::move(data));
     else if (chatRoom)
         error = uploadChatRoom(*cloud, item, deviceId);
@@ -184,6 +188,15 @@ std::optional<SyncUploadError> SyncItemUploader::uploadChatRoom(const DocumentDa
                            {QStringLiteral("clientDeviceId"), deviceId}};
     const auto document = cloud.collection(collections::chatRooms).doc(item.entityId);
     return write(document, room);
+}
+
+std::optional<SyncUploadError> SyncItemUploader::uploadGiven(const SyncEntityUpload& upload,
+                                                             const DocumentDatabase& cloud,
+                                                             const SyncQueueItemModel& item) {
+    // Written at once even while a batch is staged: the given upload commits its own writes.
+    if (auto uploaded = upload(cloud, item); !uploaded) return localError(uploaded.failure());
+    if (const auto target = uploadTargetOf(item.entityType)) markClean(target->table, item);
+    return std::nullopt;
 }
 
 std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentReference& document,

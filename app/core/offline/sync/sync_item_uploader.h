@@ -2,6 +2,7 @@
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/sync_entity_uploads.h"
 #include "app/core/offline/sync/sync_entity_targets.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/offline/queue/sync_queue_item_model.h"
@@ -38,9 +39,12 @@ struct SyncItemUploadContext {
     SyncObservability& observability;
     // The synchroniser's device id, for items queued without one ("" when unknown).
     std::function<QString()> deviceId;
+    // Entity types whose items these upload instead of the document write below.
+    SyncEntityUploads entityUploads = {};
 };
 
-// Brings one queued change to the cloud: the chat types in their own form, every other uploaded type
+// Brings one queued change to the cloud: a type with an upload given from outside through it, the chat
+// types in their own form, every other uploaded type
 // as a document of its collection, settled against an existing cloud copy by the entity's conflict
 // strategy, with dates as cloud timestamps and the server's time as "updatedAt"; afterwards the local
 // row is marked clean (or takes the cloud copy when that won). Counts its reads, deletes and
@@ -69,6 +73,8 @@ private:
                                                      DocumentMap data);
     std::optional<SyncUploadError> uploadChatRoom(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
                                                   const QString& deviceId);
+    std::optional<SyncUploadError> uploadGiven(const SyncEntityUpload& upload, const DocumentDatabase& cloud,
+                                               const SyncQueueItemModel& item);
     std::optional<SyncUploadError> uploadDocument(const DocumentReference& document, const SyncQueueItemModel& item,
                                                   const SyncUploadTarget& target, DocumentMap data);
     // The conflict strategy's decision, except that a newer explicit update beats "server wins".

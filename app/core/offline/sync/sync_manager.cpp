@@ -57,7 +57,8 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
                                                                       .localDb = deps_.localDb,
                                                                       .conflictResolver = deps_.conflictResolver,
                                                                       .observability = deps_.observability,
-                                                                      .deviceId = [this] { return deviceId_; }}) {
+                                                                      .deviceId = [this] { return deviceId_; },
+                                                                      .entityUploads = deps_.entityUploads}) {
     if (deps_.download) return;
     downloader_ = std::make_unique<SyncDownloader>(SyncDownloadContext{
         .cloud = deps_.cloud,

@@ -42,6 +42,8 @@ struct SyncManagerDependencies {
     const Clock& clock;
     // The download half of a run; null gives the synchroniser's own `SyncDownloader`.
     std::function<QFuture<void>(bool incremental, const QString& schoolId)> download = {};
+    // Uploads of entity types given from outside (SyncItemUploader).
+    SyncEntityUploads entityUploads = {};
 };
 
 // The two-way synchroniser between the local store and the cloud. A run uploads the queue's eligible

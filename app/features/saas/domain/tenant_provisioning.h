@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/utils/academic_session.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -63,17 +65,5 @@ struct TenantSchoolPreview {
     bool operator==(const TenantSchoolPreview&) const = default;
 };
 
-// The school year runs from 1 April to 31 March.
-struct AcademicYearDates {
-    QDate start;
-    QDate end;
-
-    bool operator==(const AcademicYearDates&) const = default;
-};
-
-// The academic year `today` falls in.
-AcademicYearDates currentAcademicYear(const QDate& today);
-// Its name with four-digit years: "2025-2026".
-QString academicSessionName(const QDate& today);
 
 } // namespace morvik

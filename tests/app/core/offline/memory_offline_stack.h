@@ -22,7 +22,8 @@ namespace morvik::testing {
 // A real offline stack over a memory local store, a switchable network and a memory cloud, with its
 // preferences in `folder`. Built on demand.
 struct MemoryOfflineStack {
-    explicit MemoryOfflineStack(const QString& folder)
+    // `entityUploads`: the synchroniser's uploads given from outside (a feature's own).
+    explicit MemoryOfflineStack(const QString& folder, SyncEntityUploads entityUploads = {})
         : preferences(folder + QStringLiteral("/offline-preferences.json")),
           stack(HybridOfflineStackOptions{
               .localDb = [this]() -> LocalDatabase& { return db; },
@@ -35,7 +36,8 @@ struct MemoryOfflineStack {
               .attachCacheManager = {},
               .startMaintenance = {},
               .startEnterprisePlatform = {},
-              .stepStarted = {}}) {}
+              .stepStarted = {},
+              .entityUploads = std::move(entityUploads)}) {}
 
     // Builds the stack and waits for it; false when it failed or did not finish.
     bool build() {

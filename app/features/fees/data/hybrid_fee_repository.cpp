@@ -1,0 +1,293 @@
+#include "app/features/fees/data/hybrid_fee_repository.h"
+
+#include "app/core/cache/app_cache.h"
+#include "app/core/cache/cache_keys.h"
+#include "app/core/offline/hybrid_read_policy.h"
+#include "app/core/offline/queue/sync_queue_store.h"
+#include "app/core/offline/store/entity_json_codec.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/features/fees/data/fee_dto.h"
+#include "app/features/fees/data/fee_repository_impl.h"
+
+namespace morvik {
+
+namespace {
+
+const QString paymentEntity = QStringLiteral("fee_payment");
+const QString ledgerEntity = QStringLiteral("fee_ledger");
+constexpr qint64 paymentPriority = 2;
+constexpr qint64 ledgerPriority = 3;
+constexpr int structureLimit = 2000;
+constexpr int ledgerLimit = 5000;
+constexpr int paymentLimit = 5000;
+constexpr int studentLedgerLimit = 500;
+const char* const yearKey = "feesAcademicYear";
+
+const OfflineRegister feeRegister{LocalEntityType::fee, paymentEntity, CacheKeys::fees};
+
+LocalQuery feeQuery(const QString& schoolId, const QString& kind, int limit) {
+    LocalQuery query;
+    query.schoolId = schoolId;
+    query.limit = limit;
+    query.filters = Json{{"kind", toStd(kind)}};
+    return query;
+}
+
+Json withoutYear(Json figures) {
+    figures.erase(yearKey);
+    return figures;
+}
+
+} // namespace
+
+HybridFeeRepository::HybridFeeRepository(std::shared_ptr<FeeRepository> cloud, OfflineRegisterStore::Services services,
+                                         std::shared_ptr<AccountingPostingService> posting, RegisterAccessSources access)
+    : cloud_(std::move(cloud)), services_(services), store_(feeRegister, services), posting_(std::move(posting)),
+      access_(std::move(access)) {}
+
+bool HybridFeeRepository::readsOwnOnly() const {
+    if (!access_.currentUser) return false;
+    const std::optional<AppUser> user = access_.currentUser();
+    return !user || !user->hasPermission(AppPermission::feesView);
+}
+
+template <class Record>
+FailureOr<std::vector<Record>> HybridFeeRepository::readPolicy(
+    FailureOr<std::vector<Record>> local, std::function<FailureOr<std::vector<Record>>()> fetch,
+    std::function<FailureOr<void>(const std::vector<Record>&)> keep) {
+    if (!local || !store_.online()) return local;
+    store_.refreshInBackground(
+        [fetch, keep]() -> FailureOr<void> {
+            auto list = fetch();
+            if (!list) return list.failure();
+            return keep(*list);
+        },
+        std::nullopt);
+    if (!local->empty()) return local;
+    auto list = fetch();
+    if (!list) return local;
+    if (auto kept = keep(*list); !kept) return local;
+    return list;
+}
+
+FailureOr<void> HybridFeeRepository::keepRows(const std::vector<Json>& rows) {
+    return guardedLocalStep([&]() -> FailureOr<void> {
+        if (rows.empty()) return {};
+        return services_.localDb.putAll(LocalEntityType::fee, rows);
+    });
+}
+
+FailureOr<std::vector<FeeStructure>> HybridFeeRepository::localStructures(const QString& schoolId,
+                                                                          const QString& year) const {
+    return guardedLocalStep([&]() -> FailureOr<std::vector<FeeStructure>> {
+        std::vector<FeeStructure> list;
+        for (const Json& row : store_.query(feeQuery(schoolId, feeStructureKind, structureLimit))) {
+            auto structure = feeStructureFromRow(row);
+            if (!structure) return structure.failure();
+            if (structure->academicYear == year) list.push_back(std::move(*structure));
+        }
+        return list;
+    });
+}
+
+FailureOr<std::vector<FeeLedger>> HybridFeeRepository::localLedgers(const QString& schoolId,
+                                                                    const QString& year) const {
+    return guardedLocalStep([&]() -> FailureOr<std::vector<FeeLedger>> {
+        std::vector<FeeLedger> list;
+        for (const Json& row : store_.query(feeQuery(schoolId, feeLedgerKind, ledgerLimit))) {
+            auto ledger = feeLedgerFromRow(row);
+            if (!ledger) return ledger.failure();
+            if (ledger->academicYear == year) list.push_back(std::move(*ledger));
+        }
+        return list;
+    });
+}
+
+FailureOr<std::vector<FeePayment>> HybridFeeRepository::localPayments(const QString& schoolId,
+                                                                      const QString& ledgerId) const {
+    return guardedLocalStep([&]() -> FailureOr<std::vector<FeePayment>> {
+        LocalQuery query = feeQuery(schoolId, feePaymentKind, paymentLimit);
+        query.filters["ledgerId"] = toStd(ledgerId);
+        std::vector<FeePayment> list;
+        for (const Json& row : store_.query(query)) {
+            auto payment = feePaymentFromRow(row);
+            if (!payment) return payment.failure();
+            list.push_back(std::move(*payment));
+        }
+        sortNewestFirst(list);
+        return list;
+    });
+}
+
+FailureOr<std::vector<FeeStructure>> HybridFeeRepository::getFeeStructures(const QString& schoolId,
+                                                                           const QString& academicYear) {
+    if (readsOwnOnly()) return cloud_->getFeeStructures(schoolId, academicYear);
+    std::weak_ptr<int> alive = alive_;
+    return readPolicy<FeeStructure>(
+        localStructures(schoolId, academicYear),
+        [this, alive, schoolId, academicYear]() -> FailureOr<std::vector<FeeStructure>> {
+            if (alive.expired()) return std::vector<FeeStructure>{};
+            return cloud_->getFeeStructures(schoolId, academicYear);
+        },
+        [this, alive, schoolId](const std::vector<FeeStructure>& list) -> FailureOr<void> {
+            if (alive.expired()) return {};
+            std::vector<Json> rows;
+            for (const FeeStructure& structure : list)
+                rows.push_back(feeStructureRow(structure, schoolId, false, store_.now()));
+            return keepRows(rows);
+        });
+}
+
+FailureOr<std::vector<FeeLedger>> HybridFeeRepository::getStudentLedgers(const QString& schoolId,
+                                                                         const QString& academicYear) {
+    if (readsOwnOnly()) return cloud_->getStudentLedgers(schoolId, academicYear);
+    std::weak_ptr<int> alive = alive_;
+    return readPolicy<FeeLedger>(
+        localLedgers(schoolId, academicYear),
+        [this, alive, schoolId, academicYear]() -> FailureOr<std::vector<FeeLedger>> {
+            if (alive.expired()) return std::vector<FeeLedger>{};
+            return cloud_->getStudentLedgers(schoolId, academicYear);
+        },
+        [this, alive, schoolId](const std::vector<FeeLedger>& list) -> FailureOr<void> {
+            if (alive.expired()) return {};
+            std::vector<Json> rows;
+            for (const FeeLedger& ledger : list)
+                rows.push_back(feeLedgerRow(ledger, schoolId, false, store_.now()));
+            return keepRows(rows);
+        });
+}
+
+FailureOr<std::vector<FeePayment>> HybridFeeRepository::getPayments(const QString& schoolId, const QString& ledgerId) {
+    if (readsOwnOnly()) return cloud_->getPayments(schoolId, ledgerId);
+    std::weak_ptr<int> alive = alive_;
+    return readPolicy<FeePayment>(
+        localPayments(schoolId, ledgerId),
+        [this, alive, schoolId, ledgerId]() -> FailureOr<std::vector<FeePayment>> {
+            if (alive.expired()) return std::vector<FeePayment>{};
+            return cloud_->getPayments(schoolId, ledgerId);
+        },
+        [this, alive, schoolId](const std::vector<FeePayment>& list) -> FailureOr<void> {
+            if (alive.expired()) return {};
+            std::vector<Json> rows;
+            for (const FeePayment& payment : list)
+                rows.push_back(feePaymentRow(payment, schoolId, false, store_.now()));
+            return keepRows(rows);
+        });
+}
+
+FailureOr<std::optional<FeeLedger>> HybridFeeRepository::getLedgerForStudent(const QString& schoolId,
+                                                                             const QString& studentId,
+                                                                             const QString& academicYear) {
+    if (readsOwnOnly()) return cloud_->getLedgerForStudent(schoolId, studentId, academicYear);
+    if (store_.online()) {
+        auto cloudLedger = cloud_->getLedgerForStudent(schoolId, studentId, academicYear);
+        if (cloudLedger && *cloudLedger) {
+            FeeLedger ledger = **cloudLedger;
+            Json row = feeLedgerRow(ledger, schoolId, false, store_.now());
+            row["studentId"] = toStd(studentId);
+            row["academicYear"] = toStd(academicYear);
+            if (keepRows({row})) return cloudLedger;
+        }
+    }
+    return guardedLocalStep([&]() -> FailureOr<std::optional<FeeLedger>> {
+        LocalQuery query = feeQuery(schoolId, feeLedgerKind, studentLedgerLimit);
+        query.filters["studentId"] = toStd(studentId);
+        for (const Json& row : store_.query(query)) {
+            const Json record = EntityJsonCodec::domainMap(row);
+            const auto year = record.find("academicYear");
+            if (year == record.end() || jsonValueText(*year) != academicYear) continue;
+            auto ledger = feeLedgerFromRow(row);
+            if (!ledger) return ledger.failure();
+            return std::optional<FeeLedger>(std::move(*ledger));
+        }
+        return std::optional<FeeLedger>();
+    });
+}
+
+FailureOr<void> HybridFeeRepository::recordPayment(const FeePayment& payment) {
+    const bool online = store_.online();
+    const Json row = feePaymentRow(payment, payment.schoolId, true, store_.now());
+    if (auto stored = store_.putRow(row); !stored) return stored;
+    auto queued = guardedLocalStep([&] {
+        return services_.syncQueue.enqueue(payment.id, paymentEntity, QStringLiteral("INSERT"),
+                                           row["payload"], paymentPriority, payment.schoolId);
+    });
+    if (!queued) return queued.failure();
+    (void)services_.cache.invalidate(CacheKeys::schoolScoped(CacheKeys::fees, payment.schoolId));
+    if (online) {
+        std::weak_ptr<int> alive = alive_;
+        HybridReadPolicy::silentRefresh([this, alive, payment]() -> FailureOr<void> {
+            if (alive.expired()) return {};
+            if (cloud_->recordPayment(payment)) return {};
+            store_.syncInBackground(payment.schoolId);
+            return {};
+        });
+    }
+    postFeePaymentToLedger(posting_, payment);
+    return {};
+}
+
+FailureOr<void> HybridFeeRepository::saveFeeLedger(const FeeLedger& ledger) {
+    const bool online = store_.online();
+    const Json row = feeLedgerRow(ledger, ledger.schoolId, true, store_.now());
+    if (auto stored = store_.putRow(row); !stored) return stored;
+    auto queued = guardedLocalStep([&] {
+        return services_.syncQueue.enqueue(ledger.id, ledgerEntity, QStringLiteral("UPSERT"), row["payload"],
+                                           ledgerPriority, ledger.schoolId);
+    });
+    if (!queued) return queued.failure();
+    if (online) {
+        std::weak_ptr<int> alive = alive_;
+        HybridReadPolicy::silentRefresh([this, alive, ledger]() -> FailureOr<void> {
+            if (alive.expired()) return {};
+            if (cloud_->saveFeeLedger(ledger)) return {};
+            store_.syncInBackground(ledger.schoolId);
+            return {};
+        });
+    }
+    return {};
+}
+
+FailureOr<void> HybridFeeRepository::cacheFigures(const QString& schoolId, const QString& year,
+                                                  const FeeDashboardMetrics& figures) {
+    return guardedLocalStep([&]() -> FailureOr<void> {
+        Json cached = figures;
+        cached[yearKey] = toStd(year);
+        return services_.cache.putJson(CacheKeys::schoolScoped(CacheKeys::dashboard, schoolId), std::move(cached));
+    });
+}
+
+FailureOr<FeeDashboardMetrics> HybridFeeRepository::getDashboardMetrics(const QString& schoolId,
+                                                                        const QString& academicYear) {
+    if (readsOwnOnly()) return FeeDashboardMetrics(Json::object());
+    const bool online = store_.online();
+    CachedJson cached;
+    try {
+        cached = services_.cache.getJson(CacheKeys::schoolScoped(CacheKeys::dashboard, schoolId));
+    } catch (const std::exception&) {
+        cached = nullptr; // an unreadable cache entry is no cached figures
+    }
+    if (cached && cached->is_object()) {
+        const auto year = cached->find(yearKey);
+        if (year != cached->end() && year->is_string() && fromStd(year->get<std::string>()) == academicYear) {
+            if (online) {
+                std::weak_ptr<int> alive = alive_;
+                HybridReadPolicy::silentRefresh([this, alive, schoolId, academicYear]() -> FailureOr<void> {
+                    if (alive.expired()) return {};
+                    if (auto figures = cloud_->getDashboardMetrics(schoolId, academicYear))
+                        (void)cacheFigures(schoolId, academicYear, *figures);
+                    return {};
+                });
+            }
+            return FeeDashboardMetrics(*cached);
+        }
+    }
+    if (online) {
+        if (auto figures = cloud_->getDashboardMetrics(schoolId, academicYear))
+            if (cacheFigures(schoolId, academicYear, *figures)) return withoutYear(*figures);
+    }
+    return FeeDashboardMetrics{{yearKey, toStd(academicYear)}, {"offline", true}, {"totalCollected", 0},
+                               {"totalPending", 0}};
+}
+
+} // namespace morvik

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/core/offline/offline_register_store.h"
+#include "app/core/session/register_access.h"
+#include "app/features/fees/domain/fee_repository.h"
+
+#include <memory>
+
+namespace morvik {
+
+class AccountingPostingService;
+
+// Fee data that works without a connection: reads come from the local table `fee` first and are
+// refreshed from the cloud repository in the background; every change is a local row and a queue item
+// before anything else, and online also goes to the cloud in the background (a sync of the school when
+// that fails). A recorded payment changes no local ledger: its upload applies it to the stored ledger
+// once. The dashboard figures are kept in the school's dashboard cache with the year they are of. A user
+// who reads only their own students' fees (no `feesView`) reads through the cloud side, which knows
+// their students, and has no figures.
+class HybridFeeRepository final : public FeeRepository {
+public:
+    HybridFeeRepository(std::shared_ptr<FeeRepository> cloud, OfflineRegisterStore::Services services,
+                        std::shared_ptr<AccountingPostingService> posting, RegisterAccessSources access = {});
+
+    FailureOr<std::vector<FeeStructure>> getFeeStructures(const QString& schoolId,
+                                                          const QString& academicYear) override;
+    FailureOr<std::vector<FeeLedger>> getStudentLedgers(const QString& schoolId, const QString& academicYear) override;
+    FailureOr<std::optional<FeeLedger>> getLedgerForStudent(const QString& schoolId, const QString& studentId,
+                                                            const QString& academicYear) override;
+    FailureOr<std::vector<FeePayment>> getPayments(const QString& schoolId, const QString& ledgerId) override;
+    FailureOr<void> recordPayment(const FeePayment& payment) override;
+    FailureOr<void> saveFeeLedger(const FeeLedger& ledger) override;
+    FailureOr<FeeDashboardMetrics> getDashboardMetrics(const QString& schoolId, const QString& academicYear) override;
+
+private:
+    // Whether the signed-in user reads only their own students' fee data.
+    bool readsOwnOnly() const;
+    template <class Record>
+    FailureOr<std::vector<Record>> readPolicy(FailureOr<std::vector<Record>> local,
+                                              std::function<FailureOr<std::vector<Record>>()> fetch,
+                                              std::function<FailureOr<void>(const std::vector<Record>&)> keep);
+
+    FailureOr<std::vector<FeeStructure>> localStructures(const QString& schoolId, const QString& year) const;
+    FailureOr<std::vector<FeeLedger>> localLedgers(const QString& schoolId, const QString& year) const;
+    FailureOr<std::vector<FeePayment>> localPayments(const QString& schoolId, const QString& ledgerId) const;
+    FailureOr<void> keepRows(const std::vector<Json>& rows);
+    FailureOr<void> cacheFigures(const QString& schoolId, const QString& year, const FeeDashboardMetrics& figures);
+
+    std::shared_ptr<FeeRepository> cloud_;
+    OfflineRegisterStore::Services services_;
+    OfflineRegisterStore store_;
+    std::shared_ptr<AccountingPostingService> posting_;
+    RegisterAccessSources access_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace morvik

@@ -1,0 +1,20 @@
+#include "app/features/fees/presentation/fee_routes.h"
+
+#include "app/core/router/route_pages.h"
+#include "app/features/fees/presentation/fee_screens.h"
+
+namespace morvik {
+
+Route::PageBuilder feeDashboardPage(ProviderContainer& container) {
+    return screenPage<FeeDashboardScreen>(container);
+}
+
+Route::PageBuilder feeStructureListPage(ProviderContainer& container) {
+    return screenPage<FeeStructureListScreen>(container);
+}
+
+Route::PageBuilder feeReportsPage(ProviderContainer& container) {
+    return screenPage<FeeReportsScreen>(container);
+}
+
+} // namespace morvik

@@ -1,0 +1,102 @@
+// Renders the fee screens to PNG files, for a person to look at.
+// Usage: fee_screenshots <output folder>
+//   fees_<screen>_<theme>_<width>.png for the fee home with its figures (and with the offline figures,
+//   whose missing ones show a dash), the structure list and the report list, in the light and dark
+//   themes at 1000 and 600 pixels wide.
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/router/router_page_stack.h"
+#include "app/core/theme/animation_policy.h"
+#include "app/core/theme/app_theme.h"
+#include "app/core/theme/app_theme_applier.h"
+#include "app/features/fees/presentation/fee_providers.h"
+#include "app/features/fees/presentation/fee_routes.h"
+
+#include "app/features/fees/fee_fake_repository.h"
+#include "support/event_loop.h"
+#include "support/screenshots.h"
+#include "support/signed_in_container.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <cstdio>
+
+using namespace morvik;
+using morvik::testing::saveScreenshot;
+
+namespace {
+
+class FeeScreenshotEnvironment : public morvik::testing::SignedInContainer {
+public:
+    FeeScreenshotEnvironment()
+        : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant,
+                                    .schoolId = QStringLiteral("A")}) {
+        start({feeRepositoryProvider.overrideWithValue(fees), appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   std::vector<Route> routes{{.pattern = "/dashboard/financials",
+                                              .page = feeDashboardPage(container),
+                                              .children = {{.pattern = "structures",
+                                                            .page = feeStructureListPage(container)},
+                                                           {.pattern = "reports", .page = feeReportsPage(container)}}}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/financials"));
+               })});
+    }
+    std::shared_ptr<morvik::testing::FeeFakeRepository> fees = std::make_shared<morvik::testing::FeeFakeRepository>();
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fee_screenshots <output folder>\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.path());
+    AnimationPolicy::setEnabled(false);
+
+    FeeScreenshotEnvironment env;
+    env.fees->structures = {
+        FeeStructure{"fs1", "A", "2026-2027", "5", 5000, 20000, 1000, 0, 500, 750, 2000, 250},
+        FeeStructure{"fs2", "A", "2026-2027", "6", 5000, 22000, 1000, 3000, 500, 750, 2000, 0},
+    };
+    const Json online = {{"todayCollection", 12500.0}, {"monthlyCollection", 186250.5}, {"totalPending", 432000.0},
+                         {"totalCollected", 1250000.0}, {"defaultersCount", 37}};
+    const Json offline = {{"feesAcademicYear", "2026-2027"}, {"offline", true}, {"totalCollected", 0},
+                          {"totalPending", 0}};
+    RouterPageStack window(env.container().read(appRouterProvider));
+    window.show();
+    AppRouter& router = *env.container().read(appRouterProvider);
+    const auto go = [&](const QString& to) {
+        router.go(to);
+        morvik::testing::drainEvents();
+    };
+
+    bool ok = true;
+    for (const int width : {1000, 600}) {
+        window.resize(width, 820);
+        for (const bool dark : {false, true}) {
+            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            const auto shoot = [&](const char* screen) {
+                ok &= saveScreenshot(window, out.filePath(QStringLiteral("fees_%1_").arg(screen) + suffix));
+            };
+            env.fees->figures = online;
+            go(QStringLiteral("/dashboard/financials/reports"));
+            go(QStringLiteral("/dashboard/financials"));
+            shoot("home");
+            env.fees->figures = offline;
+            go(QStringLiteral("/dashboard/financials/reports"));
+            shoot("reports");
+            go(QStringLiteral("/dashboard/financials"));
+            shoot("home_offline");
+            go(QStringLiteral("/dashboard/financials/structures"));
+            shoot("structures");
+        }
+    }
+    return ok ? 0 : 1;
+}
