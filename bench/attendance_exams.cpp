@@ -3,6 +3,7 @@
 // class's 40 marks into a result table of 10,000 rows beside one putAll of the same rows, each with the
 // rewrite of the table files it asked for.
 #include "bench/bench_main.h"
+#include "bench/offline_bench_stack.h"
 
 #include "app/core/offline/connectivity/connectivity_source.h"
 #include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
@@ -117,12 +118,6 @@ void PlainClassQuery(benchmark::State& state) {
     state.counters["documents"] = double(documents);
 }
 
-class AlwaysOffline final : public ConnectivitySource {
-public:
-    FailureOr<ConnectivityReading> read() override { return ConnectivityReading{}; }
-    FailureOr<Subscription> listen(Listener) override { return Subscription(); }
-};
-
 StudentMark classMark(int n) {
     return StudentMark{QString(), school, QStringLiteral("exam-1"), QStringLiteral("st-%1").arg(n),
                        QStringLiteral("Maths"), 40 + n % 60, false, 0, QString()};
@@ -132,25 +127,10 @@ StudentMark classMark(int n) {
 // other examinations, and the offline-first repository over it.
 struct OfflineMarks {
     OfflineMarks()
-        : preferences(folder.filePath(QStringLiteral("preferences.json"))),
-          stack(HybridOfflineStackOptions{
-              .localDb = [this]() -> LocalDatabase& { return db; },
-              .connectivitySource = [] { return std::make_unique<AlwaysOffline>(); },
-              .clock = &Clock::system(),
-              .cloud = [this] { return cloud; },
-              .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
-              .lifecycleObserver = &observer,
-              .lifecycleSource = nullptr,
-              .attachCacheManager = {},
-              .startMaintenance = {},
-              .startEnterprisePlatform = {},
-              .stepStarted = {}}) {
+        : offline(db, cloud, folder.filePath(QStringLiteral("preferences.json"))) {
         // The table files live in the temporary folder; the store joins the rewrites of one turn into one.
         db.initialize();
-        const QFuture<void> building = stack.ensureInitialized();
-        while (!building.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!stack.isReady()) std::abort();
+        offline.start();
 
         std::vector<Json> table;
         table.reserve(resultRows);
@@ -171,16 +151,16 @@ struct OfflineMarks {
         repository = std::make_unique<HybridExaminationRepository>(
             std::make_shared<ExaminationRepositoryImpl>(*cloud, std::shared_ptr<const Clock>(std::shared_ptr<void>(),
                                                                                                &Clock::system())),
-            OfflineRegisterStore::servicesOf(stack));
+            OfflineRegisterStore::servicesOf(offline.stack));
     }
 
     // Empties the queue the saves filled, so every run starts from the same queue.
     void clearQueue() {
-        auto pending = stack.syncQueue().pending();
+        auto pending = offline.stack.syncQueue().pending();
         if (!pending) std::abort();
         for (const auto& item : *pending)
-            if (!stack.syncQueue().markCompleted(item.id)) std::abort();
-        if (!stack.syncQueue().clearCompleted() || !db.flush()) std::abort();
+            if (!offline.stack.syncQueue().markCompleted(item.id)) std::abort();
+        if (!offline.stack.syncQueue().clearCompleted() || !db.flush()) std::abort();
     }
 
     QTemporaryDir folder;
@@ -190,9 +170,7 @@ struct OfflineMarks {
         if (!opened) std::abort();
         return std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened)));
     }();
-    JsonFilePreferencesStore preferences;
-    HybridOfflineBootstrap stack;
-    HybridLifecycleObserver observer;
+    OfflineBenchStack offline;
     std::unique_ptr<HybridExaminationRepository> repository;
     std::vector<StudentMark> marks;
     std::vector<Json> rows;

@@ -1,6 +1,7 @@
 // The offline-first fee repository's offline ledger list over `fee` tables of 5,000 and 50,000 ledger
 // rows, beside the plain local-store query that it makes of the same rows.
 #include "bench/bench_main.h"
+#include "bench/offline_bench_stack.h"
 
 #include "app/core/offline/connectivity/connectivity_source.h"
 #include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
@@ -39,32 +40,11 @@ FeeLedger ledgerOf(int n) {
                                        double(n % 3) * 500, 0, QString()});
 }
 
-class AlwaysOffline final : public ConnectivitySource {
-public:
-    FailureOr<ConnectivityReading> read() override { return ConnectivityReading{}; }
-    FailureOr<Subscription> listen(Listener) override { return Subscription(); }
-};
-
 // An offline stack over a memory store holding `rows` ledger rows of one school, and the repository over it.
 struct OfflineFees {
     explicit OfflineFees(int rows)
-        : preferences(folder.filePath(QStringLiteral("preferences.json"))),
-          stack(HybridOfflineStackOptions{
-              .localDb = [this]() -> LocalDatabase& { return db; },
-              .connectivitySource = [] { return std::make_unique<AlwaysOffline>(); },
-              .clock = &Clock::system(),
-              .cloud = [this] { return cloud; },
-              .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
-              .lifecycleObserver = &observer,
-              .lifecycleSource = nullptr,
-              .attachCacheManager = {},
-              .startMaintenance = {},
-              .startEnterprisePlatform = {},
-              .stepStarted = {}}) {
-        const QFuture<void> building = stack.ensureInitialized();
-        while (!building.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!stack.isReady()) std::abort();
+        : offline(db, cloud, folder.filePath(QStringLiteral("preferences.json"))) {
+        offline.start();
 
         std::vector<Json> table;
         table.reserve(static_cast<std::size_t>(rows));
@@ -75,17 +55,14 @@ struct OfflineFees {
 
         repository = std::make_unique<HybridFeeRepository>(
             std::make_shared<FeeRepositoryImpl>(*cloud, nullptr, Clock::system()),
-            OfflineRegisterStore::servicesOf(stack), nullptr);
+            OfflineRegisterStore::servicesOf(offline.stack), nullptr);
     }
 
     QTemporaryDir folder;
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>());
     std::shared_ptr<DocumentDatabase> cloud =
         std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
-    JsonFilePreferencesStore preferences;
-    HybridOfflineBootstrap stack;
-    // Declared after the stack that it reaches, so it goes first.
-    HybridLifecycleObserver observer;
+    OfflineBenchStack offline;
     std::unique_ptr<HybridFeeRepository> repository;
 };
 

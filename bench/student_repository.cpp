@@ -1,6 +1,7 @@
 // The offline-first student repository's offline list read over tables of 1,000 and 10,000 student rows,
 // with and without a search, beside the plain local-store query that it makes of the same rows.
 #include "bench/bench_main.h"
+#include "bench/offline_bench_stack.h"
 
 #include "app/core/offline/connectivity/app_lifecycle_source.h"
 #include "app/core/offline/connectivity/connectivity_source.h"
@@ -60,32 +61,11 @@ Student studentOf(int n) {
     return student;
 }
 
-class AlwaysOffline final : public ConnectivitySource {
-public:
-    FailureOr<ConnectivityReading> read() override { return ConnectivityReading{}; }
-    FailureOr<Subscription> listen(Listener) override { return Subscription(); }
-};
-
 // An offline stack over a memory store holding `rows` students of one school, and the repository over it.
 struct OfflineStudents {
     explicit OfflineStudents(int rows)
-        : preferences(folder.filePath(QStringLiteral("preferences.json"))),
-          stack(HybridOfflineStackOptions{
-              .localDb = [this]() -> LocalDatabase& { return db; },
-              .connectivitySource = [] { return std::make_unique<AlwaysOffline>(); },
-              .clock = &Clock::system(),
-              .cloud = [this] { return cloud; },
-              .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
-              .lifecycleObserver = &observer,
-              .lifecycleSource = nullptr,
-              .attachCacheManager = {},
-              .startMaintenance = {},
-              .startEnterprisePlatform = {},
-              .stepStarted = {}}) {
-        const QFuture<void> building = stack.ensureInitialized();
-        while (!building.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!stack.isReady()) std::abort();
+        : offline(db, cloud, folder.filePath(QStringLiteral("preferences.json"))) {
+        offline.start();
 
         std::vector<Json> table;
         table.reserve(static_cast<std::size_t>(rows));
@@ -101,17 +81,14 @@ struct OfflineStudents {
                                           },
                                           [] { return std::optional<QString>(school); }};
         repository = std::make_unique<HybridStudentRepository>(std::make_shared<StudentRepositoryImpl>(*cloud, access),
-                                                               OfflineRegisterStore::servicesOf(stack), access);
+                                                               OfflineRegisterStore::servicesOf(offline.stack), access);
     }
 
     QTemporaryDir folder;
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>());
     std::shared_ptr<DocumentDatabase> cloud =
         std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
-    JsonFilePreferencesStore preferences;
-    HybridOfflineBootstrap stack;
-    // Declared after the stack that it reaches, so it goes first.
-    HybridLifecycleObserver observer;
+    OfflineBenchStack offline;
     std::unique_ptr<HybridStudentRepository> repository;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a fresh two-core CI machine would take: a clean build of a clone of HEAD in a temporary folder with
 # ccache off, pinned to two cores, then the tests. Prints wall and CPU time per phase. Arguments go to the
-# configure step (scripts/ci-time.sh -DMORVIK_UNITY_BATCH_SIZE=8 measures another batch size).
+# configure step (scripts/ci-time.sh -DMORVIK_UNITY_BATCH_SIZE=16 measures another batch size).
 set -euo pipefail
 top=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 work=$(mktemp -d)

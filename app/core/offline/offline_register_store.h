@@ -35,6 +35,14 @@ template <class F> auto guardedLocalStep(F&& step) -> decltype(step()) {
     }
 }
 
+// A register's bulk change made one record at a time: stops at the first record that fails, whose
+// failure it gives; the records before it keep their change.
+template <class Change> FailureOr<void> changeEachUntilFailure(const QStringList& ids, Change&& change) {
+    for (const QString& id : ids)
+        if (auto done = change(id); !done) return done;
+    return {};
+}
+
 // Whether a background refresh syncs the school after its read failed too, or only after a read that
 // succeeded.
 enum class SyncAfterRead { onSuccess, always };

@@ -189,14 +189,20 @@ std::vector<TenantAccessRule> rows() {
         QStringLiteral("targetId")));
     table.push_back(schoolRow(collections::homeworks, {P::homeworkView, P::homeworkViewOwn, P::homeworkManage},
                               {P::homeworkManage}));
-    // Submissions: staff who view or manage homework read the school's, a student reads and marks their
-    // own; teachers grade. A parent reads by role and the repository keeps them to their linked children.
-    TenantAccessRule submissions = schoolRow(collections::homeworkSubmissions,
-                                             {P::homeworkView, P::homeworkManage, P::dashboardParentView},
-                                             {P::homeworkManage});
-    submissions.read = TenantReadAccess::ownerOrSchool;
-    submissions.write = TenantWriteAccess::ownerOrSchool;
-    submissions.ownerField = QStringLiteral("studentId");
+    // Submissions: staff who view or manage homework read the school's and teachers grade; a student
+    // reads and marks their own, a parent those of their linked students, changing only the student's
+    // side of the submission (never its grade or the teacher's remarks).
+    TenantAccessRule submissions = ownPeopleRow(
+        schoolRow(collections::homeworkSubmissions, {P::homeworkView, P::homeworkManage}, {P::homeworkManage}),
+        QStringLiteral("studentId"));
+    submissions.write = TenantWriteAccess::ownPeopleOrSchool;
+    submissions.ownerEditableFields = {schoolIdField,
+                                       QStringLiteral("homeworkId"),
+                                       QStringLiteral("studentId"),
+                                       QStringLiteral("status"),
+                                       QStringLiteral("studentRemarks"),
+                                       QStringLiteral("studentAttachments"),
+                                       QStringLiteral("markedAt")};
     table.push_back(submissions);
     table.push_back(schoolRow(collections::feeStructures, {P::feesView, P::feesViewOwn, P::feesCollect, P::feesManage},
                               {P::feesManage}));

@@ -227,6 +227,21 @@ QStringList TenantAccessRules::ownPeople(const TenantAccessRule& rule, const Cal
     return people;
 }
 
+bool TenantAccessRules::isOwnPeopleWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
+    const CallerIdentity& caller = request.caller;
+    if (request.access == DocumentAccess::remove || !hasPersonField(rule)) return false;
+    if (!hasRole(caller, rule.ownRecordRole) && !hasRole(caller, rule.linkedReaderRole)) return false;
+    const QStringList people = ownPeople(rule, caller);
+    const auto namesOwnPerson = [&](const DocumentMap* data) {
+        const DocumentValue* person = data ? data->find(rule.ownerField) : nullptr;
+        return person && person->isText() && people.contains(person->toText()) &&
+               belongsToCallerSchool(rule, caller, request.key, *data);
+    };
+    // The record stays one of theirs, in their school, and only its owner's fields change.
+    return (!request.stored || namesOwnPerson(request.stored)) && namesOwnPerson(request.incoming) &&
+           onlyEditableFieldsChanged(rule, request.stored, request.incoming);
+}
+
 bool TenantAccessRules::allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     const bool byQuery = request.access == DocumentAccess::list && hasPersonField(rule);
@@ -268,6 +283,9 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
         if ((!request.stored || ownedByCaller(rule, caller, request.key, request.stored)) &&
             (!request.incoming || ownedByCaller(rule, caller, request.key, request.incoming)))
             return true;
+        break;
+    case TenantWriteAccess::ownPeopleOrSchool:
+        if (isOwnPeopleWrite(rule, request)) return true;
         break;
     case TenantWriteAccess::school:
         break;

@@ -19,12 +19,6 @@ namespace morvik {
 
 namespace {
 
-// The offline-first repository with the stack it works on, which goes after it.
-struct StackBoundHomeworkRepository {
-    std::shared_ptr<HybridOfflineBootstrap> stack;
-    HybridHomeworkRepository repository;
-};
-
 QString keyText(const std::optional<QString>& member) {
     return member ? *member : QStringLiteral("null");
 }
@@ -52,6 +46,17 @@ Failure notAuthenticated() {
     return GenericFailure(QStringLiteral("Not authenticated"));
 }
 
+// The submissions the query names in the school in effect; none while signed out.
+AsyncValue<std::vector<HomeworkSubmission>> watchedSubmissions(Ref& ref, SubmissionQuery query) {
+    using State = AsyncValue<std::vector<HomeworkSubmission>>;
+    const std::shared_ptr<HomeworkRepository> repository = ref.watch(homeworkRepositoryProvider);
+    const std::optional<AppUser> user = watchedUser(ref);
+    if (!user) return State::data({});
+    if (!repository) return State::error(documentDatabaseUnavailable());
+    query.schoolId = schoolOf(ref.watch(effectiveSchoolIdProvider));
+    return State::fromResult(repository->getSubmissions(query));
+}
+
 } // namespace
 
 const Provider<std::shared_ptr<HomeworkRepository>> homeworkRepositoryProvider =
@@ -64,9 +69,9 @@ const Provider<std::shared_ptr<HomeworkRepository>> homeworkRepositoryProvider =
             auto cloud = std::make_shared<HomeworkRepositoryImpl>(*documents, storage, access);
             std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
             if (!stack || !stack->isReady()) return cloud;
-            auto held = std::make_shared<StackBoundHomeworkRepository>(StackBoundHomeworkRepository{
-                stack, HybridHomeworkRepository(cloud, OfflineRegisterStore::servicesOf(*stack), access)});
-            return std::shared_ptr<HomeworkRepository>(held, &held->repository);
+            auto repository =
+                std::make_shared<HybridHomeworkRepository>(cloud, OfflineRegisterStore::servicesOf(*stack), access);
+            return stackBoundRepository<HomeworkRepository>(stack, std::move(repository));
         },
         "homeworkRepositoryProvider");
 
@@ -147,15 +152,9 @@ const ProviderFamily<NotifierKind<HomeworkListNotifier>, HomeworkListKey> homewo
         "homeworkListProvider");
 
 AsyncValue<std::vector<HomeworkSubmission>> StudentSubmissionsNotifier::build(Ref& ref) {
-    using State = AsyncValue<std::vector<HomeworkSubmission>>;
-    const std::shared_ptr<HomeworkRepository> repository = ref.watch(homeworkRepositoryProvider);
-    const std::optional<AppUser> user = watchedUser(ref);
-    if (!user) return State::data({});
-    if (!repository) return State::error(documentDatabaseUnavailable());
     SubmissionQuery query;
-    query.schoolId = schoolOf(ref.watch(effectiveSchoolIdProvider));
     query.studentId = studentId_;
-    return State::fromResult(repository->getSubmissions(query));
+    return watchedSubmissions(ref, std::move(query));
 }
 
 FailureOr<void> StudentSubmissionsNotifier::markSubmission(const QString& homeworkId, const QString& status,
@@ -198,15 +197,9 @@ const ProviderFamily<NotifierKind<StudentSubmissionsNotifier>, QString> studentS
         "studentSubmissionsProvider");
 
 AsyncValue<std::vector<HomeworkSubmission>> TeacherSubmissionsNotifier::build(Ref& ref) {
-    using State = AsyncValue<std::vector<HomeworkSubmission>>;
-    const std::shared_ptr<HomeworkRepository> repository = ref.watch(homeworkRepositoryProvider);
-    const std::optional<AppUser> user = watchedUser(ref);
-    if (!user) return State::data({});
-    if (!repository) return State::error(documentDatabaseUnavailable());
     SubmissionQuery query;
-    query.schoolId = schoolOf(ref.watch(effectiveSchoolIdProvider));
     query.homeworkId = homeworkId_;
-    return State::fromResult(repository->getSubmissions(query));
+    return watchedSubmissions(ref, std::move(query));
 }
 
 FailureOr<void> TeacherSubmissionsNotifier::gradeSubmission(const QString& submissionId, const QString& grade,

@@ -370,24 +370,16 @@ FailureOr<void> HybridStudentRepository::deleteStudent(const QString& id) {
     });
 }
 
-FailureOr<void>
-HybridStudentRepository::forEach(const QStringList& ids,
-                                 FailureOr<void> (HybridStudentRepository::*operation)(const QString&)) {
-    for (const QString& id : ids)
-        if (auto done = (this->*operation)(id); !done) return done;
-    return {};
-}
-
 FailureOr<void> HybridStudentRepository::bulkArchive(const QStringList& ids) {
-    return forEach(ids, &HybridStudentRepository::archiveStudent);
+    return changeEachUntilFailure(ids, [this](const QString& id) { return archiveStudent(id); });
 }
 
 FailureOr<void> HybridStudentRepository::bulkRestore(const QStringList& ids) {
-    return forEach(ids, &HybridStudentRepository::restoreStudent);
+    return changeEachUntilFailure(ids, [this](const QString& id) { return restoreStudent(id); });
 }
 
 FailureOr<void> HybridStudentRepository::bulkDelete(const QStringList& ids) {
-    return forEach(ids, &HybridStudentRepository::deleteStudent);
+    return changeEachUntilFailure(ids, [this](const QString& id) { return deleteStudent(id); });
 }
 
 } // namespace morvik

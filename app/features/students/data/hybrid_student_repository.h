@@ -49,8 +49,6 @@ private:
     FailureOr<std::vector<Student>> keepCloudList(const StudentQueryParams& params, const std::vector<Student>& list);
     FailureOr<Student> keepLocalChange(const Student& student, const QString& operation, qint64 priority);
     FailureOr<void> patchFlag(const QString& id, bool archived);
-    FailureOr<void> forEach(const QStringList& ids,
-                            FailureOr<void> (HybridStudentRepository::*operation)(const QString&));
 
     std::shared_ptr<StudentRepository> cloud_;
     OfflineRegisterStore store_;

@@ -340,24 +340,16 @@ FailureOr<void> HybridTeacherRepository::deleteTeacher(const QString& id) {
     });
 }
 
-FailureOr<void>
-HybridTeacherRepository::forEach(const QStringList& ids,
-                                 FailureOr<void> (HybridTeacherRepository::*operation)(const QString&)) {
-    for (const QString& id : ids)
-        if (auto done = (this->*operation)(id); !done) return done;
-    return {};
-}
-
 FailureOr<void> HybridTeacherRepository::bulkArchive(const QStringList& ids) {
-    return forEach(ids, &HybridTeacherRepository::archiveTeacher);
+    return changeEachUntilFailure(ids, [this](const QString& id) { return archiveTeacher(id); });
 }
 
 FailureOr<void> HybridTeacherRepository::bulkRestore(const QStringList& ids) {
-    return forEach(ids, &HybridTeacherRepository::restoreTeacher);
+    return changeEachUntilFailure(ids, [this](const QString& id) { return restoreTeacher(id); });
 }
 
 FailureOr<void> HybridTeacherRepository::bulkDelete(const QStringList& ids) {
-    return forEach(ids, &HybridTeacherRepository::deleteTeacher);
+    return changeEachUntilFailure(ids, [this](const QString& id) { return deleteTeacher(id); });
 }
 
 } // namespace morvik

@@ -59,8 +59,6 @@ private:
     FailureOr<void> keepOfflineChange(const Teacher& teacher, const QString& operation, qint64 priority);
     FailureOr<void> invalidate();
     FailureOr<void> flag(const QString& id, bool archived);
-    FailureOr<void> forEach(const QStringList& ids,
-                            FailureOr<void> (HybridTeacherRepository::*operation)(const QString&));
 
     std::shared_ptr<TeacherRepository> cloud_;
     OfflineRegisterStore store_;

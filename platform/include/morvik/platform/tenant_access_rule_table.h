@@ -39,6 +39,10 @@ enum class TenantWriteAccess {
     ownProfile,    // also the user whose uid is the document id, changing only the `ownerEditableFields`
     ownerOrSchool, // also the user the document belongs to, before and after the write
     platform,      // nobody else, whatever their role holds
+    // Also the row's own people (see `linkedStudentsOrSchool`): a record whose `ownerField` names one of
+    // the caller's people before and after the write, in the caller's school, changing only the
+    // `ownerEditableFields`.
+    ownPeopleOrSchool,
 };
 
 // One row of the tenant access rules. `collection` is a collection path with "*" for each document id

@@ -93,7 +93,7 @@ const std::vector<CollectionRow> expectedRows{
     {"staff", admins + Roles{R::receptionist, R::hrManager}, admins},
     {"attendance", admins + teachers, admins + teachers},
     {"homeworks", admins + teachers + families, admins + teachers},
-    {"homework_submissions", admins + teachers + Roles{R::parent}, admins + teachers},
+    {"homework_submissions", admins + teachers, admins + teachers},
     {"fee_structures", admins + accountants + families, admins + accountants},
     {"fee_ledgers", admins + accountants, admins + accountants},
     {"fee_payments", admins + accountants, admins + accountants},
@@ -416,6 +416,50 @@ TEST(TenantAccessRuleRows, AStudentReadsAndMarksOnlyTheirOwnSubmissionsOfTheirOw
     ASSERT_FALSE(elsewhere) << "another school's submission";
     EXPECT_EQ(elsewhere.error().code(), errorCodes::permissionDenied);
     EXPECT_FALSE(teacher.collection("homework_submissions").doc("elsewhere").update({{"status", "graded"}}));
+}
+
+// A parent marks the homework of a linked child as the child would; neither of them touches the grade.
+TEST(TenantAccessRuleRows, FamiliesChangeOnlyTheStudentsSideOfTheirOwnSubmissions) {
+    auto backend = std::make_shared<MemoryDocumentDatabase>();
+    backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    const QString childUid = QStringLiteral("child-1");
+    ASSERT_TRUE(service.collection("parents").doc(callerUid).set(
+        {{"schoolId", ownSchool}, {"linkedStudentIds", DocumentList{childUid}}}));
+    const auto submissions = service.collection("homework_submissions");
+    ASSERT_TRUE(submissions.doc("child").set(
+        {{"schoolId", ownSchool}, {"studentId", childUid}, {"status", "pending"}, {"grade", nullptr}}));
+    ASSERT_TRUE(submissions.doc("schoolmate").set(
+        {{"schoolId", ownSchool}, {"studentId", colleagueUid}, {"status", "pending"}}));
+
+    const DocumentDatabase parent(backend, CallerIdentity{callerUid, userRoleString(R::parent), ownSchool});
+    const DocumentDatabase child(backend, CallerIdentity{childUid, userRoleString(R::student), ownSchool});
+    const auto ofChild =
+        parent.collection("homework_submissions").whereEqualTo("schoolId", ownSchool).whereEqualTo("studentId", childUid);
+    ASSERT_TRUE(ofChild.get()) << "the linked child's submissions";
+    EXPECT_FALSE(parent.collection("homework_submissions").whereEqualTo("schoolId", ownSchool).get())
+        << "the whole school's submissions";
+
+    const auto refused = [](const PlatformResult<void>& result) {
+        return !result && result.error().code() == errorCodes::permissionDenied;
+    };
+    const auto marking = DocumentMap{{"status", "completed"}, {"studentRemarks", "Done"}};
+    EXPECT_TRUE(parent.collection("homework_submissions").doc("child").update(marking));
+    EXPECT_TRUE(child.collection("homework_submissions").doc("child").update(marking));
+    EXPECT_TRUE(parent.collection("homework_submissions")
+                    .doc("new")
+                    .set({{"schoolId", ownSchool}, {"studentId", childUid}, {"homeworkId", "hw-2"}, {"status", "completed"}}))
+        << "a first marking creates the submission";
+    EXPECT_TRUE(refused(parent.collection("homework_submissions").doc("schoolmate").update(marking)));
+    EXPECT_TRUE(refused(child.collection("homework_submissions").doc("child").update({{"grade", "A+"}})));
+    EXPECT_TRUE(refused(parent.collection("homework_submissions").doc("child").update({{"teacherRemarks", "Great"}})));
+    EXPECT_TRUE(refused(parent.collection("homework_submissions").doc("child").update({{"studentId", colleagueUid}})));
+    EXPECT_TRUE(refused(parent.collection("homework_submissions").doc("child").remove()));
+    EXPECT_TRUE(refused(parent.collection("homework_submissions")
+                            .doc("elsewhere")
+                            .set({{"schoolId", "school-b"}, {"studentId", childUid}, {"status", "completed"}})))
+        << "a submission in another school";
+    EXPECT_EQ(service.collection("homework_submissions").doc("child").get()->get("grade"), DocumentValue());
 }
 
 } // namespace

@@ -30,12 +30,13 @@ AppUser homeworkUser(UserRole role, const QString& uid, const QString& school = 
     return AppUser{.uid = uid, .role = role, .schoolId = school};
 }
 
-// The cloud repository over a memory database under the application's access rules, with a fixed server
-// time, and a folder file storage; a teacher of school A is signed in at first.
+// The cloud repository over a memory database under the application's access rules (which look up a
+// parent's linked students), with a fixed server time, and a folder file storage; a teacher of school A
+// is signed in at first.
 class HomeworkCloudTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+        backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
         ASSERT_TRUE(service.collection(collections::parents)
                         .doc("parent-1")
                         .set({{"schoolId", homeworkCloudSchool}, {"linkedStudentIds", DocumentList{"student-1"}}}));
