@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/core/utils/enum_names.h"
+#include "app/core/utils/json.h"
+
+#include <QtCore/QFuture>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+namespace morvik {
+
+// How a payment is made. Stored by its name; the first three go through a gateway.
+enum class PaymentProviderType { razorpay, stripe, upi, cash, cheque, other };
+
+// The stored names of the methods, in their order.
+extern const EnumNames<PaymentProviderType> paymentProviderTypeNames;
+
+// What every screen shows for the method ("Razorpay", "UPI", "Cash").
+QString paymentProviderLabel(PaymentProviderType type);
+
+// Whether the method goes through a gateway (razorpay, stripe, upi).
+bool paymentProviderHasGateway(PaymentProviderType type);
+
+// What a caller asks a gateway to start. The amount is in rupees.
+struct PaymentInitRequest {
+    QString schoolId;
+    QString studentId;
+    std::optional<QString> ledgerId;
+    double amount = 0;
+    PaymentProviderType provider = PaymentProviderType::razorpay;
+    bool isPartial = false;
+    QString currency = QStringLiteral("INR");
+    QString description;
+};
+
+// What a gateway answers. `payload` is the client-side checkout data (an object, empty when none).
+struct PaymentInitResult {
+    bool ok = false;
+    std::optional<QString> reference;
+    Json payload = Json::object();
+    std::optional<QString> error;
+    bool simulated = false;
+};
+
+// The payment a gateway is asked to refund: the stored transaction's id and gateway reference, and
+// the amount to return in rupees.
+struct PaymentRefundRequest {
+    QString transactionId;
+    std::optional<QString> gatewayReference;
+    double amount = 0;
+};
+
+// One payment gateway. Stateless; a refusal is a result with `ok` false and an error, never a throw.
+class PaymentGatewayProvider {
+public:
+    virtual ~PaymentGatewayProvider() = default;
+
+    virtual QFuture<PaymentInitResult> createOrder(const PaymentInitRequest& request) const = 0;
+    virtual QFuture<PaymentInitResult> refund(const PaymentRefundRequest& request) const = 0;
+};
+
+// The source of the random ids the simulated gateways take their short ids from.
+using PaymentIdSource = std::function<QString()>;
+
+// The amount in paise: rupees times 100 in double precision, a half rounded away from zero.
+qint64 paymentMinorUnits(double amount);
+
+// The simulated gateways. They call no network: each makes the reference and checkout payload the
+// real gateway would hand back, from the first eight characters of a new random id, and marks the
+// answer simulated. Their keys are placeholders; real keys never live in the client.
+class MockRazorpayProvider final : public PaymentGatewayProvider {
+public:
+    explicit MockRazorpayProvider(PaymentIdSource ids = {});
+    QFuture<PaymentInitResult> createOrder(const PaymentInitRequest& request) const override;
+    QFuture<PaymentInitResult> refund(const PaymentRefundRequest& request) const override;
+
+private:
+    PaymentIdSource ids_;
+};
+
+class MockStripeProvider final : public PaymentGatewayProvider {
+public:
+    explicit MockStripeProvider(PaymentIdSource ids = {});
+    QFuture<PaymentInitResult> createOrder(const PaymentInitRequest& request) const override;
+    QFuture<PaymentInitResult> refund(const PaymentRefundRequest& request) const override;
+
+private:
+    PaymentIdSource ids_;
+};
+
+class MockUpiProvider final : public PaymentGatewayProvider {
+public:
+    explicit MockUpiProvider(PaymentIdSource ids = {});
+    QFuture<PaymentInitResult> createOrder(const PaymentInitRequest& request) const override;
+    // UPI payments are refunded through the bank, never by the gateway: always refused.
+    QFuture<PaymentInitResult> refund(const PaymentRefundRequest& request) const override;
+
+private:
+    PaymentIdSource ids_;
+};
+
+} // namespace morvik
