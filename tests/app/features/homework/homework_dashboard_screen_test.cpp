@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/dashboard_card.h"
 #include "app/core/presentation/enterprise_kpi_card.h"
+#include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/homework/presentation/screens/homework_reports_screen.h"
 
