@@ -130,7 +130,7 @@ std::vector<TenantAccessRule> rows() {
     tokens.ownerField = parentDocumentOwner;
     table.push_back(tokens);
     TenantAccessRule notifications =
-        schoolRow(collections::notifications, {P::communicationsManage}, {P::communicationsManage});
+        schoolRow(collections::notifications, {P::communicationsManage}, {P::communicationsManage, P::feesCollect});
     notifications.read = TenantReadAccess::ownerOrSchool;
     notifications.write = TenantWriteAccess::ownerOrSchool;
     notifications.ownerField = QStringLiteral("userId");
@@ -164,7 +164,9 @@ std::vector<TenantAccessRule> rows() {
     students.ownRecordRole = userRoleString(UserRole::student);
     table.push_back(students);
     // A parent reads their own parent record: it names the students they may read.
-    table.push_back(registerRow(collections::parents, {P::parentView, P::parentManage}, {P::parentManage}));
+    // Fee collectors find the parents of a student to tell them about payments and dues.
+    table.push_back(
+        registerRow(collections::parents, {P::parentView, P::parentManage, P::feesCollect}, {P::parentManage}));
     // The front desk reads the admissions; those who manage them also take the school's numbers.
     table.push_back(
         schoolRow(collections::admissions, {P::admissionsView, P::admissionsManage}, {P::admissionsManage}));
@@ -206,6 +208,14 @@ std::vector<TenantAccessRule> rows() {
         table.push_back(ownPeopleRow(
             schoolRow(collection, {P::feesView, P::feesCollect, P::feesManage}, {P::feesCollect, P::feesManage}),
             QStringLiteral("studentId")));
+    // Fee collection: receipts and the daily receipt counters by the collectors, concessions and the
+    // late-fee markers by the fee managers.
+    for (const char* collection : {"fee_receipts", "fee_receipt_sequences"})
+        table.push_back(schoolRow(QString::fromLatin1(collection), {P::feesView, P::feesCollect, P::feesManage},
+                                  {P::feesCollect, P::feesManage}));
+    for (const char* collection : {"fee_concessions", "fee_late_fees"})
+        table.push_back(
+            schoolRow(QString::fromLatin1(collection), {P::feesView, P::feesCollect, P::feesManage}, {P::feesManage}));
     table.push_back(ownPeopleRow(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
                                            {P::marksEnter, P::marksPublish}),
                                  QStringLiteral("studentId")));
