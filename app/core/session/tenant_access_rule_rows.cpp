@@ -130,7 +130,7 @@ std::vector<TenantAccessRule> rows() {
     tokens.ownerField = parentDocumentOwner;
     table.push_back(tokens);
     TenantAccessRule notifications =
-        schoolRow(collections::notifications, {P::communicationsManage}, {P::communicationsManage, P::feesCollect});
+        schoolRow(collections::notifications, {P::communicationsManage}, {P::communicationsManage});
     notifications.read = TenantReadAccess::ownerOrSchool;
     notifications.write = TenantWriteAccess::ownerOrSchool;
     notifications.ownerField = QStringLiteral("userId");
@@ -164,9 +164,7 @@ std::vector<TenantAccessRule> rows() {
     students.ownRecordRole = userRoleString(UserRole::student);
     table.push_back(students);
     // A parent reads their own parent record: it names the students they may read.
-    // Fee collectors find the parents of a student to tell them about payments and dues.
-    table.push_back(
-        registerRow(collections::parents, {P::parentView, P::parentManage, P::feesCollect}, {P::parentManage}));
+    table.push_back(registerRow(collections::parents, {P::parentView, P::parentManage}, {P::parentManage}));
     // The front desk reads the admissions; those who manage them also take the school's numbers.
     table.push_back(
         schoolRow(collections::admissions, {P::admissionsView, P::admissionsManage}, {P::admissionsManage}));

@@ -259,7 +259,8 @@ TEST_F(FeeCollectionServiceTest, NoticesReachOnlyTheLinkedParents) {
     const FeeLedger c3 = ledger(feeCollectSchoolA, QStringLiteral("c3"), 1000, 0);
     store(c1);
     store(c3);
-    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
+    // The notices need the rights to find parents and write their notifications.
+    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::schoolAdmin);
     ASSERT_TRUE(collector.collectPayment(c1, 250, QStringLiteral("Cash"), QString()));
     // The notice follows the collection.
     EXPECT_TRUE(documents(collections::notifications).empty());
