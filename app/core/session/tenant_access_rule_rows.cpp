@@ -212,6 +212,14 @@ std::vector<TenantAccessRule> rows() {
         table.push_back(ownPeopleRow(
             schoolRow(collection, {P::feesView, P::feesCollect, P::feesManage}, {P::feesCollect, P::feesManage}),
             QStringLiteral("studentId")));
+    // Fee collection: receipts and the daily receipt counters by the collectors, concessions and the
+    // late-fee markers by the fee managers.
+    for (const char* collection : {"fee_receipts", "fee_receipt_sequences"})
+        table.push_back(schoolRow(QString::fromLatin1(collection), {P::feesView, P::feesCollect, P::feesManage},
+                                  {P::feesCollect, P::feesManage}));
+    for (const char* collection : {"fee_concessions", "fee_late_fees"})
+        table.push_back(
+            schoolRow(QString::fromLatin1(collection), {P::feesView, P::feesCollect, P::feesManage}, {P::feesManage}));
     table.push_back(ownPeopleRow(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
                                            {P::marksEnter, P::marksPublish}),
                                  QStringLiteral("studentId")));

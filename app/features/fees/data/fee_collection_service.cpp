@@ -1,0 +1,270 @@
+#include "app/features/fees/data/fee_collection_service.h"
+
+#include "app/core/services/audit_logger.h"
+#include "app/core/session/require_permission.h"
+#include "app/core/utils/date_time_text.h"
+#include "app/core/utils/number_text.h"
+#include "morvik/platform/clock.h"
+#include "morvik/platform/collection_names.h"
+
+#include <QtCore/QTimer>
+
+#include <utility>
+
+namespace morvik {
+
+namespace {
+
+const QString parentLinkField = QStringLiteral("linkedStudentIds");
+
+QString dayDigits(const QDateTime& at) { return at.date().toString(QStringLiteral("yyyyMMdd")); }
+
+QString rupeeText(double amount) { return QStringLiteral("\u20B9") + fixedText(amount, 2); }
+
+void setOptionalText(DocumentMap& map, const QString& name, const std::optional<QString>& text) {
+    if (text)
+        map.set(name, *text);
+    else
+        map.set(name, nullptr);
+}
+
+// The account ids of the parents whose records link the ledger's student.
+FailureOr<QStringList> parentUserIds(const DocumentDatabase& documents, const FeeLedger& ledger) {
+    auto snapshot = documents.collection(collections::parents)
+                        .whereEqualTo(QStringLiteral("schoolId"), ledger.schoolId)
+                        .whereArrayContains(parentLinkField, ledger.studentId)
+                        .get();
+    if (!snapshot) return failureOf(snapshot.error());
+    QStringList ids;
+    for (const DocumentSnapshot& parent : *snapshot)
+        if (!ids.contains(parent.id())) ids.push_back(parent.id());
+    return ids;
+}
+
+// One in-app notification per parent account, written together.
+PlatformResult<void> notifyParents(const DocumentDatabase& documents, const QStringList& userIds,
+                                   const FeeLedger& ledger, const QString& title, const QString& message,
+                                   const QString& type, const QDateTime& at, const QString& receiptNumber) {
+    WriteBatch batch = documents.batch();
+    for (const QString& userId : userIds) {
+        DocumentMap data{{QStringLiteral("ledgerId"), ledger.id}, {QStringLiteral("studentId"), ledger.studentId}};
+        if (!receiptNumber.isEmpty()) data.set(QStringLiteral("receiptNumber"), receiptNumber);
+        batch.set(documents.collection(collections::notifications).doc(DocumentDatabase::newAutomaticId()),
+                  DocumentMap{{QStringLiteral("userId"), userId},
+                              {QStringLiteral("title"), title},
+                              {QStringLiteral("message"), message},
+                              {QStringLiteral("category"), QStringLiteral("fees")},
+                              {QStringLiteral("isRead"), false},
+                              {QStringLiteral("isArchived"), false},
+                              {QStringLiteral("schoolId"), ledger.schoolId},
+                              {QStringLiteral("notificationType"), type},
+                              {QStringLiteral("deepLink"), QString()},
+                              {QStringLiteral("data"), data},
+                              {QStringLiteral("timestamp"), isoDateTimeText(at)}});
+    }
+    return batch.commit();
+}
+
+} // namespace
+
+DocumentMap FeeReceiptRecord::toMap() const {
+    DocumentMap map{{QStringLiteral("receiptNumber"), receiptNumber},
+                       {QStringLiteral("paymentId"), paymentId},
+                       {QStringLiteral("schoolId"), schoolId},
+                       {QStringLiteral("studentId"), studentId},
+                       {QStringLiteral("ledgerId"), ledgerId},
+                       {QStringLiteral("amount"), amount},
+                       {QStringLiteral("paymentMode"), paymentMode},
+                       {QStringLiteral("issuedAt"), isoDateTimeText(issuedAt)},
+                       {QStringLiteral("status"), status}};
+    setOptionalText(map, QStringLiteral("cancelledAt"),
+                    cancelledAt ? std::optional<QString>(isoDateTimeText(*cancelledAt)) : std::nullopt);
+    setOptionalText(map, QStringLiteral("cancelReason"), cancelReason);
+    return map;
+}
+
+DocumentMap FeeConcessionRecord::toMap() const {
+    DocumentMap map{{QStringLiteral("id"), id},
+                       {QStringLiteral("schoolId"), schoolId},
+                       {QStringLiteral("studentId"), studentId},
+                       {QStringLiteral("ledgerId"), ledgerId},
+                       {QStringLiteral("kind"), kind},
+                       {QStringLiteral("value"), value},
+                       {QStringLiteral("amountApplied"), amountApplied},
+                       {QStringLiteral("reason"), reason},
+                       {QStringLiteral("status"), status}};
+    setOptionalText(map, QStringLiteral("approvedBy"), approvedBy);
+    return map;
+}
+
+FeeCollectionService::FeeCollectionService(Sources sources)
+    : sources_(std::move(sources)), engine_(sources_.clock ? *sources_.clock : Clock::system()) {
+    if (!sources_.clock) sources_.clock = &Clock::system();
+}
+
+QString FeeCollectionService::receiptDocumentId(const QString& schoolId, const QString& receiptNumber) {
+    return schoolId + QLatin1Char('_') + receiptNumber;
+}
+
+FailureOr<qint64> FeeCollectionService::nextReceiptSequence(const QString& schoolId, const QDateTime& at) {
+    const QString key = schoolId + QLatin1Char('_') + dayDigits(at);
+    const DocumentReference document = sources_.documents.collection(feeReceiptSequencesCollection).doc(key);
+    qint64 next = 0;
+    const PlatformResult<void> run = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        auto stored = transaction.get(document);
+        if (!stored) return stored.error();
+        const DocumentValue seq = stored->get(QStringLiteral("seq"));
+        const qint64 current = seq.isNumber() ? static_cast<qint64>(seq.toNumber()) : 0;
+        next = current + 1;
+        transaction.set(document,
+                        DocumentMap{{QStringLiteral("schoolId"), schoolId},
+                                    {QStringLiteral("dateKey"), key},
+                                    {QStringLiteral("seq"), next}},
+                        SetOptions::merged());
+        return {};
+    });
+    if (!run) return failureOf(run.error());
+    return next;
+}
+
+FailureOr<FeePayment> FeeCollectionService::collectPayment(const FeeLedger& ledger, double amount,
+                                                           const QString& paymentMode, const QString& notes) {
+    const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
+    if (auto allowed = requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt,
+                                         AppPermission::feesCollect);
+        !allowed)
+        return allowed.failure();
+    if (const std::optional<QString> problem = engine_.validatePayment(paymentMode, amount))
+        return ServerFailure(*problem);
+    if (!sources_.repository) return documentDatabaseUnavailable();
+
+    const QDateTime now = sources_.clock->now();
+    const FailureOr<qint64> sequence = nextReceiptSequence(ledger.schoolId, now);
+    if (!sequence) return sequence.failure();
+    const QString receiptNumber = engine_.generateReceiptNumber(now, *sequence);
+
+    const FeePayment payment{sources_.newId(), ledger.schoolId, ledger.id, ledger.studentId, amount, paymentMode,
+                             PreciseDateTime(now), receiptNumber, notes};
+    if (auto recorded = sources_.repository->recordPayment(payment); !recorded) return recorded.failure();
+
+    const FeeReceiptRecord receipt{receiptNumber, payment.id,  ledger.schoolId, ledger.studentId,
+                                   ledger.id,     amount,      paymentMode,     now,
+                                   QStringLiteral("issued"), std::nullopt, std::nullopt};
+    if (auto written = sources_.documents.collection(feeReceiptsCollection)
+                           .doc(receiptDocumentId(ledger.schoolId, receiptNumber))
+                           .set(receipt.toMap());
+        !written)
+        return failureOf(written.error());
+
+    const FeeLedger updated = engine_.applyPaymentToLedger(ledger, amount);
+    if (auto saved = sources_.repository->saveFeeLedger(updated); !saved) return saved.failure();
+
+    log(actor, QStringLiteral("fee.collect"),
+        QStringLiteral("%1 %2 %3 %4").arg(payment.id, receiptNumber, numberText(amount), paymentMode));
+    notifyPayment(payment, updated, now);
+    return payment;
+}
+
+void FeeCollectionService::notifyPayment(const FeePayment& payment, const FeeLedger& updated, const QDateTime& at) {
+    const QString message = QStringLiteral("Receipt %1: %2 via %3. Pending: %4.")
+                                .arg(payment.receiptNumber, rupeeText(payment.amount), payment.paymentMode,
+                                     rupeeText(updated.pendingAmount));
+    // The notice never holds up the collection, and its failure does not change it.
+    QTimer::singleShot(0, [documents = sources_.documents, updated, message, at, receipt = payment.receiptNumber] {
+        const FailureOr<QStringList> parents = parentUserIds(documents, updated);
+        if (!parents || parents->isEmpty()) return;
+        (void)notifyParents(documents, *parents, updated, QStringLiteral("Fee payment received"), message,
+                            QStringLiteral("fee_payment"), at, receipt);
+    });
+}
+
+FailureOr<FeeConcessionRecord> FeeCollectionService::requestConcession(const FeeLedger& ledger, double percent,
+                                                                       const QString& reason) {
+    const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
+    if (auto allowed = requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt,
+                                         AppPermission::feesManage);
+        !allowed)
+        return allowed.failure();
+    if (!sources_.repository) return documentDatabaseUnavailable();
+
+    const Money amount = engine_.applyConcession(Money::fromRupees(ledger.totalAmount), percent);
+    const FeeConcessionRecord record{sources_.newId(), ledger.schoolId,  ledger.studentId,
+                                     ledger.id,        QStringLiteral("percentage"), percent,
+                                     amount.rupees(),  reason,           QStringLiteral("approved"),
+                                     actor->user.uid};
+    if (auto written = sources_.documents.collection(feeConcessionsCollection).doc(record.id).set(record.toMap());
+        !written)
+        return failureOf(written.error());
+    const FeeLedger updated = engine_.applyDiscount(ledger, ledger.discountApplied + amount.rupees());
+    if (auto saved = sources_.repository->saveFeeLedger(updated); !saved) return saved.failure();
+    log(actor, QStringLiteral("fee.concession"),
+        QStringLiteral("%1 percentage %2 approved").arg(record.id, numberText(amount.rupees())));
+    return record;
+}
+
+FailureOr<Money> FeeCollectionService::applyLateFee(const FeeLedger& ledger, const QDateTime& dueDate) {
+    const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
+    if (auto allowed = requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt,
+                                         AppPermission::feesManage);
+        !allowed)
+        return allowed.failure();
+    if (!sources_.repository) return documentDatabaseUnavailable();
+
+    const double base = ledger.pendingAmount > 0 ? ledger.pendingAmount : ledger.totalAmount;
+    const Money fee = engine_.calculateLateFee(dueDate, Money::fromRupees(base));
+    if (!fee.isPositive()) return Money();
+
+    // The marker of this ledger and due date is made first, once: a second late fee finds it.
+    const DocumentReference marker = sources_.documents.collection(feeLateFeesCollection)
+                                         .doc(ledger.schoolId + QLatin1Char('_') + ledger.id + QLatin1Char('_') +
+                                              dayDigits(dueDate));
+    bool alreadyApplied = false;
+    const PlatformResult<void> made = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        auto stored = transaction.get(marker);
+        if (!stored) return stored.error();
+        alreadyApplied = stored->exists();
+        if (alreadyApplied) return {};
+        transaction.set(marker, DocumentMap{{QStringLiteral("schoolId"), ledger.schoolId},
+                                            {QStringLiteral("ledgerId"), ledger.id},
+                                            {QStringLiteral("studentId"), ledger.studentId},
+                                            {QStringLiteral("dueDate"), calendarDateText(dueDate)},
+                                            {QStringLiteral("amount"), fee.rupees()},
+                                            {QStringLiteral("appliedAt"), isoDateTimeText(sources_.clock->now())}});
+        return {};
+    });
+    if (!made) return failureOf(made.error());
+    if (alreadyApplied) return ServerFailure(QStringLiteral("Late fee already applied for ") + calendarDateText(dueDate));
+
+    const FeeLedger updated = engine_.applyFine(ledger, ledger.fineApplied + fee.rupees());
+    if (auto saved = sources_.repository->saveFeeLedger(updated); !saved) return saved.failure();
+    log(actor, QStringLiteral("fee.late_fee"), QStringLiteral("%1 fine=%2").arg(ledger.id, numberText(fee.rupees())));
+    return fee;
+}
+
+FailureOr<void> FeeCollectionService::sendDueReminder(const FeeLedger& ledger) {
+    const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
+    if (auto allowed = requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt,
+                                         AppPermission::feesCollect);
+        !allowed)
+        return allowed.failure();
+    const FailureOr<QStringList> parents = parentUserIds(sources_.documents, ledger);
+    if (!parents) return parents.failure();
+    if (parents->isEmpty()) return ServerFailure(QStringLiteral("No parent account linked to this student"));
+    const QString message = QStringLiteral("Fee pending %1 for %2 (%3). Please pay at the earliest.")
+                                .arg(rupeeText(ledger.pendingAmount), ledger.studentId, ledger.academicYear);
+    if (auto sent = notifyParents(sources_.documents, *parents, ledger, QStringLiteral("Fee due reminder"), message,
+                                  QStringLiteral("fee_due_reminder"), sources_.clock->now(), QString());
+        !sent)
+        return failureOf(sent.error());
+    log(actor, QStringLiteral("fee.due_reminder"), ledger.id);
+    return {};
+}
+
+void FeeCollectionService::log(const std::optional<FeeCollectionActor>& actor, const QString& action,
+                               const QString& details) const {
+    if (!actor || !sources_.audit) return;
+    (void)sources_.audit->log(action, details, QStringLiteral("fees"), userRoleString(actor->user.role),
+                              actor->schoolId, actor->user.uid);
+}
+
+} // namespace morvik

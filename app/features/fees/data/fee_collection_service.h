@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/session/app_user.h"
+#include "app/core/utils/money.h"
+#include "app/features/fees/domain/fee_collection_engine.h"
+#include "app/features/fees/domain/fee_repository.h"
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace morvik {
+
+class AuditLogger;
+class Clock;
+
+// The receipt kept for each collection; written once, never read back.
+struct FeeReceiptRecord {
+    QString receiptNumber;
+    QString paymentId;
+    QString schoolId;
+    QString studentId;
+    QString ledgerId;
+    double amount = 0;
+    QString paymentMode;
+    QDateTime issuedAt;
+    QString status;
+    std::optional<QDateTime> cancelledAt;
+    std::optional<QString> cancelReason;
+
+    DocumentMap toMap() const;
+};
+
+// A percentage concession as granted; written once and handed back to the caller.
+struct FeeConcessionRecord {
+    QString id;
+    QString schoolId;
+    QString studentId;
+    QString ledgerId;
+    QString kind;
+    double value = 0;
+    double amountApplied = 0;
+    QString reason;
+    QString status;
+    std::optional<QString> approvedBy;
+
+    DocumentMap toMap() const;
+};
+
+// Who is collecting: the signed-in user and the school in effect for them.
+struct FeeCollectionActor {
+    AppUser user;
+    QString schoolId;
+};
+
+inline const QString feeReceiptsCollection = QStringLiteral("fee_receipts");
+inline const QString feeReceiptSequencesCollection = QStringLiteral("fee_receipt_sequences");
+inline const QString feeConcessionsCollection = QStringLiteral("fee_concessions");
+inline const QString feeLateFeesCollection = QStringLiteral("fee_late_fees");
+
+// The steps of collecting fees that store and notify: the daily receipt number, the payment through
+// the fee repository, the receipt, the ledger, the audit trail and the parents' notices; concessions,
+// late fees and due reminders. Every ledger it writes is computed from the ledger it is given.
+class FeeCollectionService {
+public:
+    struct Sources {
+        DocumentDatabase documents;
+        std::shared_ptr<FeeRepository> repository;
+        // May be null: nothing is audited then.
+        std::shared_ptr<AuditLogger> audit;
+        // Read at each call; none when nobody is signed in.
+        std::function<std::optional<FeeCollectionActor>()> actor;
+        const Clock* clock = nullptr;
+        std::function<QString()> newId;
+    };
+
+    explicit FeeCollectionService(Sources sources);
+
+    // Needs "feesCollect". The payment notice to the student's parents is sent after the call returns.
+    FailureOr<FeePayment> collectPayment(const FeeLedger& ledger, double amount, const QString& paymentMode,
+                                         const QString& notes);
+    // Needs "feesManage"; the granter approves it.
+    FailureOr<FeeConcessionRecord> requestConcession(const FeeLedger& ledger, double percent, const QString& reason);
+    // Needs "feesManage". The late fee added (zero when none is due yet); one per ledger and due date,
+    // a second one is refused "Late fee already applied for <date>".
+    FailureOr<Money> applyLateFee(const FeeLedger& ledger, const QDateTime& dueDate);
+    // Needs "feesCollect". Tells the parents linked to the ledger's student what is pending.
+    FailureOr<void> sendDueReminder(const FeeLedger& ledger);
+
+    // The document id of a receipt: the school, "_" and the number (numbers repeat across schools).
+    static QString receiptDocumentId(const QString& schoolId, const QString& receiptNumber);
+
+private:
+    FailureOr<qint64> nextReceiptSequence(const QString& schoolId, const QDateTime& at);
+    void notifyPayment(const FeePayment& payment, const FeeLedger& updated, const QDateTime& at);
+    void log(const std::optional<FeeCollectionActor>& actor, const QString& action, const QString& details) const;
+
+    Sources sources_;
+    FeeCollectionEngine engine_;
+};
+
+} // namespace morvik

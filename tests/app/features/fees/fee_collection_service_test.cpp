@@ -1,0 +1,361 @@
+#include "app/features/fees/data/fee_collection_service.h"
+#include "app/features/fees/data/fee_dto.h"
+#include "app/features/fees/data/fee_repository_impl.h"
+
+#include "app/core/services/audit_logger.h"
+#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/core/session/user_role.h"
+#include "app/core/utils/clock.h"
+#include "morvik/platform/collection_names.h"
+
+#include "document_database/sqlite_document_database.h"
+#include "document_database/tenant_access_rules.h"
+#include "support/event_loop.h"
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace morvik {
+namespace {
+
+using testing::drainEvents;
+
+const QString feeCollectSchoolA = QStringLiteral("school-a");
+const QString feeCollectSchoolB = QStringLiteral("school-b");
+
+// A fee repository that fails its next payment.
+class FeeCollectFailingPayments final : public FeeRepository {
+public:
+    explicit FeeCollectFailingPayments(std::shared_ptr<FeeRepository> inner) : inner_(std::move(inner)) {}
+    FailureOr<std::vector<FeeStructure>> getFeeStructures(const QString& s, const QString& y) override {
+        return inner_->getFeeStructures(s, y);
+    }
+    FailureOr<std::vector<FeeLedger>> getStudentLedgers(const QString& s, const QString& y) override {
+        return inner_->getStudentLedgers(s, y);
+    }
+    FailureOr<std::optional<FeeLedger>> getLedgerForStudent(const QString& s, const QString& st,
+                                                            const QString& y) override {
+        return inner_->getLedgerForStudent(s, st, y);
+    }
+    FailureOr<std::vector<FeePayment>> getPayments(const QString& s, const QString& l) override {
+        return inner_->getPayments(s, l);
+    }
+    FailureOr<void> recordPayment(const FeePayment& p) override {
+        if (failNext) {
+            failNext = false;
+            return ServerFailure(QStringLiteral("disk full"));
+        }
+        return inner_->recordPayment(p);
+    }
+    FailureOr<void> saveFeeLedger(const FeeLedger& l) override {
+        ++ledgerSaves;
+        return inner_->saveFeeLedger(l);
+    }
+    FailureOr<FeeDashboardMetrics> getDashboardMetrics(const QString& s, const QString& y) override {
+        return inner_->getDashboardMetrics(s, y);
+    }
+
+    bool failNext = false;
+    int ledgerSaves = 0;
+
+private:
+    std::shared_ptr<FeeRepository> inner_;
+};
+
+// Two schools on an embedded database under the application's access rules; the service works as a
+// signed-in user of one of them. Student "c1" of school A has parent "parent-1", "c2" has "parent-2",
+// "c3" has none.
+class FeeCollectionServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto opened = SqliteDocumentDatabase::open(folder.path());
+        ASSERT_TRUE(opened);
+        backend = std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened));
+        backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
+        for (const auto& [parent, student] : {std::pair{"parent-1", "c1"}, std::pair{"parent-2", "c2"}})
+            ASSERT_TRUE(service()
+                            .collection(collections::parents)
+                            .doc(QString::fromLatin1(parent))
+                            .set(DocumentMap{{QStringLiteral("schoolId"), feeCollectSchoolA},
+                                             {QStringLiteral("linkedStudentIds"),
+                                              DocumentList{QString::fromLatin1(student)}}}));
+    }
+
+    DocumentDatabase service() const { return DocumentDatabase(backend, serviceCallerIdentity()); }
+
+    // A service as a user of the school (none: nobody signed in).
+    FeeCollectionService collectorFor(const QString& school, std::optional<UserRole> role,
+                                      const QString& uid = QStringLiteral("acc-1")) {
+        if (role) signedIn = AppUser{.uid = uid, .firstName = QStringLiteral("Asha"), .role = *role, .schoolId = school};
+        else signedIn.reset();
+        DocumentDatabase caller(backend, role ? CallerIdentity{uid, userRoleString(*role), school} : CallerIdentity{});
+        auto cloud = std::make_shared<FeeRepositoryImpl>(caller, nullptr, clock,
+                                                         RegisterAccessSources{[this] { return signedIn; }, {}});
+        repository = std::make_shared<FeeCollectFailingPayments>(cloud);
+        return FeeCollectionService(FeeCollectionService::Sources{
+            caller, repository, std::make_shared<AuditLogger>(caller, clock),
+            [this, school]() -> std::optional<FeeCollectionActor> {
+                if (!signedIn) return std::nullopt;
+                return FeeCollectionActor{*signedIn, school};
+            },
+            &clock, [this] { return QStringLiteral("id-%1").arg(++ids); }});
+    }
+
+    FeeLedger ledger(const QString& school, const QString& student, double total, double paid) const {
+        return withEngineFigures(FeeLedger{QStringLiteral("l-") + student, school, student, QStringLiteral("2026-2027"),
+                                           QStringLiteral("fs"), total, paid, 0, 0, 0, QString()});
+    }
+    void store(const FeeLedger& stored) {
+        ASSERT_TRUE(service().collection(collections::feeLedgers).doc(stored.id).set(feeLedgerToDocument(stored)));
+    }
+    std::vector<DocumentSnapshot> documents(const QString& collection) {
+        auto snapshot = service().collection(collection).get();
+        return snapshot ? snapshot->documents() : std::vector<DocumentSnapshot>();
+    }
+    FeeLedger storedLedger(const QString& id) {
+        auto snapshot = service().collection(collections::feeLedgers).doc(id).get();
+        return feeLedgerFromDocument(*snapshot).value();
+    }
+
+    testing::TemporaryFolder folder;
+    std::shared_ptr<DocumentDatabaseBackend> backend;
+    ManualClock clock{QDateTime(QDate(2026, 6, 2), QTime(10, 0), Qt::LocalTime)};
+    std::optional<AppUser> signedIn;
+    std::shared_ptr<FeeCollectFailingPayments> repository;
+    int ids = 0;
+};
+
+TEST_F(FeeCollectionServiceTest, ReceiptNumbersCountPerSchoolAndDayAndAllReceiptsAreKept) {
+    const FeeLedger a = ledger(feeCollectSchoolA, QStringLiteral("c1"), 20000, 0);
+    const FeeLedger b = ledger(feeCollectSchoolB, QStringLiteral("b1"), 5000, 0);
+    store(a);
+    store(b);
+    FeeCollectionService collectorA = collectorFor(feeCollectSchoolA, UserRole::accountant);
+    const auto first = collectorA.collectPayment(a, 500, QStringLiteral(" UPI "), QStringLiteral("June"));
+    ASSERT_TRUE(first) << first.failure().message.toStdString();
+    EXPECT_EQ(first->receiptNumber, QStringLiteral("FEE-20260602-0001"));
+    EXPECT_EQ(first->paymentMode, QStringLiteral(" UPI "));
+    const auto second = collectorA.collectPayment(storedLedger(a.id), 700, QStringLiteral("Cash"), QString());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->receiptNumber, QStringLiteral("FEE-20260602-0002"));
+
+    FeeCollectionService collectorB = collectorFor(feeCollectSchoolB, UserRole::accountant, QStringLiteral("acc-b"));
+    const auto other = collectorB.collectPayment(b, 100, QStringLiteral("Card"), QString());
+    ASSERT_TRUE(other) << other.failure().message.toStdString();
+    EXPECT_EQ(other->receiptNumber, QStringLiteral("FEE-20260602-0001"));
+
+    // A new day starts again at 1.
+    clock.advanceSeconds(24 * 3600);
+    const auto nextDay = collectorB.collectPayment(storedLedger(b.id), 100, QStringLiteral("Card"), QString());
+    ASSERT_TRUE(nextDay);
+    EXPECT_EQ(nextDay->receiptNumber, QStringLiteral("FEE-20260603-0001"));
+
+    const std::vector<DocumentSnapshot> receipts = documents(QStringLiteral("fee_receipts"));
+    QStringList keys;
+    for (const DocumentSnapshot& receipt : receipts) keys.push_back(receipt.id());
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("school-a_FEE-20260602-0001"), QStringLiteral("school-a_FEE-20260602-0002"),
+                                 QStringLiteral("school-b_FEE-20260602-0001"), QStringLiteral("school-b_FEE-20260603-0001")}));
+    auto kept = service().collection(QStringLiteral("fee_receipts")).doc(QStringLiteral("school-a_FEE-20260602-0001")).get();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->get(QStringLiteral("receiptNumber")).toText(), QStringLiteral("FEE-20260602-0001"));
+    EXPECT_EQ(kept->get(QStringLiteral("paymentId")).toText(), first->id);
+    EXPECT_EQ(kept->get(QStringLiteral("status")).toText(), QStringLiteral("issued"));
+    EXPECT_EQ(kept->get(QStringLiteral("issuedAt")).toText(), QStringLiteral("2026-06-02T10:00:00.000"));
+    EXPECT_TRUE(kept->get(QStringLiteral("cancelledAt")).isNull());
+    auto counter = service().collection(QStringLiteral("fee_receipt_sequences")).doc(QStringLiteral("school-a_20260602")).get();
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->get(QStringLiteral("seq")).toNumber(), 2);
+    EXPECT_EQ(counter->get(QStringLiteral("dateKey")).toText(), QStringLiteral("school-a_20260602"));
+
+    // The ledger carries both payments, each once.
+    const FeeLedger stored = storedLedger(a.id);
+    EXPECT_DOUBLE_EQ(stored.paidAmount, 1200);
+    EXPECT_EQ(stored.status, feeStatusPartial);
+    EXPECT_EQ(documents(collections::feePayments).size(), 4u);
+}
+
+TEST_F(FeeCollectionServiceTest, AFailureAfterTheCounterLeavesAGapAndInvalidPaymentsWriteNothing) {
+    const FeeLedger a = ledger(feeCollectSchoolA, QStringLiteral("c1"), 20000, 0);
+    store(a);
+    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
+
+    const auto refused = collector.collectPayment(a, 0, QStringLiteral("Cash"), QString());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().message, QStringLiteral("Amount must be positive"));
+    const auto online = collector.collectPayment(a, 10, QStringLiteral("Online"), QString());
+    ASSERT_FALSE(online);
+    EXPECT_EQ(online.failure().message, QStringLiteral("Unsupported payment mode: Online"));
+    EXPECT_TRUE(documents(QStringLiteral("fee_receipt_sequences")).empty());
+
+    repository->failNext = true;
+    const auto failed = collector.collectPayment(a, 500, QStringLiteral("Cash"), QString());
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.failure().message, QStringLiteral("disk full"));
+    const auto next = collector.collectPayment(a, 500, QStringLiteral("Cash"), QString());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->receiptNumber, QStringLiteral("FEE-20260602-0002"));
+    EXPECT_EQ(documents(QStringLiteral("fee_receipts")).size(), 1u);
+}
+
+TEST_F(FeeCollectionServiceTest, ALateFeeReopensAPaidLedgerOncePerDueDate) {
+    const FeeLedger paid = ledger(feeCollectSchoolA, QStringLiteral("c1"), 20000, 20000);
+    ASSERT_EQ(paid.status, feeStatusPaid);
+    store(paid);
+    FeeCollectionService manager = collectorFor(feeCollectSchoolA, UserRole::accountant);
+    const QDateTime due = clock.now().addDays(-30);
+
+    const auto fee = manager.applyLateFee(paid, due);
+    ASSERT_TRUE(fee) << fee.failure().message.toStdString();
+    EXPECT_EQ(*fee, Money::fromRupees(510));
+    const FeeLedger fined = storedLedger(paid.id);
+    EXPECT_DOUBLE_EQ(fined.fineApplied, 510);
+    EXPECT_DOUBLE_EQ(fined.pendingAmount, 510);
+    EXPECT_EQ(fined.status, feeStatusPartial);
+
+    const auto again = manager.applyLateFee(fined, due);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.failure().message, QStringLiteral("Late fee already applied for 2026-05-03"));
+    EXPECT_DOUBLE_EQ(storedLedger(paid.id).fineApplied, 510);
+    EXPECT_EQ(repository->ledgerSaves, 1);
+
+    // Another due date is charged on its own; none is due within the grace days.
+    const auto within = manager.applyLateFee(fined, clock.now().addDays(-3));
+    ASSERT_TRUE(within);
+    EXPECT_TRUE(within->isZero());
+    EXPECT_EQ(documents(QStringLiteral("fee_late_fees")).size(), 1u);
+}
+
+TEST_F(FeeCollectionServiceTest, ConcessionsAddUpAndNameTheirGranter) {
+    const FeeLedger start = ledger(feeCollectSchoolA, QStringLiteral("c1"), 20000, 0);
+    store(start);
+    FeeCollectionService manager = collectorFor(feeCollectSchoolA, UserRole::accountant);
+    const auto first = manager.requestConcession(start, 10, QStringLiteral("sibling"));
+    ASSERT_TRUE(first) << first.failure().message.toStdString();
+    const auto second = manager.requestConcession(storedLedger(start.id), 10, QStringLiteral("merit"));
+    ASSERT_TRUE(second);
+    EXPECT_DOUBLE_EQ(storedLedger(start.id).discountApplied, 4000);
+    EXPECT_EQ(second->approvedBy, std::optional<QString>(QStringLiteral("acc-1")));
+
+    const auto capped = manager.requestConcession(start, 150, QString());
+    ASSERT_TRUE(capped);
+    EXPECT_DOUBLE_EQ(capped->amountApplied, 20000);
+    EXPECT_DOUBLE_EQ(capped->value, 150);
+    const auto negative = manager.requestConcession(start, -5, QString());
+    ASSERT_TRUE(negative);
+    EXPECT_DOUBLE_EQ(negative->amountApplied, 0);
+    EXPECT_DOUBLE_EQ(storedLedger(start.id).discountApplied, 0);
+    auto stored = service().collection(QStringLiteral("fee_concessions")).doc(negative->id).get();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->get(QStringLiteral("value")).toNumber(), -5);
+    EXPECT_EQ(stored->get(QStringLiteral("approvedBy")).toText(), QStringLiteral("acc-1"));
+}
+
+TEST_F(FeeCollectionServiceTest, NoticesReachOnlyTheLinkedParents) {
+    const FeeLedger c1 = ledger(feeCollectSchoolA, QStringLiteral("c1"), 1000, 0);
+    const FeeLedger c3 = ledger(feeCollectSchoolA, QStringLiteral("c3"), 1000, 0);
+    store(c1);
+    store(c3);
+    // The notices need the rights to find parents and write their notifications.
+    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::schoolAdmin);
+    ASSERT_TRUE(collector.collectPayment(c1, 250, QStringLiteral("Cash"), QString()));
+    // The notice follows the collection.
+    EXPECT_TRUE(documents(collections::notifications).empty());
+    drainEvents();
+    std::vector<DocumentSnapshot> sent = documents(collections::notifications);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].get(QStringLiteral("userId")).toText(), QStringLiteral("parent-1"));
+    EXPECT_EQ(sent[0].get(QStringLiteral("title")).toText(), QStringLiteral("Fee payment received"));
+    EXPECT_EQ(sent[0].get(QStringLiteral("message")).toText(),
+              QStringLiteral("Receipt FEE-20260602-0001: \u20B9250.00 via Cash. Pending: \u20B9750.00."));
+    EXPECT_EQ(sent[0].get(QStringLiteral("isRead")).toBool(), false);
+
+    // A student without a parent account: the payment goes through, the reminder cannot.
+    ASSERT_TRUE(collector.collectPayment(c3, 100, QStringLiteral("Cash"), QString()));
+    drainEvents();
+    EXPECT_EQ(documents(collections::notifications).size(), 1u);
+    const auto noParent = collector.sendDueReminder(c3);
+    ASSERT_FALSE(noParent);
+    EXPECT_EQ(noParent.failure().message, QStringLiteral("No parent account linked to this student"));
+
+    ASSERT_TRUE(collector.sendDueReminder(storedLedger(c1.id)));
+    sent = documents(collections::notifications);
+    ASSERT_EQ(sent.size(), 2u);
+    for (const DocumentSnapshot& notice : sent) EXPECT_EQ(notice.get(QStringLiteral("userId")).toText(), QStringLiteral("parent-1"));
+
+    std::vector<QString> actions;
+    for (const DocumentSnapshot& record : documents(collections::auditLogs)) {
+        actions.push_back(record.get(QStringLiteral("action")).toText());
+        EXPECT_EQ(record.get(QStringLiteral("schoolId")).toText(), feeCollectSchoolA);
+        EXPECT_EQ(record.get(QStringLiteral("module")).toText(), QStringLiteral("fees"));
+    }
+    std::sort(actions.begin(), actions.end());
+    EXPECT_EQ(actions, (std::vector<QString>{QStringLiteral("fee.collect"), QStringLiteral("fee.collect"),
+                                             QStringLiteral("fee.due_reminder")}));
+}
+
+TEST_F(FeeCollectionServiceTest, AnotherSchoolsLedgerIsRefusedByTheDatabase) {
+    const FeeLedger b = ledger(feeCollectSchoolB, QStringLiteral("b1"), 5000, 0);
+    store(b);
+    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
+    EXPECT_FALSE(collector.collectPayment(b, 100, QStringLiteral("Cash"), QString()));
+    EXPECT_FALSE(collector.requestConcession(b, 10, QString()));
+    EXPECT_FALSE(collector.applyLateFee(b, clock.now().addDays(-30)));
+    EXPECT_TRUE(documents(QStringLiteral("fee_receipt_sequences")).empty());
+    EXPECT_TRUE(documents(QStringLiteral("fee_concessions")).empty());
+    EXPECT_TRUE(documents(QStringLiteral("fee_late_fees")).empty());
+    EXPECT_EQ(storedLedger(b.id), b);
+}
+
+struct FeeCollectRefusalCase {
+    const char* name;
+    std::optional<UserRole> role;
+    int operation; // 0 collect, 1 concession, 2 late fee, 3 reminder
+    const char* message;
+};
+
+class FeeCollectionRefusalTest : public FeeCollectionServiceTest,
+                                 public ::testing::WithParamInterface<FeeCollectRefusalCase> {};
+
+TEST_P(FeeCollectionRefusalTest, WritesNothingWithoutThePermission) {
+    const FeeCollectRefusalCase& c = GetParam();
+    const FeeLedger a = ledger(feeCollectSchoolA, QStringLiteral("c1"), 20000, 0);
+    store(a);
+    FeeCollectionService refused = collectorFor(feeCollectSchoolA, c.role, QStringLiteral("user-1"));
+    std::optional<Failure> failure;
+    switch (c.operation) {
+    case 0:
+        if (auto r = refused.collectPayment(a, 100, QStringLiteral("Cash"), QString()); !r) failure = r.failure();
+        break;
+    case 1:
+        if (auto r = refused.requestConcession(a, 10, QString()); !r) failure = r.failure();
+        break;
+    case 2:
+        if (auto r = refused.applyLateFee(a, clock.now().addDays(-30)); !r) failure = r.failure();
+        break;
+    default:
+        if (auto r = refused.sendDueReminder(a); !r) failure = r.failure();
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->message, QString::fromLatin1(c.message));
+    EXPECT_TRUE(documents(QStringLiteral("fee_receipt_sequences")).empty());
+    EXPECT_TRUE(documents(collections::notifications).empty());
+    EXPECT_EQ(storedLedger(a.id), a);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeeCollectionRefusalTest,
+    ::testing::Values(
+        FeeCollectRefusalCase{"nobodyCollects", std::nullopt, 0, "Permission denied: feesCollect"},
+        FeeCollectRefusalCase{"teacherCollects", UserRole::teacher, 0, "Permission denied: feesCollect"},
+        FeeCollectRefusalCase{"receptionistConcession", UserRole::receptionist, 1, "Permission denied: feesManage"},
+        FeeCollectRefusalCase{"nobodyConcession", std::nullopt, 1, "Permission denied: feesManage"},
+        FeeCollectRefusalCase{"librarianLateFee", UserRole::librarian, 2, "Permission denied: feesManage"},
+        FeeCollectRefusalCase{"teacherReminder", UserRole::teacher, 3, "Permission denied: feesCollect"}),
+    [](const ::testing::TestParamInfo<FeeCollectRefusalCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace morvik
