@@ -69,7 +69,8 @@ qint64 paymentMinorUnits(double amount);
 
 // The simulated gateways. They call no network: each makes the reference and checkout payload the
 // real gateway would hand back, from the first eight characters of a new random id, and marks the
-// answer simulated. Their keys are placeholders; real keys never live in the client.
+// answer simulated. Their payloads carry the fixed sample key texts of a simulated checkout
+// ("YOUR_RAZORPAY_KEY_ID"); no real gateway key is held in the client.
 class MockRazorpayProvider final : public PaymentGatewayProvider {
 public:
     explicit MockRazorpayProvider(PaymentIdSource ids = {});
