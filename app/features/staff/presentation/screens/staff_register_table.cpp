@@ -1,76 +1,25 @@
 #include "app/features/staff/presentation/screens/staff_register_table.h"
 
 #include "app/core/presentation/employee/employee_register_binding.h"
+#include "app/core/utils/employee_fields.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/staff/presentation/staff_providers.h"
 
 namespace morvik {
 
 EmployeeRecord staffToEmployee(const Staff& staff) {
-    return {.id = staff.id,
-            .employeeId = staff.employeeId,
-            .firstName = staff.firstName,
-            .middleName = staff.middleName,
-            .lastName = staff.lastName,
-            .fullName = staff.fullName(),
-            .gender = staff.gender,
-            .dateOfBirth = staff.dateOfBirth,
-            .email = staff.email,
-            .mobile = staff.mobile,
-            .alternateMobile = staff.alternateMobile,
-            .address = staff.address,
-            .city = staff.city,
-            .state = staff.state,
-            .country = staff.country,
-            .pincode = staff.pincode,
-            .photoUrl = staff.photoUrl,
-            .department = {},
-            .designation = {},
-            .role = staff.role,
-            .qualification = staff.qualification,
-            .experienceYears = staff.experienceYears,
-            .joiningDate = staff.joiningDate,
-            .employmentStatus = staff.employmentStatus,
-            .emergencyContactName = staff.emergencyContactName,
-            .emergencyContactNumber = staff.emergencyContactNumber,
-            .emergencyContactRelation = staff.emergencyContactRelation,
-            .assignedSubjectIds = {},
-            .assignedClassIds = {},
-            .active = staff.active,
-            .archived = staff.archived,
-            .createdAt = staff.createdAt,
-            .updatedAt = staff.updatedAt};
+    EmployeeRecord record;
+    employeefields::copyShared(staff, record);
+    record.fullName = staff.fullName();
+    record.role = staff.role;
+    return record;
 }
 
 Staff employeeToStaff(const EmployeeRecord& record) {
-    return {.id = record.id,
-            .employeeId = record.employeeId,
-            .firstName = record.firstName,
-            .middleName = record.middleName,
-            .lastName = record.lastName,
-            .gender = record.gender,
-            .dateOfBirth = record.dateOfBirth,
-            .email = record.email,
-            .mobile = record.mobile,
-            .alternateMobile = record.alternateMobile,
-            .address = record.address,
-            .city = record.city,
-            .state = record.state,
-            .country = record.country,
-            .pincode = record.pincode,
-            .photoUrl = record.photoUrl,
-            .qualification = record.qualification,
-            .experienceYears = record.experienceYears,
-            .joiningDate = record.joiningDate,
-            .employmentStatus = record.employmentStatus,
-            .emergencyContactName = record.emergencyContactName,
-            .emergencyContactNumber = record.emergencyContactNumber,
-            .emergencyContactRelation = record.emergencyContactRelation,
-            .role = record.role,
-            .active = record.active,
-            .archived = record.archived,
-            .createdAt = record.createdAt,
-            .updatedAt = record.updatedAt};
+    Staff staff;
+    employeefields::copyShared(record, staff);
+    staff.role = record.role;
+    return staff;
 }
 
 const EmployeeRegister& staffRegister() {

@@ -1,79 +1,31 @@
 #include "app/features/teachers/presentation/screens/teacher_register_table.h"
 
 #include "app/core/presentation/employee/employee_register_binding.h"
+#include "app/core/utils/employee_fields.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/teachers/presentation/teacher_providers.h"
 
 namespace morvik {
 
 EmployeeRecord teacherToEmployee(const Teacher& teacher) {
-    return {.id = teacher.id,
-            .employeeId = teacher.employeeId,
-            .firstName = teacher.firstName,
-            .middleName = teacher.middleName,
-            .lastName = teacher.lastName,
-            .fullName = teacher.fullName(),
-            .gender = teacher.gender,
-            .dateOfBirth = teacher.dateOfBirth,
-            .email = teacher.email,
-            .mobile = teacher.mobile,
-            .alternateMobile = teacher.alternateMobile,
-            .address = teacher.address,
-            .city = teacher.city,
-            .state = teacher.state,
-            .country = teacher.country,
-            .pincode = teacher.pincode,
-            .photoUrl = teacher.photoUrl,
-            .department = teacher.department,
-            .designation = teacher.designation,
-            .role = {},
-            .qualification = teacher.qualification,
-            .experienceYears = teacher.experienceYears,
-            .joiningDate = teacher.joiningDate,
-            .employmentStatus = teacher.employmentStatus,
-            .emergencyContactName = teacher.emergencyContactName,
-            .emergencyContactNumber = teacher.emergencyContactNumber,
-            .emergencyContactRelation = teacher.emergencyContactRelation,
-            .assignedSubjectIds = teacher.assignedSubjectIds,
-            .assignedClassIds = teacher.assignedClassIds,
-            .active = teacher.active,
-            .archived = teacher.archived,
-            .createdAt = teacher.createdAt,
-            .updatedAt = teacher.updatedAt};
+    EmployeeRecord record;
+    employeefields::copyShared(teacher, record);
+    record.fullName = teacher.fullName();
+    record.department = teacher.department;
+    record.designation = teacher.designation;
+    record.assignedSubjectIds = teacher.assignedSubjectIds;
+    record.assignedClassIds = teacher.assignedClassIds;
+    return record;
 }
 
 Teacher employeeToTeacher(const EmployeeRecord& record) {
-    return {.id = record.id,
-            .employeeId = record.employeeId,
-            .firstName = record.firstName,
-            .middleName = record.middleName,
-            .lastName = record.lastName,
-            .gender = record.gender,
-            .dateOfBirth = record.dateOfBirth,
-            .email = record.email,
-            .mobile = record.mobile,
-            .alternateMobile = record.alternateMobile,
-            .address = record.address,
-            .city = record.city,
-            .state = record.state,
-            .country = record.country,
-            .pincode = record.pincode,
-            .photoUrl = record.photoUrl,
-            .department = record.department,
-            .designation = record.designation,
-            .qualification = record.qualification,
-            .experienceYears = record.experienceYears,
-            .joiningDate = record.joiningDate,
-            .employmentStatus = record.employmentStatus,
-            .emergencyContactName = record.emergencyContactName,
-            .emergencyContactNumber = record.emergencyContactNumber,
-            .emergencyContactRelation = record.emergencyContactRelation,
-            .assignedSubjectIds = record.assignedSubjectIds,
-            .assignedClassIds = record.assignedClassIds,
-            .active = record.active,
-            .archived = record.archived,
-            .createdAt = record.createdAt,
-            .updatedAt = record.updatedAt};
+    Teacher teacher;
+    employeefields::copyShared(record, teacher);
+    teacher.department = record.department;
+    teacher.designation = record.designation;
+    teacher.assignedSubjectIds = record.assignedSubjectIds;
+    teacher.assignedClassIds = record.assignedClassIds;
+    return teacher;
 }
 
 const EmployeeRegister& teacherRegister() {
