@@ -11,8 +11,10 @@ const QStringList& documentTimeFields() {
 DocumentMap storedForm(Json json, const PreciseDateTime& dateOfBirth, const PreciseDateTime& joiningDate) {
     json.erase("id");
     DocumentMap data = documentMapFromJson(json);
-    data.set(QStringLiteral("dateOfBirth"), Timestamp::fromDateTime(dateOfBirth.dateTime, dateOfBirth.extraMicroseconds));
-    data.set(QStringLiteral("joiningDate"), Timestamp::fromDateTime(joiningDate.dateTime, joiningDate.extraMicroseconds));
+    data.set(QStringLiteral("dateOfBirth"),
+             Timestamp::fromDateTime(dateOfBirth.dateTime, dateOfBirth.extraMicroseconds));
+    data.set(QStringLiteral("joiningDate"),
+             Timestamp::fromDateTime(joiningDate.dateTime, joiningDate.extraMicroseconds));
     return data;
 }
 
