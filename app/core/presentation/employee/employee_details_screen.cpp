@@ -14,7 +14,6 @@
 #include "app/core/theme/app_theme_data.h"
 
 #include <QtCore/QTimer>
-#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -53,12 +52,7 @@ QString mutedStyle() {
 void addEmployeeDetailsHeading(QVBoxLayout& column, const QString& heading) {
     column.addSpacing(16);
     column.addWidget(sectionHeading(heading, EmployeeDetailsScreen::headingSize));
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(
-        QStringLiteral("background: %1; border: none;").arg(ActiveTheme::data().divider.color.name(QColor::HexArgb)));
-    column.addWidget(divider);
+    column.addWidget(themedDivider());
 }
 
 // The label in grey and the value beside it, which wraps; both aligned at the top.

@@ -4,7 +4,9 @@
 #include "app/core/presentation/progress_ring.h"
 #include "app/core/presentation/snack_bar.h"
 #include "app/core/theme/active_theme.h"
+#include "app/core/theme/app_theme_data.h"
 
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QVBoxLayout>
@@ -59,6 +61,15 @@ QLabel* sectionHeading(const QString& text, int pixelSize) {
     font.setBold(true);
     label->setFont(font);
     return label;
+}
+
+QFrame* themedDivider() {
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(ActiveTheme::data().divider.color.name(QColor::HexArgb)));
+    return divider;
 }
 
 void showSnackBar(QWidget& host, const QString& message) {

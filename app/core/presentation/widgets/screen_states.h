@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 
+class QFrame;
 class QLabel;
 class QProgressBar;
 class QWidget;
@@ -24,6 +25,8 @@ QWidget* centredMessage(const QString& text);
 QString failureText(const Failure& failure);
 // A bold section heading.
 QLabel* sectionHeading(const QString& text, int pixelSize = 16);
+// A one-pixel line across a section, in the theme's divider colour.
+QFrame* themedDivider();
 // A short message at the bottom of `host` (an outcome, a failure's message).
 void showSnackBar(QWidget& host, const QString& message);
 

@@ -44,12 +44,7 @@ QLabel* parentDetailsText(const QString& text, int pixelSize, bool bold) {
 void addParentDetailsHeading(QVBoxLayout& column, const QString& heading) {
     column.addSpacing(8);
     column.addWidget(sectionHeading(heading, parentDetailsHeadingSize));
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(
-        QStringLiteral("background: %1; border: none;").arg(ActiveTheme::data().divider.color.name(QColor::HexArgb)));
-    column.addWidget(divider);
+    column.addWidget(themedDivider());
 }
 
 // The label in grey semi-bold, at most 150 wide, and the value beside it.
