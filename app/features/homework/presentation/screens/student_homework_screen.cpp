@@ -13,6 +13,7 @@
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/homework/presentation/widgets/collapsible_card.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
+#include "app/features/homework/presentation/widgets/homework_subject_filter.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
 #include <QtCore/QLocale>
@@ -90,16 +91,10 @@ StudentHomeworkScreen::StudentHomeworkScreen(ProviderContainer& container, std::
                                        searchText_ = text;
                                        showList();
                                    }});
-    subject_ = new AppDropdownField<QString>({.label = QStringLiteral("Subject"),
-                                              .value = QString(),
-                                              .items = {{QString(), QStringLiteral("All Subjects")},
-                                                        {QStringLiteral("Math"), QStringLiteral("Math")},
-                                                        {QStringLiteral("Science"), QStringLiteral("Science")},
-                                                        {QStringLiteral("English"), QStringLiteral("English")}},
-                                              .onChanged = [this](const QString& value) {
-                                                  subjectFilter_ = value;
-                                                  showList();
-                                              }});
+    subject_ = homeworkSubjectFilter([this](const QString& value) {
+        subjectFilter_ = value;
+        showList();
+    });
     filters->addWidget(search_, 2);
     filters->addWidget(subject_, 1);
     column->addLayout(filters);
@@ -182,8 +177,10 @@ QWidget* StudentHomeworkScreen::cardFor(const Homework& homework, const std::opt
         expanded_.contains(homework.id));
     card->setObjectName(QStringLiteral("homeworkCard:") + homework.id);
     connect(card, &CollapsibleCard::toggled, this, [this, id = homework.id](bool open) {
-        if (open) expanded_.insert(id);
-        else expanded_.erase(id);
+        if (open)
+            expanded_.insert(id);
+        else
+            expanded_.erase(id);
     });
     return card;
 }
@@ -221,10 +218,12 @@ QWidget* StudentHomeworkScreen::submittedPart(const HomeworkSubmission& submissi
     if (submission.status == submissionStatus::graded) {
         auto* box = new QFrame;
         box->setObjectName(QStringLiteral("gradeBox"));
-        box->setStyleSheet(QStringLiteral("QFrame#gradeBox { background: rgba(46, 125, 50, 30); border-radius: 8px; }"));
+        box->setStyleSheet(
+            QStringLiteral("QFrame#gradeBox { background: rgba(46, 125, 50, 30); border-radius: 8px; }"));
         auto* lines = new QVBoxLayout(box);
-        lines->addWidget(boldText(QStringLiteral("Grade: ") + (submission.grade ? *submission.grade : QStringLiteral("N/A")),
-                                  submittedGreen));
+        lines->addWidget(
+            boldText(QStringLiteral("Grade: ") + (submission.grade ? *submission.grade : QStringLiteral("N/A")),
+                     submittedGreen));
         if (submission.teacherRemarks) {
             auto* note = new QLabel(QStringLiteral("Teacher Note: ") + *submission.teacherRemarks);
             note->setStyleSheet(QStringLiteral("color: %1;").arg(submittedGreen.name()));
@@ -235,9 +234,8 @@ QWidget* StudentHomeworkScreen::submittedPart(const HomeworkSubmission& submissi
     } else {
         auto* unsubmit = new QPushButton(QStringLiteral("Unsubmit"));
         unsubmit->setObjectName(QStringLiteral("unsubmit"));
-        connect(unsubmit, &QPushButton::clicked, this, [this, id = submission.homeworkId] {
-            mark(id, submissionStatus::pending, {}, {});
-        });
+        connect(unsubmit, &QPushButton::clicked, this,
+                [this, id = submission.homeworkId] { mark(id, submissionStatus::pending, {}, {}); });
         column->addWidget(unsubmit, 0, Qt::AlignLeft);
     }
     return part;
@@ -262,11 +260,12 @@ QWidget* StudentHomeworkScreen::openPart(const Homework& homework) {
     auto* flow = new FlowLayout(8, chips);
     const QStringList pending = pendingFiles(id);
     for (qsizetype i = 0; i < pending.size(); ++i)
-        flow->addWidget(homeworkFileChip(QStringLiteral("Attached File"), QStringLiteral("attach_file"), {}, [this, id, i] {
-            QStringList& files = pendingFiles_[id];
-            if (i < files.size()) files.removeAt(i);
-            showList();
-        }));
+        flow->addWidget(
+            homeworkFileChip(QStringLiteral("Attached File"), QStringLiteral("attach_file"), {}, [this, id, i] {
+                QStringList& files = pendingFiles_[id];
+                if (i < files.size()) files.removeAt(i);
+                showList();
+            }));
     column->addWidget(chips);
 
     const ColorScheme& colors = ActiveTheme::data().colors;
@@ -280,11 +279,13 @@ QWidget* StudentHomeworkScreen::openPart(const Homework& homework) {
     progress->setObjectName(QStringLiteral("uploadProgress"));
     progress->setVisible(uploading);
     column->addWidget(progress);
-    auto* submit = new MorvikPrimaryButton(QStringLiteral("Submit Homework"), {.onPressed = [this, id] {
-                                               const QStringList files = pendingFiles(id);
-                                               mark(id, submissionStatus::completed, files, remarks_[id]);
-                                           },
-                                                                               .fullWidth = true});
+    auto* submit = new MorvikPrimaryButton(QStringLiteral("Submit Homework"),
+                                           {.onPressed =
+                                                [this, id] {
+                                                    const QStringList files = pendingFiles(id);
+                                                    mark(id, submissionStatus::completed, files, remarks_[id]);
+                                                },
+                                            .fullWidth = true});
     submit->setObjectName(QStringLiteral("submitHomework"));
     submit->setEnabled(!uploading);
     column->addWidget(submit);
@@ -293,8 +294,8 @@ QWidget* StudentHomeworkScreen::openPart(const Homework& homework) {
 
 void StudentHomeworkScreen::mark(const QString& homeworkId, const QString& status, const QStringList& attachments,
                                  const QString& remarks) {
-    const FailureOr<void> marked =
-        container_.notifier(studentSubmissionsProvider(studentId_)).markSubmission(homeworkId, status, attachments, remarks);
+    const FailureOr<void> marked = container_.notifier(studentSubmissionsProvider(studentId_))
+                                       .markSubmission(homeworkId, status, attachments, remarks);
     if (!marked) showSnackBar(*this, marked.failure().message);
 }
 
@@ -313,8 +314,10 @@ void StudentHomeworkScreen::pickAndUploadFile(const QString& homeworkId) {
         const qint64 at = (clock ? clock->now() : QDateTime::currentDateTime()).toMSecsSinceEpoch();
         const FailureOr<QString> address = repository->uploadFile(
             submissionFilePath(school ? *school : QString(), studentId_, at, file->name), file->path);
-        if (!address) showSnackBar(*this, address.failure().message);
-        else pendingFiles_[homeworkId].append(*address);
+        if (!address)
+            showSnackBar(*this, address.failure().message);
+        else
+            pendingFiles_[homeworkId].append(*address);
     }
     uploading_.erase(homeworkId);
     showList();

@@ -12,6 +12,7 @@
 #include "app/features/homework/presentation/homework_paths.h"
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
+#include "app/features/homework/presentation/widgets/homework_subject_filter.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
@@ -96,16 +97,10 @@ TeacherHomeworkScreen::TeacherHomeworkScreen(ProviderContainer& container, QWidg
                                       classFilter_ = text;
                                       watchList();
                                   }});
-    subject_ = new AppDropdownField<QString>({.label = QStringLiteral("Subject"),
-                                              .value = QString(),
-                                              .items = {{QString(), QStringLiteral("All Subjects")},
-                                                        {QStringLiteral("Math"), QStringLiteral("Math")},
-                                                        {QStringLiteral("Science"), QStringLiteral("Science")},
-                                                        {QStringLiteral("English"), QStringLiteral("English")}},
-                                              .onChanged = [this](const QString& value) {
-                                                  subjectFilter_ = value;
-                                                  watchList();
-                                              }});
+    subject_ = homeworkSubjectFilter([this](const QString& value) {
+        subjectFilter_ = value;
+        watchList();
+    });
     filters->addWidget(search_, 2);
     filters->addWidget(class_, 1);
     filters->addWidget(subject_, 1);
@@ -158,15 +153,14 @@ QWidget* TeacherHomeworkScreen::cardOf(const Homework& homework) {
 
     QToolButton* submissions = iconToolButton(QStringLiteral("people"), QStringLiteral("View Submissions"),
                                               QStringLiteral("viewSubmissions"), submissionsGreen);
-    connect(submissions, &QToolButton::clicked, this, [this, homework] {
-        container_.read(appRouterProvider)->push(HomeworkPaths::teacher, homework);
-    });
-    QToolButton* edit = iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("editHomework"),
-                                       editBlue);
+    connect(submissions, &QToolButton::clicked, this,
+            [this, homework] { container_.read(appRouterProvider)->push(HomeworkPaths::teacher, homework); });
+    QToolButton* edit =
+        iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("editHomework"), editBlue);
     connect(edit, &QToolButton::clicked, this,
             [this, id = homework.id] { container_.read(appRouterProvider)->push(HomeworkPaths::edit(id)); });
-    QToolButton* deleteButton = iconToolButton(QStringLiteral("delete"), QStringLiteral("Delete"),
-                                               QStringLiteral("deleteHomework"), dueRed);
+    QToolButton* deleteButton =
+        iconToolButton(QStringLiteral("delete"), QStringLiteral("Delete"), QStringLiteral("deleteHomework"), dueRed);
     connect(deleteButton, &QToolButton::clicked, this, [this, id = homework.id] { remove(id); });
     row->addWidget(submissions);
     row->addWidget(edit);
@@ -267,9 +261,9 @@ HomeworkGradeDialog* TeacherSubmissionsScreen::openGradeDialog(const QString& su
     auto* dialog = new HomeworkGradeDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, submissionId] {
-        const FailureOr<void> graded = container_.notifier(teacherSubmissionsProvider(homework_.id))
-                                           .gradeSubmission(submissionId, dialog->gradeField()->text(),
-                                                            dialog->remarksField()->text());
+        const FailureOr<void> graded =
+            container_.notifier(teacherSubmissionsProvider(homework_.id))
+                .gradeSubmission(submissionId, dialog->gradeField()->text(), dialog->remarksField()->text());
         if (!graded) showSnackBar(*this, graded.failure().message);
     });
     dialog->open();
