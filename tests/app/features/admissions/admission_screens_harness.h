@@ -19,7 +19,7 @@
 #include "admission_fixtures.h"
 #include "document_database/memory_document_database.h"
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -77,10 +77,10 @@ inline AppUser admissionScreensUser(UserRole role) {
 // The admission screens under their routes with `role` signed in to school "A", over an in-memory
 // database under the application's access rules: the real admission repository (watched), the student
 // register and the audit trail. The pages the document buttons lead to are labels.
-class AdmissionScreensHarness : public SignedInContainer {
+class AdmissionScreensHarness : public RoutedScreens {
 public:
     explicit AdmissionScreensHarness(UserRole role = UserRole::schoolAdmin)
-        : SignedInContainer(admissionScreensUser(role)), user_(admissionScreensUser(role)) {
+        : RoutedScreens(admissionScreensUser(role)), user_(admissionScreensUser(role)) {
         const RegisterAccessSources access{[this] { return user_; },
                                            []() -> std::optional<QString> { return QStringLiteral("A"); }};
         register_ = std::make_shared<AdmissionScreensRegister>(
@@ -133,28 +133,14 @@ public:
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/home"));
                })});
-        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
-        window->resize(1000, 700);
-        window->show();
+        showWindow();
     }
-    ~AdmissionScreensHarness() { window.reset(); }
 
-    AppRouter& router() { return *container().read(appRouterProvider); }
-    QString location() { return router().current().state.matchedLocation; }
-    void go(const QString& to) {
-        router().go(to);
-        drainEvents();
-    }
     // The list with the admission's details pushed over it, as a tap on its row opens them.
     void openDetails(const Admission& admission) {
         router().go(AdmissionPaths::list);
         router().push(AdmissionPaths::details(admission.id), admission);
         drainEvents();
-    }
-    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
-    QString snackMessage() {
-        SnackBar* bar = SnackBar::of(*window);
-        return bar ? bar->message() : QString();
     }
     AdmissionScreensRegister& admissions() { return *register_; }
 
@@ -174,7 +160,6 @@ public:
     }
 
     ManualClock clock{QDateTime(QDate(2026, 7, 1), QTime(9, 15), Qt::LocalTime)};
-    std::unique_ptr<RouterPageStack> window;
 
 private:
     std::optional<AppUser> user_;

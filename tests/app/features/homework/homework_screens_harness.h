@@ -21,7 +21,7 @@
 #include "support/event_loop.h"
 #include "support/memory_file_selector_plugin.h"
 #include "support/memory_url_launcher_plugin.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 #include "support/temporary_folder.h"
 
 #include <QtCore/QFile>
@@ -157,10 +157,10 @@ inline AppUser homeworkScreensUser(UserRole role, const QString& uid = QStringLi
 // The homework pages under their routes for the user signed in to school "A", with the real repository
 // over an in-memory database, folder file storage, the file dialog and launcher doubles and the manual
 // clock (1 June 2026, 09:00). Other pages are labels showing their location.
-class HomeworkScreensHarness : public SignedInContainer {
+class HomeworkScreensHarness : public RoutedScreens {
 public:
     explicit HomeworkScreensHarness(std::optional<AppUser> user = homeworkScreensUser(UserRole::teacher))
-        : SignedInContainer(user), user_(std::move(user)),
+        : RoutedScreens(user), user_(std::move(user)),
           storage(folder_.filePath(QStringLiteral("storage")), folder_.filePath(QStringLiteral("storage-metadata"))),
           launcher(std::make_shared<MemoryUrlLauncherPlugin>(folder_.filePath(QStringLiteral("storage")))),
           repository(std::make_shared<HomeworkScreensRepository>(
@@ -192,19 +192,9 @@ public:
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/home"));
                })});
-        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
-        window->resize(1000, 760);
-        window->show();
+        showWindow({1000, 760});
     }
-    ~HomeworkScreensHarness() { window.reset(); }
 
-    AppRouter& router() { return *container().read(appRouterProvider); }
-    QString location() { return router().current().state.matchedLocation; }
-    void go(const QString& to) {
-        router().go(to);
-        drainEvents();
-    }
-    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
     QString snackMessage() {
         if (SnackBar* bar = SnackBar::of(*window)) return bar->message();
         for (QWidget* host : window->findChildren<QWidget*>())
@@ -261,7 +251,6 @@ public:
     std::shared_ptr<MemoryFileSelectorPlugin> selector = std::make_shared<MemoryFileSelectorPlugin>();
     std::shared_ptr<MemoryUrlLauncherPlugin> launcher;
     std::shared_ptr<HomeworkScreensRepository> repository;
-    std::unique_ptr<RouterPageStack> window;
 };
 
 // A homework of school "A" in class 5 A, due at 09:30 on `due`, created on `created`.

@@ -15,7 +15,7 @@
 #include "document_database/memory_document_database.h"
 #include "parent_fixtures.h"
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -95,10 +95,10 @@ inline AppUser parentScreensUser(UserRole role) {
 
 // The parent screens under their routes with `role` signed in to school "A" and the register above;
 // the student hub and the home are labels.
-class ParentScreensHarness : public SignedInContainer {
+class ParentScreensHarness : public RoutedScreens {
 public:
     explicit ParentScreensHarness(UserRole role = UserRole::schoolAdmin)
-        : SignedInContainer(parentScreensUser(role)),
+        : RoutedScreens(parentScreensUser(role)),
           register_(std::make_shared<ParentScreensRegister>(cloud_, parentScreensUser(role))) {
         start(
             {effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>("A"); }),
@@ -123,24 +123,10 @@ public:
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});
-        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
-        window->resize(1000, 700);
-        window->show();
+        showWindow();
     }
-    ~ParentScreensHarness() { window.reset(); }
 
-    AppRouter& router() { return *container().read(appRouterProvider); }
-    QString location() { return router().current().state.matchedLocation; }
-    void go(const QString& to) {
-        router().go(to);
-        drainEvents();
-    }
-    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
     QStringList selected() { return container().read(selectedParentsProvider); }
-    QString snackMessage() {
-        SnackBar* bar = SnackBar::of(*window);
-        return bar ? bar->message() : QString();
-    }
     StudentConfirmDialog* dialog() { return window->findChild<StudentConfirmDialog*>(); }
     ParentScreensRegister& parents() { return *register_; }
 
@@ -167,7 +153,6 @@ public:
         return ids;
     }
 
-    std::unique_ptr<RouterPageStack> window;
 
 private:
     DocumentDatabase cloud_{std::make_shared<MemoryDocumentDatabase>([] { return parentScreensServerTime; })};

@@ -20,7 +20,7 @@
 
 #include "student_fixtures.h"
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -91,10 +91,10 @@ Student studentScreensStudent(const QString& id, const QString& firstName, bool 
 
 // The student screens under their routes with `role` signed in (none: nobody) and the register above;
 // the pages they lead to are labels.
-class StudentScreensHarness : public SignedInContainer {
+class StudentScreensHarness : public RoutedScreens {
 public:
     explicit StudentScreensHarness(std::optional<UserRole> role)
-        : SignedInContainer(role ? std::optional(AppUser{.uid = QStringLiteral("u1"),
+        : RoutedScreens(role ? std::optional(AppUser{.uid = QStringLiteral("u1"),
                                                          .email = QStringLiteral("u1@school.in"),
                                                          .role = *role,
                                                          .schoolId = QStringLiteral("A")})
@@ -121,29 +121,14 @@ public:
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/home"));
                })});
-        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
-        window->resize(1000, 700);
-        window->show();
+        showWindow();
     }
-    ~StudentScreensHarness() { window.reset(); }
 
-    AppRouter& router() { return *container().read(appRouterProvider); }
-    QString location() { return router().current().state.matchedLocation; }
-    void go(const QString& to) {
-        router().go(to);
-        drainEvents();
-    }
-    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
     QStringList selected() { return container().read(selectedStudentsProvider); }
-    QString snackMessage() {
-        SnackBar* bar = SnackBar::of(*window);
-        return bar ? bar->message() : QString();
-    }
     StudentConfirmDialog* dialog() { return window->findChild<StudentConfirmDialog*>(); }
 
     StudentScreensRegister& students() { return *register_; }
 
-    std::unique_ptr<RouterPageStack> window;
 
 private:
     std::shared_ptr<StudentScreensRegister> register_ = std::make_shared<StudentScreensRegister>();

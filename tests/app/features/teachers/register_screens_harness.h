@@ -24,7 +24,7 @@
 #include "app/features/teachers/presentation/teacher_routes.h"
 
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -222,11 +222,11 @@ inline EmployeeRecord registerScreensRecord(const QString& id, const QString& fi
 // The register screens of both registers under their routes with `user` signed in to school "A", over
 // the stores above. The upload page, "/unauthorized" and the home are labels. With `gated` the router
 // runs the application's gate before each navigation.
-class RegisterScreensHarness : public SignedInContainer {
+class RegisterScreensHarness : public RoutedScreens {
 public:
     explicit RegisterScreensHarness(std::optional<AppUser> user = registerScreensUser(UserRole::schoolAdmin),
                                     bool gated = false)
-        : SignedInContainer(std::move(user)) {
+        : RoutedScreens(std::move(user)) {
         teachers.notFound = QString::fromLatin1(teacherTwin.notFound);
         staff.notFound = QString::fromLatin1(staffTwin.notFound);
         start({effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>("A"); }),
@@ -273,27 +273,13 @@ public:
                    return std::make_shared<AppRouter>(std::move(routes), std::move(redirect),
                                                       QStringLiteral("/dashboard/home"));
                })});
-        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
-        window->resize(1000, 700);
-        window->show();
+        showWindow();
     }
-    ~RegisterScreensHarness() { window.reset(); }
 
     RegisterScreensStore& store(const RegisterTwin& twin) { return twin.table == &teacherRegister ? teachers : staff; }
-    AppRouter& router() { return *container().read(appRouterProvider); }
-    QString location() { return router().current().state.matchedLocation; }
     // The full location of the page on top, with its query.
     QString uri() { return router().current().state.uri.toString(); }
-    void go(const QString& to) {
-        router().go(to);
-        drainEvents();
-    }
-    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
     QStringList selected(const RegisterTwin& twin) { return twin.table().data.selection(container()); }
-    QString snackMessage() {
-        SnackBar* bar = SnackBar::of(*window);
-        return bar ? bar->message() : QString();
-    }
     StudentConfirmDialog* dialog() { return window->findChild<StudentConfirmDialog*>(); }
     // The question open now answered and closed.
     void answer(bool confirm) {
@@ -307,7 +293,6 @@ public:
     RegisterScreensStore staff;
     bool teachersAvailable = true;
     bool staffAvailable = true;
-    std::unique_ptr<RouterPageStack> window;
 
     const ManualClock& formClock() const { return clock_; }
 
