@@ -3,7 +3,6 @@
 //   admissions_<screen>_<theme>_<width>.png for the details of a pending admission (with its workflow
 //   buttons) and of an approved one (without them), the dashboard and the list, in the light and dark
 //   themes at 1000 and 600 pixels wide.
-#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 
@@ -13,20 +12,14 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 
-#include <cstdio>
-
 using namespace morvik;
 using morvik::testing::saveScreenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: admission_screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    AnimationPolicy::setEnabled(false);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
 
     morvik::testing::AdmissionScreensHarness env;
     const struct {

@@ -6,7 +6,6 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/core/utils/clock.h"
@@ -20,8 +19,6 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-
-#include <cstdio>
 
 using namespace morvik;
 using morvik::testing::saveScreenshot;
@@ -61,13 +58,9 @@ private:
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: calendar_screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    AnimationPolicy::setEnabled(false);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
 
     CalendarShotEnvironment env;
     const char* days[] = {"Monday", "mon", "Monday", "Tuesday", "Monday", "Wednesday", "MONDAY"};

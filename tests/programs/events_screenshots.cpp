@@ -6,7 +6,6 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/events_calendar/presentation/events_calendar_routes.h"
@@ -17,8 +16,6 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-
-#include <cstdio>
 
 using namespace morvik;
 using morvik::testing::saveScreenshot;
@@ -48,13 +45,9 @@ public:
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: events_screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    AnimationPolicy::setEnabled(false);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
 
     EventsScreenshotEnvironment env;
     CollectionReference notifications = env.documents().collection(QStringLiteral("notifications"));
@@ -74,16 +67,29 @@ int main(int argc, char** argv) {
                  {"n-4", "Fee reminder", "Term 2 fees are due on 10 June.", "Alert", "2026-05-25T08:00:00", true}};
     for (const auto& n : shown)
         if (!notifications.doc(QString::fromLatin1(n.id))
-                 .set({{"userId", "user-a"}, {"schoolId", "A"}, {"title", n.title}, {"message", n.message},
-                       {"category", "general"}, {"notificationType", n.type}, {"timestamp", n.time},
-                       {"isRead", n.read}, {"isArchived", false}, {"channel", "fcm"}}))
+                 .set({{"userId", "user-a"},
+                       {"schoolId", "A"},
+                       {"title", n.title},
+                       {"message", n.message},
+                       {"category", "general"},
+                       {"notificationType", n.type},
+                       {"timestamp", n.time},
+                       {"isRead", n.read},
+                       {"isArchived", false},
+                       {"channel", "fcm"}}))
             return 1;
     CollectionReference events = env.documents().collection(QStringLiteral("events"));
-    if (!events.doc("ev-1").set({{"schoolId", "A"}, {"title", "Sports Day"}, {"type", "Sports"},
-                                 {"startDate", "2026-03-05T09:00:00"}, {"endDate", "2026-03-06T17:00:00"},
+    if (!events.doc("ev-1").set({{"schoolId", "A"},
+                                 {"title", "Sports Day"},
+                                 {"type", "Sports"},
+                                 {"startDate", "2026-03-05T09:00:00"},
+                                 {"endDate", "2026-03-06T17:00:00"},
                                  {"description", "Track and field events for every house."}}) ||
-        !events.doc("ev-2").set({{"schoolId", "A"}, {"title", "Winter Break"}, {"type", "Holiday"},
-                                 {"startDate", "2026-12-24T00:00:00"}, {"endDate", "2027-01-02T00:00:00"},
+        !events.doc("ev-2").set({{"schoolId", "A"},
+                                 {"title", "Winter Break"},
+                                 {"type", "Holiday"},
+                                 {"startDate", "2026-12-24T00:00:00"},
+                                 {"endDate", "2027-01-02T00:00:00"},
                                  {"description", "The school is closed."}}))
         return 1;
 
@@ -96,9 +102,9 @@ int main(int argc, char** argv) {
         for (const bool dark : {false, true}) {
             const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
             AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-            for (const auto& [screen, path] : {std::pair{"dashboard", "/dashboard/events"},
-                                               std::pair{"list", "/dashboard/events/list"},
-                                               std::pair{"notifications", "/dashboard/events/notifications"}}) {
+            for (const auto& [screen, path] :
+                 {std::pair{"dashboard", "/dashboard/events"}, std::pair{"list", "/dashboard/events/list"},
+                  std::pair{"notifications", "/dashboard/events/notifications"}}) {
                 router.go(QString::fromLatin1(path));
                 ok &= saveScreenshot(window, out.filePath(QStringLiteral("events_%1_").arg(screen) + suffix));
             }

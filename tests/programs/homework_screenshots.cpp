@@ -4,7 +4,6 @@
 //   attachments, the submissions page with the grade dialog open (and the dialog alone) and the student
 //   page with one card open, in the light and dark themes at 1000 pixels wide.
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/homework/presentation/screens/homework_form_screen.h"
@@ -18,8 +17,6 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
-
-#include <cstdio>
 
 using namespace morvik;
 using morvik::testing::HomeworkScreensHarness;
@@ -44,13 +41,9 @@ void storeClassHomework(HomeworkScreensHarness& env) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: homework_screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    AnimationPolicy::setEnabled(false);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
 
     bool ok = true;
     for (const bool dark : {false, true}) {

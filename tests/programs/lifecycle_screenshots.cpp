@@ -6,7 +6,6 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/services/audit_logger_providers.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/core/utils/clock.h"
@@ -21,8 +20,6 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
-
-#include <cstdio>
 
 using namespace morvik;
 using morvik::testing::saveScreenshot;
@@ -70,13 +67,9 @@ private:
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: lifecycle_screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    AnimationPolicy::setEnabled(false);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
 
     bool ok = true;
     for (const int width : {1000, 600}) {

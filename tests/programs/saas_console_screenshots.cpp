@@ -4,7 +4,6 @@
 //   tenants_<theme>.png, provision_dialog_<theme>.png and provision_result_<theme>.png for the light and
 //   dark themes, over two demonstration schools provisioned in the cloud of this machine.
 #include "app/core/router/app_router_provider.h"
-#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/core/presentation/morvik_text_field.h"
@@ -25,7 +24,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
-#include <cstdio>
 #include <memory>
 
 using namespace morvik;
@@ -34,13 +32,9 @@ using morvik::testing::visibleTopLevel;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: saas_console_screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    AnimationPolicy::setEnabled(false);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
 
     morvik::testing::TenantCloudFixture cloud;
     if (!cloud.initialized) return 1;

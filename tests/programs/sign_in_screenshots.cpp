@@ -8,7 +8,6 @@
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -21,6 +20,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
+#include "support/screenshots.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -48,13 +48,9 @@ bool save(QWidget& page, const QSize& size, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: sign_in_screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    AnimationPolicy::setEnabled(false);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
 
     QTemporaryDir folder;
     ManualClock clock(QDateTime(QDate(2026, 6, 1), QTime(9, 0)));

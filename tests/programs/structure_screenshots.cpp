@@ -8,7 +8,6 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/auth/presentation/auth_notifier.h"
@@ -25,7 +24,6 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 
-#include <cstdio>
 #include <memory>
 
 using namespace morvik;
@@ -34,13 +32,9 @@ using morvik::testing::visibleTopLevel;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: structure_screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    AnimationPolicy::setEnabled(false);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
 
     morvik::testing::TenantCloudFixture cloud;
     if (!cloud.initialized) return 1;

@@ -5,7 +5,6 @@
 //   pixels wide; the register works offline over the offline-first store.
 #include "app/core/forms/text_controller.h"
 #include "app/core/presentation/morvik_primary_button.h"
-#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/students/presentation/screens/student_form_screen.h"
@@ -18,20 +17,14 @@
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
 
-#include <cstdio>
-
 using namespace morvik;
 using morvik::testing::saveScreenshot;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: student_screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(out.path());
-    AnimationPolicy::setEnabled(false);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
 
     morvik::testing::StudentRegisterJourney env;
     if (!env.stackReady) return 1;
