@@ -47,6 +47,8 @@ struct PaymentTransaction {
     std::optional<double> refundAmount;
     std::optional<QString> notes;
     DocumentMap metadata;
+
+    bool operator==(const PaymentTransaction&) const = default;
 };
 
 // The stored form; optional fields are written only when present.
