@@ -55,6 +55,7 @@ PaymentHistoryScreen::PaymentHistoryScreen(ProviderContainer& container, QWidget
     for (const std::optional<PaymentTxnStatus>& status : filters) {
         auto* chip = new QPushButton(status ? paymentTxnStatusLabel(*status) : QStringLiteral("All"));
         chip->setObjectName(QStringLiteral("paymentStatusChip"));
+        chip->setProperty("buttonStyle", QStringLiteral("chip"));
         chip->setCheckable(true);
         chip->setChecked(!status);
         connect(chip, &QPushButton::clicked, this, [this, status] { choose(status); });
