@@ -220,6 +220,13 @@ std::vector<TenantAccessRule> rows() {
     for (const char* collection : {"fee_concessions", "fee_late_fees"})
         table.push_back(
             schoolRow(QString::fromLatin1(collection), {P::feesView, P::feesCollect, P::feesManage}, {P::feesManage}));
+    // The payment platform: its transactions by the fee staff; its gateway settings, one document named
+    // by the school id, read by the fee staff and written by those who manage settings ("global" is
+    // the platform's alone).
+    table.push_back(schoolRow(QStringLiteral("payment_transactions"), {P::feesView, P::feesCollect, P::feesManage},
+                              {P::feesCollect, P::feesManage}));
+    table.push_back(schoolRecordRow(QStringLiteral("payment_config"), {P::feesView, P::feesCollect, P::feesManage},
+                                    {P::settingsManage}));
     table.push_back(ownPeopleRow(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
                                            {P::marksEnter, P::marksPublish}),
                                  QStringLiteral("studentId")));

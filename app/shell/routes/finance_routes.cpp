@@ -1,20 +1,20 @@
 #include "app/shell/routes/dashboard_areas.h"
 
 #include "app/features/fees/presentation/fee_routes.h"
+#include "app/features/payments/presentation/payment_routes.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route paymentsArea(ProviderContainer&) {
+Route paymentsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/payments",
             .name = "payments",
-            .page = placeholderScreen("PaymentDashboardScreen"),
+            .page = paymentDashboardPage(container),
             .children = {
-                {.pattern = "collect",
-                 .page = placeholderScreen("PaymentCollectScreen", {queryFlagArgument("offlineMode", "offline", "1")})},
-                {.pattern = "settings", .page = placeholderScreen("PaymentGatewaySettingsScreen")},
-                {.pattern = "history", .page = placeholderScreen("PaymentHistoryScreen")},
+                {.pattern = "collect", .page = paymentCollectPage(container)},
+                {.pattern = "settings", .page = paymentGatewaySettingsPage(container)},
+                {.pattern = "history", .page = paymentHistoryPage(container)},
             }};
 }
 

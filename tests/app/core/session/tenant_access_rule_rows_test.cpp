@@ -97,6 +97,8 @@ const std::vector<CollectionRow> expectedRows{
     {"fee_structures", admins + accountants + families, admins + accountants},
     {"fee_ledgers", admins + accountants, admins + accountants},
     {"fee_payments", admins + accountants, admins + accountants},
+    {"payment_transactions", admins + accountants, admins + accountants},
+    {"payment_config", admins + accountants, admins},
     {"student_marks", admins + teachers, admins + teachers},
     {"examinations", admins + teachers + families, admins},
     {"exam_schedules", admins + teachers + families, admins},
@@ -130,7 +132,7 @@ std::vector<AccessCase> everyAccess() {
 }
 
 bool namesTheSchool(const QString& collection) {
-    return collection == "schools" || collection == "school_profile";
+    return collection == "schools" || collection == "school_profile" || collection == "payment_config";
 }
 
 // The document a case reads or writes: of the caller's school and, where documents have owners,

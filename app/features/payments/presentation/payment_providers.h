@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/core/services/payment/payment_service.h"
+#include "app/core/state/provider_container.h"
+
+#include <memory>
+#include <vector>
+
+namespace morvik {
+
+// The payment service over the default document database, one per container; null without a document
+// database. It asks the container for the signed-in user and the school in effect at each call.
+extern const Provider<std::shared_ptr<PaymentService>> paymentServiceProvider;
+
+// The dashboard's history of a school (its id; empty for none, which shows nothing), newest 50, live;
+// kept while the container lives.
+extern const StreamProviderFamily<std::vector<PaymentTransaction>, QString> paymentDashboardHistoryProvider;
+
+// The dashboard's figures of a school (its id; empty for none); read again when a dashboard opens after
+// none watched them.
+extern const FutureProviderFamily<PaymentAnalytics, QString> paymentDashboardAnalyticsProvider;
+
+} // namespace morvik

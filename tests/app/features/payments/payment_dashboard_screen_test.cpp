@@ -1,0 +1,148 @@
+#include "app/features/payments/presentation/payment_dashboard_screen.h"
+
+#include "app/core/presentation/erp_empty_state.h"
+#include "app/core/presentation/erp_status_badge.h"
+#include "app/core/presentation/morvik_card.h"
+#include "app/features/payments/presentation/payment_collect_screen.h"
+
+#include "payment_screen_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
+
+namespace morvik {
+namespace {
+
+using testing::PaymentScreenEnvironment;
+using testing::drainEvents;
+using testing::paymentAccountant;
+
+QStringList paymentDashboardFigures(QWidget& page) {
+    QStringList figures;
+    for (QLabel* label : page.findChildren<QLabel*>(QStringLiteral("paymentFigureValue")))
+        figures << label->property("paymentFigure").toString() + QLatin1Char('=') + label->text();
+    return figures;
+}
+
+std::vector<ListTile*> paymentDashboardRows(QWidget& page) {
+    std::vector<ListTile*> rows;
+    for (ListTile* row : page.findChildren<ListTile*>(QStringLiteral("paymentRecentRow")))
+        rows.push_back(row);
+    return rows;
+}
+
+ListTile* paymentDashboardRow(QWidget& page, const QString& id) {
+    for (ListTile* row : paymentDashboardRows(page))
+        if (row->property("paymentId").toString() == id) return row;
+    return nullptr;
+}
+
+TEST(PaymentDashboardScreenTest, ShowsTheSchoolsFiguresAndItsNewestFifteenRows) {
+    PaymentScreenEnvironment env(paymentAccountant());
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::razorpay, 1500, QStringLiteral("STU-1"));
+    env.putPayment(PaymentTxnStatus::partial, PaymentProviderType::cash, 250, QStringLiteral("STU-2"), "A", 1);
+    env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::stripe, 400, QStringLiteral("STU-3"), "A", 2);
+    for (int at = 0; at < 17; ++at)
+        env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, 100, QStringLiteral("STU-P"), "A", 10 + at);
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, 99000, QStringLiteral("STU-B"), "B");
+    env.open(QStringLiteral("/dashboard/payments"));
+
+    EXPECT_EQ(paymentDashboardFigures(*env.page()),
+              (QStringList{QStringLiteral("Collected=\u20B91.75K"), QStringLiteral("Pending=\u20B91.7K"),
+                           QStringLiteral("Refunded=\u20B9400"), QStringLiteral("Transactions=20")}));
+    const std::vector<ListTile*> rows = paymentDashboardRows(*env.page());
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_EQ(rows[0]->title(), QStringLiteral("\u20B91500.00 \u00B7 Razorpay"));
+    EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("Success \u00B7 STU-1\nDec 13, 2026 14:05"));
+    EXPECT_EQ(rows[1]->title(), QStringLiteral("\u20B9250.00 \u00B7 Cash"));
+    EXPECT_EQ(rows[2]->subtitle(), QStringLiteral("Refunded \u00B7 STU-3\nDec 13, 2026 14:03"));
+    const struct {
+        std::size_t row;
+        const char* icon;
+        const char* label;
+        ErpBadgeStatus status;
+    } marks[] = {{0, "account_balance", "Success", ErpBadgeStatus::success},
+                 {1, "payments", "Partial", ErpBadgeStatus::success},
+                 {2, "credit_card", "Refunded", ErpBadgeStatus::info},
+                 {3, "qr_code", "Pending", ErpBadgeStatus::neutral}};
+    for (const auto& mark : marks) {
+        auto* icon = qobject_cast<QLabel*>(rows[mark.row]->leading());
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->accessibleName(), QString::fromLatin1(mark.icon));
+        auto* badge = qobject_cast<ErpStatusBadge*>(rows[mark.row]->trailing());
+        ASSERT_TRUE(badge);
+        EXPECT_EQ(badge->label(), QString::fromLatin1(mark.label));
+        EXPECT_EQ(badge->status(), mark.status);
+    }
+}
+
+TEST(PaymentDashboardScreenTest, ATapCompletesAnOpenPaymentOnlyAndTheRowFollows) {
+    PaymentScreenEnvironment env(paymentAccountant());
+    const QString pending = env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, 100, "STU-1");
+    const QString refunded = env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::cash, 200, "STU-2", "A", 1);
+    const QString failed = env.putPayment(PaymentTxnStatus::failed, PaymentProviderType::razorpay, 300, "STU-3", "A", 2);
+    env.open(QStringLiteral("/dashboard/payments"));
+
+    for (const QString& closed : {refunded, failed}) {
+        ListTile* row = paymentDashboardRow(*env.page(), closed);
+        ASSERT_TRUE(row);
+        QTest::mouseClick(row->card(), Qt::LeftButton);
+        drainEvents();
+    }
+    EXPECT_EQ(env.storedStatus(refunded), QStringLiteral("refunded"));
+    EXPECT_EQ(env.storedStatus(failed), QStringLiteral("failed"));
+
+    ListTile* open = paymentDashboardRow(*env.page(), pending);
+    ASSERT_TRUE(open);
+    QTest::mouseClick(open->card(), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(env.storedStatus(pending), QStringLiteral("success"));
+    ListTile* updated = paymentDashboardRow(*env.page(), pending);
+    ASSERT_TRUE(updated);
+    EXPECT_TRUE(updated->subtitle().startsWith(QStringLiteral("Success \u00B7 ")));
+    EXPECT_EQ(env.snackText(), QString());
+}
+
+TEST(PaymentDashboardScreenTest, WithoutASchoolThereIsNothingToShow) {
+    PaymentScreenEnvironment env(paymentAccountant(std::nullopt));
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, 100, "STU-1");
+    env.open(QStringLiteral("/dashboard/payments"));
+    EXPECT_EQ(paymentDashboardFigures(*env.page()),
+              (QStringList{QStringLiteral("Collected=\u20B90"), QStringLiteral("Pending=\u20B90"),
+                           QStringLiteral("Refunded=\u20B90"), QStringLiteral("Transactions=0")}));
+    EXPECT_TRUE(paymentDashboardRows(*env.page()).empty());
+    auto* empty = env.page()->findChild<ErpEmptyState*>();
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->title(), QStringLiteral("No payments yet"));
+    EXPECT_EQ(empty->message(), QStringLiteral("Online and offline transactions appear here."));
+}
+
+TEST(PaymentDashboardScreenTest, TheActionsOpenTheOtherPaymentScreens) {
+    PaymentScreenEnvironment env(paymentAccountant());
+    const struct {
+        const char* label;
+        const char* location;
+    } actions[] = {{"Collect Online", "/dashboard/payments/collect"},
+                   {"Offline Payment", "/dashboard/payments/collect?offline=1"},
+                   {"Payment History", "/dashboard/payments/history"},
+                   {"Providers", "/dashboard/payments/settings"}};
+    for (const auto& action : actions) {
+        env.open(QStringLiteral("/dashboard/payments"));
+        QPushButton* button = nullptr;
+        for (QPushButton* candidate : env.page()->findChildren<QPushButton*>())
+            if (candidate->text() == QString::fromLatin1(action.label)) button = candidate;
+        ASSERT_TRUE(button) << action.label;
+        QTest::mouseClick(button, Qt::LeftButton);
+        drainEvents();
+        EXPECT_EQ(env.location(), QString::fromLatin1(action.location));
+    }
+    env.go(QStringLiteral("/dashboard/payments/collect?offline=1"));
+    auto* collect = env.screen<PaymentCollectScreen>();
+    ASSERT_TRUE(collect);
+    EXPECT_TRUE(collect->offlineMode());
+}
+
+} // namespace
+} // namespace morvik
