@@ -46,7 +46,7 @@ Route financialsArea(ProviderContainer& container) {
              .page = placeholderScreen("StudentFeeLedgerScreen", {pathArgument("studentId")})},
             {.pattern = "collection/:ledgerId",
              .page = placeholderScreen("FeeCollectionScreen", {pathArgument("ledgerId")})},
-            {.pattern = "collection-workflow", .page = placeholderScreen("FeeCollectionWorkflowScreen")},
+            {.pattern = "collection-workflow", .page = feeCollectionWorkflowPage(container)},
             {.pattern = "accounting", .page = placeholderScreen("AccountingHubScreen")},
             {.pattern = "accounting-legacy", .page = placeholderScreen("AccountingDashboardScreen")},
             {.pattern = "coa", .page = placeholderScreen("ChartOfAccountsScreen")},

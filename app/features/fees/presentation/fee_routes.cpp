@@ -1,6 +1,7 @@
 #include "app/features/fees/presentation/fee_routes.h"
 
 #include "app/core/router/route_pages.h"
+#include "app/features/fees/presentation/fee_collection_workflow_screen.h"
 #include "app/features/fees/presentation/fee_screens.h"
 
 namespace morvik {
@@ -15,6 +16,10 @@ Route::PageBuilder feeStructureListPage(ProviderContainer& container) {
 
 Route::PageBuilder feeReportsPage(ProviderContainer& container) {
     return screenPage<FeeReportsScreen>(container);
+}
+
+Route::PageBuilder feeCollectionWorkflowPage(ProviderContainer& container) {
+    return screenPage<FeeCollectionWorkflowScreen>(container);
 }
 
 } // namespace morvik

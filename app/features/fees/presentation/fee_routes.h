@@ -10,5 +10,7 @@ class ProviderContainer;
 Route::PageBuilder feeDashboardPage(ProviderContainer& container);
 Route::PageBuilder feeStructureListPage(ProviderContainer& container);
 Route::PageBuilder feeReportsPage(ProviderContainer& container);
+// The collection workflow.
+Route::PageBuilder feeCollectionWorkflowPage(ProviderContainer& container);
 
 } // namespace morvik
