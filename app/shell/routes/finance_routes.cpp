@@ -1,6 +1,7 @@
 #include "app/shell/routes/dashboard_areas.h"
 
 #include "app/features/fees/presentation/fee_routes.h"
+#include "app/features/financials/presentation/accounting_routes.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/shell/routes/route_placeholder.h"
 
@@ -47,12 +48,12 @@ Route financialsArea(ProviderContainer& container) {
             {.pattern = "collection/:ledgerId",
              .page = placeholderScreen("FeeCollectionScreen", {pathArgument("ledgerId")})},
             {.pattern = "collection-workflow", .page = placeholderScreen("FeeCollectionWorkflowScreen")},
-            {.pattern = "accounting", .page = placeholderScreen("AccountingHubScreen")},
+            {.pattern = "accounting", .page = accountingHubPage(container)},
             {.pattern = "accounting-legacy", .page = placeholderScreen("AccountingDashboardScreen")},
-            {.pattern = "coa", .page = placeholderScreen("ChartOfAccountsScreen")},
-            {.pattern = "journals", .page = placeholderScreen("JournalEntriesScreen")},
-            {.pattern = "cash-book", .page = placeholderScreen("CashBankBookScreen", {fixedArgument("book", "cash")})},
-            {.pattern = "bank-book", .page = placeholderScreen("CashBankBookScreen", {fixedArgument("book", "bank")})},
+            {.pattern = "coa", .page = chartOfAccountsPage(container)},
+            {.pattern = "journals", .page = journalEntriesPage(container)},
+            {.pattern = "cash-book", .page = cashBankBookPage(container, QStringLiteral("cash"))},
+            {.pattern = "bank-book", .page = cashBankBookPage(container, QStringLiteral("bank"))},
             {.pattern = "expenses",
              .page = placeholderScreen("ExpenseIncomeScreen", {fixedArgument("expenseMode", true)})},
             {.pattern = "income",
