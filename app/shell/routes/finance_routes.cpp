@@ -1,7 +1,11 @@
 #include "app/shell/routes/dashboard_areas.h"
 
 #include "app/features/fees/presentation/fee_routes.h"
+<<<<<<< HEAD
 #include "app/features/payments/presentation/payment_routes.h"
+=======
+#include "app/features/financials/presentation/accounting_routes.h"
+>>>>>>> wip/acctui
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/shell/routes/route_placeholder.h"
 
@@ -46,13 +50,18 @@ Route financialsArea(ProviderContainer& container) {
              .page = placeholderScreen("StudentFeeLedgerScreen", {pathArgument("studentId")})},
             {.pattern = "collection/:ledgerId",
              .page = placeholderScreen("FeeCollectionScreen", {pathArgument("ledgerId")})},
+<<<<<<< HEAD
             {.pattern = "collection-workflow", .page = feeCollectionWorkflowPage(container)},
             {.pattern = "accounting", .page = placeholderScreen("AccountingHubScreen")},
+=======
+            {.pattern = "collection-workflow", .page = placeholderScreen("FeeCollectionWorkflowScreen")},
+            {.pattern = "accounting", .page = accountingHubPage(container)},
+>>>>>>> wip/acctui
             {.pattern = "accounting-legacy", .page = placeholderScreen("AccountingDashboardScreen")},
-            {.pattern = "coa", .page = placeholderScreen("ChartOfAccountsScreen")},
-            {.pattern = "journals", .page = placeholderScreen("JournalEntriesScreen")},
-            {.pattern = "cash-book", .page = placeholderScreen("CashBankBookScreen", {fixedArgument("book", "cash")})},
-            {.pattern = "bank-book", .page = placeholderScreen("CashBankBookScreen", {fixedArgument("book", "bank")})},
+            {.pattern = "coa", .page = chartOfAccountsPage(container)},
+            {.pattern = "journals", .page = journalEntriesPage(container)},
+            {.pattern = "cash-book", .page = cashBankBookPage(container, QStringLiteral("cash"))},
+            {.pattern = "bank-book", .page = cashBankBookPage(container, QStringLiteral("bank"))},
             {.pattern = "expenses",
              .page = placeholderScreen("ExpenseIncomeScreen", {fixedArgument("expenseMode", true)})},
             {.pattern = "income",

@@ -11,6 +11,7 @@
 #include "app/core/presentation/employee/employee_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
 #include "app/features/payments/presentation/payment_collect_screen.h"
+#include "app/features/financials/presentation/cash_bank_book_screen.h"
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
@@ -98,6 +99,8 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("offlineMode"), collect->offlineMode()}}};
     if (const auto* details = qobject_cast<const AdmissionDetailsScreen*>(&page))
         return {{{QStringLiteral("admissionId"), details->admission().id}}};
+    if (const auto* book = qobject_cast<const CashBankBookScreen*>(&page))
+        return {{{QStringLiteral("book"), book->book()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {

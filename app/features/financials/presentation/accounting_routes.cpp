@@ -1,0 +1,27 @@
+#include "app/features/financials/presentation/accounting_routes.h"
+
+#include "app/core/router/route_pages.h"
+#include "app/features/financials/presentation/accounting_hub_screen.h"
+#include "app/features/financials/presentation/cash_bank_book_screen.h"
+#include "app/features/financials/presentation/chart_of_accounts_screen.h"
+#include "app/features/financials/presentation/journal_entries_screen.h"
+
+namespace morvik {
+
+Route::PageBuilder accountingHubPage(ProviderContainer& container) {
+    return screenPage<AccountingHubScreen>(container);
+}
+
+Route::PageBuilder chartOfAccountsPage(ProviderContainer& container) {
+    return screenPage<ChartOfAccountsScreen>(container);
+}
+
+Route::PageBuilder journalEntriesPage(ProviderContainer& container) {
+    return screenPage<JournalEntriesScreen>(container);
+}
+
+Route::PageBuilder cashBankBookPage(ProviderContainer& container, const QString& book) {
+    return [&container, book](const RouteState&) -> QWidget* { return new CashBankBookScreen(container, book); };
+}
+
+} // namespace morvik
