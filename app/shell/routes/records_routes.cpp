@@ -1,6 +1,8 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/core/router/route_pages.h"
 #include "app/features/admissions/presentation/admission_routes.h"
+#include "app/features/attendance/presentation/screens/attendance_marking_screen.h"
 #include "app/features/parents/presentation/parent_routes.h"
 #include "app/features/staff/presentation/staff_routes.h"
 #include "app/features/students/presentation/student_routes.h"
@@ -88,7 +90,7 @@ Route admissionsArea(ProviderContainer& container) {
         }};
 }
 
-Route attendanceArea(ProviderContainer&) {
+Route attendanceArea(ProviderContainer& container) {
     return {
         .pattern = "/dashboard/attendance",
         .name = "attendance",
@@ -96,8 +98,8 @@ Route attendanceArea(ProviderContainer&) {
         .children = {
             {.pattern = "students",
              .name = "attendance-students",
-             .page = placeholderScreen("StudentAttendanceScreen")},
-            {.pattern = "staff", .name = "attendance-staff", .page = placeholderScreen("StaffAttendanceScreen")},
+             .page = screenPage<StudentAttendanceScreen>(container)},
+            {.pattern = "staff", .name = "attendance-staff", .page = screenPage<StaffAttendanceScreen>(container)},
             {.pattern = "reports", .name = "attendance-reports", .page = placeholderScreen("AttendanceReportsScreen")},
             {.pattern = "qr", .name = "attendance-qr", .page = placeholderScreen("QRAttendanceScreen")},
             {.pattern = "face", .name = "attendance-face", .page = placeholderScreen("FaceRecognitionScreen")},

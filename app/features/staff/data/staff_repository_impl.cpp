@@ -4,14 +4,9 @@
 #include "app/features/staff/data/staff_dto.h"
 #include "morvik/platform/collection_names.h"
 
+#include <algorithm>
+
 namespace morvik {
-
-namespace {
-
-// The list never holds more than this, whatever the parameters ask.
-constexpr std::size_t staffListCap = 20;
-
-} // namespace
 
 StaffRepositoryImpl::StaffRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
     : staff_(std::move(database), collections::staff, std::move(access), AppPermission::staffManage) {}
@@ -19,12 +14,13 @@ StaffRepositoryImpl::StaffRepositoryImpl(DocumentDatabase database, RegisterAcce
 FailureOr<std::vector<Staff>> StaffRepositoryImpl::getStaffs(const StaffQueryParams& params) {
     auto snapshot = staff_.list(params.archived);
     if (!snapshot) return snapshot.failure();
+    const auto limit = static_cast<std::size_t>(std::max<qint64>(params.limit, 0));
     std::vector<Staff> list;
     for (const DocumentSnapshot& document : *snapshot) {
         auto staff = staffFromDocument(document);
         // Every document is read, so one that does not fit fails the list even past the cut.
         if (!staff) return staff.failure();
-        if (list.size() < staffListCap && nameOrCodeMatches(staff->fullName(), staff->employeeId, params.searchQuery))
+        if (list.size() < limit && nameOrCodeMatches(staff->fullName(), staff->employeeId, params.searchQuery))
             list.push_back(std::move(*staff));
     }
     return list;

@@ -47,7 +47,7 @@ struct Staff {
 };
 
 // What a staff list asks for. Only the search and the archived flag select staff; a list is the first
-// 20 matches whatever the other fields hold.
+// `limit` matches (20 unless asked otherwise, as the register screens keep it) whatever the other fields hold.
 struct StaffQueryParams {
     std::optional<QString> searchQuery;
     std::optional<QString> role;

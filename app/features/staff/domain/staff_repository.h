@@ -15,7 +15,7 @@ class StaffRepository {
 public:
     virtual ~StaffRepository() = default;
 
-    // The first 20 staff members of the school with the archived flag asked for that match the search.
+    // The first `limit` staff members of the school with the archived flag asked for that match the search.
     virtual FailureOr<std::vector<Staff>> getStaffs(const StaffQueryParams& params) = 0;
     // GenericFailure "Staff not found" when there is none the caller may see.
     virtual FailureOr<Staff> getStaffById(const QString& id) = 0;

@@ -78,6 +78,18 @@ TEST_P(StaffRepositoryCloud, ThirtyMembersListTwentyAndASearchNarrowsThem) {
     EXPECT_TRUE(idsOf(repository_->getStaffs(staffSearch(QStringLiteral("joshi ")))).isEmpty());
 }
 
+// The cut is the query's limit: the register screens keep 20, the marking screens ask for everyone.
+TEST_P(StaffRepositoryCloud, ListIsCutAtTheQuerysLimit) {
+    for (int n = 1; n <= 30; ++n)
+        store(sampleStaff(QStringLiteral("sf-%1").arg(n, 2, 10, QChar(u'0')), QStringLiteral("Meena"),
+                          QStringLiteral("STF-%1").arg(n, 2, 10, QChar(u'0'))));
+    for (const auto& [limit, listed] : std::vector<std::pair<qint64, qsizetype>>{{5, 5}, {30, 30}, {1000, 30}, {0, 0}}) {
+        StaffQueryParams params;
+        params.limit = limit;
+        EXPECT_EQ(idsOf(repository_->getStaffs(params)).size(), listed) << "limit " << limit;
+    }
+}
+
 TEST_P(StaffRepositoryCloud, MissingAndOtherSchoolsMembersAreNotRead) {
     EXPECT_EQ(repository_->getStaffById("ghost").failure(), GenericFailure("Staff not found"));
     store(sampleStaff("sf-b"), "school-b");

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "app/core/presentation/snack_bar.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/router/router_page_stack.h"
+#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/core/state/clock_provider.h"
+#include "app/features/attendance/data/attendance_dto.h"
+#include "app/features/attendance/data/attendance_repository_impl.h"
+#include "app/features/attendance/presentation/attendance_providers.h"
+#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/staff/data/staff_dto.h"
+#include "app/features/staff/data/staff_repository_impl.h"
+#include "app/features/staff/presentation/staff_providers.h"
+#include "app/features/students/data/student_dto.h"
+#include "app/features/students/data/student_repository_impl.h"
+#include "app/features/students/presentation/student_providers.h"
+#include "app/shell/routes/dashboard_areas.h"
+#include "morvik/platform/collection_names.h"
+
+#include "document_database/memory_document_database.h"
+#include "document_database/tenant_access_rules.h"
+#include "support/event_loop.h"
+#include "support/signed_in_container.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+
+#include <memory>
+#include <optional>
+
+// Header only: the attendance screen tests and the screenshot program share this harness.
+namespace morvik::testing {
+
+inline const QString attendanceScreensSchool = QStringLiteral("A");
+
+// The real attendance repository, which can be told to refuse saves with a message.
+class AttendanceScreensRepository final : public AttendanceRepository {
+public:
+    AttendanceScreensRepository(DocumentDatabase documents, const Clock& clock) : real_(std::move(documents), clock) {}
+
+    std::optional<QString> saveRefusal;
+    std::optional<QString> readRefusal;
+
+    FailureOr<std::vector<AttendanceRecord>> getRecords(const AttendanceQueryParams& params) override {
+        if (readRefusal) return ServerFailure(*readRefusal);
+        return real_.getRecords(params);
+    }
+    FailureOr<AttendanceRecord> saveRecord(const AttendanceRecord& record) override {
+        if (saveRefusal) return ServerFailure(*saveRefusal);
+        return real_.saveRecord(record);
+    }
+
+private:
+    AttendanceRepositoryImpl real_;
+};
+
+inline AppUser attendanceScreensUser(UserRole role, const QString& uid = QStringLiteral("user-1")) {
+    return AppUser{.uid = uid,
+                   .email = uid + QStringLiteral("@school.in"),
+                   .firstName = QStringLiteral("Kiran"),
+                   .role = role,
+                   .schoolId = attendanceScreensSchool};
+}
+
+// The attendance pages under their routes for a user signed in to school "A" (the school in effect), on the
+// manual clock (1 June 2026, 09:00). Students and staff live in a database under the application's access
+// rules, read as the signed-in user; attendance in the container's in-memory database. Pages outside the
+// area are labels showing their location.
+class AttendanceScreensHarness : public SignedInContainer {
+public:
+    explicit AttendanceScreensHarness(std::optional<AppUser> user = attendanceScreensUser(UserRole::teacher))
+        : SignedInContainer(user), user_(std::move(user)) {
+        people_->setAccessRules(tenantAccessRulesFor(people_, tenantAccessRuleTable()));
+        const CallerIdentity caller =
+            user_ ? CallerIdentity{user_->uid, userRoleString(user_->role), user_->schoolId.value_or(QString())}
+                  : CallerIdentity{};
+        const RegisterAccessSources access{[this] { return user_; },
+                                           [] { return std::optional<QString>(attendanceScreensSchool); }};
+        students_ = std::make_shared<StudentRepositoryImpl>(DocumentDatabase(people_, caller), access);
+        staff_ = std::make_shared<StaffRepositoryImpl>(DocumentDatabase(people_, caller), access);
+        start({effectiveSchoolIdProvider.overrideWith(
+                   [](Ref&) { return std::optional<QString>(attendanceScreensSchool); }),
+               clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
+               attendanceRepositoryProvider.overrideWith([this](Ref&) {
+                   if (!repository) repository = std::make_shared<AttendanceScreensRepository>(documents(), clock());
+                   return std::shared_ptr<AttendanceRepository>(repository);
+               }),
+               studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(students_)),
+               staffRepositoryProvider.overrideWithValue(std::shared_ptr<StaffRepository>(staff_)),
+               appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   const auto label = [](const RouteState& state) -> QWidget* {
+                       return new QLabel(state.uri.toString());
+                   };
+                   std::vector<Route> routes{
+                       attendanceArea(container),
+                       Route{.pattern = QStringLiteral("/dashboard/parent/attendance"), .page = label},
+                       Route{.pattern = QStringLiteral("/dashboard/communications/compose"), .page = label},
+                       Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
+                       Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
+                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/home"));
+               })});
+        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
+        window->resize(1000, 760);
+        window->show();
+    }
+    ~AttendanceScreensHarness() { window.reset(); }
+
+    AppRouter& router() { return *container().read(appRouterProvider); }
+    // The whole location, query included.
+    QString location() { return router().current().state.uri.toString(); }
+    void go(const QString& to) {
+        router().go(to);
+        drainEvents();
+    }
+    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
+    QString snackMessage() {
+        if (SnackBar* bar = SnackBar::of(*window)) return bar->message();
+        for (QWidget* host : window->findChildren<QWidget*>())
+            if (SnackBar* bar = SnackBar::of(*host)) return bar->message();
+        return {};
+    }
+    SnackBar* snackBar() {
+        if (SnackBar* bar = SnackBar::of(*window)) return bar;
+        for (QWidget* host : window->findChildren<QWidget*>())
+            if (SnackBar* bar = SnackBar::of(*host)) return bar;
+        return nullptr;
+    }
+    QDateTime now() const { return clock().now(); }
+
+    // The database past the rules, to arrange what the people repositories read.
+    DocumentDatabase peopleService() const { return DocumentDatabase(people_, serviceCallerIdentity()); }
+    void store(const Student& student) {
+        ASSERT_TRUE(peopleService().collection(collections::students).doc(student.id).set(studentToDocument(student)));
+    }
+    void store(const Staff& staff, const QString& schoolId = attendanceScreensSchool) {
+        DocumentMap data = staffToDocument(staff);
+        data.set("schoolId", schoolId);
+        ASSERT_TRUE(peopleService().collection(collections::staff).doc(staff.id).set(data));
+    }
+    // An attendance document as another device's upload leaves it.
+    void store(const AttendanceRecord& record) {
+        ASSERT_TRUE(documents().collection(collections::attendance).doc(record.id).set(attendanceRecordToDocument(record)));
+    }
+    std::vector<AttendanceRecord> storedAttendance() {
+        std::vector<AttendanceRecord> records;
+        auto snapshot = documents().collection(collections::attendance).get();
+        if (!snapshot) return records;
+        for (const DocumentSnapshot& document : snapshot->documents())
+            records.push_back(attendanceRecordFromDocument(document).value());
+        return records;
+    }
+
+    std::shared_ptr<AttendanceScreensRepository> repository;
+    std::unique_ptr<RouterPageStack> window;
+
+private:
+    std::optional<AppUser> user_;
+    std::shared_ptr<MemoryDocumentDatabase> people_ = std::make_shared<MemoryDocumentDatabase>();
+    std::shared_ptr<StudentRepositoryImpl> students_;
+    std::shared_ptr<StaffRepositoryImpl> staff_;
+};
+
+inline void attendanceScreensClick(QWidget& target) {
+    QTest::mouseClick(&target, Qt::LeftButton, {}, target.rect().center());
+    drainEvents();
+}
+
+} // namespace morvik::testing
