@@ -1,11 +1,8 @@
 #include "app/shell/routes/dashboard_areas.h"
 
 #include "app/features/fees/presentation/fee_routes.h"
-<<<<<<< HEAD
-#include "app/features/payments/presentation/payment_routes.h"
-=======
 #include "app/features/financials/presentation/accounting_routes.h"
->>>>>>> wip/acctui
+#include "app/features/payments/presentation/payment_routes.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/shell/routes/route_placeholder.h"
 
@@ -39,47 +36,41 @@ Route hrArea(ProviderContainer&) {
 }
 
 Route financialsArea(ProviderContainer& container) {
-    return {
-        .pattern = "/dashboard/financials",
-        .name = "financials",
-        .page = feeDashboardPage(container),
-        .children = {
-            {.pattern = "ledgers",
-             .page = placeholderScreen("StudentFeesListScreen", {fixedArgument("filter", "All")})},
-            {.pattern = "ledger/:studentId",
-             .page = placeholderScreen("StudentFeeLedgerScreen", {pathArgument("studentId")})},
-            {.pattern = "collection/:ledgerId",
-             .page = placeholderScreen("FeeCollectionScreen", {pathArgument("ledgerId")})},
-<<<<<<< HEAD
-            {.pattern = "collection-workflow", .page = feeCollectionWorkflowPage(container)},
-            {.pattern = "accounting", .page = placeholderScreen("AccountingHubScreen")},
-=======
-            {.pattern = "collection-workflow", .page = placeholderScreen("FeeCollectionWorkflowScreen")},
-            {.pattern = "accounting", .page = accountingHubPage(container)},
->>>>>>> wip/acctui
-            {.pattern = "accounting-legacy", .page = placeholderScreen("AccountingDashboardScreen")},
-            {.pattern = "coa", .page = chartOfAccountsPage(container)},
-            {.pattern = "journals", .page = journalEntriesPage(container)},
-            {.pattern = "cash-book", .page = cashBankBookPage(container, QStringLiteral("cash"))},
-            {.pattern = "bank-book", .page = cashBankBookPage(container, QStringLiteral("bank"))},
-            {.pattern = "expenses",
-             .page = placeholderScreen("ExpenseIncomeScreen", {fixedArgument("expenseMode", true)})},
-            {.pattern = "income",
-             .page = placeholderScreen("ExpenseIncomeScreen", {fixedArgument("expenseMode", false)})},
-            {.pattern = "trial-balance",
-             .page = placeholderScreen("FinancialStatementsScreen", {fixedArgument("view", "trial-balance")})},
-            {.pattern = "statements",
-             .page = placeholderScreen("FinancialStatementsScreen", {fixedArgument("view", "statements")})},
-            {.pattern = "ledgers-gl",
-             .page = placeholderScreen("FinancialStatementsScreen", {fixedArgument("view", "ledgers-gl")})},
-            {.pattern = "reports", .page = feeReportsPage(container)},
-            {.pattern = "analytics", .page = placeholderScreen("ReportsDashboardScreen")},
-            {.pattern = "structures", .page = feeStructureListPage(container)},
-            {.pattern = "receipt", .page = placeholderScreen("FeeReceiptScreen", {feeReceiptArguments()})},
-            {.pattern = "salary", .page = placeholderScreen("SalaryDashboardScreen")},
-            {.pattern = "salary-history/:employeeId",
-             .page = placeholderScreen("SalaryHistoryScreen", {pathArgument("employeeId")})},
-        }};
+    return {.pattern = "/dashboard/financials",
+            .name = "financials",
+            .page = feeDashboardPage(container),
+            .children = {
+                {.pattern = "ledgers",
+                 .page = placeholderScreen("StudentFeesListScreen", {fixedArgument("filter", "All")})},
+                {.pattern = "ledger/:studentId",
+                 .page = placeholderScreen("StudentFeeLedgerScreen", {pathArgument("studentId")})},
+                {.pattern = "collection/:ledgerId",
+                 .page = placeholderScreen("FeeCollectionScreen", {pathArgument("ledgerId")})},
+                {.pattern = "collection-workflow", .page = feeCollectionWorkflowPage(container)},
+                {.pattern = "accounting", .page = accountingHubPage(container)},
+                {.pattern = "accounting-legacy", .page = placeholderScreen("AccountingDashboardScreen")},
+                {.pattern = "coa", .page = chartOfAccountsPage(container)},
+                {.pattern = "journals", .page = journalEntriesPage(container)},
+                {.pattern = "cash-book", .page = cashBankBookPage(container, QStringLiteral("cash"))},
+                {.pattern = "bank-book", .page = cashBankBookPage(container, QStringLiteral("bank"))},
+                {.pattern = "expenses",
+                 .page = placeholderScreen("ExpenseIncomeScreen", {fixedArgument("expenseMode", true)})},
+                {.pattern = "income",
+                 .page = placeholderScreen("ExpenseIncomeScreen", {fixedArgument("expenseMode", false)})},
+                {.pattern = "trial-balance",
+                 .page = placeholderScreen("FinancialStatementsScreen", {fixedArgument("view", "trial-balance")})},
+                {.pattern = "statements",
+                 .page = placeholderScreen("FinancialStatementsScreen", {fixedArgument("view", "statements")})},
+                {.pattern = "ledgers-gl",
+                 .page = placeholderScreen("FinancialStatementsScreen", {fixedArgument("view", "ledgers-gl")})},
+                {.pattern = "reports", .page = feeReportsPage(container)},
+                {.pattern = "analytics", .page = placeholderScreen("ReportsDashboardScreen")},
+                {.pattern = "structures", .page = feeStructureListPage(container)},
+                {.pattern = "receipt", .page = placeholderScreen("FeeReceiptScreen", {feeReceiptArguments()})},
+                {.pattern = "salary", .page = placeholderScreen("SalaryDashboardScreen")},
+                {.pattern = "salary-history/:employeeId",
+                 .page = placeholderScreen("SalaryHistoryScreen", {pathArgument("employeeId")})},
+            }};
 }
 
 } // namespace morvik
