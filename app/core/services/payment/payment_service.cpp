@@ -11,9 +11,15 @@ namespace morvik {
 
 namespace {
 
-Failure noPaymentSchool() { return ServerFailure(QStringLiteral("No school assigned to your account")); }
-Failure paymentNotFound() { return NotFoundFailure(QStringLiteral("Transaction not found")); }
-Failure adminAccessRequired() { return ServerFailure(QStringLiteral("Admin access required")); }
+Failure noPaymentSchool() {
+    return ServerFailure(QStringLiteral("No school assigned to your account"));
+}
+Failure paymentNotFound() {
+    return NotFoundFailure(QStringLiteral("Transaction not found"));
+}
+Failure adminAccessRequired() {
+    return ServerFailure(QStringLiteral("Admin access required"));
+}
 
 // The school a call names, none when it names none (absent or blank).
 std::optional<QString> namedSchool(const std::optional<QString>& schoolId) {
@@ -23,9 +29,8 @@ std::optional<QString> namedSchool(const std::optional<QString>& schoolId) {
 
 // A gateway step that threw: its text as the operation's failure.
 template <class T> QFuture<FailureOr<T>> catchingGatewayErrors(QFuture<FailureOr<T>> future) {
-    return future.onFailed([](const std::exception& error) -> FailureOr<T> {
-        return ServerFailure(QString::fromUtf8(error.what()));
-    });
+    return future.onFailed(
+        [](const std::exception& error) -> FailureOr<T> { return ServerFailure(QString::fromUtf8(error.what())); });
 }
 
 template <class T> QFuture<FailureOr<T>> readyPaymentFailure(const Failure& failure) {
@@ -42,7 +47,9 @@ PaymentService::PaymentService(Sources sources) : sources_(std::move(sources)) {
     gateways_.emplace(PaymentProviderType::upi, std::make_unique<MockUpiProvider>(ids));
 }
 
-QDateTime PaymentService::now() const { return (sources_.clock ? *sources_.clock : Clock::system()).now(); }
+QDateTime PaymentService::now() const {
+    return (sources_.clock ? *sources_.clock : Clock::system()).now();
+}
 
 std::optional<AppUser> PaymentService::user() const {
     return sources_.access.currentUser ? sources_.access.currentUser() : std::nullopt;
@@ -141,24 +148,26 @@ FailureOr<void> PaymentService::markSuccess(const QString& transactionId) {
     const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc(own->id);
     std::optional<Failure> refusal;
     const QDateTime readAt = now();
-    const PlatformResult<void> run = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        refusal.reset();
-        auto stored = transaction.get(document);
-        if (!stored) return stored.error();
-        if (!stored->exists()) {
-            refusal = paymentNotFound();
+    const PlatformResult<void> run =
+        sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+            refusal.reset();
+            auto stored = transaction.get(document);
+            if (!stored) return stored.error();
+            if (!stored->exists()) {
+                refusal = paymentNotFound();
+                return {};
+            }
+            // Checked again inside the transaction: a refund or a failure written meanwhile stands.
+            if (!paymentTxnIsOpen(paymentTransactionFromDocument(stored->id(), stored->data(), readAt).status)) {
+                refusal = ServerFailure(QStringLiteral("Transaction not pending"));
+                return {};
+            }
+            transaction.update(
+                document, DocumentMap{{QStringLiteral("status"), paymentTxnStatusNames.name(PaymentTxnStatus::success)},
+                                      {QStringLiteral("providerPaymentId"), QStringLiteral("pay_mock")},
+                                      {QStringLiteral("completedAt"), FieldValue::serverTimestamp()}});
             return {};
-        }
-        // Checked again inside the transaction: a refund or a failure written meanwhile stands.
-        if (!paymentTxnIsOpen(paymentTransactionFromDocument(stored->id(), stored->data(), readAt).status)) {
-            refusal = ServerFailure(QStringLiteral("Transaction not pending"));
-            return {};
-        }
-        transaction.update(document, DocumentMap{{QStringLiteral("status"), paymentTxnStatusNames.name(PaymentTxnStatus::success)},
-                                                 {QStringLiteral("providerPaymentId"), QStringLiteral("pay_mock")},
-                                                 {QStringLiteral("completedAt"), FieldValue::serverTimestamp()}});
-        return {};
-    });
+        });
     if (!run) return failureOf(run.error());
     if (refusal) return *refusal;
     return {};
@@ -170,8 +179,7 @@ QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, do
     const FailureOr<PaymentTransaction> own = ownTransaction(transactionId);
     if (!own) return readyPaymentFailure<void>(own.failure());
     const PaymentTransaction transaction = *own;
-    const DocumentReference document =
-        sources_.documents.collection(paymentTransactionsCollection).doc(transaction.id);
+    const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc(transaction.id);
     const auto gateway = gateways_.find(transaction.provider);
     if (gateway == gateways_.end()) {
         PaymentInitResult direct;
@@ -180,8 +188,7 @@ QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, do
     }
     std::shared_ptr<PaymentService> self = shared_from_this();
     return catchingGatewayErrors(
-        gateway->second
-            ->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount})
+        gateway->second->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount})
             .then([self, document, amount](const PaymentInitResult& answer) {
                 return self->storeRefund(document, amount, answer);
             }));
@@ -229,8 +236,8 @@ FailureOr<PaymentAnalytics> PaymentService::analytics(const std::optional<QStrin
     PaymentAnalytics figures;
     const std::optional<QString> school = namedSchool(schoolId);
     if (!school) return figures;
-    const Query ofSchool = sources_.documents.collection(paymentTransactionsCollection)
-                               .whereEqualTo(QStringLiteral("schoolId"), *school);
+    const Query ofSchool =
+        sources_.documents.collection(paymentTransactionsCollection).whereEqualTo(QStringLiteral("schoolId"), *school);
     const auto counted = ofSchool.count();
     if (!counted) return failureOf(counted.error());
     figures.txnCount = *counted;
@@ -269,8 +276,8 @@ FailureOr<void> PaymentService::saveConfig(const PaymentGatewayConfig& config, c
     const std::optional<QString> school = namedSchool(schoolId);
     // The platform's settings are the super administrator's alone; a school administrator keeps their
     // own school's.
-    const bool allowed = saver->role == UserRole::superAdmin ||
-                         (saver->role == UserRole::schoolAdmin && school.has_value());
+    const bool allowed =
+        saver->role == UserRole::superAdmin || (saver->role == UserRole::schoolAdmin && school.has_value());
     if (!allowed) return adminAccessRequired();
     DocumentMap data = paymentGatewayConfigToDocument(config);
     data.set(QStringLiteral("updatedBy"), updatedBy);
