@@ -17,18 +17,18 @@ Failure noPaymentSchool() {
 Failure paymentNotFound() {
     return NotFoundFailure(QStringLiteral("Transaction not found"));
 }
-Failure adminAccessRequired() {
+Failure paymentAdminAccessRequired() {
     return ServerFailure(QStringLiteral("Admin access required"));
 }
 
 // The school a call names, none when it names none (absent or blank).
-std::optional<QString> namedSchool(const std::optional<QString>& schoolId) {
+std::optional<QString> paymentNamedSchool(const std::optional<QString>& schoolId) {
     if (!schoolId || schoolId->trimmed().isEmpty()) return std::nullopt;
     return schoolId;
 }
 
 // A gateway step that threw: its text as the operation's failure.
-template <class T> QFuture<FailureOr<T>> catchingGatewayErrors(QFuture<FailureOr<T>> future) {
+template <class T> QFuture<FailureOr<T>> paymentCatchingGatewayErrors(QFuture<FailureOr<T>> future) {
     return future.onFailed(
         [](const std::exception& error) -> FailureOr<T> { return ServerFailure(QString::fromUtf8(error.what())); });
 }
@@ -56,7 +56,7 @@ std::optional<AppUser> PaymentService::user() const {
 }
 
 std::optional<QString> PaymentService::schoolInEffect() const {
-    return namedSchool(sources_.access.schoolInEffect ? sources_.access.schoolInEffect() : std::nullopt);
+    return paymentNamedSchool(sources_.access.schoolInEffect ? sources_.access.schoolInEffect() : std::nullopt);
 }
 
 QString PaymentService::nextOnlineReceipt() {
@@ -68,12 +68,12 @@ QString PaymentService::nextOnlineReceipt() {
 QFuture<FailureOr<PaymentInitResult>> PaymentService::initiateOnlinePayment(const PaymentInitRequest& request) {
     if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed)
         return readyPaymentFailure<PaymentInitResult>(allowed.failure());
-    if (!namedSchool(request.schoolId)) return readyPaymentFailure<PaymentInitResult>(noPaymentSchool());
+    if (!paymentNamedSchool(request.schoolId)) return readyPaymentFailure<PaymentInitResult>(noPaymentSchool());
     const auto gateway = gateways_.find(request.provider);
     if (gateway == gateways_.end())
         return readyPaymentFailure<PaymentInitResult>(ServerFailure(QStringLiteral("Unsupported payment provider")));
     std::shared_ptr<PaymentService> self = shared_from_this();
-    return catchingGatewayErrors(gateway->second->createOrder(request).then(
+    return paymentCatchingGatewayErrors(gateway->second->createOrder(request).then(
         [self, request](const PaymentInitResult& answer) { return self->storeStarted(request, answer); }));
 }
 
@@ -108,7 +108,7 @@ FailureOr<PaymentInitResult> PaymentService::storeStarted(const PaymentInitReque
 
 FailureOr<PaymentTransaction> PaymentService::recordOfflinePayment(const OfflinePaymentRecord& record) {
     if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed) return allowed.failure();
-    if (!namedSchool(record.schoolId)) return noPaymentSchool();
+    if (!paymentNamedSchool(record.schoolId)) return noPaymentSchool();
     const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc();
     PaymentTransaction transaction;
     transaction.id = document.id();
@@ -187,7 +187,7 @@ QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, do
         return QtFuture::makeReadyFuture(storeRefund(document, amount, direct));
     }
     std::shared_ptr<PaymentService> self = shared_from_this();
-    return catchingGatewayErrors(
+    return paymentCatchingGatewayErrors(
         gateway->second->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount})
             .then([self, document, amount](const PaymentInitResult& answer) {
                 return self->storeRefund(document, amount, answer);
@@ -208,7 +208,7 @@ FailureOr<void> PaymentService::storeRefund(const DocumentReference& document, d
 
 Subscription PaymentService::watchHistory(const std::optional<QString>& schoolId,
                                           PaymentHistoryListener listener) const {
-    const std::optional<QString> school = namedSchool(schoolId);
+    const std::optional<QString> school = paymentNamedSchool(schoolId);
     if (!school) {
         listener(std::vector<PaymentTransaction>{});
         return {};
@@ -234,7 +234,7 @@ Subscription PaymentService::watchHistory(const std::optional<QString>& schoolId
 
 FailureOr<PaymentAnalytics> PaymentService::analytics(const std::optional<QString>& schoolId) const {
     PaymentAnalytics figures;
-    const std::optional<QString> school = namedSchool(schoolId);
+    const std::optional<QString> school = paymentNamedSchool(schoolId);
     if (!school) return figures;
     const Query ofSchool =
         sources_.documents.collection(paymentTransactionsCollection).whereEqualTo(QStringLiteral("schoolId"), *school);
@@ -257,7 +257,7 @@ FailureOr<PaymentAnalytics> PaymentService::analytics(const std::optional<QStrin
 }
 
 Subscription PaymentService::watchConfig(const std::optional<QString>& schoolId, PaymentConfigListener listener) const {
-    const QString id = namedSchool(schoolId).value_or(paymentGlobalConfigId);
+    const QString id = paymentNamedSchool(schoolId).value_or(paymentGlobalConfigId);
     return sources_.documents.collection(paymentConfigCollection)
         .doc(id)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<DocumentSnapshot>& snapshot) {
@@ -273,12 +273,12 @@ FailureOr<void> PaymentService::saveConfig(const PaymentGatewayConfig& config, c
                                            const QString& updatedBy) {
     const std::optional<AppUser> saver = user();
     if (!saver) return requirePermission(saver, AppPermission::settingsManage);
-    const std::optional<QString> school = namedSchool(schoolId);
+    const std::optional<QString> school = paymentNamedSchool(schoolId);
     // The platform's settings are the super administrator's alone; a school administrator keeps their
     // own school's.
     const bool allowed =
         saver->role == UserRole::superAdmin || (saver->role == UserRole::schoolAdmin && school.has_value());
-    if (!allowed) return adminAccessRequired();
+    if (!allowed) return paymentAdminAccessRequired();
     DocumentMap data = paymentGatewayConfigToDocument(config);
     data.set(QStringLiteral("updatedBy"), updatedBy);
     data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
