@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
                     {PaymentTxnStatus::overdue, PaymentProviderType::other, 600, "STU-1007"}};
     int minutes = 0;
     for (const auto& p : payments)
-        env.putPayment(p.status, p.provider, p.amount, QString::fromLatin1(p.student), QStringLiteral("A"), minutes += 7);
+        env.putPayment(p.status, p.provider, p.amount, QString::fromLatin1(p.student), QStringLiteral("A"),
+                       minutes += 7);
 
     bool ok = true;
     env.open(QStringLiteral("/dashboard/payments"));
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
             const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
             AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
             const auto shoot = [&](const char* screen) {
-                ok &= saveScreenshot(*env.page()->window(), out.filePath(QStringLiteral("payments_%1_").arg(screen) + suffix));
+                ok &= saveScreenshot(*env.page()->window(),
+                                     out.filePath(QStringLiteral("payments_%1_").arg(screen) + suffix));
             };
             env.go(QStringLiteral("/dashboard/payments"));
             shoot("dashboard");

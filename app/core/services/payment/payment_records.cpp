@@ -5,24 +5,33 @@
 namespace morvik {
 
 const EnumNames<PaymentTxnStatus> paymentTxnStatusNames{
-    {PaymentTxnStatus::created, "created"},     {PaymentTxnStatus::pending, "pending"},
+    {PaymentTxnStatus::created, "created"},       {PaymentTxnStatus::pending, "pending"},
     {PaymentTxnStatus::processing, "processing"}, {PaymentTxnStatus::success, "success"},
-    {PaymentTxnStatus::failed, "failed"},       {PaymentTxnStatus::refunded, "refunded"},
-    {PaymentTxnStatus::partial, "partial"},     {PaymentTxnStatus::overdue, "overdue"},
+    {PaymentTxnStatus::failed, "failed"},         {PaymentTxnStatus::refunded, "refunded"},
+    {PaymentTxnStatus::partial, "partial"},       {PaymentTxnStatus::overdue, "overdue"},
     {PaymentTxnStatus::cancelled, "cancelled"},
 };
 
 QString paymentTxnStatusLabel(PaymentTxnStatus status) {
     switch (status) {
-    case PaymentTxnStatus::created: return QStringLiteral("Created");
-    case PaymentTxnStatus::pending: return QStringLiteral("Pending");
-    case PaymentTxnStatus::processing: return QStringLiteral("Processing");
-    case PaymentTxnStatus::success: return QStringLiteral("Success");
-    case PaymentTxnStatus::failed: return QStringLiteral("Failed");
-    case PaymentTxnStatus::refunded: return QStringLiteral("Refunded");
-    case PaymentTxnStatus::partial: return QStringLiteral("Partial");
-    case PaymentTxnStatus::overdue: return QStringLiteral("Overdue");
-    case PaymentTxnStatus::cancelled: return QStringLiteral("Cancelled");
+    case PaymentTxnStatus::created:
+        return QStringLiteral("Created");
+    case PaymentTxnStatus::pending:
+        return QStringLiteral("Pending");
+    case PaymentTxnStatus::processing:
+        return QStringLiteral("Processing");
+    case PaymentTxnStatus::success:
+        return QStringLiteral("Success");
+    case PaymentTxnStatus::failed:
+        return QStringLiteral("Failed");
+    case PaymentTxnStatus::refunded:
+        return QStringLiteral("Refunded");
+    case PaymentTxnStatus::partial:
+        return QStringLiteral("Partial");
+    case PaymentTxnStatus::overdue:
+        return QStringLiteral("Overdue");
+    case PaymentTxnStatus::cancelled:
+        return QStringLiteral("Cancelled");
     }
     return {};
 }

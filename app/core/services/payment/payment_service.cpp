@@ -11,21 +11,26 @@ namespace morvik {
 
 namespace {
 
-Failure noPaymentSchool() { return ServerFailure(QStringLiteral("No school assigned to your account")); }
-Failure paymentNotFound() { return NotFoundFailure(QStringLiteral("Transaction not found")); }
-Failure adminAccessRequired() { return ServerFailure(QStringLiteral("Admin access required")); }
+Failure noPaymentSchool() {
+    return ServerFailure(QStringLiteral("No school assigned to your account"));
+}
+Failure paymentNotFound() {
+    return NotFoundFailure(QStringLiteral("Transaction not found"));
+}
+Failure paymentAdminAccessRequired() {
+    return ServerFailure(QStringLiteral("Admin access required"));
+}
 
 // The school a call names, none when it names none (absent or blank).
-std::optional<QString> namedSchool(const std::optional<QString>& schoolId) {
+std::optional<QString> paymentNamedSchool(const std::optional<QString>& schoolId) {
     if (!schoolId || schoolId->trimmed().isEmpty()) return std::nullopt;
     return schoolId;
 }
 
 // A gateway step that threw: its text as the operation's failure.
-template <class T> QFuture<FailureOr<T>> catchingGatewayErrors(QFuture<FailureOr<T>> future) {
-    return future.onFailed([](const std::exception& error) -> FailureOr<T> {
-        return ServerFailure(QString::fromUtf8(error.what()));
-    });
+template <class T> QFuture<FailureOr<T>> paymentCatchingGatewayErrors(QFuture<FailureOr<T>> future) {
+    return future.onFailed(
+        [](const std::exception& error) -> FailureOr<T> { return ServerFailure(QString::fromUtf8(error.what())); });
 }
 
 template <class T> QFuture<FailureOr<T>> readyPaymentFailure(const Failure& failure) {
@@ -42,14 +47,16 @@ PaymentService::PaymentService(Sources sources) : sources_(std::move(sources)) {
     gateways_.emplace(PaymentProviderType::upi, std::make_unique<MockUpiProvider>(ids));
 }
 
-QDateTime PaymentService::now() const { return (sources_.clock ? *sources_.clock : Clock::system()).now(); }
+QDateTime PaymentService::now() const {
+    return (sources_.clock ? *sources_.clock : Clock::system()).now();
+}
 
 std::optional<AppUser> PaymentService::user() const {
     return sources_.access.currentUser ? sources_.access.currentUser() : std::nullopt;
 }
 
 std::optional<QString> PaymentService::schoolInEffect() const {
-    return namedSchool(sources_.access.schoolInEffect ? sources_.access.schoolInEffect() : std::nullopt);
+    return paymentNamedSchool(sources_.access.schoolInEffect ? sources_.access.schoolInEffect() : std::nullopt);
 }
 
 QString PaymentService::nextOnlineReceipt() {
@@ -61,12 +68,12 @@ QString PaymentService::nextOnlineReceipt() {
 QFuture<FailureOr<PaymentInitResult>> PaymentService::initiateOnlinePayment(const PaymentInitRequest& request) {
     if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed)
         return readyPaymentFailure<PaymentInitResult>(allowed.failure());
-    if (!namedSchool(request.schoolId)) return readyPaymentFailure<PaymentInitResult>(noPaymentSchool());
+    if (!paymentNamedSchool(request.schoolId)) return readyPaymentFailure<PaymentInitResult>(noPaymentSchool());
     const auto gateway = gateways_.find(request.provider);
     if (gateway == gateways_.end())
         return readyPaymentFailure<PaymentInitResult>(ServerFailure(QStringLiteral("Unsupported payment provider")));
     std::shared_ptr<PaymentService> self = shared_from_this();
-    return catchingGatewayErrors(gateway->second->createOrder(request).then(
+    return paymentCatchingGatewayErrors(gateway->second->createOrder(request).then(
         [self, request](const PaymentInitResult& answer) { return self->storeStarted(request, answer); }));
 }
 
@@ -101,7 +108,7 @@ FailureOr<PaymentInitResult> PaymentService::storeStarted(const PaymentInitReque
 
 FailureOr<PaymentTransaction> PaymentService::recordOfflinePayment(const OfflinePaymentRecord& record) {
     if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed) return allowed.failure();
-    if (!namedSchool(record.schoolId)) return noPaymentSchool();
+    if (!paymentNamedSchool(record.schoolId)) return noPaymentSchool();
     const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc();
     PaymentTransaction transaction;
     transaction.id = document.id();
@@ -141,24 +148,26 @@ FailureOr<void> PaymentService::markSuccess(const QString& transactionId) {
     const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc(own->id);
     std::optional<Failure> refusal;
     const QDateTime readAt = now();
-    const PlatformResult<void> run = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        refusal.reset();
-        auto stored = transaction.get(document);
-        if (!stored) return stored.error();
-        if (!stored->exists()) {
-            refusal = paymentNotFound();
+    const PlatformResult<void> run =
+        sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+            refusal.reset();
+            auto stored = transaction.get(document);
+            if (!stored) return stored.error();
+            if (!stored->exists()) {
+                refusal = paymentNotFound();
+                return {};
+            }
+            // Checked again inside the transaction: a refund or a failure written meanwhile stands.
+            if (!paymentTxnIsOpen(paymentTransactionFromDocument(stored->id(), stored->data(), readAt).status)) {
+                refusal = ServerFailure(QStringLiteral("Transaction not pending"));
+                return {};
+            }
+            transaction.update(
+                document, DocumentMap{{QStringLiteral("status"), paymentTxnStatusNames.name(PaymentTxnStatus::success)},
+                                      {QStringLiteral("providerPaymentId"), QStringLiteral("pay_mock")},
+                                      {QStringLiteral("completedAt"), FieldValue::serverTimestamp()}});
             return {};
-        }
-        // Checked again inside the transaction: a refund or a failure written meanwhile stands.
-        if (!paymentTxnIsOpen(paymentTransactionFromDocument(stored->id(), stored->data(), readAt).status)) {
-            refusal = ServerFailure(QStringLiteral("Transaction not pending"));
-            return {};
-        }
-        transaction.update(document, DocumentMap{{QStringLiteral("status"), paymentTxnStatusNames.name(PaymentTxnStatus::success)},
-                                                 {QStringLiteral("providerPaymentId"), QStringLiteral("pay_mock")},
-                                                 {QStringLiteral("completedAt"), FieldValue::serverTimestamp()}});
-        return {};
-    });
+        });
     if (!run) return failureOf(run.error());
     if (refusal) return *refusal;
     return {};
@@ -170,8 +179,7 @@ QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, do
     const FailureOr<PaymentTransaction> own = ownTransaction(transactionId);
     if (!own) return readyPaymentFailure<void>(own.failure());
     const PaymentTransaction transaction = *own;
-    const DocumentReference document =
-        sources_.documents.collection(paymentTransactionsCollection).doc(transaction.id);
+    const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc(transaction.id);
     const auto gateway = gateways_.find(transaction.provider);
     if (gateway == gateways_.end()) {
         PaymentInitResult direct;
@@ -179,9 +187,8 @@ QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, do
         return QtFuture::makeReadyFuture(storeRefund(document, amount, direct));
     }
     std::shared_ptr<PaymentService> self = shared_from_this();
-    return catchingGatewayErrors(
-        gateway->second
-            ->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount})
+    return paymentCatchingGatewayErrors(
+        gateway->second->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount})
             .then([self, document, amount](const PaymentInitResult& answer) {
                 return self->storeRefund(document, amount, answer);
             }));
@@ -201,7 +208,7 @@ FailureOr<void> PaymentService::storeRefund(const DocumentReference& document, d
 
 Subscription PaymentService::watchHistory(const std::optional<QString>& schoolId,
                                           PaymentHistoryListener listener) const {
-    const std::optional<QString> school = namedSchool(schoolId);
+    const std::optional<QString> school = paymentNamedSchool(schoolId);
     if (!school) {
         listener(std::vector<PaymentTransaction>{});
         return {};
@@ -227,10 +234,10 @@ Subscription PaymentService::watchHistory(const std::optional<QString>& schoolId
 
 FailureOr<PaymentAnalytics> PaymentService::analytics(const std::optional<QString>& schoolId) const {
     PaymentAnalytics figures;
-    const std::optional<QString> school = namedSchool(schoolId);
+    const std::optional<QString> school = paymentNamedSchool(schoolId);
     if (!school) return figures;
-    const Query ofSchool = sources_.documents.collection(paymentTransactionsCollection)
-                               .whereEqualTo(QStringLiteral("schoolId"), *school);
+    const Query ofSchool =
+        sources_.documents.collection(paymentTransactionsCollection).whereEqualTo(QStringLiteral("schoolId"), *school);
     const auto counted = ofSchool.count();
     if (!counted) return failureOf(counted.error());
     figures.txnCount = *counted;
@@ -250,7 +257,7 @@ FailureOr<PaymentAnalytics> PaymentService::analytics(const std::optional<QStrin
 }
 
 Subscription PaymentService::watchConfig(const std::optional<QString>& schoolId, PaymentConfigListener listener) const {
-    const QString id = namedSchool(schoolId).value_or(paymentGlobalConfigId);
+    const QString id = paymentNamedSchool(schoolId).value_or(paymentGlobalConfigId);
     return sources_.documents.collection(paymentConfigCollection)
         .doc(id)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<DocumentSnapshot>& snapshot) {
@@ -266,12 +273,12 @@ FailureOr<void> PaymentService::saveConfig(const PaymentGatewayConfig& config, c
                                            const QString& updatedBy) {
     const std::optional<AppUser> saver = user();
     if (!saver) return requirePermission(saver, AppPermission::settingsManage);
-    const std::optional<QString> school = namedSchool(schoolId);
+    const std::optional<QString> school = paymentNamedSchool(schoolId);
     // The platform's settings are the super administrator's alone; a school administrator keeps their
     // own school's.
-    const bool allowed = saver->role == UserRole::superAdmin ||
-                         (saver->role == UserRole::schoolAdmin && school.has_value());
-    if (!allowed) return adminAccessRequired();
+    const bool allowed =
+        saver->role == UserRole::superAdmin || (saver->role == UserRole::schoolAdmin && school.has_value());
+    if (!allowed) return paymentAdminAccessRequired();
     DocumentMap data = paymentGatewayConfigToDocument(config);
     data.set(QStringLiteral("updatedBy"), updatedBy);
     data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());

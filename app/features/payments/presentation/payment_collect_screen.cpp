@@ -49,8 +49,9 @@ PaymentCollectScreen::PaymentCollectScreen(ProviderContainer& container, bool of
            .value = offlineMode ? PaymentProviderType::cash : PaymentProviderType::razorpay,
            .items = paymentProviderItems()})),
       partial_(new ToggleSwitch(false)), notes_(new MorvikTextField({.label = QStringLiteral("Notes"), .maxLines = 2})),
-      submit_(new MorvikPrimaryButton(offlineMode ? QStringLiteral("Record Offline") : QStringLiteral("Initiate Payment"),
-                                      {.onPressed = [this] { submit(); }, .fullWidth = true})) {
+      submit_(
+          new MorvikPrimaryButton(offlineMode ? QStringLiteral("Record Offline") : QStringLiteral("Initiate Payment"),
+                                  {.onPressed = [this] { submit(); }, .fullWidth = true})) {
     setObjectName(QStringLiteral("paymentCollectScreen"));
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     auto* form = new QWidget;
@@ -104,7 +105,8 @@ void PaymentCollectScreen::submit() {
     const QString notes = notes_->text().trimmed();
     submit_->setLoading(true);
 
-    const bool online = !offlineMode_ && provider != PaymentProviderType::cash && provider != PaymentProviderType::cheque;
+    const bool online =
+        !offlineMode_ && provider != PaymentProviderType::cash && provider != PaymentProviderType::cheque;
     if (!online) {
         const FailureOr<PaymentTransaction> recorded = service->recordOfflinePayment(
             {amount, partial_->isChecked(), ledgerId, notes, provider, *school, studentId});
@@ -129,15 +131,16 @@ void PaymentCollectScreen::submit() {
         service->initiateOnlinePayment(request), this, [this](const QFuture<FailureOr<PaymentInitResult>>& done) {
             submit_->setLoading(false);
             const FailureOr<FailureOr<PaymentInitResult>> outcome = futureOutcome(done);
-            const FailureOr<PaymentInitResult> started = outcome ? *outcome : FailureOr<PaymentInitResult>(outcome.failure());
+            const FailureOr<PaymentInitResult> started =
+                outcome ? *outcome : FailureOr<PaymentInitResult>(outcome.failure());
             if (!started) {
                 showSnackBar(*this, started.failure().message);
                 return;
             }
             const QString reference = started->reference.value_or(QString());
-            finish(started->simulated
-                       ? QStringLiteral("Mock checkout created (order ") + reference + QStringLiteral("). No live charge.")
-                       : QStringLiteral("Payment initiated \u00B7 ") + reference);
+            finish(started->simulated ? QStringLiteral("Mock checkout created (order ") + reference +
+                                            QStringLiteral("). No live charge.")
+                                      : QStringLiteral("Payment initiated \u00B7 ") + reference);
         });
 }
 

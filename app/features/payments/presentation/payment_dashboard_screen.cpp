@@ -55,18 +55,20 @@ QWidget* paymentFigureTile(const QString& label, const QString& value, const QCo
     return tile;
 }
 
-QString paymentCompactAmount(double amount) { return compactMoneyText(Money::fromRupees(amount)); }
+QString paymentCompactAmount(double amount) {
+    return compactMoneyText(Money::fromRupees(amount));
+}
 
 QWidget* paymentFigureTiles(const PaymentAnalytics& figures) {
     auto* tiles = new QWidget;
     auto* flow = new FlowLayout(16, tiles);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(paymentFigureTile(QStringLiteral("Collected"), paymentCompactAmount(figures.successTotal),
-                                      QColor(0x4CAF50)));
-    flow->addWidget(paymentFigureTile(QStringLiteral("Pending"), paymentCompactAmount(figures.pendingTotal),
-                                      QColor(0xFF9800)));
-    flow->addWidget(paymentFigureTile(QStringLiteral("Refunded"), paymentCompactAmount(figures.refundedTotal),
-                                      QColor(0x2196F3)));
+    flow->addWidget(
+        paymentFigureTile(QStringLiteral("Collected"), paymentCompactAmount(figures.successTotal), QColor(0x4CAF50)));
+    flow->addWidget(
+        paymentFigureTile(QStringLiteral("Pending"), paymentCompactAmount(figures.pendingTotal), QColor(0xFF9800)));
+    flow->addWidget(
+        paymentFigureTile(QStringLiteral("Refunded"), paymentCompactAmount(figures.refundedTotal), QColor(0x2196F3)));
     flow->addWidget(
         paymentFigureTile(QStringLiteral("Transactions"), QString::number(figures.txnCount), QColor(0x9C27B0)));
     return tiles;
@@ -91,7 +93,8 @@ PaymentDashboardScreen::PaymentDashboardScreen(ProviderContainer& container, QWi
     const auto going = [&container](const QString& path) {
         return [&container, path] { container.read(appRouterProvider)->go(path); };
     };
-    flow->addWidget(new MorvikPrimaryButton(QStringLiteral("Collect Online"), {.onPressed = going(PaymentPaths::collect)}));
+    flow->addWidget(
+        new MorvikPrimaryButton(QStringLiteral("Collect Online"), {.onPressed = going(PaymentPaths::collect)}));
     const struct {
         const char* label;
         QString path;
@@ -114,46 +117,46 @@ PaymentDashboardScreen::PaymentDashboardScreen(ProviderContainer& container, QWi
                      [this](const PaymentAnalytics& data) { figures_->setContent(paymentFigureTiles(data)); });
     };
     const auto showRecent = [this](const AsyncValue<std::vector<PaymentTransaction>>& history) {
-        history.when([this] { recent_->setContent(centredBusyIndicator()); },
-                     [this](const Failure& failure) { recent_->setContent(new QLabel(failure.message)); },
-                     [this](const std::vector<PaymentTransaction>& transactions) {
-                         if (transactions.empty()) {
-                             recent_->setContent(new ErpEmptyState(
-                                 {.icon = QStringLiteral("payments"),
-                                  .title = QStringLiteral("No payments yet"),
-                                  .message = QStringLiteral("Online and offline transactions appear here.")}));
-                             return;
-                         }
-                         auto* rows = new QWidget;
-                         auto* list = new QVBoxLayout(rows);
-                         list->setContentsMargins(0, 0, 0, 0);
-                         list->setSpacing(8);
-                         const std::size_t shown = std::min<std::size_t>(transactions.size(), recentRows);
-                         for (std::size_t at = 0; at < shown; ++at) {
-                             const PaymentTransaction& t = transactions[at];
-                             std::function<void()> tap;
-                             // Only an open payment can be completed; a tap on any other does nothing.
-                             if (paymentTxnIsOpen(t.status)) {
-                                 tap = [this, id = t.id] {
-                                     if (auto service = container_.read(paymentServiceProvider)) (void)service->markSuccess(id);
-                                 };
-                             }
-                             auto* row = new ListTile(
-                                 {.leading = iconLabel(paymentProviderIcon(t.provider), 24),
-                                  .title = paymentAmountText(t.amount) + QStringLiteral(" \u00B7 ") +
-                                           paymentProviderLabel(t.provider),
-                                  .subtitle = paymentTxnStatusLabel(t.status) + QStringLiteral(" \u00B7 ") +
-                                              t.studentId + QLatin1Char('\n') + paymentDateTimeText(t.createdAt),
-                                  .trailing = new ErpStatusBadge(paymentTxnStatusLabel(t.status),
-                                                                 paymentBadgeStatus(t.status)),
-                                  .onTap = tap});
-                             row->setObjectName(QStringLiteral("paymentRecentRow"));
-                             row->setProperty("paymentId", t.id);
-                             list->addWidget(row);
-                         }
-                         list->addStretch();
-                         recent_->setContent(rows);
-                     });
+        history.when(
+            [this] { recent_->setContent(centredBusyIndicator()); },
+            [this](const Failure& failure) { recent_->setContent(new QLabel(failure.message)); },
+            [this](const std::vector<PaymentTransaction>& transactions) {
+                if (transactions.empty()) {
+                    recent_->setContent(
+                        new ErpEmptyState({.icon = QStringLiteral("payments"),
+                                           .title = QStringLiteral("No payments yet"),
+                                           .message = QStringLiteral("Online and offline transactions appear here.")}));
+                    return;
+                }
+                auto* rows = new QWidget;
+                auto* list = new QVBoxLayout(rows);
+                list->setContentsMargins(0, 0, 0, 0);
+                list->setSpacing(8);
+                const std::size_t shown = std::min<std::size_t>(transactions.size(), recentRows);
+                for (std::size_t at = 0; at < shown; ++at) {
+                    const PaymentTransaction& t = transactions[at];
+                    std::function<void()> tap;
+                    // Only an open payment can be completed; a tap on any other does nothing.
+                    if (paymentTxnIsOpen(t.status)) {
+                        tap = [this, id = t.id] {
+                            if (auto service = container_.read(paymentServiceProvider)) (void)service->markSuccess(id);
+                        };
+                    }
+                    auto* row = new ListTile(
+                        {.leading = iconLabel(paymentProviderIcon(t.provider), 24),
+                         .title = paymentAmountText(t.amount) + QStringLiteral(" \u00B7 ") +
+                                  paymentProviderLabel(t.provider),
+                         .subtitle = paymentTxnStatusLabel(t.status) + QStringLiteral(" \u00B7 ") + t.studentId +
+                                     QLatin1Char('\n') + paymentDateTimeText(t.createdAt),
+                         .trailing = new ErpStatusBadge(paymentTxnStatusLabel(t.status), paymentBadgeStatus(t.status)),
+                         .onTap = tap});
+                    row->setObjectName(QStringLiteral("paymentRecentRow"));
+                    row->setProperty("paymentId", t.id);
+                    list->addWidget(row);
+                }
+                list->addStretch();
+                recent_->setContent(rows);
+            });
     };
     scope_.watch(paymentDashboardAnalyticsProvider(schoolId_), showFigures);
     scope_.watch(paymentDashboardHistoryProvider(schoolId_), showRecent);

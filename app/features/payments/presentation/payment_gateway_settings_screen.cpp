@@ -67,8 +67,8 @@ PaymentGatewaySettingsScreen::PaymentGatewaySettingsScreen(ProviderContainer& co
     save_->setObjectName(QStringLiteral("paymentSettingsSave"));
     scaffold->addFloatingButton(save_);
 
-    const std::optional<std::optional<QString>> target = paymentSettingsTarget(
-        container.read(authProvider).signedInUser(), container.read(effectiveSchoolIdProvider));
+    const std::optional<std::optional<QString>> target =
+        paymentSettingsTarget(container.read(authProvider).signedInUser(), container.read(effectiveSchoolIdProvider));
     const std::shared_ptr<PaymentService> service = container.read(paymentServiceProvider);
     if (!target || !service) return;
     QPointer<PaymentGatewaySettingsScreen> self(this);

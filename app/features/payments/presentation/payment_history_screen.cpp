@@ -34,8 +34,7 @@ bool paymentMatchesSearch(const PaymentTransaction& t, const QString& needle) {
 } // namespace
 
 PaymentHistoryScreen::PaymentHistoryScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container),
-      schoolId_(container.read(effectiveSchoolIdProvider).value_or(QString())),
+    : QWidget(parent), container_(container), schoolId_(container.read(effectiveSchoolIdProvider).value_or(QString())),
       search_(new MorvikTextField({.hint = QStringLiteral("Search student / receipt"),
                                    .prefixIcon = QStringLiteral("search"),
                                    .onChanged = [this](const QString&) { render(); }})),
@@ -47,11 +46,11 @@ PaymentHistoryScreen::PaymentHistoryScreen(ProviderContainer& container, QWidget
     auto* chipRow = new QHBoxLayout;
     chipRow->setSpacing(8);
     const std::optional<PaymentTxnStatus> filters[] = {std::nullopt,
-                                                        PaymentTxnStatus::success,
-                                                        PaymentTxnStatus::pending,
-                                                        PaymentTxnStatus::failed,
-                                                        PaymentTxnStatus::refunded,
-                                                        PaymentTxnStatus::partial};
+                                                       PaymentTxnStatus::success,
+                                                       PaymentTxnStatus::pending,
+                                                       PaymentTxnStatus::failed,
+                                                       PaymentTxnStatus::refunded,
+                                                       PaymentTxnStatus::partial};
     for (const std::optional<PaymentTxnStatus>& status : filters) {
         auto* chip = new QPushButton(status ? paymentTxnStatusLabel(*status) : QStringLiteral("All"));
         chip->setObjectName(QStringLiteral("paymentStatusChip"));
@@ -153,8 +152,8 @@ QWidget* PaymentHistoryScreen::rowOf(const PaymentTransaction& t) {
     QString detail = paymentDateTimeText(t.createdAt);
     if (t.isPartial) detail += QStringLiteral(" \u00B7 Partial");
     if (t.isOffline) detail += QStringLiteral(" \u00B7 Offline");
-    QToolButton* more = iconToolButton(QStringLiteral("more_vert"), QStringLiteral("More"),
-                                       QStringLiteral("paymentHistoryMenu"));
+    QToolButton* more =
+        iconToolButton(QStringLiteral("more_vert"), QStringLiteral("More"), QStringLiteral("paymentHistoryMenu"));
     auto* menu = new QMenu(more);
     if (t.status == PaymentTxnStatus::success) {
         QAction* refund = menu->addAction(QStringLiteral("Refund"));
@@ -162,12 +161,12 @@ QWidget* PaymentHistoryScreen::rowOf(const PaymentTransaction& t) {
     }
     more->setMenu(menu);
     more->setPopupMode(QToolButton::InstantPopup);
-    auto* row = new ListTile({.title = paymentAmountText(t.amount) + QStringLiteral(" \u00B7 ") +
-                                       paymentProviderLabel(t.provider),
-                              .subtitle = t.studentId + QStringLiteral(" \u00B7 ") + t.receiptNumber.value_or(t.id) +
-                                          QLatin1Char('\n') + detail,
-                              .trailing = more,
-                              .dense = true});
+    auto* row = new ListTile(
+        {.title = paymentAmountText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
+         .subtitle =
+             t.studentId + QStringLiteral(" \u00B7 ") + t.receiptNumber.value_or(t.id) + QLatin1Char('\n') + detail,
+         .trailing = more,
+         .dense = true});
     row->setObjectName(QStringLiteral("paymentHistoryRow"));
     row->setProperty("paymentId", t.id);
     return row;
@@ -180,13 +179,12 @@ void PaymentHistoryScreen::refund(const PaymentTransaction& transaction) {
         return;
     }
     // Told only while the screen is still shown.
-    whenFinished<FailureOr<void>>(service->refund(transaction.id, transaction.amount), this,
-                                  [this](const QFuture<FailureOr<void>>& done) {
-                                      const FailureOr<void> refunded = futureOutcome(done);
-                                      showSnackBar(*this, refunded ? QStringLiteral("Refund submitted")
-                                                                   : QStringLiteral("Refund failed: ") +
-                                                                         refunded.failure().message);
-                                  });
+    whenFinished<FailureOr<void>>(
+        service->refund(transaction.id, transaction.amount), this, [this](const QFuture<FailureOr<void>>& done) {
+            const FailureOr<void> refunded = futureOutcome(done);
+            showSnackBar(*this, refunded ? QStringLiteral("Refund submitted")
+                                         : QStringLiteral("Refund failed: ") + refunded.failure().message);
+        });
 }
 
 } // namespace morvik

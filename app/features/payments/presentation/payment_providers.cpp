@@ -29,9 +29,8 @@ const StreamProviderFamily<std::vector<PaymentTransaction>, QString> paymentDash
                 sink.add(documentDatabaseUnavailable());
                 return {};
             }
-            return service->watchHistory(schoolId, [sink](const FailureOr<std::vector<PaymentTransaction>>& list) {
-                sink.add(list);
-            });
+            return service->watchHistory(
+                schoolId, [sink](const FailureOr<std::vector<PaymentTransaction>>& list) { sink.add(list); });
         },
         "paymentDashboardHistoryProvider");
 

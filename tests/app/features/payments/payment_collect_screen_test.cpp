@@ -16,9 +16,9 @@
 namespace morvik {
 namespace {
 
-using testing::PaymentScreenEnvironment;
 using testing::drainEvents;
 using testing::paymentAccountant;
+using testing::PaymentScreenEnvironment;
 
 struct PaymentCollectInput {
     QString student = QStringLiteral("STU-7");
@@ -61,8 +61,8 @@ class PaymentCollectValidation : public PaymentCollectScreenTest,
 
 TEST_P(PaymentCollectValidation, AskForAStudentAndAPositiveAmountAndStoreNothing) {
     PaymentCollectScreen& form = openForm();
-    paymentCollectFill(form, {.student = QString::fromLatin1(GetParam().first),
-                              .amount = QString::fromLatin1(GetParam().second)});
+    paymentCollectFill(
+        form, {.student = QString::fromLatin1(GetParam().first), .amount = QString::fromLatin1(GetParam().second)});
     form.submitButton()->click();
     drainEvents();
     EXPECT_EQ(env.snackText(), QStringLiteral("Student ID and valid amount required"));
@@ -71,27 +71,26 @@ TEST_P(PaymentCollectValidation, AskForAStudentAndAPositiveAmountAndStoreNothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PaymentCollectValidation,
-                         ::testing::Values(std::pair{"STU-7", "0"}, std::pair{"STU-7", "-5"},
-                                           std::pair{"STU-7", "abc"}, std::pair{"STU-7", ""},
-                                           std::pair{"STU-7", "inf"}, std::pair{"   ", "100"},
+                         ::testing::Values(std::pair{"STU-7", "0"}, std::pair{"STU-7", "-5"}, std::pair{"STU-7", "abc"},
+                                           std::pair{"STU-7", ""}, std::pair{"STU-7", "inf"}, std::pair{"   ", "100"},
                                            std::pair{"", "100"}));
 
 TEST_F(PaymentCollectScreenTest, AGatewayStartsASimulatedCheckoutAndGoesBack) {
     PaymentCollectScreen& form = openForm();
     EXPECT_EQ(form.submitButton()->text(), QStringLiteral("Initiate Payment"));
     EXPECT_EQ(form.providerField()->value(), PaymentProviderType::razorpay);
-    EXPECT_EQ(form.providerField()->entries(),
-              (QStringList{"Razorpay", "Stripe", "UPI", "Cash", "Cheque", "Other"}));
+    EXPECT_EQ(form.providerField()->entries(), (QStringList{"Razorpay", "Stripe", "UPI", "Cash", "Cheque", "Other"}));
     EXPECT_LE(form.findChild<QWidget*>(QStringLiteral("paymentCollectForm"))->width(),
               PaymentCollectScreen::maxFormWidth);
     paymentCollectFill(form, {.amount = QStringLiteral(" 1500 "), .ledger = QStringLiteral("  ")});
     form.partialSwitch()->click();
     form.submitButton()->click();
     drainEvents();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Mock checkout created \\(order order_mock_[0-9a-f]{8}\\)\\. No live "
-                                                  "charge\\.$"))
-                    .match(env.snackText())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Mock checkout created \\(order order_mock_[0-9a-f]{8}\\)\\. No live "
+                                          "charge\\.$"))
+            .match(env.snackText())
+            .hasMatch())
         << env.snackText().toStdString();
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/payments"));
     const DocumentMap stored = onlyPayment();

@@ -15,9 +15,9 @@
 namespace morvik {
 namespace {
 
-using testing::PaymentScreenEnvironment;
 using testing::drainEvents;
 using testing::paymentAccountant;
+using testing::PaymentScreenEnvironment;
 
 QStringList paymentDashboardFigures(QWidget& page) {
     QStringList figures;
@@ -81,8 +81,10 @@ TEST(PaymentDashboardScreenTest, ShowsTheSchoolsFiguresAndItsNewestFifteenRows) 
 TEST(PaymentDashboardScreenTest, ATapCompletesAnOpenPaymentOnlyAndTheRowFollows) {
     PaymentScreenEnvironment env(paymentAccountant());
     const QString pending = env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, 100, "STU-1");
-    const QString refunded = env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::cash, 200, "STU-2", "A", 1);
-    const QString failed = env.putPayment(PaymentTxnStatus::failed, PaymentProviderType::razorpay, 300, "STU-3", "A", 2);
+    const QString refunded =
+        env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::cash, 200, "STU-2", "A", 1);
+    const QString failed =
+        env.putPayment(PaymentTxnStatus::failed, PaymentProviderType::razorpay, 300, "STU-3", "A", 2);
     env.open(QStringLiteral("/dashboard/payments"));
 
     for (const QString& closed : {refunded, failed}) {

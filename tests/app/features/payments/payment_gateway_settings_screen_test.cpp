@@ -12,8 +12,8 @@
 namespace morvik {
 namespace {
 
-using testing::PaymentScreenEnvironment;
 using testing::drainEvents;
+using testing::PaymentScreenEnvironment;
 
 AppUser paymentSettingsUser(UserRole role, std::optional<QString> school) {
     return AppUser{.uid = QStringLiteral("u-1"), .role = role, .schoolId = std::move(school)};
@@ -31,7 +31,8 @@ void paymentSettingsStore(PaymentScreenEnvironment& env, const QString& id, cons
     PaymentGatewayConfig config;
     config.upiEnabled = true;
     config.upiVpaPlaceholder = vpa;
-    ASSERT_TRUE(env.documents().collection(paymentConfigCollection).doc(id).set(paymentGatewayConfigToDocument(config)));
+    ASSERT_TRUE(
+        env.documents().collection(paymentConfigCollection).doc(id).set(paymentGatewayConfigToDocument(config)));
 }
 
 TEST(PaymentGatewaySettingsScreenTest, FillsOnceFromTheSchoolsSettingsAndSavesThem) {
@@ -83,8 +84,7 @@ TEST(PaymentGatewaySettingsScreenTest, TheSuperAdministratorWorksOnThePlatformsS
 }
 
 // Every other role, and a school administrator without a school, is refused and nothing is written.
-class PaymentGatewaySettingsRefusal
-    : public ::testing::TestWithParam<std::pair<UserRole, std::optional<QString>>> {};
+class PaymentGatewaySettingsRefusal : public ::testing::TestWithParam<std::pair<UserRole, std::optional<QString>>> {};
 
 TEST_P(PaymentGatewaySettingsRefusal, SavesNothing) {
     PaymentScreenEnvironment env(paymentSettingsUser(GetParam().first, GetParam().second));
@@ -101,11 +101,10 @@ TEST_P(PaymentGatewaySettingsRefusal, SavesNothing) {
     EXPECT_EQ(paymentSettingsDocuments(env), QStringList{"global"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Users, PaymentGatewaySettingsRefusal,
-    ::testing::Values(std::pair{UserRole::accountant, std::optional<QString>(QStringLiteral("A"))},
-                      std::pair{UserRole::principal, std::optional<QString>(QStringLiteral("A"))},
-                      std::pair{UserRole::schoolAdmin, std::optional<QString>()}));
+INSTANTIATE_TEST_SUITE_P(Users, PaymentGatewaySettingsRefusal,
+                         ::testing::Values(std::pair{UserRole::accountant, std::optional<QString>(QStringLiteral("A"))},
+                                           std::pair{UserRole::principal, std::optional<QString>(QStringLiteral("A"))},
+                                           std::pair{UserRole::schoolAdmin, std::optional<QString>()}));
 
 } // namespace
 } // namespace morvik

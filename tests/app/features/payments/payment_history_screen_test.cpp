@@ -17,9 +17,9 @@
 namespace morvik {
 namespace {
 
-using testing::PaymentScreenEnvironment;
 using testing::drainEvents;
 using testing::paymentAccountant;
+using testing::PaymentScreenEnvironment;
 
 // The history of an accountant of school A over six payments of the school and one of another.
 class PaymentHistoryScreenTest : public ::testing::Test {

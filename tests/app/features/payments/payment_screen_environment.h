@@ -31,12 +31,12 @@ public:
     explicit PaymentScreenEnvironment(std::optional<AppUser> user) : SignedInContainer(std::move(user)) {
         start({clockProvider.overrideWithValue(&paymentClock), appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
-                   std::vector<Route> routes{{.pattern = "/dashboard/payments",
-                                              .page = paymentDashboardPage(container),
-                                              .children = {{.pattern = "collect", .page = paymentCollectPage(container)},
-                                                           {.pattern = "history", .page = paymentHistoryPage(container)},
-                                                           {.pattern = "settings",
-                                                            .page = paymentGatewaySettingsPage(container)}}}};
+                   std::vector<Route> routes{
+                       {.pattern = "/dashboard/payments",
+                        .page = paymentDashboardPage(container),
+                        .children = {{.pattern = "collect", .page = paymentCollectPage(container)},
+                                     {.pattern = "history", .page = paymentHistoryPage(container)},
+                                     {.pattern = "settings", .page = paymentGatewaySettingsPage(container)}}}};
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/payments"));
                })});

@@ -55,8 +55,8 @@ protected:
     }
 
     OfflinePaymentRecord offline(PaymentProviderType provider = PaymentProviderType::cash, double amount = 800) const {
-        return OfflinePaymentRecord{amount, false, std::nullopt, QString(), provider, paymentSchoolA,
-                                    QStringLiteral("STU-2")};
+        return OfflinePaymentRecord{amount,   false,          std::nullopt,           QString(),
+                                    provider, paymentSchoolA, QStringLiteral("STU-2")};
     }
 
     // Writes a transaction as stored by an earlier version or another tool.
@@ -190,14 +190,16 @@ TEST_P(PaymentServiceRefund, RefundsThroughTheGatewayOrLeavesTheTransactionAsItW
     EXPECT_TRUE(after.value("refundedAt").isTimestamp());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Providers, PaymentServiceRefund,
-    ::testing::Values(PaymentRefundCase{"upi", PaymentProviderType::upi, QStringLiteral("UPI refunds require bank process")},
-                      PaymentRefundCase{"razorpay", PaymentProviderType::razorpay, std::nullopt},
-                      PaymentRefundCase{"stripe", PaymentProviderType::stripe, std::nullopt},
-                      PaymentRefundCase{"cash", PaymentProviderType::cash, std::nullopt},
-                      PaymentRefundCase{"cheque", PaymentProviderType::cheque, std::nullopt}),
-    [](const ::testing::TestParamInfo<PaymentRefundCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Providers, PaymentServiceRefund,
+                         ::testing::Values(PaymentRefundCase{"upi", PaymentProviderType::upi,
+                                                             QStringLiteral("UPI refunds require bank process")},
+                                           PaymentRefundCase{"razorpay", PaymentProviderType::razorpay, std::nullopt},
+                                           PaymentRefundCase{"stripe", PaymentProviderType::stripe, std::nullopt},
+                                           PaymentRefundCase{"cash", PaymentProviderType::cash, std::nullopt},
+                                           PaymentRefundCase{"cheque", PaymentProviderType::cheque, std::nullopt}),
+                         [](const ::testing::TestParamInfo<PaymentRefundCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PaymentServiceTest, TransactionsByIdAreThoseOfTheSchoolInEffectOnly) {
     const auto service = makeService();
@@ -241,18 +243,19 @@ TEST_P(PaymentServiceMark, CompletesOnlyAnOpenTransaction) {
     EXPECT_TRUE(after.value("completedAt").isTimestamp());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, PaymentServiceMark,
-    ::testing::Values(PaymentMarkCase{PaymentTxnStatus::created, true}, PaymentMarkCase{PaymentTxnStatus::pending, true},
-                      PaymentMarkCase{PaymentTxnStatus::processing, true},
-                      PaymentMarkCase{PaymentTxnStatus::success, false}, PaymentMarkCase{PaymentTxnStatus::failed, false},
-                      PaymentMarkCase{PaymentTxnStatus::refunded, false},
-                      PaymentMarkCase{PaymentTxnStatus::partial, false},
-                      PaymentMarkCase{PaymentTxnStatus::overdue, false},
-                      PaymentMarkCase{PaymentTxnStatus::cancelled, false}),
-    [](const ::testing::TestParamInfo<PaymentMarkCase>& info) {
-        return paymentTxnStatusNames.name(info.param.status).toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Statuses, PaymentServiceMark,
+                         ::testing::Values(PaymentMarkCase{PaymentTxnStatus::created, true},
+                                           PaymentMarkCase{PaymentTxnStatus::pending, true},
+                                           PaymentMarkCase{PaymentTxnStatus::processing, true},
+                                           PaymentMarkCase{PaymentTxnStatus::success, false},
+                                           PaymentMarkCase{PaymentTxnStatus::failed, false},
+                                           PaymentMarkCase{PaymentTxnStatus::refunded, false},
+                                           PaymentMarkCase{PaymentTxnStatus::partial, false},
+                                           PaymentMarkCase{PaymentTxnStatus::overdue, false},
+                                           PaymentMarkCase{PaymentTxnStatus::cancelled, false}),
+                         [](const ::testing::TestParamInfo<PaymentMarkCase>& info) {
+                             return paymentTxnStatusNames.name(info.param.status).toStdString();
+                         });
 
 TEST_F(PaymentServiceTest, AStoredTransactionReadsWithItsDefaults) {
     const QString id = put(DocumentMap{{"status", "settled"}, {"createdAt", "2026-01-01T00:00:00"}, {"amount", 5}});
@@ -342,8 +345,8 @@ TEST_F(PaymentServiceTest, NoSchoolMeansNothingShownAndNothingRecorded) {
     putWith(PaymentTxnStatus::success, PaymentProviderType::cash, 100);
     school.reset();
     const auto service = makeService();
-    for (const std::optional<QString>& none : {std::optional<QString>(), std::optional(QString()),
-                                               std::optional(QStringLiteral("  "))}) {
+    for (const std::optional<QString>& none :
+         {std::optional<QString>(), std::optional(QString()), std::optional(QStringLiteral("  "))}) {
         std::vector<FailureOr<std::vector<PaymentTransaction>>> seen;
         const Subscription live = service->watchHistory(none, [&](const auto& list) { seen.push_back(list); });
         drainEvents();
@@ -377,7 +380,8 @@ TEST_F(PaymentServiceTest, EachChangeNeedsItsPermission) {
     const QString collectRefusal = QStringLiteral("Permission denied: feesCollect");
     for (const std::optional<AppUser>& who :
          {std::optional<AppUser>(),
-          std::optional(AppUser{.uid = QStringLiteral("t-1"), .role = UserRole::teacher, .schoolId = paymentSchoolA})}) {
+          std::optional(
+              AppUser{.uid = QStringLiteral("t-1"), .role = UserRole::teacher, .schoolId = paymentSchoolA})}) {
         user = who;
         EXPECT_EQ(paymentAnswer(service->initiateOnlinePayment(request(PaymentProviderType::upi))).failure().message,
                   collectRefusal);
@@ -430,8 +434,8 @@ TEST_F(PaymentServiceTest, OnlyAdministratorsSaveAndThePlatformsSettingsAreTheSu
         bool saved;
     };
     const Saver savers[] = {
-        {UserRole::accountant, paymentSchoolA, false},  {UserRole::principal, paymentSchoolA, false},
-        {UserRole::schoolAdmin, std::nullopt, false},   {UserRole::schoolAdmin, paymentSchoolA, true},
+        {UserRole::accountant, paymentSchoolA, false}, {UserRole::principal, paymentSchoolA, false},
+        {UserRole::schoolAdmin, std::nullopt, false},  {UserRole::schoolAdmin, paymentSchoolA, true},
         {UserRole::superAdmin, std::nullopt, true},
     };
     const auto service = makeService();
@@ -474,7 +478,8 @@ protected:
     }
 
     std::shared_ptr<PaymentService> serviceFor(UserRole role) {
-        user = AppUser{.uid = QStringLiteral("u-a"), .role = role,
+        user = AppUser{.uid = QStringLiteral("u-a"),
+                       .role = role,
                        .schoolId = role == UserRole::superAdmin ? std::nullopt : std::optional(paymentSchoolA)};
         const DocumentDatabase caller(
             backend, CallerIdentity{user->uid, userRoleString(role), user->schoolId.value_or(QString())});
@@ -527,6 +532,27 @@ TEST_P(PaymentConfigRulesTest, ASchoolReadsAndWritesOnlyItsOwnSettings) {
         EXPECT_EQ(platform.collection(paymentConfigCollection).doc(id).get()->get("upiEnabled"), DocumentValue(true));
     EXPECT_EQ(platform.collection(paymentTransactionsCollection).doc("b-1").get()->get("status"),
               DocumentValue("pending"));
+}
+
+TEST_P(PaymentConfigRulesTest, AnAccountantsFiguresPageThroughTheSchoolsPaymentsOnly) {
+    const DocumentDatabase platform(backend, serviceCallerIdentity());
+    const qint64 total = PaymentService::analyticsPageSize + 1;
+    WriteBatch batch = platform.batch();
+    for (qint64 at = 0; at < total; ++at) {
+        batch.set(platform.collection(paymentTransactionsCollection)
+                      .doc(QStringLiteral("a-%1").arg(at, 4, 10, QLatin1Char('0'))),
+                  DocumentMap{{"schoolId", paymentSchoolA}, {"status", "success"}, {"amount", 2}});
+        if (batch.size() == 250) {
+            ASSERT_TRUE(batch.commit());
+            batch = platform.batch();
+        }
+    }
+    ASSERT_TRUE(batch.commit());
+    const auto figures = serviceFor(UserRole::accountant)->analytics(paymentSchoolA);
+    ASSERT_TRUE(figures) << figures.failure().message.toStdString();
+    EXPECT_EQ(figures->txnCount, total);
+    EXPECT_EQ(figures->successCount, total);
+    EXPECT_EQ(figures->successTotal, 2.0 * static_cast<double>(total));
 }
 
 TEST_P(PaymentConfigRulesTest, ThePlatformKeepsTheGlobalSettings) {
