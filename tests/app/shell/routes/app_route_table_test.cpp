@@ -10,6 +10,7 @@
 #include "app/core/presentation/forms/record_form_screen.h"
 #include "app/core/presentation/employee/employee_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
+#include "app/features/fees/presentation/fee_ledger_screens.h"
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
@@ -95,6 +96,12 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), details->recordId()}}};
     if (const auto* details = qobject_cast<const AdmissionDetailsScreen*>(&page))
         return {{{QStringLiteral("admissionId"), details->admission().id}}};
+    if (const auto* list = qobject_cast<const StudentFeesListScreen*>(&page))
+        return {{{QStringLiteral("filter"), list->filter()}}};
+    if (const auto* ledger = qobject_cast<const StudentFeeLedgerScreen*>(&page))
+        return {{{QStringLiteral("studentId"), ledger->studentId()}}};
+    if (const auto* form = qobject_cast<const FeeCollectionScreen*>(&page))
+        return {{{QStringLiteral("ledgerId"), form->ledgerId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {
