@@ -59,7 +59,7 @@ QWidget* ledgerColumn(const std::vector<QWidget*>& rows, int spacing = 8) {
     return list;
 }
 
-QWidget* ledgersList(ProviderContainer& container, const std::vector<FeeLedger>& ledgers) {
+QWidget* ledgerCards(ProviderContainer& container, const std::vector<FeeLedger>& ledgers) {
     if (ledgers.empty()) return centredMessage(QStringLiteral("No records found."));
     std::vector<QWidget*> rows;
     for (const FeeLedger& ledger : ledgers) {
@@ -101,7 +101,8 @@ QLabel* ledgerFigure(const QString& text, const QString& name, bool bold = false
     return label;
 }
 
-QWidget* paymentsList(ProviderContainer& container, const FeeLedger& ledger, const std::vector<FeePayment>& payments) {
+QWidget* ledgerPaymentsList(ProviderContainer& container, const FeeLedger& ledger,
+                            const std::vector<FeePayment>& payments) {
     if (payments.empty()) return new QLabel(QStringLiteral("No payments recorded."));
     std::vector<QWidget*> rows;
     for (const FeePayment& payment : payments) {
@@ -131,7 +132,7 @@ StudentFeesListScreen::StudentFeesListScreen(ProviderContainer& container, QStri
     : QWidget(parent), scope_(container), filter_(std::move(filter)), slot_(ledgerSlotPage(*this)) {
     const auto render = [this, &container](const AsyncValue<std::vector<FeeLedger>>& ledgers) {
         showAsyncContent(
-            *slot_, ledgers, [&container](const std::vector<FeeLedger>& list) { return ledgersList(container, list); },
+            *slot_, ledgers, [&container](const std::vector<FeeLedger>& list) { return ledgerCards(container, list); },
             FailureDisplay::kindAndMessage);
     };
     scope_.watch(studentLedgersProvider(QString()), render);
@@ -206,7 +207,9 @@ void StudentFeeLedgerScreen::watchPayments(const FeeLedger& ledger) {
         if (!payments_) return;
         showAsyncContent(
             *payments_, payments,
-            [this, &ledger](const std::vector<FeePayment>& list) { return paymentsList(container_, ledger, list); },
+            [this, &ledger](const std::vector<FeePayment>& list) {
+                return ledgerPaymentsList(container_, ledger, list);
+            },
             FailureDisplay::kindAndMessage);
     };
     paymentsScope_.watch(feePaymentsProvider(ledger.id), render);
