@@ -7,8 +7,6 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-class QLabel;
-
 namespace morvik {
 
 class ContentSlot;
