@@ -2,13 +2,18 @@
 // Usage: fee_screenshots <output folder>
 //   fees_<screen>_<theme>_<width>.png for the fee home with its figures (and with the offline figures,
 //   whose missing ones show a dash), the structure list and the report list, in the light and dark
-//   themes at 1000 and 600 pixels wide.
+//   themes at 1000 and 600 pixels wide; fees_workflow_<theme>_<width>.png for the collection workflow with
+//   a year's ledgers loaded and one chosen.
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/state/clock_provider.h"
+#include "app/core/utils/clock.h"
+#include "app/features/fees/presentation/fee_collection_workflow_screen.h"
 #include "app/features/fees/presentation/fee_providers.h"
 #include "app/features/fees/presentation/fee_routes.h"
 
@@ -19,7 +24,9 @@
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <cstdio>
 
@@ -46,6 +53,56 @@ public:
     }
     std::shared_ptr<morvik::testing::FeeFakeRepository> fees = std::make_shared<morvik::testing::FeeFakeRepository>();
 };
+
+// The collection workflow on its own route, over the same kind of fixed ledgers.
+class FeeWorkflowScreenshotEnvironment : public morvik::testing::SignedInContainer {
+public:
+    FeeWorkflowScreenshotEnvironment()
+        : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant,
+                                    .schoolId = QStringLiteral("A")}) {
+        // The due date starts 30 days before the standing clock's 1 June 2026.
+        start({feeRepositoryProvider.overrideWithValue(fees), clockProvider.overrideWithValue(&clock()),
+               appRouterProvider.overrideWith([](Ref& ref) {
+                   std::vector<Route> routes{{.pattern = "/dashboard/financials/collection-workflow",
+                                              .page = feeCollectionWorkflowPage(ref.container())}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/financials/collection-workflow"));
+               })});
+    }
+    std::shared_ptr<morvik::testing::FeeFakeRepository> fees = std::make_shared<morvik::testing::FeeFakeRepository>();
+};
+
+bool shootWorkflow(const QDir& out) {
+    FeeWorkflowScreenshotEnvironment env;
+    const auto ledger = [](const char* student, double total, double paid, double fine, const char* status) {
+        return FeeLedger{QStringLiteral("l-") + QLatin1String(student), "A", QLatin1String(student), "2026-27", "fs1",
+                         total, paid, total + fine - paid, 0, fine, QLatin1String(status)};
+    };
+    env.fees->ledgers = {ledger("st-1001", 29500, 0, 0, "Pending"),
+                         ledger("st-1002", 29500, 12000, 280, "Partial Payment"),
+                         ledger("st-1003", 31000, 31000, 0, "Paid")};
+    bool ok = true;
+    for (const int width : {1000, 600}) {
+        for (const bool dark : {false, true}) {
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            RouterPageStack window(env.container().read(appRouterProvider));
+            window.resize(width, 900);
+            window.show();
+            morvik::testing::drainEvents();
+            auto* screen = qobject_cast<FeeCollectionWorkflowScreen*>(window.currentPage());
+            if (!screen) return false;
+            screen->yearField()->setText(QStringLiteral("2026-27"));
+            screen->loadButton()->click();
+            QComboBox* choice = screen->ledgerField()->comboBox();
+            choice->setCurrentIndex(1);
+            Q_EMIT choice->activated(1);
+            screen->amountField()->setText(QStringLiteral("5000"));
+            const QString name = QStringLiteral("fees_workflow_%1_%2.png").arg(dark ? "dark" : "light").arg(width);
+            ok &= saveScreenshot(window, out.filePath(name));
+        }
+    }
+    return ok;
+}
 
 } // namespace
 
@@ -98,5 +155,6 @@ int main(int argc, char** argv) {
             shoot("structures");
         }
     }
+    ok &= shootWorkflow(out);
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/router/route_pages.h"
 #include "app/features/fees/presentation/fee_collection_workflow_screen.h"
+#include "app/features/fees/presentation/fee_ledger_screens.h"
 #include "app/features/fees/presentation/fee_screens.h"
 
 namespace morvik {
@@ -20,6 +21,24 @@ Route::PageBuilder feeReportsPage(ProviderContainer& container) {
 
 Route::PageBuilder feeCollectionWorkflowPage(ProviderContainer& container) {
     return screenPage<FeeCollectionWorkflowScreen>(container);
+}
+
+Route::PageBuilder studentFeesListPage(ProviderContainer& container) {
+    return [&container](const RouteState&) -> QWidget* {
+        return new StudentFeesListScreen(container, QStringLiteral("All"));
+    };
+}
+
+Route::PageBuilder studentFeeLedgerPage(ProviderContainer& container) {
+    return [&container](const RouteState& state) -> QWidget* {
+        return new StudentFeeLedgerScreen(container, state.pathParameters.value(QStringLiteral("studentId")));
+    };
+}
+
+Route::PageBuilder feeCollectionPage(ProviderContainer& container) {
+    return [&container](const RouteState& state) -> QWidget* {
+        return new FeeCollectionScreen(container, state.pathParameters.value(QStringLiteral("ledgerId")));
+    };
 }
 
 } // namespace morvik

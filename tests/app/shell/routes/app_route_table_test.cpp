@@ -12,6 +12,7 @@
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
 #include "app/features/payments/presentation/payment_collect_screen.h"
 #include "app/features/financials/presentation/cash_bank_book_screen.h"
+#include "app/features/fees/presentation/fee_ledger_screens.h"
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
@@ -101,6 +102,12 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("admissionId"), details->admission().id}}};
     if (const auto* book = qobject_cast<const CashBankBookScreen*>(&page))
         return {{{QStringLiteral("book"), book->book()}}};
+    if (const auto* list = qobject_cast<const StudentFeesListScreen*>(&page))
+        return {{{QStringLiteral("filter"), list->filter()}}};
+    if (const auto* ledger = qobject_cast<const StudentFeeLedgerScreen*>(&page))
+        return {{{QStringLiteral("studentId"), ledger->studentId()}}};
+    if (const auto* form = qobject_cast<const FeeCollectionScreen*>(&page))
+        return {{{QStringLiteral("ledgerId"), form->ledgerId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {
