@@ -11,6 +11,8 @@
 #include "app/core/presentation/employee/employee_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
 #include "app/features/financials/presentation/cash_bank_book_screen.h"
+#include "app/features/financials/presentation/expense_income_screen.h"
+#include "app/features/financials/presentation/financial_statements_screen.h"
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
@@ -98,6 +100,10 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("admissionId"), details->admission().id}}};
     if (const auto* book = qobject_cast<const CashBankBookScreen*>(&page))
         return {{{QStringLiteral("book"), book->book()}}};
+    if (const auto* entry = qobject_cast<const ExpenseIncomeScreen*>(&page))
+        return {{{QStringLiteral("expenseMode"), entry->expenseMode()}}};
+    if (const auto* statements = qobject_cast<const FinancialStatementsScreen*>(&page))
+        return {{{QStringLiteral("view"), statements->initialView()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {
