@@ -49,7 +49,7 @@ Route financialsArea(ProviderContainer& container) {
              .page = placeholderScreen("FeeCollectionScreen", {pathArgument("ledgerId")})},
             {.pattern = "collection-workflow", .page = placeholderScreen("FeeCollectionWorkflowScreen")},
             {.pattern = "accounting", .page = accountingHubPage(container)},
-            {.pattern = "accounting-legacy", .page = placeholderScreen("AccountingDashboardScreen")},
+            {.pattern = "accounting-legacy", .page = singleEntryBookPage(container)},
             {.pattern = "coa", .page = chartOfAccountsPage(container)},
             {.pattern = "journals", .page = journalEntriesPage(container)},
             {.pattern = "cash-book", .page = cashBankBookPage(container, QStringLiteral("cash"))},

@@ -1,6 +1,7 @@
 #include "app/features/financials/presentation/accounting_routes.h"
 
 #include "app/core/router/route_pages.h"
+#include "app/features/financials/presentation/accounting_dashboard_screen.h"
 #include "app/features/financials/presentation/accounting_hub_screen.h"
 #include "app/features/financials/presentation/cash_bank_book_screen.h"
 #include "app/features/financials/presentation/chart_of_accounts_screen.h"
@@ -12,6 +13,10 @@ namespace morvik {
 
 Route::PageBuilder accountingHubPage(ProviderContainer& container) {
     return screenPage<AccountingHubScreen>(container);
+}
+
+Route::PageBuilder singleEntryBookPage(ProviderContainer& container) {
+    return screenPage<AccountingDashboardScreen>(container);
 }
 
 Route::PageBuilder chartOfAccountsPage(ProviderContainer& container) {

@@ -16,5 +16,6 @@ Route::PageBuilder cashBankBookPage(ProviderContainer& container, const QString&
 // "statements", "trial-balance" or "ledgers-gl".
 Route::PageBuilder financialStatementsPage(ProviderContainer& container, const QString& initialView);
 Route::PageBuilder expenseIncomePage(ProviderContainer& container, bool expenseMode);
+Route::PageBuilder singleEntryBookPage(ProviderContainer& container);
 
 } // namespace morvik
