@@ -93,7 +93,8 @@ FinancialStatementsScreen::FinancialStatementsScreen(ProviderContainer& containe
     row->setSpacing(8);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
-    const std::pair<const char*, View> chipViews[] = {{"P&L", View::profitAndLoss},
+    // "&&" shows one ampersand (a single one marks a shortcut letter).
+    const std::pair<const char*, View> chipViews[] = {{"P&&L", View::profitAndLoss},
                                                       {"Balance Sheet", View::balanceSheet},
                                                       {"Trial Balance", View::trialBalance},
                                                       {"Ledger", View::ledger}};

@@ -51,7 +51,7 @@ protected:
     }
     QString checkedChip(const FinancialStatementsScreen& screen) {
         for (QPushButton* chip : screen.chips())
-            if (chip->isChecked()) return chip->text();
+            if (chip->isChecked()) return chip->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
         return QString();
     }
     LedgerScreenEnvironment env;
