@@ -34,18 +34,20 @@ bool fillLedger(LedgerScreenEnvironment& env) {
     AccountingRepository ledger = env.systemLedger();
     const QString school = QStringLiteral("A");
     bool ok = true;
-    ok &= ledger.postFeeCollection(school, QStringLiteral("p1"), Money::fromRupees(125000), QStringLiteral("Cash"),
-                                   QStringLiteral("Fee payment p1"))
+    ok &= ledger
+              .postFeeCollection(school, QStringLiteral("p1"), Money::fromRupees(125000), QStringLiteral("Cash"),
+                                 QStringLiteral("Fee payment p1"))
               .hasValue();
-    ok &= ledger.postFeeCollection(school, QStringLiteral("p2"), Money::fromRupees(184250.5), QStringLiteral("UPI"),
-                                   QStringLiteral("Fee payment p2"))
+    ok &= ledger
+              .postFeeCollection(school, QStringLiteral("p2"), Money::fromRupees(184250.5), QStringLiteral("UPI"),
+                                 QStringLiteral("Fee payment p2"))
               .hasValue();
     ok &= ledger.postPayrollRun(school, QStringLiteral("run-5"), 5, 2026, Money::fromRupees(96000)).hasValue();
     ok &= ledger
-              .postJournal(JournalPosting{school, env.ledgerClock.now(), QStringLiteral("Electricity"),
-                                          ledger.engine().simpleExpenseLines(QStringLiteral("Electricity"), true,
-                                                                             Money::fromRupees(18400)),
-                                          QStringLiteral("expense")})
+              .postJournal(JournalPosting{
+                  school, env.ledgerClock.now(), QStringLiteral("Electricity"),
+                  ledger.engine().simpleExpenseLines(QStringLiteral("Electricity"), true, Money::fromRupees(18400)),
+                  QStringLiteral("expense")})
               .hasValue();
     return ok;
 }

@@ -75,9 +75,8 @@ QLabel* tinted(QLabel* label, const QColor& colour) {
 QWidget* entryRow(const SingleEntry& entry) {
     const bool income = entry.isIncome();
     const QColor colour = income ? incomeColour : expenseColour;
-    QLabel* mark = tinted(iconLabel(income ? QStringLiteral("arrow_downward") : QStringLiteral("arrow_upward"), 22,
-                                    colour),
-                          colour);
+    QLabel* mark = tinted(
+        iconLabel(income ? QStringLiteral("arrow_downward") : QStringLiteral("arrow_upward"), 22, colour), colour);
     mark->setObjectName(income ? QStringLiteral("singleEntryIncomeMark") : QStringLiteral("singleEntryExpenseMark"));
     const QString date =
         entry.date ? QLocale::c().toString(entry.date->date(), QStringLiteral("MMM dd, yyyy")) : QString();
@@ -180,8 +179,8 @@ void AccountingDashboardScreen::rebuild() {
     live_ = Subscription();
     ProviderContainer& container = scope_.container();
     if (!container.read(authProvider).signedInUser()) {
-        slot_->setContent(new ErpAsyncError(QStringLiteral("Not signed in"), [this] { retry(); },
-                                            QStringLiteral("Authentication required")));
+        slot_->setContent(new ErpAsyncError(
+            QStringLiteral("Not signed in"), [this] { retry(); }, QStringLiteral("Authentication required")));
         return;
     }
     const QString schoolId = school();
@@ -202,8 +201,8 @@ void AccountingDashboardScreen::rebuild() {
     }
     slot_->setContent(centredBusyIndicator());
     QPointer<AccountingDashboardScreen> alive(this);
-    live_ = singleEntryQuery(*database, schoolId).addSnapshotListener(
-        [alive](const PlatformResult<QuerySnapshot>& result) {
+    live_ =
+        singleEntryQuery(*database, schoolId).addSnapshotListener([alive](const PlatformResult<QuerySnapshot>& result) {
             if (alive) alive->showBook(result);
         });
 }
@@ -266,8 +265,7 @@ void AccountingDashboardScreen::startAdd() {
     connect(type->comboBox(), &QComboBox::currentTextChanged, this, [this](const QString& text) { type_ = text; });
     connect(category->comboBox(), &QComboBox::currentTextChanged, this,
             [this](const QString& text) { category_ = text; });
-    auto* amount =
-        new MorvikTextField({.label = QStringLiteral("Amount"), .inputHints = Qt::ImhFormattedNumbersOnly});
+    auto* amount = new MorvikTextField({.label = QStringLiteral("Amount"), .inputHints = Qt::ImhFormattedNumbersOnly});
     amount->setObjectName(QStringLiteral("singleEntryAmountField"));
     auto* description = new MorvikTextField({.label = QStringLiteral("Description")});
     description->setObjectName(QStringLiteral("singleEntryDescription"));

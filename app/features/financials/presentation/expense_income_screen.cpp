@@ -77,14 +77,14 @@ void ExpenseIncomeScreen::submit() {
         description.isEmpty() ? (expenseMode_ ? QStringLiteral("Expense") : QStringLiteral("Income")) : description;
     const bool viaBank = viaBank_->isChecked();
     const AccountingEngine& engine = repository->engine();
-    const FailureOr<JournalEntry> posted = repository->postJournal(JournalPosting{
-        .schoolId = *school,
-        .date = container_.read(clockProvider)->now(),
-        .narration = narration,
-        .lines = expenseMode_ ? engine.simpleExpenseLines(narration, viaBank, money)
-                              : engine.simpleIncomeLines(narration, viaBank, money),
-        .sourceModule = expenseMode_ ? QStringLiteral("expense") : QStringLiteral("income"),
-        .sourceId = std::nullopt});
+    const FailureOr<JournalEntry> posted = repository->postJournal(
+        JournalPosting{.schoolId = *school,
+                       .date = container_.read(clockProvider)->now(),
+                       .narration = narration,
+                       .lines = expenseMode_ ? engine.simpleExpenseLines(narration, viaBank, money)
+                                             : engine.simpleIncomeLines(narration, viaBank, money),
+                       .sourceModule = expenseMode_ ? QStringLiteral("expense") : QStringLiteral("income"),
+                       .sourceId = std::nullopt});
     busy_ = false;
     post_->setLoading(false);
     if (!posted) {

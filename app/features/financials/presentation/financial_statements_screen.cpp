@@ -77,8 +77,7 @@ FinancialStatementsScreen::View FinancialStatementsScreen::viewFor(const QString
     return View::profitAndLoss;
 }
 
-FinancialStatementsScreen::FinancialStatementsScreen(ProviderContainer& container, QString initialView,
-                                                     QWidget* parent)
+FinancialStatementsScreen::FinancialStatementsScreen(ProviderContainer& container, QString initialView, QWidget* parent)
     : QWidget(parent), initialView_(std::move(initialView)), scope_(container), view_(viewFor(initialView_)),
       slot_(new ContentSlot) {
     auto* layout = new QVBoxLayout(this);
@@ -193,8 +192,8 @@ QWidget* FinancialStatementsScreen::profitAndLossView() {
                                      statement->totalIncome);
                           addSection(items, QStringLiteral("Expenses"), statement->expense,
                                      QStringLiteral("Total expenses"), statement->totalExpense);
-                          items.push_back(statementRow(QStringLiteral("Net surplus / (deficit)"), statement->netSurplus,
-                                                       true));
+                          items.push_back(
+                              statementRow(QStringLiteral("Net surplus / (deficit)"), statement->netSurplus, true));
                           return statementColumn(items);
                       });
 }

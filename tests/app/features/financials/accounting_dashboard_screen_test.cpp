@@ -20,7 +20,9 @@ class SingleEntryScreenTest : public LedgerScreenTest {
 protected:
     explicit SingleEntryScreenTest(std::optional<QString> school = QStringLiteral("A")) : env(std::move(school)) {}
 
-    AccountingDashboardScreen* open(int width = 1000) { return show(new AccountingDashboardScreen(env.container()), width); }
+    AccountingDashboardScreen* open(int width = 1000) {
+        return show(new AccountingDashboardScreen(env.container()), width);
+    }
     void put(const char* id, const char* type, double amount, const char* description, const QDateTime& date,
              const char* school = "A") {
         ASSERT_TRUE(env.documents()
@@ -184,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SingleEntryScreenTest, SavedEntriesAreStoredAsTypedAndTheChoicesAreKept) {
     open();
-    SaasFormDialog* dialog =
-        fillDialog(QStringLiteral("Expense"), QStringLiteral("Utilities"), QStringLiteral("-75.25"), QStringLiteral(" Power "));
+    SaasFormDialog* dialog = fillDialog(QStringLiteral("Expense"), QStringLiteral("Utilities"),
+                                        QStringLiteral("-75.25"), QStringLiteral(" Power "));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->findChild<LabelledChoice*>(QStringLiteral("singleEntryCategory"))->comboBox()->count(), 5);
     click(dialog->button(QStringLiteral("Save")));

@@ -53,15 +53,31 @@ INSTANTIATE_TEST_SUITE_P(
                              {"amount", 1500.0},
                              {"description", "Fete"},
                              {"date", Timestamp::fromDateTime(singleEntryAddedAt)}},
-                            "Income", "Events", 1500, "Fete", true, true},
+                            "Income",
+                            "Events",
+                            1500,
+                            "Fete",
+                            true,
+                            true},
         SingleEntryReadCase{"nothing but a school", {{"schoolId", "A"}}, "", "", 0, "", false, false},
-        SingleEntryReadCase{"a whole-number amount", {{"type", "Expense"}, {"amount", 200}}, "Expense", "", 200, "",
-                            false, false},
-        SingleEntryReadCase{"another type's case is an expense", {{"type", "income"}, {"amount", 5.5}}, "income", "",
-                            5.5, "", false, false},
+        SingleEntryReadCase{
+            "a whole-number amount", {{"type", "Expense"}, {"amount", 200}}, "Expense", "", 200, "", false, false},
+        SingleEntryReadCase{"another type's case is an expense",
+                            {{"type", "income"}, {"amount", 5.5}},
+                            "income",
+                            "",
+                            5.5,
+                            "",
+                            false,
+                            false},
         SingleEntryReadCase{"a date as text shows none",
                             {{"type", "Income"}, {"date", "2026-12-03T10:30:00"}, {"amount", "12"}},
-                            "Income", "", 0, "", true, false}));
+                            "Income",
+                            "",
+                            0,
+                            "",
+                            true,
+                            false}));
 
 TEST(SingleEntryTotals, IncomeAgainstEverythingElseNegativeAmountsIncluded) {
     const auto entry = [](const char* type, double amount) {
@@ -96,8 +112,8 @@ TEST(SingleEntryAdding, NeedsThePermissionToManageTheAccounts) {
     EXPECT_EQ(database.collection(single_entry::collection).get()->size(), 0);
 
     const FailureOr<QString> added = addSingleEntry(
-        database, AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")},
-        entry);
+        database,
+        AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}, entry);
     ASSERT_TRUE(added);
     const DocumentSnapshot stored = *database.collection(single_entry::collection).doc(*added).get();
     EXPECT_EQ(stored.data(), (DocumentMap{{"schoolId", "A"},
@@ -114,8 +130,8 @@ class SingleEntryAccessRules : public ::testing::Test {
 protected:
     void SetUp() override { backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable())); }
     DocumentDatabase callerOf(UserRole role, const char* school) const {
-        return DocumentDatabase(backend, CallerIdentity{QStringLiteral("caller-1"), userRoleString(role),
-                                                        QString::fromLatin1(school)});
+        return DocumentDatabase(
+            backend, CallerIdentity{QStringLiteral("caller-1"), userRoleString(role), QString::fromLatin1(school)});
     }
     static AppUser userOf(UserRole role, const char* school) {
         return AppUser{.uid = QStringLiteral("caller-1"), .role = role, .schoolId = QString::fromLatin1(school)};

@@ -23,7 +23,8 @@ QStringList statementRowsOf(const QWidget& screen) {
     for (ListTile* tile : screen.findChildren<ListTile*>()) {
         if (!tile->isVisibleTo(&screen)) continue;
         QStringList trailing;
-        if (auto* label = qobject_cast<QLabel*>(tile->trailing())) trailing << label->text();
+        if (auto* label = qobject_cast<QLabel*>(tile->trailing()))
+            trailing << label->text();
         else if (tile->trailing())
             for (QLabel* label : tile->trailing()->findChildren<QLabel*>())
                 trailing << label->text();
@@ -39,8 +40,8 @@ protected:
     }
     void postFee(const char* id, double rupees) {
         ASSERT_TRUE(env.systemLedger().postFeeCollection(QStringLiteral("A"), QString::fromLatin1(id),
-                                                          Money::fromRupees(rupees), QStringLiteral("Cash"),
-                                                          QStringLiteral("Fee payment ") + QString::fromLatin1(id)));
+                                                         Money::fromRupees(rupees), QStringLiteral("Cash"),
+                                                         QStringLiteral("Fee payment ") + QString::fromLatin1(id)));
     }
     void postExpense(double rupees) {
         AccountingRepository ledger = env.systemLedger();
@@ -111,12 +112,11 @@ TEST_F(StatementsScreenTest, ProfitAndLossWithItsTotalsAndADeficit) {
     const QStringList all = texts(shown());
     for (const char* heading : {"Income", "Expenses"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(heading))) << heading;
-    EXPECT_EQ(statementRowsOf(shown()),
-              (QStringList{QStringLiteral("4000 Fee Income|\u20B91,000.00"),
-                           QStringLiteral("Total income|\u20B91,000.00"),
-                           QStringLiteral("5300 General Expense|\u20B91,500.00"),
-                           QStringLiteral("Total expenses|\u20B91,500.00"),
-                           QStringLiteral("Net surplus / (deficit)|-\u20B9500.00")}));
+    EXPECT_EQ(statementRowsOf(shown()), (QStringList{QStringLiteral("4000 Fee Income|\u20B91,000.00"),
+                                                     QStringLiteral("Total income|\u20B91,000.00"),
+                                                     QStringLiteral("5300 General Expense|\u20B91,500.00"),
+                                                     QStringLiteral("Total expenses|\u20B91,500.00"),
+                                                     QStringLiteral("Net surplus / (deficit)|-\u20B9500.00")}));
 }
 
 TEST_F(StatementsScreenTest, TheBalanceSheetAddsLiabilitiesAndEquityWithoutComparingThem) {
