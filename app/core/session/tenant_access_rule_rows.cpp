@@ -250,6 +250,9 @@ std::vector<TenantAccessRule> rows() {
     table.push_back(schoolRow(collections::finJournalEntries,
                               {P::accountingView, P::accountingManage, P::payrollManage, P::libraryIssue},
                               {P::accountingManage, P::payrollManage, P::libraryIssue}));
+    // The single-entry income and expense book: read with the ledger, written by those who manage it.
+    table.push_back(schoolRow(QStringLiteral("accounting_transactions"), {P::accountingView, P::accountingManage},
+                              {P::accountingManage}));
     table.push_back(schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}));
     table.push_back(schoolRow(QStringLiteral("chatRooms/*/messages"), {P::chatView}, {P::chatView}));
     return table;

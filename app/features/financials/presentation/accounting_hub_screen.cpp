@@ -116,9 +116,10 @@ AccountingHubScreen::AccountingHubScreen(ProviderContainer& container, QWidget* 
     flow->setContentsMargins(0, 0, 0, 0);
     for (const HubTile& tile : hubTiles) {
         const QString route = QString::fromLatin1(tile.route);
-        auto* card = new HubDashboardCard({.title = QString::fromUtf8(tile.title),
-                                           .icon = QString::fromLatin1(tile.icon),
-                                           .onTap = [&container, route] { container.read(appRouterProvider)->go(route); }});
+        auto* card =
+            new HubDashboardCard({.title = QString::fromUtf8(tile.title),
+                                  .icon = QString::fromLatin1(tile.icon),
+                                  .onTap = [&container, route] { container.read(appRouterProvider)->go(route); }});
         card->setProperty("accountingRoute", route);
         flow->addWidget(card);
     }

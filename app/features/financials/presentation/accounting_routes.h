@@ -13,5 +13,9 @@ Route::PageBuilder chartOfAccountsPage(ProviderContainer& container);
 Route::PageBuilder journalEntriesPage(ProviderContainer& container);
 // "cash" or "bank".
 Route::PageBuilder cashBankBookPage(ProviderContainer& container, const QString& book);
+// "statements", "trial-balance" or "ledgers-gl".
+Route::PageBuilder financialStatementsPage(ProviderContainer& container, const QString& initialView);
+Route::PageBuilder expenseIncomePage(ProviderContainer& container, bool expenseMode);
+Route::PageBuilder singleEntryBookPage(ProviderContainer& container);
 
 } // namespace morvik

@@ -34,16 +34,17 @@ void CashBankBookScreen::render() {
         if (entries.empty()) return centredMessage(QStringLiteral("No ") + bookName + QStringLiteral(" entries"));
         std::vector<QWidget*> rows;
         for (const JournalEntry& entry : entries) {
-            rows.push_back(new ListTile({.title = entry.entryNo + QStringLiteral(" \u00B7 ") + ledgerDateText(entry.date),
-                                         .subtitle = entry.narration,
-                                         .trailing = ledgerTrailingText(moneyText(entry.totalDebit())),
-                                         .dense = true}));
+            rows.push_back(
+                new ListTile({.title = entry.entryNo + QStringLiteral(" \u00B7 ") + ledgerDateText(entry.date),
+                              .subtitle = entry.narration,
+                              .trailing = ledgerTrailingText(moneyText(entry.totalDebit())),
+                              .dense = true}));
         }
         return ledgerDividedRows(rows);
     };
     ProviderContainer& container = scope_.container();
-    showAsyncContent(*slot_,
-                     container.read(isBankBook() ? accountingBankBookProvider : accountingCashBookProvider), list);
+    showAsyncContent(*slot_, container.read(isBankBook() ? accountingBankBookProvider : accountingCashBookProvider),
+                     list);
 }
 
 } // namespace morvik

@@ -71,10 +71,10 @@ JournalEntryRow::JournalEntryRow(const JournalEntry& entry, QWidget* parent) : Q
     column->setSpacing(0);
     auto* chevron = iconLabel(QStringLiteral("expand_more"), 24);
     headerTile_ = new ListTile({.title = entry.entryNo + QStringLiteral(" \u00B7 ") + ledgerDateText(entry.date),
-                            .subtitle = entry.narration + QStringLiteral(" \u00B7 ") + entry.sourceModule +
-                                        QStringLiteral(" \u00B7 ") + moneyText(entry.totalDebit()),
-                            .trailing = chevron,
-                            .dense = true});
+                                .subtitle = entry.narration + QStringLiteral(" \u00B7 ") + entry.sourceModule +
+                                            QStringLiteral(" \u00B7 ") + moneyText(entry.totalDebit()),
+                                .trailing = chevron,
+                                .dense = true});
     header_ = new TappableSurface;
     header_->setObjectName(QStringLiteral("journalEntryHeader"));
     auto* headerLayout = new QVBoxLayout(header_);
@@ -161,7 +161,8 @@ void JournalEntriesScreen::startPosting() {
     auto* creditAmount =
         new MorvikTextField({.label = QStringLiteral("Credit amount"), .inputHints = Qt::ImhFormattedNumbersOnly});
     creditAmount->setObjectName(QStringLiteral("journalCreditAmount"));
-    for (QWidget* each : std::initializer_list<QWidget*>{narration, debitAccount, debitAmount, creditAccount, creditAmount})
+    for (QWidget* each :
+         std::initializer_list<QWidget*>{narration, debitAccount, debitAmount, creditAccount, creditAmount})
         dialog->content()->addWidget(each);
     dialog->addClosingButton(QStringLiteral("Cancel"), QDialog::Rejected);
     dialog->addClosingButton(QStringLiteral("Post"), QDialog::Accepted);
@@ -175,13 +176,13 @@ void JournalEntriesScreen::startPosting() {
                 const std::optional<double> typedCredit = ledgerAmountOf(creditAmount->text());
                 const Money credit = typedCredit ? Money::fromRupees(*typedCredit) : debit;
                 const QString text = narration->text().trimmed();
-                JournalPosting posting{
-                    .schoolId = *school,
-                    .date = container.read(clockProvider)->now(),
-                    .narration = text.isEmpty() ? QStringLiteral("Manual journal") : text,
-                    .lines = {lineOf(accounts, *debitCode, debit, Money()), lineOf(accounts, *creditCode, Money(), credit)},
-                    .sourceModule = JournalEntry::manualModule,
-                    .sourceId = std::nullopt};
+                JournalPosting posting{.schoolId = *school,
+                                       .date = container.read(clockProvider)->now(),
+                                       .narration = text.isEmpty() ? QStringLiteral("Manual journal") : text,
+                                       .lines = {lineOf(accounts, *debitCode, debit, Money()),
+                                                 lineOf(accounts, *creditCode, Money(), credit)},
+                                       .sourceModule = JournalEntry::manualModule,
+                                       .sourceId = std::nullopt};
                 const FailureOr<JournalEntry> posted = repository->postJournal(posting);
                 if (!posted) {
                     showSnackBar(*this, posted.failure().message);

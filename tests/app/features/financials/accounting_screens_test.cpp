@@ -64,14 +64,14 @@ TEST_F(AccountingHubScreenTest, TheSnapshotShowsTheStatementAndTrialBalanceAndRe
     EXPECT_EQ(line("accountingSnapshotExpense"), QStringLiteral("Expenses: \u20B90.00"));
     EXPECT_EQ(line("accountingSnapshotNet"), QStringLiteral("Net surplus: \u20B91,234.50"));
     EXPECT_EQ(line("accountingSnapshotTrial"), QStringLiteral("Trial balance Dr \u20B91,234.50 / Cr \u20B91,234.50"));
-    const QColor surplus = shown().findChild<QLabel*>(QStringLiteral("accountingSnapshotNet"))->palette().color(
-        QPalette::WindowText);
+    const QColor surplus =
+        shown().findChild<QLabel*>(QStringLiteral("accountingSnapshotNet"))->palette().color(QPalette::WindowText);
 
     // A voucher posted elsewhere shows only once the values are discarded.
-    ASSERT_TRUE(ledger.postJournal(JournalPosting{
-        QStringLiteral("A"), env.ledgerClock.now(), QStringLiteral("Repairs"),
-        ledger.engine().simpleExpenseLines(QStringLiteral("Repairs"), false, Money::fromRupees(2000)),
-        QStringLiteral("expense")}));
+    ASSERT_TRUE(ledger.postJournal(
+        JournalPosting{QStringLiteral("A"), env.ledgerClock.now(), QStringLiteral("Repairs"),
+                       ledger.engine().simpleExpenseLines(QStringLiteral("Repairs"), false, Money::fromRupees(2000)),
+                       QStringLiteral("expense")}));
     EXPECT_EQ(line("accountingSnapshotExpense"), QStringLiteral("Expenses: \u20B90.00"));
     auto* refresh = shown().findChild<QToolButton*>(QStringLiteral("accountingHubRefresh"));
     ASSERT_TRUE(refresh);
@@ -79,8 +79,8 @@ TEST_F(AccountingHubScreenTest, TheSnapshotShowsTheStatementAndTrialBalanceAndRe
     click(refresh);
     EXPECT_EQ(line("accountingSnapshotExpense"), QStringLiteral("Expenses: \u20B92,000.00"));
     EXPECT_EQ(line("accountingSnapshotNet"), QStringLiteral("Net surplus: -\u20B9765.50"));
-    const QColor deficit = shown().findChild<QLabel*>(QStringLiteral("accountingSnapshotNet"))->palette().color(
-        QPalette::WindowText);
+    const QColor deficit =
+        shown().findChild<QLabel*>(QStringLiteral("accountingSnapshotNet"))->palette().color(QPalette::WindowText);
     EXPECT_NE(surplus, deficit) << "a deficit is shown in another colour than a surplus";
     EXPECT_GT(deficit.red(), deficit.green());
     EXPECT_GT(surplus.green(), surplus.red());
@@ -164,11 +164,11 @@ TEST_P(ChartAddAccount, SavesOrShowsTheRepositorysMessage) {
     EXPECT_EQ(env.documents().collection(collections::finAccounts).get()->size(), c.accountsAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChartAddAccount,
-    ::testing::Values(AddAccountCase{"empty code", "", "Donations", "Code required", 11},
-                      AddAccountCase{"name of blanks", "4200", "   ", "Name required", 11},
-                      AddAccountCase{"a new account", " 4200 ", " Donations ", "Account saved", 12}));
+INSTANTIATE_TEST_SUITE_P(Cases, ChartAddAccount,
+                         ::testing::Values(AddAccountCase{"empty code", "", "Donations", "Code required", 11},
+                                           AddAccountCase{"name of blanks", "4200", "   ", "Name required", 11},
+                                           AddAccountCase{"a new account", " 4200 ", " Donations ", "Account saved",
+                                                          12}));
 
 TEST_F(ChartOfAccountsScreenTest, TheNewAccountIsTrimmedActiveAndOfTheChosenType) {
     show(new ChartOfAccountsScreen(env.container()));
@@ -296,15 +296,15 @@ TEST_P(JournalPostingDialog, PostsTheTwoLinesOrShowsTheValidation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JournalPostingDialog,
-    ::testing::Values(
-        PostingCase{"an empty credit copies the debit", "", "500", "", "Journal posted", 50000, 50000,
-                    "Manual journal"},
-        PostingCase{"the narration is trimmed", "  Float moved  ", "250.75", "250.75", "Journal posted", 25075, 25075,
-                    "Float moved"},
-        PostingCase{"an empty debit", "x", "", "", "A line must have debit or credit", 0, 0, nullptr},
-        PostingCase{"letters for the debit", "x", "abc", "", "A line must have debit or credit", 0, 0, nullptr},
-        PostingCase{"unequal sides", "x", "500", "400", "Journal not balanced: debit=500.0 credit=400.0", 0, 0,
-                    nullptr}));
+    ::testing::Values(PostingCase{"an empty credit copies the debit", "", "500", "", "Journal posted", 50000, 50000,
+                                  "Manual journal"},
+                      PostingCase{"the narration is trimmed", "  Float moved  ", "250.75", "250.75", "Journal posted",
+                                  25075, 25075, "Float moved"},
+                      PostingCase{"an empty debit", "x", "", "", "A line must have debit or credit", 0, 0, nullptr},
+                      PostingCase{"letters for the debit", "x", "abc", "", "A line must have debit or credit", 0, 0,
+                                  nullptr},
+                      PostingCase{"unequal sides", "x", "500", "400", "Journal not balanced: debit=500.0 credit=400.0",
+                                  0, 0, nullptr}));
 
 TEST_F(JournalEntriesScreenTest, APostedVoucherIsListedAndExpandsToItsLines) {
     show(new JournalEntriesScreen(env.container()));
@@ -377,17 +377,19 @@ TEST_F(CashBankBookScreenTest, EachVoucherIsInTheBooksOfItsLinesWithItsWholeTota
                                          QStringLiteral("Cash"), QStringLiteral("Fee payment p1")));
     env.ledgerClock.advanceSeconds(24 * 3600);
     ASSERT_TRUE(ledger.postJournal(JournalPosting{
-        QStringLiteral("A"), env.ledgerClock.now(), QStringLiteral("Cash deposited"),
+        QStringLiteral("A"),
+        env.ledgerClock.now(),
+        QStringLiteral("Cash deposited"),
         {JournalLine{QStringLiteral("1010"), QStringLiteral("Bank Account"), Money::fromRupees(700), Money(), {}},
          JournalLine{QStringLiteral("1000"), QStringLiteral("Cash in Hand"), Money(), Money::fromRupees(700), {}}}}));
     env.ledgerClock.advanceSeconds(60);
     ASSERT_TRUE(ledger.postPayrollRun(QStringLiteral("A"), QStringLiteral("run-1"), 5, 2026, Money::fromRupees(90000)));
 
-    EXPECT_EQ(bookRows(QStringLiteral("cash")),
-              (QStringList{QStringLiteral("Fee payment p1|\u20B91,000.00"), QStringLiteral("Cash deposited|\u20B9700.00")}));
+    EXPECT_EQ(bookRows(QStringLiteral("cash")), (QStringList{QStringLiteral("Fee payment p1|\u20B91,000.00"),
+                                                             QStringLiteral("Cash deposited|\u20B9700.00")}));
     // The payroll voucher is dated in its month, before the deposit.
     EXPECT_EQ(bookRows(QStringLiteral("bank")), (QStringList{QStringLiteral("Payroll 5/2026|\u20B990,000.00"),
-                                                            QStringLiteral("Cash deposited|\u20B9700.00")}));
+                                                             QStringLiteral("Cash deposited|\u20B9700.00")}));
     EXPECT_TRUE(ledgerRowsOf(shown())[1]->title().endsWith(QStringLiteral(" \u00B7 Jun 2, 2026")));
 }
 

@@ -33,11 +33,11 @@ class LedgerScreenEnvironment : public SignedInContainer {
 public:
     explicit LedgerScreenEnvironment(std::optional<QString> school = QStringLiteral("A"),
                                      UserRole role = UserRole::accountant)
-        : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"), .role = role, .schoolId = school.value_or(QString())}),
+        : SignedInContainer(
+              AppUser{.uid = QStringLiteral("acc-1"), .role = role, .schoolId = school.value_or(QString())}),
           school_(std::move(school)) {
         start({effectiveSchoolIdProvider.overrideWith([this](Ref&) { return school_; }),
-               hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
-               clockProvider.overrideWithValue(&ledgerClock),
+               hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&ledgerClock),
                appRouterProvider.overrideWith([](Ref&) {
                    const auto stand_in = [](const RouteState& state) -> QWidget* {
                        return new QLabel(state.matchedLocation);
@@ -46,9 +46,9 @@ public:
                    for (const char* path : {"coa", "journals", "cash-book", "bank-book", "expenses", "income",
                                             "trial-balance", "statements", "ledgers-gl", "accounting-legacy"})
                        children.push_back({.pattern = QString::fromLatin1(path), .page = stand_in});
-                   std::vector<Route> routes{{.pattern = "/dashboard/financials/accounting", .page = stand_in},
-                                             {.pattern = "/dashboard/financials", .page = stand_in,
-                                              .children = std::move(children)}};
+                   std::vector<Route> routes{
+                       {.pattern = "/dashboard/financials/accounting", .page = stand_in},
+                       {.pattern = "/dashboard/financials", .page = stand_in, .children = std::move(children)}};
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/financials/accounting"));
                })});

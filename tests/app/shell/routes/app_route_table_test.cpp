@@ -13,6 +13,8 @@
 #include "app/features/payments/presentation/payment_collect_screen.h"
 #include "app/features/financials/presentation/cash_bank_book_screen.h"
 #include "app/features/fees/presentation/fee_ledger_screens.h"
+#include "app/features/financials/presentation/expense_income_screen.h"
+#include "app/features/financials/presentation/financial_statements_screen.h"
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
@@ -108,6 +110,10 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("studentId"), ledger->studentId()}}};
     if (const auto* form = qobject_cast<const FeeCollectionScreen*>(&page))
         return {{{QStringLiteral("ledgerId"), form->ledgerId()}}};
+    if (const auto* entry = qobject_cast<const ExpenseIncomeScreen*>(&page))
+        return {{{QStringLiteral("expenseMode"), entry->expenseMode()}}};
+    if (const auto* statements = qobject_cast<const FinancialStatementsScreen*>(&page))
+        return {{{QStringLiteral("view"), statements->initialView()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {
