@@ -10,6 +10,7 @@
 #include "app/core/presentation/forms/record_form_screen.h"
 #include "app/core/presentation/employee/employee_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
+#include "app/features/examination/presentation/screens/exam_schedule_screen.h"
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
@@ -93,6 +94,8 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), details->parentId()}}};
     if (const auto* details = qobject_cast<const EmployeeDetailsScreen*>(&page))
         return {{{QStringLiteral("id"), details->recordId()}}};
+    if (const auto* schedule = qobject_cast<const ExamScheduleScreen*>(&page))
+        return {{{QStringLiteral("examId"), schedule->examId()}}};
     if (const auto* details = qobject_cast<const AdmissionDetailsScreen*>(&page))
         return {{{QStringLiteral("admissionId"), details->admission().id}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
