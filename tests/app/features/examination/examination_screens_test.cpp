@@ -459,5 +459,23 @@ TEST(ExaminationSchedulePage, ListsTheEntriesOrSaysThereAreNone) {
     EXPECT_TRUE(none);
 }
 
+// A failed read shows "Error: " and the failure in place of the list or the schedule.
+TEST(ExaminationPagesFailedRead, ShowsTheErrorInPlace) {
+    ExamPagesHarness env;
+    (void)env.container().read(examinationRepositoryProvider);
+    env.repository->refusals["getExaminations"] = QStringLiteral("Failed to get examinations: offline");
+    env.repository->refusals["getExamSchedules"] = QStringLiteral("Failed to get schedules: offline");
+    const std::pair<const char*, const char*> pages[] = {
+        {"/dashboard/academics/examination/list", "Error: UnknownFailure: Failed to get examinations: offline"},
+        {"/dashboard/academics/examination/schedule/e1", "Error: UnknownFailure: Failed to get schedules: offline"}};
+    for (const auto& [path, text] : pages) {
+        env.go(QString::fromLatin1(path));
+        bool shown = false;
+        for (const QLabel* label : env.window->currentPage()->findChildren<QLabel*>())
+            shown = shown || label->text() == QString::fromLatin1(text);
+        EXPECT_TRUE(shown) << path;
+    }
+}
+
 } // namespace
 } // namespace morvik
