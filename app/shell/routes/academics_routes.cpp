@@ -1,7 +1,12 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/core/router/route_pages.h"
 #include "app/features/academics/presentation/academic_routes.h"
 #include "app/features/events_calendar/presentation/events_calendar_routes.h"
+#include "app/features/examination/presentation/screens/exam_schedule_screen.h"
+#include "app/features/examination/presentation/screens/examination_dashboard_screen.h"
+#include "app/features/examination/presentation/screens/examination_form_screen.h"
+#include "app/features/examination/presentation/screens/examination_list_screen.h"
 #include "app/features/homework/presentation/homework_routes.h"
 #include "app/features/timetable_calendar/presentation/timetable_calendar_routes.h"
 #include "app/shell/routes/route_placeholder.h"
@@ -28,13 +33,16 @@ Route academicsArea(ProviderContainer& container) {
             homeworkRoute(container),
             {.pattern = "examination",
              .name = "examination-dashboard",
-             .page = placeholderScreen("ExaminationDashboardScreen"),
+             .page = screenPage<ExaminationDashboardScreen>(container),
              .children =
                  {
-                     {.pattern = "list", .page = placeholderScreen("ExaminationListScreen")},
-                     {.pattern = "new", .page = placeholderScreen("ExaminationFormScreen")},
+                     {.pattern = "list", .page = screenPage<ExaminationListScreen>(container)},
+                     {.pattern = "new", .page = recordFormPage<ExaminationFormScreen>(container)},
                      {.pattern = "schedule/:examId",
-                      .page = placeholderScreen("ExamScheduleScreen", {pathArgument("examId")})},
+                      .page =
+                          [&container](const RouteState& state) -> QWidget* {
+                              return new ExamScheduleScreen(container, pathText(state, QStringLiteral("examId")));
+                          }},
                      {.pattern = "marks-entry", .page = placeholderScreen("MarksEntryScreen")},
                      {.pattern = "result-engine", .page = placeholderScreen("ExaminationResultHubScreen")},
                      {.pattern = "results", .page = placeholderScreen("ResultListScreen")},
@@ -47,7 +55,7 @@ Route academicsArea(ProviderContainer& container) {
                       .page = placeholderScreen("ResultAnalyticsScreen", {pathArgument("examId")})},
                      {.pattern = "student-report-cards/:studentId",
                       .page = placeholderScreen("StudentReportCardsScreen", {pathArgument("studentId")})},
-                     {.pattern = ":id", .page = placeholderScreen("ExaminationFormScreen", {pathArgument("id")})},
+                     {.pattern = ":id", .page = recordFormPage<ExaminationFormScreen>(container)},
                  }},
         }};
 }

@@ -2,7 +2,10 @@
 
 #include "app/core/router/route_pages.h"
 #include "app/features/admissions/presentation/admission_routes.h"
+#include "app/features/attendance/presentation/screens/attendance_capture_screens.h"
+#include "app/features/attendance/presentation/screens/attendance_dashboard_screen.h"
 #include "app/features/attendance/presentation/screens/attendance_marking_screen.h"
+#include "app/features/attendance/presentation/screens/attendance_reports_screen.h"
 #include "app/features/parents/presentation/parent_routes.h"
 #include "app/features/staff/presentation/staff_routes.h"
 #include "app/features/students/presentation/student_routes.h"
@@ -94,18 +97,18 @@ Route attendanceArea(ProviderContainer& container) {
     return {
         .pattern = "/dashboard/attendance",
         .name = "attendance",
-        .page = placeholderScreen("AttendanceDashboardScreen"),
+        .page = screenPage<AttendanceDashboardScreen>(container),
         .children = {
             {.pattern = "students",
              .name = "attendance-students",
              .page = screenPage<StudentAttendanceScreen>(container)},
             {.pattern = "staff", .name = "attendance-staff", .page = screenPage<StaffAttendanceScreen>(container)},
-            {.pattern = "reports", .name = "attendance-reports", .page = placeholderScreen("AttendanceReportsScreen")},
-            {.pattern = "qr", .name = "attendance-qr", .page = placeholderScreen("QRAttendanceScreen")},
-            {.pattern = "face", .name = "attendance-face", .page = placeholderScreen("FaceRecognitionScreen")},
-            {.pattern = "rfid", .name = "attendance-rfid", .page = placeholderScreen("RfidScanScreen")},
-            {.pattern = "biometric", .name = "attendance-biometric", .page = placeholderScreen("BiometricSyncScreen")},
-            {.pattern = "gps", .name = "attendance-gps", .page = placeholderScreen("GpsAttendanceScreen")},
+            {.pattern = "reports", .name = "attendance-reports", .page = screenPage<AttendanceReportsScreen>(container)},
+            {.pattern = "qr", .name = "attendance-qr", .page = screenPage<QRAttendanceScreen>(container)},
+            {.pattern = "face", .name = "attendance-face", .page = screenPage<FaceRecognitionScreen>(container)},
+            {.pattern = "rfid", .name = "attendance-rfid", .page = screenPage<RfidScanScreen>(container)},
+            {.pattern = "biometric", .name = "attendance-biometric", .page = screenPage<BiometricSyncScreen>(container)},
+            {.pattern = "gps", .name = "attendance-gps", .page = screenPage<GpsAttendanceScreen>(container)},
         }};
 }
 

@@ -15,6 +15,7 @@
 #include "app/features/fees/presentation/fee_ledger_screens.h"
 #include "app/features/financials/presentation/expense_income_screen.h"
 #include "app/features/financials/presentation/financial_statements_screen.h"
+#include "app/features/examination/presentation/screens/exam_schedule_screen.h"
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
 #include "app/features/students/presentation/screens/student_details_screen.h"
@@ -100,6 +101,8 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), details->recordId()}}};
     if (const auto* collect = qobject_cast<const PaymentCollectScreen*>(&page))
         return {{{QStringLiteral("offlineMode"), collect->offlineMode()}}};
+    if (const auto* schedule = qobject_cast<const ExamScheduleScreen*>(&page))
+        return {{{QStringLiteral("examId"), schedule->examId()}}};
     if (const auto* details = qobject_cast<const AdmissionDetailsScreen*>(&page))
         return {{{QStringLiteral("admissionId"), details->admission().id}}};
     if (const auto* book = qobject_cast<const CashBankBookScreen*>(&page))

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/core/presentation/forms/record_form_screen.h"
+#include "app/features/examination/domain/examination.h"
+
+#include <optional>
+
+namespace morvik {
+
+class DateRow;
+template <class T> class AppDropdownField;
+
+// Creates an examination, or edits the one of the id found in the school's examination list (which the
+// form waits for; without such an examination it says "Examination not found" and saves nothing). Every
+// field a new examination needs is asked for; max and passing marks that are not whole numbers are
+// saved as 100 and 40.
+class ExaminationFormScreen final : public RecordFormScreen {
+    Q_OBJECT
+
+public:
+    static inline const QDate firstDay{2020, 1, 1};
+    static inline const QDate lastDay{2030, 1, 1};
+
+    ExaminationFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
+
+    DateRow* startDateRow() const { return start_; }
+    DateRow* endDateRow() const { return end_; }
+    AppDropdownField<QString>* termField() const { return term_; }
+    AppDropdownField<ExamType>* typeField() const { return type_; }
+    // The examination being edited, once found.
+    const std::optional<Examination>& edited() const { return edited_; }
+
+protected:
+    FailureOr<void> loadRecord(const QString& id) override;
+    FailureOr<void> saveRecord() override;
+    void invalidateList() override {}
+    void save() override;
+
+private:
+    void fill(const Examination& examination);
+
+    std::optional<Examination> edited_;
+    MorvikTextField* name_;
+    AppDropdownField<QString>* term_;
+    MorvikTextField* maxMarks_;
+    MorvikTextField* passingMarks_;
+    DateRow* start_;
+    DateRow* end_;
+    AppDropdownField<ExamType>* type_;
+    MorvikTextField* classId_;
+    MorvikTextField* sectionId_;
+    MorvikTextField* academicYear_;
+    MorvikTextField* subjects_;
+};
+
+// The names of a comma-separated list, trimmed, empty ones dropped.
+QStringList examinationSubjectsOf(const QString& text);
+
+} // namespace morvik

@@ -1,0 +1,481 @@
+#include "app/features/examination/presentation/screens/exam_schedule_screen.h"
+#include "app/features/examination/presentation/screens/examination_dashboard_screen.h"
+#include "app/features/examination/presentation/screens/examination_form_screen.h"
+#include "app/features/examination/presentation/screens/examination_list_screen.h"
+
+#include "app/core/presentation/enterprise_kpi_card.h"
+#include "app/core/presentation/erp_status_badge.h"
+#include "app/core/presentation/forms/app_dropdown_field.h"
+#include "app/core/presentation/forms/date_row.h"
+#include "app/core/presentation/hub_dashboard_card.h"
+#include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/list_refresh.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "examination_fixtures.h"
+#include "exam_pages_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace morvik {
+namespace {
+
+using testing::drainEvents;
+using testing::ExamPagesHarness;
+using testing::examPagesClick;
+using testing::examPagesUser;
+using testing::sampleExamination;
+
+const QString examHomePath = QStringLiteral("/dashboard/academics/examination");
+
+QString examHomeTitle(QWidget& page) {
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Examination & Marks") || label->text() == QStringLiteral("My Examinations"))
+            return label->text();
+    return {};
+}
+
+std::map<QString, QString> examHomeFigures(QWidget& page) {
+    std::map<QString, QString> figures;
+    for (const EnterpriseKpiCard* card : page.findChildren<EnterpriseKpiCard*>())
+        figures[card->options().title] = card->options().value;
+    return figures;
+}
+
+struct ExaminationHomeCase {
+    const char* name;
+    UserRole role;
+    const char* title;
+    std::vector<std::pair<QString, QString>> tiles;
+    bool managerView;
+
+    friend void PrintTo(const ExaminationHomeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ExaminationHomeTiles : public ::testing::TestWithParam<ExaminationHomeCase> {};
+
+// What the user may do decides the title and the tiles; each tile replaces the location with its page.
+TEST_P(ExaminationHomeTiles, ShowsTilesByPermissionAndLeadsToTheirPages) {
+    const ExaminationHomeCase& c = GetParam();
+    ExamPagesHarness env(examPagesUser(c.role, QStringLiteral("u-9")));
+    env.go(examHomePath);
+    ASSERT_NE(env.page<ExaminationDashboardScreen>(), nullptr);
+    QWidget& page = *env.window->currentPage();
+    EXPECT_EQ(examHomeTitle(page), QString::fromLatin1(c.title));
+    QStringList shown;
+    for (const HubDashboardCard* tile : page.findChildren<HubDashboardCard*>())
+        shown << tile->options().title;
+    QStringList expected;
+    for (const auto& [title, path] : c.tiles)
+        expected << title;
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(page.findChildren<QPushButton*>(QStringLiteral("integrationChip")).isEmpty(), !c.managerView);
+    EXPECT_EQ(page.findChildren<EnterpriseKpiCard*>().isEmpty(), !c.managerView);
+
+    for (const auto& [title, path] : c.tiles) {
+        env.go(examHomePath);
+        HubDashboardCard* target = nullptr;
+        for (HubDashboardCard* tile : env.window->currentPage()->findChildren<HubDashboardCard*>())
+            if (tile->options().title == title) target = tile;
+        ASSERT_NE(target, nullptr) << title.toStdString();
+        examPagesClick(*target);
+        EXPECT_EQ(env.location(), path) << title.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, ExaminationHomeTiles,
+    ::testing::Values(
+        ExaminationHomeCase{"manager",
+                     UserRole::principal,
+                     "Examination & Marks",
+                     {{"Exam Management", "/dashboard/academics/examination/list"},
+                      {"Marks Entry", "/dashboard/academics/examination/marks-entry"},
+                      {"Result Engine", "/dashboard/academics/examination/result-engine"},
+                      {"Student Results", "/dashboard/academics/examination/results"},
+                      {"Reports", "/dashboard/reports"}},
+                     true},
+        ExaminationHomeCase{"marks entry only",
+                     UserRole::teacher,
+                     "My Examinations",
+                     {{"My Exams", "/dashboard/academics/examination/list"},
+                      {"Marks Entry", "/dashboard/academics/examination/marks-entry"},
+                      {"My Results", "/dashboard/academics/examination/student-report-cards/u-9"}},
+                     false},
+        ExaminationHomeCase{"neither",
+                     UserRole::student,
+                     "My Examinations",
+                     {{"My Exams", "/dashboard/academics/examination/list"},
+                      {"My Results", "/dashboard/academics/examination/student-report-cards/u-9"}},
+                     false}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+ReportCard examHomeCard(const QString& id, double percentage, const QString& status,
+                        const QString& school = testing::examPagesSchool) {
+    ReportCard card;
+    card.id = id;
+    card.schoolId = school;
+    card.studentId = QStringLiteral("st-") + id;
+    card.classId = QStringLiteral("10");
+    card.sectionId = QStringLiteral("A");
+    card.examId = QStringLiteral("e-past");
+    card.academicYear = QStringLiteral("2026");
+    card.term = QStringLiteral("Term 1");
+    card.percentage = percentage;
+    card.status = status;
+    card.createdAt = QDateTime(QDate(2026, 5, 1), QTime(9, 0));
+    return card;
+}
+
+Examination examHomeStarting(const QString& id, const QDate& day, const QString& school = testing::examPagesSchool) {
+    Examination examination = sampleExamination(id, school);
+    examination.startDate = QDateTime(day, QTime(9, 0));
+    examination.endDate = examination.startDate.addDays(2);
+    return examination;
+}
+
+class ExaminationHomeFigures : public ::testing::Test {
+protected:
+    // On 1 June 2026: two examinations to come, three begun of which one has a mark; three report
+    // cards, two of them published, at 80, 70 and 65 percent. School B's records count for nothing.
+    void SetUp() override {
+        env.store(examHomeStarting("e-next", QDate(2026, 6, 10)));
+        env.store(examHomeStarting("e-later", QDate(2026, 7, 1)));
+        env.store(examHomeStarting("e-today", QDate(2026, 6, 1)));
+        env.store(examHomeStarting("e-past", QDate(2026, 4, 1)));
+        env.store(examHomeStarting("e-marked", QDate(2026, 5, 1)));
+        env.store(examHomeStarting("e-other", QDate(2026, 6, 20), QStringLiteral("B")));
+        env.store(testing::sampleMark("m1", "st-1", "Maths", 70, "e-marked"));
+        env.store(examHomeCard("rc1", 80, "Published"));
+        env.store(examHomeCard("rc2", 70, "Published"));
+        env.store(examHomeCard("rc3", 65, "Draft"));
+        env.store(examHomeCard("rc-b", 99, "Published", QStringLiteral("B")));
+    }
+
+    ExamPagesHarness env;
+};
+
+TEST_F(ExaminationHomeFigures, CountTheSchoolsExaminationsAndReportCards) {
+    env.go(examHomePath);
+    const std::map<QString, QString> expected{
+        {"Upcoming Exams", "2"}, {"Published Results", "2"}, {"Pending Marks", "2"}, {"Class Average", "72%"}};
+    EXPECT_EQ(examHomeFigures(*env.window->currentPage()), expected);
+}
+
+TEST_F(ExaminationHomeFigures, AFigureThatCannotBeReadIsLeftOut) {
+    env.go(QStringLiteral("/dashboard/home"));
+    (void)env.container().read(examinationRepositoryProvider);
+    env.repository->refusals["getStudentMarks"] = QStringLiteral("offline");
+    env.go(examHomePath);
+    const std::map<QString, QString> expected{
+        {"Upcoming Exams", "2"}, {"Published Results", "2"}, {"Class Average", "72%"}};
+    EXPECT_EQ(examHomeFigures(*env.window->currentPage()), expected);
+}
+
+// The chips lead where the feature navigation resolves their labels.
+TEST(ExaminationHomeChips, LeadWhereTheirLabelsResolve) {
+    ExamPagesHarness env;
+    const std::vector<std::pair<QString, QString>> chips{
+        {"OMR Result Import", "/dashboard/academics/examination"},
+        {"Excel Marks Import", "/dashboard/academics/examination"},
+        {"AI Result Analysis", "/dashboard/academics/examination"},
+        {"Automated Rank Generation", "/dashboard/notifications"},
+        {"PDF Marksheet", "/dashboard/academics/examination"},
+        {"Digital Signature", "/dashboard/notifications"},
+        {"Parent Result Notifications", "/dashboard/communications/compose?channel=fcm"},
+        {"Result Email Delivery", "/dashboard/academics/examination"},
+        {"QR Verified Marksheet", "/dashboard/attendance/qr"}};
+    env.go(examHomePath);
+    QStringList labels;
+    for (const QPushButton* chip : env.window->currentPage()->findChildren<QPushButton*>("integrationChip"))
+        labels << chip->text();
+    EXPECT_EQ(labels, ExaminationDashboardScreen::integrationLabels);
+    for (const auto& [label, location] : chips) {
+        env.go(QStringLiteral("/dashboard/home"));
+        env.go(examHomePath);
+        QPushButton* target = nullptr;
+        for (QPushButton* chip : env.window->currentPage()->findChildren<QPushButton*>("integrationChip"))
+            if (chip->text() == label) target = chip;
+        ASSERT_NE(target, nullptr) << label.toStdString();
+        examPagesClick(*target);
+        EXPECT_EQ(env.location(), location) << label.toStdString();
+    }
+}
+
+QStringList examListTitles(const ExaminationListScreen& screen) {
+    QStringList titles;
+    for (QWidget* card : screen.cards())
+        titles << static_cast<ListTile*>(card)->title();
+    return titles;
+}
+
+void examPagesType(MorvikTextField& field, const QString& text) {
+    field.lineEdit()->selectAll();
+    field.lineEdit()->setFocus();
+    if (text.isEmpty()) QTest::keyClick(field.lineEdit(), Qt::Key_Backspace);
+    else QTest::keyClicks(field.lineEdit(), text);
+    drainEvents();
+}
+
+class ExaminationListPage : public ::testing::Test {
+protected:
+    ExaminationListScreen& open(UserRole role = UserRole::principal) {
+        env = std::make_unique<ExamPagesHarness>(examPagesUser(role));
+        Examination math = examHomeStarting("e1", QDate(2025, 3, 5));
+        math.name = QStringLiteral("Maths Unit Test");
+        math.status = QStringLiteral("Published");
+        Examination half = examHomeStarting("e2", QDate(2026, 9, 14));
+        half.name = QStringLiteral("Half Yearly");
+        env->store(math);
+        env->store(half);
+        env->go(QStringLiteral("/dashboard/academics/examination/list"));
+        auto* screen = env->page<ExaminationListScreen>();
+        EXPECT_NE(screen, nullptr);
+        return *screen;
+    }
+    QWidget* cardOf(ExaminationListScreen& screen, const QString& title) {
+        for (QWidget* card : screen.cards())
+            if (static_cast<ListTile*>(card)->title() == title) return card;
+        return nullptr;
+    }
+
+    std::unique_ptr<ExamPagesHarness> env;
+};
+
+TEST_F(ExaminationListPage, SearchesNamesAnywhereIgnoringCase) {
+    ExaminationListScreen& screen = open();
+    EXPECT_EQ(examListTitles(screen).size(), 2);
+    QWidget* math = cardOf(screen, QStringLiteral("Maths Unit Test"));
+    ASSERT_NE(math, nullptr);
+    EXPECT_EQ(static_cast<ListTile*>(math)->subtitle(), QStringLiteral("Term 1 | 10 | 05 Mar 2025"));
+    ASSERT_NE(math->findChild<ErpStatusBadge*>(), nullptr);
+    EXPECT_EQ(math->findChild<ErpStatusBadge*>()->label(), QStringLiteral("Published"));
+
+    examPagesType(*screen.searchField(), QStringLiteral("UNIT"));
+    EXPECT_EQ(examListTitles(screen), QStringList({"Maths Unit Test"}));
+    examPagesType(*screen.searchField(), QStringLiteral("zzz"));
+    EXPECT_TRUE(screen.cards().empty());
+    bool none = false;
+    for (const QLabel* label : screen.findChildren<QLabel*>())
+        none = none || label->text() == QStringLiteral("No exams found.");
+    EXPECT_TRUE(none);
+    examPagesType(*screen.searchField(), QString());
+    EXPECT_EQ(examListTitles(screen).size(), 2);
+}
+
+TEST_F(ExaminationListPage, DeleteRemovesTheExaminationAndEditOpensItsForm) {
+    ExaminationListScreen& screen = open();
+    examPagesClick(*ExaminationListScreen::buttonOf(*cardOf(screen, QStringLiteral("Half Yearly")), "deleteExam"));
+    EXPECT_EQ(examListTitles(screen), QStringList({"Maths Unit Test"}));
+    EXPECT_EQ(testing::recordIdsOf(env->storedExaminations()), QStringList({"e1"}));
+
+    examPagesClick(*ExaminationListScreen::buttonOf(*cardOf(screen, QStringLiteral("Maths Unit Test")), "editExam"));
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/academics/examination/e1"));
+    EXPECT_NE(env->page<ExaminationFormScreen>(), nullptr);
+}
+
+TEST_F(ExaminationListPage, FailedDeleteSaysWhyAndKeepsTheExamination) {
+    ExaminationListScreen& screen = open(UserRole::teacher);
+    examPagesClick(*ExaminationListScreen::buttonOf(*cardOf(screen, QStringLiteral("Half Yearly")), "deleteExam"));
+    EXPECT_EQ(env->snackMessage(), QStringLiteral("Permission denied: examManage"));
+    EXPECT_EQ(examListTitles(screen).size(), 2);
+    EXPECT_EQ(env->storedExaminations().size(), 2u);
+}
+
+// Managers get the report cards and analytics of each examination, pushed over the list.
+TEST_F(ExaminationListPage, ReportCardsAndAnalyticsAreAManagersOnly) {
+    for (const UserRole role : {UserRole::teacher, UserRole::principal}) {
+        ExaminationListScreen& screen = open(role);
+        QWidget* card = cardOf(screen, QStringLiteral("Maths Unit Test"));
+        ASSERT_NE(card, nullptr);
+        const bool manager = role == UserRole::principal;
+        EXPECT_EQ(ExaminationListScreen::buttonOf(*card, "reportCards") != nullptr, manager);
+        EXPECT_EQ(ExaminationListScreen::buttonOf(*card, "analytics") != nullptr, manager);
+        if (!manager) continue;
+        for (const auto& [button, path] : {std::pair{"reportCards", "/dashboard/academics/examination/report-cards/e1"},
+                                           std::pair{"analytics", "/dashboard/academics/examination/analytics/e1"}}) {
+            const std::size_t depth = env->router().stack().size();
+            examPagesClick(*ExaminationListScreen::buttonOf(*cardOf(*env->page<ExaminationListScreen>(),
+                                                                    QStringLiteral("Maths Unit Test")),
+                                                            QString::fromLatin1(button)));
+            EXPECT_EQ(env->location(), QString::fromLatin1(path));
+            EXPECT_EQ(env->router().stack().size(), depth + 1);
+            ASSERT_TRUE(env->router().pop());
+            drainEvents();
+        }
+    }
+}
+
+TEST_F(ExaminationListPage, RefreshReadsTheListAgain) {
+    ExaminationListScreen& screen = open();
+    Examination added = examHomeStarting("e3", QDate(2026, 10, 1));
+    added.name = QStringLiteral("Annual");
+    env->store(added);
+    EXPECT_EQ(examListTitles(screen).size(), 2);
+    QPushButton* refresh = nullptr;
+    for (QPushButton* button : screen.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Refresh")) refresh = button;
+    ASSERT_NE(refresh, nullptr);
+    examPagesClick(*refresh);
+    EXPECT_EQ(examListTitles(screen).size(), 3);
+}
+
+class ExaminationFormPage : public ::testing::Test {
+protected:
+    ExaminationFormScreen& open(const QString& location) {
+        env.go(QStringLiteral("/dashboard/academics/examination/list"));
+        env.router().push(location);
+        drainEvents();
+        drainEvents();
+        auto* form = env.page<ExaminationFormScreen>();
+        EXPECT_NE(form, nullptr);
+        return *form;
+    }
+    void fillNew(ExaminationFormScreen& form) {
+        examPagesType(*form.textField("Exam Name"), QStringLiteral("Unit Test 2"));
+        form.typeField()->setValue(ExamType::monthlyTest);
+        examPagesType(*form.textField("Class ID"), QStringLiteral("class-7"));
+        examPagesType(*form.textField("Section ID"), QStringLiteral("B"));
+        examPagesType(*form.textField("Academic Year"), QStringLiteral("2026-2027"));
+        examPagesType(*form.textField("Subjects"), QStringLiteral(" Hindi, ,Maths "));
+    }
+
+    ExamPagesHarness env;
+};
+
+TEST_F(ExaminationFormPage, NewExaminationNeedsItsInputsAndFallsBackOnMarks) {
+    ExaminationFormScreen& form = open(QStringLiteral("/dashboard/academics/examination/new"));
+    EXPECT_EQ(form.startDateRow()->shownText(), QStringLiteral("1/6/2026"));
+    EXPECT_EQ(form.endDateRow()->shownText(), QStringLiteral("8/6/2026"));
+    DatePickerDialog* picker = form.startDateRow()->openPicker();
+    EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2020, 1, 1));
+    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2030, 1, 1));
+    picker->reject();
+    drainEvents();
+
+    examPagesClick(*form.saveButton());
+    for (const char* label : {"Exam Name", "Class ID", "Section ID", "Academic Year", "Subjects"})
+        EXPECT_EQ(form.textField(label)->errorText(), QStringLiteral("Required")) << label;
+    EXPECT_TRUE(env.storedExaminations().empty());
+    EXPECT_NE(env.page<ExaminationFormScreen>(), nullptr) << "the form stays open";
+
+    fillNew(form);
+    examPagesType(*form.textField("Max Marks"), QStringLiteral("abc"));
+    examPagesType(*form.textField("Passing Marks"), QString());
+    examPagesClick(*form.saveButton());
+
+    const std::vector<Examination> stored = env.storedExaminations();
+    ASSERT_EQ(stored.size(), 1u);
+    const Examination& saved = stored.front();
+    EXPECT_EQ(saved.name, QStringLiteral("Unit Test 2"));
+    EXPECT_EQ(saved.maxMarks, 100);
+    EXPECT_EQ(saved.passingMarks, 40);
+    EXPECT_EQ(saved.type, ExamType::monthlyTest);
+    EXPECT_EQ(saved.classId, QStringLiteral("class-7"));
+    EXPECT_EQ(saved.sectionId, QStringLiteral("B"));
+    EXPECT_EQ(saved.academicYear, QStringLiteral("2026-2027"));
+    EXPECT_EQ(saved.subjects, QStringList({"Hindi", "Maths"}));
+    EXPECT_EQ(saved.schoolId, testing::examPagesSchool);
+    EXPECT_EQ(saved.status, QStringLiteral("Draft"));
+    EXPECT_EQ(saved.term, QStringLiteral("Term 1"));
+    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/academics/examination/list")) << "closed after the save";
+}
+
+TEST_F(ExaminationFormPage, EditKeepsTheExaminationsIdentity) {
+    Examination stored = sampleExamination("e1");
+    stored.status = QStringLiteral("Published");
+    env.store(stored);
+    ExaminationFormScreen& form = open(QStringLiteral("/dashboard/academics/examination/e1"));
+    drainEvents();
+    ASSERT_TRUE(form.edited().has_value());
+    EXPECT_TRUE(form.saveButton()->isEnabled());
+    EXPECT_EQ(form.textField("Subjects")->text(), QStringLiteral("Maths, Art"));
+    EXPECT_EQ(form.textField("Passing Marks")->text(), QStringLiteral("33"));
+    examPagesType(*form.textField("Exam Name"), QStringLiteral("Renamed"));
+    examPagesClick(*form.saveButton());
+
+    const std::vector<Examination> after = env.storedExaminations();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.front().id, QStringLiteral("e1"));
+    EXPECT_EQ(after.front().name, QStringLiteral("Renamed"));
+    EXPECT_EQ(after.front().schoolId, stored.schoolId);
+    EXPECT_EQ(after.front().status, QStringLiteral("Published"));
+    EXPECT_EQ(after.front().createdAt, stored.createdAt);
+    EXPECT_EQ(after.front().academicYear, stored.academicYear);
+    EXPECT_EQ(after.front().subjects, stored.subjects);
+    EXPECT_EQ(after.front().type, stored.type);
+    EXPECT_EQ(after.front().updatedAt, env.now());
+}
+
+// An id the school's list does not hold is refused: nothing can be saved, and no examination is made.
+TEST_F(ExaminationFormPage, UnknownExaminationIsNotFoundAndNeverCreated) {
+    ExaminationFormScreen& form = open(QStringLiteral("/dashboard/academics/examination/reports"));
+    drainEvents();
+    EXPECT_EQ(env.snackMessage(), QStringLiteral("Examination not found"));
+    EXPECT_FALSE(form.saveButton()->isEnabled());
+    fillNew(form);
+    examPagesClick(*form.saveButton());
+    EXPECT_TRUE(env.storedExaminations().empty());
+}
+
+TEST_F(ExaminationFormPage, FailedSaveStaysOpenWithItsMessage) {
+    ExaminationFormScreen& form = open(QStringLiteral("/dashboard/academics/examination/new"));
+    fillNew(form);
+    (void)env.container().read(examinationRepositoryProvider);
+    env.repository->refusals["createExamination"] = QStringLiteral("Permission denied: examManage");
+    examPagesClick(*form.saveButton());
+    EXPECT_EQ(env.snackMessage(), QStringLiteral("Permission denied: examManage"));
+    EXPECT_EQ(env.page<ExaminationFormScreen>(), &form);
+    EXPECT_TRUE(form.saveButton()->isEnabled());
+}
+
+TEST(ExaminationSchedulePage, ListsTheEntriesOrSaysThereAreNone) {
+    ExamPagesHarness env;
+    env.store(ExamSchedule{"s1", testing::examPagesSchool, "e1", "10", "Maths", QDateTime(QDate(2025, 3, 5), QTime(0, 0)),
+                           "09:30", "12:30"});
+    env.store(ExamSchedule{"s-b", QStringLiteral("B"), "e1", "10", "Art", QDateTime(QDate(2025, 3, 6), QTime(0, 0)),
+                           "09:30", "12:30"});
+    env.go(QStringLiteral("/dashboard/academics/examination/schedule/e1"));
+    auto* schedule = env.page<ExamScheduleScreen>();
+    ASSERT_NE(schedule, nullptr);
+    const auto entries = schedule->findChildren<ListTile*>(QStringLiteral("scheduleEntry"));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.front()->title(), QStringLiteral("Subject: Maths"));
+    EXPECT_EQ(entries.front()->subtitle(), QStringLiteral("Date: 2025-03-05\nTime: 09:30 - 12:30"));
+
+    env.go(QStringLiteral("/dashboard/academics/examination/schedule/e2"));
+    bool none = false;
+    for (const QLabel* label : env.window->currentPage()->findChildren<QLabel*>())
+        none = none || label->text() == QStringLiteral("No schedule found.");
+    EXPECT_TRUE(none);
+}
+
+// A failed read shows "Error: " and the failure in place of the list or the schedule.
+TEST(ExaminationPagesFailedRead, ShowsTheErrorInPlace) {
+    ExamPagesHarness env;
+    (void)env.container().read(examinationRepositoryProvider);
+    env.repository->refusals["getExaminations"] = QStringLiteral("Failed to get examinations: offline");
+    env.repository->refusals["getExamSchedules"] = QStringLiteral("Failed to get schedules: offline");
+    const std::pair<const char*, const char*> pages[] = {
+        {"/dashboard/academics/examination/list", "Error: UnknownFailure: Failed to get examinations: offline"},
+        {"/dashboard/academics/examination/schedule/e1", "Error: UnknownFailure: Failed to get schedules: offline"}};
+    for (const auto& [path, text] : pages) {
+        env.go(QString::fromLatin1(path));
+        bool shown = false;
+        for (const QLabel* label : env.window->currentPage()->findChildren<QLabel*>())
+            shown = shown || label->text() == QString::fromLatin1(text);
+        EXPECT_TRUE(shown) << path;
+    }
+}
+
+} // namespace
+} // namespace morvik
