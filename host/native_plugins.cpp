@@ -4,6 +4,7 @@
 #include "desktop_notifications/tray_notifications_plugin.h"
 #include "document_database/document_database_plugins.h"
 #include "file_selector/qt_file_selector_plugin.h"
+#include "printing/qt_printing_plugin.h"
 #include "system_tray/qt_system_tray_plugin.h"
 #include "url_launcher/qt_url_launcher_plugin.h"
 #include "window_manager/qt_window_manager_plugin.h"
@@ -38,6 +39,7 @@ void RegisterNativePlugins(PluginRegistry& registry, const QString& dataFolder, 
         {plugins::systemTray, std::make_shared<QtSystemTrayPlugin>(assetsFolder)},
         {plugins::windowManager, std::make_shared<QtWindowManagerPlugin>(mainWindow)},
         {plugins::fileSelector, std::make_shared<QtFileSelectorPlugin>(mainWindow)},
+        {plugins::printing, std::make_shared<QtPrintingPlugin>(mainWindow)},
         {plugins::urlLauncher, std::make_shared<QtUrlLauncherPlugin>(EmbeddedCloudLayout(dataFolder).storageRoot)},
     };
     for (const QString& name : plugins::nativeRegistrationOrder()) {

@@ -5,6 +5,7 @@
 #include "morvik/platform/file_selector_plugin.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
+#include "morvik/platform/printing_plugin.h"
 #include "morvik/platform/system_tray_plugin.h"
 #include "morvik/platform/url_launcher_plugin.h"
 #include "morvik/platform/window_manager_plugin.h"
@@ -37,7 +38,7 @@ TEST(RegisterNativePlugins, RegistersEveryPluginInItsSetOrder) {
                      "url_launcher", "window_manager", "analytics", "push_messaging", "desktop_notifications"}));
 
     for (const QString& missing :
-         {plugins::networkConnectivity, plugins::printing, plugins::screenInformation}) {
+         {plugins::networkConnectivity, plugins::screenInformation}) {
         EXPECT_TRUE(registry.isRegistered(missing)) << missing.toStdString();
         EXPECT_FALSE(registry.isAvailable(missing)) << missing.toStdString();
         EXPECT_TRUE(registry.unavailableReason(missing).endsWith(QStringLiteral("this build does not include it yet")))
@@ -48,6 +49,7 @@ TEST(RegisterNativePlugins, RegistersEveryPluginInItsSetOrder) {
     EXPECT_NE(registry.get<DesktopNotificationsPlugin>(plugins::desktopNotifications), nullptr);
     EXPECT_NE(registry.get<FileSelectorPlugin>(plugins::fileSelector), nullptr);
     EXPECT_NE(registry.get<UrlLauncherPlugin>(plugins::urlLauncher), nullptr);
+    EXPECT_NE(registry.get<PrintingPlugin>(plugins::printing), nullptr);
 }
 
 // The launcher opens the files of this data folder's file storage and nothing beside them.

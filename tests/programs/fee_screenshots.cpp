@@ -16,6 +16,9 @@
 #include "app/features/fees/presentation/fee_collection_workflow_screen.h"
 #include "app/features/fees/presentation/fee_providers.h"
 #include "app/features/fees/presentation/fee_routes.h"
+#include "app/features/fees/presentation/fee_receipt_document.h"
+#include "app/features/fees/presentation/fee_receipt_screen.h"
+#include "morvik/platform/collection_names.h"
 
 #include "app/features/fees/fee_fake_repository.h"
 #include "support/event_loop.h"
@@ -23,6 +26,7 @@
 #include "support/signed_in_container.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -106,6 +110,49 @@ bool shootWorkflow(const QDir& out) {
 
 } // namespace
 
+namespace {
+
+// fees_receipt_<theme>_<width>.png: the receipt view of one collection, headed by the school's name, in the
+// light and dark themes at 1000 and 600 pixels wide; fees_receipt.pdf: the receipt as "Print" hands it to the
+// print dialog.
+bool shootReceipt(FeeScreenshotEnvironment& env, const QDir& out) {
+    (void)env.documents()
+        .collection(collections::schools)
+        .doc(QStringLiteral("A"))
+        .set({{"schoolCode", "SPS"}, {"schoolName", "Sunrise Public School"}, {"board", "CBSE"},
+              {"address", "12 Hill Road"}, {"city", "Pune"}, {"state", "MH"}, {"country", "India"},
+              {"pincode", "411001"}, {"phone", "020 5550 1234"}, {"email", "office@sunrise.in"},
+              {"principalName", "R. Iyer"}, {"active", true}});
+    const FeeReceiptExtra receipt{.receiptNumber = QStringLiteral("FEE-20260601-0007"),
+                                  .studentName = QStringLiteral("Asha Rao"),
+                                  .admissionNumber = QStringLiteral("ADM-2024-104"),
+                                  .className = QStringLiteral("Class 5"),
+                                  .date = QStringLiteral("2026-06-01"),
+                                  .paymentMode = QStringLiteral("UPI"),
+                                  .amount = 12500,
+                                  .installment = QStringLiteral("Term 1"),
+                                  .collectedBy = QStringLiteral("Priya Nair")};
+    QFile pdf(out.filePath(QStringLiteral("fees_receipt.pdf")));
+    bool ok = pdf.open(QIODevice::WriteOnly) &&
+              pdf.write(feeReceiptPdf(receipt, QStringLiteral("Sunrise Public School"))) > 0;
+    pdf.close();
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(pdf.fileName()));
+    for (const int width : {1000, 600}) {
+        for (const bool dark : {false, true}) {
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            FeeReceiptScreen screen(env.container(), receipt);
+            screen.resize(width, 820);
+            screen.show();
+            ok &= saveScreenshot(screen, out.filePath(QStringLiteral("fees_receipt_%1_%2.png")
+                                                          .arg(dark ? "dark" : "light")
+                                                          .arg(width)));
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (argc < 2) {
@@ -133,7 +180,7 @@ int main(int argc, char** argv) {
         morvik::testing::drainEvents();
     };
 
-    bool ok = true;
+    bool ok = shootReceipt(env, out);
     for (const int width : {1000, 600}) {
         window.resize(width, 820);
         for (const bool dark : {false, true}) {

@@ -38,20 +38,4 @@ FeeReceiptExtra feeReceiptExtraFrom(const std::any& extra) {
     };
 }
 
-RouteArgumentReader feeReceiptArguments() {
-    return [](const RouteState& state, RouteArguments& arguments) {
-        const FeeReceiptExtra receipt = feeReceiptExtraFrom(state.extra);
-        arguments.values.insert(arguments.values.end(), {{"receiptNumber", receipt.receiptNumber},
-                                                         {"studentName", receipt.studentName},
-                                                         {"admissionNumber", receipt.admissionNumber},
-                                                         {"className", receipt.className},
-                                                         {"date", receipt.date},
-                                                         {"paymentMode", receipt.paymentMode},
-                                                         {"amount", receipt.amount},
-                                                         {"installment", receipt.installment},
-                                                         {"collectedBy", receipt.collectedBy}});
-        arguments.extraDescription = describeExtra(state.extra);
-    };
-}
-
 } // namespace morvik

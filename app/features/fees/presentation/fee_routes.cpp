@@ -4,8 +4,16 @@
 #include "app/features/fees/presentation/fee_collection_workflow_screen.h"
 #include "app/features/fees/presentation/fee_ledger_screens.h"
 #include "app/features/fees/presentation/fee_screens.h"
+#include "app/features/fees/presentation/fee_receipt_screen.h"
 
 namespace morvik {
+
+Route::PageBuilder feeReceiptPage(ProviderContainer& container,
+                                  std::function<FeeReceiptExtra(const RouteState&)> receiptOf) {
+    return [&container, receiptOf = std::move(receiptOf)](const RouteState& state) -> QWidget* {
+        return new FeeReceiptScreen(container, receiptOf(state));
+    };
+}
 
 Route::PageBuilder feeDashboardPage(ProviderContainer& container) {
     return screenPage<FeeDashboardScreen>(container);

@@ -21,6 +21,7 @@
 #include "app/features/students/presentation/screens/student_details_screen.h"
 #include "app/features/students/presentation/screens/student_form_screen.h"
 #include "app/features/users/presentation/user_form_screen.h"
+#include "app/features/fees/presentation/fee_receipt_screen.h"
 #include "app/core/presentation/fallback_error_view.h"
 
 #include "route_table_environment.h"
@@ -97,6 +98,18 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), *form->parentId()}}};
     if (const auto* details = qobject_cast<const ParentDetailsScreen*>(&page))
         return {{{QStringLiteral("id"), details->parentId()}}};
+    if (const auto* view = qobject_cast<const FeeReceiptScreen*>(&page)) {
+        const FeeReceiptExtra& receipt = view->receipt();
+        return {{{QStringLiteral("receiptNumber"), receipt.receiptNumber},
+                 {QStringLiteral("studentName"), receipt.studentName},
+                 {QStringLiteral("admissionNumber"), receipt.admissionNumber},
+                 {QStringLiteral("className"), receipt.className},
+                 {QStringLiteral("date"), receipt.date},
+                 {QStringLiteral("paymentMode"), receipt.paymentMode},
+                 {QStringLiteral("amount"), receipt.amount},
+                 {QStringLiteral("installment"), receipt.installment},
+                 {QStringLiteral("collectedBy"), receipt.collectedBy}}};
+    }
     if (const auto* details = qobject_cast<const EmployeeDetailsScreen*>(&page))
         return {{{QStringLiteral("id"), details->recordId()}}};
     if (const auto* collect = qobject_cast<const PaymentCollectScreen*>(&page))

@@ -639,9 +639,7 @@ std::vector<RouteRow> buildRows() {
           {"amount", 1500.5},
           text("installment", "Term 1"),
           text("collectedBy", "Front Office")},
-         receipt,
-         "a map of 9 keys: admissionNumber, amount, className, collectedBy, date, installment, paymentMode, "
-         "receiptNumber, studentName"},
+         receipt},
         {"/dashboard/financials/salary", "/dashboard/financials/salary", "SalaryDashboardScreen", only(P::salaryView)},
         {"/dashboard/financials/salary-history/EMP1",
          "/dashboard/financials/salary-history/:employeeId",

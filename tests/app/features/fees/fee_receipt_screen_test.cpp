@@ -1,0 +1,316 @@
+#include "app/features/fees/presentation/fee_receipt_screen.h"
+
+#include "app/core/plugins/printing_providers.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
+#include "morvik/platform/collection_names.h"
+
+#include "support/console_capture.h"
+#include "support/event_loop.h"
+#include "support/memory_printing_plugin.h"
+#include "support/pdf_reading.h"
+#include "support/signed_in_container.h"
+
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
+
+namespace morvik {
+namespace {
+
+using testing::drainEvents;
+using testing::MemoryPrintingPlugin;
+
+FeeReceiptExtra sampleFeeReceipt() {
+    return {.receiptNumber = QStringLiteral("FEE-20260601-0001"),
+            .studentName = QStringLiteral("Asha Rao"),
+            .admissionNumber = QStringLiteral("ADM-104"),
+            .className = QStringLiteral("Class 5"),
+            .date = QStringLiteral("2026-06-01"),
+            .paymentMode = QStringLiteral("Cash"),
+            .amount = 1250,
+            .installment = QStringLiteral("Term 1"),
+            .collectedBy = QStringLiteral("Priya Nair")};
+}
+
+// Passes when each fragment stands in `text` after the one before it.
+::testing::AssertionResult receiptTextInOrder(const QString& text, const QStringList& fragments) {
+    qsizetype from = 0;
+    for (const QString& fragment : fragments) {
+        const qsizetype at = text.indexOf(fragment, from);
+        if (at < 0)
+            return ::testing::AssertionFailure() << "\"" << fragment.toStdString() << "\" is missing or out of order in:\n"
+                                                 << text.toStdString();
+        from = at + fragment.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// An accountant of school A, whose record names it "Sunrise Public School", with the print dialog in memory.
+class FeeReceiptEnvironment : public testing::SignedInContainer {
+public:
+    explicit FeeReceiptEnvironment(bool withPrinting = true)
+        : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant,
+                                    .schoolId = QStringLiteral("A")}) {
+        start({printingPluginProvider.overrideWithValue(withPrinting ? std::shared_ptr<PrintingPlugin>(printing)
+                                                                     : std::shared_ptr<PrintingPlugin>())});
+    }
+
+    void putSchool(const QString& id, const QString& name) {
+        EXPECT_TRUE(documents()
+                        .collection(collections::schools)
+                        .doc(id)
+                        .set({{"schoolCode", "SPS"},
+                              {"schoolName", name},
+                              {"board", "CBSE"},
+                              {"address", "1 Road"},
+                              {"city", "Pune"},
+                              {"state", "MH"},
+                              {"country", "India"},
+                              {"pincode", "411001"},
+                              {"phone", "020"},
+                              {"email", "office@sps.in"},
+                              {"principalName", "R"},
+                              {"active", true}}));
+    }
+
+    std::shared_ptr<MemoryPrintingPlugin> printing = std::make_shared<MemoryPrintingPlugin>();
+};
+
+class FeeReceiptScreenTest : public ::testing::Test {
+protected:
+    explicit FeeReceiptScreenTest(bool withPrinting = true) : env_(withPrinting) {
+        env_.putSchool(QStringLiteral("A"), QStringLiteral("Sunrise Public School"));
+    }
+
+    FeeReceiptScreen& open(const FeeReceiptExtra& receipt, int width = 1000) {
+        screen_ = std::make_unique<FeeReceiptScreen>(env_.container(), receipt);
+        screen_->resize(width, 800);
+        screen_->show();
+        drainEvents();
+        return *screen_;
+    }
+    QString shown(const char* objectName) {
+        auto* label = screen_->findChild<QLabel*>(QString::fromLatin1(objectName));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    // Each label and value row of the two columns as "label|value", in reading order.
+    QStringList infoRows() {
+        QStringList rows;
+        for (QWidget* row : screen_->findChildren<QWidget*>(QStringLiteral("feeReceiptInfoRow")))
+            rows << row->findChild<QLabel*>(QStringLiteral("feeReceiptInfoLabel"))->text() + u'|' +
+                        row->findChild<QLabel*>(QStringLiteral("feeReceiptInfoValue"))->text();
+        return rows;
+    }
+    QPushButton* printButton() {
+        for (QPushButton* button : screen_->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Print")) return button;
+        return nullptr;
+    }
+    void pressPrint() {
+        QPushButton* button = printButton();
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        drainEvents();
+    }
+    // Every text the view shows, to see that printing changed nothing.
+    QStringList allTexts() {
+        QStringList texts;
+        for (QLabel* label : screen_->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    }
+
+    FeeReceiptEnvironment env_;
+    std::unique_ptr<FeeReceiptScreen> screen_;
+};
+
+TEST_F(FeeReceiptScreenTest, ShowsTheReceiptOnAWhiteCardUnderTheSchoolsName) {
+    open(sampleFeeReceipt());
+
+    EXPECT_EQ(shown("feeReceiptSchoolName"), "Sunrise Public School");
+    EXPECT_EQ(shown("feeReceiptMotto"), "Excellence in Education");
+    EXPECT_EQ(shown("feeReceiptTitle"), "FEE RECEIPT");
+    EXPECT_EQ(shown("feeReceiptNumber"), "Receipt #: FEE-20260601-0001");
+    EXPECT_EQ(shown("feeReceiptDate"), "Date: 2026-06-01");
+    EXPECT_EQ(infoRows(), (QStringList{"Student Name:|Asha Rao", "Admission No:|ADM-104", "Class:|Class 5",
+                                       "Installment:|Term 1"}));
+    EXPECT_EQ(shown("feeReceiptModeLabel"), "Payment Mode:");
+    EXPECT_EQ(shown("feeReceiptMode"), "Cash");
+    EXPECT_EQ(shown("feeReceiptAmountLabel"), "Amount Paid:");
+    EXPECT_EQ(shown("feeReceiptNote"), "This is a computer generated receipt.");
+    EXPECT_EQ(shown("feeReceiptCollector"), "Collected By: Priya Nair");
+    ASSERT_NE(printButton(), nullptr);
+    EXPECT_TRUE(printButton()->isEnabled());
+
+    // The two columns side by side: the class beside the student's name.
+    const auto rows = screen_->findChildren<QWidget*>(QStringLiteral("feeReceiptInfoRow"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0]->mapTo(screen_.get(), QPoint()).y(), rows[2]->mapTo(screen_.get(), QPoint()).y());
+    EXPECT_LT(rows[0]->mapTo(screen_.get(), QPoint()).x(), rows[2]->mapTo(screen_.get(), QPoint()).x());
+    for (QWidget* row : rows)
+        EXPECT_LE(row->findChild<QLabel*>(QStringLiteral("feeReceiptInfoLabel"))->width(), 120);
+}
+
+// The card grows to 600 and no further; a narrower window narrows it within the page.
+TEST_F(FeeReceiptScreenTest, CardIsAtMost600Wide) {
+    open(sampleFeeReceipt(), 1400);
+    auto* card = screen_->findChild<QFrame*>(QStringLiteral("feeReceiptCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width(), 600);
+
+    open(sampleFeeReceipt(), 640);
+    card = screen_->findChild<QFrame*>(QStringLiteral("feeReceiptCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_LT(card->width(), 600);
+    EXPECT_LE(card->mapTo(screen_.get(), QPoint(card->width(), 0)).x(), 640 - ScreenScaffold::padding);
+}
+
+struct FeeReceiptAmountCase {
+    double amount;
+    const char* twoDecimals;
+};
+
+class FeeReceiptAmount : public FeeReceiptScreenTest, public ::testing::WithParamInterface<FeeReceiptAmountCase> {};
+
+// The amount with two decimals: "₹" on screen, "Rs. " on paper.
+TEST_P(FeeReceiptAmount, ShowsTwoDecimalsOnScreenAndPaper) {
+    const FeeReceiptAmountCase& c = GetParam();
+    FeeReceiptExtra receipt = sampleFeeReceipt();
+    receipt.amount = c.amount;
+    open(receipt);
+
+    EXPECT_EQ(shown("feeReceiptAmount"), QStringLiteral("\u20B9") + QString::fromLatin1(c.twoDecimals));
+    pressPrint();
+    ASSERT_EQ(env_.printing->jobs.size(), 1u);
+    const testing::PdfFacts paper = testing::readPdf(env_.printing->jobs[0].pdf);
+    ASSERT_TRUE(paper.read) << paper.error.toStdString();
+    EXPECT_TRUE(receiptTextInOrder(paper.text, {QStringLiteral("Amount Paid:"),
+                                                QStringLiteral("Rs. ") + QString::fromLatin1(c.twoDecimals)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, FeeReceiptAmount,
+                         ::testing::Values(FeeReceiptAmountCase{1250, "1250.00"}, FeeReceiptAmountCase{99.999, "100.00"},
+                                           FeeReceiptAmountCase{1500.5, "1500.50"},
+                                           FeeReceiptAmountCase{0.005, "0.01"}));
+
+// "Print" hands the print dialog one A4 page under the job name "Fee_Receipt_<number>.pdf", the number as it
+// stands even where a file name could not hold it.
+TEST_F(FeeReceiptScreenTest, PrintsOneA4PageUnderTheReceiptsJobName) {
+    FeeReceiptExtra receipt = sampleFeeReceipt();
+    receipt.receiptNumber = QStringLiteral("FEE/2026:06*01?<1>|\"\\");
+    open(receipt);
+    const QStringList before = allTexts();
+
+    pressPrint();
+
+    ASSERT_EQ(env_.printing->jobs.size(), 1u);
+    EXPECT_EQ(env_.printing->jobs[0].name, QStringLiteral("Fee_Receipt_FEE/2026:06*01?<1>|\"\\.pdf"));
+    const testing::PdfFacts paper = testing::readPdf(env_.printing->jobs[0].pdf);
+    ASSERT_TRUE(paper.read) << paper.error.toStdString();
+    EXPECT_EQ(paper.pages, 1);
+    EXPECT_EQ(paper.pageSize, "595.28 x 841.89 pts (A4)");
+    EXPECT_TRUE(receiptTextInOrder(
+        paper.text,
+        {"Sunrise Public School", "FEE RECEIPT", "Excellence in Education", "Receipt #: FEE/2026:06*01?<1>|\"\\",
+         "Date: 2026-06-01", "Student Name: Asha Rao", "Class: Class 5", "Admission No: ADM-104",
+         "Installment: Term 1", "Payment Mode:", "Cash", "Amount Paid:", "Rs. 1250.00",
+         "This is a computer generated receipt.", "Collected By: Priya Nair"}));
+    EXPECT_FALSE(paper.text.contains(QStringLiteral("\u20B9")));
+    EXPECT_EQ(allTexts(), before) << "printing leaves the view as it was";
+
+    // Each press makes the document again.
+    pressPrint();
+    ASSERT_EQ(env_.printing->jobs.size(), 2u);
+    EXPECT_EQ(env_.printing->jobs[1].name, env_.printing->jobs[0].name);
+    EXPECT_TRUE(env_.printing->jobs[1].pdf.startsWith("%PDF"));
+}
+
+// Empty texts leave the labels with nothing after them.
+TEST_F(FeeReceiptScreenTest, EmptyTextsShowTheLabelsAlone) {
+    open(FeeReceiptExtra{});
+
+    EXPECT_EQ(shown("feeReceiptNumber"), "Receipt #: ");
+    EXPECT_EQ(shown("feeReceiptDate"), "Date: ");
+    EXPECT_EQ(infoRows(), (QStringList{"Student Name:|", "Admission No:|", "Class:|", "Installment:|"}));
+    EXPECT_EQ(shown("feeReceiptAmount"), QStringLiteral("\u20B9") + "0.00");
+    EXPECT_EQ(shown("feeReceiptCollector"), "Collected By: ");
+
+    pressPrint();
+    ASSERT_EQ(env_.printing->jobs.size(), 1u);
+    EXPECT_EQ(env_.printing->jobs[0].name, "Fee_Receipt_.pdf");
+    const testing::PdfFacts paper = testing::readPdf(env_.printing->jobs[0].pdf);
+    ASSERT_TRUE(paper.read) << paper.error.toStdString();
+    EXPECT_TRUE(receiptTextInOrder(paper.text, {"Receipt #:", "Date:", "Student Name:", "Class:", "Admission No:",
+                                                "Installment:", "Rs. 0.00", "Collected By:"}));
+}
+
+// Without a readable record of the school in effect the receipt is headed "Morvik School", also on paper;
+// another school's record does not stand in for it.
+TEST_F(FeeReceiptScreenTest, SchoolWithoutARecordIsHeadedMorvikSchool) {
+    ASSERT_TRUE(env_.documents().collection(collections::schools).doc(QStringLiteral("A")).remove());
+    env_.putSchool(QStringLiteral("B"), QStringLiteral("Other School"));
+    open(sampleFeeReceipt());
+
+    EXPECT_EQ(shown("feeReceiptSchoolName"), "Morvik School");
+    pressPrint();
+    ASSERT_EQ(env_.printing->jobs.size(), 1u);
+    const testing::PdfFacts paper = testing::readPdf(env_.printing->jobs[0].pdf);
+    ASSERT_TRUE(paper.read) << paper.error.toStdString();
+    EXPECT_TRUE(paper.text.contains(QStringLiteral("Morvik School")));
+    EXPECT_FALSE(paper.text.contains(QStringLiteral("Other School")));
+}
+
+TEST_F(FeeReceiptScreenTest, CancelledDialogDoesNothing) {
+    env_.printing->answer = PrintOutcome::cancelled;
+    open(sampleFeeReceipt());
+    const QStringList before = allTexts();
+    testing::ConsoleCapture console;
+
+    pressPrint();
+
+    EXPECT_EQ(env_.printing->jobs.size(), 1u);
+    EXPECT_TRUE(console.matching(QStringLiteral("UNCAUGHT")).isEmpty()) << console.lines().join(u'\n').toStdString();
+    EXPECT_EQ(allTexts(), before);
+}
+
+// A printer that fails: the error goes to the log of uncaught errors; the view neither changes nor says so.
+TEST_F(FeeReceiptScreenTest, PrinterFailureGoesToTheLogOfUncaughtErrors) {
+    env_.printing->answer = PlatformError(QStringLiteral("unavailable"), QStringLiteral("The printer is out of paper"));
+    open(sampleFeeReceipt());
+    const QStringList before = allTexts();
+    testing::ConsoleCapture console;
+
+    pressPrint();
+
+    const QStringList traced = console.matching(QStringLiteral("UNCAUGHT"));
+    ASSERT_EQ(traced.size(), 1) << console.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(traced[0].contains(QStringLiteral("unavailable: The printer is out of paper"))) << traced[0].toStdString();
+    EXPECT_EQ(allTexts(), before);
+}
+
+class FeeReceiptWithoutPrinting : public FeeReceiptScreenTest {
+protected:
+    FeeReceiptWithoutPrinting() : FeeReceiptScreenTest(false) {}
+};
+
+// A host without a print dialog: the press is logged as an uncaught error, and nothing else happens.
+TEST_F(FeeReceiptWithoutPrinting, PressIsLoggedAsAnUncaughtError) {
+    open(sampleFeeReceipt());
+    const QStringList before = allTexts();
+    testing::ConsoleCapture console;
+
+    pressPrint();
+
+    const QStringList traced = console.matching(QStringLiteral("UNCAUGHT"));
+    ASSERT_EQ(traced.size(), 1) << console.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(traced[0].contains(QStringLiteral("no print dialog"))) << traced[0].toStdString();
+    EXPECT_EQ(allTexts(), before);
+}
+
+} // namespace
+} // namespace morvik

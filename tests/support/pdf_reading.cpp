@@ -1,0 +1,55 @@
+#include "support/pdf_reading.h"
+
+#include "support/temporary_folder.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+
+#include <optional>
+
+namespace morvik::testing {
+
+namespace {
+
+// The tool's standard output, or none with the reason in `error`.
+std::optional<QString> runPopplerTool(const QString& tool, const QStringList& arguments, QString& error) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForStarted()) {
+        error = tool + QStringLiteral(" did not start (is poppler-utils installed?)");
+        return std::nullopt;
+    }
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = tool + QStringLiteral(": ") + QString::fromUtf8(process.readAllStandardError());
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfInfoField(const QString& info, const QString& field) {
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch found = line.match(info);
+    return found.hasMatch() ? found.captured(1).trimmed() : QString();
+}
+
+} // namespace
+
+PdfFacts readPdf(const QByteArray& pdf) {
+    TemporaryFolder folder;
+    folder.write(QStringLiteral("document.pdf"), pdf);
+    const QString path = folder.filePath(QStringLiteral("document.pdf"));
+    PdfFacts facts;
+    const std::optional<QString> info = runPopplerTool(QStringLiteral("pdfinfo"), {path}, facts.error);
+    if (!info) return facts;
+    const std::optional<QString> text =
+        runPopplerTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, facts.error);
+    if (!text) return facts;
+    facts.read = true;
+    facts.pages = pdfInfoField(*info, QStringLiteral("Pages")).toInt();
+    facts.pageSize = pdfInfoField(*info, QStringLiteral("Page size"));
+    facts.text = *text;
+    return facts;
+}
+
+} // namespace morvik::testing
