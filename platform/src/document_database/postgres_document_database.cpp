@@ -223,7 +223,12 @@ PlatformResult<void> PostgresDocumentDatabase::prepareSchema() {
     if (auto begun = connection_->runScript("BEGIN; SELECT pg_advisory_xact_lock(7104220001)"); !begun)
         return serverError(begun.error());
     auto prepared = [this]() -> PlatformResult<void> {
-        if (auto created = connection_->runScript(schemaSql); !created) return serverError(created.error());
+        // A store that has its schema is only read: a school's own login role may not make any.
+        auto existing = connection_->run("SELECT to_regclass('morvik_schema') IS NOT NULL");
+        if (!existing) return serverError(existing.error());
+        if (existing->text(0, 0) != QLatin1String("t")) {
+            if (auto created = connection_->runScript(schemaSql); !created) return serverError(created.error());
+        }
         auto stored = connection_->run("SELECT max(version) FROM morvik_schema");
         if (!stored) return serverError(stored.error());
         if (stored->isNull(0, 0)) {

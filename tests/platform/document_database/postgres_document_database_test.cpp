@@ -1,6 +1,7 @@
 #include "document_database_fixture.h"
 
 #include "document_database/postgres_connection.h"
+#include "document_database/postgres_row_security.h"
 
 #include "support/event_loop.h"
 
@@ -215,6 +216,126 @@ INSTANTIATE_TEST_SUITE_P(
                                                .join('/'),
                                            QString(1500, 'y')}),
     [](const ::testing::TestParamInfo<PostgresLiveReadCase>& info) { return std::string(info.param.name); });
+
+// The rules of a small school system, in the server as policies.
+TenantAccessRuleTable postgresPolicyTable() {
+    TenantAccessRuleTable table;
+    table.rules = {
+        {"students",
+         TenantScope::field,
+         "schoolId",
+         TenantReadAccess::school,
+         TenantWriteAccess::school,
+         {"students.view"},
+         {"students.edit"}},
+        {"schools",
+         TenantScope::documentId,
+         "",
+         TenantReadAccess::school,
+         TenantWriteAccess::platform,
+         {"school.view"},
+         {}},
+        {"saas_tenants", TenantScope::field, "schoolId", TenantReadAccess::platform, TenantWriteAccess::platform},
+    };
+    table.rolePermissions = {{"teacher", {"students.view", "school.view"}},
+                             {"schooladmin", {"students.view", "students.edit", "school.view"}}};
+    return table;
+}
+
+// One statement a school's role makes with its own SQL client, and what the server lets it do.
+struct PostgresPolicyCase {
+    const char* name;
+    const char* role; // the account's app role, as stored
+    const char* sql;
+    QStringList ids;      // the ids the statement gives (RETURNING id)
+    bool refused = false; // refused outright by a policy
+};
+
+TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
+    ASSERT_TRUE(installPostgresRowSecurity(info_, postgresPolicyTable()));
+    DocumentDatabase service(backend_);
+    for (const auto& [path, data] : std::vector<std::pair<QString, DocumentMap>>{
+             {"students/student-a", {{"schoolId", "school-a"}}},
+             {"students/student-b", {{"schoolId", "school-b"}}},
+             {"schools/school-a", {{"name", "Alpha"}}},
+             {"schools/school-b", {{"name", "Beta"}}},
+             {"saas_tenants/tenant-a", {{"schoolId", "school-a"}}},
+         })
+        ASSERT_TRUE(service.documentAt(path).set(data)) << path.toStdString();
+
+    PostgresTestServer& server = PostgresTestServer::shared();
+    const QString schema = sql("SELECT current_schema()").text(0, 0);
+    // Login roles are the cluster's: named after the store, so that stores do not share them.
+    auto accountOf = [&](const QString& appRole) {
+        const QString role = schema + QLatin1Char('_') + QString(appRole).remove(QLatin1Char('_')).toLower();
+        const QByteArray grants = QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; "
+                                                 "GRANT SELECT, INSERT, UPDATE, DELETE ON %2.documents TO %1; "
+                                                 "GRANT SELECT ON %2.morvik_schema TO %1; "
+                                                 "GRANT USAGE ON SEQUENCE %2.document_versions TO %1;")
+                                      .arg(role, schema)
+                                      .toUtf8();
+        EXPECT_EQ(server.runAsSuperUser(grants), QString());
+        sql("INSERT INTO account_roles (role_name, school_id, app_role) VALUES ($1::text, 'school-a', $2::text)",
+            {role.toUtf8(), appRole.toUtf8()});
+        return server.connectionInfo(PostgresTestServer::database, role, schema);
+    };
+    const QString teacher = accountOf("Teacher");
+    const QString admin = accountOf("school_admin");
+
+    const std::vector<PostgresPolicyCase> cases{
+        {"reads only its school's documents",
+         "Teacher",
+         "SELECT id FROM documents ORDER BY id",
+         {"school-a", "student-a"}},
+        {"no write permission changes nothing", "Teacher", "UPDATE documents SET version = version RETURNING id", {}},
+        {"writes only its school's documents",
+         "school_admin",
+         "UPDATE documents SET version = version WHERE collection_path = 'students' RETURNING id",
+         {"student-a"}},
+        {"may not move a document to another school",
+         "school_admin",
+         "UPDATE documents SET data = jsonb_set(data, '{schoolId,text}', '\"school-b\"') "
+         "WHERE id = 'student-a' RETURNING id",
+         {},
+         true},
+        {"may not create another school's document",
+         "school_admin",
+         "INSERT INTO documents (collection_path, id, parent_path, data, version) VALUES ('students', 'x', '', "
+         "'{\"schoolId\": {\"text\": \"school-b\", \"at\": 0}}', 1) RETURNING id",
+         {},
+         true},
+        {"the platform's documents stay the platform's",
+         "school_admin",
+         "DELETE FROM documents WHERE collection_path <> 'students' RETURNING id",
+         {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto connection = PostgresConnection::open(QString::fromLatin1(each.role) == "Teacher" ? teacher : admin);
+        ASSERT_TRUE(connection) << connection.error().message.toStdString();
+        auto rows = (*connection)->run(each.sql);
+        if (each.refused) {
+            ASSERT_FALSE(rows);
+            EXPECT_EQ(rows.error().sqlState, "42501");
+            continue;
+        }
+        ASSERT_TRUE(rows) << rows.error().message.toStdString();
+        QStringList ids;
+        for (int row = 0; row < rows->size(); ++row)
+            ids << rows->text(row, 0);
+        EXPECT_EQ(ids, each.ids);
+    }
+
+    // A desk that connects as the school's role with rules that let everything through is still held.
+    auto desk = PostgresDocumentDatabase::open(admin);
+    ASSERT_TRUE(desk) << desk.error().message().toStdString();
+    DocumentDatabase deskDb(std::shared_ptr<DocumentDatabaseBackend>(std::move(*desk)));
+    EXPECT_EQ(idsOf(deskDb.collection("students").get()), (QStringList{"student-a"}));
+    auto foreign = deskDb.documentAt("students/student-b").set({{"schoolId", "school-a"}});
+    ASSERT_FALSE(foreign);
+    EXPECT_EQ(foreign.error().code(), errorCodes::permissionDenied);
+    EXPECT_TRUE(deskDb.documentAt("students/student-a").update({{"name", "Asha"}}));
+}
 
 } // namespace
 } // namespace morvik::testing
