@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
     libqt6charts6-dev libqt6svg6-dev libqt6opengl6-dev qt6-pdf-dev
     libgl-dev libxkbcommon-dev
-    nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libsodium-dev
+    nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libsodium-dev libpq-dev postgresql
     libxlsxwriter-dev libqrencode-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev xvfb xauth fonts-inter fonts-material-design-icons-iconfont

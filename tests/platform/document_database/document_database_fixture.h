@@ -2,10 +2,12 @@
 
 #include "document_database/document_database_plugins.h"
 #include "document_database/memory_document_database.h"
+#include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
 
 #include "morvik/platform/document_database.h"
 
+#include "support/postgres_test_server.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,35 @@ inline BackendKind memoryBackend() {
 inline BackendKind sqliteBackend() {
     return {"Sqlite", [](const QString& folder, CommitClock clock) -> std::shared_ptr<DocumentDatabaseBackend> {
                 auto opened = SqliteDocumentDatabase::open(folder, std::move(clock));
+                if (!opened) {
+                    ADD_FAILURE() << opened.error().message().toStdString();
+                    return nullptr;
+                }
+                return std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened));
+            }};
+}
+
+// Skips the running test (its body does not run) when the PostgreSQL test server cannot start.
+inline void skipWithoutPostgresServer(const QString& reason) {
+    GTEST_SKIP() << "PostgreSQL suites skipped: the test server cannot start (" << reason.toStdString() << ")";
+}
+
+// A fresh store on the program's throw-away PostgreSQL server. Without a server the test is
+// skipped; the memory backend given then only stands in while the fixture is made.
+inline BackendKind postgresBackend() {
+    return {"Postgres", [](const QString&, CommitClock clock) -> std::shared_ptr<DocumentDatabaseBackend> {
+                PostgresTestServer& server = PostgresTestServer::shared();
+                if (!server.isRunning()) {
+                    skipWithoutPostgresServer(server.failure());
+                    return std::make_shared<MemoryDocumentDatabase>(std::move(clock));
+                }
+                QString failure;
+                auto database = server.createStore(&failure);
+                if (!database) {
+                    ADD_FAILURE() << "no test store: " << failure.toStdString();
+                    return nullptr;
+                }
+                auto opened = PostgresDocumentDatabase::open(*database, std::move(clock));
                 if (!opened) {
                     ADD_FAILURE() << opened.error().message().toStdString();
                     return nullptr;

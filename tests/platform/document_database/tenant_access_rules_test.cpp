@@ -612,7 +612,7 @@ TEST(TenantAccessRuleTable, EveryCollectionFindsItsRowAndUnknownOnesTheDefault) 
     EXPECT_FALSE(isServiceCaller(CallerIdentity{"u", "service", ""})) << "a signed-in user is never the service";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, TenantIsolation, ::testing::Values(memoryBackend(), sqliteBackend()),
+INSTANTIATE_TEST_SUITE_P(Backends, TenantIsolation, ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Parents read the students linked to their parent record and students their own record, by id alone;
@@ -697,7 +697,7 @@ TEST(LinkedRecordRules, WithoutALookUpAParentReadsNothing) {
     EXPECT_FALSE(rules.allows({parentOfA, DocumentAccess::get, key, &stored, nullptr}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LinkedRecordAccess, ::testing::Values(memoryBackend(), sqliteBackend()),
+INSTANTIATE_TEST_SUITE_P(Backends, LinkedRecordAccess, ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Records that name their person in a field (attendance by "targetId"): parents and students also read
@@ -772,7 +772,7 @@ TEST_P(LinkedPersonAccess, ParentsAndStudentsReadTheirOwnPeoplesRecordsByIdOrByA
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LinkedPersonAccess, ::testing::Values(memoryBackend(), sqliteBackend()),
+INSTANTIATE_TEST_SUITE_P(Backends, LinkedPersonAccess, ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,141 @@
+#include "document_database/postgres_connection.h"
+
+#include <libpq-fe.h>
+
+namespace morvik {
+
+namespace {
+
+// The server's notices ("already exists, skipping") are not errors; they are not printed.
+void ignoreNotice(void*, const char*) {}
+
+PostgresError connectionError(pg_conn* connection) {
+    return PostgresError{QString(), QString::fromUtf8(PQerrorMessage(connection)).trimmed()};
+}
+
+} // namespace
+
+PostgresRows::PostgresRows(pg_result* result) : result_(result, &PQclear) {}
+
+int PostgresRows::size() const {
+    return result_ ? PQntuples(result_.get()) : 0;
+}
+
+bool PostgresRows::isNull(int row, int column) const {
+    return PQgetisnull(result_.get(), row, column) != 0;
+}
+
+QByteArray PostgresRows::bytes(int row, int column) const {
+    return QByteArray(PQgetvalue(result_.get(), row, column), PQgetlength(result_.get(), row, column));
+}
+
+QString PostgresRows::text(int row, int column) const {
+    return QString::fromUtf8(PQgetvalue(result_.get(), row, column), PQgetlength(result_.get(), row, column));
+}
+
+qint64 PostgresRows::integer(int row, int column) const {
+    return QByteArray(PQgetvalue(result_.get(), row, column)).toLongLong();
+}
+
+bool PostgresError::isConflict() const {
+    // serialization_failure and deadlock_detected.
+    return sqlState == QLatin1String("40001") || sqlState == QLatin1String("40P01");
+}
+
+PlatformError PostgresError::toPlatformError() const {
+    if (sqlState.isEmpty() || sqlState.startsWith(QLatin1String("08")) || sqlState.startsWith(QLatin1String("57P")))
+        return PlatformError(errorCodes::unavailable,
+                             QStringLiteral("The document server cannot be reached: ") + message);
+    if (isConflict())
+        return PlatformError(errorCodes::aborted, QStringLiteral("A concurrent change conflicted: ") + message);
+    if (sqlState == QLatin1String("42501")) return PlatformError(errorCodes::permissionDenied, message);
+    // Data exceptions: a value the server cannot hold.
+    if (sqlState.startsWith(QLatin1String("22"))) return PlatformError(errorCodes::invalidArgument, message);
+    return PlatformError(errorCodes::internal, QStringLiteral("The document server failed: ") + message);
+}
+
+PostgresResult<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const QString& connectionInfo) {
+    pg_conn* connection = PQconnectdb(connectionInfo.toUtf8().constData());
+    if (!connection) return PostgresError{QString(), QStringLiteral("out of memory")};
+    if (PQstatus(connection) != CONNECTION_OK) {
+        PostgresError error = connectionError(connection);
+        PQfinish(connection);
+        return error;
+    }
+    PQsetNoticeProcessor(connection, &ignoreNotice, nullptr);
+    return std::unique_ptr<PostgresConnection>(new PostgresConnection(connection));
+}
+
+PostgresConnection::~PostgresConnection() {
+    PQfinish(connection_);
+}
+
+PostgresResult<void> PostgresConnection::ensureConnected() {
+    if (PQstatus(connection_) == CONNECTION_OK) return {};
+    PQreset(connection_);
+    if (PQstatus(connection_) != CONNECTION_OK) return connectionError(connection_);
+    return {};
+}
+
+namespace {
+
+PostgresResult<PostgresRows> rowsOf(pg_conn* connection, pg_result* result) {
+    if (!result) return connectionError(connection);
+    PostgresRows rows(result);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return rows;
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return PostgresError{state ? QString::fromLatin1(state) : QString(),
+                         QString::fromUtf8(PQresultErrorMessage(result)).trimmed()};
+}
+
+} // namespace
+
+PostgresResult<PostgresRows> PostgresConnection::run(const char* sql,
+                                                     const std::vector<PostgresParameter>& parameters) {
+    if (auto connected = ensureConnected(); !connected) return connected.error();
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    values.reserve(parameters.size());
+    lengths.reserve(parameters.size());
+    for (const auto& parameter : parameters) {
+        values.push_back(parameter ? parameter->constData() : nullptr);
+        lengths.push_back(parameter ? static_cast<int>(parameter->size()) : 0);
+    }
+    pg_result* result = PQexecParams(connection_, sql, static_cast<int>(parameters.size()), nullptr, values.data(),
+                                     lengths.data(), nullptr, 0);
+    return rowsOf(connection_, result);
+}
+
+PostgresResult<void> PostgresConnection::runScript(const char* sql) {
+    if (auto connected = ensureConnected(); !connected) return connected.error();
+    auto rows = rowsOf(connection_, PQexec(connection_, sql));
+    if (!rows) return rows.error();
+    return {};
+}
+
+int PostgresConnection::socket() const {
+    return PQsocket(connection_);
+}
+
+PostgresResult<std::vector<PostgresConnection::Notification>> PostgresConnection::takeNotifications() {
+    if (PQconsumeInput(connection_) == 0) return connectionError(connection_);
+    std::vector<Notification> notifications;
+    while (PGnotify* notification = PQnotifies(connection_)) {
+        notifications.push_back(Notification{QString::fromUtf8(notification->extra), notification->be_pid});
+        PQfreemem(notification);
+    }
+    return notifications;
+}
+
+int PostgresConnection::serverProcess() const {
+    return PQbackendPID(connection_);
+}
+
+QByteArray quotedPostgresIdentifier(const QString& identifier) {
+    QByteArray quoted = identifier.toUtf8();
+    quoted.replace('"', "\"\"");
+    return '"' + quoted + '"';
+}
+
+} // namespace morvik

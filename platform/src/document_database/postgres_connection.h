@@ -1,0 +1,87 @@
+#pragma once
+
+#include "morvik/platform/platform_result.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace morvik {
+
+// The rows of one statement, in text form.
+class PostgresRows {
+public:
+    PostgresRows() = default;
+    explicit PostgresRows(pg_result* result);
+
+    int size() const;
+    bool isNull(int row, int column) const;
+    QByteArray bytes(int row, int column) const;
+    QString text(int row, int column) const;
+    qint64 integer(int row, int column) const;
+
+private:
+    std::shared_ptr<pg_result> result_;
+};
+
+// What the server refused, with its SQLSTATE (empty when the connection failed).
+struct PostgresError {
+    QString sqlState;
+    QString message;
+
+    // A conflict with a concurrent transaction: running the transaction again may succeed.
+    bool isConflict() const;
+    PlatformError toPlatformError() const;
+};
+
+template <class T> using PostgresResult = Result<T, PostgresError>;
+
+// One parameter of a statement: its text, or SQL NULL.
+using PostgresParameter = std::optional<QByteArray>;
+
+// One connection to a PostgreSQL server. Values reach SQL only as bound parameters ($1, $2 ...) of
+// `run`; `runScript` is for fixed statements without any. A connection that was lost is opened again
+// by the next statement.
+class PostgresConnection {
+public:
+    // `connectionInfo` is a libpq connection string or URI.
+    static PostgresResult<std::unique_ptr<PostgresConnection>> open(const QString& connectionInfo);
+    ~PostgresConnection();
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    PostgresResult<PostgresRows> run(const char* sql, const std::vector<PostgresParameter>& parameters = {});
+    PostgresResult<void> runScript(const char* sql);
+
+    // The socket the server's messages arrive on (-1 when there is none).
+    int socket() const;
+    // A notification of a channel this connection listens on.
+    struct Notification {
+        QString payload;
+        // The server process of the connection that sent it.
+        int sender = 0;
+    };
+    // Reads what has arrived without waiting; gives the notifications among it.
+    PostgresResult<std::vector<Notification>> takeNotifications();
+    // The server process serving this connection.
+    int serverProcess() const;
+
+    pg_conn* handle() const { return connection_; }
+
+private:
+    explicit PostgresConnection(pg_conn* connection) : connection_(connection) {}
+    PostgresResult<void> ensureConnected();
+
+    pg_conn* connection_;
+};
+
+// Quotes an identifier for SQL text that cannot take a parameter (a role or database name).
+QByteArray quotedPostgresIdentifier(const QString& identifier);
+
+} // namespace morvik

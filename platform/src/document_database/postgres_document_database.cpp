@@ -1,0 +1,507 @@
+#include "document_database/postgres_document_database.h"
+
+#include "document_database/access_check.h"
+#include "document_database/postgres_connection.h"
+#include "document_database/postgres_document_json.h"
+#include "document_database/query_evaluator.h"
+
+#include <QtCore/QSocketNotifier>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace morvik {
+
+namespace {
+
+using Json = nlohmann::json;
+
+const char* const schemaSql = R"sql(
+CREATE TABLE IF NOT EXISTS morvik_schema (version integer NOT NULL);
+CREATE SEQUENCE IF NOT EXISTS document_versions;
+CREATE TABLE IF NOT EXISTS documents (
+    collection_path text COLLATE "C" NOT NULL,
+    id text COLLATE "C" NOT NULL,
+    parent_path text COLLATE "C" NOT NULL,
+    school_id text COLLATE "C",
+    data jsonb NOT NULL,
+    version bigint NOT NULL,
+    update_time timestamptz NOT NULL DEFAULT transaction_timestamp(),
+    PRIMARY KEY (collection_path, id)
+);
+CREATE INDEX IF NOT EXISTS documents_by_data ON documents USING gin (data jsonb_path_ops);
+CREATE INDEX IF NOT EXISTS documents_by_parent ON documents (parent_path);
+CREATE INDEX IF NOT EXISTS documents_by_school ON documents (school_id, collection_path);
+CREATE OR REPLACE FUNCTION notify_document_change() RETURNS trigger LANGUAGE plpgsql AS $body$
+DECLARE
+    changed record;
+    path text;
+BEGIN
+    IF TG_OP = 'DELETE' THEN changed := OLD; ELSE changed := NEW; END IF;
+    path := changed.collection_path || '/' || changed.id;
+    -- A notification holds less than 8000 bytes: a longer path says only that something changed.
+    IF octet_length(path) > 7000 THEN path := ''; END IF;
+    PERFORM pg_notify(left('morvik ' || TG_TABLE_SCHEMA, 63), path);
+    RETURN NULL;
+END
+$body$;
+CREATE OR REPLACE TRIGGER documents_changed AFTER INSERT OR UPDATE OR DELETE ON documents
+    FOR EACH ROW EXECUTE FUNCTION notify_document_change();
+)sql";
+
+// The channel the trigger notifies for the store of the connection's schema.
+const char* const channelSql = "SELECT left('morvik ' || current_schema(), 63)";
+
+PlatformError unreadable(const DocumentKey& key) {
+    return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
+}
+
+PlatformError serverError(const PostgresError& error) {
+    return error.toPlatformError();
+}
+
+// The path of the document a collection belongs to ("" for a top-level collection).
+QString parentPathOf(const QString& collectionPath) {
+    const qsizetype slash = collectionPath.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : collectionPath.left(slash);
+}
+
+// The school a document belongs to, as its data names it.
+PostgresParameter schoolOf(const DocumentMap& data) {
+    const DocumentValue* school = data.find(QStringLiteral("schoolId"));
+    if (!school || !school->isText()) return std::nullopt;
+    return school->toText().toUtf8();
+}
+
+// SQL text and the values of its parameters, which it refers to as $1, $2 ...
+struct PostgresStatement {
+    QByteArray sql;
+    std::vector<PostgresParameter> parameters;
+
+    QByteArray parameter(QByteArray value) {
+        parameters.emplace_back(std::move(value));
+        return '$' + QByteArray::number(parameters.size());
+    }
+};
+
+// The typed value at a dotted field path, as an SQL expression.
+QByteArray fieldExpression(PostgresStatement& statement, const QString& fieldPath) {
+    QByteArray expression = "data";
+    const QStringList segments = fieldPath.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0) expression += " -> 'map'";
+        expression += " -> " + statement.parameter(segments[i].toUtf8()) + "::text";
+    }
+    return '(' + expression + ')';
+}
+
+// The data that holds `typed` at the field path, for a containment test.
+Json containing(const QString& fieldPath, Json typed) {
+    const QStringList segments = fieldPath.split(QLatin1Char('.'));
+    Json inner = Json::object();
+    inner[segments.last().toStdString()] = std::move(typed);
+    for (qsizetype i = segments.size() - 2; i >= 0; --i) {
+        Json outer = Json::object();
+        outer[segments[i].toStdString()] = Json{{"map", std::move(inner)}};
+        inner = std::move(outer);
+    }
+    return inner;
+}
+
+// Values whose equality JSON containment decides exactly: of one type only, and no number inside
+// (an integer equals the real of its value).
+bool containmentDecides(const DocumentValue& value) {
+    return value.isNull() || value.isBool() || value.isText() || value.isTimestamp();
+}
+
+const char* comparison(FilterOperator op) {
+    switch (op) {
+    case FilterOperator::lessThan:
+        return " < ";
+    case FilterOperator::lessThanOrEqual:
+        return " <= ";
+    case FilterOperator::greaterThan:
+        return " > ";
+    default:
+        return " >= ";
+    }
+}
+
+// The condition SQL checks for a filter; `exact` turns false when the evaluator has to finish it.
+QByteArray filterCondition(PostgresStatement& statement, const FieldFilter& filter, bool& exact) {
+    const DocumentValue& value = filter.value;
+    if (filter.op == FilterOperator::equal || filter.op == FilterOperator::arrayContains) {
+        if (containmentDecides(value)) {
+            Json typed = postgresValueJson(value);
+            if (filter.op == FilterOperator::arrayContains) typed = Json{{"list", Json::array({std::move(typed)})}};
+            const Json data = containing(filter.field, std::move(typed));
+            return "data @> " + statement.parameter(QByteArray::fromStdString(data.dump())) + "::jsonb";
+        }
+        exact = false;
+        const QByteArray field = fieldExpression(statement, filter.field);
+        if (filter.op == FilterOperator::arrayContains) return field + " ? 'list'";
+        if (value.isNumber()) return field + " ?| array['integer', 'real']";
+        return field + (value.isList() ? " ? 'list'" : " ? 'map'");
+    }
+    const QByteArray field = fieldExpression(statement, filter.field);
+    if (value.isText()) {
+        // Text in the "C" collation compares by its UTF-8 bytes: the order of its code points.
+        return '(' + field + " ? 'text' AND (" + field + " ->> 'text') COLLATE \"C\"" + comparison(filter.op) +
+               statement.parameter(value.toText().toUtf8()) + "::text COLLATE \"C\")";
+    }
+    exact = false;
+    if (value.isNumber() && !std::isnan(value.toNumber())) return field + " ?| array['integer', 'real']";
+    return field + " IS NOT NULL";
+}
+
+bool ordersByIdOnly(const QuerySpec& query) {
+    return query.orders.size() == 1 && query.orders.front().field == documentIdFieldPath;
+}
+
+// The statement that selects a query's documents, and how far SQL answers the query.
+struct SelectPlan {
+    PostgresStatement statement;
+    // The rows pass the query's filters and hold its ordered fields, and no others do.
+    bool exactMembership = true;
+    // The rows are exactly the query's documents, in order, after the cursor and limited.
+    bool answered = false;
+};
+
+SelectPlan selectPlan(const QuerySpec& query, const QByteArray& columns) {
+    SelectPlan plan;
+    PostgresStatement& statement = plan.statement;
+    statement.sql = "SELECT " + columns +
+                    " FROM documents WHERE collection_path = " + statement.parameter(query.collectionPath.toUtf8()) +
+                    "::text";
+    for (const auto& filter : query.filters)
+        statement.sql += " AND " + filterCondition(statement, filter, plan.exactMembership);
+    for (const auto& order : query.orders)
+        if (order.field != documentIdFieldPath)
+            statement.sql += " AND " + fieldExpression(statement, order.field) + " IS NOT NULL";
+    // Ids order alike in SQL and in the service; values of several types do not.
+    if (!plan.exactMembership || !ordersByIdOnly(query)) return plan;
+    const bool descending = query.orders.front().descending;
+    if (query.startAfter && !query.startAfter->empty()) {
+        statement.sql += QByteArray(" AND id ") + (descending ? "< " : "> ") +
+                         statement.parameter(query.startAfter->back().toText().toUtf8()) + "::text";
+    }
+    statement.sql += descending ? " ORDER BY id DESC" : " ORDER BY id";
+    if (query.limit) statement.sql += " LIMIT " + statement.parameter(QByteArray::number(*query.limit)) + "::bigint";
+    plan.answered = true;
+    return plan;
+}
+
+} // namespace
+
+PostgresDocumentDatabase::PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection,
+                                                   QString connectionInfo, CommitClock clock)
+    : connection_(std::move(connection)), connectionInfo_(std::move(connectionInfo)), clock_(std::move(clock)),
+      rules_(std::make_shared<AllowAllDocumentAccess>()),
+      listeners_(
+          [this](const CallerIdentity& caller, const ListenTarget& target) { return readTarget(caller, target); }) {}
+
+PostgresDocumentDatabase::~PostgresDocumentDatabase() = default;
+
+PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> PostgresDocumentDatabase::open(const QString& connectionInfo,
+                                                                                         CommitClock clock) {
+    auto connection = PostgresConnection::open(connectionInfo);
+    if (!connection) return serverError(connection.error());
+    std::unique_ptr<PostgresDocumentDatabase> database(
+        new PostgresDocumentDatabase(std::move(*connection), connectionInfo, std::move(clock)));
+    if (auto prepared = database->prepareSchema(); !prepared) return prepared.error();
+    return database;
+}
+
+void PostgresDocumentDatabase::rollBack() {
+    // A transaction that failed is over either way; a lost connection has none left.
+    (void)connection_->runScript("ROLLBACK");
+}
+
+PlatformResult<void> PostgresDocumentDatabase::prepareSchema() {
+    // Clients that start together prepare the schema one after the other.
+    if (auto begun = connection_->runScript("BEGIN; SELECT pg_advisory_xact_lock(7104220001)"); !begun)
+        return serverError(begun.error());
+    auto prepared = [this]() -> PlatformResult<void> {
+        // A store that has its schema is only read: a school's own login role may not make any.
+        auto existing = connection_->run("SELECT to_regclass('morvik_schema') IS NOT NULL");
+        if (!existing) return serverError(existing.error());
+        if (existing->text(0, 0) != QLatin1String("t")) {
+            if (auto created = connection_->runScript(schemaSql); !created) return serverError(created.error());
+        }
+        auto stored = connection_->run("SELECT max(version) FROM morvik_schema");
+        if (!stored) return serverError(stored.error());
+        if (stored->isNull(0, 0)) {
+            auto recorded = connection_->run("INSERT INTO morvik_schema (version) VALUES ($1::integer)",
+                                             {QByteArray::number(schemaVersion)});
+            if (!recorded) return serverError(recorded.error());
+        } else if (stored->integer(0, 0) > schemaVersion) {
+            return PlatformError(errorCodes::failedPrecondition,
+                                 QStringLiteral("The document database was made by a newer version (schema %1)")
+                                     .arg(stored->integer(0, 0)));
+        }
+        if (auto committed = connection_->runScript("COMMIT"); !committed) return serverError(committed.error());
+        return {};
+    }();
+    if (!prepared) rollBack();
+    return prepared;
+}
+
+void PostgresDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {
+    std::lock_guard lock(mutex_);
+    rules_ = rules ? std::move(rules) : std::make_shared<AllowAllDocumentAccess>();
+}
+
+// ---- Reading --------------------------------------------------------------------------------------
+
+PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocument(const DocumentKey& key) {
+    auto rows =
+        connection_->run("SELECT data, version FROM documents WHERE collection_path = $1::text AND id = $2::text",
+                         {key.collectionPath.toUtf8(), key.id.toUtf8()});
+    if (!rows) return serverError(rows.error());
+    if (rows->size() == 0) return std::optional<StoredDocument>();
+    auto data = decodePostgresDocument(rows->bytes(0, 0));
+    if (!data) return unreadable(key);
+    return std::optional<StoredDocument>(StoredDocument{key, DocumentData(std::move(*data)), rows->integer(0, 1)});
+}
+
+PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::queryDocuments(const QuerySpec& query) {
+    const SelectPlan plan = selectPlan(query, "id, data, version");
+    const PostgresStatement& statement = plan.statement;
+    auto rows = connection_->run(statement.sql.constData(), statement.parameters);
+    if (!rows) return serverError(rows.error());
+    std::vector<StoredDocument> documents;
+    documents.reserve(static_cast<size_t>(rows->size()));
+    for (int row = 0; row < rows->size(); ++row) {
+        DocumentKey key{query.collectionPath, rows->text(row, 0)};
+        auto data = decodePostgresDocument(rows->bytes(row, 1));
+        if (!data) return unreadable(key);
+        documents.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 2)});
+    }
+    if (plan.answered) return documents;
+    return evaluateQuery(query, std::move(documents));
+}
+
+PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::readDocument(const CallerIdentity& caller,
+                                                                                     const DocumentKey& key) {
+    auto stored = loadDocument(key);
+    if (!stored) return stored;
+    if (rules_->allowsAll()) return stored;
+    const DocumentMap* data = stored->has_value() ? &(*stored)->data.map() : nullptr;
+    if (auto refused = checkAccess(*rules_, caller, DocumentAccess::get, key, data)) return *refused;
+    restrictToVisible(*rules_, caller, *stored);
+    return stored;
+}
+
+PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::readQuery(const CallerIdentity& caller,
+                                                                                const QuerySpec& query) {
+    auto documents = queryDocuments(query);
+    if (!documents) return documents;
+    if (auto refused = checkListAccess(*rules_, caller, query, *documents)) return *refused;
+    restrictToVisible(*rules_, caller, *documents);
+    return documents;
+}
+
+PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::readTarget(const CallerIdentity& caller,
+                                                                                 const ListenTarget& target) {
+    std::lock_guard lock(mutex_);
+    if (target.query) return readQuery(caller, *target.query);
+    auto document = readDocument(caller, target.document);
+    if (!document) return document.error();
+    if (!document->has_value()) return std::vector<StoredDocument>();
+    return std::vector<StoredDocument>{**document};
+}
+
+PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::getDocument(const CallerIdentity& caller,
+                                                                                    const DocumentKey& key) {
+    std::lock_guard lock(mutex_);
+    return readDocument(caller, key);
+}
+
+PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::runQuery(const CallerIdentity& caller,
+                                                                               const QuerySpec& query) {
+    std::lock_guard lock(mutex_);
+    return readQuery(caller, query);
+}
+
+PlatformResult<qint64> PostgresDocumentDatabase::runCount(const CallerIdentity& caller, const QuerySpec& query) {
+    std::lock_guard lock(mutex_);
+    if (!rules_->allowsAll()) {
+        // The rules look at every document, so they have to be read.
+        auto documents = readQuery(caller, query);
+        if (!documents) return documents.error();
+        return static_cast<qint64>(documents->size());
+    }
+    SelectPlan plan = selectPlan(query, "1");
+    if (!plan.answered && (!plan.exactMembership || query.startAfter)) {
+        auto documents = queryDocuments(query);
+        if (!documents) return documents.error();
+        return static_cast<qint64>(documents->size());
+    }
+    PostgresStatement& statement = plan.statement;
+    if (!plan.answered && query.limit)
+        statement.sql += " LIMIT " + statement.parameter(QByteArray::number(*query.limit)) + "::bigint";
+    statement.sql = "SELECT count(*) FROM (" + statement.sql + ") AS counted";
+    auto rows = connection_->run(statement.sql.constData(), statement.parameters);
+    if (!rows) return serverError(rows.error());
+    return rows->integer(0, 0);
+}
+
+// ---- Writing --------------------------------------------------------------------------------------
+
+PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIdentity& caller,
+                                                                const std::vector<DocumentWrite>& writes,
+                                                                const std::vector<ReadVersion>& reads,
+                                                                bool& conflicted) {
+    auto failed = [&](const PostgresError& error) -> PlatformError {
+        conflicted = error.isConflict();
+        return serverError(error);
+    };
+    // Serialisable: a concurrent transaction that changes what this one read makes one of them fail
+    // with a conflict instead of both going through.
+    if (auto begun = connection_->runScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); !begun) return failed(begun.error());
+    for (const auto& read : reads) {
+        auto rows = connection_->run("SELECT version FROM documents WHERE collection_path = $1::text AND id = $2::text",
+                                     {read.key.collectionPath.toUtf8(), read.key.id.toUtf8()});
+        if (!rows) return failed(rows.error());
+        const qint64 version = rows->size() ? rows->integer(0, 0) : 0;
+        if (version != read.version)
+            return PlatformError(errorCodes::aborted,
+                                 QStringLiteral("The document changed since it was read: ") + read.key.path());
+    }
+    Timestamp commitTime;
+    if (clock_) {
+        commitTime = clock_();
+    } else {
+        auto now = connection_->run("SELECT (extract(epoch FROM transaction_timestamp()) * 1000000)::bigint");
+        if (!now) return failed(now.error());
+        commitTime = Timestamp::fromMicrosSinceEpoch(now->integer(0, 0));
+    }
+    std::optional<PostgresError> loadError;
+    auto changes = planCommit(
+        writes,
+        [&](const DocumentKey& key) -> PlatformResult<std::optional<DocumentMap>> {
+            auto rows =
+                connection_->run("SELECT data FROM documents WHERE collection_path = $1::text AND id = $2::text",
+                                 {key.collectionPath.toUtf8(), key.id.toUtf8()});
+            if (!rows) {
+                loadError = rows.error();
+                return serverError(rows.error());
+            }
+            if (rows->size() == 0) return std::optional<DocumentMap>();
+            auto data = decodePostgresDocument(rows->bytes(0, 0));
+            if (!data) return unreadable(key);
+            return std::optional<DocumentMap>(std::move(*data));
+        },
+        *rules_, caller, commitTime);
+    if (!changes) {
+        if (loadError) conflicted = loadError->isConflict();
+        return changes.error();
+    }
+    QStringList touched;
+    if (changes->empty()) {
+        if (auto committed = connection_->runScript("COMMIT"); !committed) return failed(committed.error());
+        return touched;
+    }
+    auto version = connection_->run("SELECT nextval('document_versions')");
+    if (!version) return failed(version.error());
+    const QByteArray versionText = version->bytes(0, 0);
+    for (const auto& change : *changes) {
+        const QByteArray collection = change.key.collectionPath.toUtf8();
+        const QByteArray id = change.key.id.toUtf8();
+        if (change.after) {
+            auto stored = connection_->run(
+                "INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
+                "VALUES ($1::text, $2::text, $3::text, $4::text, $5::jsonb, $6::bigint, transaction_timestamp()) "
+                "ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = excluded.data, "
+                "version = excluded.version, update_time = excluded.update_time",
+                {collection, id, parentPathOf(change.key.collectionPath).toUtf8(), schoolOf(*change.after),
+                 encodePostgresDocument(*change.after), versionText});
+            if (!stored) return failed(stored.error());
+        } else if (change.before) {
+            auto removed = connection_->run("DELETE FROM documents WHERE collection_path = $1::text AND id = $2::text",
+                                            {collection, id});
+            if (!removed) return failed(removed.error());
+        }
+        if (!touched.contains(change.key.collectionPath)) touched << change.key.collectionPath;
+    }
+    if (auto committed = connection_->runScript("COMMIT"); !committed) return failed(committed.error());
+    return touched;
+}
+
+PlatformResult<void> PostgresDocumentDatabase::commit(const CallerIdentity& caller,
+                                                      const std::vector<DocumentWrite>& writes,
+                                                      const std::vector<ReadVersion>& reads) {
+    std::lock_guard lock(mutex_);
+    // A commit that read nothing has no stale reads: after a conflict it is planned again from what is
+    // stored then. One that read documents hands the conflict to its transaction, which runs again.
+    const int attempts = reads.empty() ? maxConflictRetries : 1;
+    for (int attempt = 1;; ++attempt) {
+        bool conflicted = false;
+        auto touched = tryCommit(caller, writes, reads, conflicted);
+        if (touched) {
+            listeners_.notifyChanged(*touched);
+            return {};
+        }
+        rollBack();
+        if (!conflicted || attempt >= attempts) return touched.error();
+    }
+}
+
+// ---- Live reads -----------------------------------------------------------------------------------
+
+std::unique_ptr<BackendListener> PostgresDocumentDatabase::listen(const CallerIdentity& caller,
+                                                                  const ListenTarget& target,
+                                                                  BackendSnapshotCallback callback) {
+    followOtherClients();
+    return listeners_.listen(caller, target, std::move(callback));
+}
+
+void PostgresDocumentDatabase::followOtherClients() {
+    if (notificationWatch_ && notificationWatch_->isEnabled()) return;
+    // A listening connection that was lost is replaced: what changed meanwhile reaches the live reads
+    // through the read every one of them makes now.
+    notificationWatch_.reset();
+    notifications_.reset();
+    auto connection = PostgresConnection::open(connectionInfo_);
+    if (!connection) {
+        listeners_.notifyAllChanged();
+        return;
+    }
+    auto channel = (*connection)->run(channelSql);
+    if (!channel || channel->size() != 1) return;
+    const QByteArray listen = "LISTEN " + quotedPostgresIdentifier(channel->text(0, 0));
+    if (auto listening = (*connection)->runScript(listen.constData()); !listening) return;
+    notifications_ = std::move(*connection);
+    notificationWatch_ = std::make_unique<QSocketNotifier>(notifications_->socket(), QSocketNotifier::Read);
+    QObject::connect(notificationWatch_.get(), &QSocketNotifier::activated, [this] { takeNotifications(); });
+    listeners_.notifyAllChanged();
+}
+
+void PostgresDocumentDatabase::takeNotifications() {
+    auto notifications = notifications_->takeNotifications();
+    if (!notifications) {
+        // The server went away: the live reads read again (and fail, which ends them, while it is away);
+        // the next live read listens again.
+        notificationWatch_->setEnabled(false);
+        listeners_.notifyAllChanged();
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    const int ownProcess = connection_->serverProcess();
+    QStringList changed;
+    for (const auto& notification : *notifications) {
+        // This client's own commits have told its live reads already.
+        if (notification.sender == ownProcess) continue;
+        const qsizetype slash = notification.payload.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            listeners_.notifyAllChanged();
+            return;
+        }
+        const QString collection = notification.payload.left(slash);
+        if (!changed.contains(collection)) changed << collection;
+    }
+    if (!changed.isEmpty()) listeners_.notifyChanged(changed);
+}
+
+} // namespace morvik

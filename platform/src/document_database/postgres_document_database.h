@@ -1,0 +1,81 @@
+#pragma once
+
+#include "document_database/document_writes.h"
+#include "document_database/snapshot_listeners.h"
+
+#include "morvik/platform/document_database_backend.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <mutex>
+
+class QSocketNotifier;
+
+namespace morvik {
+
+class PostgresConnection;
+
+// The shared document database on a PostgreSQL server: every document one row of one table (its
+// collection's path, its id, its parent document's path, its school, its data as typed JSONB and the
+// server's time of its last write). Filters are decided in SQL as far as SQL can decide them in the
+// service's value order; what is left (orders across value types, cursors after them) is finished by
+// the shared evaluator. Commits are serialisable transactions. Live reads follow this client's commits
+// at once and other clients' through the server's notifications: a trigger names each changed document
+// on the store's channel, which a second connection listens on while anything listens here; its socket
+// is watched on the event loop, and the live reads of the changed collections read again.
+class PostgresDocumentDatabase final : public DocumentDatabaseBackend {
+public:
+    static constexpr int schemaVersion = 1;
+    // How often a commit without reads runs again after a conflict with a concurrent transaction.
+    static constexpr int maxConflictRetries = 8;
+
+    // Connects with a libpq connection string or URI and prepares the schema when the database has
+    // none. A database of a newer schema is refused. Without a clock, server time is the server's
+    // transaction time.
+    static PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> open(const QString& connectionInfo,
+                                                                          CommitClock clock = {});
+    ~PostgresDocumentDatabase() override;
+
+    PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
+                                                              const DocumentKey& key) override;
+    PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller, const QuerySpec& query) override;
+    PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override;
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads = {}) override;
+    std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
+                                            BackendSnapshotCallback callback) override;
+    void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override;
+
+private:
+    PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection, QString connectionInfo, CommitClock clock);
+
+    PlatformResult<void> prepareSchema();
+    PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
+    PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
+    PlatformResult<std::optional<StoredDocument>> readDocument(const CallerIdentity& caller, const DocumentKey& key);
+    PlatformResult<std::vector<StoredDocument>> readQuery(const CallerIdentity& caller, const QuerySpec& query);
+    PlatformResult<std::vector<StoredDocument>> readTarget(const CallerIdentity& caller, const ListenTarget& target);
+    // One attempt of a commit in a transaction of its own: the collections it changed. `conflicted`
+    // tells that it failed for a concurrent transaction's change, so that it may run again.
+    PlatformResult<QStringList> tryCommit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                          const std::vector<ReadVersion>& reads, bool& conflicted);
+    void rollBack();
+    // Listens on the store's channel unless it does already (from the first live read on, for as long
+    // as the backend lives).
+    void followOtherClients();
+    void takeNotifications();
+
+    // Calls come from the event loop's thread and from the rules' own look-ups within them.
+    std::recursive_mutex mutex_;
+    std::unique_ptr<PostgresConnection> connection_;
+    QString connectionInfo_;
+    CommitClock clock_;
+    std::shared_ptr<const DocumentAccessRules> rules_;
+    SnapshotListeners listeners_;
+    // The connection that listens for other clients' changes, and the watch on its socket.
+    std::unique_ptr<PostgresConnection> notifications_;
+    std::unique_ptr<QSocketNotifier> notificationWatch_;
+};
+
+} // namespace morvik
