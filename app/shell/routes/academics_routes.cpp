@@ -2,6 +2,7 @@
 
 #include "app/features/academics/presentation/academic_routes.h"
 #include "app/features/events_calendar/presentation/events_calendar_routes.h"
+#include "app/features/examination/presentation/result_routes.h"
 #include "app/features/homework/presentation/homework_routes.h"
 #include "app/features/timetable_calendar/presentation/timetable_calendar_routes.h"
 #include "app/shell/routes/route_placeholder.h"
@@ -35,18 +36,15 @@ Route academicsArea(ProviderContainer& container) {
                      {.pattern = "new", .page = placeholderScreen("ExaminationFormScreen")},
                      {.pattern = "schedule/:examId",
                       .page = placeholderScreen("ExamScheduleScreen", {pathArgument("examId")})},
-                     {.pattern = "marks-entry", .page = placeholderScreen("MarksEntryScreen")},
-                     {.pattern = "result-engine", .page = placeholderScreen("ExaminationResultHubScreen")},
-                     {.pattern = "results", .page = placeholderScreen("ResultListScreen")},
+                     // Marks entry, result processing and report cards.
+                     {.pattern = "marks-entry", .page = marksEntryPage(container)},
+                     {.pattern = "result-engine", .page = resultHubPage(container)},
+                     {.pattern = "results", .page = resultListPage(container)},
                      // Matches only the leading part of ".../report-cards/detail/<id>"; the next row takes that.
-                     {.pattern = "report-cards/:examId",
-                      .page = placeholderScreen("ReportCardListScreen", {pathArgument("examId")})},
-                     {.pattern = "report-cards/detail/:reportCardId",
-                      .page = placeholderScreen("ReportCardDetailScreen", {pathArgument("reportCardId")})},
-                     {.pattern = "analytics/:examId",
-                      .page = placeholderScreen("ResultAnalyticsScreen", {pathArgument("examId")})},
-                     {.pattern = "student-report-cards/:studentId",
-                      .page = placeholderScreen("StudentReportCardsScreen", {pathArgument("studentId")})},
+                     {.pattern = "report-cards/:examId", .page = reportCardListPage(container)},
+                     {.pattern = "report-cards/detail/:reportCardId", .page = reportCardDetailPage(container)},
+                     {.pattern = "analytics/:examId", .page = resultAnalyticsPage(container)},
+                     {.pattern = "student-report-cards/:studentId", .page = studentReportCardsPage(container)},
                      {.pattern = ":id", .page = placeholderScreen("ExaminationFormScreen", {pathArgument("id")})},
                  }},
         }};
