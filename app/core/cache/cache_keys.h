@@ -18,6 +18,8 @@ public:
     static inline const QString settings = QStringLiteral("cache.settings");
     static inline const QString homework = QStringLiteral("cache.homework");
     static inline const QString messages = QStringLiteral("cache.messages");
+    // The marks locks last read online, by lock document id (not a module cache).
+    static inline const QString marksLocks = QStringLiteral("cache.marksLocks");
 
     // "<namespace>::<school id>".
     static QString schoolScoped(const QString& moduleNamespace, const QString& schoolId);

@@ -227,21 +227,28 @@ std::vector<TenantAccessRule> rows() {
                               {P::feesCollect, P::feesManage}));
     table.push_back(schoolRecordRow(QStringLiteral("payment_config"), {P::feesView, P::feesCollect, P::feesManage},
                                     {P::settingsManage}));
-    table.push_back(ownPeopleRow(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
-                                           {P::marksEnter, P::marksPublish}),
-                                 QStringLiteral("studentId")));
+    // Marks of a subject whose marks the result processing locked are not written, by anyone of the
+    // school, until it is unlocked.
+    TenantAccessRule studentMarks =
+        ownPeopleRow(schoolRow(collections::studentMarks, {P::marksView, P::marksEnter, P::marksPublish},
+                               {P::marksEnter, P::marksPublish}),
+                     QStringLiteral("studentId"));
+    studentMarks.lockCollection = collections::examMarksLocks;
+    studentMarks.lockKeyFields = {QStringLiteral("examId"), QStringLiteral("subject")};
+    table.push_back(studentMarks);
     table.push_back(
         schoolRow(collections::examinations, {P::examView, P::examViewOwn, P::examManage}, {P::examManage}));
     // Examinations: their timetable is read with the examinations; report cards by the staff who see
     // marks or results and by the student the card belongs to, written by those who process and publish.
     table.push_back(
         schoolRow(collections::examSchedules, {P::examView, P::examViewOwn, P::examManage}, {P::examManage}));
-    TenantAccessRule reportCards =
-        schoolRow(collections::reportCards, {P::examView, P::examManage, P::marksView, P::marksEnter, P::marksPublish},
-                  {P::examManage, P::marksPublish});
-    reportCards.read = TenantReadAccess::ownerOrSchool;
-    reportCards.ownerField = QStringLiteral("studentId");
-    table.push_back(reportCards);
+    table.push_back(ownPeopleRow(schoolRow(collections::reportCards,
+                                           {P::examView, P::examManage, P::marksView, P::marksEnter, P::marksPublish},
+                                           {P::examManage, P::marksPublish}),
+                                 QStringLiteral("studentId")));
+    // Result processing: the marks locks of the examinations' subjects, set by those who manage
+    // examinations and read by those who enter marks.
+    table.push_back(schoolRow(collections::examMarksLocks, {P::marksEnter, P::examManage}, {P::examManage}));
     // The ledger also takes the system's own vouchers of payroll runs and library fines, posted for the
     // user who ran them: that posting checks its voucher is not there yet and seeds a missing chart.
     table.push_back(schoolRow(collections::finAccounts,

@@ -265,9 +265,25 @@ void TenantAccessRules::restrictToVisible(const CallerIdentity& caller, const Do
         if (!rule.signInVisibleFields.contains(field)) data.remove(field);
 }
 
+bool TenantAccessRules::isLockedWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
+    if (rule.lockCollection.isEmpty() || rule.lockKeyFields.isEmpty() || !lookup_) return false;
+    const DocumentMap* written = request.incoming ? request.incoming : request.stored;
+    if (!written) return false;
+    QStringList parts;
+    for (const QString& field : rule.lockKeyFields) {
+        const DocumentValue* value = written->find(field);
+        if (!value || !value->isText()) return false;
+        parts << value->toText();
+    }
+    const auto lock = lookup_(DocumentKey{rule.lockCollection, parts.join(QStringLiteral("__"))});
+    const DocumentValue* locked = lock ? lock->find(QStringLiteral("locked")) : nullptr;
+    return locked && locked->isBool() && locked->toBool();
+}
+
 bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (!caller.isAuthenticated()) return false;
+    if (isLockedWrite(rule, request)) return false;
     switch (rule.write) {
     case TenantWriteAccess::platform:
         return false;

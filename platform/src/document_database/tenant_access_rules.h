@@ -46,6 +46,8 @@ private:
     bool allowsRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     bool allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
 
+    // Whether the row's lock document for the written document holds `locked` true.
+    bool isLockedWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     bool allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     // A write the row's own people may make (`TenantWriteAccess::ownPeopleOrSchool`).
     bool isOwnPeopleWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;

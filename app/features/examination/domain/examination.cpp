@@ -67,4 +67,8 @@ QString studentMarkId(const QString& examId, const QString& studentId, const QSt
     return nameBasedUuid({QStringLiteral("student_mark"), examId, studentId, subject});
 }
 
+QString marksLockId(const QString& examId, const QString& subject) {
+    return examId + QStringLiteral("__") + subject;
+}
+
 } // namespace morvik

@@ -80,4 +80,7 @@ struct StudentMark {
 // saving a new mark twice, or from two desks, writes one document.
 QString studentMarkId(const QString& examId, const QString& studentId, const QString& subject);
 
+// The id of the `exam_marks_locks` document of a subject of an examination: "<examId>__<subject>".
+QString marksLockId(const QString& examId, const QString& subject);
+
 } // namespace morvik

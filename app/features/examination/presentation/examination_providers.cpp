@@ -1,5 +1,8 @@
 #include "app/features/examination/presentation/examination_providers.h"
 
+#include "app/core/cache/app_cache.h"
+#include "app/core/cache/cache_keys.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
@@ -10,6 +13,9 @@
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/hybrid_examination_repository.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
+#include "morvik/platform/collection_names.h"
+
+#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -45,6 +51,37 @@ FailureOr<std::optional<ExaminationReader>> watchReader(Ref& ref, bool needsOwnS
 
 template <class T> AsyncValue<std::vector<T>> listOf(FailureOr<std::vector<T>> result) {
     return AsyncValue<std::vector<T>>::fromResult(std::move(result));
+}
+
+// Whether the marks of a subject of an examination are locked. Online the lock document decides and its
+// state is kept for the school; offline (or when the document cannot be read) the state last read
+// does, and with none known the marks are not locked.
+bool marksLocked(Ref& ref, const QString& schoolId, const QString& examId, const QString& subject) {
+    const std::shared_ptr<HybridOfflineBootstrap> stack = ref.read(hybridOfflineBootstrapProvider);
+    AppCache* cache = stack && stack->isReady() ? &stack->cache() : nullptr;
+    const bool online = !cache || stack->connectivity().online();
+    const QString lockId = marksLockId(examId, subject);
+    const QString key = CacheKeys::schoolScoped(CacheKeys::marksLocks, schoolId);
+    const std::shared_ptr<DocumentDatabase> documents = ref.read(documentDatabaseProvider);
+    if (online && documents) {
+        auto lock = documents->collection(collections::examMarksLocks).doc(lockId).get();
+        if (lock) {
+            const DocumentValue flag = lock->exists() ? lock->get(QStringLiteral("locked")) : DocumentValue();
+            const bool locked = flag.isBool() && flag.toBool();
+            if (cache) {
+                const CachedJson held = cache->getJson(key);
+                Json states = held ? *held : Json::object();
+                states[toStd(lockId)] = locked;
+                (void)cache->putJson(key, std::move(states));
+            }
+            return locked;
+        }
+    }
+    if (!cache) return false;
+    const CachedJson held = cache->getJson(key);
+    if (!held || !held->contains(toStd(lockId))) return false;
+    const Json& state = (*held)[toStd(lockId)];
+    return state.is_boolean() && state.get<bool>();
 }
 
 bool ofSubject(const StudentMark& mark, const std::optional<QString>& subject) {
@@ -155,6 +192,16 @@ FailureOr<void> ExamMarks::saveMarks(const std::vector<StudentMark>& marks) {
         return allowed;
     std::shared_ptr<ExaminationRepository> repository = ref().read(examinationRepositoryProvider);
     if (!repository) return documentDatabaseUnavailable();
+    const QString schoolId =
+        ref().read(effectiveSchoolIdProvider).value_or(user ? user->schoolId.value_or(QString()) : QString());
+    QSet<QString> checked;
+    for (const StudentMark& mark : marks) {
+        const QString lockId = marksLockId(mark.examId, mark.subject);
+        if (checked.contains(lockId)) continue;
+        checked.insert(lockId);
+        if (marksLocked(ref(), schoolId, mark.examId, mark.subject))
+            return ServerFailure(QStringLiteral("Marks are locked for this subject"));
+    }
     if (auto saved = repository->saveMarks(marks); !saved) return saved;
     ref().invalidateSelf();
     return {};

@@ -66,6 +66,8 @@ private:
 extern const ProviderFamily<NotifierKind<ExaminationList>, ExaminationListArgs> examinationListProvider;
 
 // The marks of one examination; saving needs `marksEnter` or `examManage` and builds the list again.
+// Marks of a locked subject (see `marksLockId`) are refused "Marks are locked for this subject": online
+// the lock document decides, offline the lock state last read online, and none known lets them through.
 class ExamMarks final : public Notifier<AsyncValue<std::vector<StudentMark>>> {
 public:
     explicit ExamMarks(ExamMarksArgs args) : args_(std::move(args)) {}

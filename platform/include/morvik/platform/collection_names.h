@@ -52,6 +52,7 @@ inline const QString studentMarks = QStringLiteral("student_marks");
 inline const QString examinations = QStringLiteral("examinations");
 inline const QString examSchedules = QStringLiteral("exam_schedules");
 inline const QString reportCards = QStringLiteral("report_cards");
+inline const QString examMarksLocks = QStringLiteral("exam_marks_locks");
 inline const QString settings = QStringLiteral("settings");
 inline const QString auditLogs = QStringLiteral("audit_logs");
 inline const QString aiSettings = QStringLiteral("ai_settings");

@@ -75,6 +75,11 @@ struct TenantAccessRule {
     QString linkCollection{};
     QString linkField{};
     QString ownRecordRole{};
+    // A lock over the row's writes: while the document of `lockCollection` whose id is the written
+    // document's `lockKeyFields` values joined by "__" holds `locked` true, no school caller writes a
+    // document naming those values (read through the rules' look-up; none without one).
+    QString lockCollection{};
+    QStringList lockKeyFields{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");

@@ -103,6 +103,7 @@ const std::vector<CollectionRow> expectedRows{
     {"examinations", admins + teachers + families, admins},
     {"exam_schedules", admins + teachers + families, admins},
     {"report_cards", admins + teachers, admins},
+    {"exam_marks_locks", admins + teachers, admins},
     {"fin_accounts", ledgerPosters, ledgerPosters},
     {"fin_journal_entries", ledgerPosters, ledgerPosters},
     {"chatRooms", chatting, chatting},
@@ -313,7 +314,7 @@ TEST(TenantAccessRuleRows, ParentsAndStudentsReadTheirOwnRecordsOnly) {
     EXPECT_TRUE(as(R::teacher).collection("students").whereEqualTo("schoolId", ownSchool).get());
 }
 
-// Attendance names its person in "targetId", marks in "studentId": a parent queries or reads those of a
+// Attendance names its person in "targetId", marks and report cards in "studentId": a parent queries or reads those of a
 // linked child, a student their own, and neither anyone else's.
 TEST(TenantAccessRuleRows, ParentsAndStudentsReadOnlyTheirOwnPeoplesAttendanceAndMarks) {
     auto backend = std::make_shared<MemoryDocumentDatabase>();
@@ -326,7 +327,8 @@ TEST(TenantAccessRuleRows, ParentsAndStudentsReadOnlyTheirOwnPeoplesAttendanceAn
     const struct {
         const char* collection;
         const char* personField;
-    } collectionsOfPeople[] = {{"attendance", "targetId"}, {"student_marks", "studentId"}};
+    } collectionsOfPeople[] = {
+        {"attendance", "targetId"}, {"student_marks", "studentId"}, {"report_cards", "studentId"}};
     for (const auto& c : collectionsOfPeople)
         for (const char* person : {"child-1", "child-2", "caller-1"})
             ASSERT_TRUE(service.collection(c.collection)

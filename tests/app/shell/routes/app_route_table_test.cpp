@@ -5,6 +5,7 @@
 #include "app/core/router/redirect_gate.h"
 #include "app/shell/routes/route_placeholder_page.h"
 #include "app/core/session/auth_state.h"
+#include "app/features/examination/presentation/screens/report_card_screens.h"
 #include "app/features/saas/presentation/saas_tenant_detail_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/presentation/forms/record_form_screen.h"
@@ -130,6 +131,15 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("expenseMode"), entry->expenseMode()}}};
     if (const auto* statements = qobject_cast<const FinancialStatementsScreen*>(&page))
         return {{{QStringLiteral("view"), statements->initialView()}}};
+    // Report cards: the examination, card or student of the path.
+    if (const auto* cards = qobject_cast<const ReportCardListScreen*>(&page))
+        return {{{QStringLiteral("examId"), cards->examId()}}};
+    if (const auto* card = qobject_cast<const ReportCardDetailScreen*>(&page))
+        return {{{QStringLiteral("reportCardId"), card->reportCardId()}}};
+    if (const auto* analytics = qobject_cast<const ResultAnalyticsScreen*>(&page))
+        return {{{QStringLiteral("examId"), analytics->examId()}}};
+    if (const auto* student = qobject_cast<const StudentReportCardsScreen*>(&page))
+        return {{{QStringLiteral("studentId"), student->studentId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {

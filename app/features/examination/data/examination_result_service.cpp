@@ -1,0 +1,279 @@
+#include "app/features/examination/data/examination_result_service.h"
+
+#include "app/core/offline/store/local_database.h"
+#include "app/core/services/audit_logger.h"
+#include "app/core/session/require_permission.h"
+#include "app/core/session/user_role.h"
+#include "app/core/utils/date_time_text.h"
+#include "app/core/utils/uuid.h"
+#include "app/features/examination/data/examination_dto.h"
+#include "app/features/examination/domain/examination_repository.h"
+#include "app/features/examination/domain/examination_result_engine.h"
+#include "app/features/students/domain/student_repository.h"
+#include "morvik/platform/collection_names.h"
+
+#include <QtCore/QSet>
+
+namespace morvik {
+
+namespace {
+
+const QString resultSchoolIdField = QStringLiteral("schoolId");
+const QString resultExamIdField = QStringLiteral("examId");
+const QString resultAuditModule = QStringLiteral("examination");
+// Enough for every student of a class and section.
+constexpr qint64 resultEveryStudentLimit = 1'000'000;
+
+Failure resultFailureOf(const PlatformError& error) {
+    return ServerFailure(error.message());
+}
+
+// The writes of a run in batches of at most `batchLimit` operations with one running count; each full
+// batch is committed (and its follow-up run) before the next is filled.
+class ResultBatchedWrites {
+public:
+    explicit ResultBatchedWrites(DocumentDatabase& documents) : documents_(documents), batch_(documents.batch()) {}
+
+    FailureOr<void> set(const DocumentReference& document, const DocumentMap& data, std::function<void()> committed) {
+        batch_.set(document, data);
+        return added(std::move(committed));
+    }
+    FailureOr<void> remove(const DocumentReference& document, std::function<void()> committed) {
+        batch_.remove(document);
+        return added(std::move(committed));
+    }
+    // Commits the open batch when it holds a write.
+    FailureOr<void> finish() { return batch_.size() > 0 ? commit() : FailureOr<void>(); }
+
+private:
+    FailureOr<void> added(std::function<void()> committed) {
+        if (committed) followUps_.push_back(std::move(committed));
+        return batch_.size() >= ExaminationResultService::batchLimit ? commit() : FailureOr<void>();
+    }
+    FailureOr<void> commit() {
+        auto done = batch_.commit();
+        batch_ = documents_.batch();
+        std::vector<std::function<void()>> followUps = std::move(followUps_);
+        followUps_.clear();
+        if (!done) return resultFailureOf(done.error());
+        for (const auto& followUp : followUps)
+            followUp();
+        return {};
+    }
+
+    DocumentDatabase& documents_;
+    WriteBatch batch_;
+    std::vector<std::function<void()>> followUps_;
+};
+
+// The examination of the id among the school's, else its own document; "Examination not found" when
+// neither exists or the document is another school's.
+FailureOr<Examination> findResultExamination(DocumentDatabase& documents, ExaminationRepository& repository,
+                                       const QString& examId, const QString& schoolId) {
+    std::optional<Examination> found;
+    if (auto listed = repository.getExaminations(schoolId); listed)
+        for (const Examination& examination : *listed)
+            if (examination.id == examId) found = examination;
+    if (found) return *found;
+    auto snapshot = documents.collection(collections::examinations).doc(examId).get();
+    if (!snapshot) return resultFailureOf(snapshot.error());
+    const DocumentValue stored = snapshot->exists() ? snapshot->get(resultSchoolIdField) : DocumentValue();
+    if (!snapshot->exists() || !stored.isText() || stored.toText() != schoolId)
+        return ServerFailure(QStringLiteral("Examination not found"));
+    auto read = examinationFromDocument(*snapshot);
+    if (!read) return ServerFailure(read.failure().message);
+    return std::move(*read);
+}
+
+// The local mirror of a card: the card's fields (its times as local ISO text) with the examination,
+// marks, grade and student under their row names, kept clean.
+Json resultMirrorRow(const Json& card, const QString& id, const QString& schoolId, const QString& studentId,
+               const QString& examId, const QString& now) {
+    Json payload = card;
+    payload["createdAt"] = toStd(now);
+    payload["updatedAt"] = toStd(now);
+    payload["examId"] = toStd(examId);
+    payload["marks"] = card["totalMarksObtained"];
+    payload["grade"] = card["finalGrade"];
+    payload["studentId"] = toStd(studentId);
+    Json row = Json::object();
+    row["id"] = toStd(id);
+    row["schoolId"] = toStd(schoolId);
+    row["name"] = toStd(studentId);
+    row["createdAt"] = toStd(now);
+    row["updatedAt"] = toStd(now);
+    row["dirty"] = false;
+    row["syncStatus"] = "synced";
+    row["version"] = 1;
+    row["payload"] = std::move(payload);
+    return row;
+}
+
+QString cardTextOr(const DocumentMap& data, const QString& key, const QString& fallback) {
+    const DocumentValue* value = data.find(key);
+    return value && value->isText() ? value->toText() : fallback;
+}
+
+qint64 cardWholeOr(const DocumentMap& data, const QString& key, qint64 fallback) {
+    const DocumentValue* value = data.find(key);
+    if (!value || !value->isNumber()) return fallback;
+    return value->isInteger() ? value->toInteger() : qint64(value->toNumber());
+}
+
+double cardRealOr(const DocumentMap& data, const QString& key, double fallback) {
+    const DocumentValue* value = data.find(key);
+    return value && value->isNumber() ? value->toNumber() : fallback;
+}
+
+// A stored card as the engine's result, with the defaults of a card written by another hand.
+ProcessedStudentResult resultOfStoredCard(const QString& documentId, const DocumentMap& data) {
+    ProcessedStudentResult result;
+    if (const DocumentValue* rows = data.find(QStringLiteral("subjectMarks")); rows && rows->isList())
+        for (const DocumentValue& row : rows->toList()) {
+            if (!row.isMap()) continue;
+            const DocumentMap& fields = row.toMap();
+            const DocumentValue* absent = fields.find(QStringLiteral("isAbsent"));
+            result.subjectMarks.push_back(SubjectMark{cardTextOr(fields, QStringLiteral("subject"), QString()),
+                                                      cardWholeOr(fields, QStringLiteral("marksObtained"), 0),
+                                                      cardWholeOr(fields, QStringLiteral("maxMarks"), 100),
+                                                      cardTextOr(fields, QStringLiteral("grade"), QString()),
+                                                      absent && absent->isBool() && absent->toBool()});
+        }
+    result.studentId = cardTextOr(data, QStringLiteral("studentId"), documentId);
+    result.totalMarksObtained = cardWholeOr(data, QStringLiteral("totalMarksObtained"), 0);
+    result.totalMaxMarks = cardWholeOr(data, QStringLiteral("totalMaxMarks"), 0);
+    result.percentage = cardRealOr(data, QStringLiteral("percentage"), 0);
+    result.grade = cardTextOr(data, QStringLiteral("finalGrade"), QString());
+    result.gpa = cardRealOr(data, QStringLiteral("gpa"), 0);
+    result.division = cardTextOr(data, QStringLiteral("division"), QString());
+    result.passFailStatus = cardTextOr(data, QStringLiteral("passFailStatus"), QStringLiteral("Fail"));
+    result.passed = cardTextOr(data, QStringLiteral("promotionStatus"), QString()) == QLatin1String("Eligible");
+    result.rank = cardWholeOr(data, QStringLiteral("rank"), 0);
+    return result;
+}
+
+} // namespace
+
+ExaminationResultService::ExaminationResultService(Sources sources) : sources_(std::move(sources)) {}
+
+QString ExaminationResultService::reportCardId(const QString& examId, const QString& studentId) {
+    return nameBasedUuid({QStringLiteral("report_card"), examId, studentId});
+}
+
+FailureOr<qint64> ExaminationResultService::processAndWriteResults(const QString& classId, const QString& examId,
+                                                                   const QString& schoolId, const QString& sectionId) {
+    const std::optional<ExaminationResultActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
+    if (auto allowed = requirePermission(actor ? std::optional(actor->user) : std::nullopt, AppPermission::examManage);
+        !allowed)
+        return allowed.failure();
+    DocumentDatabase& documents = sources_.documents;
+    auto examination = findResultExamination(documents, *sources_.examinations, examId, schoolId);
+    if (!examination) return examination.failure();
+
+    StudentQueryParams params;
+    params.schoolId = schoolId;
+    params.classId = classId;
+    params.sectionId = sectionId;
+    params.active = true;
+    params.archived = false;
+    params.sortAscending = true;
+    params.limit = resultEveryStudentLimit;
+    auto students = sources_.students->getStudents(params);
+    if (!students || students->empty()) return ServerFailure(QStringLiteral("No active students in class/section"));
+
+    auto marks = sources_.examinations->getStudentMarks(schoolId, examId);
+    const std::vector<StudentMark> allMarks = marks ? std::move(*marks) : std::vector<StudentMark>();
+    const ExaminationResultEngine& engine = examinationResultEngine();
+    std::vector<ProcessedStudentResult> results;
+    for (const Student& student : *students) {
+        std::vector<StudentMark> own;
+        for (const StudentMark& mark : allMarks)
+            if (mark.studentId == student.id) own.push_back(mark);
+        if (!own.empty()) results.push_back(engine.processStudent(*examination, own, student.id));
+    }
+    const std::vector<ProcessedStudentResult> ranked = engine.assignRanks(results);
+
+    // The class's cards as they stand, read before any is replaced.
+    const CollectionReference cards = documents.collection(collections::reportCards);
+    auto stored = cards.whereEqualTo(resultSchoolIdField, schoolId)
+                      .whereEqualTo(resultExamIdField, examId)
+                      .whereEqualTo(QStringLiteral("classId"), classId)
+                      .whereEqualTo(QStringLiteral("sectionId"), sectionId)
+                      .get();
+    if (!stored) return resultFailureOf(stored.error());
+
+    LocalDatabase* local = sources_.localDb;
+    const QString now = isoDateTimeText(sources_.clock ? sources_.clock->now() : QDateTime::currentDateTime());
+    ResultBatchedWrites writes(documents);
+    QSet<QString> written;
+    for (const ProcessedStudentResult& result : ranked) {
+        const QString id = reportCardId(examId, result.studentId);
+        written.insert(id);
+        const Json card = result.toReportCardMap(examination->academicYear, classId, examId, id, schoolId, sectionId,
+                                                 examination->term);
+        DocumentMap data = documentMapFromJson(card);
+        data.set(QStringLiteral("createdAt"), FieldValue::serverTimestamp());
+        data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
+        std::function<void()> mirror;
+        if (local)
+            mirror = [local, row = resultMirrorRow(card, id, schoolId, result.studentId, examId, now)] {
+                (void)local->put(LocalEntityType::result, row);
+            };
+        if (auto done = writes.set(cards.doc(id), data, std::move(mirror)); !done) return done.failure();
+    }
+    for (const DocumentSnapshot& old : *stored) {
+        if (written.contains(old.id())) continue;
+        std::function<void()> unmirror;
+        if (local) unmirror = [local, id = old.id()] { local->hardDelete(LocalEntityType::result, id); };
+        if (auto done = writes.remove(old.reference(), std::move(unmirror)); !done) return done.failure();
+    }
+    if (auto done = writes.finish(); !done) return done.failure();
+
+    const qint64 count = qint64(ranked.size());
+    audit(actor, QStringLiteral("exam.results.process"),
+          QStringLiteral("%1 class=%2 section=%3 n=%4").arg(examId, classId, sectionId, QString::number(count)));
+    return count;
+}
+
+FailureOr<Json> ExaminationResultService::analyticsFromCards(const QString& examId, const QString& schoolId) {
+    auto stored = sources_.documents.collection(collections::reportCards)
+                      .whereEqualTo(resultSchoolIdField, schoolId)
+                      .whereEqualTo(resultExamIdField, examId)
+                      .get();
+    if (!stored) return resultFailureOf(stored.error());
+    std::vector<ProcessedStudentResult> results;
+    for (const DocumentSnapshot& card : *stored)
+        results.push_back(resultOfStoredCard(card.id(), card.data()));
+    return examinationResultEngine().analytics(results);
+}
+
+FailureOr<void> ExaminationResultService::setMarksLock(const QString& examId, bool locked, const QString& schoolId,
+                                                       const QString& subject) {
+    const std::optional<ExaminationResultActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
+    if (auto allowed = requirePermission(actor ? std::optional(actor->user) : std::nullopt, AppPermission::examManage);
+        !allowed)
+        return allowed;
+    DocumentMap data;
+    data.set(resultSchoolIdField, schoolId);
+    data.set(resultExamIdField, examId);
+    data.set(QStringLiteral("subject"), subject);
+    data.set(QStringLiteral("locked"), locked);
+    data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
+    data.set(QStringLiteral("updatedBy"), actor ? DocumentValue(actor->user.uid) : DocumentValue());
+    auto written = sources_.documents.collection(collections::examMarksLocks)
+                       .doc(marksLockId(examId, subject))
+                       .set(data, SetOptions::merged());
+    if (!written) return resultFailureOf(written.error());
+    audit(actor, locked ? QStringLiteral("exam.marks.lock") : QStringLiteral("exam.marks.unlock"),
+          examId + QLatin1Char(' ') + subject);
+    return {};
+}
+
+void ExaminationResultService::audit(const std::optional<ExaminationResultActor>& actor, const QString& action,
+                                     const QString& details) const {
+    if (!actor || !sources_.audit) return;
+    (void)sources_.audit->log(action, details, resultAuditModule, userRoleString(actor->user.role), actor->schoolId,
+                              actor->user.uid);
+}
+
+} // namespace morvik

@@ -1,0 +1,160 @@
+// The rebuild of one class's report cards (1,000 students, six subjects) by the result processing on
+// the embedded document database, beside a plain batch write of the same 1,000 card documents.
+#include "bench/bench_main.h"
+
+#include "app/core/services/audit_logger.h"
+#include "app/core/session/user_role.h"
+#include "app/features/examination/data/examination_dto.h"
+#include "app/features/examination/data/examination_repository_impl.h"
+#include "app/features/examination/data/examination_result_service.h"
+#include "app/features/students/domain/student_repository.h"
+#include "morvik/platform/collection_names.h"
+
+#include "document_database/sqlite_document_database.h"
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace morvik {
+namespace {
+
+const QString school = QStringLiteral("school-1");
+const QString classId = QStringLiteral("class-10");
+const QString sectionId = QStringLiteral("class-10-A");
+const QString examId = QStringLiteral("exam-1");
+constexpr int classSize = 1000;
+const QStringList subjects{"Maths", "Science", "English", "History", "Geography", "Art"};
+
+// The class as the student register gives it.
+class BenchStudents final : public StudentRepository {
+public:
+    BenchStudents() {
+        for (int i = 0; i < classSize; ++i) {
+            Student student;
+            student.id = QStringLiteral("st-%1").arg(i);
+            student.schoolId = school;
+            student.classId = classId;
+            student.sectionId = sectionId;
+            students_.push_back(student);
+        }
+    }
+    FailureOr<std::vector<Student>> getStudents(const StudentQueryParams&) override { return students_; }
+    FailureOr<Student> getStudentById(const QString&) override { return GenericFailure("Student not found"); }
+    FailureOr<Student> createStudent(const Student& s) override { return s; }
+    FailureOr<Student> updateStudent(const Student& s) override { return s; }
+    FailureOr<void> archiveStudent(const QString&) override { return {}; }
+    FailureOr<void> restoreStudent(const QString&) override { return {}; }
+    FailureOr<void> deleteStudent(const QString&) override { return {}; }
+    FailureOr<void> bulkArchive(const QStringList&) override { return {}; }
+    FailureOr<void> bulkRestore(const QStringList&) override { return {}; }
+    FailureOr<void> bulkDelete(const QStringList&) override { return {}; }
+
+private:
+    std::vector<Student> students_;
+};
+
+// The embedded cloud holding the examination and the class's 6,000 marks.
+struct ResultCloud {
+    ResultCloud() {
+        auto opened = SqliteDocumentDatabase::open(QDir(folder.path()).filePath("cloud"));
+        if (!opened) std::abort();
+        db.emplace(std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened)));
+        Examination exam;
+        exam.id = examId;
+        exam.schoolId = school;
+        exam.name = "Annual";
+        exam.type = ExamType::annual;
+        exam.academicYear = "2026";
+        exam.term = "Term 2";
+        exam.classId = classId;
+        exam.sectionId = sectionId;
+        exam.subjects = subjects;
+        exam.maxMarks = 100;
+        exam.passingMarks = 33;
+        exam.createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0));
+        if (!db->collection(collections::examinations).doc(examId).set(examinationToDocument(exam))) std::abort();
+        const CollectionReference marks = db->collection(collections::studentMarks);
+        WriteBatch batch = db->batch();
+        for (int student = 0; student < classSize; ++student)
+            for (int subject = 0; subject < subjects.size(); ++subject) {
+                const StudentMark mark{QString(), school, examId, QStringLiteral("st-%1").arg(student),
+                                       subjects[subject], 20 + (student * 7 + subject * 13) % 80, false, 0, QString()};
+                batch.set(marks.doc(studentMarkId(examId, mark.studentId, mark.subject)), studentMarkToDocument(mark));
+                if (batch.size() >= 400) {
+                    if (!batch.commit()) std::abort();
+                    batch = db->batch();
+                }
+            }
+        if (batch.size() > 0 && !batch.commit()) std::abort();
+        clock = std::make_shared<SystemClock>();
+        service.emplace(ExaminationResultService::Sources{
+            *db, std::make_shared<ExaminationRepositoryImpl>(*db, clock), std::make_shared<BenchStudents>(), nullptr,
+            std::make_shared<AuditLogger>(*db),
+            [] {
+                return std::optional(
+                    ExaminationResultActor{AppUser{.uid = "admin", .role = UserRole::schoolAdmin, .schoolId = school},
+                                           school});
+            },
+            clock.get()});
+    }
+
+    QTemporaryDir folder;
+    std::optional<DocumentDatabase> db;
+    std::shared_ptr<const Clock> clock;
+    std::optional<ExaminationResultService> service;
+};
+
+ResultCloud& resultCloud() {
+    static ResultCloud instance;
+    return instance;
+}
+
+void ProcessAndWriteResults(benchmark::State& state) {
+    auto& cloud = resultCloud();
+    qint64 written = 0;
+    for (auto _ : state) {
+        auto cards = cloud.service->processAndWriteResults(classId, examId, school, sectionId);
+        if (!cards) std::abort();
+        written = *cards;
+        benchmark::DoNotOptimize(written);
+    }
+    if (written != classSize) std::abort();
+    state.counters["cards"] = double(written);
+}
+
+// The same 1,000 documents the run writes, set in batches of the same size.
+void PlainCardBatchWrite(benchmark::State& state) {
+    auto& cloud = resultCloud();
+    auto stored = cloud.db->collection(collections::reportCards).whereEqualTo("schoolId", school).get();
+    if (!stored || stored->size() != classSize) std::abort();
+    std::vector<std::pair<QString, DocumentMap>> cards;
+    for (const DocumentSnapshot& card : *stored)
+        cards.emplace_back(card.id(), card.data());
+    const CollectionReference collection = cloud.db->collection(collections::reportCards);
+    for (auto _ : state) {
+        WriteBatch batch = cloud.db->batch();
+        for (const auto& [id, data] : cards) {
+            batch.set(collection.doc(id), data);
+            if (batch.size() >= ExaminationResultService::batchLimit) {
+                if (!batch.commit()) std::abort();
+                batch = cloud.db->batch();
+            }
+        }
+        if (batch.size() > 0 && !batch.commit()) std::abort();
+    }
+    state.counters["cards"] = double(cards.size());
+}
+
+BENCHMARK(ProcessAndWriteResults)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCardBatchWrite)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace morvik
+
+int main(int argc, char** argv) {
+    return morvik::runBenchmarks(argc, argv);
+}

@@ -1,0 +1,395 @@
+#include "app/features/examination/data/examination_result_service.h"
+
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
+#include "app/core/services/audit_logger.h"
+#include "app/core/session/user_role.h"
+#include "app/core/utils/clock.h"
+#include "app/features/examination/data/examination_dto.h"
+#include "app/features/examination/data/examination_repository_impl.h"
+#include "app/features/examination/domain/examination_result_engine.h"
+#include "examination_fixtures.h"
+#include "result_test_students.h"
+
+#include "document_database/memory_document_database.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace morvik {
+namespace {
+
+// Forwards to a memory database, counting the writes of each commit; the commit numbered `failCommit`
+// (from 1) fails "unavailable" and writes nothing.
+class ResultServiceCountingBackend final : public DocumentDatabaseBackend {
+public:
+    explicit ResultServiceCountingBackend(std::shared_ptr<MemoryDocumentDatabase> inner) : inner_(std::move(inner)) {}
+
+    std::vector<qsizetype> commitSizes;
+    int failCommit = 0;
+
+    PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
+                                                              const DocumentKey& key) override {
+        return inner_->getDocument(caller, key);
+    }
+    PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller,
+                                                         const QuerySpec& query) override {
+        return inner_->runQuery(caller, query);
+    }
+    PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override {
+        return inner_->runCount(caller, query);
+    }
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads) override {
+        commitSizes.push_back(qsizetype(writes.size()));
+        if (int(commitSizes.size()) == failCommit) inner_->failNextOperations(1, errorCodes::unavailable);
+        return inner_->commit(caller, writes, reads);
+    }
+    std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
+                                            BackendSnapshotCallback callback) override {
+        return inner_->listen(caller, target, std::move(callback));
+    }
+    void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override {
+        inner_->setAccessRules(std::move(rules));
+    }
+
+private:
+    std::shared_ptr<MemoryDocumentDatabase> inner_;
+};
+
+QStringList resultServiceSorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+// An examination of three subjects of class 10 A in school A, five students: s4 absent in Science, s5
+// without marks. Every service call is made by a school administrator of school A unless a test signs
+// in someone else.
+class ExaminationResultServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Examination exam = testing::sampleExamination(QStringLiteral("e1"));
+        exam.subjects = {QStringLiteral("Maths"), QStringLiteral("Science"), QStringLiteral("English")};
+        storeExamination(exam);
+        const std::map<QString, std::vector<qint64>> marks{
+            {"s1", {90, 80, 70}}, {"s2", {50, 60, 40}}, {"s3", {95, 85, 90}}, {"s4", {60, 0, 70}}};
+        for (const auto& [student, values] : marks)
+            for (int i = 0; i < 3; ++i) {
+                StudentMark mark = testing::sampleMark(QString(), student, exam.subjects[i], values[std::size_t(i)]);
+                mark.isAbsent = student == "s4" && i == 1;
+                storeMark(mark);
+            }
+        for (const char* id : {"s1", "s2", "s3", "s4", "s5"})
+            students_->students.push_back(testing::resultTestStudent(QString::fromLatin1(id)));
+        signIn(UserRole::schoolAdmin);
+    }
+
+    void signIn(std::optional<UserRole> role) {
+        actor_.reset();
+        if (role) actor_ = ExaminationResultActor{AppUser{.uid = "admin-1", .role = *role, .schoolId = "A"}, "A"};
+    }
+
+    ExaminationResultService service() {
+        return ExaminationResultService(ExaminationResultService::Sources{
+            documents_, std::make_shared<ExaminationRepositoryImpl>(documents_, clock_), students_, &local_,
+            std::make_shared<AuditLogger>(documents_, *clock_), [this] { return actor_; }, clock_.get()});
+    }
+
+    void storeExamination(const Examination& exam) {
+        ASSERT_TRUE(documents_.collection("examinations").doc(exam.id).set(examinationToDocument(exam)));
+    }
+    void storeMark(const StudentMark& mark) {
+        const QString id = studentMarkId(mark.examId, mark.studentId, mark.subject);
+        ASSERT_TRUE(documents_.collection("student_marks").doc(id).set(studentMarkToDocument(mark)));
+    }
+
+    std::vector<DocumentSnapshot> cards() const {
+        auto all = documents_.collection("report_cards").get();
+        return all ? all->documents() : std::vector<DocumentSnapshot>();
+    }
+    QStringList cardIds() const {
+        QStringList ids;
+        for (const DocumentSnapshot& card : cards())
+            ids << card.id();
+        ids.sort();
+        return ids;
+    }
+    QStringList auditLines() const {
+        QStringList lines;
+        if (auto logs = documents_.collection("audit_logs").get(); logs)
+            for (const DocumentSnapshot& log : *logs)
+                lines << log.get("action").toText() + " | " + log.get("details").toText() + " | " +
+                             log.get("module").toText() + " | " + log.get("userId").toText();
+        lines.sort();
+        return lines;
+    }
+    QString idOf(const char* student) const {
+        return ExaminationResultService::reportCardId("e1", QString::fromLatin1(student));
+    }
+
+    std::shared_ptr<MemoryDocumentDatabase> memory_ = std::make_shared<MemoryDocumentDatabase>();
+    std::shared_ptr<ResultServiceCountingBackend> backend_ = std::make_shared<ResultServiceCountingBackend>(memory_);
+    DocumentDatabase documents_{backend_};
+    std::shared_ptr<ManualClock> clock_ =
+        std::make_shared<ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(9, 0), Qt::LocalTime));
+    LocalDatabase local_ = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(*clock_));
+    std::shared_ptr<testing::FixedStudentRepository> students_ = std::make_shared<testing::FixedStudentRepository>();
+    std::optional<ExaminationResultActor> actor_;
+};
+
+TEST_F(ExaminationResultServiceTest, WritesOneRankedCardPerStudentWithMarksWithItsMirrorAndAudit) {
+    ExaminationResultService results = service();
+    auto written = results.processAndWriteResults("10", "e1", "A", "A");
+    ASSERT_TRUE(written) << written.failure().message.toStdString();
+    EXPECT_EQ(*written, 4);
+
+    // Every active student of the class and section is asked for.
+    ASSERT_TRUE(students_->asked);
+    EXPECT_EQ(students_->asked->schoolId, QString("A"));
+    EXPECT_EQ(students_->asked->active, true);
+    EXPECT_FALSE(students_->asked->archived);
+    EXPECT_GE(students_->asked->limit, 1000);
+
+    EXPECT_EQ(cardIds(), resultServiceSorted({idOf("s1"), idOf("s2"), idOf("s3"), idOf("s4")}));
+    const std::map<QString, qint64> expectedRanks{{"s3", 1}, {"s1", 2}, {"s2", 3}, {"s4", 4}};
+    for (const DocumentSnapshot& card : cards()) {
+        const QString student = card.get("studentId").toText();
+        EXPECT_EQ(card.get("rank").toInteger(), expectedRanks.at(student)) << student.toStdString();
+        EXPECT_EQ(card.get("id").toText(), card.id());
+        EXPECT_TRUE(card.get("createdAt").isTimestamp());
+        EXPECT_TRUE(card.get("updatedAt").isTimestamp());
+        // The engine's key order, then the two times.
+        QStringList keys;
+        for (const auto& entry : card.data())
+            keys << entry.name;
+        QStringList expected;
+        const Json engineCard = ProcessedStudentResult{}.toReportCardMap("", "", "", "", "", "", "");
+        for (auto entry = engineCard.begin(); entry != engineCard.end(); ++entry)
+            expected << fromStd(entry.key());
+        expected << "createdAt" << "updatedAt";
+        EXPECT_EQ(keys, expected);
+    }
+    const auto s4 = documents_.collection("report_cards").doc(idOf("s4")).get();
+    ASSERT_TRUE(s4);
+    EXPECT_EQ(s4->get("passFailStatus").toText(), QString("Fail"));
+    const DocumentValue rows = s4->get("subjectMarks");
+    for (const DocumentValue& row : rows.toList())
+        EXPECT_EQ(row.toMap().find("isAbsent")->toBool(), row.toMap().find("subject")->toText() == "Science");
+    EXPECT_EQ(s4->get("academicYear").toText(), QString("2026"));
+    EXPECT_EQ(s4->get("term").toText(), QString("Term 1"));
+
+    EXPECT_EQ(auditLines(), QStringList{"exam.results.process | e1 class=10 section=A n=4 | examination | admin-1"});
+
+    const auto mirror = local_.getById(LocalEntityType::result, idOf("s3"));
+    ASSERT_TRUE(mirror);
+    EXPECT_EQ((*mirror)["name"], "s3");
+    EXPECT_EQ((*mirror)["schoolId"], "A");
+    EXPECT_EQ((*mirror)["dirty"], false);
+    EXPECT_EQ((*mirror)["syncStatus"], "synced");
+    EXPECT_FALSE(mirror->contains("kind"));
+    EXPECT_EQ((*mirror)["payload"]["examId"], "e1");
+    EXPECT_EQ((*mirror)["payload"]["marks"], 270);
+    EXPECT_EQ((*mirror)["payload"]["grade"], "A+");
+    EXPECT_TRUE((*mirror)["payload"]["createdAt"].is_string());
+    EXPECT_FALSE(local_.getById(LocalEntityType::result, idOf("s5")));
+}
+
+TEST_F(ExaminationResultServiceTest, ARebuildReplacesTheClassCardsInPlaceAndRemovesOnlyItsLeftovers) {
+    ExaminationResultService results = service();
+    ASSERT_TRUE(results.processAndWriteResults("10", "e1", "A", "A"));
+    const QStringList firstIds = cardIds();
+    // A card of the class the run will not write (from an older run), and one of another class.
+    ASSERT_TRUE(documents_.collection("report_cards")
+                    .doc("stale")
+                    .set({{"schoolId", "A"}, {"examId", "e1"}, {"classId", "10"}, {"sectionId", "A"}}));
+    ASSERT_TRUE(local_.put(LocalEntityType::result, Json{{"id", "stale"}, {"schoolId", "A"}}));
+    ASSERT_TRUE(documents_.collection("report_cards")
+                    .doc("other-class")
+                    .set({{"schoolId", "A"}, {"examId", "e1"}, {"classId", "11"}, {"sectionId", "A"}}));
+    // s2 does better this time.
+    storeMark(testing::sampleMark(QString(), "s2", "Maths", 100));
+
+    auto again = results.processAndWriteResults("10", "e1", "A", "A");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, 4);
+    EXPECT_EQ(cardIds(), resultServiceSorted(firstIds + QStringList{"other-class"}));
+    EXPECT_FALSE(local_.getById(LocalEntityType::result, "stale"));
+    const auto s2 = documents_.collection("report_cards").doc(idOf("s2")).get();
+    ASSERT_TRUE(s2);
+    EXPECT_EQ(s2->get("totalMarksObtained").toInteger(), 200);
+    EXPECT_EQ((*local_.getById(LocalEntityType::result, idOf("s2")))["payload"]["marks"], 200);
+}
+
+TEST_F(ExaminationResultServiceTest, BatchesHoldFourHundredWritesAndAFailedBatchLeavesEveryStudentACard) {
+    students_->students.clear();
+    for (int i = 0; i < 450; ++i) {
+        const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
+        students_->students.push_back(testing::resultTestStudent(id));
+        storeMark(testing::sampleMark(QString(), id, "Maths", 40 + i % 50));
+    }
+    ExaminationResultService results = service();
+    backend_->commitSizes.clear();
+    auto first = results.processAndWriteResults("10", "e1", "A", "A");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, 450);
+    // Then the audit record.
+    EXPECT_EQ(backend_->commitSizes, (std::vector<qsizetype>{400, 50, 1}));
+
+    // Everyone's marks change; the second batch of the rebuild fails.
+    for (const Student& student : students_->students)
+        storeMark(testing::sampleMark(QString(), student.id, "Maths", 99));
+    backend_->commitSizes.clear();
+    backend_->failCommit = 2;
+    auto failed = results.processAndWriteResults("10", "e1", "A", "A");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.failure().kind, Failure::Kind::server);
+    EXPECT_EQ(backend_->commitSizes, (std::vector<qsizetype>{400, 50}));
+    const std::vector<DocumentSnapshot> after = cards();
+    ASSERT_EQ(after.size(), 450u);
+    qsizetype renewed = 0;
+    for (const DocumentSnapshot& card : after)
+        renewed += card.get("totalMarksObtained").toInteger() == 99 ? 1 : 0;
+    EXPECT_EQ(renewed, 400);
+    // Only the run that finished is audited.
+    EXPECT_EQ(auditLines().size(), 1);
+}
+
+TEST_F(ExaminationResultServiceTest, RunsThatCannotStartWriteNothing) {
+    Examination otherSchool = testing::sampleExamination("e-b", "B");
+    storeExamination(otherSchool);
+    ASSERT_TRUE(documents_.collection("report_cards")
+                    .doc("kept")
+                    .set({{"schoolId", "A"}, {"examId", "e1"}, {"classId", "12"}, {"sectionId", "A"}}));
+    students_->students.push_back(testing::resultTestStudent("gone", "12"));
+    students_->students.back().active = false;
+    const struct {
+        const char* examId;
+        const char* classId;
+        const char* message;
+    } cases[] = {
+        {"missing", "10", "Examination not found"},
+        {"e-b", "10", "Examination not found"},
+        {"e1", "99", "No active students in class/section"},
+        {"e1", "12", "No active students in class/section"},
+    };
+    ExaminationResultService results = service();
+    for (const auto& c : cases) {
+        auto run = results.processAndWriteResults(c.classId, c.examId, "A", "A");
+        ASSERT_FALSE(run) << c.examId << ' ' << c.classId;
+        EXPECT_EQ(run.failure().kind, Failure::Kind::server);
+        EXPECT_EQ(run.failure().message, QString(c.message)) << c.examId << ' ' << c.classId;
+    }
+    EXPECT_EQ(cardIds(), QStringList{"kept"});
+    EXPECT_TRUE(auditLines().isEmpty());
+}
+
+TEST_F(ExaminationResultServiceTest, AnExaminationTheListDoesNotGiveIsReadFromItsDocument) {
+    ExaminationResultService results = service();
+    memory_->failNextOperations(1, errorCodes::unavailable); // the school's list of examinations
+    auto run = results.processAndWriteResults("10", "e1", "A", "A");
+    ASSERT_TRUE(run) << run.failure().message.toStdString();
+    EXPECT_EQ(*run, 4);
+    const auto card = documents_.collection("report_cards").doc(idOf("s1")).get();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->get("term").toText(), QString("Term 1"));
+}
+
+TEST_F(ExaminationResultServiceTest, AnalyticsReadStoredCardsWithTheDefaultsOfMissingFields) {
+    ExaminationResultService results = service();
+    auto empty = results.analyticsFromCards("e1", "A");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ((*empty)["classResultSummary"], (Json{{"pass", 0}, {"fail", 0}}));
+    EXPECT_EQ((*empty)["highestMarks"], 0);
+    EXPECT_EQ((*empty)["averageMarks"], 0);
+    EXPECT_EQ((*empty)["passPercentage"], 0.0);
+
+    const CollectionReference stored = documents_.collection("report_cards");
+    // No promotion status and no maximum in its row, yet "Pass": it counts as passed.
+    ASSERT_TRUE(stored.doc("c1").set({{"schoolId", "A"},
+                                      {"examId", "e1"},
+                                      {"studentId", "s1"},
+                                      {"totalMarksObtained", 437.9},
+                                      {"percentage", 87.58},
+                                      {"finalGrade", "A"},
+                                      {"passFailStatus", "Pass"},
+                                      {"subjectMarks", DocumentList{DocumentMap{{"subject", "Maths"}, {"marksObtained", 90}},
+                                                                    "not a row"}}}));
+    // Nothing but its school and examination: no status reads as failed, no totals as 0.
+    ASSERT_TRUE(stored.doc("c2").set({{"schoolId", "A"}, {"examId", "e1"}}));
+    // Another school's card of the same examination id is not counted.
+    ASSERT_TRUE(stored.doc("c3").set({{"schoolId", "B"}, {"examId", "e1"}, {"passFailStatus", "Pass"}}));
+
+    auto analytics = results.analyticsFromCards("e1", "A");
+    ASSERT_TRUE(analytics);
+    EXPECT_EQ((*analytics)["classResultSummary"], (Json{{"pass", 1}, {"fail", 1}}));
+    EXPECT_EQ((*analytics)["highestMarks"], 437);
+    EXPECT_EQ((*analytics)["lowestMarks"], 0);
+    EXPECT_EQ((*analytics)["passPercentage"], 50.0);
+    EXPECT_EQ((*analytics)["gradeDistribution"], (Json{{"A", 1}, {"", 1}}));
+    EXPECT_EQ((*analytics)["strongSubjects"], Json::array({"Maths"}));
+    // The top performers name the student, or the document of a card without one.
+    QStringList top;
+    for (const Json& performer : (*analytics)["topPerformers"])
+        top << fromStd(performer["studentId"].get<std::string>());
+    EXPECT_EQ(top, (QStringList{"s1", "c2"}));
+}
+
+TEST_F(ExaminationResultServiceTest, LocksAreMergedUnderTheExaminationAndSubjectAndAudited) {
+    ExaminationResultService results = service();
+    ASSERT_TRUE(documents_.collection("exam_marks_locks").doc("e1__Maths").set({{"note", "kept"}}));
+    ASSERT_TRUE(results.setMarksLock("e1", true, "A", "Maths"));
+    ASSERT_TRUE(results.setMarksLock("e1", false, "A", "Maths"));
+    // An empty subject names the document "<examId>__".
+    ASSERT_TRUE(results.setMarksLock("e1", true, "A", ""));
+
+    const auto maths = documents_.collection("exam_marks_locks").doc("e1__Maths").get();
+    ASSERT_TRUE(maths);
+    EXPECT_EQ(maths->get("locked").toBool(), false);
+    EXPECT_EQ(maths->get("note").toText(), QString("kept"));
+    EXPECT_EQ(maths->get("schoolId").toText(), QString("A"));
+    EXPECT_EQ(maths->get("examId").toText(), QString("e1"));
+    EXPECT_EQ(maths->get("updatedBy").toText(), QString("admin-1"));
+    EXPECT_TRUE(maths->get("updatedAt").isTimestamp());
+    const auto blank = documents_.collection("exam_marks_locks").doc("e1__").get();
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->exists());
+    EXPECT_EQ(blank->get("subject").toText(), QString());
+    EXPECT_EQ(auditLines(), (QStringList{"exam.marks.lock | e1  | examination | admin-1",
+                                         "exam.marks.lock | e1 Maths | examination | admin-1",
+                                         "exam.marks.unlock | e1 Maths | examination | admin-1"}));
+}
+
+// Rebuilding results and locking marks are for those who manage examinations.
+struct ResultServicePermissionCase {
+    std::optional<UserRole> role;
+    bool allowed;
+};
+
+class ExaminationResultServicePermissions : public ExaminationResultServiceTest,
+                                            public ::testing::WithParamInterface<ResultServicePermissionCase> {};
+
+TEST_P(ExaminationResultServicePermissions, WritesNeedExamManage) {
+    signIn(GetParam().role);
+    ExaminationResultService results = service();
+    auto run = results.processAndWriteResults("10", "e1", "A", "A");
+    auto lock = results.setMarksLock("e1", true, "A", "Maths");
+    EXPECT_EQ(bool(run), GetParam().allowed);
+    EXPECT_EQ(bool(lock), GetParam().allowed);
+    if (!GetParam().allowed) {
+        EXPECT_EQ(run.failure().message, QString("Permission denied: examManage"));
+        EXPECT_EQ(lock.failure().message, QString("Permission denied: examManage"));
+        EXPECT_TRUE(cards().empty());
+        EXPECT_FALSE(documents_.collection("exam_marks_locks").doc("e1__Maths").get()->exists());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, ExaminationResultServicePermissions,
+                         ::testing::Values(ResultServicePermissionCase{UserRole::teacher, false},
+                                           ResultServicePermissionCase{UserRole::student, false},
+                                           ResultServicePermissionCase{std::nullopt, false},
+                                           ResultServicePermissionCase{UserRole::principal, true},
+                                           ResultServicePermissionCase{UserRole::superAdmin, true}));
+
+} // namespace
+} // namespace morvik

@@ -1,0 +1,484 @@
+#include "app/features/examination/presentation/screens/examination_result_hub_screen.h"
+#include "app/features/examination/presentation/screens/marks_entry_screen.h"
+#include "app/features/examination/presentation/screens/report_card_screens.h"
+
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/core/presentation/erp_status_badge.h"
+#include "app/core/presentation/filled_icon_button.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/snack_bar.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/examination/data/examination_dto.h"
+#include "app/features/examination/data/report_card_dto.h"
+#include "app/features/examination/presentation/report_card_providers.h"
+#include "app/features/school_structure/data/structure_dto.h"
+#include "app/features/students/presentation/student_providers.h"
+#include "examination_fixtures.h"
+#include "result_test_students.h"
+
+#include "support/event_loop.h"
+#include "support/signed_in_container.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace morvik {
+namespace {
+
+AppUser resultScreensUser(UserRole role, const QString& uid = QStringLiteral("u-1")) {
+    return AppUser{.uid = uid, .role = role, .schoolId = "A"};
+}
+
+// A signed-in user of school A over the memory cloud (no offline stack): examination e1 of class 10 A
+// in Maths and Science out of 100, e2 naming no subjects, students s1 and s2 of class 10 A and s3 of
+// the same class in school B; the school's own subjects are Biology and Chemistry.
+class ResultScreensEnvironment : public testing::SignedInContainer {
+public:
+    explicit ResultScreensEnvironment(AppUser user = resultScreensUser(UserRole::principal))
+        : SignedInContainer(std::move(user)) {
+        start({studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(students)),
+               hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>())});
+        Examination e1 = testing::sampleExamination("e1");
+        e1.subjects = {"Maths", "Science"};
+        store("examinations", "e1", examinationToDocument(e1));
+        Examination e2 = testing::sampleExamination("e2");
+        e2.name = "Unit test e2";
+        e2.subjects = {};
+        store("examinations", "e2", examinationToDocument(e2));
+        for (const char* name : {"Biology", "Chemistry"})
+            store("subjects", name, subjectToDocument(Subject{name, "A", name, name, 1, false, true}));
+        students->students = {testing::resultTestStudent("s1"), testing::resultTestStudent("s2"),
+                              testing::resultTestStudent("s3", "10", "B")};
+    }
+
+    void store(const QString& collection, const QString& id, const DocumentMap& data) {
+        ASSERT_TRUE(documents().collection(collection).doc(id).set(data));
+    }
+    void storeMark(const QString& studentId, const QString& subject, qint64 marks) {
+        store("student_marks", studentMarkId("e1", studentId, subject),
+              studentMarkToDocument(testing::sampleMark("", studentId, subject, marks)));
+    }
+    void storeCard(ReportCard card) {
+        store("report_cards", card.id, documentMapFromJson(reportCardToJson(card)));
+    }
+    qsizetype count(const QString& collection) {
+        auto all = documents().collection(collection).get();
+        return all ? all->size() : -1;
+    }
+
+    std::shared_ptr<testing::FixedStudentRepository> students = std::make_shared<testing::FixedStudentRepository>();
+};
+
+ReportCard resultScreensCard(const QString& id, const QString& studentId, double percentage,
+                             const QString& schoolId = QStringLiteral("A")) {
+    ReportCard card;
+    card.id = id;
+    card.schoolId = schoolId;
+    card.studentId = studentId;
+    card.classId = "10";
+    card.sectionId = "A";
+    card.examId = "e1";
+    card.academicYear = "2026";
+    card.term = "1";
+    card.subjectMarks = {SubjectMark{"Maths", 45, 50, "A", false}, SubjectMark{"Art", 20, 50, "C", false}};
+    card.totalMarksObtained = 65;
+    card.totalMaxMarks = 100;
+    card.percentage = percentage;
+    card.finalGrade = "B";
+    card.passFailStatus = "Pass";
+    card.teacherRemarks = "Steady work";
+    card.status = "Generated";
+    card.createdAt = QDateTime(QDate(2026, 5, 1), QTime(8, 0));
+    return card;
+}
+
+void resultScreensChoose(AppDropdownField<QString>& field, int index) {
+    field.comboBox()->setCurrentIndex(index);
+    Q_EMIT field.comboBox()->activated(index);
+}
+
+QString resultScreensSnack(const QWidget& screen) {
+    const SnackBar* bar = SnackBar::of(screen);
+    return bar ? bar->message() : QString();
+}
+
+// The texts of the labels under `widget`, in creation order.
+QStringList resultScreensLabels(const QWidget& widget) {
+    QStringList texts;
+    for (const QLabel* label : widget.findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->text();
+    return texts;
+}
+
+// Marks entry.
+
+class MarksEntryScreenTest : public ::testing::Test {
+protected:
+    void open() {
+        screen = std::make_unique<MarksEntryScreen>(env.container());
+        testing::drainEvents();
+    }
+    void fill(int exam, const QString& classId = "10", const QString& sectionId = "A") {
+        resultScreensChoose(*screen->examinationField(), exam);
+        screen->classField()->setText(classId);
+        screen->sectionField()->setText(sectionId);
+    }
+    void load() {
+        screen->loadButton()->click();
+        testing::drainEvents();
+    }
+    void save() {
+        screen->saveButton()->click();
+        testing::drainEvents();
+    }
+    QList<QLineEdit*> marksInputs() const { return screen->body()->findChildren<QLineEdit*>("marksInput"); }
+
+    ResultScreensEnvironment env{resultScreensUser(UserRole::teacher)};
+    std::unique_ptr<MarksEntryScreen> screen;
+};
+
+TEST_F(MarksEntryScreenTest, LoadsTheSchoolsStudentsWithTheirMarksInTheExaminationsSubjects) {
+    env.storeMark("s1", "Maths", 70);
+    open();
+    EXPECT_EQ(screen->examinationField()->entries(), (QStringList{"Half yearly e1", "Unit test e2"}));
+    EXPECT_FALSE(screen->saveButton()->isVisible());
+    EXPECT_TRUE(resultScreensLabels(*screen->body()).contains("No students loaded. Select criteria and press Load."));
+
+    fill(0);
+    EXPECT_EQ(screen->subjectField()->entries(), (QStringList{"Maths", "Science"}));
+    EXPECT_EQ(screen->subjectField()->value(), QString("Maths"));
+    load();
+    ASSERT_TRUE(env.students->asked);
+    EXPECT_EQ(env.students->asked->schoolId, QString("A"));
+    ASSERT_EQ(screen->marks().size(), 2u);
+    EXPECT_EQ(screen->marks()[0].marksObtained, 70);
+    EXPECT_FALSE(screen->marks()[0].id.isEmpty());
+    EXPECT_EQ(screen->marks()[1], (StudentMark{"", "A", "e1", "s2", "Maths", 0, false, 0, ""}));
+    const QStringList labels = resultScreensLabels(*screen->body());
+    EXPECT_TRUE(labels.contains("Pupil s1") && labels.contains("ID: ADM-s2")) << labels.join("|").toStdString();
+    EXPECT_FALSE(labels.contains("Pupil s3"));
+
+    // An examination naming no subjects is marked in the school's subjects.
+    resultScreensChoose(*screen->examinationField(), 1);
+    EXPECT_EQ(screen->subjectField()->entries(), (QStringList{"Biology", "Chemistry"}));
+}
+
+TEST_F(MarksEntryScreenTest, LoadingNeedsEveryChoice) {
+    open();
+    screen->classField()->setText("10");
+    load();
+    EXPECT_EQ(resultScreensSnack(*screen), QString("Please fill all fields"));
+    fill(0, "10", "");
+    load();
+    EXPECT_EQ(resultScreensSnack(*screen), QString("Please fill all fields"));
+    EXPECT_FALSE(env.students->asked);
+}
+
+TEST_F(MarksEntryScreenTest, EditedMarksAndAbsenceAreSavedOnceHoweverOftenTheyAreSaved) {
+    open();
+    fill(0);
+    load();
+    marksInputs()[0]->setText("88");
+    marksInputs()[1]->setText("not a number");
+    screen->body()->findChildren<QCheckBox*>("absentBox")[1]->setChecked(true);
+    save();
+    EXPECT_EQ(resultScreensSnack(*screen), QString("Marks saved successfully"));
+    EXPECT_EQ(env.count("student_marks"), 2);
+    auto s2 = env.documents().collection("student_marks").doc(studentMarkId("e1", "s2", "Maths")).get();
+    ASSERT_TRUE(s2);
+    EXPECT_EQ(s2->get("marksObtained").toInteger(), 0);
+    EXPECT_TRUE(s2->get("isAbsent").toBool());
+    save();
+    EXPECT_EQ(env.count("student_marks"), 2);
+    EXPECT_EQ(env.documents().collection("student_marks").doc(studentMarkId("e1", "s1", "Maths")).get()->get(
+                  "marksObtained").toInteger(),
+              88);
+}
+
+TEST_F(MarksEntryScreenTest, MarksOutsideZeroToTheMaximumAreRefusedAndNothingIsSaved) {
+    const struct {
+        const char* typed;
+        bool saved;
+    } cases[] = {{"-1", false}, {"101", false}, {"150", false}, {"0", true}, {"100", true}};
+    for (const auto& c : cases) {
+        ResultScreensEnvironment fresh{resultScreensUser(UserRole::teacher)};
+        MarksEntryScreen entry(fresh.container());
+        testing::drainEvents();
+        resultScreensChoose(*entry.examinationField(), 0);
+        entry.classField()->setText("10");
+        entry.sectionField()->setText("A");
+        entry.loadButton()->click();
+        testing::drainEvents();
+        entry.body()->findChildren<QLineEdit*>("marksInput")[0]->setText(c.typed);
+        entry.saveButton()->click();
+        testing::drainEvents();
+        EXPECT_EQ(resultScreensSnack(entry),
+                  c.saved ? QString("Marks saved successfully") : QString("Marks must be between 0 and 100"))
+            << c.typed;
+        EXPECT_EQ(fresh.count("student_marks"), c.saved ? 2 : 0) << c.typed;
+    }
+}
+
+TEST_F(MarksEntryScreenTest, ALockedSubjectSavesNothing) {
+    env.store("exam_marks_locks", "e1__Maths", {{"locked", true}});
+    open();
+    fill(0);
+    load();
+    save();
+    EXPECT_EQ(resultScreensSnack(*screen), QString("Marks are locked for this subject"));
+    EXPECT_EQ(env.count("student_marks"), 0);
+    EXPECT_TRUE(screen->loadButton()->isEnabled());
+}
+
+TEST_F(MarksEntryScreenTest, ClosingDuringALoadShowsAndReadsNothing) {
+    open();
+    fill(0);
+    screen->loadButton()->click();
+    EXPECT_FALSE(screen->loadButton()->isEnabled());
+    screen.reset();
+    testing::drainEvents();
+    EXPECT_FALSE(env.students->asked);
+}
+
+// The result processing hub.
+
+class ResultHubScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& [student, maths, science] :
+             std::vector<std::tuple<QString, qint64, qint64>>{{"s1", 70, 80}, {"s2", 50, 33}}) {
+            env.storeMark(student, "Maths", maths);
+            env.storeMark(student, "Science", science);
+        }
+        screen = std::make_unique<ExaminationResultHubScreen>(env.container());
+        testing::drainEvents();
+    }
+    void press(QPushButton* button) {
+        button->click();
+        testing::drainEvents();
+    }
+    QStringList analyticsLines() const {
+        QStringList lines;
+        for (const QLabel* label : screen->analyticsSlot()->findChildren<QLabel*>("analyticsValue")) lines << label->text();
+        return lines;
+    }
+
+    ResultScreensEnvironment env;
+    std::unique_ptr<ExaminationResultHubScreen> screen;
+};
+
+TEST_F(ResultHubScreenTest, WithoutAnExaminationOnlyProcessingAnswers) {
+    press(screen->lockButton());
+    press(screen->unlockButton());
+    press(screen->analyticsButton());
+    EXPECT_EQ(screen->message(), QString());
+    EXPECT_FALSE(screen->banner()->isVisibleTo(screen.get()));
+    EXPECT_EQ(env.count("exam_marks_locks"), 0);
+    press(screen->processButton());
+    EXPECT_EQ(screen->message(), QString("Select an examination"));
+    EXPECT_TRUE(screen->banner()->isVisibleTo(screen.get()));
+    press(screen->banner()->findChild<QPushButton*>("bannerOk"));
+    EXPECT_FALSE(screen->banner()->isVisibleTo(screen.get()));
+}
+
+TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithTrimmedInputs) {
+    EXPECT_EQ(screen->examinationField()->entries(), (QStringList{"Half yearly e1 (halfYearly)", "Unit test e2 (halfYearly)"}));
+    resultScreensChoose(*screen->examinationField(), 0);
+    screen->classField()->setText(" 10 ");
+    screen->sectionField()->setText(" A\t");
+    screen->subjectField()->setText("  Maths ");
+
+    screen->processButton()->click();
+    for (QPushButton* button :
+         {screen->processButton(), screen->lockButton(), screen->unlockButton(), screen->analyticsButton()})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    testing::drainEvents();
+    EXPECT_TRUE(screen->processButton()->isEnabled());
+    EXPECT_EQ(screen->message(), QString("Generated 2 report cards with ranks"));
+
+    press(screen->lockButton());
+    EXPECT_EQ(screen->message(), QString("Marks locked for subject"));
+    auto lock = env.documents().collection("exam_marks_locks").doc("e1__Maths").get();
+    ASSERT_TRUE(lock);
+    EXPECT_TRUE(lock->get("locked").toBool());
+    press(screen->unlockButton());
+    EXPECT_EQ(screen->message(), QString("Marks unlocked for subject"));
+
+    press(screen->analyticsButton());
+    EXPECT_EQ(screen->message(), QString("Analytics refreshed"));
+    EXPECT_EQ(analyticsLines(), (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths, Science",
+                                             "Science, Maths"}));
+
+    screen->classField()->setText("99");
+    press(screen->processButton());
+    EXPECT_EQ(screen->message(), QString("No active students in class/section"));
+}
+
+TEST_F(ResultHubScreenTest, AnExaminationWithoutCardsShowsTheZeroAnalytics) {
+    resultScreensChoose(*screen->examinationField(), 1);
+    press(screen->analyticsButton());
+    EXPECT_EQ(analyticsLines(), (QStringList{"Pass 0.0% · Fail 0.0%", "0 / 0 / 0", "", ""}));
+}
+
+TEST(ResultHubScreen, ATeacherIsRefusedWhereTheCallFails) {
+    ResultScreensEnvironment env{resultScreensUser(UserRole::teacher)};
+    ExaminationResultHubScreen screen(env.container());
+    testing::drainEvents();
+    resultScreensChoose(*screen.examinationField(), 0);
+    screen.classField()->setText("10");
+    screen.sectionField()->setText("A");
+    screen.processButton()->click();
+    testing::drainEvents();
+    EXPECT_EQ(screen.message(), QString("Permission denied: examManage"));
+    EXPECT_EQ(env.count("report_cards"), 0);
+}
+
+// The report card pages.
+
+QString resultScreensBodyText(const QWidget& page) {
+    testing::drainEvents();
+    return resultScreensLabels(page).join("|");
+}
+
+TEST(ReportCardPages, GeneratingAndPublishingTheCardsOfAnExamination) {
+    ResultScreensEnvironment env;
+    env.storeMark("s1", "Maths", 70);
+    env.storeMark("s2", "Maths", 40);
+    ReportCardListScreen page(env.container(), "e1");
+    testing::drainEvents();
+    auto* generate = page.findChild<FilledIconButton*>("generateReportCards");
+    ASSERT_NE(generate, nullptr);
+    generate->click();
+    testing::drainEvents();
+    // The examination's own class and section.
+    EXPECT_EQ(env.count("report_cards"), 2);
+    const auto rows = page.findChildren<ListTile*>("reportCardRow");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->title().left(12), QString("Student ID: "));
+    QStringList subtitles;
+    for (const ListTile* row : rows) {
+        subtitles << row->subtitle();
+        const auto* chip = qobject_cast<const ErpStatusBadge*>(row->trailing());
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->label(), QString("Generated"));
+        EXPECT_EQ(chip->status(), ErpBadgeStatus::warning);
+    }
+    subtitles.sort();
+    EXPECT_EQ(subtitles, (QStringList{"Grade: B+ - 70.0%", "Grade: D - 40.0%"}));
+    EXPECT_TRUE(resultScreensLabels(page).contains("Total: 2"));
+
+    page.findChild<QPushButton*>("publishAll")->click();
+    testing::drainEvents();
+    const auto published = page.findChildren<ListTile*>("reportCardRow");
+    ASSERT_EQ(published.size(), 2);
+    for (const ListTile* row : published) {
+        const auto* chip = qobject_cast<const ErpStatusBadge*>(row->trailing());
+        EXPECT_EQ(chip->label(), QString("Published"));
+        EXPECT_EQ(chip->status(), ErpBadgeStatus::success);
+    }
+}
+
+TEST(ReportCardPages, AGenerationThatWritesNothingOffersItAgainAndATeacherIsRefused) {
+    const struct {
+        UserRole role;
+        const char* shown;
+    } cases[] = {{UserRole::principal, ""}, {UserRole::teacher, "Error: Permission denied: examManage"}};
+    for (const auto& c : cases) {
+        ResultScreensEnvironment env{resultScreensUser(c.role)};
+        ReportCardListScreen page(env.container(), "e1");
+        testing::drainEvents();
+        page.findChild<FilledIconButton*>("generateReportCards")->click();
+        const QString text = resultScreensBodyText(page);
+        if (*c.shown) {
+            EXPECT_EQ(text, QString(c.shown));
+        } else {
+            EXPECT_NE(page.findChild<FilledIconButton*>("generateReportCards"), nullptr);
+        }
+    }
+}
+
+TEST(ReportCardPages, TheDetailAndStudentPagesShowOneDecimal) {
+    ResultScreensEnvironment env;
+    env.storeCard(resultScreensCard("rc1", "s1", 66.666));
+    ReportCardDetailScreen detail(env.container(), "rc1");
+    testing::drainEvents();
+    for (const char* expected : {"Status: Generated", "Total: 65 / 100 (66.7%)", "Grade: B | Pass", "Subjects", "Maths",
+                                 "45/50 - A", "Art", "20/50 - C", "Remarks"})
+        EXPECT_TRUE(resultScreensLabels(detail).contains(expected)) << expected;
+    EXPECT_EQ(detail.findChild<MorvikTextField*>("teacherRemarks")->text(), QString("Steady work"));
+
+    ReportCardListScreen list(env.container(), "e1");
+    testing::drainEvents();
+    ASSERT_EQ(list.findChildren<ListTile*>("reportCardRow").size(), 1);
+    EXPECT_EQ(list.findChildren<ListTile*>("reportCardRow")[0]->subtitle(), QString("Grade: B - 66.7%"));
+
+    StudentReportCardsScreen student(env.container(), "s1");
+    testing::drainEvents();
+    const auto rows = student.findChildren<ListTile*>("studentCardRow");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]->title(), QString("2026 - Term 1"));
+    EXPECT_EQ(rows[0]->subtitle(), QString("Grade: B | 66.7%"));
+    StudentReportCardsScreen nobody(env.container(), "s9");
+    EXPECT_EQ(resultScreensBodyText(nobody), QString("No report cards available."));
+}
+
+TEST(ReportCardPages, AnotherSchoolsCardOrAnotherStudentsIsNotFound) {
+    ResultScreensEnvironment env{resultScreensUser(UserRole::student, "s1")};
+    env.storeCard(resultScreensCard("own", "s1", 80));
+    env.storeCard(resultScreensCard("classmate", "s2", 70));
+    env.storeCard(resultScreensCard("other-school", "s1", 90, "B"));
+    for (const char* id : {"classmate", "other-school", "missing"}) {
+        ReportCardDetailScreen page(env.container(), id);
+        EXPECT_EQ(resultScreensBodyText(page), QString("Error: UnknownFailure: Report card not found")) << id;
+    }
+    ReportCardDetailScreen own(env.container(), "own");
+    EXPECT_TRUE(resultScreensBodyText(own).contains("Status: Generated"));
+    // The examination's list and a classmate's cards give a student their own card alone.
+    ReportCardListScreen list(env.container(), "e1");
+    testing::drainEvents();
+    ASSERT_EQ(list.findChildren<ListTile*>("reportCardRow").size(), 1);
+    EXPECT_EQ(list.findChildren<ListTile*>("reportCardRow")[0]->title(), QString("Student ID: s1"));
+    StudentReportCardsScreen classmate(env.container(), "s2");
+    EXPECT_EQ(resultScreensBodyText(classmate), QString("No report cards available."));
+}
+
+TEST(ReportCardPages, TheAnalyticsOfAnExaminationWithoutCardsIsTheZeroSummary) {
+    ResultScreensEnvironment env;
+    {
+        ResultAnalyticsScreen page(env.container(), "e1");
+        const QString text = resultScreensBodyText(page);
+        for (const char* expected : {"Class Result Summary", "Pass: 0.0%, Fail: 0.0%", "Score Metrics",
+                                     "Highest: 0, Lowest: 0, Avg: 0", "Grade Distribution", "Strong Subjects: ",
+                                     "Weak Subjects: "})
+            EXPECT_TRUE(resultScreensLabels(page).contains(expected)) << expected << " in " << text.toStdString();
+        EXPECT_TRUE(page.findChildren<QWidget*>("gradeLine").isEmpty());
+    }
+    // Coming back to the page reads the examination's cards again.
+    testing::drainEvents();
+
+    env.storeCard(resultScreensCard("rc1", "s1", 65));
+    ResultAnalyticsScreen filled(env.container(), "e1");
+    testing::drainEvents();
+    const QStringList labels = resultScreensLabels(filled);
+    EXPECT_TRUE(labels.contains("Highest: 65.0, Lowest: 65.0, Avg: 65.0")) << labels.join("|").toStdString();
+    EXPECT_TRUE(labels.contains("Grade B") && labels.contains("1 students"));
+    EXPECT_TRUE(labels.contains("Strong Subjects: Maths") && labels.contains("Weak Subjects: Art"));
+}
+
+TEST(ReportCardPages, TheResultsPageLeadsToTheMarksheetExport) {
+    ResultScreensEnvironment env;
+    ResultListScreen page(env.container());
+    EXPECT_TRUE(resultScreensLabels(page).contains("Student Subject-wise Result List"));
+    EXPECT_NE(page.findChild<QPushButton*>("marksheetExport"), nullptr);
+}
+
+} // namespace
+} // namespace morvik
