@@ -17,6 +17,7 @@
 #include "app/features/financials/ledger_screen_fixture.h"
 #include "support/event_loop.h"
 #include "support/screenshots.h"
+#include "morvik/platform/collection_names.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
@@ -68,7 +69,7 @@ bool fillBook(LedgerScreenEnvironment& env) {
     bool ok = true;
     for (const Entry& entry : entries) {
         ok &= env.documents()
-                  .collection(single_entry::collection)
+                  .collection(collections::accountingTransactions)
                   .add(DocumentMap{{"schoolId", "A"},
                                    {"type", entry.type},
                                    {"category", entry.category},

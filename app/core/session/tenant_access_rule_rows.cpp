@@ -214,19 +214,18 @@ std::vector<TenantAccessRule> rows() {
             QStringLiteral("studentId")));
     // Fee collection: receipts and the daily receipt counters by the collectors, concessions and the
     // late-fee markers by the fee managers.
-    for (const char* collection : {"fee_receipts", "fee_receipt_sequences"})
-        table.push_back(schoolRow(QString::fromLatin1(collection), {P::feesView, P::feesCollect, P::feesManage},
-                                  {P::feesCollect, P::feesManage}));
-    for (const char* collection : {"fee_concessions", "fee_late_fees"})
+    for (const QString& collection : {collections::feeReceipts, collections::feeReceiptSequences})
         table.push_back(
-            schoolRow(QString::fromLatin1(collection), {P::feesView, P::feesCollect, P::feesManage}, {P::feesManage}));
+            schoolRow(collection, {P::feesView, P::feesCollect, P::feesManage}, {P::feesCollect, P::feesManage}));
+    for (const QString& collection : {collections::feeConcessions, collections::feeLateFees})
+        table.push_back(schoolRow(collection, {P::feesView, P::feesCollect, P::feesManage}, {P::feesManage}));
     // The payment platform: its transactions by the fee staff; its gateway settings, one document named
     // by the school id, read by the fee staff and written by those who manage settings ("global" is
     // the platform's alone).
-    table.push_back(schoolRow(QStringLiteral("payment_transactions"), {P::feesView, P::feesCollect, P::feesManage},
+    table.push_back(schoolRow(collections::paymentTransactions, {P::feesView, P::feesCollect, P::feesManage},
                               {P::feesCollect, P::feesManage}));
-    table.push_back(schoolRecordRow(QStringLiteral("payment_config"), {P::feesView, P::feesCollect, P::feesManage},
-                                    {P::settingsManage}));
+    table.push_back(
+        schoolRecordRow(collections::paymentConfig, {P::feesView, P::feesCollect, P::feesManage}, {P::settingsManage}));
     // Marks of a subject whose marks the result processing locked are not written, by anyone of the
     // school, until it is unlocked.
     TenantAccessRule studentMarks =
@@ -258,7 +257,7 @@ std::vector<TenantAccessRule> rows() {
                               {P::accountingView, P::accountingManage, P::payrollManage, P::libraryIssue},
                               {P::accountingManage, P::payrollManage, P::libraryIssue}));
     // The single-entry income and expense book: read with the ledger, written by those who manage it.
-    table.push_back(schoolRow(QStringLiteral("accounting_transactions"), {P::accountingView, P::accountingManage},
+    table.push_back(schoolRow(collections::accountingTransactions, {P::accountingView, P::accountingManage},
                               {P::accountingManage}));
     table.push_back(schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}));
     table.push_back(schoolRow(QStringLiteral("chatRooms/*/messages"), {P::chatView}, {P::chatView}));

@@ -11,8 +11,6 @@
 
 namespace morvik {
 
-inline const QString paymentTransactionsCollection = QStringLiteral("payment_transactions");
-inline const QString paymentConfigCollection = QStringLiteral("payment_config");
 // The settings document of the platform, used where no school is named.
 inline const QString paymentGlobalConfigId = QStringLiteral("global");
 

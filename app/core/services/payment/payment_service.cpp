@@ -2,6 +2,7 @@
 
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/uuid.h"
+#include "morvik/platform/collection_names.h"
 #include "morvik/platform/clock.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ QFuture<FailureOr<PaymentInitResult>> PaymentService::initiateOnlinePayment(cons
 FailureOr<PaymentInitResult> PaymentService::storeStarted(const PaymentInitRequest& request,
                                                           const PaymentInitResult& answer) {
     if (!answer.ok) return ServerFailure(answer.error.value_or(QStringLiteral("Init failed")));
-    const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc();
+    const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc();
     PaymentTransaction transaction;
     transaction.id = document.id();
     transaction.schoolId = request.schoolId;
@@ -109,7 +110,7 @@ FailureOr<PaymentInitResult> PaymentService::storeStarted(const PaymentInitReque
 FailureOr<PaymentTransaction> PaymentService::recordOfflinePayment(const OfflinePaymentRecord& record) {
     if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed) return allowed.failure();
     if (!paymentNamedSchool(record.schoolId)) return noPaymentSchool();
-    const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc();
+    const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc();
     PaymentTransaction transaction;
     transaction.id = document.id();
     transaction.schoolId = record.schoolId;
@@ -132,7 +133,7 @@ FailureOr<PaymentTransaction> PaymentService::ownTransaction(const QString& tran
     const std::optional<QString> school = schoolInEffect();
     if (!school) return noPaymentSchool();
     if (transactionId.isEmpty()) return paymentNotFound();
-    const auto stored = sources_.documents.collection(paymentTransactionsCollection).doc(transactionId).get();
+    const auto stored = sources_.documents.collection(collections::paymentTransactions).doc(transactionId).get();
     if (!stored) return failureOf(stored.error());
     if (!stored->exists()) return paymentNotFound();
     PaymentTransaction transaction = paymentTransactionFromDocument(stored->id(), stored->data(), now());
@@ -145,7 +146,7 @@ FailureOr<void> PaymentService::markSuccess(const QString& transactionId) {
     if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed) return allowed.failure();
     const FailureOr<PaymentTransaction> own = ownTransaction(transactionId);
     if (!own) return own.failure();
-    const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc(own->id);
+    const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc(own->id);
     std::optional<Failure> refusal;
     const QDateTime readAt = now();
     const PlatformResult<void> run =
@@ -179,7 +180,8 @@ QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, do
     const FailureOr<PaymentTransaction> own = ownTransaction(transactionId);
     if (!own) return readyPaymentFailure<void>(own.failure());
     const PaymentTransaction transaction = *own;
-    const DocumentReference document = sources_.documents.collection(paymentTransactionsCollection).doc(transaction.id);
+    const DocumentReference document =
+        sources_.documents.collection(collections::paymentTransactions).doc(transaction.id);
     const auto gateway = gateways_.find(transaction.provider);
     if (gateway == gateways_.end()) {
         PaymentInitResult direct;
@@ -214,7 +216,7 @@ Subscription PaymentService::watchHistory(const std::optional<QString>& schoolId
         return {};
     }
     const Clock* clock = sources_.clock;
-    return sources_.documents.collection(paymentTransactionsCollection)
+    return sources_.documents.collection(collections::paymentTransactions)
         .whereEqualTo(QStringLiteral("schoolId"), *school)
         .orderBy(QStringLiteral("createdAt"), Query::Direction::descending)
         .limit(historyLimit)
@@ -236,8 +238,8 @@ FailureOr<PaymentAnalytics> PaymentService::analytics(const std::optional<QStrin
     PaymentAnalytics figures;
     const std::optional<QString> school = paymentNamedSchool(schoolId);
     if (!school) return figures;
-    const Query ofSchool =
-        sources_.documents.collection(paymentTransactionsCollection).whereEqualTo(QStringLiteral("schoolId"), *school);
+    const Query ofSchool = sources_.documents.collection(collections::paymentTransactions)
+                               .whereEqualTo(QStringLiteral("schoolId"), *school);
     const auto counted = ofSchool.count();
     if (!counted) return failureOf(counted.error());
     figures.txnCount = *counted;
@@ -258,7 +260,7 @@ FailureOr<PaymentAnalytics> PaymentService::analytics(const std::optional<QStrin
 
 Subscription PaymentService::watchConfig(const std::optional<QString>& schoolId, PaymentConfigListener listener) const {
     const QString id = paymentNamedSchool(schoolId).value_or(paymentGlobalConfigId);
-    return sources_.documents.collection(paymentConfigCollection)
+    return sources_.documents.collection(collections::paymentConfig)
         .doc(id)
         .addSnapshotListener([listener = std::move(listener)](const PlatformResult<DocumentSnapshot>& snapshot) {
             if (!snapshot) {
@@ -282,7 +284,7 @@ FailureOr<void> PaymentService::saveConfig(const PaymentGatewayConfig& config, c
     DocumentMap data = paymentGatewayConfigToDocument(config);
     data.set(QStringLiteral("updatedBy"), updatedBy);
     data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
-    const auto written = sources_.documents.collection(paymentConfigCollection)
+    const auto written = sources_.documents.collection(collections::paymentConfig)
                              .doc(school.value_or(paymentGlobalConfigId))
                              .set(data, SetOptions::merged());
     if (!written) return failureOf(written.error());

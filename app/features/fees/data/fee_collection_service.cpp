@@ -17,9 +17,13 @@ namespace {
 
 const QString parentLinkField = QStringLiteral("linkedStudentIds");
 
-QString dayDigits(const QDateTime& at) { return at.date().toString(QStringLiteral("yyyyMMdd")); }
+QString dayDigits(const QDateTime& at) {
+    return at.date().toString(QStringLiteral("yyyyMMdd"));
+}
 
-QString rupeeText(double amount) { return QStringLiteral("\u20B9") + fixedText(amount, 2); }
+QString rupeeText(double amount) {
+    return QStringLiteral("\u20B9") + fixedText(amount, 2);
+}
 
 void setOptionalText(DocumentMap& map, const QString& name, const std::optional<QString>& text) {
     if (text)
@@ -69,14 +73,14 @@ PlatformResult<void> notifyParents(const DocumentDatabase& documents, const QStr
 
 DocumentMap FeeReceiptRecord::toMap() const {
     DocumentMap map{{QStringLiteral("receiptNumber"), receiptNumber},
-                       {QStringLiteral("paymentId"), paymentId},
-                       {QStringLiteral("schoolId"), schoolId},
-                       {QStringLiteral("studentId"), studentId},
-                       {QStringLiteral("ledgerId"), ledgerId},
-                       {QStringLiteral("amount"), amount},
-                       {QStringLiteral("paymentMode"), paymentMode},
-                       {QStringLiteral("issuedAt"), isoDateTimeText(issuedAt)},
-                       {QStringLiteral("status"), status}};
+                    {QStringLiteral("paymentId"), paymentId},
+                    {QStringLiteral("schoolId"), schoolId},
+                    {QStringLiteral("studentId"), studentId},
+                    {QStringLiteral("ledgerId"), ledgerId},
+                    {QStringLiteral("amount"), amount},
+                    {QStringLiteral("paymentMode"), paymentMode},
+                    {QStringLiteral("issuedAt"), isoDateTimeText(issuedAt)},
+                    {QStringLiteral("status"), status}};
     setOptionalText(map, QStringLiteral("cancelledAt"),
                     cancelledAt ? std::optional<QString>(isoDateTimeText(*cancelledAt)) : std::nullopt);
     setOptionalText(map, QStringLiteral("cancelReason"), cancelReason);
@@ -85,14 +89,14 @@ DocumentMap FeeReceiptRecord::toMap() const {
 
 DocumentMap FeeConcessionRecord::toMap() const {
     DocumentMap map{{QStringLiteral("id"), id},
-                       {QStringLiteral("schoolId"), schoolId},
-                       {QStringLiteral("studentId"), studentId},
-                       {QStringLiteral("ledgerId"), ledgerId},
-                       {QStringLiteral("kind"), kind},
-                       {QStringLiteral("value"), value},
-                       {QStringLiteral("amountApplied"), amountApplied},
-                       {QStringLiteral("reason"), reason},
-                       {QStringLiteral("status"), status}};
+                    {QStringLiteral("schoolId"), schoolId},
+                    {QStringLiteral("studentId"), studentId},
+                    {QStringLiteral("ledgerId"), ledgerId},
+                    {QStringLiteral("kind"), kind},
+                    {QStringLiteral("value"), value},
+                    {QStringLiteral("amountApplied"), amountApplied},
+                    {QStringLiteral("reason"), reason},
+                    {QStringLiteral("status"), status}};
     setOptionalText(map, QStringLiteral("approvedBy"), approvedBy);
     return map;
 }
@@ -108,21 +112,22 @@ QString FeeCollectionService::receiptDocumentId(const QString& schoolId, const Q
 
 FailureOr<qint64> FeeCollectionService::nextReceiptSequence(const QString& schoolId, const QDateTime& at) {
     const QString key = schoolId + QLatin1Char('_') + dayDigits(at);
-    const DocumentReference document = sources_.documents.collection(feeReceiptSequencesCollection).doc(key);
+    const DocumentReference document = sources_.documents.collection(collections::feeReceiptSequences).doc(key);
     qint64 next = 0;
-    const PlatformResult<void> run = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        auto stored = transaction.get(document);
-        if (!stored) return stored.error();
-        const DocumentValue seq = stored->get(QStringLiteral("seq"));
-        const qint64 current = seq.isNumber() ? static_cast<qint64>(seq.toNumber()) : 0;
-        next = current + 1;
-        transaction.set(document,
-                        DocumentMap{{QStringLiteral("schoolId"), schoolId},
-                                    {QStringLiteral("dateKey"), key},
-                                    {QStringLiteral("seq"), next}},
-                        SetOptions::merged());
-        return {};
-    });
+    const PlatformResult<void> run =
+        sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+            auto stored = transaction.get(document);
+            if (!stored) return stored.error();
+            const DocumentValue seq = stored->get(QStringLiteral("seq"));
+            const qint64 current = seq.isNumber() ? static_cast<qint64>(seq.toNumber()) : 0;
+            next = current + 1;
+            transaction.set(document,
+                            DocumentMap{{QStringLiteral("schoolId"), schoolId},
+                                        {QStringLiteral("dateKey"), key},
+                                        {QStringLiteral("seq"), next}},
+                            SetOptions::merged());
+            return {};
+        });
     if (!run) return failureOf(run.error());
     return next;
 }
@@ -130,8 +135,8 @@ FailureOr<qint64> FeeCollectionService::nextReceiptSequence(const QString& schoo
 FailureOr<FeePayment> FeeCollectionService::collectPayment(const FeeLedger& ledger, double amount,
                                                            const QString& paymentMode, const QString& notes) {
     const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
-    if (auto allowed = requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt,
-                                         AppPermission::feesCollect);
+    if (auto allowed =
+            requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt, AppPermission::feesCollect);
         !allowed)
         return allowed.failure();
     if (const std::optional<QString> problem = engine_.validatePayment(paymentMode, amount))
@@ -143,14 +148,14 @@ FailureOr<FeePayment> FeeCollectionService::collectPayment(const FeeLedger& ledg
     if (!sequence) return sequence.failure();
     const QString receiptNumber = engine_.generateReceiptNumber(now, *sequence);
 
-    const FeePayment payment{sources_.newId(), ledger.schoolId, ledger.id, ledger.studentId, amount, paymentMode,
-                             PreciseDateTime(now), receiptNumber, notes};
+    const FeePayment payment{sources_.newId(),     ledger.schoolId, ledger.id, ledger.studentId, amount, paymentMode,
+                             PreciseDateTime(now), receiptNumber,   notes};
     if (auto recorded = sources_.repository->recordPayment(payment); !recorded) return recorded.failure();
 
-    const FeeReceiptRecord receipt{receiptNumber, payment.id,  ledger.schoolId, ledger.studentId,
-                                   ledger.id,     amount,      paymentMode,     now,
-                                   QStringLiteral("issued"), std::nullopt, std::nullopt};
-    if (auto written = sources_.documents.collection(feeReceiptsCollection)
+    const FeeReceiptRecord receipt{
+        receiptNumber, payment.id, ledger.schoolId,          ledger.studentId, ledger.id,   amount,
+        paymentMode,   now,        QStringLiteral("issued"), std::nullopt,     std::nullopt};
+    if (auto written = sources_.documents.collection(collections::feeReceipts)
                            .doc(receiptDocumentId(ledger.schoolId, receiptNumber))
                            .set(receipt.toMap());
         !written)
@@ -181,18 +186,24 @@ void FeeCollectionService::notifyPayment(const FeePayment& payment, const FeeLed
 FailureOr<FeeConcessionRecord> FeeCollectionService::requestConcession(const FeeLedger& ledger, double percent,
                                                                        const QString& reason) {
     const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
-    if (auto allowed = requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt,
-                                         AppPermission::feesManage);
+    if (auto allowed =
+            requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt, AppPermission::feesManage);
         !allowed)
         return allowed.failure();
     if (!sources_.repository) return documentDatabaseUnavailable();
 
     const Money amount = engine_.applyConcession(Money::fromRupees(ledger.totalAmount), percent);
-    const FeeConcessionRecord record{sources_.newId(), ledger.schoolId,  ledger.studentId,
-                                     ledger.id,        QStringLiteral("percentage"), percent,
-                                     amount.rupees(),  reason,           QStringLiteral("approved"),
+    const FeeConcessionRecord record{sources_.newId(),
+                                     ledger.schoolId,
+                                     ledger.studentId,
+                                     ledger.id,
+                                     QStringLiteral("percentage"),
+                                     percent,
+                                     amount.rupees(),
+                                     reason,
+                                     QStringLiteral("approved"),
                                      actor->user.uid};
-    if (auto written = sources_.documents.collection(feeConcessionsCollection).doc(record.id).set(record.toMap());
+    if (auto written = sources_.documents.collection(collections::feeConcessions).doc(record.id).set(record.toMap());
         !written)
         return failureOf(written.error());
     const FeeLedger updated = engine_.applyDiscount(ledger, ledger.discountApplied + amount.rupees());
@@ -204,8 +215,8 @@ FailureOr<FeeConcessionRecord> FeeCollectionService::requestConcession(const Fee
 
 FailureOr<Money> FeeCollectionService::applyLateFee(const FeeLedger& ledger, const QDateTime& dueDate) {
     const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
-    if (auto allowed = requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt,
-                                         AppPermission::feesManage);
+    if (auto allowed =
+            requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt, AppPermission::feesManage);
         !allowed)
         return allowed.failure();
     if (!sources_.repository) return documentDatabaseUnavailable();
@@ -215,25 +226,27 @@ FailureOr<Money> FeeCollectionService::applyLateFee(const FeeLedger& ledger, con
     if (!fee.isPositive()) return Money();
 
     // The marker of this ledger and due date is made first, once: a second late fee finds it.
-    const DocumentReference marker = sources_.documents.collection(feeLateFeesCollection)
-                                         .doc(ledger.schoolId + QLatin1Char('_') + ledger.id + QLatin1Char('_') +
-                                              dayDigits(dueDate));
+    const DocumentReference marker =
+        sources_.documents.collection(collections::feeLateFees)
+            .doc(ledger.schoolId + QLatin1Char('_') + ledger.id + QLatin1Char('_') + dayDigits(dueDate));
     bool alreadyApplied = false;
-    const PlatformResult<void> made = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
-        auto stored = transaction.get(marker);
-        if (!stored) return stored.error();
-        alreadyApplied = stored->exists();
-        if (alreadyApplied) return {};
-        transaction.set(marker, DocumentMap{{QStringLiteral("schoolId"), ledger.schoolId},
-                                            {QStringLiteral("ledgerId"), ledger.id},
-                                            {QStringLiteral("studentId"), ledger.studentId},
-                                            {QStringLiteral("dueDate"), calendarDateText(dueDate)},
-                                            {QStringLiteral("amount"), fee.rupees()},
-                                            {QStringLiteral("appliedAt"), isoDateTimeText(sources_.clock->now())}});
-        return {};
-    });
+    const PlatformResult<void> made =
+        sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+            auto stored = transaction.get(marker);
+            if (!stored) return stored.error();
+            alreadyApplied = stored->exists();
+            if (alreadyApplied) return {};
+            transaction.set(marker, DocumentMap{{QStringLiteral("schoolId"), ledger.schoolId},
+                                                {QStringLiteral("ledgerId"), ledger.id},
+                                                {QStringLiteral("studentId"), ledger.studentId},
+                                                {QStringLiteral("dueDate"), calendarDateText(dueDate)},
+                                                {QStringLiteral("amount"), fee.rupees()},
+                                                {QStringLiteral("appliedAt"), isoDateTimeText(sources_.clock->now())}});
+            return {};
+        });
     if (!made) return failureOf(made.error());
-    if (alreadyApplied) return ServerFailure(QStringLiteral("Late fee already applied for ") + calendarDateText(dueDate));
+    if (alreadyApplied)
+        return ServerFailure(QStringLiteral("Late fee already applied for ") + calendarDateText(dueDate));
 
     const FeeLedger updated = engine_.applyFine(ledger, ledger.fineApplied + fee.rupees());
     if (auto saved = sources_.repository->saveFeeLedger(updated); !saved) return saved.failure();
@@ -243,8 +256,8 @@ FailureOr<Money> FeeCollectionService::applyLateFee(const FeeLedger& ledger, con
 
 FailureOr<void> FeeCollectionService::sendDueReminder(const FeeLedger& ledger) {
     const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
-    if (auto allowed = requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt,
-                                         AppPermission::feesCollect);
+    if (auto allowed =
+            requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt, AppPermission::feesCollect);
         !allowed)
         return allowed.failure();
     const FailureOr<QStringList> parents = parentUserIds(sources_.documents, ledger);

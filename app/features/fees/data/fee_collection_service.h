@@ -58,11 +58,6 @@ struct FeeCollectionActor {
     QString schoolId;
 };
 
-inline const QString feeReceiptsCollection = QStringLiteral("fee_receipts");
-inline const QString feeReceiptSequencesCollection = QStringLiteral("fee_receipt_sequences");
-inline const QString feeConcessionsCollection = QStringLiteral("fee_concessions");
-inline const QString feeLateFeesCollection = QStringLiteral("fee_late_fees");
-
 // The steps of collecting fees that store and notify: the daily receipt number, the payment through
 // the fee repository, the receipt, the ledger, the audit trail and the parents' notices; concessions,
 // late fees and due reminders. Every ledger it writes is computed from the ledger it is given.

@@ -1,6 +1,7 @@
 #include "app/features/financials/data/single_entry_book.h"
 
 #include "app/core/session/require_permission.h"
+#include "morvik/platform/collection_names.h"
 
 namespace morvik {
 
@@ -42,7 +43,7 @@ SingleEntryTotals singleEntryTotals(const std::vector<SingleEntry>& entries) {
 }
 
 Query singleEntryQuery(const DocumentDatabase& database, const QString& schoolId) {
-    return database.collection(single_entry::collection)
+    return database.collection(collections::accountingTransactions)
         .whereEqualTo(QStringLiteral("schoolId"), schoolId)
         .orderBy(QStringLiteral("date"), Query::Direction::descending);
 }
@@ -51,7 +52,7 @@ FailureOr<QString> addSingleEntry(const DocumentDatabase& database, const std::o
                                   const NewSingleEntry& entry) {
     if (auto allowed = requirePermission(user, AppPermission::accountingManage); !allowed) return allowed.failure();
     const PlatformResult<DocumentReference> added =
-        database.collection(single_entry::collection)
+        database.collection(collections::accountingTransactions)
             .add(DocumentMap{{QStringLiteral("schoolId"), entry.schoolId},
                              {QStringLiteral("type"), entry.type},
                              {QStringLiteral("category"), entry.category},

@@ -17,7 +17,6 @@ namespace morvik {
 // document per entry in accounting_transactions, written once. It posts no voucher.
 namespace single_entry {
 
-inline const QString collection = QStringLiteral("accounting_transactions");
 inline const QString incomeType = QStringLiteral("Income");
 inline const QString expenseType = QStringLiteral("Expense");
 

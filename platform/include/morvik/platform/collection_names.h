@@ -48,6 +48,15 @@ inline const QString homeworkSubmissions = QStringLiteral("homework_submissions"
 inline const QString feeStructures = QStringLiteral("fee_structures");
 inline const QString feeLedgers = QStringLiteral("fee_ledgers");
 inline const QString feePayments = QStringLiteral("fee_payments");
+inline const QString feeReceipts = QStringLiteral("fee_receipts");
+// Each school's receipt count of a day, under "<school id>_<yyyyMMdd>".
+inline const QString feeReceiptSequences = QStringLiteral("fee_receipt_sequences");
+inline const QString feeConcessions = QStringLiteral("fee_concessions");
+// One marker per ledger and due date that has been charged its late fee.
+inline const QString feeLateFees = QStringLiteral("fee_late_fees");
+inline const QString paymentTransactions = QStringLiteral("payment_transactions");
+inline const QString paymentConfig = QStringLiteral("payment_config");
+inline const QString accountingTransactions = QStringLiteral("accounting_transactions");
 inline const QString studentMarks = QStringLiteral("student_marks");
 inline const QString examinations = QStringLiteral("examinations");
 inline const QString examSchedules = QStringLiteral("exam_schedules");

@@ -10,6 +10,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "ledger_screen_fixture.h"
+#include "morvik/platform/collection_names.h"
 
 #include <QtWidgets/QComboBox>
 
@@ -26,7 +27,7 @@ protected:
     void put(const char* id, const char* type, double amount, const char* description, const QDateTime& date,
              const char* school = "A") {
         ASSERT_TRUE(env.documents()
-                        .collection(single_entry::collection)
+                        .collection(collections::accountingTransactions)
                         .doc(QString::fromLatin1(id))
                         .set(DocumentMap{{"schoolId", school},
                                          {"type", type},
@@ -68,7 +69,7 @@ protected:
         return dialog;
     }
     std::vector<DocumentSnapshot> stored() {
-        return env.documents().collection(single_entry::collection).get()->documents();
+        return env.documents().collection(collections::accountingTransactions).get()->documents();
     }
 
     LedgerScreenEnvironment env;
@@ -292,7 +293,7 @@ TEST(SingleEntryPermission, AUserWhoMayNotManageTheAccountsIsRefusedTheWrite) {
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message(), QStringLiteral("Failed to add transaction: Permission denied: accountingManage"));
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays";
-    EXPECT_EQ(env.documents().collection(single_entry::collection).get()->size(), 0);
+    EXPECT_EQ(env.documents().collection(collections::accountingTransactions).get()->size(), 0);
     dialog->reject();
 }
 

@@ -5,6 +5,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"
+#include "morvik/platform/collection_names.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ class SingleEntryReading : public ::testing::TestWithParam<SingleEntryReadCase> 
 TEST_P(SingleEntryReading, IsTolerantOfWhatTheDocumentHolds) {
     const SingleEntryReadCase& c = GetParam();
     DocumentDatabase database(std::make_shared<MemoryDocumentDatabase>());
-    ASSERT_TRUE(database.collection(single_entry::collection).doc(QStringLiteral("t1")).set(c.stored));
-    const SingleEntry entry =
-        singleEntryFromDocument(*database.collection(single_entry::collection).doc(QStringLiteral("t1")).get());
+    ASSERT_TRUE(database.collection(collections::accountingTransactions).doc(QStringLiteral("t1")).set(c.stored));
+    const SingleEntry entry = singleEntryFromDocument(
+        *database.collection(collections::accountingTransactions).doc(QStringLiteral("t1")).get());
     EXPECT_EQ(entry.id, QStringLiteral("t1"));
     EXPECT_EQ(entry.type, QString::fromUtf8(c.type)) << c.name;
     EXPECT_EQ(entry.category, QString::fromUtf8(c.category)) << c.name;
@@ -109,13 +110,13 @@ TEST(SingleEntryAdding, NeedsThePermissionToManageTheAccounts) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().message, QStringLiteral("Permission denied: accountingManage"));
     EXPECT_FALSE(addSingleEntry(database, std::nullopt, entry));
-    EXPECT_EQ(database.collection(single_entry::collection).get()->size(), 0);
+    EXPECT_EQ(database.collection(collections::accountingTransactions).get()->size(), 0);
 
     const FailureOr<QString> added = addSingleEntry(
         database,
         AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}, entry);
     ASSERT_TRUE(added);
-    const DocumentSnapshot stored = *database.collection(single_entry::collection).doc(*added).get();
+    const DocumentSnapshot stored = *database.collection(collections::accountingTransactions).doc(*added).get();
     EXPECT_EQ(stored.data(), (DocumentMap{{"schoolId", "A"},
                                           {"type", "Expense"},
                                           {"category", "Utilities"},

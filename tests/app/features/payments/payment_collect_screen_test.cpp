@@ -6,6 +6,7 @@
 #include "app/core/presentation/widgets/toggle_switch.h"
 
 #include "payment_screen_environment.h"
+#include "morvik/platform/collection_names.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
         return *form;
     }
     DocumentMap onlyPayment() {
-        const auto all = env.documents().collection(paymentTransactionsCollection).get();
+        const auto all = env.documents().collection(collections::paymentTransactions).get();
         EXPECT_EQ(all->size(), 1);
         return all->isEmpty() ? DocumentMap{} : all->documents()[0].data();
     }
@@ -114,7 +115,7 @@ TEST_F(PaymentCollectScreenTest, CashOrChequeOnlineIsRecordedOfflineAndOtherIsRe
             << env.snackText().toStdString();
         EXPECT_EQ(env.location(), QStringLiteral("/dashboard/payments"));
     }
-    for (const DocumentSnapshot& stored : *env.documents().collection(paymentTransactionsCollection).get()) {
+    for (const DocumentSnapshot& stored : *env.documents().collection(collections::paymentTransactions).get()) {
         EXPECT_EQ(stored.get("status"), DocumentValue("success"));
         EXPECT_EQ(stored.get("isOffline"), DocumentValue(true));
         EXPECT_EQ(stored.get("notes"), DocumentValue(QString()));

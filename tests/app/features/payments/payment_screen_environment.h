@@ -12,6 +12,7 @@
 
 #include "support/event_loop.h"
 #include "support/signed_in_container.h"
+#include "morvik/platform/collection_names.h"
 
 #include <QtWidgets/QLabel>
 
@@ -73,14 +74,14 @@ public:
         t.createdAt = paymentClock.now().addSecs(-60 * minutesAgo);
         t.receiptNumber = QStringLiteral("RCP-%1").arg(1000 + minutesAgo);
         t.providerOrderId = QStringLiteral("order_mock_%1").arg(minutesAgo);
-        const DocumentReference document = documents().collection(paymentTransactionsCollection).doc();
+        const DocumentReference document = documents().collection(collections::paymentTransactions).doc();
         EXPECT_TRUE(document.set(paymentTransactionToDocument(t)));
         return document.id();
     }
     QString storedStatus(const QString& id) {
-        return documents().collection(paymentTransactionsCollection).doc(id).get()->get("status").toText();
+        return documents().collection(collections::paymentTransactions).doc(id).get()->get("status").toText();
     }
-    qsizetype storedPayments() { return documents().collection(paymentTransactionsCollection).get()->size(); }
+    qsizetype storedPayments() { return documents().collection(collections::paymentTransactions).get()->size(); }
 
     ManualClock paymentClock{QDateTime(QDate(2026, 12, 13), QTime(14, 5), Qt::LocalTime)};
 

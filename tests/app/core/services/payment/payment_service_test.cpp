@@ -10,6 +10,7 @@
 #include "document_database/tenant_access_rules.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
+#include "morvik/platform/collection_names.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ protected:
         t.providerOrderId = QStringLiteral("ref-1");
         return put(paymentTransactionToDocument(t));
     }
-    CollectionReference transactions() const { return database.collection(paymentTransactionsCollection); }
+    CollectionReference transactions() const { return database.collection(collections::paymentTransactions); }
     DocumentMap stored(const QString& id) const { return transactions().doc(id).get()->data(); }
     qsizetype storedCount() const { return transactions().get()->size(); }
 
@@ -413,7 +414,7 @@ TEST_F(PaymentServiceTest, TheSettingsKeepOneDocumentWithTheFixedReferences) {
     drainEvents();
     EXPECT_EQ(seen.back(), FailureOr<PaymentGatewayConfig>(config));
 
-    const auto documents = database.collection(paymentConfigCollection).get();
+    const auto documents = database.collection(collections::paymentConfig).get();
     ASSERT_EQ(documents->size(), 1);
     const DocumentSnapshot& saved = documents->documents()[0];
     EXPECT_EQ(saved.id(), paymentSchoolA);
@@ -448,7 +449,7 @@ TEST_F(PaymentServiceTest, OnlyAdministratorsSaveAndThePlatformsSettingsAreTheSu
         }
     }
     QStringList ids;
-    for (const DocumentSnapshot& document : *database.collection(paymentConfigCollection).get())
+    for (const DocumentSnapshot& document : *database.collection(collections::paymentConfig).get())
         ids << document.id();
     ids.sort();
     EXPECT_EQ(ids, (QStringList{QStringLiteral("global"), paymentSchoolA}));
@@ -471,8 +472,8 @@ protected:
         backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
         const DocumentDatabase platform(backend, serviceCallerIdentity());
         for (const QString& id : {paymentSchoolA, paymentSchoolB, paymentGlobalConfigId})
-            ASSERT_TRUE(platform.collection(paymentConfigCollection).doc(id).set(DocumentMap{{"upiEnabled", true}}));
-        ASSERT_TRUE(platform.collection(paymentTransactionsCollection)
+            ASSERT_TRUE(platform.collection(collections::paymentConfig).doc(id).set(DocumentMap{{"upiEnabled", true}}));
+        ASSERT_TRUE(platform.collection(collections::paymentTransactions)
                         .doc(QStringLiteral("b-1"))
                         .set(DocumentMap{{"schoolId", paymentSchoolB}, {"status", "pending"}, {"amount", 10}}));
     }
@@ -529,8 +530,9 @@ TEST_P(PaymentConfigRulesTest, ASchoolReadsAndWritesOnlyItsOwnSettings) {
 
     const DocumentDatabase platform(backend, serviceCallerIdentity());
     for (const QString& id : {paymentSchoolB, paymentGlobalConfigId})
-        EXPECT_EQ(platform.collection(paymentConfigCollection).doc(id).get()->get("upiEnabled"), DocumentValue(true));
-    EXPECT_EQ(platform.collection(paymentTransactionsCollection).doc("b-1").get()->get("status"),
+        EXPECT_EQ(platform.collection(collections::paymentConfig).doc(id).get()->get("upiEnabled"),
+                  DocumentValue(true));
+    EXPECT_EQ(platform.collection(collections::paymentTransactions).doc("b-1").get()->get("status"),
               DocumentValue("pending"));
 }
 
@@ -539,7 +541,7 @@ TEST_P(PaymentConfigRulesTest, AnAccountantsFiguresPageThroughTheSchoolsPayments
     const qint64 total = PaymentService::analyticsPageSize + 1;
     WriteBatch batch = platform.batch();
     for (qint64 at = 0; at < total; ++at) {
-        batch.set(platform.collection(paymentTransactionsCollection)
+        batch.set(platform.collection(collections::paymentTransactions)
                       .doc(QStringLiteral("a-%1").arg(at, 4, 10, QLatin1Char('0'))),
                   DocumentMap{{"schoolId", paymentSchoolA}, {"status", "success"}, {"amount", 2}});
         if (batch.size() == 250) {
@@ -562,7 +564,7 @@ TEST_P(PaymentConfigRulesTest, ThePlatformKeepsTheGlobalSettings) {
     EXPECT_TRUE(global->upiEnabled);
     EXPECT_TRUE(operatorService->saveConfig(PaymentGatewayConfig{}, std::nullopt, QStringLiteral("u-a")));
     const DocumentDatabase platform(backend, serviceCallerIdentity());
-    EXPECT_EQ(platform.collection(paymentConfigCollection).doc(paymentGlobalConfigId).get()->get("upiEnabled"),
+    EXPECT_EQ(platform.collection(collections::paymentConfig).doc(paymentGlobalConfigId).get()->get("upiEnabled"),
               DocumentValue(false));
 }
 
