@@ -1,5 +1,6 @@
 #include "app/features/fees/presentation/fee_screens.h"
 
+#include "app/core/presentation/widgets/figure_label.h"
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/flow_layout.h"
@@ -7,8 +8,6 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/core/theme/active_theme.h"
-#include "app/core/theme/app_theme_data.h"
 #include "app/core/utils/number_text.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
@@ -55,21 +54,11 @@ QWidget* figureCard(const QString& label, const QString& value, const QColor& co
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
-    auto* caption = new QLabel(label);
+    QLabel* caption = mutedCaption(label);
     caption->setObjectName(QStringLiteral("feeFigureLabel"));
-    QPalette grey = caption->palette();
-    grey.setColor(QPalette::WindowText, ActiveTheme::data().mutedText());
-    caption->setPalette(grey);
-    auto* figure = new QLabel(value);
+    QLabel* figure = figureLabel(value, colour);
     figure->setObjectName(QStringLiteral("feeFigureValue"));
     figure->setProperty("feeFigure", label);
-    QFont large = figure->font();
-    large.setPixelSize(24);
-    large.setBold(true);
-    figure->setFont(large);
-    QPalette tinted = figure->palette();
-    tinted.setColor(QPalette::WindowText, colour);
-    figure->setPalette(tinted);
     column->addWidget(caption);
     column->addWidget(figure);
     return card;
@@ -150,11 +139,11 @@ QWidget* structureList(const std::vector<FeeStructure>& structures) {
         // The edit mark is shown and does nothing yet: structures are kept outside the system.
         QToolButton* edit =
             iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("feeStructureEdit"));
-        rows.push_back(new ListTile({.leading = iconLabel(QStringLiteral("account_tree"), 24),
-                                     .title = QStringLiteral("Class ") + structure.classId,
-                                     .subtitle = QStringLiteral("Total: ") + rupee +
-                                                 numberText(feeStructureTotal(structure)),
-                                     .trailing = edit}));
+        rows.push_back(
+            new ListTile({.leading = iconLabel(QStringLiteral("account_tree"), 24),
+                          .title = QStringLiteral("Class ") + structure.classId,
+                          .subtitle = QStringLiteral("Total: ") + rupee + numberText(feeStructureTotal(structure)),
+                          .trailing = edit}));
     }
     return feeRows(rows);
 }
@@ -194,10 +183,9 @@ FeeReportsScreen::FeeReportsScreen(ProviderContainer&, QWidget* parent) : QWidge
         const bool warning = title == QStringLiteral("Pending Fee Report");
         QWidget* mark = warning ? iconLabel(QStringLiteral("warning"), 24, QColor(0xF44336)) : nullptr;
         if (mark) mark->setObjectName(QStringLiteral("feeReportWarning"));
-        scaffold->column()->addWidget(new ListTile({.leading = iconLabel(QStringLiteral("description"), 24),
-                                                    .title = title,
-                                                    .trailing = mark,
-                                                    .onTap = [] {}}));
+        scaffold->column()->addWidget(new ListTile(
+            {.leading = iconLabel(QStringLiteral("description"), 24), .title = title, .trailing = mark, .onTap = [] {
+             }}));
     }
     scaffold->column()->addStretch();
 }

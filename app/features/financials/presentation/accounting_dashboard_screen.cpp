@@ -1,6 +1,7 @@
 #include "app/features/financials/presentation/accounting_dashboard_screen.h"
 
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/presentation/widgets/figure_label.h"
 #include "app/core/presentation/erp_async_error.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/filled_icon_button.h"
@@ -51,15 +52,8 @@ QWidget* figureCard(const QString& title, double value, const QColor& colour, co
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* caption = new QLabel(title);
-    auto* figure = new QLabel(figureText(value));
+    QLabel* figure = figureLabel(figureText(value), colour, 20);
     figure->setObjectName(name);
-    QFont large = figure->font();
-    large.setPixelSize(20);
-    large.setBold(true);
-    figure->setFont(large);
-    QPalette tinted = figure->palette();
-    tinted.setColor(QPalette::WindowText, colour);
-    figure->setPalette(tinted);
     column->addWidget(caption);
     column->addWidget(figure);
     return new MorvikCard(body, {.padding = QMargins(12, 12, 12, 12)});

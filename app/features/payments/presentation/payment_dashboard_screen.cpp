@@ -1,5 +1,6 @@
 #include "app/features/payments/presentation/payment_dashboard_screen.h"
 
+#include "app/core/presentation/widgets/figure_label.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/morvik_primary_button.h"
@@ -10,8 +11,6 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/core/theme/active_theme.h"
-#include "app/core/theme/app_theme_data.h"
 #include "app/core/utils/money.h"
 #include "app/core/utils/money_text.h"
 #include "app/features/payments/presentation/payment_providers.h"
@@ -36,20 +35,10 @@ QWidget* paymentFigureTile(const QString& label, const QString& value, const QCo
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(6);
-    auto* caption = new QLabel(label);
-    QPalette grey = caption->palette();
-    grey.setColor(QPalette::WindowText, ActiveTheme::data().mutedText());
-    caption->setPalette(grey);
-    auto* figure = new QLabel(value);
+    QLabel* caption = mutedCaption(label);
+    QLabel* figure = figureLabel(value, colour);
     figure->setObjectName(QStringLiteral("paymentFigureValue"));
     figure->setProperty("paymentFigure", label);
-    QFont large = figure->font();
-    large.setPixelSize(24);
-    large.setBold(true);
-    figure->setFont(large);
-    QPalette tinted = figure->palette();
-    tinted.setColor(QPalette::WindowText, colour);
-    figure->setPalette(tinted);
     column->addWidget(caption);
     column->addWidget(figure);
     return tile;

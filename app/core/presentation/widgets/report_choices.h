@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+class QWidget;
+
+namespace morvik {
+
+class ProviderContainer;
+
+// One report a reports screen offers: tapping it says that the report is being made.
+struct ReportEntry {
+    const char* title;
+    const char* subtitle;
+    const char* icon;
+    const char* message; // "Generating Daily Report..."
+};
+
+// One export action: it goes where the feature navigation resolves its label.
+struct ReportExport {
+    const char* label;
+    const char* icon;
+};
+
+// Fills `screen` with a module's reports page: "Generate Reports" with its entries (each tap shows its
+// message in a snack bar) and "Export Options" with its actions in a wrapping row.
+void buildReportChoices(QWidget& screen, ProviderContainer& container, const std::vector<ReportEntry>& reports,
+                        const std::vector<ReportExport>& exports);
+
+} // namespace morvik
