@@ -22,7 +22,7 @@
 #include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -68,10 +68,10 @@ inline AppUser attendanceScreensUser(UserRole role, const QString& uid = QString
 // manual clock (1 June 2026, 09:00). Students and staff live in a database under the application's access
 // rules, read as the signed-in user; attendance in the container's in-memory database. Pages outside the
 // area are labels showing their location.
-class AttendanceScreensHarness : public SignedInContainer {
+class AttendanceScreensHarness : public RoutedScreens {
 public:
     explicit AttendanceScreensHarness(std::optional<AppUser> user = attendanceScreensUser(UserRole::teacher))
-        : SignedInContainer(user), user_(std::move(user)) {
+        : RoutedScreens(user), user_(std::move(user)) {
         people_->setAccessRules(tenantAccessRulesFor(people_, tenantAccessRuleTable()));
         const CallerIdentity caller =
             user_ ? CallerIdentity{user_->uid, userRoleString(user_->role), user_->schoolId.value_or(QString())}
@@ -104,20 +104,11 @@ public:
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/home"));
                })});
-        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
-        window->resize(1000, 760);
-        window->show();
+        showWindow({1000, 760});
     }
-    ~AttendanceScreensHarness() { window.reset(); }
 
-    AppRouter& router() { return *container().read(appRouterProvider); }
     // The whole location, query included.
     QString location() { return router().current().state.uri.toString(); }
-    void go(const QString& to) {
-        router().go(to);
-        drainEvents();
-    }
-    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
     QString snackMessage() {
         if (SnackBar* bar = SnackBar::of(*window)) return bar->message();
         for (QWidget* host : window->findChildren<QWidget*>())
@@ -144,7 +135,8 @@ public:
     }
     // An attendance document as another device's upload leaves it.
     void store(const AttendanceRecord& record) {
-        ASSERT_TRUE(documents().collection(collections::attendance).doc(record.id).set(attendanceRecordToDocument(record)));
+        ASSERT_TRUE(
+            documents().collection(collections::attendance).doc(record.id).set(attendanceRecordToDocument(record)));
     }
     std::vector<AttendanceRecord> storedAttendance() {
         std::vector<AttendanceRecord> records;
@@ -156,7 +148,6 @@ public:
     }
 
     std::shared_ptr<AttendanceScreensRepository> repository;
-    std::unique_ptr<RouterPageStack> window;
 
 private:
     std::optional<AppUser> user_;

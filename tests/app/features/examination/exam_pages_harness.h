@@ -14,7 +14,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -85,49 +85,41 @@ inline AppUser examPagesUser(UserRole role, const QString& uid = QStringLiteral(
 // The examination pages under their real rows for a user of school "A" on the manual clock (1 June 2026,
 // 09:00), with the examinations in the container's in-memory database. Other pages are labels showing
 // their location.
-class ExamPagesHarness : public SignedInContainer {
+class ExamPagesHarness : public RoutedScreens {
 public:
     explicit ExamPagesHarness(std::optional<AppUser> user = examPagesUser(UserRole::principal))
-        : SignedInContainer(std::move(user)) {
-        start({effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(examPagesSchool); }),
-               clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
-               examinationRepositoryProvider.overrideWith([this](Ref&) {
-                   if (!repository)
-                       repository = std::make_shared<ExamPagesRepository>(
-                           documents(), std::shared_ptr<const Clock>(std::shared_ptr<void>(), &clock()));
-                   return std::shared_ptr<ExaminationRepository>(repository);
-               }),
-               appRouterProvider.overrideWith([](Ref& ref) {
-                   ProviderContainer& container = ref.container();
-                   const auto label = [](const RouteState& state) -> QWidget* {
-                       return new QLabel(state.uri.toString());
-                   };
-                   Route examination;
-                   for (const Route& child : academicsArea(container).children)
-                       if (child.pattern == QStringLiteral("examination")) examination = child;
-                   std::vector<Route> routes{
-                       Route{.pattern = QStringLiteral("/dashboard/academics"), .page = label, .children = {examination}},
-                       Route{.pattern = QStringLiteral("/dashboard/reports"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/communications/compose"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/attendance/qr"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
-                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                                      QStringLiteral("/dashboard/home"));
-               })});
-        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
-        window->resize(1000, 760);
-        window->show();
+        : RoutedScreens(std::move(user)) {
+        start(
+            {effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(examPagesSchool); }),
+             clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
+             examinationRepositoryProvider.overrideWith([this](Ref&) {
+                 if (!repository)
+                     repository = std::make_shared<ExamPagesRepository>(
+                         documents(), std::shared_ptr<const Clock>(std::shared_ptr<void>(), &clock()));
+                 return std::shared_ptr<ExaminationRepository>(repository);
+             }),
+             appRouterProvider.overrideWith([](Ref& ref) {
+                 ProviderContainer& container = ref.container();
+                 const auto label = [](const RouteState& state) -> QWidget* {
+                     return new QLabel(state.uri.toString());
+                 };
+                 Route examination;
+                 for (const Route& child : academicsArea(container).children)
+                     if (child.pattern == QStringLiteral("examination")) examination = child;
+                 std::vector<Route> routes{
+                     Route{.pattern = QStringLiteral("/dashboard/academics"), .page = label, .children = {examination}},
+                     Route{.pattern = QStringLiteral("/dashboard/reports"), .page = label},
+                     Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
+                     Route{.pattern = QStringLiteral("/dashboard/communications/compose"), .page = label},
+                     Route{.pattern = QStringLiteral("/dashboard/attendance/qr"), .page = label},
+                     Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                    QStringLiteral("/dashboard/home"));
+             })});
+        showWindow({1000, 760});
     }
-    ~ExamPagesHarness() { window.reset(); }
 
-    AppRouter& router() { return *container().read(appRouterProvider); }
     QString location() { return router().current().state.uri.toString(); }
-    void go(const QString& to) {
-        router().go(to);
-        drainEvents();
-    }
-    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
     QString snackMessage() {
         if (SnackBar* bar = SnackBar::of(*window)) return bar->message();
         for (QWidget* host : window->findChildren<QWidget*>())
@@ -145,8 +137,7 @@ public:
     void store(const ExamSchedule& schedule) {
         Json json = examScheduleToJson(schedule);
         json.erase("id");
-        ASSERT_TRUE(
-            documents().collection(collections::examSchedules).doc(schedule.id).set(documentMapFromJson(json)));
+        ASSERT_TRUE(documents().collection(collections::examSchedules).doc(schedule.id).set(documentMapFromJson(json)));
     }
     void store(const StudentMark& mark) {
         ASSERT_TRUE(documents().collection(collections::studentMarks).doc(mark.id).set(studentMarkToDocument(mark)));
@@ -166,7 +157,6 @@ public:
     }
 
     std::shared_ptr<ExamPagesRepository> repository;
-    std::unique_ptr<RouterPageStack> window;
 };
 
 inline void examPagesClick(QWidget& target) {
