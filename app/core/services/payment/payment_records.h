@@ -55,8 +55,9 @@ DocumentMap paymentTransactionToDocument(const PaymentTransaction& transaction);
 // `createdAt` that holds no timestamp reads as `readAt`.
 PaymentTransaction paymentTransactionFromDocument(const QString& id, const DocumentMap& data, const QDateTime& readAt);
 
-// The gateway settings of one school or of the platform. The keys are placeholders shown on the
-// settings screen; the secrets themselves stay in the server-side store the references name.
+// The gateway settings of one school or of the platform. The key fields hold the sample texts the
+// settings screen shows until a school enters its own public keys; the secrets themselves stay in the
+// server-side store the references name.
 struct PaymentGatewayConfig {
     bool razorpayEnabled = false;
     bool stripeEnabled = false;
