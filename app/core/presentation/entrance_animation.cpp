@@ -12,7 +12,7 @@
 
 namespace morvik {
 
-EntranceAnimation::EntranceAnimation(QWidget& target, SurfaceEffect& effect, const EntranceSpec& entrance)
+EntranceAnimation::EntranceAnimation(QWidget& target, SurfaceEffect& effect, const EntranceMotion& entrance)
     : QObject(&target), effect_(effect), entrance_(entrance) {
     // At its starting point from the first paint, so nothing flashes at rest before the entrance.
     if (AnimationPolicy::enabled()) {

@@ -12,7 +12,7 @@ class SurfaceEffect;
 
 // How a widget enters: after a delay it fades in, and it moves from a downward shift (a fraction of
 // its height) and grows from a scale to rest.
-struct EntranceSpec {
+struct EntranceMotion {
     int delayMs = 0;
     int fadeMs = 0;
     QEasingCurve fadeCurve = QEasingCurve::Linear;
@@ -28,7 +28,7 @@ class EntranceAnimation final : public QObject {
     Q_OBJECT
 
 public:
-    EntranceAnimation(QWidget& target, SurfaceEffect& effect, const EntranceSpec& entrance);
+    EntranceAnimation(QWidget& target, SurfaceEffect& effect, const EntranceMotion& entrance);
 
     // The running entrance (null before the first show and when animations were off).
     QAbstractAnimation* animation() const { return animation_; }
@@ -45,7 +45,7 @@ private:
     void settle();
 
     SurfaceEffect& effect_;
-    EntranceSpec entrance_;
+    EntranceMotion entrance_;
     QAbstractAnimation* animation_ = nullptr;
     bool started_ = false;
 };

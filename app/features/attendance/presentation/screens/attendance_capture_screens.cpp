@@ -32,8 +32,11 @@ double shimmerOf(qreal phase) {
     return std::sin(phase * std::numbers::pi);
 }
 
-EntranceSpec fadeIn(int delayMs, double fromScale = 1) {
-    return {.delayMs = delayMs, .fadeMs = entranceMs, .moveMs = entranceMs, .moveCurve = QEasingCurve::OutCubic,
+EntranceMotion fadeIn(int delayMs, double fromScale = 1) {
+    return {.delayMs = delayMs,
+            .fadeMs = entranceMs,
+            .moveMs = entranceMs,
+            .moveCurve = QEasingCurve::OutCubic,
             .fromScale = fromScale};
 }
 
@@ -170,10 +173,10 @@ void AttendanceCaptureScreen::addButton() {
     column_->addStretch();
 }
 
-void AttendanceCaptureScreen::enter(QWidget& widget, const EntranceSpec& spec) {
+void AttendanceCaptureScreen::enter(QWidget& widget, const EntranceMotion& entrance) {
     auto* effect = new SurfaceEffect(&widget);
     widget.setGraphicsEffect(effect);
-    entrances_.push_back(new EntranceAnimation(widget, *effect, spec));
+    entrances_.push_back(new EntranceAnimation(widget, *effect, entrance));
 }
 
 void AttendanceCaptureScreen::showEvent(QShowEvent* event) {

@@ -12,7 +12,7 @@ namespace morvik {
 
 class EntranceAnimation;
 class ProviderContainer;
-struct EntranceSpec;
+struct EntranceMotion;
 
 // What a capture picture draws; `phase` (0 to 1) is where its looping animation stands.
 enum class CaptureArt { qrFrame, faceRing, rfidCard, radar, fingerprintDisc };
@@ -69,8 +69,8 @@ protected:
     QWidget* addText(const QString& text, bool bold);
     // Adds the action button at the bottom of the column.
     void addButton();
-    // Runs `spec` on `widget` when the screen is first shown.
-    void enter(QWidget& widget, const EntranceSpec& spec);
+    // Runs `entrance` on `widget` when the screen is first shown.
+    void enter(QWidget& widget, const EntranceMotion& entrance);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
