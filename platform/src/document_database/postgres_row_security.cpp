@@ -1,88 +1,96 @@
 #include "document_database/postgres_row_security.h"
 
 #include "document_database/postgres_connection.h"
+#include "document_database/postgres_document_json.h"
+#include "document_database/postgres_policy_conditions.h"
 
-#include <QtCore/QRegularExpression>
+#include <libpq-fe.h>
+
 #include <QtCore/QStringList>
 
-#include <algorithm>
+#include <memory>
 
 namespace morvik {
 
 namespace {
 
-const QString anyCollection = QStringLiteral("*");
-const QString platformRole = QStringLiteral("superadmin");
+using Side = PolicyWriteSide;
 
-// A string literal of SQL text (standard_conforming_strings: a quote is doubled, nothing else).
-QByteArray literal(const QString& text) {
-    QByteArray quoted = text.toUtf8();
-    quoted.replace('\'', "''");
-    return '\'' + quoted + '\'';
-}
-
-// A pattern of the rows' collections ("chatRooms/*/messages") as an anchored regular expression.
-QString collectionRegex(const QString& pattern) {
-    QStringList segments = pattern.split(QLatin1Char('/'));
-    for (QString& segment : segments)
-        segment = segment == anyCollection ? QStringLiteral("[^/]+") : QRegularExpression::escape(segment);
-    return QLatin1Char('^') + segments.join(QLatin1Char('/')) + QLatin1Char('$');
-}
-
-QByteArray collectionCondition(const TenantAccessRuleTable& table, const TenantAccessRule& rule) {
-    if (rule.collection != anyCollection) return "collection_path ~ " + literal(collectionRegex(rule.collection));
-    // The "*" row: every collection without a row of its own.
-    QByteArrayList others;
-    for (const auto& other : table.rules)
-        if (other.collection != anyCollection)
-            others << "collection_path ~ " + literal(collectionRegex(other.collection));
-    return others.isEmpty() ? QByteArray("true") : "NOT (" + others.join(" OR ") + ')';
-}
-
-QByteArray scopeCondition(const TenantAccessRule& rule) {
-    if (rule.scope == TenantScope::documentId) return "id = morvik_account_school()";
-    // The typed JSONB form: a text field is {"text": ...}.
-    return "(data -> " + literal(rule.scopeField) + " ->> 'text') = morvik_account_school()";
-}
-
-// The stored role texts whose permissions include one of `permissions`.
-QStringList rolesHolding(const TenantAccessRuleTable& table, const QStringList& permissions) {
-    QStringList roles;
-    for (auto role = table.rolePermissions.cbegin(); role != table.rolePermissions.cend(); ++role)
-        if (std::any_of(permissions.begin(), permissions.end(),
-                        [&](const QString& permission) { return role->contains(permission); }))
-            roles << role.key();
-    roles.sort();
-    return roles;
-}
-
-// The condition of a school member's access, or none when no role of the school has it.
-QByteArray memberCondition(const TenantAccessRuleTable& table, const TenantAccessRule& rule, bool write) {
-    const bool platformOnly =
-        write ? rule.write == TenantWriteAccess::platform : rule.read == TenantReadAccess::platform;
-    if (platformOnly) return {};
-    const QStringList roles = rolesHolding(table, write ? rule.writePermissions : rule.readPermissions);
-    if (roles.isEmpty()) return {};
-    QByteArrayList quoted;
-    for (const QString& role : roles)
-        quoted << literal(role);
-    return '(' + collectionCondition(table, rule) + " AND " + scopeCondition(rule) + " AND morvik_account_role() IN (" +
-           quoted.join(", ") + "))";
-}
-
+// The functions of the store's schema that hand out what the caller's login role is: SECURITY DEFINER
+// with the store's schema and then pg_temp as their search path, so that a table of the caller's own
+// temporary schema cannot stand in for `account_roles`.
 const char* const accountsSql = R"sql(
+SELECT set_config('search_path', quote_ident(current_schema()) || ', pg_temp', true);
 CREATE TABLE IF NOT EXISTS account_roles (
     role_name text PRIMARY KEY,
     school_id text,
     app_role text NOT NULL
 );
+ALTER TABLE account_roles ADD COLUMN IF NOT EXISTS uid text;
 REVOKE ALL ON account_roles FROM PUBLIC;
 CREATE OR REPLACE FUNCTION morvik_account_school() RETURNS text LANGUAGE sql STABLE SECURITY DEFINER
     SET search_path FROM CURRENT AS $body$ SELECT school_id FROM account_roles WHERE role_name = session_user $body$;
--- Role texts are read as stored roles are: case, surrounding blanks and "_" do not matter.
-CREATE OR REPLACE FUNCTION morvik_account_role() RETURNS text LANGUAGE sql STABLE SECURITY DEFINER
+CREATE OR REPLACE FUNCTION morvik_account_uid() RETURNS text LANGUAGE sql STABLE SECURITY DEFINER
     SET search_path FROM CURRENT AS $body$
-    SELECT replace(lower(btrim(app_role)), '_', '') FROM account_roles WHERE role_name = session_user $body$;
+    SELECT nullif(uid, '') FROM account_roles WHERE role_name = session_user $body$;
+-- The platform operator's role is the stored text itself.
+CREATE OR REPLACE FUNCTION morvik_account_is_platform() RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER
+    SET search_path FROM CURRENT AS $body$
+    SELECT coalesce((SELECT app_role = 'superadmin' FROM account_roles WHERE role_name = session_user), false) $body$;
+)sql";
+
+// Field values compared as the service compares them: a map's fields in any order, 5 apart from 5.0,
+// -0 equal to 0, and NaN (NULL here) equal to nothing.
+const char* const comparisonSql = R"sql(
+CREATE OR REPLACE FUNCTION morvik_comparable_value(stored jsonb) RETURNS jsonb LANGUAGE plpgsql IMMUTABLE STRICT
+    SET search_path FROM CURRENT AS $body$
+DECLARE
+    result jsonb;
+    element jsonb;
+    field record;
+BEGIN
+    IF stored ? 'map' THEN
+        result := '{}';
+        FOR field IN SELECT key, value FROM jsonb_each(stored -> 'map') LOOP
+            element := morvik_comparable_value(field.value);
+            IF element IS NULL THEN RETURN NULL; END IF;
+            result := result || jsonb_build_object(field.key, element);
+        END LOOP;
+        RETURN jsonb_build_object('map', result);
+    ELSIF stored ? 'list' THEN
+        result := '[]';
+        FOR element IN SELECT value FROM jsonb_array_elements(stored -> 'list') LOOP
+            element := morvik_comparable_value(element);
+            IF element IS NULL THEN RETURN NULL; END IF;
+            result := result || jsonb_build_array(element);
+        END LOOP;
+        RETURN jsonb_build_object('list', result);
+    ELSIF stored ? 'real' THEN
+        IF lower(stored ->> 'real') LIKE '%nan%' THEN RETURN NULL; END IF;
+        RETURN jsonb_build_object('real', CASE WHEN stored ->> 'real' = '-0' THEN '0' ELSE stored ->> 'real' END);
+    END IF;
+    RETURN stored - 'at';
+END
+$body$;
+-- A document's fields but `editable`, comparable; NULL when one of them equals nothing.
+CREATE OR REPLACE FUNCTION morvik_unchangeable_fields(data jsonb, editable text[]) RETURNS jsonb LANGUAGE plpgsql
+    IMMUTABLE STRICT SET search_path FROM CURRENT AS $body$
+DECLARE
+    result jsonb := '{}';
+    comparable jsonb;
+    field record;
+BEGIN
+    FOR field IN SELECT key, value FROM jsonb_each(data) WHERE key <> ALL (editable) LOOP
+        comparable := morvik_comparable_value(field.value);
+        IF comparable IS NULL THEN RETURN NULL; END IF;
+        result := result || jsonb_build_object(field.key, comparable);
+    END LOOP;
+    RETURN result;
+END
+$body$;
+)sql";
+
+const char* const policiesResetSql = R"sql(
 DO $body$
 DECLARE
     policy record;
@@ -94,41 +102,200 @@ BEGIN
 END
 $body$;
 ALTER TABLE documents ENABLE ROW LEVEL SECURITY;
+-- Without an account's uid a role is nobody the rules know.
+CREATE POLICY tenant_signed_in ON documents AS RESTRICTIVE FOR ALL
+    USING (morvik_account_uid() IS NOT NULL) WITH CHECK (morvik_account_uid() IS NOT NULL);
 )sql";
+
+QByteArray function(const QByteArray& signature, const QByteArray& attributes, const QByteArray& body) {
+    return "CREATE OR REPLACE FUNCTION " + signature + ' ' + attributes + "\n    SET search_path FROM CURRENT AS " +
+           postgresDollarQuoted('\n' + body + '\n') + ";\n";
+}
+
+// Role texts are read as stored roles are: surrounding blanks, case and "_" do not matter. Exact for
+// role texts of ASCII letters, as those are: besides A to Z only the Kelvin sign lowers to one.
+QByteArray foldedRoleSql() {
+    QString blanks = QStringLiteral(" \t\n\v\f\r");
+    for (char16_t blank :
+         {u'\u0085', u'\u00a0', u'\u1680', u'\u2000', u'\u2001', u'\u2002', u'\u2003', u'\u2004', u'\u2005', u'\u2006',
+          u'\u2007', u'\u2008', u'\u2009', u'\u200a', u'\u2028', u'\u2029', u'\u202f', u'\u205f', u'\u3000'})
+        blanks += QChar(blank);
+    const QString upper = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + QChar(u'\u212a');
+    const QString lower = QStringLiteral("abcdefghijklmnopqrstuvwxyzk");
+    QByteArray sql = function("morvik_folded_role(role text) RETURNS text", "LANGUAGE sql IMMUTABLE STRICT",
+                              "SELECT replace(translate(btrim(role, " + postgresLiteral(blanks) + "), " +
+                                  postgresLiteral(upper) + ", " + postgresLiteral(lower) + "), '_', '')");
+    sql += function("morvik_account_role() RETURNS text", "LANGUAGE sql STABLE SECURITY DEFINER",
+                    "SELECT morvik_folded_role(app_role) FROM account_roles WHERE role_name = session_user");
+    return sql;
+}
+
+QByteArray pairList(const std::vector<std::pair<QString, QString>>& pairs) {
+    QByteArrayList quoted;
+    for (const auto& [first, second] : pairs)
+        quoted << '(' + postgresLiteral(first) + ", " + postgresLiteral(second) + ')';
+    return quoted.join(", ");
+}
+
+// The look-ups the policies make in other documents, past the policies and only of the rows' own
+// link and lock collections.
+QByteArray lookupsSql(const PostgresPolicyConditions& conditions) {
+    const auto lists = conditions.linkLists();
+    const QByteArray listed =
+        lists.empty() ? QByteArray("false") : "(link_collection, link_field) IN (" + pairList(lists) + ')';
+    QByteArray sql = function(
+        "morvik_linked_people(link_collection text, link_field text) RETURNS text[]",
+        "LANGUAGE sql STABLE SECURITY DEFINER",
+        "SELECT coalesce(array_agg(person.value ->> 'text'), ARRAY[]::text[])\n"
+        "FROM documents AS link, jsonb_array_elements(CASE WHEN jsonb_typeof(link.data -> link_field -> 'list') = "
+        "'array' THEN link.data -> link_field -> 'list' END) AS person\n"
+        "WHERE " +
+            listed +
+            " AND link.collection_path = link_collection AND link.id = morvik_account_uid()\n"
+            "    AND (person.value ->> 'text') <> ''");
+    QByteArrayList locks;
+    for (const QString& collection : conditions.lockCollections())
+        locks << postgresLiteral(collection);
+    const QByteArray lockable = locks.isEmpty() ? QByteArray("false") : "lock_collection IN (" + locks.join(", ") + ')';
+    sql += function("morvik_lock_held(lock_collection text, lock_id text) RETURNS boolean",
+                    "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
+                    "SELECT coalesce((SELECT (data -> 'locked' ->> 'boolean') = 'true' FROM documents\n"
+                    "    WHERE " +
+                        lockable + " AND collection_path = lock_collection AND id = lock_id), false)");
+    return sql;
+}
+
+QByteArray signInLookupSql(const PostgresPolicyConditions& conditions) {
+    QByteArrayList rows = conditions.signInLookupRows("lookup_collection");
+    if (rows.isEmpty()) rows << "(false, ARRAY[]::text[], ARRAY[]::text[])";
+    QByteArray sql = function(
+        "morvik_sign_in_lookup(lookup_collection text, lookup_field text, lookup_value text) "
+        "RETURNS TABLE (id text, data jsonb)",
+        "LANGUAGE sql STABLE SECURITY DEFINER",
+        "SELECT found.id, (SELECT coalesce(jsonb_object_agg(field.key, field.value), '{}'::jsonb)\n"
+        "    FROM jsonb_each(found.data) AS field WHERE field.key = ANY (rule.visible))\n"
+        "FROM (VALUES " +
+            rows.join(",\n    ") +
+            ") AS rule (applies, lookup, visible)\n"
+            "JOIN documents AS found ON found.collection_path = lookup_collection\n"
+            "WHERE rule.applies AND ((lookup_field = " +
+            postgresLiteral(documentIdFieldPath) +
+            " AND found.id = lookup_value)\n"
+            "    OR (lookup_field = ANY (rule.lookup)\n"
+            "        AND found.data @> jsonb_build_object(lookup_field, jsonb_build_object('text', lookup_value))))\n"
+            "ORDER BY found.id LIMIT 1");
+    sql += "REVOKE ALL ON FUNCTION morvik_sign_in_lookup(text, text, text) FROM PUBLIC;\n";
+    return sql;
+}
+
+// Policies see one row at a time: an update is held to the old and the new row together here.
+QByteArray updateTriggerSql(const PostgresPolicyConditions& conditions) {
+    const QByteArray allowed = conditions.write(Side::document("OLD."), Side::document("NEW."));
+    QByteArray sql =
+        function("morvik_check_document_update() RETURNS trigger", "LANGUAGE plpgsql",
+                 "BEGIN\n"
+                 "    IF NOT row_security_active(TG_RELID::regclass) THEN RETURN NEW; END IF;\n"
+                 "    IF (NEW.collection_path, NEW.id, NEW.parent_path) IS DISTINCT FROM\n"
+                 "            (OLD.collection_path, OLD.id, OLD.parent_path) THEN\n"
+                 "        RAISE EXCEPTION 'a document keeps its place: remove it and write it anew'\n"
+                 "            USING ERRCODE = 'insufficient_privilege';\n"
+                 "    END IF;\n"
+                 "    IF NOT coalesce(" +
+                     allowed +
+                     ", false) THEN\n"
+                     "        RAISE EXCEPTION 'the change of %/% is not allowed', NEW.collection_path, NEW.id\n"
+                     "            USING ERRCODE = 'insufficient_privilege';\n"
+                     "    END IF;\n"
+                     "    RETURN NEW;\n"
+                     "END");
+    sql += "CREATE OR REPLACE TRIGGER documents_update_checked BEFORE UPDATE ON documents\n"
+           "    FOR EACH ROW EXECUTE FUNCTION morvik_check_document_update();\n";
+    return sql;
+}
 
 } // namespace
 
 QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table) {
-    QByteArrayList readers;
-    QByteArrayList writers;
-    const QByteArray platform = "morvik_account_role() = " + literal(platformRole);
-    readers << platform;
-    writers << platform;
-    for (const auto& rule : table.rules) {
-        if (QByteArray reader = memberCondition(table, rule, false); !reader.isEmpty()) readers << reader;
-        if (QByteArray writer = memberCondition(table, rule, true); !writer.isEmpty()) writers << writer;
-    }
-    const QByteArray read = readers.join("\n    OR ");
-    const QByteArray write = writers.join("\n    OR ");
+    const PostgresPolicyConditions conditions(table);
     QByteArray script = accountsSql;
-    script += "CREATE POLICY tenant_read ON documents FOR SELECT USING (\n    " + read + ");\n";
-    script += "CREATE POLICY tenant_create ON documents FOR INSERT WITH CHECK (\n    " + write + ");\n";
-    // A change is the school's before and after.
-    script += "CREATE POLICY tenant_update ON documents FOR UPDATE USING (\n    " + write +
-              ")\n    WITH CHECK (\n    " + write + ");\n";
-    script += "CREATE POLICY tenant_remove ON documents FOR DELETE USING (\n    " + write + ");\n";
+    script += foldedRoleSql();
+    script += comparisonSql;
+    script += lookupsSql(conditions);
+    script += signInLookupSql(conditions);
+    script += updateTriggerSql(conditions);
+    script += policiesResetSql;
+    script += "CREATE POLICY tenant_read ON documents FOR SELECT USING (\n    " + conditions.read("") + ");\n";
+    script += "CREATE POLICY tenant_create ON documents FOR INSERT WITH CHECK (\n    " +
+              conditions.write(Side::none(), Side::document("")) + ");\n";
+    script += "CREATE POLICY tenant_update ON documents FOR UPDATE USING (\n    " +
+              conditions.write(Side::document(""), Side::open()) + ")\n    WITH CHECK (\n    " +
+              conditions.write(Side::open(), Side::document("")) + ");\n";
+    script += "CREATE POLICY tenant_remove ON documents FOR DELETE USING (\n    " +
+              conditions.write(Side::document(""), Side::none()) + ");\n";
     return script;
 }
+
+namespace {
+
+// Runs a script in one transaction, rolling it back when it fails.
+PlatformResult<void> runInTransaction(PostgresConnection& connection, const QByteArray& script) {
+    const QByteArray transaction = "BEGIN;\n" + script + "COMMIT;\n";
+    if (auto ran = connection.runScript(transaction.constData()); !ran) {
+        (void)connection.runScript("ROLLBACK");
+        return ran.error().toPlatformError();
+    }
+    return {};
+}
+
+} // namespace
 
 PlatformResult<void> installPostgresRowSecurity(const QString& connectionInfo, const TenantAccessRuleTable& table) {
     auto connection = PostgresConnection::open(connectionInfo);
     if (!connection) return connection.error().toPlatformError();
-    const QByteArray script = "BEGIN;\n" + postgresRowSecuritySql(table) + "COMMIT;\n";
-    if (auto installed = (*connection)->runScript(script.constData()); !installed) {
-        (void)(*connection)->runScript("ROLLBACK");
-        return installed.error().toPlatformError();
-    }
-    return {};
+    return runInTransaction(**connection, postgresRowSecuritySql(table));
+}
+
+PlatformResult<void> installPostgresSignInGate(const QString& connectionInfo, const QString& password) {
+    if (password.isEmpty())
+        return PlatformError(errorCodes::invalidArgument, QStringLiteral("The sign-in gate needs a password"));
+    auto connection = PostgresConnection::open(connectionInfo);
+    if (!connection) return connection.error().toPlatformError();
+    const QByteArray role = postgresSignInGateRole.toUtf8();
+    std::unique_ptr<char, decltype(&PQfreemem)> verifier(PQencryptPasswordConn((*connection)->handle(),
+                                                                               password.toUtf8().constData(),
+                                                                               role.constData(), "scram-sha-256"),
+                                                         &PQfreemem);
+    if (!verifier)
+        return PlatformError(errorCodes::internal, QStringLiteral("The gate's password could not be prepared: ") +
+                                                       QString::fromUtf8(PQerrorMessage((*connection)->handle())));
+    const QByteArray name = quotedPostgresIdentifier(postgresSignInGateRole);
+    const QByteArray script =
+        "DO " +
+        postgresDollarQuoted("\nBEGIN\n    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = " +
+                             postgresLiteral(postgresSignInGateRole) + ") THEN\n        CREATE ROLE " + name +
+                             ";\n    END IF;\nEND\n") +
+        ";\nALTER ROLE " + name +
+        " WITH LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION NOBYPASSRLS PASSWORD " +
+        postgresLiteral(QString::fromUtf8(verifier.get())) + ";\nDO " +
+        postgresDollarQuoted("\nBEGIN\n    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), " +
+                             postgresLiteral(postgresSignInGateRole) + ");\nEND\n") +
+        ";\nGRANT EXECUTE ON FUNCTION morvik_sign_in_lookup(text, text, text) TO " + name + ";\n";
+    return runInTransaction(**connection, script);
+}
+
+PlatformResult<std::optional<StoredDocument>> lookUpForSignIn(PostgresConnection& connection,
+                                                              const QString& collectionPath, const QString& field,
+                                                              const QString& value) {
+    auto rows = connection.run("SELECT id, data FROM morvik_sign_in_lookup($1::text, $2::text, $3::text)",
+                               {collectionPath.toUtf8(), field.toUtf8(), value.toUtf8()});
+    if (!rows) return rows.error().toPlatformError();
+    if (rows->size() == 0) return std::optional<StoredDocument>();
+    DocumentKey key{collectionPath, rows->text(0, 0)};
+    auto data = decodePostgresDocument(rows->bytes(0, 1));
+    if (!data)
+        return PlatformError(errorCodes::internal,
+                             QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
+    return std::optional<StoredDocument>(StoredDocument{std::move(key), DocumentData(std::move(*data)), 0});
 }
 
 } // namespace morvik

@@ -1,9 +1,19 @@
 #include "document_database_fixture.h"
 
 #include "document_database/postgres_connection.h"
+#include "document_database/postgres_document_json.h"
 #include "document_database/postgres_row_security.h"
+#include "document_database/tenant_access_rules.h"
+
+#include "app/core/session/tenant_access_rule_rows.h"
 
 #include "support/event_loop.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QUuid>
+
+#include <map>
 
 #include <cmath>
 #include <limits>
@@ -46,9 +56,31 @@ protected:
         return rows ? *rows : PostgresRows();
     }
 
+    // A school's own login role with a password, made for the account `uid` whose school and app role
+    // (as stored) they are; the connection string of the store for it. Login roles are the cluster's:
+    // they are named after the store, so that stores do not share them.
+    QString schoolLogin(const QString& appRole, const QString& uid, const QString& school = "school-a") {
+        PostgresTestServer& server = PostgresTestServer::shared();
+        const QString schema = sql("SELECT current_schema()").text(0, 0);
+        const QString role = QStringLiteral("%1_login_%2").arg(schema).arg(++logins_);
+        const QString password = QUuid::createUuid().toString(QUuid::Id128);
+        const QByteArray grants = QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%3'; GRANT USAGE ON SCHEMA %2 TO %1; "
+                                                 "GRANT SELECT, INSERT, UPDATE, DELETE ON %2.documents TO %1; "
+                                                 "GRANT SELECT ON %2.morvik_schema TO %1; "
+                                                 "GRANT USAGE ON SEQUENCE %2.document_versions TO %1;")
+                                      .arg(role, schema, password)
+                                      .toUtf8();
+        EXPECT_EQ(server.runAsSuperUser(grants), QString());
+        sql("INSERT INTO account_roles (role_name, school_id, app_role, uid) VALUES ($1::text, $2::text, $3::text, "
+            "$4::text)",
+            {role.toUtf8(), school.toUtf8(), appRole.toUtf8(), uid.toUtf8()});
+        return server.connectionInfo(PostgresTestServer::database, role, schema) + " password=" + password;
+    }
+
     QString info_;
     std::shared_ptr<PostgresDocumentDatabase> backend_;
     std::unique_ptr<PostgresConnection> raw_;
+    int logins_ = 0;
 };
 
 TEST_F(PostgresStore, EachDocumentIsOneRowWithItsPlaceSchoolAndTheServersTime) {
@@ -263,24 +295,8 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
          })
         ASSERT_TRUE(service.documentAt(path).set(data)) << path.toStdString();
 
-    PostgresTestServer& server = PostgresTestServer::shared();
-    const QString schema = sql("SELECT current_schema()").text(0, 0);
-    // Login roles are the cluster's: named after the store, so that stores do not share them.
-    auto accountOf = [&](const QString& appRole) {
-        const QString role = schema + QLatin1Char('_') + QString(appRole).remove(QLatin1Char('_')).toLower();
-        const QByteArray grants = QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; "
-                                                 "GRANT SELECT, INSERT, UPDATE, DELETE ON %2.documents TO %1; "
-                                                 "GRANT SELECT ON %2.morvik_schema TO %1; "
-                                                 "GRANT USAGE ON SEQUENCE %2.document_versions TO %1;")
-                                      .arg(role, schema)
-                                      .toUtf8();
-        EXPECT_EQ(server.runAsSuperUser(grants), QString());
-        sql("INSERT INTO account_roles (role_name, school_id, app_role) VALUES ($1::text, 'school-a', $2::text)",
-            {role.toUtf8(), appRole.toUtf8()});
-        return server.connectionInfo(PostgresTestServer::database, role, schema);
-    };
-    const QString teacher = accountOf("Teacher");
-    const QString admin = accountOf("school_admin");
+    const QString teacher = schoolLogin("Teacher", "u-teacher");
+    const QString admin = schoolLogin("school_admin", "u-admin");
 
     const std::vector<PostgresPolicyCase> cases{
         {"reads only its school's documents",
@@ -335,6 +351,450 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
     ASSERT_FALSE(foreign);
     EXPECT_EQ(foreign.error().code(), errorCodes::permissionDenied);
     EXPECT_TRUE(deskDb.documentAt("students/student-a").update({{"name", "Asha"}}));
+}
+
+// ---- The narrower ways in, in the server ----------------------------------------------------------
+
+// The application's own rules table, in the server as policies, over the documents of two schools: a
+// teacher and an administrator of school A, a parent of school A linked to student s-a1, the student
+// s-a2 of school A (their record's id is their uid) and a teacher of school B.
+class PostgresTenantWays : public PostgresStore {
+protected:
+    void SetUp() override {
+        PostgresStore::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(installPostgresRowSecurity(info_, table_));
+        DocumentDatabase service(backend_);
+        for (const auto& [path, data] : seeds())
+            ASSERT_TRUE(service.documentAt(path).set(data)) << path.toStdString();
+        for (const auto& [name, identity] : std::vector<std::pair<QString, CallerIdentity>>{
+                 {"teacher-a", {"u-teacher-a", "teacher", "school-a"}},
+                 {"admin-a", {"u-admin-a", "School_Admin ", "school-a"}},
+                 {"parent-a", {"u-parent-a", "parent", "school-a"}},
+                 {"student-a", {"s-a2", "student", "school-a"}},
+                 {"teacher-b", {"u-teacher-b", "teacher", "school-b"}},
+             }) {
+            const QString info = schoolLogin(identity.role, identity.uid, identity.schoolId);
+            auto connection = PostgresConnection::open(info);
+            ASSERT_TRUE(connection) << connection.error().message.toStdString();
+            callers_[name] = SchoolCaller{identity, info, std::move(*connection)};
+        }
+    }
+
+    static std::vector<std::pair<QString, DocumentMap>> seeds() {
+        const DocumentMap prefs{{"theme", "dark"}, {"language", "en"}};
+        return {
+            {"users/u-teacher-a",
+             {{"schoolId", "school-a"}, {"role", "teacher"}, {"name", "Tara"}, {"prefs", prefs}, {"fcmToken", "t0"}}},
+            {"users/u-admin-a", {{"schoolId", "school-a"}, {"role", "schooladmin"}, {"name", "Anil"}}},
+            {"users/u-teacher-b", {{"schoolId", "school-b"}, {"role", "teacher"}, {"name", "Bela"}}},
+            {"users/u-teacher-a/tokens/t1", {{"token", "x"}}},
+            {"notifications/n-own", {{"schoolId", "school-b"}, {"userId", "u-teacher-a"}}},
+            {"notifications/n-admin-b", {{"schoolId", "school-b"}, {"userId", "u-admin-a"}}},
+            {"notifications/n-school", {{"schoolId", "school-a"}, {"userId", "u-teacher-b"}}},
+            {"parents/u-parent-a", {{"schoolId", "school-a"}, {"linkedStudentIds", DocumentList{"s-a1", 7}}}},
+            {"parents/p-other", {{"schoolId", "school-a"}, {"linkedStudentIds", DocumentList{"s-a2"}}}},
+            {"students/s-a1", {{"schoolId", "school-a"}, {"name", "Ira"}}},
+            {"students/s-a2", {{"schoolId", "school-a"}, {"name", "Om"}}},
+            {"students/s-b1", {{"schoolId", "school-b"}, {"name", "Zoe"}}},
+            {"homeworkSubmissions/h1", submission("school-a", "s-a1")},
+            {"homeworkSubmissions/h2", submission("school-a", "s-a2")},
+            {"homeworkSubmissions/hb", submission("school-b", "s-a1")},
+            {"studentMarks/m1", mark("maths")},
+            {"studentMarks/m-locked", mark("science")},
+            {"examMarksLocks/e1__science", {{"schoolId", "school-a"}, {"locked", true}}},
+            {"auditLogs/l1", {{"schoolId", "school-a"}, {"action", "sign-in"}}},
+            {"schools/school-a", {{"schoolCode", "ALPHA"}, {"name", "Alpha"}}},
+            {"schools/school-b", {{"schoolCode", "BETA"}, {"name", "Beta"}}},
+            {"saas_tenants/t-a",
+             {{"schoolId", "school-a"}, {"schoolCode", "ALPHA"}, {"status", "active"}, {"plan", "gold"}}},
+        };
+    }
+
+    static DocumentMap submission(const char* school, const char* student) {
+        return {{"schoolId", school}, {"studentId", student}, {"status", "pending"}, {"grade", nullptr}};
+    }
+
+    static DocumentMap mark(const char* subject) {
+        return {{"schoolId", "school-a"}, {"studentId", "s-a1"}, {"examId", "e1"}, {"subject", subject}, {"marks", 40}};
+    }
+
+    static DocumentMap seed(const QString& path) {
+        for (const auto& [seeded, data] : seeds())
+            if (seeded == path) return data;
+        return {};
+    }
+
+    static DocumentMap with(DocumentMap data, std::initializer_list<std::pair<QString, DocumentValue>> changes) {
+        for (const auto& [field, value] : changes)
+            data.set(field, value);
+        return data;
+    }
+
+    struct SchoolCaller {
+        CallerIdentity identity;
+        QString info;
+        std::unique_ptr<PostgresConnection> connection;
+    };
+
+    const TenantAccessRuleTable table_ = tenantAccessRuleTable();
+    std::map<QString, SchoolCaller> callers_;
+};
+
+DocumentKey postgresKeyOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return DocumentKey{path.left(slash), path.mid(slash + 1)};
+}
+
+// One access a school's role makes over its own connection, and whether the rules mean to allow it.
+struct PostgresTenantWayCase {
+    const char* name;
+    const char* caller;
+    DocumentAccess access;
+    const char* path;
+    DocumentMap incoming; // the document a create or an update leaves
+    bool allowed;
+};
+
+// Whether the server lets the caller's connection make the access (in a transaction rolled back after).
+bool postgresServerAllows(PostgresConnection& connection, const PostgresTenantWayCase& each) {
+    const DocumentKey key = postgresKeyOf(QString::fromUtf8(each.path));
+    const QByteArray collection = key.collectionPath.toUtf8();
+    const QByteArray id = key.id.toUtf8();
+    const QByteArray data = encodePostgresDocument(each.incoming);
+    EXPECT_TRUE(connection.runScript("BEGIN"));
+    PostgresResult<PostgresRows> rows = PostgresRows();
+    switch (each.access) {
+    case DocumentAccess::get:
+    case DocumentAccess::list:
+        rows = connection.run("SELECT id FROM documents WHERE collection_path = $1::text AND id = $2::text",
+                              {collection, id});
+        break;
+    case DocumentAccess::create:
+        // No RETURNING: the new row need not be readable to be made.
+        rows = connection.run(
+            "INSERT INTO documents (collection_path, id, parent_path, data, version) "
+            "VALUES ($1::text, $2::text, $3::text, $4::jsonb, 1)",
+            {collection, id, collection.left(std::max<qsizetype>(0, collection.lastIndexOf('/'))), data});
+        break;
+    case DocumentAccess::update:
+        rows =
+            connection.run("UPDATE documents SET data = $3::jsonb WHERE collection_path = $1::text AND id = $2::text "
+                           "RETURNING id",
+                           {collection, id, data});
+        break;
+    case DocumentAccess::remove:
+        rows = connection.run("DELETE FROM documents WHERE collection_path = $1::text AND id = $2::text RETURNING id",
+                              {collection, id});
+        break;
+    }
+    (void)connection.runScript("ROLLBACK");
+    if (!rows) {
+        EXPECT_EQ(rows.error().sqlState, "42501") << rows.error().message.toStdString();
+        return false;
+    }
+    return each.access == DocumentAccess::create || rows->size() == 1;
+}
+
+TEST_F(PostgresTenantWays, TheServerAnswersEachWayInAsTheInProcessRulesDo) {
+    const auto rules = tenantAccessRulesFor(backend_, table_);
+    const DocumentMap teacherProfile = seed("users/u-teacher-a");
+    const DocumentMap reorderedPrefs{{"language", "en"}, {"theme", "dark"}};
+    const DocumentMap editableOnly{{"schoolId", "school-a"}, {"studentId", "s-a1"}, {"status", "done"}};
+    const std::vector<PostgresTenantWayCase> cases{
+        // The own profile: read whatever the role; of it only the editable fields change.
+        {"own profile read", "teacher-a", DocumentAccess::get, "users/u-teacher-a", {}, true},
+        {"own profile push token", "teacher-a", DocumentAccess::update, "users/u-teacher-a",
+         with(teacherProfile, {{"fcmToken", "t1"}}), true},
+        {"own profile push token, a map's fields reordered", "teacher-a", DocumentAccess::update, "users/u-teacher-a",
+         with(teacherProfile, {{"fcmToken", "t1"}, {"prefs", reorderedPrefs}}), true},
+        {"own profile role", "teacher-a", DocumentAccess::update, "users/u-teacher-a",
+         with(teacherProfile, {{"role", "schooladmin"}}), false},
+        {"own profile removal", "teacher-a", DocumentAccess::remove, "users/u-teacher-a", {}, false},
+        {"own profile of an administrator", "admin-a", DocumentAccess::update, "users/u-admin-a",
+         with(seed("users/u-admin-a"), {{"name", "Anil K"}}), false},
+        {"own profile made with editable fields only",
+         "parent-a",
+         DocumentAccess::create,
+         "users/u-parent-a",
+         {{"fcmToken", "p0"}},
+         true},
+        {"own profile made with a school",
+         "parent-a",
+         DocumentAccess::create,
+         "users/u-parent-a",
+         {{"fcmToken", "p0"}, {"schoolId", "school-a"}},
+         false},
+        // The school's users, managed by its administrators, never as the platform operator.
+        {"a member's profile", "admin-a", DocumentAccess::update, "users/u-teacher-a",
+         with(teacherProfile, {{"name", "Tara M"}}), true},
+        {"the platform role given", "admin-a", DocumentAccess::update, "users/u-teacher-a",
+         with(teacherProfile, {{"role", " Super_Admin\t"}}), false},
+        {"the platform role made",
+         "admin-a",
+         DocumentAccess::create,
+         "users/u-new",
+         {{"schoolId", "school-a"}, {"role", "SUPERADMIN"}},
+         false},
+        {"another school's profile", "admin-a", DocumentAccess::get, "users/u-teacher-b", {}, false},
+        {"profiles are staff's", "parent-a", DocumentAccess::get, "users/u-teacher-a", {}, false},
+        // The owner: of the documents under their profile, and those naming them.
+        {"own token", "teacher-a", DocumentAccess::get, "users/u-teacher-a/tokens/t1", {}, true},
+        {"own token made", "teacher-a", DocumentAccess::create, "users/u-teacher-a/tokens/t2", {{"token", "y"}}, true},
+        {"another's token", "teacher-b", DocumentAccess::get, "users/u-teacher-a/tokens/t1", {}, false},
+        {"another's token made", "teacher-b", DocumentAccess::create, "users/u-teacher-a/tokens/t3", {}, false},
+        {"own notification of another school", "teacher-a", DocumentAccess::get, "notifications/n-own", {}, true},
+        {"own notification removed", "teacher-a", DocumentAccess::remove, "notifications/n-own", {}, true},
+        {"own notification handed on",
+         "teacher-a",
+         DocumentAccess::update,
+         "notifications/n-own",
+         {{"schoolId", "school-b"}, {"userId", "u-teacher-b"}},
+         false},
+        {"owned before, the school's after",
+         "admin-a",
+         DocumentAccess::update,
+         "notifications/n-admin-b",
+         {{"schoolId", "school-a"}, {"userId", "u-teacher-a"}},
+         false},
+        {"the school's notification", "admin-a", DocumentAccess::get, "notifications/n-school", {}, true},
+        {"the school's notification, no permission",
+         "teacher-a",
+         DocumentAccess::get,
+         "notifications/n-school",
+         {},
+         false},
+        {"own parent record", "parent-a", DocumentAccess::get, "parents/u-parent-a", {}, true},
+        {"another parent's record", "parent-a", DocumentAccess::get, "parents/p-other", {}, false},
+        // Linked people: a parent's linked students, a student's own records, in their school.
+        {"linked student", "parent-a", DocumentAccess::get, "students/s-a1", {}, true},
+        {"unlinked student", "parent-a", DocumentAccess::get, "students/s-a2", {}, false},
+        {"another school's student", "parent-a", DocumentAccess::get, "students/s-b1", {}, false},
+        {"own student record", "student-a", DocumentAccess::get, "students/s-a2", {}, true},
+        {"a classmate's record", "student-a", DocumentAccess::get, "students/s-a1", {}, false},
+        {"the school's students", "teacher-a", DocumentAccess::get, "students/s-a1", {}, true},
+        {"another school's students", "teacher-b", DocumentAccess::get, "students/s-a1", {}, false},
+        {"linked student's submission", "parent-a", DocumentAccess::get, "homeworkSubmissions/h1", {}, true},
+        {"linked student's submission elsewhere", "parent-a", DocumentAccess::get, "homeworkSubmissions/hb", {}, false},
+        {"submission marked done", "parent-a", DocumentAccess::update, "homeworkSubmissions/h1",
+         with(submission("school-a", "s-a1"), {{"status", "done"}}), true},
+        {"submission graded", "parent-a", DocumentAccess::update, "homeworkSubmissions/h1",
+         with(submission("school-a", "s-a1"), {{"grade", "A"}}), false},
+        {"submission handed to another student", "parent-a", DocumentAccess::update, "homeworkSubmissions/h1",
+         with(submission("school-a", "s-a1"), {{"studentId", "s-a2"}}), false},
+        {"submission made", "parent-a", DocumentAccess::create, "homeworkSubmissions/h3", editableOnly, true},
+        {"submission made graded", "parent-a", DocumentAccess::create, "homeworkSubmissions/h4",
+         with(editableOnly, {{"grade", "A"}}), false},
+        {"submission removed", "parent-a", DocumentAccess::remove, "homeworkSubmissions/h1", {}, false},
+        {"own submission", "student-a", DocumentAccess::update, "homeworkSubmissions/h2",
+         with(submission("school-a", "s-a2"), {{"studentRemarks", "late"}}), true},
+        {"a classmate's submission", "student-a", DocumentAccess::update, "homeworkSubmissions/h1",
+         with(submission("school-a", "s-a1"), {{"studentRemarks", "late"}}), false},
+        // The write lock, and the school's members by permission.
+        {"marks entered", "teacher-a", DocumentAccess::update, "studentMarks/m1", with(mark("maths"), {{"marks", 41}}),
+         true},
+        {"locked marks", "teacher-a", DocumentAccess::update, "studentMarks/m-locked",
+         with(mark("science"), {{"marks", 41}}), false},
+        {"locked marks made", "admin-a", DocumentAccess::create, "studentMarks/m-new", mark("science"), false},
+        {"locked marks moved out of the lock", "teacher-a", DocumentAccess::update, "studentMarks/m-locked",
+         mark("maths"), true},
+        {"another school's student changed",
+         "teacher-b",
+         DocumentAccess::update,
+         "students/s-a1",
+         {{"schoolId", "school-b"}},
+         false},
+        {"a student moved to another school",
+         "admin-a",
+         DocumentAccess::update,
+         "students/s-a1",
+         {{"schoolId", "school-b"}},
+         false},
+        {"a tenant record is the platform's",
+         "admin-a",
+         DocumentAccess::create,
+         "saas_tenants/t-x",
+         {{"schoolId", "school-a"}},
+         false},
+        {"the trail written", "teacher-a", DocumentAccess::create, "auditLogs/l2", {{"schoolId", "school-a"}}, true},
+        // Allowed in the process, yet the trail is not theirs to read: a key is a filter in SQL.
+        {"the trail removed", "teacher-a", DocumentAccess::remove, "auditLogs/l1", {}, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.name) + " (" + each.caller + ")");
+        SchoolCaller& caller = callers_.at(QString::fromUtf8(each.caller));
+        const DocumentKey key = postgresKeyOf(QString::fromUtf8(each.path));
+        const bool writes = each.access != DocumentAccess::get;
+        const bool creates = each.access == DocumentAccess::create;
+        const DocumentMap stored = seed(QString::fromUtf8(each.path));
+        ASSERT_EQ(stored.isEmpty(), creates) << "a case reads, changes or removes a seeded document";
+        const auto inProcess = [&](DocumentAccess access, const DocumentMap* before, const DocumentMap* after) {
+            return rules->allows(DocumentAccessRequest{caller.identity, access, key, before, after});
+        };
+        const DocumentMap* incoming = writes && each.access != DocumentAccess::remove ? &each.incoming : nullptr;
+        const bool allowed = inProcess(each.access, creates ? nullptr : &stored, incoming);
+        EXPECT_EQ(allowed, each.allowed) << "the in-process rules";
+        // An update or removal finds its row by a filter, which sees only the rows the role reads.
+        bool serverAllowed = allowed;
+        if (writes && !creates) serverAllowed = serverAllowed && inProcess(DocumentAccess::get, &stored, nullptr);
+        if (each.access == DocumentAccess::update)
+            serverAllowed = serverAllowed && inProcess(DocumentAccess::get, incoming, nullptr);
+        EXPECT_EQ(postgresServerAllows(*caller.connection, each), serverAllowed) << "the server";
+    }
+}
+
+// A school role's connection reads of a collection exactly the rows the in-process rules let it read
+// one by one: its own people's, its own, its school's.
+TEST_F(PostgresTenantWays, AQueryGivesTheRowsTheRulesLetTheRoleRead) {
+    const auto rules = tenantAccessRulesFor(backend_, table_);
+    for (auto& [name, caller] : callers_) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList expected;
+        for (const auto& [path, data] : seeds()) {
+            const DocumentKey key = postgresKeyOf(path);
+            if (rules->allows(DocumentAccessRequest{caller.identity, DocumentAccess::get, key, &data, nullptr}))
+                expected << path;
+        }
+        auto rows = caller.connection->run("SELECT collection_path || '/' || id FROM documents");
+        ASSERT_TRUE(rows) << rows.error().message.toStdString();
+        QStringList read;
+        for (int row = 0; row < rows->size(); ++row)
+            read << rows->text(row, 0);
+        expected.sort();
+        read.sort();
+        EXPECT_EQ(read, expected);
+        EXPECT_FALSE(expected.isEmpty());
+    }
+}
+
+// What psql, the server's own client, gives a school's role: the server refuses, whatever is typed.
+struct PostgresPsqlCase {
+    const char* name;
+    const char* caller;
+    const char* sql;
+    const char* output; // the rows, one a line (unaligned, tuples only)
+    const char* error = nullptr;
+};
+
+TEST_F(PostgresTenantWays, PsqlAsASchoolsRoleIsHeldByTheServer) {
+    const QString psql = QStringLiteral("/usr/lib/postgresql/15/bin/psql");
+    if (!QFileInfo(psql).isExecutable()) GTEST_SKIP() << "no psql in /usr/lib/postgresql/15/bin";
+    const std::vector<PostgresPsqlCase> cases{
+        {"its school's students only", "teacher-b",
+         "SELECT id FROM documents WHERE collection_path = 'students' ORDER BY id", "s-b1\n"},
+        {"another school's rows are not there to change", "admin-a",
+         "UPDATE documents SET data = data WHERE data -> 'schoolId' ->> 'text' = 'school-b' RETURNING id", ""},
+        {"nor to remove", "admin-a",
+         "DELETE FROM documents WHERE id IN ('s-b1', 'school-b', 'u-teacher-b') RETURNING id", ""},
+        {"a row for another school is refused", "admin-a",
+         "INSERT INTO documents (collection_path, id, parent_path, data, version) "
+         "VALUES ('students', 'x', '', '{\"schoolId\": {\"text\": \"school-b\", \"at\": 0}}', 1)",
+         "", "new row violates row-level security policy"},
+        {"a student moved to another school", "admin-a",
+         "UPDATE documents SET data = jsonb_set(data, '{schoolId,text}', '\"school-b\"') WHERE id = 's-a1'", "",
+         "new row violates row-level security policy"},
+        {"row security cannot be turned off", "teacher-b", "SET row_security = off; SELECT id FROM documents", "",
+         "query would be affected by row-level security policy"},
+        {"nor taken off the table", "teacher-b", "ALTER TABLE documents DISABLE ROW LEVEL SECURITY", "",
+         "must be owner"},
+        {"the account table is not readable", "teacher-b", "SELECT * FROM account_roles", "", "permission denied"},
+        {"a temporary account table names no other school", "teacher-b",
+         "CREATE TEMP TABLE account_roles (role_name text, school_id text, app_role text, uid text); "
+         "INSERT INTO account_roles VALUES (session_user, 'school-a', 'superadmin', 'u-teacher-a'); "
+         "SELECT id FROM documents WHERE collection_path = 'students' ORDER BY id",
+         "s-b1\n"},
+        {"the sign-in look-up is the gate's", "teacher-b",
+         "SELECT * FROM morvik_sign_in_lookup('schools', '__name__', 'school-a')", "", "permission denied"},
+        {"a link list of another collection is empty", "teacher-b",
+         "SELECT morvik_linked_people('saas_tenants', 'schoolId')", "{}\n"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const SchoolCaller& caller = callers_.at(QString::fromUtf8(each.caller));
+        QProcess process;
+        process.start(psql, {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", caller.info, "-c", each.sql});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        if (each.error) {
+            EXPECT_NE(process.exitCode(), 0);
+            EXPECT_TRUE(error.contains(QString::fromUtf8(each.error))) << error.toStdString();
+        } else {
+            EXPECT_EQ(process.exitCode(), 0) << error.toStdString();
+            EXPECT_EQ(output, QString::fromUtf8(each.output));
+        }
+    }
+    DocumentDatabase service(backend_);
+    EXPECT_EQ(service.documentAt("students/s-b1").get()->data(), seed("students/s-b1")) << "school B's data";
+}
+
+// The sign-in look-ups before anyone is signed in, through the gate's login role.
+struct PostgresGateCase {
+    const char* name;
+    QString collection;
+    QString field;
+    QString value;
+};
+
+TEST_F(PostgresTenantWays, TheGateFindsOneSignInDocumentShowingItsVisibleFieldsOnly) {
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    EXPECT_EQ(installPostgresSignInGate(info_, QString()).error().code(), errorCodes::invalidArgument);
+    ASSERT_TRUE(installPostgresSignInGate(info_, password));
+    const PostgresRows stored =
+        sql("SELECT rolpassword FROM pg_authid WHERE rolname = $1::text", {postgresSignInGateRole.toUtf8()});
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored.text(0, 0).startsWith("SCRAM-SHA-256$")) << "kept as a verifier";
+    EXPECT_FALSE(stored.text(0, 0).contains(password));
+
+    const QString schema = sql("SELECT current_schema()").text(0, 0);
+    auto gate = PostgresConnection::open(
+        PostgresTestServer::shared().connectionInfo(PostgresTestServer::database, postgresSignInGateRole, schema) +
+        " password=" + password);
+    ASSERT_TRUE(gate) << gate.error().message.toStdString();
+    for (const char* statement :
+         {"SELECT id FROM documents", "SELECT * FROM account_roles", "SELECT * FROM morvik_schema"}) {
+        auto refused = (*gate)->run(statement);
+        ASSERT_FALSE(refused) << statement;
+        EXPECT_EQ(refused.error().sqlState, "42501") << statement;
+    }
+
+    // The same look-ups through the in-process rules, as a caller nobody signed in.
+    const auto inProcessBackend = openBackend();
+    ASSERT_TRUE(inProcessBackend);
+    inProcessBackend->setAccessRules(tenantAccessRulesFor(inProcessBackend, table_));
+    const DocumentDatabase nobody(inProcessBackend, CallerIdentity{});
+    const std::vector<PostgresGateCase> cases{
+        {"a school by id", "schools", documentIdFieldPath, "school-b"},
+        {"a school by its code", "schools", "schoolCode", "ALPHA"},
+        {"a school by another field", "schools", "name", "Alpha"},
+        {"a school's code that is not there", "schools", "schoolCode", "GAMMA"},
+        {"a tenant by its school", "saas_tenants", "schoolId", "school-a"},
+        {"a tenant by its code", "saas_tenants", "schoolCode", "ALPHA"},
+        {"a collection without look-ups", "students", documentIdFieldPath, "s-a1"},
+        {"a profile", "users", documentIdFieldPath, "u-teacher-a"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const CollectionReference collection = nobody.collection(each.collection);
+        std::optional<DocumentMap> expected;
+        if (each.field == documentIdFieldPath) {
+            auto read = collection.doc(each.value).get();
+            if (read && read->exists()) expected = read->data();
+        } else if (auto found = collection.whereEqualTo(each.field, each.value).limit(1).get(); found) {
+            for (const auto& document : *found)
+                expected = document.data();
+        }
+        auto looked = lookUpForSignIn(**gate, each.collection, each.field, each.value);
+        ASSERT_TRUE(looked) << looked.error().message().toStdString();
+        ASSERT_EQ(looked->has_value(), expected.has_value());
+        if (expected) {
+            EXPECT_EQ((*looked)->data.map(), *expected);
+        }
+    }
+    // The tenant's plan is not among what sign-in shows.
+    auto tenant = lookUpForSignIn(**gate, "saas_tenants", "schoolCode", "ALPHA");
+    ASSERT_TRUE(tenant && tenant->has_value());
+    EXPECT_EQ((*tenant)->data.map().keys(), (QStringList{"schoolId", "schoolCode", "status"}));
 }
 
 } // namespace
