@@ -12,6 +12,12 @@ namespace {
 using Side = PolicyWriteSide;
 
 const QString anyCollectionRow = QStringLiteral("*");
+
+// What the connected role is. As subqueries they are asked once per statement, not once per row.
+const QByteArray callerUid = "(SELECT morvik_account_uid())";
+const QByteArray callerSchool = "(SELECT morvik_account_school())";
+const QByteArray callerRole = "(SELECT morvik_account_role())";
+const QByteArray callerIsPlatform = "(SELECT morvik_account_is_platform())";
 const QString platformRoleText = QStringLiteral("superadmin");
 
 // The conditions joined by `op`, leaving out those that cannot change the outcome (`neutral`).
@@ -53,8 +59,8 @@ QByteArray fieldText(const QByteArray& row, const QString& field) {
 }
 
 QByteArray inCallerSchool(const TenantAccessRule& rule, const QByteArray& row) {
-    if (rule.scope == TenantScope::documentId) return row + "id = morvik_account_school()";
-    return fieldText(row, rule.scopeField) + " = morvik_account_school()";
+    if (rule.scope == TenantScope::documentId) return row + "id = " + callerSchool;
+    return fieldText(row, rule.scopeField) + " = " + callerSchool;
 }
 
 // Whether the connected role's app role is one of `roles` (each read as stored roles are).
@@ -63,7 +69,7 @@ QByteArray callerHasRole(const QStringList& roles) {
     QByteArrayList folded;
     for (const QString& role : roles)
         folded << "morvik_folded_role(" + postgresLiteral(role) + ')';
-    return "morvik_account_role() IN (" + folded.join(", ") + ')';
+    return callerRole + " IN (" + folded.join(", ") + ')';
 }
 
 // The condition on one side of a write: none where the side holds no document or is left open.
@@ -79,7 +85,7 @@ QByteArray ownerOf(const TenantAccessRule& rule, const QByteArray& row) {
 }
 
 QByteArray ownedByCaller(const TenantAccessRule& rule, const QByteArray& row) {
-    return ownerOf(rule, row) + " = morvik_account_uid()";
+    return ownerOf(rule, row) + " = " + callerUid;
 }
 
 bool hasPersonField(const TenantAccessRule& rule) {
@@ -98,10 +104,10 @@ QStringList ownPeopleRoles(const TenantAccessRule& rule) {
 QByteArray ownPeople(const TenantAccessRule& rule) {
     const QByteArray linked = rule.linkCollection.isEmpty()
                                   ? QByteArray("ARRAY[]::text[]")
-                                  : "morvik_linked_people(" + postgresLiteral(rule.linkCollection) + ", " +
-                                        postgresLiteral(rule.linkField) + ')';
+                                  : "(SELECT morvik_linked_people(" + postgresLiteral(rule.linkCollection) + ", " +
+                                        postgresLiteral(rule.linkField) + "))";
     if (rule.ownRecordRole.isEmpty()) return linked;
-    return "CASE WHEN " + callerHasRole({rule.ownRecordRole}) + " THEN ARRAY[morvik_account_uid()] ELSE " + linked +
+    return "CASE WHEN " + callerHasRole({rule.ownRecordRole}) + " THEN ARRAY[" + callerUid + "] ELSE " + linked +
            " END";
 }
 
@@ -185,7 +191,7 @@ QByteArray PostgresPolicyConditions::readCondition(const TenantAccessRule& rule,
         ways << allOf({ownPeopleRole, namesOwnPerson(rule, row)});
         member << "NOT (" + ownPeopleRole + ')';
     }
-    if (rule.read == TenantReadAccess::ownProfileOrSchool) ways << row + "id = morvik_account_uid()";
+    if (rule.read == TenantReadAccess::ownProfileOrSchool) ways << row + "id = " + callerUid;
     if (rule.read == TenantReadAccess::ownerOrSchool && !rule.ownerField.isEmpty()) ways << ownedByCaller(rule, row);
     if (!rolesHolding(rule.readPermissions).isEmpty()) ways << allOf(member);
     if (ways.isEmpty()) return {};
@@ -214,7 +220,7 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
     switch (rule.write) {
     case TenantWriteAccess::ownProfile:
         // The own profile follows its own rule alone, also for those who manage the school's users.
-        ways << "CASE WHEN " + key + "id = morvik_account_uid() THEN " +
+        ways << "CASE WHEN " + key + "id = " + callerUid + " THEN " +
                     (removal ? QByteArray("false") : onlyEditableFieldsChanged(rule, before, after)) + " ELSE " +
                     member + " END";
         break;
@@ -247,14 +253,14 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
 }
 
 QByteArray PostgresPolicyConditions::read(const QByteArray& row) const {
-    QByteArrayList readers{"morvik_account_is_platform()"};
+    QByteArrayList readers{callerIsPlatform};
     for (const auto& rule : table_.rules)
         if (QByteArray reader = readCondition(rule, row); !reader.isEmpty()) readers << reader;
     return readers.join("\n    OR ");
 }
 
 QByteArray PostgresPolicyConditions::write(const Side& before, const Side& after) const {
-    QByteArrayList writers{"morvik_account_is_platform()"};
+    QByteArrayList writers{callerIsPlatform};
     for (const auto& rule : table_.rules)
         if (QByteArray writer = writeCondition(rule, before, after); !writer.isEmpty()) writers << writer;
     return writers.join("\n    OR ");

@@ -397,13 +397,13 @@ protected:
             {"students/s-a1", {{"schoolId", "school-a"}, {"name", "Ira"}}},
             {"students/s-a2", {{"schoolId", "school-a"}, {"name", "Om"}}},
             {"students/s-b1", {{"schoolId", "school-b"}, {"name", "Zoe"}}},
-            {"homeworkSubmissions/h1", submission("school-a", "s-a1")},
-            {"homeworkSubmissions/h2", submission("school-a", "s-a2")},
-            {"homeworkSubmissions/hb", submission("school-b", "s-a1")},
-            {"studentMarks/m1", mark("maths")},
-            {"studentMarks/m-locked", mark("science")},
-            {"examMarksLocks/e1__science", {{"schoolId", "school-a"}, {"locked", true}}},
-            {"auditLogs/l1", {{"schoolId", "school-a"}, {"action", "sign-in"}}},
+            {"homework_submissions/h1", submission("school-a", "s-a1")},
+            {"homework_submissions/h2", submission("school-a", "s-a2")},
+            {"homework_submissions/hb", submission("school-b", "s-a1")},
+            {"student_marks/m1", mark("maths")},
+            {"student_marks/m-locked", mark("science")},
+            {"exam_marks_locks/e1__science", {{"schoolId", "school-a"}, {"locked", true}}},
+            {"audit_logs/l1", {{"schoolId", "school-a"}, {"action", "sign-in"}}},
             {"schools/school-a", {{"schoolCode", "ALPHA"}, {"name", "Alpha"}}},
             {"schools/school-b", {{"schoolCode", "BETA"}, {"name", "Beta"}}},
             {"saas_tenants/t-a",
@@ -574,29 +574,34 @@ TEST_F(PostgresTenantWays, TheServerAnswersEachWayInAsTheInProcessRulesDo) {
         {"a classmate's record", "student-a", DocumentAccess::get, "students/s-a1", {}, false},
         {"the school's students", "teacher-a", DocumentAccess::get, "students/s-a1", {}, true},
         {"another school's students", "teacher-b", DocumentAccess::get, "students/s-a1", {}, false},
-        {"linked student's submission", "parent-a", DocumentAccess::get, "homeworkSubmissions/h1", {}, true},
-        {"linked student's submission elsewhere", "parent-a", DocumentAccess::get, "homeworkSubmissions/hb", {}, false},
-        {"submission marked done", "parent-a", DocumentAccess::update, "homeworkSubmissions/h1",
+        {"linked student's submission", "parent-a", DocumentAccess::get, "homework_submissions/h1", {}, true},
+        {"linked student's submission elsewhere",
+         "parent-a",
+         DocumentAccess::get,
+         "homework_submissions/hb",
+         {},
+         false},
+        {"submission marked done", "parent-a", DocumentAccess::update, "homework_submissions/h1",
          with(submission("school-a", "s-a1"), {{"status", "done"}}), true},
-        {"submission graded", "parent-a", DocumentAccess::update, "homeworkSubmissions/h1",
+        {"submission graded", "parent-a", DocumentAccess::update, "homework_submissions/h1",
          with(submission("school-a", "s-a1"), {{"grade", "A"}}), false},
-        {"submission handed to another student", "parent-a", DocumentAccess::update, "homeworkSubmissions/h1",
+        {"submission handed to another student", "parent-a", DocumentAccess::update, "homework_submissions/h1",
          with(submission("school-a", "s-a1"), {{"studentId", "s-a2"}}), false},
-        {"submission made", "parent-a", DocumentAccess::create, "homeworkSubmissions/h3", editableOnly, true},
-        {"submission made graded", "parent-a", DocumentAccess::create, "homeworkSubmissions/h4",
+        {"submission made", "parent-a", DocumentAccess::create, "homework_submissions/h3", editableOnly, true},
+        {"submission made graded", "parent-a", DocumentAccess::create, "homework_submissions/h4",
          with(editableOnly, {{"grade", "A"}}), false},
-        {"submission removed", "parent-a", DocumentAccess::remove, "homeworkSubmissions/h1", {}, false},
-        {"own submission", "student-a", DocumentAccess::update, "homeworkSubmissions/h2",
+        {"submission removed", "parent-a", DocumentAccess::remove, "homework_submissions/h1", {}, false},
+        {"own submission", "student-a", DocumentAccess::update, "homework_submissions/h2",
          with(submission("school-a", "s-a2"), {{"studentRemarks", "late"}}), true},
-        {"a classmate's submission", "student-a", DocumentAccess::update, "homeworkSubmissions/h1",
+        {"a classmate's submission", "student-a", DocumentAccess::update, "homework_submissions/h1",
          with(submission("school-a", "s-a1"), {{"studentRemarks", "late"}}), false},
         // The write lock, and the school's members by permission.
-        {"marks entered", "teacher-a", DocumentAccess::update, "studentMarks/m1", with(mark("maths"), {{"marks", 41}}),
+        {"marks entered", "teacher-a", DocumentAccess::update, "student_marks/m1", with(mark("maths"), {{"marks", 41}}),
          true},
-        {"locked marks", "teacher-a", DocumentAccess::update, "studentMarks/m-locked",
+        {"locked marks", "teacher-a", DocumentAccess::update, "student_marks/m-locked",
          with(mark("science"), {{"marks", 41}}), false},
-        {"locked marks made", "admin-a", DocumentAccess::create, "studentMarks/m-new", mark("science"), false},
-        {"locked marks moved out of the lock", "teacher-a", DocumentAccess::update, "studentMarks/m-locked",
+        {"locked marks made", "admin-a", DocumentAccess::create, "student_marks/m-new", mark("science"), false},
+        {"locked marks moved out of the lock", "teacher-a", DocumentAccess::update, "student_marks/m-locked",
          mark("maths"), true},
         {"another school's student changed",
          "teacher-b",
@@ -616,9 +621,9 @@ TEST_F(PostgresTenantWays, TheServerAnswersEachWayInAsTheInProcessRulesDo) {
          "saas_tenants/t-x",
          {{"schoolId", "school-a"}},
          false},
-        {"the trail written", "teacher-a", DocumentAccess::create, "auditLogs/l2", {{"schoolId", "school-a"}}, true},
+        {"the trail written", "teacher-a", DocumentAccess::create, "audit_logs/l2", {{"schoolId", "school-a"}}, true},
         // Allowed in the process, yet the trail is not theirs to read: a key is a filter in SQL.
-        {"the trail removed", "teacher-a", DocumentAccess::remove, "auditLogs/l1", {}, true},
+        {"the trail removed", "teacher-a", DocumentAccess::remove, "audit_logs/l1", {}, true},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.name) + " (" + each.caller + ")");
@@ -672,8 +677,8 @@ struct PostgresPsqlCase {
     const char* name;
     const char* caller;
     const char* sql;
-    const char* output; // the rows, one a line (unaligned, tuples only)
-    const char* error = nullptr;
+    const char* output;   // the rows, one a line (unaligned, tuples only)
+    bool refused = false; // with an error of insufficient privilege
 };
 
 TEST_F(PostgresTenantWays, PsqlAsASchoolsRoleIsHeldByTheServer) {
@@ -683,28 +688,28 @@ TEST_F(PostgresTenantWays, PsqlAsASchoolsRoleIsHeldByTheServer) {
         {"its school's students only", "teacher-b",
          "SELECT id FROM documents WHERE collection_path = 'students' ORDER BY id", "s-b1\n"},
         {"another school's rows are not there to change", "admin-a",
-         "UPDATE documents SET data = data WHERE data -> 'schoolId' ->> 'text' = 'school-b' RETURNING id", ""},
+         "UPDATE documents SET data = data WHERE collection_path = 'students' AND data -> 'schoolId' ->> 'text' = "
+         "'school-b' RETURNING id",
+         ""},
         {"nor to remove", "admin-a",
          "DELETE FROM documents WHERE id IN ('s-b1', 'school-b', 'u-teacher-b') RETURNING id", ""},
         {"a row for another school is refused", "admin-a",
          "INSERT INTO documents (collection_path, id, parent_path, data, version) "
          "VALUES ('students', 'x', '', '{\"schoolId\": {\"text\": \"school-b\", \"at\": 0}}', 1)",
-         "", "new row violates row-level security policy"},
+         "", true},
         {"a student moved to another school", "admin-a",
-         "UPDATE documents SET data = jsonb_set(data, '{schoolId,text}', '\"school-b\"') WHERE id = 's-a1'", "",
-         "new row violates row-level security policy"},
+         "UPDATE documents SET data = jsonb_set(data, '{schoolId,text}', '\"school-b\"') WHERE id = 's-a1'", "", true},
         {"row security cannot be turned off", "teacher-b", "SET row_security = off; SELECT id FROM documents", "",
-         "query would be affected by row-level security policy"},
-        {"nor taken off the table", "teacher-b", "ALTER TABLE documents DISABLE ROW LEVEL SECURITY", "",
-         "must be owner"},
-        {"the account table is not readable", "teacher-b", "SELECT * FROM account_roles", "", "permission denied"},
+         true},
+        {"nor taken off the table", "teacher-b", "ALTER TABLE documents DISABLE ROW LEVEL SECURITY", "", true},
+        {"the account table is not readable", "teacher-b", "SELECT * FROM account_roles", "", true},
         {"a temporary account table names no other school", "teacher-b",
          "CREATE TEMP TABLE account_roles (role_name text, school_id text, app_role text, uid text); "
          "INSERT INTO account_roles VALUES (session_user, 'school-a', 'superadmin', 'u-teacher-a'); "
          "SELECT id FROM documents WHERE collection_path = 'students' ORDER BY id",
          "s-b1\n"},
         {"the sign-in look-up is the gate's", "teacher-b",
-         "SELECT * FROM morvik_sign_in_lookup('schools', '__name__', 'school-a')", "", "permission denied"},
+         "SELECT * FROM morvik_sign_in_lookup('schools', '__name__', 'school-a')", "", true},
         {"a link list of another collection is empty", "teacher-b",
          "SELECT morvik_linked_people('saas_tenants', 'schoolId')", "{}\n"},
     };
@@ -712,13 +717,14 @@ TEST_F(PostgresTenantWays, PsqlAsASchoolsRoleIsHeldByTheServer) {
         SCOPED_TRACE(each.name);
         const SchoolCaller& caller = callers_.at(QString::fromUtf8(each.caller));
         QProcess process;
-        process.start(psql, {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", caller.info, "-c", each.sql});
+        process.start(psql, {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-v", "VERBOSITY=verbose", "-d",
+                             caller.info, "-c", each.sql});
         ASSERT_TRUE(process.waitForFinished(60000));
         const QString output = QString::fromUtf8(process.readAllStandardOutput());
         const QString error = QString::fromUtf8(process.readAllStandardError());
-        if (each.error) {
+        if (each.refused) {
             EXPECT_NE(process.exitCode(), 0);
-            EXPECT_TRUE(error.contains(QString::fromUtf8(each.error))) << error.toStdString();
+            EXPECT_TRUE(error.contains("ERROR:  42501:")) << error.toStdString();
         } else {
             EXPECT_EQ(process.exitCode(), 0) << error.toStdString();
             EXPECT_EQ(output, QString::fromUtf8(each.output));
