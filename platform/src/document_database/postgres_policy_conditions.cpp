@@ -9,34 +9,34 @@ namespace morvik {
 
 namespace {
 
-using Side = PolicyWriteSide;
+using PolicySide = PolicyWriteSide;
 
-const QString anyCollectionRow = QStringLiteral("*");
+const QString policyAnyCollection = QStringLiteral("*");
 
 // What the connected role is. As subqueries they are asked once per statement, not once per row.
-const QByteArray callerUid = "(SELECT morvik_account_uid())";
-const QByteArray callerSchool = "(SELECT morvik_account_school())";
-const QByteArray callerRole = "(SELECT morvik_account_role())";
-const QByteArray callerIsPlatform = "(SELECT morvik_account_is_platform())";
-const QString platformRoleText = QStringLiteral("superadmin");
+const QByteArray policyCallerUid = "(SELECT morvik_account_uid())";
+const QByteArray policyCallerSchool = "(SELECT morvik_account_school())";
+const QByteArray policyCallerRole = "(SELECT morvik_account_role())";
+const QByteArray policyCallerIsPlatform = "(SELECT morvik_account_is_platform())";
+const QString policyPlatformRole = QStringLiteral("superadmin");
 
 // The conditions joined by `op`, leaving out those that cannot change the outcome (`neutral`).
-QByteArray joined(QByteArrayList conditions, const char* op, const QByteArray& neutral) {
+QByteArray policyJoined(QByteArrayList conditions, const char* op, const QByteArray& neutral) {
     conditions.removeAll(neutral);
     if (conditions.isEmpty()) return neutral;
     if (conditions.size() == 1) return conditions.front();
     return '(' + conditions.join(op) + ')';
 }
 
-QByteArray anyOf(const QByteArrayList& conditions) {
-    return joined(conditions, " OR ", "false");
+QByteArray policyAnyOf(const QByteArrayList& conditions) {
+    return policyJoined(conditions, " OR ", "false");
 }
 
-QByteArray allOf(const QByteArrayList& conditions) {
-    return joined(conditions, " AND ", "true");
+QByteArray policyAllOf(const QByteArrayList& conditions) {
+    return policyJoined(conditions, " AND ", "true");
 }
 
-QByteArray textArray(const QStringList& texts) {
+QByteArray policyTextArray(const QStringList& texts) {
     QByteArrayList quoted;
     for (const QString& text : texts)
         quoted << postgresLiteral(text);
@@ -45,54 +45,54 @@ QByteArray textArray(const QStringList& texts) {
 
 // Whether a collection path is one of a row's pattern ("chatRooms/*/messages": an anchored regular
 // expression; a path without "*" itself).
-QByteArray matchesPattern(const QByteArray& collection, const QString& pattern) {
+QByteArray policyMatchesPattern(const QByteArray& collection, const QString& pattern) {
     QStringList segments = pattern.split(QLatin1Char('/'));
-    if (!segments.contains(anyCollectionRow)) return collection + " = " + postgresLiteral(pattern);
+    if (!segments.contains(policyAnyCollection)) return collection + " = " + postgresLiteral(pattern);
     for (QString& segment : segments)
-        segment = segment == anyCollectionRow ? QStringLiteral("[^/]+") : QRegularExpression::escape(segment);
+        segment = segment == policyAnyCollection ? QStringLiteral("[^/]+") : QRegularExpression::escape(segment);
     return collection + " ~ " + postgresLiteral(QLatin1Char('^') + segments.join(QLatin1Char('/')) + QLatin1Char('$'));
 }
 
 // The text a field holds in the typed JSONB form ({"text": ...}), NULL when it holds none.
-QByteArray fieldText(const QByteArray& row, const QString& field) {
+QByteArray policyFieldText(const QByteArray& row, const QString& field) {
     return '(' + row + "data -> " + postgresLiteral(field) + " ->> 'text')";
 }
 
-QByteArray inCallerSchool(const TenantAccessRule& rule, const QByteArray& row) {
-    if (rule.scope == TenantScope::documentId) return row + "id = " + callerSchool;
-    return fieldText(row, rule.scopeField) + " = " + callerSchool;
+QByteArray policyInCallerSchool(const TenantAccessRule& rule, const QByteArray& row) {
+    if (rule.scope == TenantScope::documentId) return row + "id = " + policyCallerSchool;
+    return policyFieldText(row, rule.scopeField) + " = " + policyCallerSchool;
 }
 
 // Whether the connected role's app role is one of `roles` (each read as stored roles are).
-QByteArray callerHasRole(const QStringList& roles) {
+QByteArray policyCallerHasRole(const QStringList& roles) {
     if (roles.isEmpty()) return "false";
     QByteArrayList folded;
     for (const QString& role : roles)
         folded << "morvik_folded_role(" + postgresLiteral(role) + ')';
-    return callerRole + " IN (" + folded.join(", ") + ')';
+    return policyCallerRole + " IN (" + folded.join(", ") + ')';
 }
 
 // The condition on one side of a write: none where the side holds no document or is left open.
-QByteArray onSide(const Side& side, const std::function<QByteArray(const QByteArray&)>& condition) {
-    return side.kind == Side::Kind::row ? condition(side.row) : QByteArray("true");
+QByteArray policyOnSide(const PolicySide& side, const std::function<QByteArray(const QByteArray&)>& condition) {
+    return side.kind == PolicySide::Kind::row ? condition(side.row) : QByteArray("true");
 }
 
-QByteArray ownerOf(const TenantAccessRule& rule, const QByteArray& row) {
+QByteArray policyOwnerOf(const TenantAccessRule& rule, const QByteArray& row) {
     if (rule.ownerField == documentIdOwner) return row + "id";
     // "users/u1/tokens": the document the collection is kept under.
     if (rule.ownerField == parentDocumentOwner) return "split_part(" + row + "collection_path, '/', -2)";
-    return fieldText(row, rule.ownerField);
+    return policyFieldText(row, rule.ownerField);
 }
 
-QByteArray ownedByCaller(const TenantAccessRule& rule, const QByteArray& row) {
-    return ownerOf(rule, row) + " = " + callerUid;
+QByteArray policyOwnedByCaller(const TenantAccessRule& rule, const QByteArray& row) {
+    return policyOwnerOf(rule, row) + " = " + policyCallerUid;
 }
 
-bool hasPersonField(const TenantAccessRule& rule) {
+bool policyHasPersonField(const TenantAccessRule& rule) {
     return !rule.ownerField.isEmpty() && rule.ownerField != documentIdOwner && rule.ownerField != parentDocumentOwner;
 }
 
-QStringList ownPeopleRoles(const TenantAccessRule& rule) {
+QStringList policyOwnPeopleRoles(const TenantAccessRule& rule) {
     QStringList roles;
     for (const QString& role : {rule.linkedReaderRole, rule.ownRecordRole})
         if (!role.isEmpty()) roles << role;
@@ -101,31 +101,31 @@ QStringList ownPeopleRoles(const TenantAccessRule& rule) {
 
 // The people whose records the caller of an own-record role reads: the caller, or those its link
 // document lists.
-QByteArray ownPeople(const TenantAccessRule& rule) {
+QByteArray policyOwnPeople(const TenantAccessRule& rule) {
     const QByteArray linked = rule.linkCollection.isEmpty()
                                   ? QByteArray("ARRAY[]::text[]")
                                   : "(SELECT morvik_linked_people(" + postgresLiteral(rule.linkCollection) + ", " +
                                         postgresLiteral(rule.linkField) + "))";
     if (rule.ownRecordRole.isEmpty()) return linked;
-    return "CASE WHEN " + callerHasRole({rule.ownRecordRole}) + " THEN ARRAY[" + callerUid + "] ELSE " + linked +
-           " END";
+    return "CASE WHEN " + policyCallerHasRole({rule.ownRecordRole}) + " THEN ARRAY[" + policyCallerUid + "] ELSE " +
+           linked + " END";
 }
 
 // A record of one of the caller's people, in the caller's school.
-QByteArray namesOwnPerson(const TenantAccessRule& rule, const QByteArray& row) {
-    const QByteArray person = hasPersonField(rule) ? fieldText(row, rule.ownerField) : row + "id";
-    return allOf({person + " = ANY (" + ownPeople(rule) + ')', inCallerSchool(rule, row)});
+QByteArray policyNamesOwnPerson(const TenantAccessRule& rule, const QByteArray& row) {
+    const QByteArray person = policyHasPersonField(rule) ? policyFieldText(row, rule.ownerField) : row + "id";
+    return policyAllOf({person + " = ANY (" + policyOwnPeople(rule) + ')', policyInCallerSchool(rule, row)});
 }
 
-QByteArray namesPlatformRole(const TenantAccessRule& rule, const QByteArray& row) {
-    return "coalesce(morvik_folded_role(" + fieldText(row, rule.roleField) +
-           ") = " + postgresLiteral(platformRoleText) + ", false)";
+QByteArray policyNamesPlatformRole(const TenantAccessRule& rule, const QByteArray& row) {
+    return "coalesce(morvik_folded_role(" + policyFieldText(row, rule.roleField) +
+           ") = " + postgresLiteral(policyPlatformRole) + ", false)";
 }
 
-QByteArray lockHeld(const TenantAccessRule& rule, const QByteArray& row) {
+QByteArray policyLockHeld(const TenantAccessRule& rule, const QByteArray& row) {
     QByteArrayList parts;
     for (const QString& field : rule.lockKeyFields)
-        parts << fieldText(row, field);
+        parts << policyFieldText(row, field);
     // A key field that holds no text makes the id NULL: no lock.
     return "coalesce(morvik_lock_held(" + postgresLiteral(rule.lockCollection) + ", " + parts.join(" || '__' || ") +
            "), false)";
@@ -133,11 +133,12 @@ QByteArray lockHeld(const TenantAccessRule& rule, const QByteArray& row) {
 
 // Whether the write leaves every field but the owner's editable ones as it was (added, altered or
 // removed alike); a side left open is not compared.
-QByteArray onlyEditableFieldsChanged(const TenantAccessRule& rule, const Side& before, const Side& after) {
-    if (before.kind == Side::Kind::open || after.kind == Side::Kind::open) return "true";
-    const auto fixedFields = [&](const Side& side) -> QByteArray {
-        if (side.kind == Side::Kind::none) return "'{}'::jsonb";
-        return "morvik_unchangeable_fields(" + side.row + "data, " + textArray(rule.ownerEditableFields) + ')';
+QByteArray policyOnlyEditableFieldsChanged(const TenantAccessRule& rule, const PolicySide& before,
+                                           const PolicySide& after) {
+    if (before.kind == PolicySide::Kind::open || after.kind == PolicySide::Kind::open) return "true";
+    const auto fixedFields = [&](const PolicySide& side) -> QByteArray {
+        if (side.kind == PolicySide::Kind::none) return "'{}'::jsonb";
+        return "morvik_unchangeable_fields(" + side.row + "data, " + policyTextArray(rule.ownerEditableFields) + ')';
     };
     // NULL (a value equal to nothing) counts as changed.
     return "coalesce(" + fixedFields(before) + " = " + fixedFields(after) + ", false)";
@@ -173,69 +174,70 @@ QStringList PostgresPolicyConditions::rolesHolding(const QStringList& permission
 
 QByteArray PostgresPolicyConditions::collectionCondition(const TenantAccessRule& rule,
                                                          const QByteArray& collection) const {
-    if (rule.collection != anyCollectionRow) return matchesPattern(collection, rule.collection);
+    if (rule.collection != policyAnyCollection) return policyMatchesPattern(collection, rule.collection);
     // The "*" row: every collection without a row of its own.
     QByteArrayList others;
     for (const auto& other : table_.rules)
-        if (other.collection != anyCollectionRow) others << matchesPattern(collection, other.collection);
-    return others.isEmpty() ? QByteArray("true") : "NOT (" + anyOf(others) + ')';
+        if (other.collection != policyAnyCollection) others << policyMatchesPattern(collection, other.collection);
+    return others.isEmpty() ? QByteArray("true") : "NOT (" + policyAnyOf(others) + ')';
 }
 
 QByteArray PostgresPolicyConditions::readCondition(const TenantAccessRule& rule, const QByteArray& row) const {
     if (rule.read == TenantReadAccess::platform) return {};
     QByteArrayList ways;
-    QByteArrayList member{callerHasRole(rolesHolding(rule.readPermissions)), inCallerSchool(rule, row)};
-    if (rule.read == TenantReadAccess::linkedStudentsOrSchool && !ownPeopleRoles(rule).isEmpty()) {
+    QByteArrayList member{policyCallerHasRole(rolesHolding(rule.readPermissions)), policyInCallerSchool(rule, row)};
+    if (rule.read == TenantReadAccess::linkedStudentsOrSchool && !policyOwnPeopleRoles(rule).isEmpty()) {
         // Those roles read their own people's records only, whatever their permissions hold.
-        const QByteArray ownPeopleRole = callerHasRole(ownPeopleRoles(rule));
-        ways << allOf({ownPeopleRole, namesOwnPerson(rule, row)});
+        const QByteArray ownPeopleRole = policyCallerHasRole(policyOwnPeopleRoles(rule));
+        ways << policyAllOf({ownPeopleRole, policyNamesOwnPerson(rule, row)});
         member << "NOT (" + ownPeopleRole + ')';
     }
-    if (rule.read == TenantReadAccess::ownProfileOrSchool) ways << row + "id = " + callerUid;
-    if (rule.read == TenantReadAccess::ownerOrSchool && !rule.ownerField.isEmpty()) ways << ownedByCaller(rule, row);
-    if (!rolesHolding(rule.readPermissions).isEmpty()) ways << allOf(member);
+    if (rule.read == TenantReadAccess::ownProfileOrSchool) ways << row + "id = " + policyCallerUid;
+    if (rule.read == TenantReadAccess::ownerOrSchool && !rule.ownerField.isEmpty())
+        ways << policyOwnedByCaller(rule, row);
+    if (!rolesHolding(rule.readPermissions).isEmpty()) ways << policyAllOf(member);
     if (ways.isEmpty()) return {};
-    return allOf({collectionCondition(rule, row + "collection_path"), anyOf(ways)});
+    return policyAllOf({collectionCondition(rule, row + "collection_path"), policyAnyOf(ways)});
 }
 
-QByteArray PostgresPolicyConditions::memberWrite(const TenantAccessRule& rule, const Side& before,
-                                                 const Side& after) const {
+QByteArray PostgresPolicyConditions::memberWrite(const TenantAccessRule& rule, const PolicySide& before,
+                                                 const PolicySide& after) const {
     const QStringList roles = rolesHolding(rule.writePermissions);
     if (roles.isEmpty()) return "false";
     const auto theSchools = [&](const QByteArray& row) {
-        QByteArrayList conditions{inCallerSchool(rule, row)};
-        if (!rule.roleField.isEmpty()) conditions << "NOT " + namesPlatformRole(rule, row);
-        return allOf(conditions);
+        QByteArrayList conditions{policyInCallerSchool(rule, row)};
+        if (!rule.roleField.isEmpty()) conditions << "NOT " + policyNamesPlatformRole(rule, row);
+        return policyAllOf(conditions);
     };
-    return allOf({callerHasRole(roles), onSide(before, theSchools), onSide(after, theSchools)});
+    return policyAllOf({policyCallerHasRole(roles), policyOnSide(before, theSchools), policyOnSide(after, theSchools)});
 }
 
-QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule, const Side& before,
-                                                    const Side& after) const {
+QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule, const PolicySide& before,
+                                                    const PolicySide& after) const {
     if (rule.write == TenantWriteAccess::platform) return {};
-    const bool removal = after.kind == Side::Kind::none;
-    const QByteArray& key = after.kind == Side::Kind::row ? after.row : before.row;
+    const bool removal = after.kind == PolicySide::Kind::none;
+    const QByteArray& key = after.kind == PolicySide::Kind::row ? after.row : before.row;
     const QByteArray member = memberWrite(rule, before, after);
     QByteArrayList ways;
     switch (rule.write) {
     case TenantWriteAccess::ownProfile:
         // The own profile follows its own rule alone, also for those who manage the school's users.
-        ways << "CASE WHEN " + key + "id = " + callerUid + " THEN " +
-                    (removal ? QByteArray("false") : onlyEditableFieldsChanged(rule, before, after)) + " ELSE " +
+        ways << "CASE WHEN " + key + "id = " + policyCallerUid + " THEN " +
+                    (removal ? QByteArray("false") : policyOnlyEditableFieldsChanged(rule, before, after)) + " ELSE " +
                     member + " END";
         break;
     case TenantWriteAccess::ownerOrSchool:
         if (!rule.ownerField.isEmpty()) {
-            const auto owned = [&](const QByteArray& row) { return ownedByCaller(rule, row); };
-            ways << allOf({onSide(before, owned), onSide(after, owned)});
+            const auto owned = [&](const QByteArray& row) { return policyOwnedByCaller(rule, row); };
+            ways << policyAllOf({policyOnSide(before, owned), policyOnSide(after, owned)});
         }
         ways << member;
         break;
     case TenantWriteAccess::ownPeopleOrSchool:
-        if (!removal && hasPersonField(rule) && !ownPeopleRoles(rule).isEmpty()) {
-            const auto ownPerson = [&](const QByteArray& row) { return namesOwnPerson(rule, row); };
-            ways << allOf({callerHasRole(ownPeopleRoles(rule)), onSide(before, ownPerson), onSide(after, ownPerson),
-                           onlyEditableFieldsChanged(rule, before, after)});
+        if (!removal && policyHasPersonField(rule) && !policyOwnPeopleRoles(rule).isEmpty()) {
+            const auto ownPerson = [&](const QByteArray& row) { return policyNamesOwnPerson(rule, row); };
+            ways << policyAllOf({policyCallerHasRole(policyOwnPeopleRoles(rule)), policyOnSide(before, ownPerson),
+                                 policyOnSide(after, ownPerson), policyOnlyEditableFieldsChanged(rule, before, after)});
         }
         ways << member;
         break;
@@ -244,23 +246,23 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
         ways << member;
         break;
     }
-    QByteArrayList conditions{collectionCondition(rule, key + "collection_path"), anyOf(ways)};
+    QByteArrayList conditions{collectionCondition(rule, key + "collection_path"), policyAnyOf(ways)};
     // The lock is read from what the write leaves, or from what it removes.
-    const Side& written = removal ? before : after;
-    if (!rule.lockCollection.isEmpty() && !rule.lockKeyFields.isEmpty() && written.kind == Side::Kind::row)
-        conditions << "NOT " + lockHeld(rule, written.row);
-    return allOf(conditions);
+    const PolicySide& written = removal ? before : after;
+    if (!rule.lockCollection.isEmpty() && !rule.lockKeyFields.isEmpty() && written.kind == PolicySide::Kind::row)
+        conditions << "NOT " + policyLockHeld(rule, written.row);
+    return policyAllOf(conditions);
 }
 
 QByteArray PostgresPolicyConditions::read(const QByteArray& row) const {
-    QByteArrayList readers{callerIsPlatform};
+    QByteArrayList readers{policyCallerIsPlatform};
     for (const auto& rule : table_.rules)
         if (QByteArray reader = readCondition(rule, row); !reader.isEmpty()) readers << reader;
     return readers.join("\n    OR ");
 }
 
-QByteArray PostgresPolicyConditions::write(const Side& before, const Side& after) const {
-    QByteArrayList writers{callerIsPlatform};
+QByteArray PostgresPolicyConditions::write(const PolicySide& before, const PolicySide& after) const {
+    QByteArrayList writers{policyCallerIsPlatform};
     for (const auto& rule : table_.rules)
         if (QByteArray writer = writeCondition(rule, before, after); !writer.isEmpty()) writers << writer;
     return writers.join("\n    OR ");
@@ -289,8 +291,8 @@ QByteArrayList PostgresPolicyConditions::signInLookupRows(const QByteArray& coll
     QByteArrayList rows;
     for (const auto& rule : table_.rules)
         if (rule.read == TenantReadAccess::schoolOrSignIn)
-            rows << '(' + collectionCondition(rule, collection) + ", " + textArray(rule.signInLookupFields) + ", " +
-                        textArray(rule.signInVisibleFields) + ')';
+            rows << '(' + collectionCondition(rule, collection) + ", " + policyTextArray(rule.signInLookupFields) +
+                        ", " + policyTextArray(rule.signInVisibleFields) + ')';
     return rows;
 }
 

@@ -14,12 +14,12 @@ namespace morvik {
 
 namespace {
 
-using Side = PolicyWriteSide;
+using SecuritySide = PolicyWriteSide;
 
 // The functions of the store's schema that hand out what the caller's login role is: SECURITY DEFINER
 // with the store's schema and then pg_temp as their search path, so that a table of the caller's own
 // temporary schema cannot stand in for `account_roles`.
-const char* const accountsSql = R"sql(
+const char* const securityAccountsSql = R"sql(
 SELECT set_config('search_path', quote_ident(current_schema()) || ', pg_temp', true);
 CREATE TABLE IF NOT EXISTS account_roles (
     role_name text PRIMARY KEY,
@@ -41,7 +41,7 @@ CREATE OR REPLACE FUNCTION morvik_account_is_platform() RETURNS boolean LANGUAGE
 
 // Field values compared as the service compares them: a map's fields in any order, 5 apart from 5.0,
 // -0 equal to 0, and NaN (NULL here) equal to nothing.
-const char* const comparisonSql = R"sql(
+const char* const securityComparisonSql = R"sql(
 CREATE OR REPLACE FUNCTION morvik_comparable_value(stored jsonb) RETURNS jsonb LANGUAGE plpgsql IMMUTABLE STRICT
     SET search_path FROM CURRENT AS $body$
 DECLARE
@@ -90,7 +90,7 @@ END
 $body$;
 )sql";
 
-const char* const policiesResetSql = R"sql(
+const char* const securityPoliciesResetSql = R"sql(
 DO $body$
 DECLARE
     policy record;
@@ -107,14 +107,14 @@ CREATE POLICY tenant_signed_in ON documents AS RESTRICTIVE FOR ALL
     USING (morvik_account_uid() IS NOT NULL) WITH CHECK (morvik_account_uid() IS NOT NULL);
 )sql";
 
-QByteArray function(const QByteArray& signature, const QByteArray& attributes, const QByteArray& body) {
+QByteArray securityFunction(const QByteArray& signature, const QByteArray& attributes, const QByteArray& body) {
     return "CREATE OR REPLACE FUNCTION " + signature + ' ' + attributes + "\n    SET search_path FROM CURRENT AS " +
            postgresDollarQuoted('\n' + body + '\n') + ";\n";
 }
 
 // Role texts are read as stored roles are: surrounding blanks, case and "_" do not matter. Exact for
 // role texts of ASCII letters, as those are: besides A to Z only the Kelvin sign lowers to one.
-QByteArray foldedRoleSql() {
+QByteArray securityFoldedRoleSql() {
     QString blanks = QStringLiteral(" \t\n\v\f\r");
     for (char16_t blank :
          {u'\u0085', u'\u00a0', u'\u1680', u'\u2000', u'\u2001', u'\u2002', u'\u2003', u'\u2004', u'\u2005', u'\u2006',
@@ -122,15 +122,15 @@ QByteArray foldedRoleSql() {
         blanks += QChar(blank);
     const QString upper = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + QChar(u'\u212a');
     const QString lower = QStringLiteral("abcdefghijklmnopqrstuvwxyzk");
-    QByteArray sql = function("morvik_folded_role(role text) RETURNS text", "LANGUAGE sql IMMUTABLE STRICT",
-                              "SELECT replace(translate(btrim(role, " + postgresLiteral(blanks) + "), " +
-                                  postgresLiteral(upper) + ", " + postgresLiteral(lower) + "), '_', '')");
-    sql += function("morvik_account_role() RETURNS text", "LANGUAGE sql STABLE SECURITY DEFINER",
-                    "SELECT morvik_folded_role(app_role) FROM account_roles WHERE role_name = session_user");
+    QByteArray sql = securityFunction("morvik_folded_role(role text) RETURNS text", "LANGUAGE sql IMMUTABLE STRICT",
+                                      "SELECT replace(translate(btrim(role, " + postgresLiteral(blanks) + "), " +
+                                          postgresLiteral(upper) + ", " + postgresLiteral(lower) + "), '_', '')");
+    sql += securityFunction("morvik_account_role() RETURNS text", "LANGUAGE sql STABLE SECURITY DEFINER",
+                            "SELECT morvik_folded_role(app_role) FROM account_roles WHERE role_name = session_user");
     return sql;
 }
 
-QByteArray pairList(const std::vector<std::pair<QString, QString>>& pairs) {
+QByteArray securityPairList(const std::vector<std::pair<QString, QString>>& pairs) {
     QByteArrayList quoted;
     for (const auto& [first, second] : pairs)
         quoted << '(' + postgresLiteral(first) + ", " + postgresLiteral(second) + ')';
@@ -139,11 +139,11 @@ QByteArray pairList(const std::vector<std::pair<QString, QString>>& pairs) {
 
 // The look-ups the policies make in other documents, past the policies and only of the rows' own
 // link and lock collections.
-QByteArray lookupsSql(const PostgresPolicyConditions& conditions) {
+QByteArray securityLookupsSql(const PostgresPolicyConditions& conditions) {
     const auto lists = conditions.linkLists();
     const QByteArray listed =
-        lists.empty() ? QByteArray("false") : "(link_collection, link_field) IN (" + pairList(lists) + ')';
-    QByteArray sql = function(
+        lists.empty() ? QByteArray("false") : "(link_collection, link_field) IN (" + securityPairList(lists) + ')';
+    QByteArray sql = securityFunction(
         "morvik_linked_people(link_collection text, link_field text) RETURNS text[]",
         "LANGUAGE sql STABLE SECURITY DEFINER",
         "SELECT coalesce(array_agg(person.value ->> 'text'), ARRAY[]::text[])\n"
@@ -157,18 +157,18 @@ QByteArray lookupsSql(const PostgresPolicyConditions& conditions) {
     for (const QString& collection : conditions.lockCollections())
         locks << postgresLiteral(collection);
     const QByteArray lockable = locks.isEmpty() ? QByteArray("false") : "lock_collection IN (" + locks.join(", ") + ')';
-    sql += function("morvik_lock_held(lock_collection text, lock_id text) RETURNS boolean",
-                    "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
-                    "SELECT coalesce((SELECT (data -> 'locked' ->> 'boolean') = 'true' FROM documents\n"
-                    "    WHERE " +
-                        lockable + " AND collection_path = lock_collection AND id = lock_id), false)");
+    sql += securityFunction("morvik_lock_held(lock_collection text, lock_id text) RETURNS boolean",
+                            "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
+                            "SELECT coalesce((SELECT (data -> 'locked' ->> 'boolean') = 'true' FROM documents\n"
+                            "    WHERE " +
+                                lockable + " AND collection_path = lock_collection AND id = lock_id), false)");
     return sql;
 }
 
-QByteArray signInLookupSql(const PostgresPolicyConditions& conditions) {
+QByteArray securitySignInLookupSql(const PostgresPolicyConditions& conditions) {
     QByteArrayList rows = conditions.signInLookupRows("lookup_collection");
     if (rows.isEmpty()) rows << "(false, ARRAY[]::text[], ARRAY[]::text[])";
-    QByteArray sql = function(
+    QByteArray sql = securityFunction(
         "morvik_sign_in_lookup(lookup_collection text, lookup_field text, lookup_value text) "
         "RETURNS TABLE (id text, data jsonb)",
         "LANGUAGE sql STABLE SECURITY DEFINER",
@@ -189,25 +189,25 @@ QByteArray signInLookupSql(const PostgresPolicyConditions& conditions) {
 }
 
 // Policies see one row at a time: an update is held to the old and the new row together here.
-QByteArray updateTriggerSql(const PostgresPolicyConditions& conditions) {
-    const QByteArray allowed = conditions.write(Side::document("OLD."), Side::document("NEW."));
+QByteArray securityUpdateTriggerSql(const PostgresPolicyConditions& conditions) {
+    const QByteArray allowed = conditions.write(SecuritySide::document("OLD."), SecuritySide::document("NEW."));
     QByteArray sql =
-        function("morvik_check_document_update() RETURNS trigger", "LANGUAGE plpgsql",
-                 "BEGIN\n"
-                 "    IF NOT row_security_active(TG_RELID::regclass) THEN RETURN NEW; END IF;\n"
-                 "    IF (NEW.collection_path, NEW.id, NEW.parent_path) IS DISTINCT FROM\n"
-                 "            (OLD.collection_path, OLD.id, OLD.parent_path) THEN\n"
-                 "        RAISE EXCEPTION 'a document keeps its place: remove it and write it anew'\n"
-                 "            USING ERRCODE = 'insufficient_privilege';\n"
-                 "    END IF;\n"
-                 "    IF NOT coalesce(" +
-                     allowed +
-                     ", false) THEN\n"
-                     "        RAISE EXCEPTION 'the change of %/% is not allowed', NEW.collection_path, NEW.id\n"
-                     "            USING ERRCODE = 'insufficient_privilege';\n"
-                     "    END IF;\n"
-                     "    RETURN NEW;\n"
-                     "END");
+        securityFunction("morvik_check_document_update() RETURNS trigger", "LANGUAGE plpgsql",
+                         "BEGIN\n"
+                         "    IF NOT row_security_active(TG_RELID::regclass) THEN RETURN NEW; END IF;\n"
+                         "    IF (NEW.collection_path, NEW.id, NEW.parent_path) IS DISTINCT FROM\n"
+                         "            (OLD.collection_path, OLD.id, OLD.parent_path) THEN\n"
+                         "        RAISE EXCEPTION 'a document keeps its place: remove it and write it anew'\n"
+                         "            USING ERRCODE = 'insufficient_privilege';\n"
+                         "    END IF;\n"
+                         "    IF NOT coalesce(" +
+                             allowed +
+                             ", false) THEN\n"
+                             "        RAISE EXCEPTION 'the change of %/% is not allowed', NEW.collection_path, NEW.id\n"
+                             "            USING ERRCODE = 'insufficient_privilege';\n"
+                             "    END IF;\n"
+                             "    RETURN NEW;\n"
+                             "END");
     sql += "CREATE OR REPLACE TRIGGER documents_update_checked BEFORE UPDATE ON documents\n"
            "    FOR EACH ROW EXECUTE FUNCTION morvik_check_document_update();\n";
     return sql;
@@ -217,28 +217,28 @@ QByteArray updateTriggerSql(const PostgresPolicyConditions& conditions) {
 
 QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table) {
     const PostgresPolicyConditions conditions(table);
-    QByteArray script = accountsSql;
-    script += foldedRoleSql();
-    script += comparisonSql;
-    script += lookupsSql(conditions);
-    script += signInLookupSql(conditions);
-    script += updateTriggerSql(conditions);
-    script += policiesResetSql;
+    QByteArray script = securityAccountsSql;
+    script += securityFoldedRoleSql();
+    script += securityComparisonSql;
+    script += securityLookupsSql(conditions);
+    script += securitySignInLookupSql(conditions);
+    script += securityUpdateTriggerSql(conditions);
+    script += securityPoliciesResetSql;
     script += "CREATE POLICY tenant_read ON documents FOR SELECT USING (\n    " + conditions.read("") + ");\n";
     script += "CREATE POLICY tenant_create ON documents FOR INSERT WITH CHECK (\n    " +
-              conditions.write(Side::none(), Side::document("")) + ");\n";
+              conditions.write(SecuritySide::none(), SecuritySide::document("")) + ");\n";
     script += "CREATE POLICY tenant_update ON documents FOR UPDATE USING (\n    " +
-              conditions.write(Side::document(""), Side::open()) + ")\n    WITH CHECK (\n    " +
-              conditions.write(Side::open(), Side::document("")) + ");\n";
+              conditions.write(SecuritySide::document(""), SecuritySide::open()) + ")\n    WITH CHECK (\n    " +
+              conditions.write(SecuritySide::open(), SecuritySide::document("")) + ");\n";
     script += "CREATE POLICY tenant_remove ON documents FOR DELETE USING (\n    " +
-              conditions.write(Side::document(""), Side::none()) + ");\n";
+              conditions.write(SecuritySide::document(""), SecuritySide::none()) + ");\n";
     return script;
 }
 
 namespace {
 
 // Runs a script in one transaction, rolling it back when it fails.
-PlatformResult<void> runInTransaction(PostgresConnection& connection, const QByteArray& script) {
+PlatformResult<void> securityRunInTransaction(PostgresConnection& connection, const QByteArray& script) {
     const QByteArray transaction = "BEGIN;\n" + script + "COMMIT;\n";
     if (auto ran = connection.runScript(transaction.constData()); !ran) {
         (void)connection.runScript("ROLLBACK");
@@ -252,7 +252,7 @@ PlatformResult<void> runInTransaction(PostgresConnection& connection, const QByt
 PlatformResult<void> installPostgresRowSecurity(const QString& connectionInfo, const TenantAccessRuleTable& table) {
     auto connection = PostgresConnection::open(connectionInfo);
     if (!connection) return connection.error().toPlatformError();
-    return runInTransaction(**connection, postgresRowSecuritySql(table));
+    return securityRunInTransaction(**connection, postgresRowSecuritySql(table));
 }
 
 PlatformResult<void> installPostgresSignInGate(const QString& connectionInfo, const QString& password) {
@@ -280,7 +280,7 @@ PlatformResult<void> installPostgresSignInGate(const QString& connectionInfo, co
         postgresDollarQuoted("\nBEGIN\n    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), " +
                              postgresLiteral(postgresSignInGateRole) + ");\nEND\n") +
         ";\nGRANT EXECUTE ON FUNCTION morvik_sign_in_lookup(text, text, text) TO " + name + ";\n";
-    return runInTransaction(**connection, script);
+    return securityRunInTransaction(**connection, script);
 }
 
 PlatformResult<std::optional<StoredDocument>> lookUpForSignIn(PostgresConnection& connection,
