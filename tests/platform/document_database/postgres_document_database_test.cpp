@@ -268,7 +268,7 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
     // Login roles are the cluster's: named after the store, so that stores do not share them.
     auto accountOf = [&](const QString& appRole) {
         const QString role = schema + QLatin1Char('_') + QString(appRole).remove(QLatin1Char('_')).toLower();
-        const QByteArray grants = QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; "
+        const QByteArray grants = QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'; GRANT USAGE ON SCHEMA %2 TO %1; "
                                                  "GRANT SELECT, INSERT, UPDATE, DELETE ON %2.documents TO %1; "
                                                  "GRANT SELECT ON %2.morvik_schema TO %1; "
                                                  "GRANT USAGE ON SEQUENCE %2.document_versions TO %1;")
@@ -277,7 +277,8 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
         EXPECT_EQ(server.runAsSuperUser(grants), QString());
         sql("INSERT INTO account_roles (role_name, school_id, app_role) VALUES ($1::text, 'school-a', $2::text)",
             {role.toUtf8(), appRole.toUtf8()});
-        return server.connectionInfo(PostgresTestServer::database, role, schema);
+        return server.connectionInfo(PostgresTestServer::database, role, schema) +
+               QStringLiteral(" password=%1").arg(role);
     };
     const QString teacher = accountOf("Teacher");
     const QString admin = accountOf("school_admin");
