@@ -156,6 +156,10 @@ struct GuardedRoleCase {
     bool lockedOut;
 };
 
+void PrintTo(const GuardedRoleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PostgresSignInGuardRoles : public PostgresSignInGuard, public ::testing::WithParamInterface<GuardedRoleCase> {};
 
 TEST_P(PostgresSignInGuardRoles, AreLockedOutByTheirNames) {
@@ -166,7 +170,9 @@ TEST_P(PostgresSignInGuardRoles, AreLockedOutByTheirNames) {
     const GuardAnswer next = signInAs(role, guardWrongPassword);
     EXPECT_FALSE(next.connected);
     EXPECT_EQ(next.sqlState, c.lockedOut ? guardLockedOutState : guardWrongPasswordState) << c.name << ": " << next;
-    if (c.roleExists) EXPECT_EQ(signInAs(role, guardRightPassword).connected, !c.lockedOut) << c.name;
+    if (c.roleExists) {
+        EXPECT_EQ(signInAs(role, guardRightPassword).connected, !c.lockedOut) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PostgresSignInGuardRoles,
@@ -236,25 +242,27 @@ protected:
     void TearDown() override {
         if (!changed_) return;
         for (const char* setting : {"morvik_sign_in_guard.window", "morvik_sign_in_guard.lock_out"})
-            ASSERT_TRUE(superUser_->runScript(QByteArray("ALTER SYSTEM RESET ") + setting));
+            run(QByteArray("ALTER SYSTEM RESET \"") + setting + '"');
         reloadUntil(QStringLiteral("morvik_sign_in_guard.window"), AuthenticationService::failedSignInWindowSeconds);
         reloadUntil(QStringLiteral("morvik_sign_in_guard.lock_out"), AuthenticationService::lockOutSeconds);
     }
 
     void useSeconds(const char* setting, int seconds) {
         changed_ = true;
-        // The names and the number are this file's own: ALTER SYSTEM takes no parameters.
-        ASSERT_TRUE(superUser_->runScript(QStringLiteral("ALTER SYSTEM SET %1 = %2")
-                                              .arg(QString::fromLatin1(setting))
-                                              .arg(seconds)
-                                              .toUtf8()
-                                              .constData()));
+        // The names and the number are this file's own: ALTER SYSTEM takes no parameters. A name is quoted
+        // whole ("window" is a keyword of SQL).
+        run(QStringLiteral("ALTER SYSTEM SET \"%1\" = %2").arg(QString::fromLatin1(setting)).arg(seconds).toUtf8());
         reloadUntil(QString::fromLatin1(setting), seconds);
+    }
+
+    void run(const QByteArray& statement) {
+        const auto done = superUser_->runScript(statement.constData());
+        ASSERT_TRUE(done) << statement.toStdString() << ": " << done.error().message.toStdString();
     }
 
     // Reloads the configuration and waits until a new connection, as a sign-in is, has the value.
     void reloadUntil(const QString& setting, qint64 value) {
-        ASSERT_TRUE(superUser_->runScript("SELECT pg_reload_conf()"));
+        run("SELECT pg_reload_conf()");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
             auto fresh = PostgresConnection::open(superUserInfo());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ struct GuardTableFullCase {
     bool bKeepsItsState;
 };
 
+void PrintTo(const GuardTableFullCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SignInGuardFullTable : public SignInGuardTableTest, public ::testing::WithParamInterface<GuardTableFullCase> {};
 
 TEST_P(SignInGuardFullTable, MakesRoomByDroppingWhatMattersLeast) {
@@ -121,8 +126,9 @@ TEST_P(SignInGuardFullTable, MakesRoomByDroppingWhatMattersLeast) {
     std::stable_partition(roles.begin(), roles.end(), [](const Role& role) { return role.keeps; });
     const int64_t then = c.thirdFailsAt + 1;
     for (const Role& role : roles) {
-        if (role.failures < guardTableLimits.maxFailures)
+        if (role.failures < guardTableLimits.maxFailures) {
             ASSERT_FALSE(fail(role.name, guardTableLimits.maxFailures - role.failures, then));
+        }
         EXPECT_EQ(lockedOut(role.name, true, then + 10), role.keeps) << c.name << ": role " << role.name;
     }
 }
