@@ -9,6 +9,7 @@ packages=(
     libqt6charts6-dev libqt6svg6-dev libqt6opengl6-dev qt6-pdf-dev
     libgl-dev libxkbcommon-dev
     nlohmann-json3-dev libsimdjson-dev libsqlite3-dev libsodium-dev libpq-dev postgresql
+    postgresql-server-dev-15 libkrb5-dev
     libxlsxwriter-dev libqrencode-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev xvfb xauth fonts-inter fonts-material-design-icons-iconfont

@@ -65,6 +65,15 @@ int runProgram(const std::vector<std::string>& command, const QString& logPath) 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Trust for the super user and local sockets; SCRAM passwords for every other role's host connections.
+bool requirePasswordsOfOtherRoles(const QString& data, const QString& superUser) {
+    QFile rules(data + QStringLiteral("/pg_hba.conf"));
+    if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray text = "local all all trust\nhost all " + superUser.toUtf8() +
+                            " 127.0.0.1/32 trust\nhost all all 127.0.0.1/32 scram-sha-256\n";
+    return rules.write(text) == text.size();
+}
+
 QString lastLines(const QString& path, int count) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -73,6 +82,14 @@ QString lastLines(const QString& path, int count) {
 }
 
 } // namespace
+
+QString PostgresTestServer::signInGuardModule() {
+#ifdef MORVIK_SIGN_IN_GUARD_MODULE
+    return QStringLiteral(MORVIK_SIGN_IN_GUARD_MODULE);
+#else
+    return {};
+#endif
+}
 
 PostgresTestServer& PostgresTestServer::shared() {
     static PostgresTestServer server;
@@ -129,14 +146,20 @@ bool PostgresTestServer::start() {
         failure_ = QStringLiteral("initdb failed: ") + lastLines(log, 3);
         return false;
     }
+    if (!requirePasswordsOfOtherRoles(data, superUser)) {
+        failure_ = QStringLiteral("the server's pg_hba.conf could not be written");
+        return false;
+    }
     // A port found free may be taken before the server binds it: another one is tried then.
     for (int attempt = 0; attempt < 3; ++attempt) {
         port_ = freeLocalPort();
         if (port_ == 0) break;
-        const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                               "-c synchronous_commit=off -c full_page_writes=off")
-                                    .arg(port_)
-                                    .arg(folder_);
+        QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                         "-c synchronous_commit=off -c full_page_writes=off")
+                              .arg(port_)
+                              .arg(folder_);
+        if (!signInGuardModule().isEmpty())
+            options += QStringLiteral(" -c shared_preload_libraries='%1'").arg(signInGuardModule());
         if (runServerProgram(QStringLiteral("pg_ctl"),
                              {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
                               folder_ + QStringLiteral("/postgres.log"), QStringLiteral("-w"), QStringLiteral("-t"),

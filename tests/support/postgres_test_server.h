@@ -17,6 +17,9 @@ public:
     static inline const QString binaries = QStringLiteral("/usr/lib/postgresql/15/bin");
     static inline const QString superUser = QStringLiteral("morvik_test");
 
+    // The sign-in guard module the server preloads; empty when it was not built.
+    static QString signInGuardModule();
+
     // The program's server, started when first asked for.
     static PostgresTestServer& shared();
     ~PostgresTestServer();

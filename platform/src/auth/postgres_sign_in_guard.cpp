@@ -1,0 +1,30 @@
+#include "auth/postgres_sign_in_guard.h"
+
+#include "document_database/postgres_connection.h"
+
+#include <libpq-fe.h>
+
+namespace morvik {
+
+PlatformResult<void> installPostgresSignInGuard(const QString& connectionInfo, const QString& modulePath) {
+    auto connection = PostgresConnection::open(connectionInfo);
+    if (!connection) return connection.error().toPlatformError();
+    // CREATE FUNCTION takes no parameters: the path goes in as a literal that libpq quotes.
+    const QByteArray path = modulePath.toUtf8();
+    char* quoted = PQescapeLiteral((*connection)->handle(), path.constData(), static_cast<size_t>(path.size()));
+    if (!quoted) return PostgresError{QString(), QStringLiteral("the module path cannot be quoted")}.toPlatformError();
+    const QByteArray function = postgresSignInGuardLiftFunction.toUtf8();
+    const QByteArray script =
+        "BEGIN;\nCREATE OR REPLACE FUNCTION morvik_sign_in_guard_lift(role_name name) RETURNS void "
+        "LANGUAGE C STRICT VOLATILE AS " +
+        QByteArray(quoted) + ", 'morvik_sign_in_guard_lift';\nREVOKE EXECUTE ON FUNCTION " + function +
+        " FROM PUBLIC;\nCOMMIT;\n";
+    PQfreemem(quoted);
+    if (auto installed = (*connection)->runScript(script.constData()); !installed) {
+        (void)(*connection)->runScript("ROLLBACK");
+        return installed.error().toPlatformError();
+    }
+    return {};
+}
+
+} // namespace morvik
