@@ -129,6 +129,18 @@ bool PostgresTestServer::start() {
         failure_ = QStringLiteral("initdb failed: ") + lastLines(log, 3);
         return false;
     }
+    // The super user connects without a password; every other role proves its own (SCRAM), as the
+    // sign-in service's accounts do on a real server.
+    const QByteArray user = superUser.toUtf8();
+    const QByteArray rules =
+        "local all " + user + " trust\nhost all " + user +
+        " 127.0.0.1/32 trust\nlocal all all scram-sha-256\nhost all all 127.0.0.1/32 scram-sha-256\n";
+    QFile access(data + QStringLiteral("/pg_hba.conf"));
+    if (!access.open(QIODevice::WriteOnly | QIODevice::Truncate) || access.write(rules) != rules.size()) {
+        failure_ = QStringLiteral("the server's access rules could not be written");
+        return false;
+    }
+    access.close();
     // A port found free may be taken before the server binds it: another one is tried then.
     for (int attempt = 0; attempt < 3; ++attempt) {
         port_ = freeLocalPort();

@@ -265,19 +265,22 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
 
     PostgresTestServer& server = PostgresTestServer::shared();
     const QString schema = sql("SELECT current_schema()").text(0, 0);
-    // Login roles are the cluster's: named after the store, so that stores do not share them.
+    // Login roles are the cluster's: named after the store, so that stores do not share them. Roles
+    // other than the super user sign in with a password.
+    const QString storeRolePassword = QStringLiteral("store-role-password");
     auto accountOf = [&](const QString& appRole) {
         const QString role = schema + QLatin1Char('_') + QString(appRole).remove(QLatin1Char('_')).toLower();
-        const QByteArray grants = QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; "
+        const QByteArray grants = QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%3'; GRANT USAGE ON SCHEMA %2 TO %1; "
                                                  "GRANT SELECT, INSERT, UPDATE, DELETE ON %2.documents TO %1; "
                                                  "GRANT SELECT ON %2.morvik_schema TO %1; "
                                                  "GRANT USAGE ON SEQUENCE %2.document_versions TO %1;")
-                                      .arg(role, schema)
+                                      .arg(role, schema, storeRolePassword)
                                       .toUtf8();
         EXPECT_EQ(server.runAsSuperUser(grants), QString());
         sql("INSERT INTO account_roles (role_name, school_id, app_role) VALUES ($1::text, 'school-a', $2::text)",
             {role.toUtf8(), appRole.toUtf8()});
-        return server.connectionInfo(PostgresTestServer::database, role, schema);
+        return server.connectionInfo(PostgresTestServer::database, role, schema) + QStringLiteral(" password=") +
+               storeRolePassword;
     };
     const QString teacher = accountOf("Teacher");
     const QString admin = accountOf("school_admin");
