@@ -99,6 +99,28 @@ std::optional<SessionCredentials> sessionCredentialsOf(const QString& token) {
     return credentials;
 }
 
+// One call of the store's functions, refused in the service's terms.
+PlatformResult<PostgresRows> call(PostgresConnection& connection, const char* sql,
+                                  const std::vector<PostgresParameter>& parameters = {}) {
+    auto rows = connection.run(sql, parameters);
+    if (!rows) return callRefusal(rows.error());
+    return std::move(*rows);
+}
+
+// A call whose last parameter is the SCRAM verifier of `password`.
+PlatformResult<PostgresRows> callWithVerifier(PostgresConnection& connection, const QString& password, const char* sql,
+                                              std::vector<PostgresParameter> parameters = {}) {
+    auto verifier = connection.scramVerifier(password);
+    if (!verifier) return callRefusal(verifier.error());
+    parameters.push_back(std::move(*verifier));
+    return call(connection, sql, parameters);
+}
+
+PlatformResult<void> withoutRows(const PlatformResult<PostgresRows>& rows) {
+    if (!rows) return rows.error();
+    return {};
+}
+
 PlatformResult<std::unique_ptr<PostgresConnection>>
 connectAsAccount(const QString& serverInfo, const QString& normalizedEmail, const QString& password) {
     if (!isUsablePassword(password)) return invalidCredentialError();
@@ -108,19 +130,18 @@ connectAsAccount(const QString& serverInfo, const QString& normalizedEmail, cons
     return std::move(*connection);
 }
 
-PlatformResult<AuthSession> openSession(PostgresConnection& account) {
+PlatformResult<AuthSession> openAccountSession(PostgresConnection& account) {
     const QString password = secrets::randomToken();
-    auto verifier = account.scramVerifier(password);
-    if (!verifier) return callRefusal(verifier.error());
-    auto opened = account.run("SELECT o_session, o_uid, o_email FROM morvik_open_session($1::text)", {*verifier});
-    if (!opened) return callRefusal(opened.error());
+    auto opened =
+        callWithVerifier(account, password, "SELECT o_session, o_uid, o_email FROM morvik_open_session($1::text)");
+    if (!opened) return opened.error();
     return AuthSession{opened->text(0, 0) + tokenSeparator + password,
                        AuthUser{opened->text(0, 1), opened->text(0, 2), QString()}};
 }
 
 PlatformResult<AuthUser> accountOfSession(PostgresConnection& session) {
-    auto user = session.run("SELECT o_uid, o_email FROM morvik_session_account()");
-    if (!user) return callRefusal(user.error());
+    auto user = call(session, "SELECT o_uid, o_email FROM morvik_session_account()");
+    if (!user) return user.error();
     if (user->size() == 0) return sessionEndedError();
     return AuthUser{user->text(0, 0), user->text(0, 1), QString()};
 }
@@ -151,8 +172,16 @@ PlatformResult<NewAccountCall> newAccountCall(PostgresConnection& connection, co
                            QByteArray(account.mustChangePassword ? "true" : "false")}};
 }
 
-const char* const createAccountArguments =
-    "($1::text, $2::text, $3::text, $4::text, $5::text, $6::text, $7::text, $8::boolean)";
+// Makes the account through one of the account-creating functions (which take the same parameters).
+PlatformResult<QString> createAccountThrough(PostgresConnection& connection, const char* function,
+                                             const AdministeredAccount& account) {
+    auto made = newAccountCall(connection, account);
+    if (!made) return made.error();
+    const QByteArray sql = QByteArray("SELECT ") + function +
+                           "($1::text, $2::text, $3::text, $4::text, $5::text, $6::text, $7::text, $8::boolean)";
+    if (auto created = call(connection, sql.constData(), made->parameters); !created) return created.error();
+    return made->uid;
+}
 
 PlatformResult<std::unique_ptr<PostgresConnection>> connectAsOwner(const QString& ownerInfo) {
     auto connection = PostgresConnection::open(ownerInfo);
@@ -184,7 +213,7 @@ PlatformResult<AuthSession> PostgresAuthenticationService::signIn(const QString&
     if (!accountRules::isValidEmail(normalized)) return invalidEmailError();
     auto account = connectAsAccount(serverInfo_, normalized, password);
     if (!account) return account.error();
-    return openSession(**account);
+    return openAccountSession(**account);
 }
 
 PlatformResult<AuthSession> PostgresAuthenticationService::createAccount(const QString&, const QString&) {
@@ -201,8 +230,7 @@ PlatformResult<void> PostgresAuthenticationService::endSession(const QString& se
     auto session = connectAsSession(sessionToken);
     // A session that has ended already is what was asked for.
     if (!session) return session.error().code() == codes::userTokenExpired ? PlatformResult<void>() : session.error();
-    if (auto ended = (*session)->run("SELECT morvik_end_session()"); !ended) return callRefusal(ended.error());
-    return {};
+    return withoutRows(call(**session, "SELECT morvik_end_session()"));
 }
 
 PlatformResult<void> PostgresAuthenticationService::reauthenticate(const QString& sessionToken,
@@ -218,9 +246,7 @@ PlatformResult<void> PostgresAuthenticationService::reauthenticate(const QString
         return account.error();
     }
     const QString role = sessionCredentialsOf(sessionToken)->role;
-    if (auto noted = (*account)->run("SELECT morvik_note_sign_in($1::text)", {role.toUtf8()}); !noted)
-        return callRefusal(noted.error());
-    return {};
+    return withoutRows(call(**account, "SELECT morvik_note_sign_in($1::text)", {role.toUtf8()}));
 }
 
 PlatformResult<void> PostgresAuthenticationService::updatePassword(const QString& sessionToken,
@@ -228,11 +254,7 @@ PlatformResult<void> PostgresAuthenticationService::updatePassword(const QString
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
     if (!isAcceptablePassword(newPassword)) return weakPasswordError();
-    auto verifier = (*session)->scramVerifier(newPassword);
-    if (!verifier) return callRefusal(verifier.error());
-    if (auto changed = (*session)->run("SELECT morvik_change_password($1::text)", {*verifier}); !changed)
-        return callRefusal(changed.error());
-    return {};
+    return withoutRows(callWithVerifier(**session, newPassword, "SELECT morvik_change_password($1::text)"));
 }
 
 PlatformResult<void> PostgresAuthenticationService::sendPasswordResetEmail(const QString&) {
@@ -244,10 +266,11 @@ PlatformResult<IdentityToken> PostgresAuthenticationService::issueIdentityToken(
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
     const QString token = secrets::randomToken();
-    auto issued = (*session)->run(
+    auto issued = call(
+        **session,
         "SELECT (extract(epoch FROM expires) * 1000)::bigint FROM morvik_issue_identity_token($1::bytea) AS expires",
         {byteaParameter(secrets::tokenDigest(token))});
-    if (!issued) return callRefusal(issued.error());
+    if (!issued) return issued.error();
     return IdentityToken{token, QDateTime::fromMSecsSinceEpoch(issued->integer(0, 0))};
 }
 
@@ -255,9 +278,9 @@ PlatformResult<AuthUser> PostgresAuthenticationService::verifyIdentityToken(cons
                                                                             const QString& identityToken) {
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
-    auto user = (*session)->run("SELECT o_uid, o_email FROM morvik_identity_token_user($1::bytea)",
-                                {byteaParameter(secrets::tokenDigest(identityToken))});
-    if (!user) return callRefusal(user.error());
+    auto user = call(**session, "SELECT o_uid, o_email FROM morvik_identity_token_user($1::bytea)",
+                     {byteaParameter(secrets::tokenDigest(identityToken))});
+    if (!user) return user.error();
     if (user->size() == 0)
         return PlatformError(codes::userTokenExpired, QStringLiteral("The identity token is unknown or has expired"));
     return AuthUser{user->text(0, 0), user->text(0, 1), QString()};
@@ -267,12 +290,7 @@ PlatformResult<QString> PostgresAuthenticationService::createAdministeredAccount
                                                                                  const AdministeredAccount& account) {
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
-    auto call = newAccountCall(**session, account);
-    if (!call) return call.error();
-    const QByteArray sql = QByteArray("SELECT morvik_admin_create_account") + createAccountArguments;
-    if (auto created = (*session)->run(sql.constData(), call->parameters); !created)
-        return callRefusal(created.error());
-    return call->uid;
+    return createAccountThrough(**session, "morvik_admin_create_account", account);
 }
 
 PlatformResult<void> PostgresAuthenticationService::resetPasswordAsAdministrator(const QString& sessionToken,
@@ -281,22 +299,15 @@ PlatformResult<void> PostgresAuthenticationService::resetPasswordAsAdministrator
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
     if (!isAcceptablePassword(newPassword)) return weakPasswordError();
-    auto verifier = (*session)->scramVerifier(newPassword);
-    if (!verifier) return callRefusal(verifier.error());
-    if (auto reset =
-            (*session)->run("SELECT morvik_admin_reset_password($1::text, $2::text)", {uid.toUtf8(), *verifier});
-        !reset)
-        return callRefusal(reset.error());
-    return {};
+    return withoutRows(callWithVerifier(**session, newPassword,
+                                        "SELECT morvik_admin_reset_password($1::text, $2::text)", {uid.toUtf8()}));
 }
 
 PlatformResult<void> PostgresAuthenticationService::deleteAccountAsAdministrator(const QString& sessionToken,
                                                                                  const QString& uid) {
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
-    if (auto deleted = (*session)->run("SELECT morvik_admin_delete_account($1::text)", {uid.toUtf8()}); !deleted)
-        return callRefusal(deleted.error());
-    return {};
+    return withoutRows(call(**session, "SELECT morvik_admin_delete_account($1::text)", {uid.toUtf8()}));
 }
 
 PlatformResult<PostgresLogin> PostgresAuthenticationService::sessionLogin(const QString& sessionToken) const {
@@ -311,11 +322,7 @@ PlatformResult<QString> PostgresAuthenticationService::createSuperAdministrator(
     account.schoolId.clear();
     auto owner = connectAsOwner(ownerInfo);
     if (!owner) return owner.error();
-    auto call = newAccountCall(**owner, account);
-    if (!call) return call.error();
-    const QByteArray sql = QByteArray("SELECT morvik_create_account") + createAccountArguments;
-    if (auto created = (*owner)->run(sql.constData(), call->parameters); !created) return callRefusal(created.error());
-    return call->uid;
+    return createAccountThrough(**owner, "morvik_create_account", account);
 }
 
 PlatformResult<void> PostgresAuthenticationService::setAccountDisabled(const QString& ownerInfo, const QString& email,
@@ -324,11 +331,8 @@ PlatformResult<void> PostgresAuthenticationService::setAccountDisabled(const QSt
     if (!accountRules::isValidEmail(normalized)) return invalidEmailError();
     auto owner = connectAsOwner(ownerInfo);
     if (!owner) return owner.error();
-    if (auto set = (*owner)->run("SELECT morvik_set_account_disabled($1::text, $2::boolean)",
-                                 {normalized.toUtf8(), QByteArray(disabled ? "true" : "false")});
-        !set)
-        return callRefusal(set.error());
-    return {};
+    return withoutRows(call(**owner, "SELECT morvik_set_account_disabled($1::text, $2::boolean)",
+                            {normalized.toUtf8(), QByteArray(disabled ? "true" : "false")}));
 }
 
 PlatformResult<std::unique_ptr<PostgresConnection>>
