@@ -100,23 +100,23 @@ std::optional<SessionCredentials> sessionCredentialsOf(const QString& token) {
 }
 
 // One call of the store's functions, refused in the service's terms.
-PlatformResult<PostgresRows> call(PostgresConnection& connection, const char* sql,
-                                  const std::vector<PostgresParameter>& parameters = {}) {
+PlatformResult<PostgresRows> storeCall(PostgresConnection& connection, const char* sql,
+                                       const std::vector<PostgresParameter>& parameters = {}) {
     auto rows = connection.run(sql, parameters);
     if (!rows) return callRefusal(rows.error());
     return std::move(*rows);
 }
 
 // A call whose last parameter is the SCRAM verifier of `password`.
-PlatformResult<PostgresRows> callWithVerifier(PostgresConnection& connection, const QString& password, const char* sql,
-                                              std::vector<PostgresParameter> parameters = {}) {
+PlatformResult<PostgresRows> storeCallWithVerifier(PostgresConnection& connection, const QString& password,
+                                                   const char* sql, std::vector<PostgresParameter> parameters = {}) {
     auto verifier = connection.scramVerifier(password);
     if (!verifier) return callRefusal(verifier.error());
     parameters.push_back(std::move(*verifier));
-    return call(connection, sql, parameters);
+    return storeCall(connection, sql, parameters);
 }
 
-PlatformResult<void> withoutRows(const PlatformResult<PostgresRows>& rows) {
+PlatformResult<void> storeCallDone(const PlatformResult<PostgresRows>& rows) {
     if (!rows) return rows.error();
     return {};
 }
@@ -133,14 +133,14 @@ connectAsAccount(const QString& serverInfo, const QString& normalizedEmail, cons
 PlatformResult<AuthSession> openAccountSession(PostgresConnection& account) {
     const QString password = secrets::randomToken();
     auto opened =
-        callWithVerifier(account, password, "SELECT o_session, o_uid, o_email FROM morvik_open_session($1::text)");
+        storeCallWithVerifier(account, password, "SELECT o_session, o_uid, o_email FROM morvik_open_session($1::text)");
     if (!opened) return opened.error();
     return AuthSession{opened->text(0, 0) + tokenSeparator + password,
                        AuthUser{opened->text(0, 1), opened->text(0, 2), QString()}};
 }
 
 PlatformResult<AuthUser> accountOfSession(PostgresConnection& session) {
-    auto user = call(session, "SELECT o_uid, o_email FROM morvik_session_account()");
+    auto user = storeCall(session, "SELECT o_uid, o_email FROM morvik_session_account()");
     if (!user) return user.error();
     if (user->size() == 0) return sessionEndedError();
     return AuthUser{user->text(0, 0), user->text(0, 1), QString()};
@@ -179,7 +179,7 @@ PlatformResult<QString> createAccountThrough(PostgresConnection& connection, con
     if (!made) return made.error();
     const QByteArray sql = QByteArray("SELECT ") + function +
                            "($1::text, $2::text, $3::text, $4::text, $5::text, $6::text, $7::text, $8::boolean)";
-    if (auto created = call(connection, sql.constData(), made->parameters); !created) return created.error();
+    if (auto created = storeCall(connection, sql.constData(), made->parameters); !created) return created.error();
     return made->uid;
 }
 
@@ -230,7 +230,7 @@ PlatformResult<void> PostgresAuthenticationService::endSession(const QString& se
     auto session = connectAsSession(sessionToken);
     // A session that has ended already is what was asked for.
     if (!session) return session.error().code() == codes::userTokenExpired ? PlatformResult<void>() : session.error();
-    return withoutRows(call(**session, "SELECT morvik_end_session()"));
+    return storeCallDone(storeCall(**session, "SELECT morvik_end_session()"));
 }
 
 PlatformResult<void> PostgresAuthenticationService::reauthenticate(const QString& sessionToken,
@@ -246,7 +246,7 @@ PlatformResult<void> PostgresAuthenticationService::reauthenticate(const QString
         return account.error();
     }
     const QString role = sessionCredentialsOf(sessionToken)->role;
-    return withoutRows(call(**account, "SELECT morvik_note_sign_in($1::text)", {role.toUtf8()}));
+    return storeCallDone(storeCall(**account, "SELECT morvik_note_sign_in($1::text)", {role.toUtf8()}));
 }
 
 PlatformResult<void> PostgresAuthenticationService::updatePassword(const QString& sessionToken,
@@ -254,7 +254,7 @@ PlatformResult<void> PostgresAuthenticationService::updatePassword(const QString
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
     if (!isAcceptablePassword(newPassword)) return weakPasswordError();
-    return withoutRows(callWithVerifier(**session, newPassword, "SELECT morvik_change_password($1::text)"));
+    return storeCallDone(storeCallWithVerifier(**session, newPassword, "SELECT morvik_change_password($1::text)"));
 }
 
 PlatformResult<void> PostgresAuthenticationService::sendPasswordResetEmail(const QString&) {
@@ -266,7 +266,7 @@ PlatformResult<IdentityToken> PostgresAuthenticationService::issueIdentityToken(
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
     const QString token = secrets::randomToken();
-    auto issued = call(
+    auto issued = storeCall(
         **session,
         "SELECT (extract(epoch FROM expires) * 1000)::bigint FROM morvik_issue_identity_token($1::bytea) AS expires",
         {byteaParameter(secrets::tokenDigest(token))});
@@ -278,8 +278,8 @@ PlatformResult<AuthUser> PostgresAuthenticationService::verifyIdentityToken(cons
                                                                             const QString& identityToken) {
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
-    auto user = call(**session, "SELECT o_uid, o_email FROM morvik_identity_token_user($1::bytea)",
-                     {byteaParameter(secrets::tokenDigest(identityToken))});
+    auto user = storeCall(**session, "SELECT o_uid, o_email FROM morvik_identity_token_user($1::bytea)",
+                          {byteaParameter(secrets::tokenDigest(identityToken))});
     if (!user) return user.error();
     if (user->size() == 0)
         return PlatformError(codes::userTokenExpired, QStringLiteral("The identity token is unknown or has expired"));
@@ -299,15 +299,15 @@ PlatformResult<void> PostgresAuthenticationService::resetPasswordAsAdministrator
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
     if (!isAcceptablePassword(newPassword)) return weakPasswordError();
-    return withoutRows(callWithVerifier(**session, newPassword,
-                                        "SELECT morvik_admin_reset_password($1::text, $2::text)", {uid.toUtf8()}));
+    return storeCallDone(storeCallWithVerifier(
+        **session, newPassword, "SELECT morvik_admin_reset_password($1::text, $2::text)", {uid.toUtf8()}));
 }
 
 PlatformResult<void> PostgresAuthenticationService::deleteAccountAsAdministrator(const QString& sessionToken,
                                                                                  const QString& uid) {
     auto session = connectAsSession(sessionToken);
     if (!session) return session.error();
-    return withoutRows(call(**session, "SELECT morvik_admin_delete_account($1::text)", {uid.toUtf8()}));
+    return storeCallDone(storeCall(**session, "SELECT morvik_admin_delete_account($1::text)", {uid.toUtf8()}));
 }
 
 PlatformResult<PostgresLogin> PostgresAuthenticationService::sessionLogin(const QString& sessionToken) const {
@@ -331,8 +331,8 @@ PlatformResult<void> PostgresAuthenticationService::setAccountDisabled(const QSt
     if (!accountRules::isValidEmail(normalized)) return invalidEmailError();
     auto owner = connectAsOwner(ownerInfo);
     if (!owner) return owner.error();
-    return withoutRows(call(**owner, "SELECT morvik_set_account_disabled($1::text, $2::boolean)",
-                            {normalized.toUtf8(), QByteArray(disabled ? "true" : "false")}));
+    return storeCallDone(storeCall(**owner, "SELECT morvik_set_account_disabled($1::text, $2::boolean)",
+                                   {normalized.toUtf8(), QByteArray(disabled ? "true" : "false")}));
 }
 
 PlatformResult<std::unique_ptr<PostgresConnection>>
