@@ -30,8 +30,6 @@ BEGIN
     EXECUTE format('GRANT CREATE ON SCHEMA %I TO morvik_provisioner', current_schema());
 END
 $body$;
--- Ending a session closes the connections of its role.
-GRANT pg_signal_backend TO morvik_provisioner;
 CREATE TABLE IF NOT EXISTS account_roles (
     role_name text PRIMARY KEY,
     school_id text,
@@ -155,20 +153,20 @@ BEGIN
     END IF;
 END
 $body$;
--- Drops a login role after closing its connections. The caller's own role cannot be dropped while
--- it is connected: it loses its login and its account now, and is dropped by a later sweep.
+-- Drops a login role: a connection it still has keeps no privilege and no row of account_roles, so it
+-- reads and writes nothing more. The caller's own role cannot be dropped while it is connected: it
+-- loses its login and its memberships now, and is dropped by a later sweep.
 CREATE OR REPLACE FUNCTION morvik_drop_login(p_role text) RETURNS void LANGUAGE plpgsql
     SET search_path FROM CURRENT AS $body$
 DECLARE
     member_of text;
 BEGIN
-    PERFORM pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = p_role AND pid <> pg_backend_pid();
     IF p_role <> session_user THEN
         BEGIN
             EXECUTE format('DROP ROLE IF EXISTS %I', p_role);
             RETURN;
         EXCEPTION WHEN dependent_objects_still_exist THEN
-            -- Objects of a closing connection (temporary tables): the sweep drops the role later.
+            -- Objects of a connection of the role (temporary tables): the sweep drops it later.
         END;
     END IF;
     EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', p_role);

@@ -205,6 +205,10 @@ TEST_F(PostgresSignIn, ChangingThePasswordEndsTheOtherSessionsAndClearsTheFlag) 
     const QString uid = addAccount(QStringLiteral("kiran"), QStringLiteral("teacher"), signInSchoolA, true);
     const AuthSession changing = signIn(QStringLiteral("kiran"));
     const AuthSession other = signIn(QStringLiteral("kiran"));
+    // A desk of the other session, connected when the password changes.
+    auto otherDesk = PostgresConnection::open(service_->sessionLogin(other.token).value());
+    ASSERT_TRUE(otherDesk) << otherDesk.error().message.toStdString();
+    ASSERT_TRUE((*otherDesk)->run("SELECT count(*) FROM documents"));
 
     EXPECT_EQ(codeOf(service_->updatePassword(changing.token, QStringLiteral("short"))), codes::weakPassword);
     ASSERT_EQ(codeOf(service_->updatePassword(changing.token, signInNewPassword)), "ok");
@@ -212,6 +216,7 @@ TEST_F(PostgresSignIn, ChangingThePasswordEndsTheOtherSessionsAndClearsTheFlag) 
     EXPECT_EQ(codeOf(service_->signIn(email("kiran"), signInPassword)), codes::invalidCredential);
     EXPECT_EQ(codeOf(service_->signIn(email("kiran"), signInNewPassword)), "ok");
     EXPECT_EQ(codeOf(service_->resumeSession(other.token)), codes::userTokenExpired);
+    EXPECT_FALSE((*otherDesk)->run("SELECT count(*) FROM documents")) << "its open connection reads nothing more";
     EXPECT_EQ(codeOf(service_->resumeSession(changing.token)), "ok") << "the changing session stays";
     const auto profile = profileOf(uid);
     ASSERT_TRUE(profile);
