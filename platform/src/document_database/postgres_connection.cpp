@@ -10,7 +10,8 @@ namespace {
 void ignoreNotice(void*, const char*) {}
 
 PostgresError connectionError(pg_conn* connection) {
-    return PostgresError{QString(), QString::fromUtf8(PQerrorMessage(connection)).trimmed()};
+    return PostgresError{QString(), QString::fromUtf8(PQerrorMessage(connection)).trimmed(),
+                         PQconnectionUsedPassword(connection) != 0};
 }
 
 } // namespace
@@ -55,7 +56,20 @@ PlatformError PostgresError::toPlatformError() const {
 }
 
 PostgresResult<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const QString& connectionInfo) {
-    pg_conn* connection = PQconnectdb(connectionInfo.toUtf8().constData());
+    return adopt(PQconnectdb(connectionInfo.toUtf8().constData()));
+}
+
+PostgresResult<std::unique_ptr<PostgresConnection>> PostgresConnection::open(const PostgresLogin& login) {
+    const QByteArray info = login.connectionInfo.toUtf8();
+    const QByteArray user = login.user.toUtf8();
+    const QByteArray password = login.password.toUtf8();
+    // Later keywords win over what the expanded "dbname" text holds.
+    const char* const keywords[] = {"dbname", "user", "password", nullptr};
+    const char* const values[] = {info.constData(), user.constData(), password.constData(), nullptr};
+    return adopt(PQconnectdbParams(keywords, values, 1));
+}
+
+PostgresResult<std::unique_ptr<PostgresConnection>> PostgresConnection::adopt(pg_conn* connection) {
     if (!connection) return PostgresError{QString(), QStringLiteral("out of memory")};
     if (PQstatus(connection) != CONNECTION_OK) {
         PostgresError error = connectionError(connection);
@@ -130,6 +144,16 @@ PostgresResult<std::vector<PostgresConnection::Notification>> PostgresConnection
 
 int PostgresConnection::serverProcess() const {
     return PQbackendPID(connection_);
+}
+
+PostgresResult<QByteArray> PostgresConnection::scramVerifier(const QString& password) {
+    const QByteArray utf8 = password.toUtf8();
+    // The role name does not enter a SCRAM verifier.
+    char* verifier = PQencryptPasswordConn(connection_, utf8.constData(), "", "scram-sha-256");
+    if (!verifier) return connectionError(connection_);
+    QByteArray text(verifier);
+    PQfreemem(verifier);
+    return text;
 }
 
 QByteArray quotedPostgresIdentifier(const QString& identifier) {

@@ -34,6 +34,8 @@ private:
 struct PostgresError {
     QString sqlState;
     QString message;
+    // A connection that failed after the server had asked for a password: the server was reached.
+    bool passwordRequested = false;
 
     // A conflict with a concurrent transaction: running the transaction again may succeed.
     bool isConflict() const;
@@ -45,6 +47,14 @@ template <class T> using PostgresResult = Result<T, PostgresError>;
 // One parameter of a statement: its text, or SQL NULL.
 using PostgresParameter = std::optional<QByteArray>;
 
+// A login role's own connection: the server (a libpq connection string or URI without credentials) and
+// the role's name and password, which reach libpq as keywords of their own, never inside that text.
+struct PostgresLogin {
+    QString connectionInfo;
+    QString user;
+    QString password;
+};
+
 // One connection to a PostgreSQL server. Values reach SQL only as bound parameters ($1, $2 ...) of
 // `run`; `runScript` is for fixed statements without any. A connection that was lost is opened again
 // by the next statement.
@@ -52,6 +62,8 @@ class PostgresConnection {
 public:
     // `connectionInfo` is a libpq connection string or URI.
     static PostgresResult<std::unique_ptr<PostgresConnection>> open(const QString& connectionInfo);
+    // The role and password of `login` replace any the connection string names.
+    static PostgresResult<std::unique_ptr<PostgresConnection>> open(const PostgresLogin& login);
     ~PostgresConnection();
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -71,11 +83,14 @@ public:
     PostgresResult<std::vector<Notification>> takeNotifications();
     // The server process serving this connection.
     int serverProcess() const;
+    // The SCRAM-SHA-256 verifier of a password, made here: the password itself never reaches the server.
+    PostgresResult<QByteArray> scramVerifier(const QString& password);
 
     pg_conn* handle() const { return connection_; }
 
 private:
     explicit PostgresConnection(pg_conn* connection) : connection_(connection) {}
+    static PostgresResult<std::unique_ptr<PostgresConnection>> adopt(pg_conn* connection);
     PostgresResult<void> ensureConnected();
 
     pg_conn* connection_;
