@@ -1,6 +1,6 @@
 #include "cloud_core/cloud_location.h"
 
-#include <QtCore/QtGlobal>
+#include "support/scoped_environment_variable.h"
 
 #include <libpq-fe.h>
 
@@ -14,39 +14,14 @@
 namespace morvik {
 namespace {
 
-// Sets an environment variable (or removes it, for none) while it lives; restores it after.
-class CloudLocationVariable {
-public:
-    CloudLocationVariable(const char* name, const std::optional<QByteArray>& value)
-        : name_(name), previous_(qgetenv(name)), hadPrevious_(qEnvironmentVariableIsSet(name)) {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~CloudLocationVariable() {
-        if (hadPrevious_)
-            qputenv(name_, previous_);
-        else
-            qunsetenv(name_);
-    }
-    CloudLocationVariable(const CloudLocationVariable&) = delete;
-    CloudLocationVariable& operator=(const CloudLocationVariable&) = delete;
-
-private:
-    const char* name_;
-    QByteArray previous_;
-    bool hadPrevious_;
-};
-
 // libpq's defaults for a URI without a host, cleared so that the machine's own settings do not decide
 // a case; a case may set PGHOST.
 struct CloudLocationDefaults {
-    explicit CloudLocationDefaults(const std::optional<QByteArray>& host) : host_("PGHOST", host) {}
+    explicit CloudLocationDefaults(const std::optional<QString>& host) : host_("PGHOST", host) {}
 
-    CloudLocationVariable host_;
-    CloudLocationVariable address_{"PGHOSTADDR", std::nullopt};
-    CloudLocationVariable service_{"PGSERVICE", std::nullopt};
+    testing::ScopedEnvironmentVariable host_;
+    testing::ScopedEnvironmentVariable address_{"PGHOSTADDR", std::nullopt};
+    testing::ScopedEnvironmentVariable service_{"PGSERVICE", std::nullopt};
 };
 
 using CloudParameters = std::map<QString, QString>;
@@ -58,7 +33,7 @@ struct CloudLocationCase {
     std::optional<CloudParameters> parameters;
     // What the refusal's message holds; empty: the setting is taken.
     QString refusal;
-    std::optional<QByteArray> pgHost = std::nullopt;
+    std::optional<QString> pgHost = std::nullopt;
 
     friend void PrintTo(const CloudLocationCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -162,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloudLocationCase{
             "one remote host among several",
             QStringLiteral("postgres://localhost,db.school.example/morvik"),
-            CloudParameters{{"host", "localhost," + remoteHost}, {"dbname", "morvik"}, {"sslmode", "verify-full"}},
+            CloudParameters{
+                {"host", "localhost," + remoteHost}, {"port", ","}, {"dbname", "morvik"}, {"sslmode", "verify-full"}},
             {}},
         CloudLocationCase{
             "a local name with a remote address",
@@ -174,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                           QStringLiteral("postgres:///morvik"),
                           CloudParameters{{"dbname", "morvik"}, {"sslmode", "verify-full"}},
                           {},
-                          QByteArray("db.school.example")},
+                          QStringLiteral("db.school.example")},
         CloudLocationCase{"disable is refused off this machine",
                           QStringLiteral("postgres://db.school.example/morvik?sslmode=disable"), std::nullopt,
                           QStringLiteral("not \"disable\"")},
@@ -185,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                           QStringLiteral("postgres://db.school.example/morvik?sslmode=prefer"), std::nullopt,
                           QStringLiteral("(db.school.example)")},
         CloudLocationCase{"PGHOST's machine needs TLS too", QStringLiteral("postgres:///morvik?sslmode=disable"),
-                          std::nullopt, QStringLiteral("over TLS"), QByteArray("db.school.example")},
+                          std::nullopt, QStringLiteral("over TLS"), QStringLiteral("db.school.example")},
         // Anything else.
         CloudLocationCase{"another scheme", QStringLiteral("mysql://db.school.example/morvik"), std::nullopt,
                           QStringLiteral("must be a PostgreSQL URI")},
@@ -237,10 +213,11 @@ TEST(CloudLocationConnectionInfo, QuotesEveryValueSoNoneAddsAParameter) {
 TEST(CloudLocationEnvironment, ReadsTheSettingFromTheEnvironment) {
     const CloudLocationDefaults defaults(std::nullopt);
     {
-        const CloudLocationVariable unset(CloudLocation::cloudVariable, std::nullopt);
+        const testing::ScopedEnvironmentVariable unset(CloudLocation::cloudVariable, std::nullopt);
         EXPECT_EQ(CloudLocation::fromEnvironment().value().backend(), CloudLocation::Backend::embedded);
     }
-    const CloudLocationVariable set(CloudLocation::cloudVariable, QByteArray("postgres://db.school.example/morvik"));
+    const testing::ScopedEnvironmentVariable set(CloudLocation::cloudVariable,
+                                                 QByteArray("postgres://db.school.example/morvik"));
     auto location = CloudLocation::fromEnvironment();
     ASSERT_TRUE(location);
     EXPECT_EQ(location->connectionParameters(), remote(QStringLiteral("verify-full")));

@@ -14,7 +14,8 @@ class FileStorageConformance : public ::testing::TestWithParam<StorageKind> {
 protected:
     void SetUp() override {
         under_ = GetParam().make(folder);
-        if (!IsSkipped()) ASSERT_TRUE(under_);
+        if (IsSkipped()) return;
+        ASSERT_TRUE(under_);
     }
 
     FileStorage& storage() { return under_->storage(); }

@@ -17,7 +17,8 @@ class PostgresFileStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         under_ = PostgresStorageUnderTest::make(folder);
-        if (!IsSkipped()) ASSERT_TRUE(under_);
+        if (IsSkipped()) return;
+        ASSERT_TRUE(under_);
     }
 
     FileStorage& storage() { return under_->storage(); }
