@@ -38,8 +38,8 @@ bool uriHoldsPassword(const QString& uri, const QString& scheme) {
     return false;
 }
 
-// The hosts libpq connects to when the URI names none: its environment's (PGHOST, PGHOSTADDR, a
-// service) or, without any, the local socket folder.
+// What libpq takes for a keyword the URI leaves out: its environment's value (PGHOST, PGHOSTADDR, or a
+// service that PGSERVICE names), or empty (for the host: the local socket folder).
 QString defaultOption(const char* keyword) {
     const ConnectionOptions defaults(PQconndefaults(), &PQconninfoFree);
     return givenOptions(defaults.get())[QString::fromLatin1(keyword)];
