@@ -107,17 +107,27 @@ PostgresResult<PostgresRows> rowsOf(pg_conn* connection, pg_result* result) {
 
 PostgresResult<PostgresRows> PostgresConnection::run(const char* sql,
                                                      const std::vector<PostgresParameter>& parameters) {
+    return run(sql, parameters, {}, PostgresFormat::text);
+}
+
+PostgresResult<PostgresRows> PostgresConnection::run(const char* sql, const std::vector<PostgresParameter>& parameters,
+                                                     const std::vector<PostgresFormat>& parameterFormats,
+                                                     PostgresFormat rowFormat) {
     if (auto connected = ensureConnected(); !connected) return connected.error();
     std::vector<const char*> values;
     std::vector<int> lengths;
+    std::vector<int> formats;
     values.reserve(parameters.size());
     lengths.reserve(parameters.size());
-    for (const auto& parameter : parameters) {
+    formats.reserve(parameters.size());
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const auto& parameter = parameters[i];
         values.push_back(parameter ? parameter->constData() : nullptr);
         lengths.push_back(parameter ? static_cast<int>(parameter->size()) : 0);
+        formats.push_back(static_cast<int>(i < parameterFormats.size() ? parameterFormats[i] : PostgresFormat::text));
     }
     pg_result* result = PQexecParams(connection_, sql, static_cast<int>(parameters.size()), nullptr, values.data(),
-                                     lengths.data(), nullptr, 0);
+                                     lengths.data(), formats.data(), static_cast<int>(rowFormat));
     return rowsOf(connection_, result);
 }
 

@@ -14,7 +14,7 @@ struct pg_result;
 
 namespace morvik {
 
-// The rows of one statement, in text form.
+// The rows of one statement, in text form unless binary was asked for.
 class PostgresRows {
 public:
     PostgresRows() = default;
@@ -55,6 +55,10 @@ struct PostgresLogin {
     QString password;
 };
 
+// How a parameter or the rows travel: as text, or binary (a bytea's bytes as they are, NUL bytes and
+// all, without the hex text form that doubles them).
+enum class PostgresFormat { text = 0, binary = 1 };
+
 // One connection to a PostgreSQL server. Values reach SQL only as bound parameters ($1, $2 ...) of
 // `run`; `runScript` is for fixed statements without any. A connection that was lost is opened again
 // by the next statement.
@@ -69,6 +73,9 @@ public:
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
     PostgresResult<PostgresRows> run(const char* sql, const std::vector<PostgresParameter>& parameters = {});
+    // The same with each parameter's format given (a missing one is text) and the rows in `rowFormat`.
+    PostgresResult<PostgresRows> run(const char* sql, const std::vector<PostgresParameter>& parameters,
+                                     const std::vector<PostgresFormat>& parameterFormats, PostgresFormat rowFormat);
     PostgresResult<void> runScript(const char* sql);
 
     // The socket the server's messages arrive on (-1 when there is none).

@@ -3,6 +3,7 @@
 #include "document_database/access_check.h"
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_json.h"
+#include "document_database/postgres_schema.h"
 #include "document_database/query_evaluator.h"
 
 #include <QtCore/QSocketNotifier>
@@ -219,32 +220,8 @@ void PostgresDocumentDatabase::rollBack() {
 }
 
 PlatformResult<void> PostgresDocumentDatabase::prepareSchema() {
-    // Clients that start together prepare the schema one after the other.
-    if (auto begun = connection_->runScript("BEGIN; SELECT pg_advisory_xact_lock(7104220001)"); !begun)
-        return serverError(begun.error());
-    auto prepared = [this]() -> PlatformResult<void> {
-        // A store that has its schema is only read: a school's own login role may not make any.
-        auto existing = connection_->run("SELECT to_regclass('morvik_schema') IS NOT NULL");
-        if (!existing) return serverError(existing.error());
-        if (existing->text(0, 0) != QLatin1String("t")) {
-            if (auto created = connection_->runScript(schemaSql); !created) return serverError(created.error());
-        }
-        auto stored = connection_->run("SELECT max(version) FROM morvik_schema");
-        if (!stored) return serverError(stored.error());
-        if (stored->isNull(0, 0)) {
-            auto recorded = connection_->run("INSERT INTO morvik_schema (version) VALUES ($1::integer)",
-                                             {QByteArray::number(schemaVersion)});
-            if (!recorded) return serverError(recorded.error());
-        } else if (stored->integer(0, 0) > schemaVersion) {
-            return PlatformError(errorCodes::failedPrecondition,
-                                 QStringLiteral("The document database was made by a newer version (schema %1)")
-                                     .arg(stored->integer(0, 0)));
-        }
-        if (auto committed = connection_->runScript("COMMIT"); !committed) return serverError(committed.error());
-        return {};
-    }();
-    if (!prepared) rollBack();
-    return prepared;
+    return preparePostgresSchema(*connection_,
+                                 {"morvik_schema", schemaSql, schemaVersion, QStringLiteral("The document database")});
 }
 
 void PostgresDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {

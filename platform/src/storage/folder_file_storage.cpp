@@ -2,6 +2,7 @@
 
 #include "morvik/platform/atomic_file.h"
 #include "storage/storage_path.h"
+#include "storage/storage_answers.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,12 +14,6 @@
 namespace morvik {
 
 namespace {
-
-const QString defaultContentType = QStringLiteral("application/octet-stream");
-
-PlatformError notFound(const QString& path) {
-    return PlatformError(storageErrorCodes::objectNotFound, QStringLiteral("No object exists at \"%1\"").arg(path));
-}
 
 PlatformError failed(const QString& what, const QString& path) {
     return PlatformError(errorCodes::internal, what.arg(path));
@@ -37,11 +32,8 @@ bool isInside(const QString& canonicalPath, const QString& canonicalRoot) {
 }
 
 QJsonObject metadataJson(const StorageUploadMetadata& metadata, const QDateTime& created, const QDateTime& updated) {
-    QJsonObject custom;
-    for (const auto& [key, value] : metadata.customMetadata)
-        custom.insert(key, value);
-    return {{QStringLiteral("contentType"), metadata.contentType.isEmpty() ? defaultContentType : metadata.contentType},
-            {QStringLiteral("customMetadata"), custom},
+    return {{QStringLiteral("contentType"), storedContentType(metadata)},
+            {QStringLiteral("customMetadata"), customMetadataToJson(metadata.customMetadata)},
             {QStringLiteral("timeCreated"), timeText(created)},
             {QStringLiteral("updated"), timeText(updated)}};
 }
@@ -62,9 +54,7 @@ PlatformResult<StorageMetadata> FolderFileStorage::putFile(const QString& path, 
                                                            const StorageUploadMetadata& metadata) {
     return upload(path, metadata, [&](const QString& objectFile) -> PlatformResult<void> {
         QFile source(localFile);
-        if (!source.open(QIODevice::ReadOnly))
-            return PlatformError(errorCodes::invalidArgument,
-                                 QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
+        if (!source.open(QIODevice::ReadOnly)) return unreadableUploadFile(localFile, source.errorString());
         auto copied = writeFileAtomically(objectFile, source);
         if (!copied) return copied.error();
         return {};
@@ -111,7 +101,7 @@ PlatformResult<FolderFileStorage::Location> FolderFileStorage::locateExisting(co
     auto location = locate(path);
     if (!location) return location;
     const QFileInfo object(location->objectFile);
-    if (!object.isFile()) return notFound(path);
+    if (!object.isFile()) return objectNotFound(path);
     if (!isInside(object.canonicalFilePath(), QFileInfo(root_).canonicalFilePath()))
         return PlatformError(errorCodes::invalidArgument,
                              QStringLiteral("Storage path \"%1\" leads outside the storage").arg(path));
@@ -165,7 +155,7 @@ PlatformResult<StorageMetadata> FolderFileStorage::readMetadata(const Location& 
     const QFileInfo object(location.objectFile);
     StorageMetadata result{location.path,
                            location.name,
-                           defaultContentType,
+                           defaultStorageContentType,
                            {},
                            object.size(),
                            object.birthTime().isValid() ? object.birthTime().toUTC() : object.lastModified().toUTC(),
@@ -176,9 +166,7 @@ PlatformResult<StorageMetadata> FolderFileStorage::readMetadata(const Location& 
     const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     if (json.value(QStringLiteral("contentType")).isString())
         result.contentType = json.value(QStringLiteral("contentType")).toString();
-    const QJsonObject custom = json.value(QStringLiteral("customMetadata")).toObject();
-    for (auto it = custom.begin(); it != custom.end(); ++it)
-        result.customMetadata[it.key()] = it.value().toString();
+    result.customMetadata = customMetadataFromJson(json.value(QStringLiteral("customMetadata")).toObject());
     if (const QDateTime created = timeOf(json.value(QStringLiteral("timeCreated"))); created.isValid())
         result.timeCreated = created;
     if (const QDateTime updated = timeOf(json.value(QStringLiteral("updated"))); updated.isValid())

@@ -3,6 +3,7 @@
 
 #include "desktop_test_support.h"
 #include "support/console_capture.h"
+#include "support/scoped_environment_variable.h"
 #include "support/temporary_folder.h"
 
 #include <QtCore/QDir>
@@ -18,32 +19,8 @@ namespace {
 
 using testing::ConsoleCapture;
 using testing::DesktopStorage;
+using testing::ScopedEnvironmentVariable;
 using testing::TemporaryFolder;
-
-// Sets an environment variable (or removes it, for none) while it lives.
-class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(const char* name, const std::optional<QString>& value)
-        : name_(name), hadPrevious_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name)) {
-        if (value)
-            qputenv(name, value->toLocal8Bit());
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironmentVariable() {
-        if (hadPrevious_)
-            qputenv(name_, previous_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
-
-private:
-    const char* name_;
-    bool hadPrevious_;
-    QByteArray previous_;
-};
 
 const QString appName = QStringLiteral("Morvik School ERP");
 

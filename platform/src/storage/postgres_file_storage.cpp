@@ -1,0 +1,150 @@
+#include "storage/postgres_file_storage.h"
+
+#include "document_database/postgres_connection.h"
+#include "document_database/postgres_schema.h"
+#include "morvik/platform/atomic_file.h"
+#include "storage/private_files.h"
+#include "storage/storage_answers.h"
+#include "storage/storage_path.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QUrl>
+
+namespace morvik {
+
+namespace {
+
+// Objects are compressed already as often as not (PDF, PNG, JPEG): their bytes are kept out of line
+// and uncompressed.
+const char* const storageSchemaSql = R"sql(
+CREATE TABLE IF NOT EXISTS storage_schema (version integer NOT NULL);
+CREATE TABLE IF NOT EXISTS storage_objects (
+    path text COLLATE "C" PRIMARY KEY,
+    bytes bytea NOT NULL,
+    content_type text NOT NULL,
+    size bigint GENERATED ALWAYS AS (octet_length(bytes)) STORED,
+    custom_metadata jsonb NOT NULL,
+    time_created timestamptz NOT NULL DEFAULT statement_timestamp(),
+    updated timestamptz NOT NULL DEFAULT statement_timestamp()
+);
+ALTER TABLE storage_objects ALTER COLUMN bytes SET STORAGE EXTERNAL;
+)sql";
+
+// The columns of an object's description, in the order metadataOf reads them.
+const QByteArray metadataColumns =
+    "content_type, size, custom_metadata::text, floor(extract(epoch FROM time_created) * 1000)::bigint, "
+    "floor(extract(epoch FROM updated) * 1000)::bigint";
+
+const QByteArray uploadSql = "INSERT INTO storage_objects (path, bytes, content_type, custom_metadata) "
+                             "VALUES ($1::text, $2::bytea, $3::text, $4::jsonb) "
+                             "ON CONFLICT (path) DO UPDATE SET bytes = excluded.bytes, "
+                             "content_type = excluded.content_type, custom_metadata = excluded.custom_metadata, "
+                             "updated = statement_timestamp() RETURNING " +
+                             metadataColumns;
+const QByteArray metadataSql = "SELECT " + metadataColumns + " FROM storage_objects WHERE path = $1::text";
+const char* const bytesSql = "SELECT bytes FROM storage_objects WHERE path = $1::text";
+const char* const removeSql = "DELETE FROM storage_objects WHERE path = $1::text RETURNING path";
+
+QDateTime utcTime(qint64 millisecondsSinceEpoch) {
+    return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch, Qt::UTC);
+}
+
+StorageMetadata metadataOf(const QString& path, const QString& name, const PostgresRows& rows) {
+    return StorageMetadata{path,
+                           name,
+                           rows.text(0, 0),
+                           customMetadataFromJson(QJsonDocument::fromJson(rows.bytes(0, 2)).object()),
+                           rows.integer(0, 1),
+                           utcTime(rows.integer(0, 3)),
+                           utcTime(rows.integer(0, 4))};
+}
+
+} // namespace
+
+PostgresFileStorage::PostgresFileStorage(std::unique_ptr<PostgresConnection> connection, QString cacheFolder)
+    : connection_(std::move(connection)), cacheFolder_(QDir::cleanPath(std::move(cacheFolder))) {}
+
+PostgresFileStorage::~PostgresFileStorage() = default;
+
+PlatformResult<std::unique_ptr<PostgresFileStorage>> PostgresFileStorage::open(const QString& connectionInfo,
+                                                                               const QString& cacheFolder) {
+    auto connection = PostgresConnection::open(connectionInfo);
+    if (!connection) return connection.error().toPlatformError();
+    auto prepared = preparePostgresSchema(
+        **connection, {"storage_schema", storageSchemaSql, schemaVersion, QStringLiteral("The file storage")});
+    if (!prepared) return prepared.error();
+    return std::unique_ptr<PostgresFileStorage>(new PostgresFileStorage(std::move(*connection), cacheFolder));
+}
+
+PlatformResult<StorageMetadata> PostgresFileStorage::putData(const QString& path, const QByteArray& bytes,
+                                                             const StorageUploadMetadata& metadata) {
+    auto segments = storagePathSegments(path);
+    if (!segments) return segments.error();
+    const QByteArray custom =
+        QJsonDocument(customMetadataToJson(metadata.customMetadata)).toJson(QJsonDocument::Compact);
+    auto rows =
+        connection_->run(uploadSql.constData(), {path.toUtf8(), bytes, storedContentType(metadata).toUtf8(), custom},
+                         {PostgresFormat::text, PostgresFormat::binary}, PostgresFormat::text);
+    if (!rows) return rows.error().toPlatformError();
+    return metadataOf(path, segments->constLast(), *rows);
+}
+
+PlatformResult<StorageMetadata> PostgresFileStorage::putFile(const QString& path, const QString& localFile,
+                                                             const StorageUploadMetadata& metadata) {
+    // The path first: a refused one reads nothing.
+    if (auto segments = storagePathSegments(path); !segments) return segments.error();
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly)) return unreadableUploadFile(localFile, source.errorString());
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) return unreadableUploadFile(localFile, source.errorString());
+    return putData(path, bytes, metadata);
+}
+
+PlatformResult<QString> PostgresFileStorage::downloadUrl(const QString& path) {
+    auto segments = storagePathSegments(path);
+    if (!segments) return segments.error();
+    auto bytes = getData(path);
+    if (!bytes) return bytes.error();
+    const QString folder = cacheFolderOf(path);
+    if (!ensurePrivateFolder(cacheFolder_) || !ensurePrivateFolder(folder))
+        return PlatformError(errorCodes::internal, QStringLiteral("Cannot create the cache folder %1").arg(folder));
+    const QString file = folder + QLatin1Char('/') + segments->constLast();
+    if (auto written = writeFileAtomically(file, *bytes); !written) return written.error();
+    return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+}
+
+PlatformResult<QByteArray> PostgresFileStorage::getData(const QString& path) {
+    if (auto segments = storagePathSegments(path); !segments) return segments.error();
+    auto rows = connection_->run(bytesSql, {path.toUtf8()}, {}, PostgresFormat::binary);
+    if (!rows) return rows.error().toPlatformError();
+    if (rows->size() == 0) return objectNotFound(path);
+    return rows->bytes(0, 0);
+}
+
+PlatformResult<StorageMetadata> PostgresFileStorage::metadata(const QString& path) {
+    auto segments = storagePathSegments(path);
+    if (!segments) return segments.error();
+    auto rows = connection_->run(metadataSql.constData(), {path.toUtf8()});
+    if (!rows) return rows.error().toPlatformError();
+    if (rows->size() == 0) return objectNotFound(path);
+    return metadataOf(path, segments->constLast(), *rows);
+}
+
+PlatformResult<void> PostgresFileStorage::remove(const QString& path) {
+    if (auto segments = storagePathSegments(path); !segments) return segments.error();
+    auto rows = connection_->run(removeSql, {path.toUtf8()});
+    if (!rows) return rows.error().toPlatformError();
+    if (rows->size() == 0) return objectNotFound(path);
+    QDir(cacheFolderOf(path)).removeRecursively();
+    return {};
+}
+
+QString PostgresFileStorage::cacheFolderOf(const QString& path) const {
+    return cacheFolder_ + QLatin1Char('/') +
+           QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace morvik
