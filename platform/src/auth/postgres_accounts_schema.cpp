@@ -415,6 +415,10 @@ BEGIN
     EXECUTE format('ALTER ROLE %I PASSWORD %L', account.role_name, p_verifier);
     PERFORM morvik_end_sessions_of(account.role_name, NULL);
     UPDATE accounts SET password_changed = now() WHERE role_name = account.role_name;
+    -- A new password lifts a lock-out of failed sign-ins, where the server limits them.
+    IF to_regprocedure('morvik_sign_in_guard_lift(name)') IS NOT NULL THEN
+        EXECUTE 'SELECT morvik_sign_in_guard_lift($1)' USING account.role_name;
+    END IF;
 END
 $body$;
 CREATE OR REPLACE FUNCTION morvik_admin_delete_account(p_uid text) RETURNS void LANGUAGE plpgsql

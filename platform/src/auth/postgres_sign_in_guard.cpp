@@ -18,7 +18,11 @@ PlatformResult<void> installPostgresSignInGuard(const QString& connectionInfo, c
         "BEGIN;\nCREATE OR REPLACE FUNCTION morvik_sign_in_guard_lift(role_name name) RETURNS void "
         "LANGUAGE C STRICT VOLATILE AS " +
         QByteArray(quoted) + ", 'morvik_sign_in_guard_lift';\nREVOKE EXECUTE ON FUNCTION " + function +
-        " FROM PUBLIC;\nCOMMIT;\n";
+        " FROM PUBLIC;\n"
+        // The provisioning role lifts a lock-out when it sets a new password.
+        "DO $body$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = 'morvik_provisioner') THEN "
+        "GRANT EXECUTE ON FUNCTION " +
+        function + " TO morvik_provisioner; END IF; END $body$;\nCOMMIT;\n";
     PQfreemem(quoted);
     if (auto installed = (*connection)->runScript(script.constData()); !installed) {
         (void)(*connection)->runScript("ROLLBACK");

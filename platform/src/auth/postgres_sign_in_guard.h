@@ -15,8 +15,8 @@ namespace morvik {
 inline const QString postgresSignInGuardLiftFunction = QStringLiteral("morvik_sign_in_guard_lift(name)");
 
 // Makes the lift function in the first schema of the search path of `connectionInfo`, a super user's
-// connection, from the module at `modulePath` (the one the server preloads), and revokes EXECUTE on it
-// from PUBLIC.
+// connection, from the module at `modulePath` (the one the server preloads), revokes EXECUTE on it
+// from PUBLIC and grants it to the provisioning role (so install the accounts first).
 PlatformResult<void> installPostgresSignInGuard(const QString& connectionInfo, const QString& modulePath);
 
 } // namespace morvik

@@ -3,6 +3,7 @@
 #include "auth/authentication_service.h"
 #include "auth/document_account_directory.h"
 #include "auth/postgres_accounts_schema.h"
+#include "auth/postgres_sign_in_guard.h"
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_database.h"
 #include "document_database/postgres_row_security.h"
@@ -380,6 +381,18 @@ TEST_F(PostgresSignIn, AResetOrADeletionEndsTheAccountsSessions) {
               0);
     EXPECT_EQ(sql("SELECT count(*) FROM account_roles WHERE uid = $1", {deletedUid.toUtf8()}).integer(0, 0), 0);
     EXPECT_EQ(codeOf(service_->resumeSession(root_.token)), "ok");
+}
+
+TEST_F(PostgresSignIn, AnAdministrativeResetLiftsALockOutOfFailedSignIns) {
+    if (PostgresTestServer::signInGuardModule().isEmpty()) GTEST_SKIP() << "the sign-in guard module was not built";
+    ASSERT_EQ(codeOf(installPostgresSignInGuard(ownerInfo_, PostgresTestServer::signInGuardModule())), "ok");
+    const QString uid = addAccount(QStringLiteral("locked"), QStringLiteral("teacher"), signInSchoolA);
+    for (int attempt = 0; attempt < AuthenticationService::maxFailedSignIns; ++attempt)
+        ASSERT_EQ(codeOf(service_->signIn(email("locked"), QStringLiteral("wrong"))), codes::invalidCredential);
+    ASSERT_EQ(codeOf(service_->signIn(email("locked"), signInPassword)), codes::tooManyRequests);
+
+    ASSERT_EQ(codeOf(service_->resetPasswordAsAdministrator(root_.token, uid, signInNewPassword)), "ok");
+    EXPECT_EQ(codeOf(service_->signIn(email("locked"), signInNewPassword)), "ok");
 }
 
 TEST_F(PostgresSignIn, ADisabledAccountCannotSignIn) {
