@@ -132,6 +132,10 @@ int PostgresConnection::serverProcess() const {
     return PQbackendPID(connection_);
 }
 
+bool PostgresConnection::isLost() const {
+    return PQstatus(connection_) == CONNECTION_BAD;
+}
+
 QByteArray quotedPostgresIdentifier(const QString& identifier) {
     QByteArray quoted = identifier.toUtf8();
     quoted.replace('"', "\"\"");

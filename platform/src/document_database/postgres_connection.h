@@ -71,6 +71,8 @@ public:
     PostgresResult<std::vector<Notification>> takeNotifications();
     // The server process serving this connection.
     int serverProcess() const;
+    // The connection broke (its server stopped or restarted); the next statement opens it again.
+    bool isLost() const;
 
     pg_conn* handle() const { return connection_; }
 

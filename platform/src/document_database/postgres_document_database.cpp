@@ -61,6 +61,15 @@ PlatformError serverError(const PostgresError& error) {
     return error.toPlatformError();
 }
 
+// Runs work that changes nothing when it fails (a read, a transaction's first statement) once more when
+// it found its connection lost: the first call after the server came back reaches the new server
+// instead of failing on the connection the old one left behind.
+template <class Work> auto againIfLost(const PostgresConnection& connection, Work work) {
+    auto result = work();
+    if (!result && connection.isLost()) result = work();
+    return result;
+}
+
 // The path of the document a collection belongs to ("" for a top-level collection).
 QString parentPathOf(const QString& collectionPath) {
     const qsizetype slash = collectionPath.lastIndexOf(QLatin1Char('/'));
@@ -255,9 +264,11 @@ void PostgresDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAcce
 // ---- Reading --------------------------------------------------------------------------------------
 
 PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocument(const DocumentKey& key) {
-    auto rows =
-        connection_->run("SELECT data, version FROM documents WHERE collection_path = $1::text AND id = $2::text",
-                         {key.collectionPath.toUtf8(), key.id.toUtf8()});
+    auto rows = againIfLost(*connection_, [&] {
+        return connection_->run(
+            "SELECT data, version FROM documents WHERE collection_path = $1::text AND id = $2::text",
+            {key.collectionPath.toUtf8(), key.id.toUtf8()});
+    });
     if (!rows) return serverError(rows.error());
     if (rows->size() == 0) return std::optional<StoredDocument>();
     auto data = decodePostgresDocument(rows->bytes(0, 0));
@@ -268,7 +279,8 @@ PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocu
 PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::queryDocuments(const QuerySpec& query) {
     const SelectPlan plan = selectPlan(query, "id, data, version");
     const PostgresStatement& statement = plan.statement;
-    auto rows = connection_->run(statement.sql.constData(), statement.parameters);
+    auto rows =
+        againIfLost(*connection_, [&] { return connection_->run(statement.sql.constData(), statement.parameters); });
     if (!rows) return serverError(rows.error());
     std::vector<StoredDocument> documents;
     documents.reserve(static_cast<size_t>(rows->size()));
@@ -342,7 +354,8 @@ PlatformResult<qint64> PostgresDocumentDatabase::runCount(const CallerIdentity& 
     if (!plan.answered && query.limit)
         statement.sql += " LIMIT " + statement.parameter(QByteArray::number(*query.limit)) + "::bigint";
     statement.sql = "SELECT count(*) FROM (" + statement.sql + ") AS counted";
-    auto rows = connection_->run(statement.sql.constData(), statement.parameters);
+    auto rows =
+        againIfLost(*connection_, [&] { return connection_->run(statement.sql.constData(), statement.parameters); });
     if (!rows) return serverError(rows.error());
     return rows->integer(0, 0);
 }
@@ -359,7 +372,9 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
     };
     // Serialisable: a concurrent transaction that changes what this one read makes one of them fail
     // with a conflict instead of both going through.
-    if (auto begun = connection_->runScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); !begun) return failed(begun.error());
+    auto begun =
+        againIfLost(*connection_, [this] { return connection_->runScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); });
+    if (!begun) return failed(begun.error());
     for (const auto& read : reads) {
         auto rows = connection_->run("SELECT version FROM documents WHERE collection_path = $1::text AND id = $2::text",
                                      {read.key.collectionPath.toUtf8(), read.key.id.toUtf8()});
