@@ -3,6 +3,7 @@
 #include "morvik/platform/platform_result.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <memory>
@@ -46,8 +47,9 @@ template <class T> using PostgresResult = Result<T, PostgresError>;
 using PostgresParameter = std::optional<QByteArray>;
 
 // One connection to a PostgreSQL server. Values reach SQL only as bound parameters ($1, $2 ...) of
-// `run`; `runScript` is for fixed statements without any. A connection that was lost is opened again
-// by the next statement.
+// `run`; `runScript` is for fixed statements without any. The statements of `run` are prepared on first
+// use, so that the server parses and plans each once per connection. A connection that was lost is
+// opened again by the next statement.
 class PostgresConnection {
 public:
     // `connectionInfo` is a libpq connection string or URI.
@@ -79,8 +81,13 @@ public:
 private:
     explicit PostgresConnection(pg_conn* connection) : connection_(connection) {}
     PostgresResult<void> ensureConnected();
+    // The name of the statement prepared for `sql` on this connection; none when it cannot be prepared
+    // (`error` then says why) or too many are.
+    PostgresResult<std::optional<QByteArray>> prepared(const char* sql, int parameterCount);
 
     pg_conn* connection_;
+    // The statements prepared on the current connection, by their text.
+    QHash<QByteArray, QByteArray> prepared_;
 };
 
 // Quotes an identifier for SQL text that cannot take a parameter (a role or database name).
