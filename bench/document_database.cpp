@@ -1,11 +1,17 @@
-// The embedded document store against plain SQLite on the same rows, in one run: writes per second
-// while 100,000 student-like documents go in, then read latency on the full store.
+// The embedded document store against plain SQLite on the same rows, and the PostgreSQL backend against
+// plain libpq on the same rows of a throw-away local server, in one run: writes per second while
+// 100,000 student-like documents go in, then read latency on the full store.
 //
-// Both sides use the same file settings (WAL journal, synchronous = FULL). The plain side keeps each
-// row as JSON text with the queried fields in their own indexed columns, the usual hand-made layout.
-// The document store makes its indexes on the first query that needs them; the queries run once on
-// the empty store first, as a program that has run before has them, so both sides write their rows
+// SQLite: both sides use the same file settings (WAL journal, synchronous = FULL). The plain side keeps
+// each row as JSON text with the queried fields in their own indexed columns, the usual hand-made
+// layout. The document store makes its indexes on the first query that needs them; the queries run once
+// on the empty store first, as a program that has run before has them, so both sides write their rows
 // with the same indexes in place.
+//
+// PostgreSQL: both sides talk to one server (the tests' throw-away server, on 127.0.0.1) over TCP. The
+// plain side is the hand-made layout again (JSONB data, the queried fields in indexed columns) written
+// and read with prepared statements, one per row, in transactions of the same size.
+#include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
 
 #include "morvik/platform/document_database.h"
@@ -13,12 +19,17 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
+#include "support/postgres_test_server.h"
+
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace morvik {
 namespace {
@@ -61,6 +72,60 @@ DocumentMap documentOf(const Student& student, int n) {
 
 std::string jsonOf(const DocumentMap& document) {
     return documentMapToJson(document).dump();
+}
+
+// ---- The document store's side, the same on either backend ------------------------------------------
+
+// `filled`: how many documents the store's writes have put in so far.
+void documentBatchedWrites(benchmark::State& state, const DocumentDatabase& db, int& filled) {
+    for (auto _ : state) {
+        WriteBatch batch = db.batch();
+        for (int i = 0; i < batchSize; ++i, ++filled) {
+            const Student student = studentNumber(filled);
+            batch.set(db.collection("students").doc(student.id), documentOf(student, filled));
+        }
+        if (!batch.commit()) state.SkipWithError("batch failed");
+    }
+    state.counters["writes/s"] = benchmark::Counter(state.iterations() * batchSize, benchmark::Counter::kIsRate);
+}
+
+// One document per commit, into the full store.
+void documentSingleWrites(benchmark::State& state, const DocumentDatabase& db, int& filled) {
+    for (auto _ : state) {
+        const int n = documentCount + filled++;
+        const Student student = studentNumber(n);
+        if (!db.collection("students").doc(student.id).set(documentOf(student, n))) state.SkipWithError("write failed");
+    }
+    state.counters["writes/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The synchroniser's page: one school's documents by update time, 200 at a time, after a cursor.
+void documentQueryPage(benchmark::State& state, const DocumentDatabase& db) {
+    const Query page = db.collection("students").whereEqualTo("schoolId", "school-3").orderBy("updatedAt");
+    auto cursor = db.collection("students").doc(studentNumber(40'003).id).get();
+    for (auto _ : state) {
+        auto result = page.startAfter(*cursor).limit(pageSize).get();
+        if (!result || result->size() != pageSize) state.SkipWithError("short page");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void documentGetById(benchmark::State& state, const DocumentDatabase& db) {
+    const DocumentReference document = db.collection("students").doc(studentNumber(54'321).id);
+    for (auto _ : state) {
+        auto result = document.get();
+        if (!result || !result->exists()) state.SkipWithError("missing");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void documentCountSchool(benchmark::State& state, const DocumentDatabase& db) {
+    const Query school = db.collection("students").whereEqualTo("schoolId", "school-7");
+    for (auto _ : state) {
+        auto count = school.count();
+        if (!count) state.SkipWithError("count failed");
+        benchmark::DoNotOptimize(count);
+    }
 }
 
 // ---- The two stores, filled by the write benchmarks and read by the rest -----------------------------
@@ -125,16 +190,7 @@ sqlite3_stmt* prepare(const char* sql) {
 // ---- Writes -----------------------------------------------------------------------------------------
 
 void DocdbBatchedWrites(benchmark::State& state) {
-    Stores& s = stores();
-    for (auto _ : state) {
-        WriteBatch batch = s.db->batch();
-        for (int i = 0; i < batchSize; ++i, ++s.docdbFilled) {
-            const Student student = studentNumber(s.docdbFilled);
-            batch.set(s.db->collection("students").doc(student.id), documentOf(student, s.docdbFilled));
-        }
-        if (!batch.commit()) state.SkipWithError("batch failed");
-    }
-    state.counters["writes/s"] = benchmark::Counter(state.iterations() * batchSize, benchmark::Counter::kIsRate);
+    documentBatchedWrites(state, *stores().db, stores().docdbFilled);
 }
 BENCHMARK(DocdbBatchedWrites)->Iterations(documentCount / batchSize)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -152,16 +208,8 @@ void RawBatchedInserts(benchmark::State& state) {
 }
 BENCHMARK(RawBatchedInserts)->Iterations(documentCount / batchSize)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// One document per commit, into the full store.
 void DocdbSingleWrites(benchmark::State& state) {
-    Stores& s = stores();
-    for (auto _ : state) {
-        const int n = documentCount + s.docdbFilled++;
-        const Student student = studentNumber(n);
-        if (!s.db->collection("students").doc(student.id).set(documentOf(student, n)))
-            state.SkipWithError("write failed");
-    }
-    state.counters["writes/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+    documentSingleWrites(state, *stores().db, stores().docdbFilled);
 }
 BENCHMARK(DocdbSingleWrites)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -180,16 +228,8 @@ BENCHMARK(RawSingleInserts)->Iterations(2000)->UseRealTime()->Unit(benchmark::kM
 
 // ---- Reads on the full store ------------------------------------------------------------------------
 
-// The synchroniser's page: one school's documents by update time, 200 at a time, after a cursor.
 void DocdbQueryPage(benchmark::State& state) {
-    Stores& s = stores();
-    const Query page = s.db->collection("students").whereEqualTo("schoolId", "school-3").orderBy("updatedAt");
-    auto cursor = s.db->collection("students").doc(studentNumber(40'003).id).get();
-    for (auto _ : state) {
-        auto result = page.startAfter(*cursor).limit(pageSize).get();
-        if (!result || result->size() != pageSize) state.SkipWithError("short page");
-        benchmark::DoNotOptimize(result);
-    }
+    documentQueryPage(state, *stores().db);
 }
 BENCHMARK(DocdbQueryPage)->Unit(benchmark::kMicrosecond);
 
@@ -248,12 +288,7 @@ void RawPrefixSearch(benchmark::State& state) {
 BENCHMARK(RawPrefixSearch)->Unit(benchmark::kMicrosecond);
 
 void DocdbGetById(benchmark::State& state) {
-    const DocumentReference document = stores().db->collection("students").doc(studentNumber(54'321).id);
-    for (auto _ : state) {
-        auto result = document.get();
-        if (!result || !result->exists()) state.SkipWithError("missing");
-        benchmark::DoNotOptimize(result);
-    }
+    documentGetById(state, *stores().db);
 }
 BENCHMARK(DocdbGetById)->Unit(benchmark::kMicrosecond);
 
@@ -271,12 +306,7 @@ void RawSelectById(benchmark::State& state) {
 BENCHMARK(RawSelectById)->Unit(benchmark::kMicrosecond);
 
 void DocdbCountSchool(benchmark::State& state) {
-    const Query school = stores().db->collection("students").whereEqualTo("schoolId", "school-7");
-    for (auto _ : state) {
-        auto count = school.count();
-        if (!count) state.SkipWithError("count failed");
-        benchmark::DoNotOptimize(count);
-    }
+    documentCountSchool(state, *stores().db);
 }
 BENCHMARK(DocdbCountSchool)->Unit(benchmark::kMicrosecond);
 
@@ -291,6 +321,147 @@ void RawCountSchool(benchmark::State& state) {
     sqlite3_finalize(select);
 }
 BENCHMARK(RawCountSchool)->Unit(benchmark::kMicrosecond);
+
+// ---- The PostgreSQL backend beside plain libpq on the same server ---------------------------------------
+
+struct PostgresStores {
+    std::optional<DocumentDatabase> db;
+    pg_conn* raw = nullptr;
+    int docdbFilled = 0;
+    int rawFilled = 0;
+
+    PostgresStores() {
+        testing::PostgresTestServer& server = testing::PostgresTestServer::shared();
+        QString failure = server.failure();
+        const auto store = server.isRunning() ? server.createStore(&failure) : std::nullopt;
+        if (!store) {
+            std::fprintf(stderr, "no PostgreSQL server: %s\n", failure.toUtf8().constData());
+            std::abort();
+        }
+        auto opened = PostgresDocumentDatabase::open(*store);
+        if (!opened) std::abort();
+        db.emplace(std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened)));
+        raw = PQconnectdb(store->toUtf8().constData());
+        if (PQstatus(raw) != CONNECTION_OK) std::abort();
+        exec("CREATE TABLE raw_students (id text COLLATE \"C\" PRIMARY KEY, school_id text COLLATE \"C\", "
+             "first_name text COLLATE \"C\", updated_at bigint, data jsonb);"
+             "CREATE INDEX raw_students_by_school ON raw_students (school_id, updated_at, id);");
+        prepare("insert", "INSERT INTO raw_students VALUES ($1, $2, $3, $4::bigint, $5::jsonb)");
+        prepare("page", "SELECT id, data FROM raw_students WHERE school_id = $1 AND (updated_at, id) > ($2::bigint, "
+                        "$3) ORDER BY updated_at, id LIMIT $4::bigint");
+        prepare("byId", "SELECT data FROM raw_students WHERE id = $1");
+        prepare("count", "SELECT count(*) FROM raw_students WHERE school_id = $1");
+    }
+    ~PostgresStores() { PQfinish(raw); }
+
+    void exec(const char* sql) const {
+        PGresult* result = PQexec(raw, sql);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) std::abort();
+        PQclear(result);
+    }
+    void prepare(const char* name, const char* sql) const {
+        PGresult* result = PQprepare(raw, name, sql, 0, nullptr);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) std::abort();
+        PQclear(result);
+    }
+    // Runs a prepared statement; gives its rows, -1 when it failed.
+    int run(const char* name, const std::vector<QByteArray>& parameters) const {
+        std::vector<const char*> values;
+        for (const QByteArray& parameter : parameters)
+            values.push_back(parameter.constData());
+        PGresult* result =
+            PQexecPrepared(raw, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result);
+        const int rows = status == PGRES_TUPLES_OK ? PQntuples(result) : status == PGRES_COMMAND_OK ? 0 : -1;
+        if (status == PGRES_TUPLES_OK && rows > 0) benchmark::DoNotOptimize(PQgetvalue(result, rows - 1, 0));
+        PQclear(result);
+        return rows;
+    }
+    void insertRaw(int n) const {
+        const Student student = studentNumber(n);
+        if (run("insert", {student.id.toUtf8(), student.schoolId.toUtf8(), student.firstName.toUtf8(),
+                           QByteArray::number(student.updatedMicros),
+                           QByteArray::fromStdString(jsonOf(documentOf(student, n)))}) < 0)
+            std::abort();
+    }
+};
+
+PostgresStores& postgresStores() {
+    static PostgresStores instance;
+    return instance;
+}
+
+void PostgresBatchedWrites(benchmark::State& state) {
+    documentBatchedWrites(state, *postgresStores().db, postgresStores().docdbFilled);
+}
+BENCHMARK(PostgresBatchedWrites)->Iterations(documentCount / batchSize)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void LibpqBatchedInserts(benchmark::State& state) {
+    PostgresStores& s = postgresStores();
+    for (auto _ : state) {
+        s.exec("BEGIN");
+        for (int i = 0; i < batchSize; ++i)
+            s.insertRaw(s.rawFilled++);
+        s.exec("COMMIT");
+    }
+    state.counters["writes/s"] = benchmark::Counter(state.iterations() * batchSize, benchmark::Counter::kIsRate);
+}
+BENCHMARK(LibpqBatchedInserts)->Iterations(documentCount / batchSize)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void PostgresSingleWrites(benchmark::State& state) {
+    documentSingleWrites(state, *postgresStores().db, postgresStores().docdbFilled);
+}
+BENCHMARK(PostgresSingleWrites)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Each row in a transaction of its own, as the document store commits one document.
+void LibpqSingleInserts(benchmark::State& state) {
+    PostgresStores& s = postgresStores();
+    for (auto _ : state) {
+        s.exec("BEGIN");
+        s.insertRaw(documentCount + s.rawFilled++);
+        s.exec("COMMIT");
+    }
+    state.counters["writes/s"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(LibpqSingleInserts)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void PostgresQueryPage(benchmark::State& state) {
+    documentQueryPage(state, *postgresStores().db);
+}
+BENCHMARK(PostgresQueryPage)->Unit(benchmark::kMicrosecond);
+
+void LibpqSelectPage(benchmark::State& state) {
+    const Student after = studentNumber(40'003);
+    const std::vector<QByteArray> parameters{"school-3", QByteArray::number(after.updatedMicros), after.id.toUtf8(),
+                                             QByteArray::number(pageSize)};
+    for (auto _ : state)
+        if (postgresStores().run("page", parameters) != pageSize) state.SkipWithError("short page");
+}
+BENCHMARK(LibpqSelectPage)->Unit(benchmark::kMicrosecond);
+
+void PostgresGetById(benchmark::State& state) {
+    documentGetById(state, *postgresStores().db);
+}
+BENCHMARK(PostgresGetById)->Unit(benchmark::kMicrosecond);
+
+void LibpqSelectById(benchmark::State& state) {
+    const std::vector<QByteArray> parameters{studentNumber(54'321).id.toUtf8()};
+    for (auto _ : state)
+        if (postgresStores().run("byId", parameters) != 1) state.SkipWithError("missing");
+}
+BENCHMARK(LibpqSelectById)->Unit(benchmark::kMicrosecond);
+
+void PostgresCountSchool(benchmark::State& state) {
+    documentCountSchool(state, *postgresStores().db);
+}
+BENCHMARK(PostgresCountSchool)->Unit(benchmark::kMicrosecond);
+
+void LibpqCountSchool(benchmark::State& state) {
+    const std::vector<QByteArray> parameters{"school-7"};
+    for (auto _ : state)
+        if (postgresStores().run("count", parameters) != 1) state.SkipWithError("count failed");
+}
+BENCHMARK(LibpqCountSchool)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace morvik

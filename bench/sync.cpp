@@ -1,7 +1,8 @@
 // The synchroniser against the embedded SQLite cloud, in one run: queued student changes uploaded
 // (10,000 with the memory store, and 1,000 to 20,000 with the file-backed store to show that the cost
 // per item stays the same), and 10,000 student documents downloaded into an empty local store, each
-// beside a plain loop of the same document writes or page reads without the synchroniser.
+// beside a plain loop of the same document writes or page reads without the synchroniser. The 10,000
+// uploads and their plain writes run against the PostgreSQL backend too, on a throw-away local server.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/store/file_local_database.h"
@@ -19,12 +20,16 @@
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 
+#include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"
+
+#include "support/postgres_test_server.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -67,15 +72,17 @@ void runUntilFinished(const QFuture<void>& future) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// A fresh embedded cloud in its own folder.
+enum class CloudKind { sqlite = 0, postgres = 1 };
+
+// A fresh cloud: the embedded one in its own folder, or a new store on the PostgreSQL server.
 struct Cloud {
     QTemporaryDir folder;
     std::shared_ptr<DocumentDatabase> db;
 
-    Cloud() {
-        auto backend = SqliteDocumentDatabase::open(folder.path());
+    explicit Cloud(CloudKind kind = CloudKind::sqlite) {
+        auto backend = kind == CloudKind::postgres ? openPostgres() : openSqlite();
         if (!backend) std::abort();
-        db = std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*backend)));
+        db = std::make_shared<DocumentDatabase>(std::move(backend));
     }
 
     void fillWithStudents() const {
@@ -85,6 +92,25 @@ struct Cloud {
                 batch.set(db->collection(students).doc(studentId(n)), studentDocument(n));
             if (!batch.commit()) std::abort();
         }
+    }
+
+private:
+    std::shared_ptr<DocumentDatabaseBackend> openSqlite() const {
+        auto backend = SqliteDocumentDatabase::open(folder.path());
+        if (!backend) return nullptr;
+        return std::move(*backend);
+    }
+    static std::shared_ptr<DocumentDatabaseBackend> openPostgres() {
+        testing::PostgresTestServer& server = testing::PostgresTestServer::shared();
+        QString failure = server.failure();
+        const auto store = server.isRunning() ? server.createStore(&failure) : std::nullopt;
+        if (!store) {
+            std::fprintf(stderr, "no PostgreSQL server: %s\n", failure.toUtf8().constData());
+            return nullptr;
+        }
+        auto backend = PostgresDocumentDatabase::open(*store);
+        if (!backend) return nullptr;
+        return std::move(*backend);
     }
 };
 
@@ -161,14 +187,16 @@ void reportItems(benchmark::State& state, int items = itemCount) {
 // ---- Upload ------------------------------------------------------------------------------------------
 
 // The queue of new students uploaded: per item a read of its document and a merge write, with the
-// local store in memory (store 0) or in files (store 1).
+// local store in memory (store 0) or in files (store 1), to the embedded cloud (cloud 0) or the
+// PostgreSQL backend (cloud 1).
 void SyncUpload(benchmark::State& state) {
     const auto store = static_cast<StoreKind>(state.range(0));
     const int items = static_cast<int>(state.range(1));
+    const auto cloudKind = static_cast<CloudKind>(state.range(2));
     int rewrites = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto cloud = std::make_unique<Cloud>();
+        auto cloud = std::make_unique<Cloud>(cloudKind);
         auto device = std::make_unique<Device>(cloud->db, store);
         for (int n = 0; n < items; ++n) {
             Json row = studentRecord(n);
@@ -198,21 +226,24 @@ void SyncUpload(benchmark::State& state) {
     state.counters["rewrites"] = benchmark::Counter(rewrites, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(SyncUpload)
-    ->ArgNames({"store", "items"})
-    ->Args({static_cast<int>(StoreKind::memory), itemCount})
-    ->Args({static_cast<int>(StoreKind::file), 1'000})
-    ->Args({static_cast<int>(StoreKind::file), 5'000})
-    ->Args({static_cast<int>(StoreKind::file), itemCount})
-    ->Args({static_cast<int>(StoreKind::file), 2 * itemCount})
+    ->ArgNames({"store", "items", "cloud"})
+    ->Args({static_cast<int>(StoreKind::memory), itemCount, static_cast<int>(CloudKind::sqlite)})
+    ->Args({static_cast<int>(StoreKind::file), 1'000, static_cast<int>(CloudKind::sqlite)})
+    ->Args({static_cast<int>(StoreKind::file), 5'000, static_cast<int>(CloudKind::sqlite)})
+    ->Args({static_cast<int>(StoreKind::file), itemCount, static_cast<int>(CloudKind::sqlite)})
+    ->Args({static_cast<int>(StoreKind::file), 2 * itemCount, static_cast<int>(CloudKind::sqlite)})
+    ->Args({static_cast<int>(StoreKind::memory), itemCount, static_cast<int>(CloudKind::postgres)})
+    ->Args({static_cast<int>(StoreKind::file), itemCount, static_cast<int>(CloudKind::postgres)})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same 10,000 merge writes of the same documents, one after another.
+// The same 10,000 merge writes of the same documents, one after another, to either cloud.
 void PlainWrites(benchmark::State& state) {
+    const auto cloudKind = static_cast<CloudKind>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto cloud = std::make_unique<Cloud>();
+        auto cloud = std::make_unique<Cloud>(cloudKind);
         state.ResumeTiming();
 
         for (int n = 0; n < itemCount; ++n)
@@ -225,7 +256,13 @@ void PlainWrites(benchmark::State& state) {
     }
     reportItems(state);
 }
-BENCHMARK(PlainWrites)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWrites)
+    ->ArgName("cloud")
+    ->Arg(static_cast<int>(CloudKind::sqlite))
+    ->Arg(static_cast<int>(CloudKind::postgres))
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Download ----------------------------------------------------------------------------------------
 

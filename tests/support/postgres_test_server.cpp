@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -154,16 +155,7 @@ bool PostgresTestServer::start() {
     for (int attempt = 0; attempt < 3; ++attempt) {
         port_ = freeLocalPort();
         if (port_ == 0) break;
-        QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                         "-c synchronous_commit=off -c full_page_writes=off")
-                              .arg(port_)
-                              .arg(folder_);
-        if (!signInGuardModule().isEmpty())
-            options += QStringLiteral(" -c shared_preload_libraries='%1'").arg(signInGuardModule());
-        if (runServerProgram(QStringLiteral("pg_ctl"),
-                             {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
-                              folder_ + QStringLiteral("/postgres.log"), QStringLiteral("-w"), QStringLiteral("-t"),
-                              QStringLiteral("60"), QStringLiteral("start")})) {
+        if (launch()) {
             started_ = true;
             const QByteArray info = connectionInfo(QStringLiteral("postgres"), superUser).toUtf8();
             PGconn* connection = PQconnectdb(info.constData());
@@ -185,6 +177,37 @@ bool PostgresTestServer::start() {
     }
     failure_ = QStringLiteral("the server did not start: ") + lastLines(folder_ + QStringLiteral("/postgres.log"), 3);
     return false;
+}
+
+bool PostgresTestServer::launch() {
+    // Without fsync a commit is on disk once written to the system, which keeps it when the server
+    // crashes: a commit the server acknowledged survives stopAbruptly (synchronous_commit stays on).
+    QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                     "-c full_page_writes=off")
+                          .arg(port_)
+                          .arg(folder_);
+    if (!signInGuardModule().isEmpty())
+        options += QStringLiteral(" -c shared_preload_libraries='%1'").arg(signInGuardModule());
+    return runServerProgram(QStringLiteral("pg_ctl"),
+                            {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-o"), options,
+                             QStringLiteral("-l"), folder_ + QStringLiteral("/postgres.log"), QStringLiteral("-w"),
+                             QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")});
+}
+
+bool PostgresTestServer::stopAbruptly() {
+    if (!running_) return false;
+    running_ = !runServerProgram(QStringLiteral("pg_ctl"),
+                                 {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-m"),
+                                  QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+    return !running_;
+}
+
+bool PostgresTestServer::startAgain() {
+    if (!started_) return false;
+    if (!running_) running_ = launch();
+    // The super user's connection went with the old server.
+    if (superUserConnection_) PQfinish(std::exchange(superUserConnection_, nullptr));
+    return running_;
 }
 
 QString PostgresTestServer::connectionInfo(const QString& databaseName, const QString& role,

@@ -41,9 +41,17 @@ public:
     // Runs fixed SQL as the super user in the test database; the error text, empty on success.
     QString runAsSuperUser(const QByteArray& sql);
 
+    // Stops the server at once, as a crash would (pg_ctl stop -m immediate): the connections of its
+    // clients break wherever they are. Gives whether it stopped.
+    bool stopAbruptly();
+    // Starts the stopped server again on the same port and folder; gives whether it runs.
+    bool startAgain();
+
 private:
     PostgresTestServer();
     bool start();
+    // Runs pg_ctl start on `port_`; gives whether the server came up.
+    bool launch();
     // Runs one of the server's programs (as the server's user), its output going to the log.
     bool runServerProgram(const QString& program, const QStringList& arguments);
 

@@ -86,6 +86,8 @@ PostgresConnection::~PostgresConnection() {
 
 PostgresResult<void> PostgresConnection::ensureConnected() {
     if (PQstatus(connection_) == CONNECTION_OK) return {};
+    // The new session has none of the old one's prepared statements.
+    prepared_.clear();
     PQreset(connection_);
     if (PQstatus(connection_) != CONNECTION_OK) return connectionError(connection_);
     return {};
@@ -105,6 +107,19 @@ PostgresResult<PostgresRows> rowsOf(pg_conn* connection, pg_result* result) {
 
 } // namespace
 
+PostgresResult<std::optional<QByteArray>> PostgresConnection::prepared(const char* sql, int parameterCount) {
+    // Statements made from values (a role's name) stay unprepared past this many.
+    constexpr qsizetype maxPrepared = 256;
+    const QByteArray text(sql);
+    if (const auto known = prepared_.constFind(text); known != prepared_.cend()) return std::optional(*known);
+    if (prepared_.size() >= maxPrepared) return std::optional<QByteArray>();
+    const QByteArray name = "morvik_" + QByteArray::number(prepared_.size() + 1);
+    auto made = rowsOf(connection_, PQprepare(connection_, name.constData(), sql, parameterCount, nullptr));
+    if (!made) return made.error();
+    prepared_.insert(text, name);
+    return std::optional(name);
+}
+
 PostgresResult<PostgresRows> PostgresConnection::run(const char* sql,
                                                      const std::vector<PostgresParameter>& parameters) {
     return run(sql, parameters, {}, PostgresFormat::text);
@@ -114,6 +129,9 @@ PostgresResult<PostgresRows> PostgresConnection::run(const char* sql, const std:
                                                      const std::vector<PostgresFormat>& parameterFormats,
                                                      PostgresFormat rowFormat) {
     if (auto connected = ensureConnected(); !connected) return connected.error();
+    const int parameterCount = static_cast<int>(parameters.size());
+    auto statement = prepared(sql, parameterCount);
+    if (!statement) return statement.error();
     std::vector<const char*> values;
     std::vector<int> lengths;
     std::vector<int> formats;
@@ -126,8 +144,11 @@ PostgresResult<PostgresRows> PostgresConnection::run(const char* sql, const std:
         lengths.push_back(parameter ? static_cast<int>(parameter->size()) : 0);
         formats.push_back(static_cast<int>(i < parameterFormats.size() ? parameterFormats[i] : PostgresFormat::text));
     }
-    pg_result* result = PQexecParams(connection_, sql, static_cast<int>(parameters.size()), nullptr, values.data(),
-                                     lengths.data(), formats.data(), static_cast<int>(rowFormat));
+    pg_result* result =
+        *statement ? PQexecPrepared(connection_, (*statement)->constData(), parameterCount, values.data(),
+                                    lengths.data(), formats.data(), static_cast<int>(rowFormat))
+                   : PQexecParams(connection_, sql, parameterCount, nullptr, values.data(), lengths.data(),
+                                  formats.data(), static_cast<int>(rowFormat));
     return rowsOf(connection_, result);
 }
 
@@ -164,6 +185,10 @@ PostgresResult<QByteArray> PostgresConnection::scramVerifier(const QString& pass
     QByteArray text(verifier);
     PQfreemem(verifier);
     return text;
+}
+
+bool PostgresConnection::isLost() const {
+    return PQstatus(connection_) == CONNECTION_BAD;
 }
 
 QByteArray quotedPostgresIdentifier(const QString& identifier) {

@@ -3,6 +3,7 @@
 #include "morvik/platform/platform_result.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <memory>
@@ -60,8 +61,9 @@ struct PostgresLogin {
 enum class PostgresFormat { text = 0, binary = 1 };
 
 // One connection to a PostgreSQL server. Values reach SQL only as bound parameters ($1, $2 ...) of
-// `run`; `runScript` is for fixed statements without any. A connection that was lost is opened again
-// by the next statement.
+// `run`; `runScript` is for fixed statements without any. The statements of `run` are prepared on first
+// use, so that the server parses and plans each once per connection. A connection that was lost is
+// opened again by the next statement.
 class PostgresConnection {
 public:
     // `connectionInfo` is a libpq connection string or URI.
@@ -92,6 +94,8 @@ public:
     int serverProcess() const;
     // The SCRAM-SHA-256 verifier of a password, made here: the password itself never reaches the server.
     PostgresResult<QByteArray> scramVerifier(const QString& password);
+    // The connection broke (its server stopped or restarted); the next statement opens it again.
+    bool isLost() const;
 
     pg_conn* handle() const { return connection_; }
 
@@ -99,8 +103,13 @@ private:
     explicit PostgresConnection(pg_conn* connection) : connection_(connection) {}
     static PostgresResult<std::unique_ptr<PostgresConnection>> adopt(pg_conn* connection);
     PostgresResult<void> ensureConnected();
+    // The name of the statement prepared for `sql` on this connection; none when it cannot be prepared
+    // (`error` then says why) or too many are.
+    PostgresResult<std::optional<QByteArray>> prepared(const char* sql, int parameterCount);
 
     pg_conn* connection_;
+    // The statements prepared on the current connection, by their text.
+    QHash<QByteArray, QByteArray> prepared_;
 };
 
 // Quotes an identifier for SQL text that cannot take a parameter (a role or database name).

@@ -6,6 +6,7 @@
 #include "document_database/postgres_schema.h"
 #include "document_database/query_evaluator.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSocketNotifier>
 
 #include <nlohmann/json.hpp>
@@ -62,17 +63,41 @@ PlatformError serverError(const PostgresError& error) {
     return error.toPlatformError();
 }
 
+// Runs work that changes nothing when it fails (a read, a transaction's first statement) once more when
+// it found its connection lost: the first call after the server came back reaches the new server
+// instead of failing on the connection the old one left behind.
+template <class Work> auto againIfLost(const PostgresConnection& connection, Work work) {
+    auto result = work();
+    if (!result && connection.isLost()) result = work();
+    return result;
+}
+
 // The path of the document a collection belongs to ("" for a top-level collection).
 QString parentPathOf(const QString& collectionPath) {
     const qsizetype slash = collectionPath.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : collectionPath.left(slash);
 }
 
-// The school a document belongs to, as its data names it.
-PostgresParameter schoolOf(const DocumentMap& data) {
+// Text as a JSON string.
+QByteArray jsonText(const QString& text) {
+    return QByteArray::fromStdString(Json(text.toStdString()).dump());
+}
+
+// The school a document belongs to, as its data names it: a JSON string, or null.
+QByteArray schoolJson(const DocumentMap& data) {
     const DocumentValue* school = data.find(QStringLiteral("schoolId"));
-    if (!school || !school->isText()) return std::nullopt;
-    return school->toText().toUtf8();
+    if (!school || !school->isText()) return "null";
+    return jsonText(school->toText());
+}
+
+// The documents a commit writes, as the JSON rows of jsonb_to_recordset (collection path and id).
+QByteArray keysJson(const std::vector<DocumentWrite>& writes) {
+    QByteArray keys = "[";
+    for (const auto& write : writes) {
+        if (keys.size() > 1) keys += ',';
+        keys += "{\"c\":" + jsonText(write.key.collectionPath) + ",\"i\":" + jsonText(write.key.id) + '}';
+    }
+    return keys + ']';
 }
 
 // SQL text and the values of its parameters, which it refers to as $1, $2 ...
@@ -132,6 +157,10 @@ const char* comparison(FilterOperator op) {
 // The condition SQL checks for a filter; `exact` turns false when the evaluator has to finish it.
 QByteArray filterCondition(PostgresStatement& statement, const FieldFilter& filter, bool& exact) {
     const DocumentValue& value = filter.value;
+    // The school column holds the data's "schoolId" when that is text, and nothing else: its index
+    // finds a school's documents.
+    if (filter.op == FilterOperator::equal && filter.field == QLatin1String("schoolId") && value.isText())
+        return "school_id = " + statement.parameter(value.toText().toUtf8()) + "::text";
     if (filter.op == FilterOperator::equal || filter.op == FilterOperator::arrayContains) {
         if (containmentDecides(value)) {
             Json typed = postgresValueJson(value);
@@ -193,6 +222,70 @@ SelectPlan selectPlan(const QuerySpec& query, const QByteArray& columns) {
     return plan;
 }
 
+// The top-level fields a query's filters and orders look at.
+QStringList fieldsLookedAt(const QuerySpec& query) {
+    QStringList fields;
+    const auto lookAt = [&fields](const QString& path) {
+        const QString field = path.section(QLatin1Char('.'), 0, 0);
+        if (path != documentIdFieldPath && !fields.contains(field)) fields << field;
+    };
+    for (const auto& filter : query.filters)
+        lookAt(filter.field);
+    for (const auto& order : query.orders)
+        lookAt(order.field);
+    return fields;
+}
+
+// A limited query that SQL cannot finish, in one snapshot of the store: the evaluator decides it on the
+// fields it looks at alone, and only the documents it keeps are read whole. A page of a large collection
+// costs a read of those fields instead of every document. `matching` selects "id, data, version".
+PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConnection& connection,
+                                                                   const QuerySpec& query, PostgresStatement matching) {
+    QByteArray fields;
+    for (const QString& field : fieldsLookedAt(query)) {
+        const QByteArray name = matching.parameter(field.toUtf8());
+        fields += (fields.isEmpty() ? "" : ", ") + name + "::text, data -> " + name + "::text";
+    }
+    // A field a document lacks is left out, not given as JSON null.
+    matching.sql = "SELECT id, version, jsonb_strip_nulls(jsonb_build_object(" + fields + ")) FROM (" + matching.sql +
+                   ") AS matching";
+    if (auto begun = connection.runScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); !begun)
+        return serverError(begun.error());
+    auto selected = [&]() -> PlatformResult<std::vector<StoredDocument>> {
+        auto rows = connection.run(matching.sql.constData(), matching.parameters);
+        if (!rows) return serverError(rows.error());
+        std::vector<StoredDocument> candidates;
+        candidates.reserve(static_cast<size_t>(rows->size()));
+        for (int row = 0; row < rows->size(); ++row) {
+            DocumentKey key{query.collectionPath, rows->text(row, 0)};
+            auto data = decodePostgresDocument(rows->bytes(row, 2));
+            if (!data) return unreadable(key);
+            candidates.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 1)});
+        }
+        std::vector<StoredDocument> kept = evaluateQuery(query, std::move(candidates));
+        Json ids = Json::array();
+        for (const auto& document : kept)
+            ids.push_back(document.key.id.toStdString());
+        auto whole = connection.run("SELECT id, data FROM documents WHERE collection_path = $1::text AND id IN "
+                                    "(SELECT jsonb_array_elements_text($2::jsonb))",
+                                    {query.collectionPath.toUtf8(), QByteArray::fromStdString(ids.dump())});
+        if (!whole) return serverError(whole.error());
+        QHash<QString, int> rowOf;
+        for (int row = 0; row < whole->size(); ++row)
+            rowOf.insert(whole->text(row, 0), row);
+        for (auto& document : kept) {
+            const auto found = rowOf.constFind(document.key.id);
+            auto data = found == rowOf.cend() ? std::nullopt : decodePostgresDocument(whole->bytes(*found, 1));
+            if (!data) return unreadable(document.key);
+            document.data = DocumentData(std::move(*data));
+        }
+        return kept;
+    }();
+    // Read only: ending the snapshot either way changes nothing.
+    (void)connection.runScript("COMMIT");
+    return selected;
+}
+
 } // namespace
 
 PostgresDocumentDatabase::PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection,
@@ -232,9 +325,11 @@ void PostgresDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAcce
 // ---- Reading --------------------------------------------------------------------------------------
 
 PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocument(const DocumentKey& key) {
-    auto rows =
-        connection_->run("SELECT data, version FROM documents WHERE collection_path = $1::text AND id = $2::text",
-                         {key.collectionPath.toUtf8(), key.id.toUtf8()});
+    auto rows = againIfLost(*connection_, [&] {
+        return connection_->run(
+            "SELECT data, version FROM documents WHERE collection_path = $1::text AND id = $2::text",
+            {key.collectionPath.toUtf8(), key.id.toUtf8()});
+    });
     if (!rows) return serverError(rows.error());
     if (rows->size() == 0) return std::optional<StoredDocument>();
     auto data = decodePostgresDocument(rows->bytes(0, 0));
@@ -244,8 +339,11 @@ PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocu
 
 PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::queryDocuments(const QuerySpec& query) {
     const SelectPlan plan = selectPlan(query, "id, data, version");
+    if (!plan.answered && query.limit)
+        return againIfLost(*connection_, [&] { return selectByFieldsLookedAt(*connection_, query, plan.statement); });
     const PostgresStatement& statement = plan.statement;
-    auto rows = connection_->run(statement.sql.constData(), statement.parameters);
+    auto rows =
+        againIfLost(*connection_, [&] { return connection_->run(statement.sql.constData(), statement.parameters); });
     if (!rows) return serverError(rows.error());
     std::vector<StoredDocument> documents;
     documents.reserve(static_cast<size_t>(rows->size()));
@@ -319,7 +417,8 @@ PlatformResult<qint64> PostgresDocumentDatabase::runCount(const CallerIdentity& 
     if (!plan.answered && query.limit)
         statement.sql += " LIMIT " + statement.parameter(QByteArray::number(*query.limit)) + "::bigint";
     statement.sql = "SELECT count(*) FROM (" + statement.sql + ") AS counted";
-    auto rows = connection_->run(statement.sql.constData(), statement.parameters);
+    auto rows =
+        againIfLost(*connection_, [&] { return connection_->run(statement.sql.constData(), statement.parameters); });
     if (!rows) return serverError(rows.error());
     return rows->integer(0, 0);
 }
@@ -336,7 +435,13 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
     };
     // Serialisable: a concurrent transaction that changes what this one read makes one of them fail
     // with a conflict instead of both going through.
-    if (auto begun = connection_->runScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); !begun) return failed(begun.error());
+    auto begun =
+        againIfLost(*connection_, [this] { return connection_->runScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); });
+    if (!begun) return failed(begun.error());
+    // The version the commit's documents get and its time, in one round trip.
+    auto stamp = connection_->run(
+        "SELECT nextval('document_versions'), (extract(epoch FROM transaction_timestamp()) * 1000000)::bigint");
+    if (!stamp) return failed(stamp.error());
     for (const auto& read : reads) {
         auto rows = connection_->run("SELECT version FROM documents WHERE collection_path = $1::text AND id = $2::text",
                                      {read.key.collectionPath.toUtf8(), read.key.id.toUtf8()});
@@ -346,61 +451,61 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
             return PlatformError(errorCodes::aborted,
                                  QStringLiteral("The document changed since it was read: ") + read.key.path());
     }
-    Timestamp commitTime;
-    if (clock_) {
-        commitTime = clock_();
-    } else {
-        auto now = connection_->run("SELECT (extract(epoch FROM transaction_timestamp()) * 1000000)::bigint");
-        if (!now) return failed(now.error());
-        commitTime = Timestamp::fromMicrosSinceEpoch(now->integer(0, 0));
-    }
-    std::optional<PostgresError> loadError;
+    const Timestamp commitTime = clock_ ? clock_() : Timestamp::fromMicrosSinceEpoch(stamp->integer(0, 1));
+    auto stored = connection_->run(
+        "SELECT d.collection_path, d.id, d.data FROM documents AS d JOIN jsonb_to_recordset($1::jsonb) AS k(c text, "
+        "i text) ON d.collection_path = k.c AND d.id = k.i",
+        {keysJson(writes)});
+    if (!stored) return failed(stored.error());
+    QHash<DocumentKey, QByteArray> storedData;
+    for (int row = 0; row < stored->size(); ++row)
+        storedData.insert(DocumentKey{stored->text(row, 0), stored->text(row, 1)}, stored->bytes(row, 2));
     auto changes = planCommit(
         writes,
-        [&](const DocumentKey& key) -> PlatformResult<std::optional<DocumentMap>> {
-            auto rows =
-                connection_->run("SELECT data FROM documents WHERE collection_path = $1::text AND id = $2::text",
-                                 {key.collectionPath.toUtf8(), key.id.toUtf8()});
-            if (!rows) {
-                loadError = rows.error();
-                return serverError(rows.error());
-            }
-            if (rows->size() == 0) return std::optional<DocumentMap>();
-            auto data = decodePostgresDocument(rows->bytes(0, 0));
+        [&storedData](const DocumentKey& key) -> PlatformResult<std::optional<DocumentMap>> {
+            const auto found = storedData.constFind(key);
+            if (found == storedData.cend()) return std::optional<DocumentMap>();
+            auto data = decodePostgresDocument(*found);
             if (!data) return unreadable(key);
             return std::optional<DocumentMap>(std::move(*data));
         },
         *rules_, caller, commitTime);
-    if (!changes) {
-        if (loadError) conflicted = loadError->isConflict();
-        return changes.error();
-    }
+    if (!changes) return changes.error();
     QStringList touched;
     if (changes->empty()) {
         if (auto committed = connection_->runScript("COMMIT"); !committed) return failed(committed.error());
         return touched;
     }
-    auto version = connection_->run("SELECT nextval('document_versions')");
-    if (!version) return failed(version.error());
-    const QByteArray versionText = version->bytes(0, 0);
+    // The documents written and those removed, each kind in one statement.
+    QByteArray written = "[";
+    QByteArray removed = "[";
     for (const auto& change : *changes) {
-        const QByteArray collection = change.key.collectionPath.toUtf8();
-        const QByteArray id = change.key.id.toUtf8();
         if (change.after) {
-            auto stored = connection_->run(
-                "INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
-                "VALUES ($1::text, $2::text, $3::text, $4::text, $5::jsonb, $6::bigint, transaction_timestamp()) "
-                "ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = excluded.data, "
-                "version = excluded.version, update_time = excluded.update_time",
-                {collection, id, parentPathOf(change.key.collectionPath).toUtf8(), schoolOf(*change.after),
-                 encodePostgresDocument(*change.after), versionText});
-            if (!stored) return failed(stored.error());
+            if (written.size() > 1) written += ',';
+            written += "{\"c\":" + jsonText(change.key.collectionPath) + ",\"i\":" + jsonText(change.key.id) +
+                       ",\"p\":" + jsonText(parentPathOf(change.key.collectionPath)) +
+                       ",\"s\":" + schoolJson(*change.after) + ",\"d\":" + encodePostgresDocument(*change.after) + '}';
         } else if (change.before) {
-            auto removed = connection_->run("DELETE FROM documents WHERE collection_path = $1::text AND id = $2::text",
-                                            {collection, id});
-            if (!removed) return failed(removed.error());
+            if (removed.size() > 1) removed += ',';
+            removed += "{\"c\":" + jsonText(change.key.collectionPath) + ",\"i\":" + jsonText(change.key.id) + '}';
         }
         if (!touched.contains(change.key.collectionPath)) touched << change.key.collectionPath;
+    }
+    if (written.size() > 1) {
+        auto upserted = connection_->run(
+            "INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
+            "SELECT r.c, r.i, r.p, r.s, r.d, $2::bigint, transaction_timestamp() FROM jsonb_to_recordset($1::jsonb) "
+            "AS r(c text, i text, p text, s text, d jsonb) "
+            "ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = excluded.data, "
+            "version = excluded.version, update_time = excluded.update_time",
+            {written + ']', stamp->bytes(0, 0)});
+        if (!upserted) return failed(upserted.error());
+    }
+    if (removed.size() > 1) {
+        auto deleted = connection_->run("DELETE FROM documents AS d USING jsonb_to_recordset($1::jsonb) AS k(c text, "
+                                        "i text) WHERE d.collection_path = k.c AND d.id = k.i",
+                                        {removed + ']'});
+        if (!deleted) return failed(deleted.error());
     }
     if (auto committed = connection_->runScript("COMMIT"); !committed) return failed(committed.error());
     return touched;

@@ -20,7 +20,8 @@ class PostgresConnection;
 // collection's path, its id, its parent document's path, its school, its data as typed JSONB and the
 // server's time of its last write). Filters are decided in SQL as far as SQL can decide them in the
 // service's value order; what is left (orders across value types, cursors after them) is finished by
-// the shared evaluator. Commits are serialisable transactions. Live reads follow this client's commits
+// the shared evaluator, which for a limited query reads only the fields it looks at before the documents
+// it keeps. Commits are serialisable transactions, each a few round trips whatever its size. Live reads follow this client's commits
 // at once and other clients' through the server's notifications: a trigger names each changed document
 // on the store's channel, which a second connection listens on while anything listens here; its socket
 // is watched on the event loop, and the live reads of the changed collections read again.

@@ -249,6 +249,79 @@ INSTANTIATE_TEST_SUITE_P(
                                            QString(1500, 'y')}),
     [](const ::testing::TestParamInfo<PostgresLiveReadCase>& info) { return std::string(info.param.name); });
 
+// A store whose server is stopped abruptly (as a crash leaves it) and started again; a case that fails
+// while it is away leaves it running for the next.
+class PostgresServerRestart : public PostgresStore {
+protected:
+    void TearDown() override {
+        if (!server().isRunning()) (void)server().startAgain();
+    }
+    static PostgresTestServer& server() { return PostgresTestServer::shared(); }
+};
+
+// A client's first call once its server is back, made on the connection the old server broke.
+struct PostgresRestartCase {
+    const char* name;
+    // What went wrong, empty when the call did what it should.
+    QString (*call)(const DocumentDatabase& db);
+};
+
+class PostgresFirstCallAfterRestart : public PostgresServerRestart,
+                                      public ::testing::WithParamInterface<PostgresRestartCase> {};
+
+TEST_P(PostgresFirstCallAfterRestart, ReachesTheServerThatCameBack) {
+    const DocumentDatabase db(backend_);
+    ASSERT_TRUE(db.documentAt("students/s1").set({{"schoolId", "school-a"}}));
+    ASSERT_TRUE(server().stopAbruptly());
+    ASSERT_TRUE(server().startAgain());
+    EXPECT_EQ(GetParam().call(db), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, PostgresFirstCallAfterRestart,
+    ::testing::Values(
+        PostgresRestartCase{"Get",
+                            [](const DocumentDatabase& db) -> QString {
+                                auto got = db.documentAt("students/s1").get();
+                                if (!got) return got.error().message();
+                                return got->exists() ? QString() : QStringLiteral("s1 is gone");
+                            }},
+        PostgresRestartCase{"Query",
+                            [](const DocumentDatabase& db) -> QString {
+                                auto listed = db.collection("students").whereEqualTo("schoolId", "school-a").get();
+                                if (!listed) return listed.error().message();
+                                return idsOf(*listed) == QStringList{"s1"} ? QString() : QStringLiteral("s1 is gone");
+                            }},
+        PostgresRestartCase{"Count",
+                            [](const DocumentDatabase& db) -> QString {
+                                auto counted = db.collection("students").count();
+                                if (!counted) return counted.error().message();
+                                return *counted == 1 ? QString() : QStringLiteral("s1 is gone");
+                            }},
+        PostgresRestartCase{"Commit",
+                            [](const DocumentDatabase& db) -> QString {
+                                auto written = db.documentAt("students/s2").set({{"schoolId", "school-a"}});
+                                return written ? QString() : written.error().message();
+                            }}),
+    [](const ::testing::TestParamInfo<PostgresRestartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PostgresServerRestart, CallsWhileTheServerIsAwayFailAsUnavailableAndWriteNothing) {
+    const DocumentDatabase db(backend_);
+    ASSERT_TRUE(server().stopAbruptly());
+    auto read = db.documentAt("students/s1").get();
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().code(), errorCodes::unavailable);
+    auto written = db.documentAt("students/s1").set({{"schoolId", "school-a"}});
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code(), errorCodes::unavailable);
+
+    ASSERT_TRUE(server().startAgain());
+    auto after = db.documentAt("students/s1").get();
+    ASSERT_TRUE(after) << after.error().message().toStdString();
+    EXPECT_FALSE(after->exists()) << "the refused write did not land later";
+    EXPECT_TRUE(db.documentAt("students/s1").set({{"schoolId", "school-a"}}));
+}
+
 // The rules of a small school system, in the server as policies.
 TenantAccessRuleTable postgresPolicyTable() {
     TenantAccessRuleTable table;

@@ -4,14 +4,9 @@
 #include "app/core/session/tenant_access_rule_rows.h"
 #include "morvik/platform/collection_names.h"
 
-#include "app/core/offline/sync/sync_test_doubles.h"
+#include "app/core/offline/sync/sync_device_stack.h"
 
 #include "app/core/offline/store/file_local_database.h"
-#include "app/core/plugins/preferences_store.h"
-#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
-#include "app/core/offline/sync/background_sync_scheduler.h"
-#include "app/core/offline/sync/device_identity.h"
-#include "app/core/offline/sync/sync_checkpoint_store.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 
 #include "document_database/memory_document_database.h"
@@ -19,7 +14,6 @@
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/document_database.h"
 
-#include "support/conflict_strategies.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
 
@@ -30,86 +24,10 @@
 namespace morvik {
 namespace {
 
-using testing::enterpriseConflictStrategies;
-using testing::processEventsUntil;
-using testing::SwitchableConnectivitySource;
+using testing::DeviceStack;
 using testing::TemporaryFolder;
 
-const QString sharedSchool = QStringLiteral("s1");
-
-// One device's offline stack: its own data folder with the local store and preferences, queue,
-// bookkeeping and synchroniser, over its own client of the shared cloud.
-struct DeviceStack {
-    DeviceStack(const QString& dataFolder, std::shared_ptr<DocumentDatabase> cloudClient, const Clock& clock,
-                const QString& deviceId, AtomicWriteOptions writeOptions = {})
-        : db(std::make_unique<FileLocalDatabase>(dataFolder + QStringLiteral("/devu_dediv/v1"), clock,
-                                                 std::move(writeOptions))),
-          preferences(dataFolder + QStringLiteral("/preferences.json")), queue(db, clock), checkpoints(db, clock),
-          observability(db, clock), device(db, &preferences, clock, [deviceId] { return deviceId; }),
-          cloud(std::move(cloudClient)),
-          manager(SyncManagerDependencies{
-              .checkpoints = checkpoints,
-              .conflictResolver = resolver,
-              .connectivity = connectivity,
-              .deviceIdentity = device,
-              .localDb = db,
-              .observability = observability,
-              .syncQueue = queue,
-              .scheduler = scheduler,
-              .cloud = [this] { return cloud; },
-              .preferences = [this]() -> FailureOr<PreferencesStore*> { return &preferences; },
-              .clock = clock,
-          }) {
-        db.initialize();
-        connectivity.start();
-    }
-
-    // Waits for whatever the synchroniser is doing (its first run after start, a run on reconnection).
-    void settle() {
-        ASSERT_TRUE(processEventsUntil([&] { return !manager.currentStatus().isRunning; }, 100000));
-        testing::drainEvents();
-    }
-    void runToEnd(const QFuture<void>& running) {
-        ASSERT_TRUE(processEventsUntil([&] { return running.isFinished(); }, 100000));
-        settle();
-    }
-    void start() { runToEnd(manager.start()); }
-    void sync(bool force = false) { runToEnd(manager.syncAll(sharedSchool, force)); }
-
-    // A new student as the offline-first repository keeps it: the local row, then the queued change.
-    void writeStudent(const QString& id, const QString& firstName) {
-        const Json record = {{"id", toStd(id)},
-                             {"schoolId", toStd(sharedSchool)},
-                             {"firstName", toStd(firstName)},
-                             {"lastName", "Rao"},
-                             {"admissionNumber", "A-" + toStd(id)}};
-        ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", toStd(id)},
-                                                      {"schoolId", toStd(sharedSchool)},
-                                                      {"name", toStd(firstName) + " Rao"},
-                                                      {"firstName", toStd(firstName)},
-                                                      {"dirty", true},
-                                                      {"syncStatus", "pending"},
-                                                      {"payload", record}}));
-        ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, sharedSchool));
-    }
-
-    std::optional<Json> row(LocalEntityType table, const QString& id) const { return db.getById(table, id); }
-    const SyncMetrics& run() { return observability.session(); }
-
-    LocalDatabase db;
-    JsonFilePreferencesStore preferences;
-    SyncQueueStore queue;
-    SyncCheckpointStore checkpoints;
-    SyncObservability observability;
-    DeviceIdentity device;
-    ConflictResolver resolver{enterpriseConflictStrategies()};
-    std::shared_ptr<SwitchableConnectivitySource::Switch> network =
-        std::make_shared<SwitchableConnectivitySource::Switch>();
-    HybridConnectivityService connectivity{std::make_unique<SwitchableConnectivitySource>(network)};
-    BackgroundSyncScheduler scheduler;
-    std::shared_ptr<DocumentDatabase> cloud;
-    SyncManager manager;
-};
+const QString sharedSchool = DeviceStack::school;
 
 class SyncWithMemoryCloud : public ::testing::Test {
 protected:
@@ -123,9 +41,10 @@ protected:
     std::unique_ptr<DeviceStack> device = std::make_unique<DeviceStack>(folder.path(), cloud, clock, "device-a");
 
     void putTeacher(const QString& id) {
-        ASSERT_TRUE(cloud->collection(collections::teachers)
-                        .doc(id)
-                        .set({{"schoolId", sharedSchool}, {"firstName", id}, {"updatedAt", FieldValue::serverTimestamp()}}));
+        ASSERT_TRUE(
+            cloud->collection(collections::teachers)
+                .doc(id)
+                .set({{"schoolId", sharedSchool}, {"firstName", id}, {"updatedAt", FieldValue::serverTimestamp()}}));
     }
 };
 
