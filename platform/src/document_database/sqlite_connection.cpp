@@ -38,6 +38,10 @@ void SqliteStatement::bindText(int index, const QString& value) {
     sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::bindBorrowedUtf8(int index, const QByteArray& utf8) {
+    sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+}
+
 void SqliteStatement::bindBlob(int index, const QByteArray& value) {
     // An empty blob must still be a blob, not NULL.
     static const char none = 0;
@@ -133,6 +137,10 @@ PlatformResult<std::unique_ptr<SqliteStatement>> SqliteConnection::prepare(const
                                         SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
     if (code != SQLITE_OK) return errorFor(handle_, code, QStringLiteral("The document store failed"));
     return std::make_unique<SqliteStatement>(handle_, prepared);
+}
+
+qint64 SqliteConnection::lastInsertedRow() const {
+    return sqlite3_last_insert_rowid(handle_);
 }
 
 PlatformError SqliteConnection::lastError(const QString& what) const {

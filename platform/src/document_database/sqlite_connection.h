@@ -28,6 +28,9 @@ public:
     void bindInteger(int index, qint64 value);
     void bindReal(int index, double value);
     void bindText(int index, const QString& value);
+    // Text already in UTF-8, bound without a copy: it must stay alive and unchanged until the
+    // statement is reset.
+    void bindBorrowedUtf8(int index, const QByteArray& utf8);
     void bindBlob(int index, const QByteArray& value);
     // Binds the bytes themselves, without a copy: they must stay alive and unchanged until the
     // statement is reset.
@@ -96,6 +99,9 @@ public:
     PlatformResult<std::unique_ptr<SqliteStatement>> prepare(const QByteArray& sql);
     // How many statements are kept.
     size_t keptStatementCount() const { return statements_.size(); }
+
+    // The integer key of the row the last insert made.
+    qint64 lastInsertedRow() const;
 
     // The error of the last call, with the service's code for its kind.
     PlatformError lastError(const QString& what) const;
