@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,6 +53,9 @@ public:
 private:
     sqlite3* connection_;
     sqlite3_stmt* statement_;
+    // The UTF-8 of each bound text by its parameter, kept until rebound: SQLite reads it in place,
+    // and the next use of the statement converts into the same bytes.
+    std::vector<QByteArray> texts_;
 };
 
 // A kept statement lent out for one use; it is reset when the use ends, so no read stays open. A

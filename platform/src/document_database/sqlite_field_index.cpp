@@ -357,7 +357,8 @@ SqlQuery exactQuerySql(const QuerySpec& query, const DeclaredIndexes& declared, 
     }
     if (query.startAfter) builder.where(cursorCondition(builder, query));
     if (!countOnly) {
-        QByteArray columns = "d.id, d.data, d.version";
+        // The id from the index row the statement reads anyway rather than from the document's.
+        QByteArray columns = builder.id() + ", d.data, d.version";
         int orderRanks = 0;
         for (const auto& order : query.orders) {
             if (order.field == documentIdFieldPath) continue;
