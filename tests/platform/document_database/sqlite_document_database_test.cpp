@@ -363,6 +363,14 @@ INSERT INTO schema_version (version) VALUES (1);
               QStringList({"rank", "schoolId"}));
 }
 
+// The declarations of indexed fields and pairs, as the second and third schemas kept them.
+const char* const earlierDeclarationsSql = R"sql(
+CREATE TABLE indexed_fields (collection TEXT NOT NULL, field TEXT NOT NULL, PRIMARY KEY (collection, field))
+    WITHOUT ROWID;
+CREATE TABLE indexed_pairs (collection TEXT NOT NULL, equal_field TEXT NOT NULL, order_field TEXT NOT NULL,
+    PRIMARY KEY (collection, equal_field, order_field)) WITHOUT ROWID;
+)sql";
+
 // A store as the second schema left it: documents keyed by their text path, the index rows naming
 // the document by id.
 const char* const secondSchemaSql = R"sql(
@@ -373,10 +381,6 @@ CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, data BLOB NO
 CREATE TABLE field_index (collection TEXT NOT NULL, field TEXT NOT NULL, rank INTEGER NOT NULL, value NOT NULL,
     id TEXT NOT NULL, PRIMARY KEY (collection, field, rank, value, id)) WITHOUT ROWID;
 CREATE INDEX field_index_by_document ON field_index (collection, id, field);
-CREATE TABLE indexed_fields (collection TEXT NOT NULL, field TEXT NOT NULL, PRIMARY KEY (collection, field))
-    WITHOUT ROWID;
-CREATE TABLE indexed_pairs (collection TEXT NOT NULL, equal_field TEXT NOT NULL, order_field TEXT NOT NULL,
-    PRIMARY KEY (collection, equal_field, order_field)) WITHOUT ROWID;
 CREATE TABLE pair_index (collection TEXT NOT NULL, equal_field TEXT NOT NULL, equal_rank INTEGER NOT NULL,
     equal_value NOT NULL, order_field TEXT NOT NULL, order_rank INTEGER NOT NULL, order_value NOT NULL,
     id TEXT NOT NULL,
@@ -396,10 +400,6 @@ CREATE TABLE documents (doc INTEGER PRIMARY KEY, collection TEXT NOT NULL, id TE
 CREATE TABLE field_index (collection TEXT NOT NULL, field TEXT NOT NULL, rank INTEGER NOT NULL, value NOT NULL,
     id TEXT NOT NULL, doc INTEGER NOT NULL, PRIMARY KEY (collection, field, rank, value, id)) WITHOUT ROWID;
 CREATE INDEX field_index_by_document ON field_index (doc, field);
-CREATE TABLE indexed_fields (collection TEXT NOT NULL, field TEXT NOT NULL, PRIMARY KEY (collection, field))
-    WITHOUT ROWID;
-CREATE TABLE indexed_pairs (collection TEXT NOT NULL, equal_field TEXT NOT NULL, order_field TEXT NOT NULL,
-    PRIMARY KEY (collection, equal_field, order_field)) WITHOUT ROWID;
 CREATE TABLE pair_index (collection TEXT NOT NULL, equal_field TEXT NOT NULL, equal_rank INTEGER NOT NULL,
     equal_value NOT NULL, order_field TEXT NOT NULL, order_rank INTEGER NOT NULL, order_value NOT NULL,
     id TEXT NOT NULL, doc INTEGER NOT NULL,
@@ -409,8 +409,8 @@ INSERT INTO counters (name, value) VALUES ('last_version', 7), ('index_generatio
 INSERT INTO schema_version (version) VALUES (3);
 )sql";
 
-// How an earlier schema's store is written: its tables, and the statements that add a document's
-// index rows (bound: field, rank, value, id; and for a pair the second field, rank and value after).
+// How an earlier schema's store is written: its tables (beside the declarations), and the statements that add a
+// document's index rows (bound: field, rank, value, id; and for a pair the second field, rank and value after).
 struct EarlierSchema {
     const char* name;
     const char* tablesSql;
@@ -453,6 +453,7 @@ const QStringList earlierSchemaStudentFields{"schoolId", "updatedAt", "firstName
 // school-and-time pair indexed, as that schema kept them.
 void writeEarlierSchemaStore(const QString& file, const EarlierSchema& schema) {
     runSql(file, schema.tablesSql);
+    runSql(file, earlierDeclarationsSql);
     for (const QString& field : earlierSchemaStudentFields)
         sqlRows(file, "INSERT INTO indexed_fields VALUES ('students', ?1)", {field});
     sqlRows(file, "INSERT INTO indexed_pairs VALUES ('students', 'schoolId', 'updatedAt')");
