@@ -262,53 +262,63 @@ private:
     size_t place_ = 0;
 };
 
-// Reads an unsigned LEB128 length at `at`, moving past it; false when it runs past `end` or is too long.
-inline bool readLength(const quint8*& at, const quint8* end, quint64& out) {
-    if (at != end && *at < 0x80) {
-        out = *at++;
-        return true;
-    }
+// Reads an unsigned LEB128 length at `at` into `out`; gives the place after it, or null when it runs
+// past `end` or is too long.
+const quint8* readLongLength(const quint8* at, const quint8* end, quint64& out) {
     out = 0;
     for (int shift = 0; shift < 64; shift += 7) {
-        if (at == end) return false;
+        if (at == end) return nullptr;
         const quint8 next = *at++;
         out |= static_cast<quint64>(next & 0x7F) << shift;
-        if (!(next & 0x80)) return true;
+        if (!(next & 0x80)) return at;
     }
-    return false;
+    return nullptr;
+}
+
+// As readLongLength, with the one-byte lengths of nearly every name, text and count read in place.
+inline const quint8* readLength(const quint8* at, const quint8* end, quint64& out) {
+    if (at != end && *at < 0x80) {
+        out = *at;
+        return at + 1;
+    }
+    return readLongLength(at, end, out);
 }
 
 // Walks the stored form as the Reader does, with the same checks, and makes nothing. It keeps the
-// lists and maps it is in on a stack of its own rather than calling itself, and its place in locals.
+// lists and maps it is in on a stack of its own rather than calling itself, the one it is in and its
+// place in locals (passed by value, so that they stay in registers).
 bool checkDocument(QByteArrayView bytes) {
     const auto* at = reinterpret_cast<const quint8*>(bytes.data());
     const quint8* const end = at + bytes.size();
     if (end - at < 2 || at[0] != formatVersion || at[1] != mapTag) return false;
     at += 2;
-    const auto left = [&] { return static_cast<quint64>(end - at); };
+    const auto fits = [&](quint64 size) { return size <= static_cast<quint64>(end - at); };
     struct Level {
         quint64 left;
         bool map;
     };
-    // levels[n] is a list or map whose values are at depth n + 1; only those up to `top` are set.
-    Level levels[maxDepth + 1];
-    int top = 0;
-    quint64 count;
-    if (!readLength(at, end, count) || count > left()) return false;
-    levels[0] = Level{count, true};
-    while (top >= 0) {
-        Level& level = levels[top];
-        if (level.left == 0) {
-            --top;
+    // The lists and maps around the current one, outermost first; values of the current one are at
+    // depth `depth` + 1.
+    Level outer[maxDepth];
+    int depth = 0;
+    quint64 left;
+    bool inMap = true;
+    if (!(at = readLength(at, end, left)) || !fits(left)) return false;
+    quint64 size;
+    while (true) {
+        if (left == 0) {
+            if (depth == 0) break;
+            --depth;
+            left = outer[depth].left;
+            inMap = outer[depth].map;
             continue;
         }
-        --level.left;
-        quint64 size;
-        if (level.map) {
-            if (!readLength(at, end, size) || size > left()) return false;
+        --left;
+        if (inMap) {
+            if (!(at = readLength(at, end, size)) || !fits(size)) return false;
             at += size;
         }
-        if (top + 1 > maxDepth || at == end) return false;
+        if (at == end) return false;
         const quint8 tag = *at++;
         switch (tag) {
         case nullTag:
@@ -317,23 +327,26 @@ bool checkDocument(QByteArrayView bytes) {
             break;
         case integerTag:
         case realTag:
-            if (left() < 8) return false;
+            if (!fits(8)) return false;
             at += 8;
             break;
         case textTag:
-            if (!readLength(at, end, size) || size > left()) return false;
+            if (!(at = readLength(at, end, size)) || !fits(size)) return false;
             at += size;
             break;
         case timestampTag:
-            if (left() < 12) return false;
+            if (!fits(12)) return false;
             at += 12;
             break;
         case listTag:
         case mapTag:
-            if (!readLength(at, end, count) || count > left()) return false;
-            if (count == 0) break;
-            ++top;
-            levels[top] = Level{count, tag == mapTag};
+            if (!(at = readLength(at, end, size)) || !fits(size)) return false;
+            if (size == 0) break;
+            // Its values are one level deeper than this one's.
+            if (depth + 2 > maxDepth) return false;
+            outer[depth++] = Level{left, inMap};
+            left = size;
+            inMap = tag == mapTag;
             break;
         default:
             return false;

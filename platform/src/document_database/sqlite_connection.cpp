@@ -1,5 +1,7 @@
 #include "document_database/sqlite_connection.h"
 
+#include <QtCore/QStringEncoder>
+
 #include <sqlite3.h>
 
 namespace morvik {
@@ -34,8 +36,17 @@ void SqliteStatement::bindReal(int index, double value) {
 }
 
 void SqliteStatement::bindText(int index, const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    const auto slot = static_cast<size_t>(index);
+    if (texts_.size() <= slot) texts_.resize(slot + 1);
+    QByteArray& utf8 = texts_[slot];
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    utf8.resize(encoder.requiredSpace(value.size()));
+    utf8.truncate(encoder.appendToBuffer(utf8.data(), value) - utf8.constData());
+    sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+}
+
+void SqliteStatement::bindBorrowedUtf8(int index, const QByteArray& utf8) {
+    sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
 }
 
 void SqliteStatement::bindBlob(int index, const QByteArray& value) {
@@ -133,6 +144,10 @@ PlatformResult<std::unique_ptr<SqliteStatement>> SqliteConnection::prepare(const
                                         SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
     if (code != SQLITE_OK) return errorFor(handle_, code, QStringLiteral("The document store failed"));
     return std::make_unique<SqliteStatement>(handle_, prepared);
+}
+
+qint64 SqliteConnection::lastInsertedRow() const {
+    return sqlite3_last_insert_rowid(handle_);
 }
 
 PlatformError SqliteConnection::lastError(const QString& what) const {

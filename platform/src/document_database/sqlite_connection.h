@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,6 +29,9 @@ public:
     void bindInteger(int index, qint64 value);
     void bindReal(int index, double value);
     void bindText(int index, const QString& value);
+    // Text already in UTF-8, bound without a copy: it must stay alive and unchanged until the
+    // statement is reset.
+    void bindBorrowedUtf8(int index, const QByteArray& utf8);
     void bindBlob(int index, const QByteArray& value);
     // Binds the bytes themselves, without a copy: they must stay alive and unchanged until the
     // statement is reset.
@@ -49,6 +53,9 @@ public:
 private:
     sqlite3* connection_;
     sqlite3_stmt* statement_;
+    // The UTF-8 of each bound text by its parameter, kept until rebound: SQLite reads it in place,
+    // and the next use of the statement converts into the same bytes.
+    std::vector<QByteArray> texts_;
 };
 
 // A kept statement lent out for one use; it is reset when the use ends, so no read stays open. A
@@ -96,6 +103,9 @@ public:
     PlatformResult<std::unique_ptr<SqliteStatement>> prepare(const QByteArray& sql);
     // How many statements are kept.
     size_t keptStatementCount() const { return statements_.size(); }
+
+    // The integer key of the row the last insert made.
+    qint64 lastInsertedRow() const;
 
     // The error of the last call, with the service's code for its kind.
     PlatformError lastError(const QString& what) const;

@@ -160,28 +160,86 @@ DROP TABLE pair_index_of_schema_2;
 UPDATE schema_version SET version = 3;
 )sql";
 
-void bindIndexEntry(SqliteStatement& statement, const QString& collection, const FieldIndexEntry& entry,
-                    const QString& id) {
-    statement.bindText(1, collection);
-    statement.bindText(2, entry.field);
-    statement.bindInteger(3, entry.rank);
-    bind(statement, 4, entry.value);
-    statement.bindText(5, id);
+// Schema 4 numbers the declared indexes: their rows carry that integer in place of the collection's
+// path and the field names, so rows and their B-tree keys are short.
+const char* const indexKeysSql = R"sql(
+ALTER TABLE indexed_fields RENAME TO indexed_fields_of_schema_3;
+ALTER TABLE indexed_pairs RENAME TO indexed_pairs_of_schema_3;
+ALTER TABLE field_index RENAME TO field_index_of_schema_3;
+ALTER TABLE pair_index RENAME TO pair_index_of_schema_3;
+DROP INDEX field_index_by_document;
+CREATE TABLE indexed_fields (
+    index_key INTEGER PRIMARY KEY,
+    collection TEXT NOT NULL,
+    field TEXT NOT NULL,
+    UNIQUE (collection, field)
+);
+CREATE TABLE indexed_pairs (
+    index_key INTEGER PRIMARY KEY,
+    collection TEXT NOT NULL,
+    equal_field TEXT NOT NULL,
+    order_field TEXT NOT NULL,
+    UNIQUE (collection, equal_field, order_field)
+);
+CREATE TABLE field_index (
+    index_key INTEGER NOT NULL,
+    rank INTEGER NOT NULL,
+    value NOT NULL,
+    id TEXT NOT NULL,
+    doc INTEGER NOT NULL,
+    PRIMARY KEY (index_key, rank, value, id)
+) WITHOUT ROWID;
+CREATE INDEX field_index_by_document ON field_index (doc, index_key);
+CREATE TABLE pair_index (
+    index_key INTEGER NOT NULL,
+    equal_rank INTEGER NOT NULL,
+    equal_value NOT NULL,
+    order_rank INTEGER NOT NULL,
+    order_value NOT NULL,
+    id TEXT NOT NULL,
+    doc INTEGER NOT NULL,
+    PRIMARY KEY (index_key, equal_rank, equal_value, order_rank, order_value, id)
+) WITHOUT ROWID;
+INSERT INTO indexed_fields (collection, field)
+    SELECT collection, field FROM indexed_fields_of_schema_3 ORDER BY collection, field;
+INSERT INTO indexed_pairs (collection, equal_field, order_field)
+    SELECT collection, equal_field, order_field FROM indexed_pairs_of_schema_3 ORDER BY collection, equal_field, order_field;
+INSERT INTO field_index (index_key, rank, value, id, doc)
+    SELECT k.index_key, f.rank, f.value, f.id, f.doc FROM field_index_of_schema_3 AS f
+    JOIN indexed_fields AS k ON k.collection = f.collection AND k.field = f.field;
+INSERT INTO pair_index (index_key, equal_rank, equal_value, order_rank, order_value, id, doc)
+    SELECT k.index_key, p.equal_rank, p.equal_value, p.order_rank, p.order_value, p.id, p.doc
+    FROM pair_index_of_schema_3 AS p
+    JOIN indexed_pairs AS k ON k.collection = p.collection AND k.equal_field = p.equal_field
+        AND k.order_field = p.order_field;
+DROP TABLE indexed_fields_of_schema_3;
+DROP TABLE indexed_pairs_of_schema_3;
+DROP TABLE field_index_of_schema_3;
+DROP TABLE pair_index_of_schema_3;
+UPDATE schema_version SET version = 4;
+)sql";
+
+void bindIndexValue(SqliteStatement& statement, int index, const IndexValue& value) {
+    statement.bindInteger(index, value.rank);
+    bind(statement, index + 1, value.value);
 }
 
-void bindIndexEntry(SqliteStatement& statement, const QString& collection, const PairIndexEntry& entry,
-                    const QString& id) {
-    statement.bindText(1, collection);
-    statement.bindText(2, entry.pair.equalField);
-    statement.bindInteger(3, entry.equal.rank);
-    bind(statement, 4, entry.equal.value);
-    statement.bindText(5, entry.pair.orderField);
-    statement.bindInteger(6, entry.order.rank);
-    bind(statement, 7, entry.order.value);
-    statement.bindText(8, id);
+void bindIndexEntry(SqliteStatement& statement, const FieldIndexEntry& entry, const QByteArray& id) {
+    statement.bindInteger(1, entry.index);
+    bindIndexValue(statement, 2, entry.value);
+    statement.bindBorrowedUtf8(4, id);
 }
 
-// The statements of one index's rows; the document's integer key is the insert's last parameter.
+void bindIndexEntry(SqliteStatement& statement, const PairIndexEntry& entry, const QByteArray& id) {
+    statement.bindInteger(1, entry.index);
+    bindIndexValue(statement, 2, entry.equal);
+    bindIndexValue(statement, 4, entry.order);
+    statement.bindBorrowedUtf8(6, id);
+}
+
+// The statements of one index's rows; the document's integer key is the insert's last parameter. A
+// write removes the rows the document no longer has before it inserts the new ones, so an insert
+// never meets its row: a plain insert needs no statement journal, as a replacing one would.
 struct IndexRowStatements {
     const char* remove;
     const char* insert;
@@ -189,24 +247,24 @@ struct IndexRowStatements {
 };
 
 const IndexRowStatements fieldIndexRows{
-    "DELETE FROM field_index WHERE collection = ?1 AND field = ?2 AND rank = ?3 AND value = ?4 AND id = ?5",
-    "INSERT OR REPLACE INTO field_index (collection, field, rank, value, id, doc) VALUES (?1, ?2, ?3, ?4, ?5, ?6)", 6};
+    "DELETE FROM field_index WHERE index_key = ?1 AND rank = ?2 AND value = ?3 AND id = ?4",
+    "INSERT INTO field_index (index_key, rank, value, id, doc) VALUES (?1, ?2, ?3, ?4, ?5)", 5};
 const IndexRowStatements pairIndexRows{
-    "DELETE FROM pair_index WHERE collection = ?1 AND equal_field = ?2 AND equal_rank = ?3 AND equal_value = ?4 AND "
-    "order_field = ?5 AND order_rank = ?6 AND order_value = ?7 AND id = ?8",
-    "INSERT OR REPLACE INTO pair_index (collection, equal_field, equal_rank, equal_value, order_field, order_rank, "
-    "order_value, id, doc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-    9};
+    "DELETE FROM pair_index WHERE index_key = ?1 AND equal_rank = ?2 AND equal_value = ?3 AND order_rank = ?4 AND "
+    "order_value = ?5 AND id = ?6",
+    "INSERT INTO pair_index (index_key, equal_rank, equal_value, order_rank, order_value, id, doc) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+    7};
 
 template <class Entry> bool holds(const std::vector<Entry>& entries, const Entry& entry) {
     return std::find(entries.begin(), entries.end(), entry) != entries.end();
 }
 
-PlatformResult<void> insertIndexEntry(SqliteConnection& connection, const IndexRowStatements& rows,
-                                      const QString& collection, const auto& entry, const QString& id, qint64 doc) {
+PlatformResult<void> insertIndexEntry(SqliteConnection& connection, const IndexRowStatements& rows, const auto& entry,
+                                      const QByteArray& id, qint64 doc) {
     auto insert = connection.statement(rows.insert);
     if (!insert) return insert.error();
-    bindIndexEntry(**insert, collection, entry, id);
+    bindIndexEntry(**insert, entry, id);
     (*insert)->bindInteger(rows.docParameter, doc);
     return (*insert)->run();
 }
@@ -214,28 +272,30 @@ PlatformResult<void> insertIndexEntry(SqliteConnection& connection, const IndexR
 // Brings a document's rows of one index from the entries it had to those it has: the entries both hold
 // stay as they are.
 template <class Entry>
-PlatformResult<void> updateIndexRows(SqliteConnection& connection, const IndexRowStatements& rows,
-                                     const QString& collection, const QString& id, qint64 doc,
-                                     const std::vector<Entry>& before, const std::vector<Entry>& after) {
+PlatformResult<void> updateIndexRows(SqliteConnection& connection, const IndexRowStatements& rows, const QByteArray& id,
+                                     qint64 doc, const std::vector<Entry>& before, const std::vector<Entry>& after) {
     for (const auto& entry : before) {
         if (holds(after, entry)) continue;
         auto remove = connection.statement(rows.remove);
         if (!remove) return remove.error();
-        bindIndexEntry(**remove, collection, entry, id);
+        bindIndexEntry(**remove, entry, id);
         if (auto done = (*remove)->run(); !done) return done;
     }
     for (const auto& entry : after) {
         if (holds(before, entry)) continue;
-        if (auto done = insertIndexEntry(connection, rows, collection, entry, id, doc); !done) return done;
+        if (auto done = insertIndexEntry(connection, rows, entry, id, doc); !done) return done;
     }
     return {};
 }
+
+const DeclaredIndexes noIndexes;
 
 } // namespace
 
 SqliteDocumentDatabase::SqliteDocumentDatabase(std::unique_ptr<SqliteConnection> connection, QString filePath,
                                                CommitClock clock)
-    : connection_(std::move(connection)), filePath_(std::move(filePath)), clock_(std::move(clock)), rules_(std::make_shared<AllowAllDocumentAccess>()),
+    : connection_(std::move(connection)), filePath_(std::move(filePath)), clock_(std::move(clock)),
+      rules_(std::make_shared<AllowAllDocumentAccess>()),
       listeners_(
           [this](const CallerIdentity& caller, const ListenTarget& target) { return readTarget(caller, target); }),
       changePoll_(std::make_unique<QTimer>()) {
@@ -297,6 +357,10 @@ PlatformResult<void> SqliteDocumentDatabase::prepareSchema() {
         if (auto upgraded = connection_->execute(documentKeysSql); !upgraded) return upgraded;
         stored = 3;
     }
+    if (stored == 3) {
+        if (auto upgraded = connection_->execute(indexKeysSql); !upgraded) return upgraded;
+        stored = 4;
+    }
     if (stored != schemaVersion)
         return PlatformError(errorCodes::failedPrecondition,
                              QStringLiteral("The document store %1 has schema %2; this program reads schema %3")
@@ -335,8 +399,8 @@ SqliteDocumentDatabase::Decoding SqliteDocumentDatabase::readDecoding() const {
 }
 
 PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocument(const DocumentKey& key,
-                                                                                   Decoding decoding) {
-    auto select = connection_->statement("SELECT data, version FROM documents WHERE collection = ?1 AND id = ?2");
+                                                                                   Decoding decoding, qint64* doc) {
+    auto select = connection_->statement("SELECT data, version, doc FROM documents WHERE collection = ?1 AND id = ?2");
     if (!select) return select.error();
     (*select)->bindText(1, key.collectionPath);
     (*select)->bindText(2, key.id);
@@ -345,6 +409,7 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocume
     if (!*row) return std::optional<StoredDocument>();
     auto data = storedData((*select)->columnBytes(0), decoding);
     if (!data) return unreadable(key);
+    if (doc) *doc = (*select)->columnInteger(2);
     return std::optional<StoredDocument>(StoredDocument{key, std::move(*data), (*select)->columnInteger(1)});
 }
 
@@ -404,8 +469,9 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
 PlatformResult<bool> SqliteDocumentDatabase::canCountFromIndex(const QuerySpec& query) {
     if (!indexAnswers(query)) return false;
     if (!query.startAfter) return true;
+    const DeclaredIndexes& declared = knownIndexes(query.collectionPath);
     for (const QString& field : orderedFields(query)) {
-        const SqlQuery check = nonScalarValueCheck(query.collectionPath, field);
+        const SqlQuery check = nonScalarValueCheck(declared.fields.value(field));
         auto statement = connection_->statement(check.sql);
         if (!statement) return statement.error();
         bindAll(**statement, check.bindings);
@@ -423,13 +489,16 @@ PlatformResult<std::vector<StoredDocument>> SqliteDocumentDatabase::queryDocumen
         // A page is usually full: room for it at once, within reason for a large limit.
         constexpr qint64 reservedAtMost = 1000;
         const size_t expected = query.limit ? static_cast<size_t>(std::min(*query.limit, reservedAtMost)) : 0;
-        auto exact = selectDocuments(query.collectionPath, exactQuerySql(query, false), readDecoding(), expected);
+        auto exact =
+            selectDocuments(query.collectionPath, exactQuerySql(query, knownIndexes(query.collectionPath), false),
+                            readDecoding(), expected);
         if (!exact) return exact.error();
         // A list or map in an ordered field: the index's order is not the query's, the evaluator's is.
         if (*exact) return std::move(**exact);
     }
     // The evaluator looks into every candidate.
-    auto candidates = selectDocuments(query.collectionPath, candidateQuerySql(query), Decoding::now);
+    auto candidates = selectDocuments(query.collectionPath,
+                                      candidateQuerySql(query, knownIndexes(query.collectionPath)), Decoding::now);
     if (!candidates) return candidates.error();
     return evaluateQuery(query, std::move(**candidates));
 }
@@ -491,7 +560,7 @@ PlatformResult<qint64> SqliteDocumentDatabase::runCount(const CallerIdentity& ca
         if (!documents) return documents.error();
         return static_cast<qint64>(documents->size());
     }
-    const SqlQuery sql = exactQuerySql(query, true);
+    const SqlQuery sql = exactQuerySql(query, knownIndexes(query.collectionPath), true);
     auto statement = connection_->statement(sql.sql);
     if (!statement) return statement.error();
     bindAll(**statement, sql.bindings);
@@ -513,59 +582,60 @@ PlatformResult<qint64> SqliteDocumentDatabase::nextVersion() {
     return (*bump)->columnInteger(0);
 }
 
-PlatformResult<qint64> SqliteDocumentDatabase::storeDocument(const DocumentKey& key, const DocumentMap& data,
-                                                            qint64 version) {
-    // An update keeps the document's row, and so the integer key its index rows hold.
-    const QByteArray encoded = encodeDocument(data);
-    auto upsert = connection_->statement(
-        "INSERT INTO documents (collection, id, data, version) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (collection, id) "
-        "DO UPDATE SET data = excluded.data, version = excluded.version RETURNING doc");
-    if (!upsert) return upsert.error();
-    (*upsert)->bindText(1, key.collectionPath);
-    (*upsert)->bindText(2, key.id);
+PlatformResult<qint64> SqliteDocumentDatabase::storeDocument(const DocumentKey& key, const QByteArray& id,
+                                                             const DocumentMap& data, qint64 version, qint64 doc) {
     // The encoded document goes to SQLite as it is, without a copy; it outlives the statement's use.
-    (*upsert)->bindBorrowedBlob(3, encoded);
-    (*upsert)->bindInteger(4, version);
-    auto row = (*upsert)->step();
-    if (!row) return row.error();
-    if (!*row)
-        return PlatformError(errorCodes::internal, QStringLiteral("The document store did not store ") + key.path());
-    const qint64 doc = (*upsert)->columnInteger(0);
-    if (auto done = (*upsert)->run(); !done) return done.error();
-    return doc;
+    const QByteArray encoded = encodeDocument(data);
+    if (doc) {
+        // An update keeps the document's row, and so the integer key its index rows hold.
+        auto update = connection_->statement("UPDATE documents SET data = ?1, version = ?2 WHERE doc = ?3");
+        if (!update) return update.error();
+        (*update)->bindBorrowedBlob(1, encoded);
+        (*update)->bindInteger(2, version);
+        (*update)->bindInteger(3, doc);
+        if (auto done = (*update)->run(); !done) return done.error();
+        return doc;
+    }
+    auto insert =
+        connection_->statement("INSERT INTO documents (collection, id, data, version) VALUES (?1, ?2, ?3, ?4)");
+    if (!insert) return insert.error();
+    (*insert)->bindText(1, key.collectionPath);
+    (*insert)->bindBorrowedUtf8(2, id);
+    (*insert)->bindBorrowedBlob(3, encoded);
+    (*insert)->bindInteger(4, version);
+    if (auto done = (*insert)->run(); !done) return done.error();
+    return connection_->lastInsertedRow();
 }
 
-PlatformResult<void> SqliteDocumentDatabase::store(const std::vector<PlannedChange>& changes, qint64 version) {
+PlatformResult<void> SqliteDocumentDatabase::store(const std::vector<PlannedChange>& changes, qint64 version,
+                                                   const StoredKeys& stored) {
     for (const auto& change : changes) {
-        const QString& collection = change.key.collectionPath;
-        auto indexes = indexesOf(collection);
+        auto indexes = indexesOf(change.key.collectionPath);
         if (!indexes) return indexes.error();
-        const CollectionIndexes& declared = **indexes;
-        qint64 doc = 0;
+        const DeclaredIndexes& declared = **indexes;
+        // Every row of the document names it by the same bytes.
+        const QByteArray id = change.key.id.toUtf8();
+        qint64 doc = change.before ? stored.value(change.key) : 0;
         if (change.after) {
-            auto stored = storeDocument(change.key, *change.after, version);
-            if (!stored) return stored.error();
-            doc = *stored;
+            auto kept = storeDocument(change.key, id, *change.after, version, doc);
+            if (!kept) return kept.error();
+            doc = *kept;
         } else if (change.before) {
-            auto remove = connection_->statement("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
+            auto remove = connection_->statement("DELETE FROM documents WHERE doc = ?1");
             if (!remove) return remove.error();
-            (*remove)->bindText(1, collection);
-            (*remove)->bindText(2, change.key.id);
+            (*remove)->bindInteger(1, doc);
             if (auto done = (*remove)->run(); !done) return done;
         }
-        const auto before = change.before ? fieldIndexEntries(*change.before, declared) : std::vector<FieldIndexEntry>();
+        const auto before =
+            change.before ? fieldIndexEntries(*change.before, declared) : std::vector<FieldIndexEntry>();
         const auto after = change.after ? fieldIndexEntries(*change.after, declared) : std::vector<FieldIndexEntry>();
-        if (auto done = updateIndexRows(*connection_, fieldIndexRows, collection, change.key.id, doc, before, after);
-            !done)
-            return done;
+        if (auto done = updateIndexRows(*connection_, fieldIndexRows, id, doc, before, after); !done) return done;
         if (declared.pairs.empty()) continue;
         const auto pairsBefore =
             change.before ? pairIndexEntries(*change.before, declared) : std::vector<PairIndexEntry>();
         const auto pairsAfter =
             change.after ? pairIndexEntries(*change.after, declared) : std::vector<PairIndexEntry>();
-        if (auto done =
-                updateIndexRows(*connection_, pairIndexRows, collection, change.key.id, doc, pairsBefore, pairsAfter);
-            !done)
+        if (auto done = updateIndexRows(*connection_, pairIndexRows, id, doc, pairsBefore, pairsAfter); !done)
             return done;
     }
     return {};
@@ -587,41 +657,37 @@ PlatformResult<void> SqliteDocumentDatabase::followIndexGeneration() {
     return {};
 }
 
-PlatformResult<const CollectionIndexes*> SqliteDocumentDatabase::indexesOf(const QString& collection) {
+PlatformResult<const DeclaredIndexes*> SqliteDocumentDatabase::indexesOf(const QString& collection) {
     if (auto known = indexes_.find(collection); known != indexes_.end()) return &known->second;
-    CollectionIndexes indexes;
+    DeclaredIndexes indexes;
     {
-        auto fields = connection_->statement("SELECT field FROM indexed_fields WHERE collection = ?1");
+        auto fields = connection_->statement("SELECT field, index_key FROM indexed_fields WHERE collection = ?1");
         if (!fields) return fields.error();
         (*fields)->bindText(1, collection);
         while (true) {
             auto row = (*fields)->step();
             if (!row) return row.error();
             if (!*row) break;
-            indexes.fields.insert((*fields)->columnText(0));
+            indexes.fields.insert((*fields)->columnText(0), (*fields)->columnInteger(1));
         }
     }
-    auto pairs = connection_->statement("SELECT equal_field, order_field FROM indexed_pairs WHERE collection = ?1");
+    auto pairs =
+        connection_->statement("SELECT equal_field, order_field, index_key FROM indexed_pairs WHERE collection = ?1");
     if (!pairs) return pairs.error();
     (*pairs)->bindText(1, collection);
     while (true) {
         auto row = (*pairs)->step();
         if (!row) return row.error();
         if (!*row) break;
-        indexes.pairs.push_back(IndexPair{(*pairs)->columnText(0), (*pairs)->columnText(1)});
+        indexes.pairs.push_back(DeclaredIndexes::Pair{IndexPair{(*pairs)->columnText(0), (*pairs)->columnText(1)},
+                                                      (*pairs)->columnInteger(2)});
     }
     return &indexes_.emplace(collection, std::move(indexes)).first->second;
 }
 
-bool SqliteDocumentDatabase::hasIndexes(const QString& collection, const CollectionIndexes& wanted) const {
-    if (wanted.fields.isEmpty() && wanted.pairs.empty()) return true;
+const DeclaredIndexes& SqliteDocumentDatabase::knownIndexes(const QString& collection) const {
     const auto known = indexes_.find(collection);
-    if (known == indexes_.end()) return false;
-    for (const QString& field : wanted.fields)
-        if (!known->second.fields.contains(field)) return false;
-    for (const IndexPair& pair : wanted.pairs)
-        if (!holds(known->second.pairs, pair)) return false;
-    return true;
+    return known == indexes_.end() ? noIndexes : known->second;
 }
 
 PlatformResult<void> SqliteDocumentDatabase::ensureIndexes(const QuerySpec& query) {
@@ -630,7 +696,7 @@ PlatformResult<void> SqliteDocumentDatabase::ensureIndexes(const QuerySpec& quer
     if (const auto known = indexes_.find(collection); known != indexes_.end() && indexesCover(known->second, query))
         return {};
     const CollectionIndexes wanted = indexesFor(query);
-    if (hasIndexes(collection, wanted)) return {};
+    if (knownIndexes(collection).holds(wanted)) return {};
 
     SqliteWriteTransaction transaction(*connection_);
     if (auto begun = transaction.begin(); !begun) return begun;
@@ -641,7 +707,8 @@ PlatformResult<void> SqliteDocumentDatabase::ensureIndexes(const QuerySpec& quer
     return declared;
 }
 
-PlatformResult<void> SqliteDocumentDatabase::declareIndexes(const QString& collection, const CollectionIndexes& wanted) {
+PlatformResult<void> SqliteDocumentDatabase::declareIndexes(const QString& collection,
+                                                            const CollectionIndexes& wanted) {
     if (auto followed = followIndexGeneration(); !followed) return followed;
     auto known = indexesOf(collection);
     if (!known) return known.error();
@@ -652,14 +719,14 @@ PlatformResult<void> SqliteDocumentDatabase::declareIndexes(const QString& colle
         declared = true;
     }
     for (const IndexPair& pair : wanted.pairs) {
-        if (holds((*known)->pairs, pair)) continue;
+        if ((*known)->pairKey(pair)) continue;
         if (auto indexed = indexPair(collection, pair); !indexed) return indexed;
         declared = true;
     }
     if (!declared) return {};
     // Other connections learn of the new indexes before their next write.
-    auto bump = connection_->statement(
-        "UPDATE counters SET value = value + 1 WHERE name = 'index_generation' RETURNING value");
+    auto bump =
+        connection_->statement("UPDATE counters SET value = value + 1 WHERE name = 'index_generation' RETURNING value");
     if (!bump) return bump.error();
     auto row = (*bump)->step();
     if (!row) return row.error();
@@ -675,6 +742,7 @@ PlatformResult<void> SqliteDocumentDatabase::indexField(const QString& collectio
     (*declare)->bindText(1, collection);
     (*declare)->bindText(2, field);
     if (auto done = (*declare)->run(); !done) return done;
+    const qint64 key = connection_->lastInsertedRow();
 
     // The documents stored so far get their rows now; every later write keeps them.
     auto documents = connection_->prepare("SELECT id, data, doc FROM documents WHERE collection = ?1");
@@ -684,40 +752,41 @@ PlatformResult<void> SqliteDocumentDatabase::indexField(const QString& collectio
         auto row = (*documents)->step();
         if (!row) return row.error();
         if (!*row) break;
-        const QString id = (*documents)->columnText(0);
+        const QByteArray id = (*documents)->columnBlob(0);
         auto data = decodeDocument((*documents)->columnBytes(1));
-        if (!data) return unreadable(DocumentKey{collection, id});
-        const auto entry = fieldIndexEntry(*data, field);
-        if (!entry) continue;
-        if (auto done = insertIndexEntry(*connection_, fieldIndexRows, collection, *entry, id,
+        if (!data) return unreadable(DocumentKey{collection, QString::fromUtf8(id)});
+        auto value = fieldIndexValue(*data, field);
+        if (!value) continue;
+        if (auto done = insertIndexEntry(*connection_, fieldIndexRows, FieldIndexEntry{key, std::move(*value)}, id,
                                          (*documents)->columnInteger(2));
             !done)
             return done;
     }
-    indexes_[collection].fields.insert(field);
+    indexes_[collection].fields.insert(field, key);
     return {};
 }
 
 PlatformResult<void> SqliteDocumentDatabase::indexPair(const QString& collection, const IndexPair& pair) {
     // Both fields are indexed by now: the pair's rows come from theirs.
-    auto declare = connection_->statement(
-        "INSERT INTO indexed_pairs (collection, equal_field, order_field) VALUES (?1, ?2, ?3)");
+    auto declare =
+        connection_->statement("INSERT INTO indexed_pairs (collection, equal_field, order_field) VALUES (?1, ?2, ?3)");
     if (!declare) return declare.error();
     (*declare)->bindText(1, collection);
     (*declare)->bindText(2, pair.equalField);
     (*declare)->bindText(3, pair.orderField);
     if (auto done = (*declare)->run(); !done) return done;
+    const qint64 key = connection_->lastInsertedRow();
+    DeclaredIndexes& known = indexes_[collection];
     auto fill = connection_->prepare(
-        "INSERT OR REPLACE INTO pair_index (collection, equal_field, equal_rank, equal_value, order_field, order_rank, "
-        "order_value, id, doc) SELECT e.collection, e.field, e.rank, e.value, o.field, o.rank, o.value, e.id, e.doc "
-        "FROM field_index AS e JOIN field_index AS o ON o.doc = e.doc AND o.field = ?3 "
-        "WHERE e.collection = ?1 AND e.field = ?2");
+        "INSERT INTO pair_index (index_key, equal_rank, equal_value, order_rank, order_value, id, doc) "
+        "SELECT ?1, e.rank, e.value, o.rank, o.value, e.id, e.doc "
+        "FROM field_index AS e JOIN field_index AS o ON o.doc = e.doc AND o.index_key = ?3 WHERE e.index_key = ?2");
     if (!fill) return fill.error();
-    (*fill)->bindText(1, collection);
-    (*fill)->bindText(2, pair.equalField);
-    (*fill)->bindText(3, pair.orderField);
+    (*fill)->bindInteger(1, key);
+    (*fill)->bindInteger(2, known.fields.value(pair.equalField));
+    (*fill)->bindInteger(3, known.fields.value(pair.orderField));
     if (auto done = (*fill)->run(); !done) return done;
-    indexes_[collection].pairs.push_back(pair);
+    known.pairs.push_back(DeclaredIndexes::Pair{pair, key});
     return {};
 }
 
@@ -734,12 +803,16 @@ PlatformResult<void> SqliteDocumentDatabase::commit(const CallerIdentity& caller
                                  QStringLiteral("The document changed since it was read: ") + read.key.path());
     }
     if (auto followed = followIndexGeneration(); !followed) return followed;
+    StoredKeys storedKeys;
     auto changes = planCommit(
         writes,
-        [this](const DocumentKey& key) -> PlatformResult<std::optional<DocumentMap>> {
-            auto stored = loadDocument(key, Decoding::now);
+        [&](const DocumentKey& key) -> PlatformResult<std::optional<DocumentMap>> {
+            qint64 doc = 0;
+            auto stored = loadDocument(key, Decoding::now, &doc);
             if (!stored) return stored.error();
-            return stored->has_value() ? std::optional<DocumentMap>(std::move((*stored)->data.edit())) : std::nullopt;
+            if (!stored->has_value()) return std::optional<DocumentMap>();
+            storedKeys.insert(key, doc);
+            return std::optional<DocumentMap>(std::move((*stored)->data.edit()));
         },
         *rules_, caller, clock_());
     if (!changes) return changes.error();
@@ -747,7 +820,7 @@ PlatformResult<void> SqliteDocumentDatabase::commit(const CallerIdentity& caller
 
     auto version = nextVersion();
     if (!version) return version.error();
-    if (auto stored = store(*changes, *version); !stored) return stored;
+    if (auto stored = store(*changes, *version, storedKeys); !stored) return stored;
     if (auto committed = transaction.commit(); !committed) return committed;
 
     QStringList touched;

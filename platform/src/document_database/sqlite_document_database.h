@@ -7,6 +7,7 @@
 
 #include "morvik/platform/document_database_backend.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <map>
@@ -24,7 +25,7 @@ class SqliteConnection;
 class SqliteDocumentDatabase final : public DocumentDatabaseBackend {
 public:
     static inline const QString fileName = QStringLiteral("documents.sqlite3");
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
     static constexpr int changePollIntervalMs = 250;
     // How long a call waits for another process that holds the write lock before it fails "unavailable".
     static constexpr int busyTimeoutMs = 5000;
@@ -59,7 +60,9 @@ private:
     // The schema of the store in the file, none for a file without one.
     PlatformResult<std::optional<qint64>> storedSchema();
     Decoding readDecoding() const;
-    PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key, Decoding decoding);
+    // With `doc`, the document's integer key goes there when it exists.
+    PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key, Decoding decoding,
+                                                               qint64* doc = nullptr);
     PlatformResult<qint64> loadVersion(const DocumentKey& key);
     PlatformResult<bool> canCountFromIndex(const QuerySpec& query);
     // The documents of a statement, `expected` of them given room at once; none when one of them holds
@@ -67,12 +70,17 @@ private:
     PlatformResult<std::optional<std::vector<StoredDocument>>>
     selectDocuments(const QString& collectionPath, const SqlQuery& sql, Decoding decoding, size_t expected = 0);
     PlatformResult<std::vector<StoredDocument>> queryDocuments(const QuerySpec& query);
-    PlatformResult<void> store(const std::vector<PlannedChange>& changes, qint64 version);
-    // Writes a document's data; gives its integer key.
-    PlatformResult<qint64> storeDocument(const DocumentKey& key, const DocumentMap& data, qint64 version);
+    // The integer keys of the stored documents a commit changes.
+    using StoredKeys = QHash<DocumentKey, qint64>;
+    PlatformResult<void> store(const std::vector<PlannedChange>& changes, qint64 version, const StoredKeys& stored);
+    // Writes a document's data: an update of the row `doc`, or with none a new row (`id` is the
+    // document's id in UTF-8); gives its integer key.
+    PlatformResult<qint64> storeDocument(const DocumentKey& key, const QByteArray& id, const DocumentMap& data,
+                                         qint64 version, qint64 doc);
     // The indexes declared for a collection, as this connection knows them.
-    PlatformResult<const CollectionIndexes*> indexesOf(const QString& collection);
-    bool hasIndexes(const QString& collection, const CollectionIndexes& wanted) const;
+    PlatformResult<const DeclaredIndexes*> indexesOf(const QString& collection);
+    // What this connection knows of them, without reading: none when it knows nothing yet.
+    const DeclaredIndexes& knownIndexes(const QString& collection) const;
     // Forgets the known declarations when another connection has declared indexes since.
     PlatformResult<void> followIndexGeneration();
     // Declares and fills the indexes a query needs that do not exist yet.
@@ -95,7 +103,7 @@ private:
     SnapshotListeners listeners_;
     std::unique_ptr<QTimer> changePoll_;
     qint64 seenDataVersion_ = 0;
-    std::map<QString, CollectionIndexes> indexes_;
+    std::map<QString, DeclaredIndexes> indexes_;
     qint64 indexGeneration_ = -1;
     DocumentDecoder decoder_;
 };

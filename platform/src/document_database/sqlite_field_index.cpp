@@ -23,7 +23,9 @@ QByteArray timestampKey(const Timestamp& timestamp) {
     return key;
 }
 
-FieldIndexEntry entryFor(const QString& field, const DocumentValue& value) {
+} // namespace
+
+IndexValue indexValueOf(const DocumentValue& value) {
     const ValueRank rank = valueRank(value);
     SqlValue key = qint64{0};
     switch (rank) {
@@ -46,8 +48,10 @@ FieldIndexEntry entryFor(const QString& field, const DocumentValue& value) {
     default:
         break;
     }
-    return FieldIndexEntry{field, static_cast<int>(rank), std::move(key)};
+    return IndexValue{static_cast<int>(rank), std::move(key)};
 }
+
+namespace {
 
 bool isTopLevel(const QString& field) {
     return !field.contains(QLatin1Char('.'));
@@ -101,7 +105,8 @@ struct FieldColumns {
 // is bound as a numbered parameter.
 class SqlBuilder {
 public:
-    SqlBuilder(const QuerySpec& query, bool withOrders) : collection_(bind(query.collectionPath)) {
+    SqlBuilder(const QuerySpec& query, const DeclaredIndexes& declared, bool withOrders)
+        : declared_(declared), collectionPath_(query.collectionPath) {
         if (withOrders) pair_ = orderingPair(query);
         if (pair_) {
             base_ = "p";
@@ -109,6 +114,7 @@ public:
                 return filter.op == FilterOperator::equal && isIndexedFilter(filter) &&
                        filter.field == pair_->equalField;
             });
+            pairIndex_ = bind(*declared_.pairKey(*pair_));
             columns_.emplace(pair_->orderField, FieldColumns{"p.order_rank", "p.order_value"});
             idExpression_ = "p.id";
         }
@@ -138,28 +144,25 @@ public:
     void where(const QByteArray& condition) { where_ += " AND (" + condition + ")"; }
 
     QByteArray compare(const FieldColumns& columns, const DocumentValue& value, const char* op) {
-        const FieldIndexEntry entry = entryFor(QString(), value);
-        return columns.rank + " = " + bind(qint64{entry.rank}) + " AND " + columns.value + " " + op + " " +
-               bind(entry.value);
+        IndexValue key = indexValueOf(value);
+        return columns.rank + " = " + bind(qint64{key.rank}) + " AND " + columns.value + " " + op + " " +
+               bind(std::move(key.value));
     }
 
     SqlQuery finish(const QByteArray& columns, bool withDocuments, const QByteArray& tail) {
         QByteArray sql = "SELECT " + columns;
         if (base_.isEmpty()) {
-            sql += " FROM documents AS d WHERE d.collection = " + collection_;
+            sql += " FROM documents AS d WHERE d.collection = " + bind(collectionPath_);
         } else {
             sql += pair_ ? " FROM pair_index AS p" : " FROM field_index AS f0";
             sql += joins_;
-            if (withDocuments)
-                sql += " JOIN documents AS d ON d.doc = " + base_ + ".doc";
-            sql += " WHERE " + base_ + ".collection = " + collection_;
+            if (withDocuments) sql += " JOIN documents AS d ON d.doc = " + base_ + ".doc";
             if (pair_) {
-                const FieldIndexEntry equal = entryFor(QString(), pairFilter_->value);
-                sql += " AND p.equal_field = " + bind(pair_->equalField) + " AND p.equal_rank = " +
-                       bind(qint64{equal.rank}) + " AND p.equal_value = " + bind(equal.value) +
-                       " AND p.order_field = " + bind(pair_->orderField);
+                IndexValue equal = indexValueOf(pairFilter_->value);
+                sql += " WHERE p.index_key = " + pairIndex_ + " AND p.equal_rank = " + bind(qint64{equal.rank}) +
+                       " AND p.equal_value = " + bind(std::move(equal.value));
             } else {
-                sql += " AND f0.field = " + firstField_;
+                sql += " WHERE f0.index_key = " + firstField_;
             }
         }
         return SqlQuery{sql + where_ + tail, std::move(bindings_)};
@@ -174,19 +177,22 @@ private:
     void join(const QString& field) {
         if (columns_.count(field)) return;
         const QByteArray name = "f" + QByteArray::number(fieldJoins_++);
+        const QByteArray index = bind(declared_.fields.value(field));
         if (base_.isEmpty()) {
             base_ = name;
-            firstField_ = bind(field);
+            firstField_ = index;
         } else {
             joins_ += " JOIN field_index AS " + name + " ON " + name + ".doc = " + base_ + ".doc AND " + name +
-                      ".field = " + bind(field);
+                      ".index_key = " + index;
         }
         columns_.emplace(field, FieldColumns{name + ".rank", name + ".value"});
     }
 
+    const DeclaredIndexes& declared_;
     std::vector<SqlValue> bindings_;
-    QByteArray collection_;
+    const QString& collectionPath_;
     std::optional<IndexPair> pair_;
+    QByteArray pairIndex_;
     const FieldFilter* pairFilter_ = nullptr;
     // The table the others join: "p" (the pair's index), "f0" (the first field's) or none (documents).
     QByteArray base_;
@@ -207,9 +213,9 @@ QByteArray orderTerms(SqlBuilder& builder, const FieldOrder& order) {
 
 QByteArray cursorValues(SqlBuilder& builder, const FieldOrder& order, const DocumentValue& cursor) {
     if (order.field == documentIdFieldPath) return builder.bind(cursor.toText());
-    const FieldIndexEntry entry = entryFor(QString(), cursor);
-    const QByteArray rank = builder.bind(qint64{entry.rank});
-    return rank + ", " + builder.bind(entry.value);
+    IndexValue key = indexValueOf(cursor);
+    const QByteArray rank = builder.bind(qint64{key.rank});
+    return rank + ", " + builder.bind(std::move(key.value));
 }
 
 // The documents after the cursor in the query's order. With one direction throughout that is a row
@@ -250,29 +256,42 @@ void addFilters(SqlBuilder& builder, const QuerySpec& query) {
 
 } // namespace
 
-std::vector<FieldIndexEntry> fieldIndexEntries(const DocumentMap& data, const CollectionIndexes& indexes) {
+const qint64* DeclaredIndexes::pairKey(const IndexPair& pair) const {
+    for (const Pair& declared : pairs)
+        if (declared.fields == pair) return &declared.key;
+    return nullptr;
+}
+
+bool DeclaredIndexes::holds(const CollectionIndexes& wanted) const {
+    for (const QString& field : wanted.fields)
+        if (!fields.contains(field)) return false;
+    for (const IndexPair& pair : wanted.pairs)
+        if (!pairKey(pair)) return false;
+    return true;
+}
+
+std::vector<FieldIndexEntry> fieldIndexEntries(const DocumentMap& data, const DeclaredIndexes& indexes) {
     std::vector<FieldIndexEntry> entries;
     if (indexes.fields.isEmpty()) return entries;
     entries.reserve(static_cast<size_t>(indexes.fields.size()));
     for (const auto& field : data)
-        if (indexes.fields.contains(field.name)) entries.push_back(entryFor(field.name, field.value));
+        if (const auto index = indexes.fields.constFind(field.name); index != indexes.fields.cend())
+            entries.push_back(FieldIndexEntry{*index, indexValueOf(field.value)});
     return entries;
 }
 
-std::optional<FieldIndexEntry> fieldIndexEntry(const DocumentMap& data, const QString& field) {
+std::optional<IndexValue> fieldIndexValue(const DocumentMap& data, const QString& field) {
     const DocumentValue* value = data.find(field);
     if (!value) return std::nullopt;
-    return entryFor(field, *value);
+    return indexValueOf(*value);
 }
 
-std::vector<PairIndexEntry> pairIndexEntries(const DocumentMap& data, const CollectionIndexes& indexes) {
+std::vector<PairIndexEntry> pairIndexEntries(const DocumentMap& data, const DeclaredIndexes& indexes) {
     std::vector<PairIndexEntry> entries;
     for (const auto& pair : indexes.pairs) {
-        const DocumentValue* equal = data.find(pair.equalField);
-        const DocumentValue* order = data.find(pair.orderField);
-        if (equal && order)
-            entries.push_back(
-                PairIndexEntry{pair, entryFor(pair.equalField, *equal), entryFor(pair.orderField, *order)});
+        const DocumentValue* equal = data.find(pair.fields.equalField);
+        const DocumentValue* order = data.find(pair.fields.orderField);
+        if (equal && order) entries.push_back(PairIndexEntry{pair.key, indexValueOf(*equal), indexValueOf(*order)});
     }
     return entries;
 }
@@ -288,15 +307,14 @@ CollectionIndexes indexesFor(const QuerySpec& query) {
     return indexes;
 }
 
-bool indexesCover(const CollectionIndexes& known, const QuerySpec& query) {
+bool indexesCover(const DeclaredIndexes& known, const QuerySpec& query) {
     for (const auto& filter : query.filters)
         if (isIndexedFilter(filter) && !known.fields.contains(filter.field)) return false;
     for (const auto& order : query.orders)
         if (order.field != documentIdFieldPath && isTopLevel(order.field) && !known.fields.contains(order.field))
             return false;
     if (indexAnswers(query))
-        if (auto pair = orderingPair(query))
-            return std::find(known.pairs.begin(), known.pairs.end(), *pair) != known.pairs.end();
+        if (auto pair = orderingPair(query)) return known.pairKey(*pair) != nullptr;
     return true;
 }
 
@@ -318,13 +336,13 @@ QStringList orderedFields(const QuerySpec& query) {
     return fields;
 }
 
-SqlQuery nonScalarValueCheck(const QString& collectionPath, const QString& field) {
-    return SqlQuery{"SELECT 1 FROM field_index WHERE collection = ?1 AND field = ?2 AND rank >= ?3 LIMIT 1",
-                    {collectionPath, field, qint64{firstNonScalarRank}}};
+SqlQuery nonScalarValueCheck(qint64 fieldIndex) {
+    return SqlQuery{"SELECT 1 FROM field_index WHERE index_key = ?1 AND rank >= ?2 LIMIT 1",
+                    {fieldIndex, qint64{firstNonScalarRank}}};
 }
 
-SqlQuery exactQuerySql(const QuerySpec& query, bool countOnly) {
-    SqlBuilder builder(query, true);
+SqlQuery exactQuerySql(const QuerySpec& query, const DeclaredIndexes& declared, bool countOnly) {
+    SqlBuilder builder(query, declared, true);
     addFilters(builder, query);
     QByteArray orderBy;
     for (const auto& order : query.orders) {
@@ -339,7 +357,8 @@ SqlQuery exactQuerySql(const QuerySpec& query, bool countOnly) {
     }
     if (query.startAfter) builder.where(cursorCondition(builder, query));
     if (!countOnly) {
-        QByteArray columns = "d.id, d.data, d.version";
+        // The id from the index row the statement reads anyway rather than from the document's.
+        QByteArray columns = builder.id() + ", d.data, d.version";
         int orderRanks = 0;
         for (const auto& order : query.orders) {
             if (order.field == documentIdFieldPath) continue;
@@ -359,8 +378,8 @@ SqlQuery exactQuerySql(const QuerySpec& query, bool countOnly) {
     return limited;
 }
 
-SqlQuery candidateQuerySql(const QuerySpec& query) {
-    SqlBuilder builder(query, false);
+SqlQuery candidateQuerySql(const QuerySpec& query, const DeclaredIndexes& declared) {
+    SqlBuilder builder(query, declared, false);
     addFilters(builder, query);
     return builder.finish("d.id, d.data, d.version", true, QByteArray());
 }

@@ -3,6 +3,7 @@
 #include "morvik/platform/document_database_backend.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 
 #include <optional>
@@ -12,25 +13,29 @@
 namespace morvik {
 
 // The SQLite store keeps, beside each document, index rows for the top-level fields queries use:
-// the field's name, the rank of its value's type (value_order.h) and a value that SQLite orders the
-// way documents are ordered within that rank: numbers as numbers (integers and reals compare by
-// value), text as UTF-8 (byte order is code-point order), timestamps as 12 big-endian bytes, booleans
-// as 0 and 1. Lists and maps are indexed by rank only (placeholder 0), so queries that order by a
-// field holding them are left to the evaluator. A field of a collection is indexed from the first
-// query that filters or orders by it on; a query that filters one field by equality and orders by
-// another also gets an index of the pair, which gives its documents in order without sorting. Queries
-// the index can answer run wholly in SQL; the others read the rows the index can narrow down and are
-// evaluated in C++.
+// the integer key of the collection's index of the field, the rank of its value's type
+// (value_order.h) and a value that SQLite orders the way documents are ordered within that rank:
+// numbers as numbers (integers and reals compare by value), text as UTF-8 (byte order is code-point
+// order), timestamps as 12 big-endian bytes, booleans as 0 and 1. Lists and maps are indexed by rank
+// only (placeholder 0), so queries that order by a field holding them are left to the evaluator. A
+// field of a collection is indexed from the first query that filters or orders by it on; a query
+// that filters one field by equality and orders by another also gets an index of the pair, which
+// gives its documents in order without sorting. Queries the index can answer run wholly in SQL; the
+// others read the rows the index can narrow down and are evaluated in C++.
 
 using SqlValue = std::variant<qint64, double, QString, QByteArray>;
 
-struct FieldIndexEntry {
-    QString field;
+// A value as the index rows hold it.
+struct IndexValue {
     int rank = 0;
     SqlValue value;
 
-    bool operator==(const FieldIndexEntry&) const = default;
+    bool operator==(const IndexValue&) const = default;
 };
+
+IndexValue indexValueOf(const DocumentValue& value);
+// The index value of one top-level field of a document, none when the document lacks it.
+std::optional<IndexValue> fieldIndexValue(const DocumentMap& data, const QString& field);
 
 // The ranks from which values are lists and maps.
 inline constexpr int firstNonScalarRank = 9;
@@ -43,31 +48,52 @@ struct IndexPair {
     bool operator==(const IndexPair&) const = default;
 };
 
-// The indexes declared for one collection.
+// The indexes wanted for one collection.
 struct CollectionIndexes {
     QSet<QString> fields;
     std::vector<IndexPair> pairs;
 };
 
+// The indexes declared for one collection, each with the integer key its rows carry in place of the
+// collection's path and the field names, so that rows and their B-tree keys stay short.
+struct DeclaredIndexes {
+    struct Pair {
+        IndexPair fields;
+        qint64 key = 0;
+    };
+    QHash<QString, qint64> fields;
+    std::vector<Pair> pairs;
+
+    // The key of a declared pair, null when it is not declared.
+    const qint64* pairKey(const IndexPair& pair) const;
+    bool holds(const CollectionIndexes& wanted) const;
+};
+
+// A document's row of a field's index and of a pair's index, by the index's key.
+struct FieldIndexEntry {
+    qint64 index = 0;
+    IndexValue value;
+
+    bool operator==(const FieldIndexEntry&) const = default;
+};
+
 struct PairIndexEntry {
-    IndexPair pair;
-    FieldIndexEntry equal;
-    FieldIndexEntry order;
+    qint64 index = 0;
+    IndexValue equal;
+    IndexValue order;
 
     bool operator==(const PairIndexEntry&) const = default;
 };
 
 // The index rows of a document for the collection's declared indexes.
-std::vector<FieldIndexEntry> fieldIndexEntries(const DocumentMap& data, const CollectionIndexes& indexes);
-std::vector<PairIndexEntry> pairIndexEntries(const DocumentMap& data, const CollectionIndexes& indexes);
-// The index row of one field of a document, none when the document lacks it.
-std::optional<FieldIndexEntry> fieldIndexEntry(const DocumentMap& data, const QString& field);
+std::vector<FieldIndexEntry> fieldIndexEntries(const DocumentMap& data, const DeclaredIndexes& indexes);
+std::vector<PairIndexEntry> pairIndexEntries(const DocumentMap& data, const DeclaredIndexes& indexes);
 
 // The indexes a query is run with: every top-level field it filters (where the index can decide the
 // filter) or orders by, and the pair that gives its order when it has one.
 CollectionIndexes indexesFor(const QuerySpec& query);
 // Whether `known` holds every index of indexesFor(query), without making that list.
-bool indexesCover(const CollectionIndexes& known, const QuerySpec& query);
+bool indexesCover(const DeclaredIndexes& known, const QuerySpec& query);
 
 // SQL text with the values to bind to its numbered parameters (?1, ?2 ...).
 struct SqlQuery {
@@ -86,16 +112,16 @@ bool indexAnswers(const QuerySpec& query);
 // The fields the query orders by (the document id left out).
 QStringList orderedFields(const QuerySpec& query);
 
-// One row when `field` holds a list or map in some document of the collection.
-SqlQuery nonScalarValueCheck(const QString& collectionPath, const QString& field);
+// One row when the indexed field of key `fieldIndex` holds a list or map in some document.
+SqlQuery nonScalarValueCheck(qint64 fieldIndex);
 
 // The documents (id, data, version and the rank of each ordered field's value) of a query the index
-// answers, in order and limited; or with `countOnly` their number. The indexes of indexesFor(query)
-// must exist.
-SqlQuery exactQuerySql(const QuerySpec& query, bool countOnly);
+// answers, in order and limited; or with `countOnly` their number. `declared` holds every index of
+// indexesFor(query).
+SqlQuery exactQuerySql(const QuerySpec& query, const DeclaredIndexes& declared, bool countOnly);
 
 // The documents (id, data, version) of the collection that pass the filters the index can decide;
 // the rest of the query is for the evaluator.
-SqlQuery candidateQuerySql(const QuerySpec& query);
+SqlQuery candidateQuerySql(const QuerySpec& query, const DeclaredIndexes& declared);
 
 } // namespace morvik

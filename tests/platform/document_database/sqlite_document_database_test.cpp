@@ -154,8 +154,10 @@ TEST_P(SqliteDamagedDocument, IsReportedByTheRead) {
 INSTANTIATE_TEST_SUITE_P(
     Reads, SqliteDamagedDocument,
     ::testing::Values(
-        DamagedReadCase{"Get", [](const DocumentDatabase& db) { return asVoid(db.collection("students").doc("s3").get()); }},
-        DamagedReadCase{"Collection", [](const DocumentDatabase& db) { return asVoid(db.collection("students").get()); }},
+        DamagedReadCase{"Get",
+                        [](const DocumentDatabase& db) { return asVoid(db.collection("students").doc("s3").get()); }},
+        DamagedReadCase{"Collection",
+                        [](const DocumentDatabase& db) { return asVoid(db.collection("students").get()); }},
         DamagedReadCase{"Page",
                         [](const DocumentDatabase& db) {
                             return asVoid(db.collection("students")
@@ -217,6 +219,19 @@ QStringList sqlRows(const QString& file, const QByteArray& sql, const std::vecto
     return rows;
 }
 
+// The indexes the store declared for a collection, as its file holds them.
+DeclaredIndexes declaredIndexesIn(const QString& file, const QString& collection) {
+    DeclaredIndexes declared;
+    for (const QString& row :
+         sqlRows(file, "SELECT field, index_key FROM indexed_fields WHERE collection = ?1", {collection}))
+        declared.fields.insert(row.section('|', 0, 0), row.section('|', 1).toLongLong());
+    for (const QString& row : sqlRows(
+             file, "SELECT equal_field, order_field, index_key FROM indexed_pairs WHERE collection = ?1", {collection}))
+        declared.pairs.push_back(DeclaredIndexes::Pair{IndexPair{row.section('|', 0, 0), row.section('|', 1, 1)},
+                                                       row.section('|', 2).toLongLong()});
+    return declared;
+}
+
 QuerySpec specOf(const QString& collection, std::vector<FieldFilter> filters, std::vector<FieldOrder> orders,
                  std::optional<DocumentList> startAfter = std::nullopt, std::optional<qint64> limit = std::nullopt) {
     orders.push_back(FieldOrder{documentIdFieldPath, !orders.empty() && orders.back().descending});
@@ -249,9 +264,9 @@ TEST_P(SqliteQueryPlan, UsesAnIndexInItsOwnOrder) {
     auto backend = db.backend();
     ASSERT_TRUE(backend->runQuery({}, c.query));
 
-    const SqlQuery sql = exactQuerySql(c.query, false);
-    const QStringList plan = sqlRows(folder.filePath(SqliteDocumentDatabase::fileName),
-                                     "EXPLAIN QUERY PLAN " + sql.sql, sql.bindings);
+    const QString file = folder.filePath(SqliteDocumentDatabase::fileName);
+    const SqlQuery sql = exactQuerySql(c.query, declaredIndexesIn(file, c.query.collectionPath), false);
+    const QStringList plan = sqlRows(file, "EXPLAIN QUERY PLAN " + sql.sql, sql.bindings);
     const QString text = plan.join("\n");
     EXPECT_TRUE(text.contains(c.uses)) << text.toStdString();
     // Each index row leads to its document by the document's integer key.
@@ -266,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"one school's page by update time after a cursor",
                  specOf("students", {FieldFilter{"schoolId", FilterOperator::equal, "school-1"}},
                         {FieldOrder{"updatedAt", false}}, DocumentList{Timestamp(1'700'000'010, 0), "s10"}, 20),
-                 "SEARCH p USING PRIMARY KEY (collection=? AND equal_field=? AND equal_rank=? AND equal_value=? AND "
-                 "order_field=? AND "},
+                 "SEARCH p USING PRIMARY KEY (index_key=? AND equal_rank=? AND equal_value=? AND "
+                 "(order_rank,order_value,id)>(?,?,?))"},
         PlanCase{"one school's newest first",
                  specOf("students", {FieldFilter{"schoolId", FilterOperator::equal, "school-2"}},
                         {FieldOrder{"updatedAt", true}}, std::nullopt, 10),
@@ -289,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SqliteDocumentDatabase, IndexesMadeOnFirstUseHoldTheDocumentsWrittenBeforeAndAfter) {
     TemporaryFolder folder;
     DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
-    for (const auto& [id, school, at] : std::vector<std::tuple<QString, QString, int>>{
-             {"a", "s1", 3}, {"b", "s2", 1}, {"c", "s1", 1}, {"d", "s1", 2}})
+    for (const auto& [id, school, at] :
+         std::vector<std::tuple<QString, QString, int>>{{"a", "s1", 3}, {"b", "s2", 1}, {"c", "s1", 1}, {"d", "s1", 2}})
         ASSERT_TRUE(db.collection("notes").doc(id).set({{"schoolId", school}, {"at", at}}));
     const Query page = db.collection("notes").whereEqualTo("schoolId", "s1").orderBy("at");
     EXPECT_EQ(idsOf(page.get()), QStringList({"c", "d", "a"}));
@@ -308,8 +323,9 @@ TEST(SqliteDocumentDatabase, IndexesMadeOnFirstUseHoldTheDocumentsWrittenBeforeA
     ASSERT_TRUE(other.collection("notes").doc("f").set({{"schoolId", "s1"}, {"at", 5}}));
     ASSERT_TRUE(other.collection("notes").doc("c").update({{"schoolId", "s2"}}));
     EXPECT_EQ(idsOf(page.get()), QStringList({"a", "b", "f"}));
-    EXPECT_EQ(idsOf(db.collection("notes").whereEqualTo("schoolId", "s1").orderBy("at", Query::Direction::descending).get()),
-              QStringList({"f", "b", "a"}));
+    EXPECT_EQ(
+        idsOf(db.collection("notes").whereEqualTo("schoolId", "s1").orderBy("at", Query::Direction::descending).get()),
+        QStringList({"f", "b", "a"}));
 }
 
 TEST(SqliteDocumentDatabase, AStoreOfTheFirstSchemaKeepsEveryFieldIndexed) {
@@ -329,13 +345,13 @@ CREATE INDEX field_index_by_document ON field_index (collection, id, field);
 INSERT INTO counters (name, value) VALUES ('last_version', 2);
 INSERT INTO schema_version (version) VALUES (1);
 )sql");
-    CollectionIndexes all;
-    all.fields = {"schoolId", "rank"};
     for (const auto& [id, data] : std::vector<std::pair<QString, DocumentMap>>{{"a", first}, {"b", second}}) {
         sqlRows(file, "INSERT INTO documents VALUES ('items', ?1, ?2, 1)", {id, encodeDocument(data)});
-        for (const auto& entry : fieldIndexEntries(data, all))
+        for (const QString field : {"schoolId", "rank"}) {
+            const IndexValue value = *fieldIndexValue(data, field);
             sqlRows(file, "INSERT INTO field_index VALUES ('items', ?1, ?2, ?3, ?4)",
-                    {entry.field, qint64{entry.rank}, entry.value, id});
+                    {field, qint64{value.rank}, value.value, id});
+        }
     }
 
     DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
@@ -347,6 +363,14 @@ INSERT INTO schema_version (version) VALUES (1);
               QStringList({"rank", "schoolId"}));
 }
 
+// The declarations of indexed fields and pairs, as the second and third schemas kept them.
+const char* const earlierDeclarationsSql = R"sql(
+CREATE TABLE indexed_fields (collection TEXT NOT NULL, field TEXT NOT NULL, PRIMARY KEY (collection, field))
+    WITHOUT ROWID;
+CREATE TABLE indexed_pairs (collection TEXT NOT NULL, equal_field TEXT NOT NULL, order_field TEXT NOT NULL,
+    PRIMARY KEY (collection, equal_field, order_field)) WITHOUT ROWID;
+)sql";
+
 // A store as the second schema left it: documents keyed by their text path, the index rows naming
 // the document by id.
 const char* const secondSchemaSql = R"sql(
@@ -357,10 +381,6 @@ CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, data BLOB NO
 CREATE TABLE field_index (collection TEXT NOT NULL, field TEXT NOT NULL, rank INTEGER NOT NULL, value NOT NULL,
     id TEXT NOT NULL, PRIMARY KEY (collection, field, rank, value, id)) WITHOUT ROWID;
 CREATE INDEX field_index_by_document ON field_index (collection, id, field);
-CREATE TABLE indexed_fields (collection TEXT NOT NULL, field TEXT NOT NULL, PRIMARY KEY (collection, field))
-    WITHOUT ROWID;
-CREATE TABLE indexed_pairs (collection TEXT NOT NULL, equal_field TEXT NOT NULL, order_field TEXT NOT NULL,
-    PRIMARY KEY (collection, equal_field, order_field)) WITHOUT ROWID;
 CREATE TABLE pair_index (collection TEXT NOT NULL, equal_field TEXT NOT NULL, equal_rank INTEGER NOT NULL,
     equal_value NOT NULL, order_field TEXT NOT NULL, order_rank INTEGER NOT NULL, order_value NOT NULL,
     id TEXT NOT NULL,
@@ -370,6 +390,46 @@ INSERT INTO counters (name, value) VALUES ('last_version', 7), ('index_generatio
 INSERT INTO schema_version (version) VALUES (2);
 )sql";
 
+// A store as the third schema left it: documents with an integer key that the index rows hold beside
+// the collection's path and the field names.
+const char* const thirdSchemaSql = R"sql(
+CREATE TABLE schema_version (version INTEGER NOT NULL);
+CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE documents (doc INTEGER PRIMARY KEY, collection TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL,
+    version INTEGER NOT NULL, UNIQUE (collection, id));
+CREATE TABLE field_index (collection TEXT NOT NULL, field TEXT NOT NULL, rank INTEGER NOT NULL, value NOT NULL,
+    id TEXT NOT NULL, doc INTEGER NOT NULL, PRIMARY KEY (collection, field, rank, value, id)) WITHOUT ROWID;
+CREATE INDEX field_index_by_document ON field_index (doc, field);
+CREATE TABLE pair_index (collection TEXT NOT NULL, equal_field TEXT NOT NULL, equal_rank INTEGER NOT NULL,
+    equal_value NOT NULL, order_field TEXT NOT NULL, order_rank INTEGER NOT NULL, order_value NOT NULL,
+    id TEXT NOT NULL, doc INTEGER NOT NULL,
+    PRIMARY KEY (collection, equal_field, equal_rank, equal_value, order_field, order_rank, order_value, id))
+    WITHOUT ROWID;
+INSERT INTO counters (name, value) VALUES ('last_version', 7), ('index_generation', 1);
+INSERT INTO schema_version (version) VALUES (3);
+)sql";
+
+// How an earlier schema's store is written: its tables (beside the declarations), and the statements that add a
+// document's index rows (bound: field, rank, value, id; and for a pair the second field, rank and value after).
+struct EarlierSchema {
+    const char* name;
+    const char* tablesSql;
+    const char* fieldRowSql;
+    const char* pairRowSql;
+};
+
+const EarlierSchema secondSchema{"Second", secondSchemaSql,
+                                 "INSERT INTO field_index VALUES ('students', ?1, ?2, ?3, ?4)",
+                                 "INSERT INTO pair_index VALUES ('students', ?1, ?2, ?3, ?5, ?6, ?7, ?4)"};
+// The document's integer key comes from its row, which is written first. The documents are written
+// in an order of their own, so a key is not the row's place in (collection, id) order.
+const EarlierSchema thirdSchema{
+    "Third", thirdSchemaSql,
+    "INSERT INTO field_index SELECT 'students', ?1, ?2, ?3, ?4, doc FROM documents WHERE collection = 'students' "
+    "AND id = ?4",
+    "INSERT INTO pair_index SELECT 'students', ?1, ?2, ?3, ?5, ?6, ?7, ?4, doc FROM documents "
+    "WHERE collection = 'students' AND id = ?4"};
+
 struct StoredRow {
     QString collection;
     QString id;
@@ -377,64 +437,94 @@ struct StoredRow {
     qint64 version;
 };
 
-const std::vector<StoredRow> secondSchemaRows{
+const std::vector<StoredRow> earlierSchemaRows{
+    {"students", "d", {{"schoolId", "s1"}, {"updatedAt", Timestamp(2, 0)}, {"firstName", "Kavya10"}}, 3},
     {"students", "a", {{"schoolId", "s1"}, {"updatedAt", Timestamp(3, 0)}, {"firstName", "Kavya1"}}, 5},
+    {"notes", "b", {{"schoolId", "s1"}, {"at", 1}}, 7},
     {"students", "b", {{"schoolId", "s2"}, {"updatedAt", Timestamp(1, 0)}, {"firstName", "Kavya2"}}, 1},
     {"students", "c", {{"schoolId", "s1"}, {"updatedAt", Timestamp(1, 0)}, {"firstName", "Arjun"}}, 2},
-    {"students", "d", {{"schoolId", "s1"}, {"updatedAt", Timestamp(2, 0)}, {"firstName", "Kavya10"}}, 3},
     {"students", "e", {{"schoolId", "s1"}, {"updatedAt", Timestamp(2, 0)}, {"guardian", DocumentMap{{"n", 1}}}}, 4},
     {"notes", "a", {{"schoolId", "s1"}, {"at", 2}}, 6},
-    {"notes", "b", {{"schoolId", "s1"}, {"at", 1}}, 7},
 };
 
-// Writes a schema-2 store of `secondSchemaRows` with the students' fields and their school-and-time
-// pair indexed, as that schema kept them.
-void writeSecondSchemaStore(const QString& file) {
-    runSql(file, secondSchemaSql);
-    CollectionIndexes indexes;
-    indexes.fields = {"schoolId", "updatedAt", "firstName"};
-    indexes.pairs = {IndexPair{"schoolId", "updatedAt"}};
-    for (const QString& field : indexes.fields)
+const QStringList earlierSchemaStudentFields{"schoolId", "updatedAt", "firstName"};
+
+// Writes a store of `earlierSchemaRows` in an earlier schema, with the students' fields and their
+// school-and-time pair indexed, as that schema kept them.
+void writeEarlierSchemaStore(const QString& file, const EarlierSchema& schema) {
+    runSql(file, schema.tablesSql);
+    runSql(file, earlierDeclarationsSql);
+    for (const QString& field : earlierSchemaStudentFields)
         sqlRows(file, "INSERT INTO indexed_fields VALUES ('students', ?1)", {field});
     sqlRows(file, "INSERT INTO indexed_pairs VALUES ('students', 'schoolId', 'updatedAt')");
-    for (const StoredRow& row : secondSchemaRows) {
-        sqlRows(file, "INSERT INTO documents VALUES (?1, ?2, ?3, ?4)",
+    for (const StoredRow& row : earlierSchemaRows) {
+        sqlRows(file, "INSERT INTO documents (collection, id, data, version) VALUES (?1, ?2, ?3, ?4)",
                 {row.collection, row.id, encodeDocument(row.data), row.version});
         if (row.collection != "students") continue;
-        for (const auto& entry : fieldIndexEntries(row.data, indexes))
-            sqlRows(file, "INSERT INTO field_index VALUES ('students', ?1, ?2, ?3, ?4)",
-                    {entry.field, qint64{entry.rank}, entry.value, row.id});
-        for (const auto& entry : pairIndexEntries(row.data, indexes))
-            sqlRows(file, "INSERT INTO pair_index VALUES ('students', ?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                    {entry.pair.equalField, qint64{entry.equal.rank}, entry.equal.value, entry.pair.orderField,
-                     qint64{entry.order.rank}, entry.order.value, row.id});
+        for (const QString& field : earlierSchemaStudentFields)
+            if (const auto value = fieldIndexValue(row.data, field))
+                sqlRows(file, schema.fieldRowSql, {field, qint64{value->rank}, value->value, row.id});
+        const auto school = fieldIndexValue(row.data, "schoolId");
+        const auto updated = fieldIndexValue(row.data, "updatedAt");
+        if (school && updated)
+            sqlRows(file, schema.pairRowSql,
+                    {QStringLiteral("schoolId"), qint64{school->rank}, school->value, row.id,
+                     QStringLiteral("updatedAt"), qint64{updated->rank}, updated->value});
     }
 }
+
+// The index rows by the names of their collection and fields, before the upgrade and after it.
+const char* const earlierFieldRowsSql =
+    "SELECT collection, field, rank, hex(value), id FROM field_index ORDER BY 1, 2, 3, 4, 5";
+const char* const earlierPairRowsSql =
+    "SELECT collection, equal_field, equal_rank, hex(equal_value), order_field, "
+    "order_rank, hex(order_value), id FROM pair_index ORDER BY 1, 2, 3, 4, 5, 6, 7, 8";
+const char* const upgradedFieldRowsSql =
+    "SELECT k.collection, k.field, f.rank, hex(f.value), f.id FROM field_index AS f "
+    "JOIN indexed_fields AS k USING (index_key) ORDER BY 1, 2, 3, 4, 5";
+const char* const upgradedPairRowsSql =
+    "SELECT k.collection, k.equal_field, p.equal_rank, hex(p.equal_value), k.order_field, p.order_rank, "
+    "hex(p.order_value), p.id FROM pair_index AS p JOIN indexed_pairs AS k USING (index_key) "
+    "ORDER BY 1, 2, 3, 4, 5, 6, 7, 8";
 
 // The store's own tables and indexes, and every row of the documents and indexes.
 QStringList storeContents(const QString& file) {
     return sqlRows(file, "SELECT type, name, sql FROM sqlite_master ORDER BY name") +
            sqlRows(file, "SELECT collection, id, hex(data), version FROM documents ORDER BY collection, id") +
-           sqlRows(file, "SELECT collection, field, rank, hex(value), id FROM field_index ORDER BY 1, 2, 3, 4, 5") +
-           sqlRows(file, "SELECT equal_value, hex(order_value), id FROM pair_index ORDER BY 1, 2, 3") +
+           sqlRows(file, earlierFieldRowsSql) + sqlRows(file, earlierPairRowsSql) +
            sqlRows(file, "SELECT * FROM counters ORDER BY name") + sqlRows(file, "SELECT * FROM schema_version");
 }
 
-TEST(SqliteDocumentDatabase, AStoreOfTheSecondSchemaIsUpgradedWithNothingLost) {
+class SqliteEarlierSchema : public ::testing::TestWithParam<EarlierSchema> {};
+
+TEST_P(SqliteEarlierSchema, IsUpgradedWithNothingLost) {
     TemporaryFolder folder;
     const QString file = folder.filePath(SqliteDocumentDatabase::fileName);
-    writeSecondSchemaStore(file);
+    writeEarlierSchemaStore(file, GetParam());
+    const QStringList fieldRows = sqlRows(file, earlierFieldRowsSql);
+    const QStringList pairRows = sqlRows(file, earlierPairRowsSql);
+    ASSERT_EQ(fieldRows.size(), 14);
+    ASSERT_EQ(pairRows.size(), 5);
 
     auto backend = std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path()));
     ASSERT_TRUE(backend);
     EXPECT_EQ(sqlRows(file, "SELECT version FROM schema_version"),
               QStringList({QString::number(SqliteDocumentDatabase::schemaVersion)}));
-    for (const StoredRow& row : secondSchemaRows) {
+    for (const StoredRow& row : earlierSchemaRows) {
         auto stored = backend->getDocument({}, DocumentKey{row.collection, row.id});
         ASSERT_TRUE(stored && stored->has_value()) << row.collection.toStdString() << "/" << row.id.toStdString();
         EXPECT_EQ((*stored)->data, row.data);
         EXPECT_EQ((*stored)->version, row.version);
     }
+    // Every index row is kept, and leads to its own document.
+    EXPECT_EQ(sqlRows(file, upgradedFieldRowsSql), fieldRows);
+    EXPECT_EQ(sqlRows(file, upgradedPairRowsSql), pairRows);
+    EXPECT_EQ(sqlRows(file, "SELECT f.id FROM field_index AS f LEFT JOIN documents AS d ON d.doc = f.doc "
+                            "WHERE d.id IS NOT f.id UNION ALL SELECT p.id FROM pair_index AS p "
+                            "LEFT JOIN documents AS d ON d.doc = p.doc WHERE d.id IS NOT p.id"),
+              QStringList());
+    EXPECT_EQ(sqlRows(file, "SELECT name, value FROM counters ORDER BY name"),
+              QStringList({"index_generation|1", "last_version|7"}));
 
     DocumentDatabase db(backend);
     const CollectionReference students = db.collection("students");
@@ -449,6 +539,8 @@ TEST(SqliteDocumentDatabase, AStoreOfTheSecondSchemaIsUpgradedWithNothingLost) {
                         .get()),
               QStringList({"a", "d"}));
     EXPECT_EQ(*school.count(), 4);
+    // The upgrade declared nothing: the queries above found their indexes.
+    EXPECT_EQ(sqlRows(file, "SELECT value FROM counters WHERE name = 'index_generation'"), QStringList({"1"}));
     // A field first queried now, in a collection that had no indexes.
     EXPECT_EQ(idsOf(db.collection("notes").whereEqualTo("schoolId", "s1").orderBy("at").get()),
               QStringList({"b", "a"}));
@@ -462,10 +554,15 @@ TEST(SqliteDocumentDatabase, AStoreOfTheSecondSchemaIsUpgradedWithNothingLost) {
     EXPECT_EQ(idsOf(students.whereEqualTo("schoolId", "s2").orderBy("updatedAt").get()), QStringList({"b", "a"}));
 }
 
+INSTANTIATE_TEST_SUITE_P(Stores, SqliteEarlierSchema, ::testing::Values(secondSchema, thirdSchema),
+                         [](const ::testing::TestParamInfo<EarlierSchema>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(SqliteDocumentDatabase, AFailedUpgradeLeavesTheStoreAsItWas) {
     TemporaryFolder folder;
     const QString file = folder.filePath(SqliteDocumentDatabase::fileName);
-    writeSecondSchemaStore(file);
+    writeEarlierSchemaStore(file, secondSchema);
     // A table in the way of the upgrade's own stops it part way.
     runSql(file, "CREATE TABLE pair_index_of_schema_2 (x)");
     const QStringList before = storeContents(file);
