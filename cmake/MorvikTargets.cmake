@@ -13,6 +13,46 @@ function(morvik_target_defaults target)
     target_compile_definitions(${target} PRIVATE
         QT_NO_KEYWORDS
         MORVIK_ENVIRONMENT="${MORVIK_ENVIRONMENT}")
+    morvik_unity_mocs(${target})
+endfunction()
+
+# AUTOMOC compiles a target's moc output as one more translation unit of its own, which loads the precompiled
+# header and parses the moc'd headers again (even when the target has nothing to moc). In a unity build that
+# file joins the target's last batch instead, beside the sources that already parse those headers. Call it once
+# every source is added.
+function(morvik_unity_mocs target)
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(unity ${target} UNITY_BUILD)
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    if(NOT automoc OR NOT unity OR multi_config)
+        return()
+    endif()
+    get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+    if(NOT autogen_dir)
+        set(autogen_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
+    endif()
+    set(mocs ${autogen_dir}/mocs_compilation.cpp)
+    set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
+    set(batch_member ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_mocs.cpp)
+    file(CONFIGURE OUTPUT ${batch_member} CONTENT "#include \"${mocs}\"\n")
+    set_source_files_properties(${batch_member} PROPERTIES SKIP_AUTOGEN ON)
+    # Batches are cut in source order: placed before the target's last C++ source, the member never makes a
+    # batch of its own.
+    get_target_property(sources ${target} SOURCES)
+    set(last_cxx -1)
+    set(index 0)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.(cpp|cxx|cc)$")
+            set(last_cxx ${index})
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    if(last_cxx LESS 0)
+        list(APPEND sources ${batch_member})
+    else()
+        list(INSERT sources ${last_cxx} ${batch_member})
+    endif()
+    set_target_properties(${target} PROPERTIES SOURCES "${sources}")
 endfunction()
 
 # Heavy, stable headers shared by every target; widget headers stay out so core code cannot lean on them.

@@ -28,11 +28,11 @@ phase build "${pin[@]}" cmake --build --preset ci --parallel 2
 phase test "${pin[@]}" ctest --preset ci --parallel 2
 
 # Five times the code: the compiling and linking of sources and the tests grow with it; the precompiled headers
-# and the compiled resource files (fonts, master data) stay as they are. Each is weighed by its jobs' time in the
-# build's log.
-read -r fixed sources < <(awk -F'\t' 'NR > 1 {
+# and the resource files (fonts, master data: generated and compiled) stay as they are. Each is weighed by its
+# jobs' time in the build's log, where a job with several outputs has a line per output and counts once.
+read -r fixed sources < <(awk -F'\t' 'NR > 1 && !seen[$1 FS $2 FS $5]++ {
         d = ($2 - $1) / 1000
-        if ($4 ~ /\.gch$|qrc_[^\/]*\.o$/) fixed += d
+        if ($4 ~ /\.gch$|qrc_[^\/]*\.(cpp|o)$/) fixed += d
         else sources += d
     } END { printf "%.1f %.1f\n", fixed, sources }' build/.ninja_log)
 five=$(echo "(${wall[build]} * ($fixed + 5 * $sources) / ($fixed + $sources) + 5 * ${wall[test]}) / 60" | bc -l)

@@ -6,6 +6,7 @@
 #include "app/core/utils/clock.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace morvik {
 
@@ -42,9 +43,18 @@ FailureOr<SaasUsageEvent> usageOf(const DocumentSnapshot& document) {
     return saasUsageEventFromDocument(document.data());
 }
 
+// Sorts the positions and moves each record once: moving the records themselves through
+// std::stable_sort makes GCC 12 warn, wrongly, that their optional texts may be uninitialized.
 template <class Record> void sortBy(std::vector<Record>& records, QString Record::*field) {
-    std::stable_sort(records.begin(), records.end(),
-                     [field](const Record& a, const Record& b) { return a.*field < b.*field; });
+    std::vector<std::size_t> order(records.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return records[a].*field < records[b].*field; });
+    std::vector<Record> sorted;
+    sorted.reserve(records.size());
+    for (std::size_t position : order)
+        sorted.push_back(std::move(records[position]));
+    records = std::move(sorted);
 }
 
 void addTo(Json& sums, const QString& key, double value) {
