@@ -17,7 +17,7 @@ namespace morvik {
 // (value_order.h) and a value that SQLite orders the way documents are ordered within that rank:
 // numbers as numbers (integers and reals compare by value), text as UTF-8 (byte order is code-point
 // order), timestamps as 12 big-endian bytes, booleans as 0 and 1. Lists and maps are indexed by rank
-// only (placeholder 0), so queries that order by a field holding them are left to the evaluator. A
+// only (each with the stored value 0), so queries that order by a field holding them are left to the evaluator. A
 // field of a collection is indexed from the first query that filters or orders by it on; a query
 // that filters one field by equality and orders by another also gets an index of the pair, which
 // gives its documents in order without sorting. Queries the index can answer run wholly in SQL; the
