@@ -11,7 +11,7 @@ namespace {
 
 constexpr int schemaVersion = 1;
 
-constexpr const char* schemaSql = R"sql(
+constexpr const char* accountSchemaSql = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
     uid TEXT PRIMARY KEY,
     email TEXT NOT NULL UNIQUE,
@@ -150,7 +150,7 @@ PlatformResult<void> AccountStore::createSchema() {
             errorCodes::failedPrecondition,
             QStringLiteral("The account store was written by a newer version (schema %1)").arg(*version));
     }
-    if (auto created = connection_->execute(schemaSql); !created) return created;
+    if (auto created = connection_->execute(accountSchemaSql); !created) return created;
     return connection_->execute("PRAGMA user_version = 1");
 }
 

@@ -39,7 +39,7 @@ void bindAll(SqliteStatement& statement, const std::vector<SqlValue>& values) {
         bind(statement, static_cast<int>(i + 1), values[i]);
 }
 
-PlatformError unreadable(const DocumentKey& key) {
+PlatformError unreadableSqliteDocument(const DocumentKey& key) {
     return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
 }
 
@@ -55,7 +55,7 @@ std::optional<DocumentData> storedData(QByteArrayView bytes, SqliteDocumentDatab
     return DocumentData(std::move(*data));
 }
 
-const char* const schemaSql = R"sql(
+const char* const sqliteDocumentSchemaSql = R"sql(
 CREATE TABLE schema_version (version INTEGER NOT NULL);
 CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE documents (
@@ -344,7 +344,7 @@ PlatformResult<void> SqliteDocumentDatabase::prepareSchema() {
     if (!found) return found.error();
     qint64 stored = found->value_or(0);
     if (!*found) {
-        if (auto created = connection_->execute(schemaSql); !created) return created;
+        if (auto created = connection_->execute(sqliteDocumentSchemaSql); !created) return created;
         stored = 1;
     }
     // A new store is made as the first schema was and upgraded like any other: one way to every table.
@@ -408,7 +408,7 @@ PlatformResult<std::optional<StoredDocument>> SqliteDocumentDatabase::loadDocume
     if (!row) return row.error();
     if (!*row) return std::optional<StoredDocument>();
     auto data = storedData((*select)->columnBytes(0), decoding);
-    if (!data) return unreadable(key);
+    if (!data) return unreadableSqliteDocument(key);
     if (doc) *doc = (*select)->columnInteger(2);
     return std::optional<StoredDocument>(StoredDocument{key, std::move(*data), (*select)->columnInteger(1)});
 }
@@ -448,12 +448,12 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
             // Checked now, so that a document that cannot be read is reported by the read that found it.
             // The copy is checked: one pass over the stored bytes moves them at full speed, the check
             // then reads them from the cache.
-            if (!isWholeDocument(forms.append(bytes))) return unreadable(key);
+            if (!isWholeDocument(forms.append(bytes))) return unreadableSqliteDocument(key);
             documents.push_back(StoredDocument{std::move(key), DocumentData(), (*statement)->columnInteger(2)});
             continue;
         }
         auto data = decoder_.decode(bytes);
-        if (!data) return unreadable(key);
+        if (!data) return unreadableSqliteDocument(key);
         documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
     }
     if (decoding == Decoding::onFirstUse) {
@@ -754,7 +754,7 @@ PlatformResult<void> SqliteDocumentDatabase::indexField(const QString& collectio
         if (!*row) break;
         const QByteArray id = (*documents)->columnBlob(0);
         auto data = decodeDocument((*documents)->columnBytes(1));
-        if (!data) return unreadable(DocumentKey{collection, QString::fromUtf8(id)});
+        if (!data) return unreadableSqliteDocument(DocumentKey{collection, QString::fromUtf8(id)});
         auto value = fieldIndexValue(*data, field);
         if (!value) continue;
         if (auto done = insertIndexEntry(*connection_, fieldIndexRows, FieldIndexEntry{key, std::move(*value)}, id,

@@ -62,7 +62,7 @@ bool isIndexedFilter(const FieldFilter& filter) {
            static_cast<int>(valueRank(filter.value)) < firstNonScalarRank;
 }
 
-const char* comparison(FilterOperator op) {
+const char* fieldIndexComparison(FilterOperator op) {
     switch (op) {
     case FilterOperator::equal:
         return "=";
@@ -251,7 +251,8 @@ QByteArray cursorCondition(SqlBuilder& builder, const QuerySpec& query) {
 void addFilters(SqlBuilder& builder, const QuerySpec& query) {
     for (const auto& filter : query.filters)
         if (isIndexedFilter(filter) && &filter != builder.pairFilter())
-            builder.where(builder.compare(builder.columns(filter.field), filter.value, comparison(filter.op)));
+            builder.where(
+                builder.compare(builder.columns(filter.field), filter.value, fieldIndexComparison(filter.op)));
 }
 
 } // namespace
