@@ -235,10 +235,7 @@ QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table) {
     return script;
 }
 
-namespace {
-
-// Runs a script in one transaction, rolling it back when it fails.
-PlatformResult<void> securityRunInTransaction(PostgresConnection& connection, const QByteArray& script) {
+PlatformResult<void> runPostgresScriptInTransaction(PostgresConnection& connection, const QByteArray& script) {
     const QByteArray transaction = "BEGIN;\n" + script + "COMMIT;\n";
     if (auto ran = connection.runScript(transaction.constData()); !ran) {
         (void)connection.runScript("ROLLBACK");
@@ -247,12 +244,10 @@ PlatformResult<void> securityRunInTransaction(PostgresConnection& connection, co
     return {};
 }
 
-} // namespace
-
 PlatformResult<void> installPostgresRowSecurity(const QString& connectionInfo, const TenantAccessRuleTable& table) {
     auto connection = PostgresConnection::open(connectionInfo);
     if (!connection) return connection.error().toPlatformError();
-    return securityRunInTransaction(**connection, postgresRowSecuritySql(table));
+    return runPostgresScriptInTransaction(**connection, postgresRowSecuritySql(table));
 }
 
 PlatformResult<void> installPostgresSignInGate(const QString& connectionInfo, const QString& password) {
@@ -280,7 +275,7 @@ PlatformResult<void> installPostgresSignInGate(const QString& connectionInfo, co
         postgresDollarQuoted("\nBEGIN\n    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), " +
                              postgresLiteral(postgresSignInGateRole) + ");\nEND\n") +
         ";\nGRANT EXECUTE ON FUNCTION morvik_sign_in_lookup(text, text, text) TO " + name + ";\n";
-    return securityRunInTransaction(**connection, script);
+    return runPostgresScriptInTransaction(**connection, script);
 }
 
 PlatformResult<std::optional<StoredDocument>> lookUpForSignIn(PostgresConnection& connection,

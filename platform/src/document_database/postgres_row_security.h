@@ -44,6 +44,9 @@ QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table);
 // Runs the script in one transaction on the store of `connectionInfo`, as its owner.
 PlatformResult<void> installPostgresRowSecurity(const QString& connectionInfo, const TenantAccessRuleTable& table);
 
+// Runs `script` in one transaction, rolling it back when it fails.
+PlatformResult<void> runPostgresScriptInTransaction(PostgresConnection& connection, const QByteArray& script);
+
 // The gate's login role: it may log in and call the sign-in look-up, nothing else.
 inline const QString postgresSignInGateRole = QStringLiteral("morvik_gate");
 
