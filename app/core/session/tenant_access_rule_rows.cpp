@@ -269,9 +269,10 @@ std::vector<TenantAccessRule> rows() {
 // for them) go with the submission, named by the student.
 std::vector<StorageAccessRule> storageRows() {
     const auto form = [](const QStringList& segments) { return segments.join(QLatin1Char('/')); };
-    return {{form({storageFolders::homeworkAttachments, storageSchoolSegment, storageAnySegment}), collections::homeworks},
-            {form({storageFolders::homeworkSubmissions, storageSchoolSegment, storagePersonSegment, storageAnySegment}),
-             collections::homeworkSubmissions}};
+    return {
+        {form({storageFolders::homeworkAttachments, storageSchoolSegment, storageAnySegment}), collections::homeworks},
+        {form({storageFolders::homeworkSubmissions, storageSchoolSegment, storagePersonSegment, storageAnySegment}),
+         collections::homeworkSubmissions}};
 }
 
 } // namespace

@@ -119,8 +119,8 @@ QByteArray policyNamesOwnPerson(const TenantAccessRule& rule, const QByteArray& 
 
 // A stored file of one of the caller's people (its path's `person`), in the caller's school.
 QByteArray policyFileOfOwnPerson(const TenantAccessRule& rule, const QByteArray& school, const QByteArray& person) {
-    return policyAllOf({policyCallerHasRole(policyOwnPeopleRoles(rule)), person + " = ANY (" + policyOwnPeople(rule) + ')',
-                        school + " = " + policyCallerSchool});
+    return policyAllOf({policyCallerHasRole(policyOwnPeopleRoles(rule)),
+                        person + " = ANY (" + policyOwnPeople(rule) + ')', school + " = " + policyCallerSchool});
 }
 
 QByteArray policyNamesPlatformRole(const TenantAccessRule& rule, const QByteArray& row) {

@@ -153,8 +153,9 @@ PlatformError PostgresFileStorage::failureOf(const PostgresError& error, const Q
 }
 
 PlatformError PostgresFileStorage::absentOrRefused(const QString& path, const QString& operation) {
-    // The row policies hide what they refuse; whether the connected role is held by them at all, and
-    // then whether it may do this here, tells nothing there apart from something it may not reach.
+    // The row policies hide what they refuse as if nothing were there. Where they hold the connected
+    // role, the rule says whether it may make the operation at this path, so that a refusal reads the
+    // same whether or not an object is stored there.
     auto bound = connection_->run("SELECT row_security_active('storage_objects')");
     if (!bound) return bound.error().toPlatformError();
     if (bound->text(0, 0) != QLatin1String("t")) return objectNotFound(path);
@@ -170,7 +171,8 @@ PlatformError PostgresFileStorage::refusal(const QString& path, const QString& o
     if (account && account->text(0, 0) != QLatin1String("t"))
         return PlatformError(errorCodes::unauthenticated,
                              QStringLiteral("Not signed in: %1 \"%2\"").arg(operation, path));
-    return PlatformError(errorCodes::permissionDenied, QStringLiteral("Permission denied: %1 \"%2\"").arg(operation, path));
+    return PlatformError(errorCodes::permissionDenied,
+                         QStringLiteral("Permission denied: %1 \"%2\"").arg(operation, path));
 }
 
 QString PostgresFileStorage::cacheFolderOf(const QString& path) const {

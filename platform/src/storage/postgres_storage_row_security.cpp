@@ -42,12 +42,12 @@ QByteArray storageSecurityFormCondition(const PostgresPolicyConditions& conditio
             segment == storageSchoolSegment || segment == storagePersonSegment || segment == storageAnySegment;
         shape << (variable ? place + " <> ''" : place + " = " + postgresLiteral(segment));
     }
-    const QByteArray byOperation =
-        "CASE operation WHEN " + postgresLiteral(postgresStorageOperations::read) + " THEN " +
-        conditions.fileRead(rule, school, person) + "\n        WHEN " + postgresLiteral(postgresStorageOperations::write) +
-        " THEN " + conditions.fileWrite(rule, school, person, false) + "\n        WHEN " +
-        postgresLiteral(postgresStorageOperations::remove) + " THEN " +
-        conditions.fileWrite(rule, school, person, true) + " END";
+    const QByteArray byOperation = "CASE operation WHEN " + postgresLiteral(postgresStorageOperations::read) +
+                                   " THEN " + conditions.fileRead(rule, school, person) + "\n        WHEN " +
+                                   postgresLiteral(postgresStorageOperations::write) + " THEN " +
+                                   conditions.fileWrite(rule, school, person, false) + "\n        WHEN " +
+                                   postgresLiteral(postgresStorageOperations::remove) + " THEN " +
+                                   conditions.fileWrite(rule, school, person, true) + " END";
     return storageSecurityAllOf(shape) + "\n        AND " + byOperation;
 }
 
@@ -55,8 +55,9 @@ QByteArray storageSecurityAllowsSql(const TenantAccessRuleTable& table) {
     const PostgresPolicyConditions conditions(table);
     QByteArrayList ways{"(SELECT morvik_account_is_platform())"};
     for (const StorageAccessRule& storage : table.storageRules) {
-        const auto rule = std::find_if(table.rules.begin(), table.rules.end(),
-                                       [&](const TenantAccessRule& row) { return row.collection == storage.collection; });
+        const auto rule = std::find_if(table.rules.begin(), table.rules.end(), [&](const TenantAccessRule& row) {
+            return row.collection == storage.collection;
+        });
         if (rule == table.rules.end()) continue;
         if (QByteArray form = storageSecurityFormCondition(conditions, storage, *rule); !form.isEmpty())
             ways << '(' + form + ')';
@@ -70,21 +71,6 @@ QByteArray storageSecurityAllowsSql(const TenantAccessRuleTable& table) {
 }
 
 const char* const storageSecurityPoliciesSql = R"sql(
-DO $body$
-DECLARE
-    policy record;
-BEGIN
-    FOR policy IN SELECT policyname FROM pg_policies
-        WHERE schemaname = current_schema() AND tablename = 'storage_objects'
-    LOOP
-        EXECUTE format('DROP POLICY %I ON storage_objects', policy.policyname);
-    END LOOP;
-END
-$body$;
-ALTER TABLE storage_objects ENABLE ROW LEVEL SECURITY;
--- Without an account's uid a role is nobody the rules know.
-CREATE POLICY storage_signed_in ON storage_objects AS RESTRICTIVE FOR ALL
-    USING ((SELECT morvik_account_uid()) IS NOT NULL) WITH CHECK ((SELECT morvik_account_uid()) IS NOT NULL);
 CREATE POLICY storage_read ON storage_objects FOR SELECT USING (morvik_storage_allows(path, 'read'));
 CREATE POLICY storage_upload ON storage_objects FOR INSERT WITH CHECK (morvik_storage_allows(path, 'write'));
 -- A replacement, and a move, is a write where the object was and where it goes.
@@ -101,6 +87,7 @@ GRANT SELECT ON storage_schema TO morvik_member;
 QByteArray postgresStorageRowSecuritySql(const TenantAccessRuleTable& table) {
     QByteArray script = "SELECT set_config('search_path', quote_ident(current_schema()) || ', pg_temp', true);\n";
     script += storageSecurityAllowsSql(table);
+    script += postgresPoliciesResetSql("storage_objects", "storage_signed_in");
     script += storageSecurityPoliciesSql;
     return script;
 }
@@ -109,8 +96,9 @@ PlatformResult<void> installPostgresStorageRowSecurity(const QString& connection
                                                        const TenantAccessRuleTable& table) {
     auto connection = PostgresConnection::open(connectionInfo);
     if (!connection) return connection.error().toPlatformError();
-    auto installed = (*connection)->run("SELECT to_regprocedure('morvik_account_uid()') IS NOT NULL, "
-                                        "EXISTS (SELECT FROM pg_roles WHERE rolname = 'morvik_member')");
+    auto installed = (*connection)
+                         ->run("SELECT to_regprocedure('morvik_account_uid()') IS NOT NULL, "
+                               "EXISTS (SELECT FROM pg_roles WHERE rolname = 'morvik_member')");
     if (!installed) return installed.error().toPlatformError();
     if (installed->text(0, 0) != QLatin1String("t"))
         return PlatformError(errorCodes::failedPrecondition,

@@ -36,8 +36,7 @@ const QString storageRulesDeeper = QStringLiteral("homework_attachments/school-a
 // Paths with nothing at them.
 const QString storageRulesNewAttachmentA = QStringLiteral("homework_attachments/school-a/1700000000003_new.pdf");
 const QString storageRulesNewAttachmentB = QStringLiteral("homework_attachments/school-b/1700000000003_new.pdf");
-const QString storageRulesNewSubmissionA2 =
-    QStringLiteral("homework_submissions/school-a/s-a2/1700000000003_new.pdf");
+const QString storageRulesNewSubmissionA2 = QStringLiteral("homework_submissions/school-a/s-a2/1700000000003_new.pdf");
 
 const QStringList& storageRulesSeededPaths() {
     static const QStringList paths{storageRulesAttachmentA,  storageRulesAttachmentB,  storageRulesSubmissionA1,
@@ -64,14 +63,9 @@ struct StorageRulesCaller {
 class PostgresStorageRules : public ::testing::Test {
 protected:
     void SetUp() override {
-        PostgresTestServer& server = PostgresTestServer::shared();
-        if (!server.isRunning()) {
-            skipWithoutPostgresServer(server.failure());
-            return;
-        }
-        QString failure;
-        auto info = server.createStore(&failure);
-        ASSERT_TRUE(info) << failure.toStdString();
+        auto info = freshPostgresStore();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(info);
         ownerInfo_ = *info;
         auto documents = PostgresDocumentDatabase::open(ownerInfo_);
         ASSERT_TRUE(documents) << documents.error().message().toStdString();
@@ -310,14 +304,9 @@ TEST_F(PostgresStorageRules, InstallingAgainKeepsTheObjectsAndTheRules) {
 }
 
 TEST(PostgresStorageRulesInstall, NeedsTheDocumentsRowSecurityFirst) {
-    PostgresTestServer& server = PostgresTestServer::shared();
-    if (!server.isRunning()) {
-        skipWithoutPostgresServer(server.failure());
-        return;
-    }
-    QString failure;
-    auto info = server.createStore(&failure);
-    ASSERT_TRUE(info) << failure.toStdString();
+    auto info = freshPostgresStore();
+    if (::testing::Test::IsSkipped()) return;
+    ASSERT_TRUE(info);
     ASSERT_TRUE(PostgresDocumentDatabase::open(*info));
     EXPECT_EQ(codeOf(installPostgresStorageRowSecurity(*info, tenantAccessRuleTable())), "failed-precondition");
 }

@@ -34,9 +34,12 @@ std::optional<HomeworkFilePlace> homeworkFilePlaceOf(const QString& path) {
         HomeworkFilePlace place{rule.collection, {}, {}};
         bool fits = true;
         for (qsizetype index = 0; index < form.size(); ++index) {
-            if (form[index] == storageSchoolSegment) place.school = segments[index];
-            else if (form[index] == storagePersonSegment) place.person = segments[index];
-            else if (form[index] != storageAnySegment) fits = fits && form[index] == segments[index];
+            if (form[index] == storageSchoolSegment)
+                place.school = segments[index];
+            else if (form[index] == storagePersonSegment)
+                place.person = segments[index];
+            else if (form[index] != storageAnySegment)
+                fits = fits && form[index] == segments[index];
         }
         if (fits) return place;
     }
@@ -63,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         HomeworkFilePathCase{"attachment",
                              homeworkAttachmentPath(QStringLiteral("school-a"), 1700000000000, "sheet.pdf"),
                              HomeworkFilePlace{collections::homeworks, "school-a", {}}},
-        HomeworkFilePathCase{"hand-in",
-                             submissionFilePath("school-a", "s-a2", 1700000000000, "essay final.docx"),
+        HomeworkFilePathCase{"hand-in", submissionFilePath("school-a", "s-a2", 1700000000000, "essay final.docx"),
                              HomeworkFilePlace{collections::homeworkSubmissions, "school-a", "s-a2"}},
         HomeworkFilePathCase{"hand-in without a school", submissionFilePath({}, "s-a2", 1700000000000, "essay.pdf"),
                              std::nullopt}),

@@ -44,8 +44,7 @@ QString homeworkAttachmentPath(const std::optional<QString>& schoolId, qint64 ep
              QString::number(epochMs), fileName);
 }
 
-QString submissionFilePath(const QString& schoolId, const QString& studentId, qint64 epochMs,
-                           const QString& fileName) {
+QString submissionFilePath(const QString& schoolId, const QString& studentId, qint64 epochMs, const QString& fileName) {
     return QStringLiteral("%1/%2/%3/%4_%5")
         .arg(storageFolders::homeworkSubmissions, schoolId, studentId, QString::number(epochMs), fileName);
 }
