@@ -6,6 +6,7 @@
 #include "morvik/platform/document_database_plugin.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
+#include "morvik/platform/storage_folder_names.h"
 
 #include <vector>
 
@@ -264,11 +265,22 @@ std::vector<TenantAccessRule> rows() {
     return table;
 }
 
+// The files a homework's teacher attaches go with the homework; those a student hands in (or a parent
+// for them) go with the submission, named by the student.
+std::vector<StorageAccessRule> storageRows() {
+    const auto form = [](const QStringList& segments) { return segments.join(QLatin1Char('/')); };
+    return {
+        {form({storageFolders::homeworkAttachments, storageSchoolSegment, storageAnySegment}), collections::homeworks},
+        {form({storageFolders::homeworkSubmissions, storageSchoolSegment, storagePersonSegment, storageAnySegment}),
+         collections::homeworkSubmissions}};
+}
+
 } // namespace
 
 TenantAccessRuleTable tenantAccessRuleTable() {
     TenantAccessRuleTable table;
     table.rules = rows();
+    table.storageRules = storageRows();
     for (UserRole role : allUserRoles()) {
         QSet<QString>& held = table.rolePermissions[userRoleString(role)];
         for (AppPermission permission : UserRolePermissions::defaultPermissions(role))

@@ -117,6 +117,12 @@ QByteArray policyNamesOwnPerson(const TenantAccessRule& rule, const QByteArray& 
     return policyAllOf({person + " = ANY (" + policyOwnPeople(rule) + ')', policyInCallerSchool(rule, row)});
 }
 
+// A stored file of one of the caller's people (its path's `person`), in the caller's school.
+QByteArray policyFileOfOwnPerson(const TenantAccessRule& rule, const QByteArray& school, const QByteArray& person) {
+    return policyAllOf({policyCallerHasRole(policyOwnPeopleRoles(rule)),
+                        person + " = ANY (" + policyOwnPeople(rule) + ')', school + " = " + policyCallerSchool});
+}
+
 QByteArray policyNamesPlatformRole(const TenantAccessRule& rule, const QByteArray& row) {
     return "coalesce(morvik_folded_role(" + policyFieldText(row, rule.roleField) +
            ") = " + postgresLiteral(policyPlatformRole) + ", false)";
@@ -266,6 +272,32 @@ QByteArray PostgresPolicyConditions::write(const PolicySide& before, const Polic
     for (const auto& rule : table_.rules)
         if (QByteArray writer = writeCondition(rule, before, after); !writer.isEmpty()) writers << writer;
     return writers.join("\n    OR ");
+}
+
+QByteArray PostgresPolicyConditions::fileRead(const TenantAccessRule& rule, const QByteArray& school,
+                                              const QByteArray& person) const {
+    if (rule.read == TenantReadAccess::platform) return "false";
+    QByteArrayList ways;
+    QByteArrayList member{policyCallerHasRole(rolesHolding(rule.readPermissions)), school + " = " + policyCallerSchool};
+    if (rule.read == TenantReadAccess::linkedStudentsOrSchool && !policyOwnPeopleRoles(rule).isEmpty()) {
+        // As for the records: those roles read their own people's files only.
+        if (!person.isEmpty()) ways << policyFileOfOwnPerson(rule, school, person);
+        member << "NOT (" + policyCallerHasRole(policyOwnPeopleRoles(rule)) + ')';
+    }
+    ways << policyAllOf(member);
+    return policyAnyOf(ways);
+}
+
+QByteArray PostgresPolicyConditions::fileWrite(const TenantAccessRule& rule, const QByteArray& school,
+                                               const QByteArray& person, bool removal) const {
+    if (rule.write == TenantWriteAccess::platform) return "false";
+    QByteArrayList ways{
+        policyAllOf({policyCallerHasRole(rolesHolding(rule.writePermissions)), school + " = " + policyCallerSchool})};
+    // Their own people's records are theirs to change, never to remove.
+    if (!removal && rule.write == TenantWriteAccess::ownPeopleOrSchool && !person.isEmpty() &&
+        !policyOwnPeopleRoles(rule).isEmpty())
+        ways << policyFileOfOwnPerson(rule, school, person);
+    return policyAnyOf(ways);
 }
 
 std::vector<std::pair<QString, QString>> PostgresPolicyConditions::linkLists() const {

@@ -50,6 +50,13 @@ public:
     // sign-in row, whether it applies and the fields it finds and shows, as `(applies, lookup, visible)`.
     QByteArrayList signInLookupRows(const QByteArray& collection) const;
 
+    // For a stored file that follows `rule` (see StorageAccessRule), whose path names the school and
+    // the person that the SQL texts `school` and `person` give (`person` empty when it names none): who
+    // besides the platform may read it, and who may upload it or (`removal`) delete it.
+    QByteArray fileRead(const TenantAccessRule& rule, const QByteArray& school, const QByteArray& person) const;
+    QByteArray fileWrite(const TenantAccessRule& rule, const QByteArray& school, const QByteArray& person,
+                         bool removal) const;
+
 private:
     QByteArray readCondition(const TenantAccessRule& rule, const QByteArray& row) const;
     QByteArray writeCondition(const TenantAccessRule& rule, const PolicyWriteSide& before,

@@ -90,23 +90,6 @@ END
 $body$;
 )sql";
 
-const char* const securityPoliciesResetSql = R"sql(
-DO $body$
-DECLARE
-    policy record;
-BEGIN
-    FOR policy IN SELECT policyname FROM pg_policies WHERE schemaname = current_schema() AND tablename = 'documents'
-    LOOP
-        EXECUTE format('DROP POLICY %I ON documents', policy.policyname);
-    END LOOP;
-END
-$body$;
-ALTER TABLE documents ENABLE ROW LEVEL SECURITY;
--- Without an account's uid a role is nobody the rules know.
-CREATE POLICY tenant_signed_in ON documents AS RESTRICTIVE FOR ALL
-    USING (morvik_account_uid() IS NOT NULL) WITH CHECK (morvik_account_uid() IS NOT NULL);
-)sql";
-
 QByteArray securityFunction(const QByteArray& signature, const QByteArray& attributes, const QByteArray& body) {
     return "CREATE OR REPLACE FUNCTION " + signature + ' ' + attributes + "\n    SET search_path FROM CURRENT AS " +
            postgresDollarQuoted('\n' + body + '\n') + ";\n";
@@ -215,6 +198,22 @@ QByteArray securityUpdateTriggerSql(const PostgresPolicyConditions& conditions) 
 
 } // namespace
 
+QByteArray postgresPoliciesResetSql(const QByteArray& table, const QByteArray& signedInPolicy) {
+    return "DO $body$\nDECLARE\n    policy record;\nBEGIN\n"
+           "    FOR policy IN SELECT policyname FROM pg_policies WHERE schemaname = current_schema() AND tablename = " +
+           postgresLiteral(QString::fromLatin1(table)) + "\n    LOOP\n        EXECUTE format('DROP POLICY %I ON " +
+           table +
+           "', policy.policyname);\n    END LOOP;\nEND\n$body$;\n"
+           "ALTER TABLE " +
+           table +
+           " ENABLE ROW LEVEL SECURITY;\n"
+           "-- Without an account's uid a role is nobody the rules know.\n"
+           "CREATE POLICY " +
+           signedInPolicy + " ON " + table +
+           " AS RESTRICTIVE FOR ALL\n"
+           "    USING (morvik_account_uid() IS NOT NULL) WITH CHECK (morvik_account_uid() IS NOT NULL);\n";
+}
+
 QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table) {
     const PostgresPolicyConditions conditions(table);
     QByteArray script = securityAccountsSql;
@@ -223,7 +222,7 @@ QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table) {
     script += securityLookupsSql(conditions);
     script += securitySignInLookupSql(conditions);
     script += securityUpdateTriggerSql(conditions);
-    script += securityPoliciesResetSql;
+    script += postgresPoliciesResetSql("documents", "tenant_signed_in");
     script += "CREATE POLICY tenant_read ON documents FOR SELECT USING (\n    " + conditions.read("") + ");\n";
     script += "CREATE POLICY tenant_create ON documents FOR INSERT WITH CHECK (\n    " +
               conditions.write(SecuritySide::none(), SecuritySide::document("")) + ");\n";
@@ -235,10 +234,7 @@ QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table) {
     return script;
 }
 
-namespace {
-
-// Runs a script in one transaction, rolling it back when it fails.
-PlatformResult<void> securityRunInTransaction(PostgresConnection& connection, const QByteArray& script) {
+PlatformResult<void> runPostgresScriptInTransaction(PostgresConnection& connection, const QByteArray& script) {
     const QByteArray transaction = "BEGIN;\n" + script + "COMMIT;\n";
     if (auto ran = connection.runScript(transaction.constData()); !ran) {
         (void)connection.runScript("ROLLBACK");
@@ -247,12 +243,10 @@ PlatformResult<void> securityRunInTransaction(PostgresConnection& connection, co
     return {};
 }
 
-} // namespace
-
 PlatformResult<void> installPostgresRowSecurity(const QString& connectionInfo, const TenantAccessRuleTable& table) {
     auto connection = PostgresConnection::open(connectionInfo);
     if (!connection) return connection.error().toPlatformError();
-    return securityRunInTransaction(**connection, postgresRowSecuritySql(table));
+    return runPostgresScriptInTransaction(**connection, postgresRowSecuritySql(table));
 }
 
 PlatformResult<void> installPostgresSignInGate(const QString& connectionInfo, const QString& password) {
@@ -280,7 +274,7 @@ PlatformResult<void> installPostgresSignInGate(const QString& connectionInfo, co
         postgresDollarQuoted("\nBEGIN\n    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), " +
                              postgresLiteral(postgresSignInGateRole) + ");\nEND\n") +
         ";\nGRANT EXECUTE ON FUNCTION morvik_sign_in_lookup(text, text, text) TO " + name + ";\n";
-    return securityRunInTransaction(**connection, script);
+    return runPostgresScriptInTransaction(**connection, script);
 }
 
 PlatformResult<std::optional<StoredDocument>> lookUpForSignIn(PostgresConnection& connection,

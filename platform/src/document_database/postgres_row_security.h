@@ -44,6 +44,14 @@ QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table);
 // Runs the script in one transaction on the store of `connectionInfo`, as its owner.
 PlatformResult<void> installPostgresRowSecurity(const QString& connectionInfo, const TenantAccessRuleTable& table);
 
+// The statements that drop every policy on `table` (a fixed name, never from outside), turn its row
+// security on and add the restrictive policy `signedInPolicy` that leaves nothing to a role without
+// an account's uid.
+QByteArray postgresPoliciesResetSql(const QByteArray& table, const QByteArray& signedInPolicy);
+
+// Runs `script` in one transaction, rolling it back when it fails.
+PlatformResult<void> runPostgresScriptInTransaction(PostgresConnection& connection, const QByteArray& script);
+
 // The gate's login role: it may log in and call the sign-in look-up, nothing else.
 inline const QString postgresSignInGateRole = QStringLiteral("morvik_gate");
 

@@ -3,6 +3,7 @@
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_schema.h"
 #include "morvik/platform/atomic_file.h"
+#include "storage/postgres_storage_row_security.h"
 #include "storage/private_files.h"
 #include "storage/storage_answers.h"
 #include "storage/storage_path.h"
@@ -73,10 +74,13 @@ PlatformResult<std::unique_ptr<PostgresFileStorage>> PostgresFileStorage::open(c
                                                                                const QString& cacheFolder) {
     auto connection = PostgresConnection::open(connectionInfo);
     if (!connection) return connection.error().toPlatformError();
-    auto prepared = preparePostgresSchema(
-        **connection, {"storage_schema", storageSchemaSql, schemaVersion, QStringLiteral("The file storage")});
-    if (!prepared) return prepared.error();
+    if (auto prepared = prepareTable(**connection); !prepared) return prepared.error();
     return std::unique_ptr<PostgresFileStorage>(new PostgresFileStorage(std::move(*connection), cacheFolder));
+}
+
+PlatformResult<void> PostgresFileStorage::prepareTable(PostgresConnection& connection) {
+    return preparePostgresSchema(
+        connection, {"storage_schema", storageSchemaSql, schemaVersion, QStringLiteral("The file storage")});
 }
 
 PlatformResult<StorageMetadata> PostgresFileStorage::putData(const QString& path, const QByteArray& bytes,
@@ -88,7 +92,7 @@ PlatformResult<StorageMetadata> PostgresFileStorage::putData(const QString& path
     auto rows =
         connection_->run(uploadSql.constData(), {path.toUtf8(), bytes, storedContentType(metadata).toUtf8(), custom},
                          {PostgresFormat::text, PostgresFormat::binary}, PostgresFormat::text);
-    if (!rows) return rows.error().toPlatformError();
+    if (!rows) return failureOf(rows.error(), path, postgresStorageOperations::write);
     return metadataOf(path, segments->constLast(), *rows);
 }
 
@@ -119,8 +123,8 @@ PlatformResult<QString> PostgresFileStorage::downloadUrl(const QString& path) {
 PlatformResult<QByteArray> PostgresFileStorage::getData(const QString& path) {
     if (auto segments = storagePathSegments(path); !segments) return segments.error();
     auto rows = connection_->run(bytesSql, {path.toUtf8()}, {}, PostgresFormat::binary);
-    if (!rows) return rows.error().toPlatformError();
-    if (rows->size() == 0) return objectNotFound(path);
+    if (!rows) return failureOf(rows.error(), path, postgresStorageOperations::read);
+    if (rows->size() == 0) return absentOrRefused(path, postgresStorageOperations::read);
     return rows->bytes(0, 0);
 }
 
@@ -128,18 +132,47 @@ PlatformResult<StorageMetadata> PostgresFileStorage::metadata(const QString& pat
     auto segments = storagePathSegments(path);
     if (!segments) return segments.error();
     auto rows = connection_->run(metadataSql.constData(), {path.toUtf8()});
-    if (!rows) return rows.error().toPlatformError();
-    if (rows->size() == 0) return objectNotFound(path);
+    if (!rows) return failureOf(rows.error(), path, postgresStorageOperations::read);
+    if (rows->size() == 0) return absentOrRefused(path, postgresStorageOperations::read);
     return metadataOf(path, segments->constLast(), *rows);
 }
 
 PlatformResult<void> PostgresFileStorage::remove(const QString& path) {
     if (auto segments = storagePathSegments(path); !segments) return segments.error();
     auto rows = connection_->run(removeSql, {path.toUtf8()});
-    if (!rows) return rows.error().toPlatformError();
-    if (rows->size() == 0) return objectNotFound(path);
+    if (!rows) return failureOf(rows.error(), path, postgresStorageOperations::remove);
+    if (rows->size() == 0) return absentOrRefused(path, postgresStorageOperations::remove);
     QDir(cacheFolderOf(path)).removeRecursively();
     return {};
+}
+
+PlatformError PostgresFileStorage::failureOf(const PostgresError& error, const QString& path,
+                                             const QString& operation) {
+    if (error.sqlState != QLatin1String("42501")) return error.toPlatformError();
+    return refusal(path, operation);
+}
+
+PlatformError PostgresFileStorage::absentOrRefused(const QString& path, const QString& operation) {
+    // The row policies hide what they refuse as if nothing were there. Where they hold the connected
+    // role, the rule says whether it may make the operation at this path, so that a refusal reads the
+    // same whether or not an object is stored there.
+    auto bound = connection_->run("SELECT row_security_active('storage_objects')");
+    if (!bound) return bound.error().toPlatformError();
+    if (bound->text(0, 0) != QLatin1String("t")) return objectNotFound(path);
+    auto allowed =
+        connection_->run("SELECT morvik_storage_allows($1::text, $2::text)", {path.toUtf8(), operation.toUtf8()});
+    if (!allowed) return allowed.error().toPlatformError();
+    if (allowed->text(0, 0) == QLatin1String("t")) return objectNotFound(path);
+    return refusal(path, operation);
+}
+
+PlatformError PostgresFileStorage::refusal(const QString& path, const QString& operation) {
+    auto account = connection_->run("SELECT morvik_account_uid() IS NOT NULL");
+    if (account && account->text(0, 0) != QLatin1String("t"))
+        return PlatformError(errorCodes::unauthenticated,
+                             QStringLiteral("Not signed in: %1 \"%2\"").arg(operation, path));
+    return PlatformError(errorCodes::permissionDenied,
+                         QStringLiteral("Permission denied: %1 \"%2\"").arg(operation, path));
 }
 
 QString PostgresFileStorage::cacheFolderOf(const QString& path) const {

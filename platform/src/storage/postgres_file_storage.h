@@ -9,6 +9,7 @@
 namespace morvik {
 
 class PostgresConnection;
+struct PostgresError;
 
 // File storage on the PostgreSQL server that holds the shared document database: each object is one
 // row of one table (its storage path, its bytes, content type, size, custom metadata, and the server's
@@ -19,6 +20,11 @@ class PostgresConnection;
 // desk and gives that file's URL: <cache folder>/<SHA-256 of the storage path>/<object name>, the
 // folders 0700 and the file 0600 (for the desk's user alone), the name kept so that the program that
 // opens it can tell its type. Each call writes the current bytes again; delete removes the copy.
+//
+// Connected as an account's or a session's role, the server holds the storage to the storage rules
+// (installPostgresStorageRowSecurity): what they refuse is answered "permission-denied" (signed in)
+// or "unauthenticated" (a role that is no account's), never "object-not-found", so a refusal tells
+// nothing of what is stored.
 class PostgresFileStorage final : public FileStorage {
 public:
     static constexpr int schemaVersion = 1;
@@ -27,6 +33,8 @@ public:
     // A table of a newer schema is refused with "failed-precondition".
     static PlatformResult<std::unique_ptr<PostgresFileStorage>> open(const QString& connectionInfo,
                                                                      const QString& cacheFolder);
+    // Makes the table when the connection's store has none, as `open` does.
+    static PlatformResult<void> prepareTable(PostgresConnection& connection);
     ~PostgresFileStorage() override;
 
     PlatformResult<StorageMetadata> putData(const QString& path, const QByteArray& bytes,
@@ -41,6 +49,15 @@ public:
 
 private:
     PostgresFileStorage(std::unique_ptr<PostgresConnection> connection, QString cacheFolder);
+
+    // The answer to a statement of `operation` on `path` that failed: a refusal of the server's
+    // (insufficient privilege) as refusal() says, anything else as the server's error.
+    PlatformError failureOf(const PostgresError& error, const QString& path, const QString& operation);
+    // The answer to a statement that found no object: "object-not-found" when the connected role may
+    // make the operation there (or is not bound by the storage's row security), its refusal otherwise.
+    PlatformError absentOrRefused(const QString& path, const QString& operation);
+    // "unauthenticated" for a role that is no account's, "permission-denied" for an account's.
+    PlatformError refusal(const QString& path, const QString& operation);
 
     // The folder of the object's copy in the cache.
     QString cacheFolderOf(const QString& path) const;

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace morvik::testing {
@@ -48,21 +49,27 @@ inline void skipWithoutPostgresServer(const QString& reason) {
     GTEST_SKIP() << "PostgreSQL suites skipped: the test server cannot start (" << reason.toStdString() << ")";
 }
 
+// The connection string of a fresh store on the program's throw-away PostgreSQL server, for its super
+// user; none when the running test was skipped (no server) or failed (no store).
+inline std::optional<QString> freshPostgresStore() {
+    PostgresTestServer& server = PostgresTestServer::shared();
+    if (!server.isRunning()) {
+        skipWithoutPostgresServer(server.failure());
+        return std::nullopt;
+    }
+    QString failure;
+    auto store = server.createStore(&failure);
+    if (!store) ADD_FAILURE() << "no test store: " << failure.toStdString();
+    return store;
+}
+
 // A fresh store on the program's throw-away PostgreSQL server. Without a server the test is
 // skipped; the memory backend given then only stands in while the fixture is made.
 inline BackendKind postgresBackend() {
     return {"Postgres", [](const QString&, CommitClock clock) -> std::shared_ptr<DocumentDatabaseBackend> {
-                PostgresTestServer& server = PostgresTestServer::shared();
-                if (!server.isRunning()) {
-                    skipWithoutPostgresServer(server.failure());
-                    return std::make_shared<MemoryDocumentDatabase>(std::move(clock));
-                }
-                QString failure;
-                auto database = server.createStore(&failure);
-                if (!database) {
-                    ADD_FAILURE() << "no test store: " << failure.toStdString();
-                    return nullptr;
-                }
+                auto database = freshPostgresStore();
+                if (::testing::Test::IsSkipped()) return std::make_shared<MemoryDocumentDatabase>(std::move(clock));
+                if (!database) return nullptr;
                 auto opened = PostgresDocumentDatabase::open(*database, std::move(clock));
                 if (!opened) {
                     ADD_FAILURE() << opened.error().message().toStdString();

@@ -12,7 +12,9 @@
 namespace morvik {
 
 // The codes file storage reports, beside the platform's common ones ("invalid-argument" for a path
-// that is refused, "internal" for a failed read or write).
+// that is refused, "internal" for a failed read or write; where a storage holds its callers to rules,
+// "permission-denied" for what they refuse the signed-in user, whether or not an object is there, and
+// "unauthenticated" when nobody is signed in).
 namespace storageErrorCodes {
 inline const QString objectNotFound = QStringLiteral("object-not-found");
 } // namespace storageErrorCodes

@@ -85,12 +85,34 @@ struct TenantAccessRule {
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");
 inline const QString documentIdOwner = QStringLiteral("<document id>");
 
-// The rules the application hands to the document database at start-up: the rows, and for each stored
-// role text ("teacher", "schooladmin") the names of the permissions the role holds. The platform
-// operator ("superadmin") and the services pass every rule and need no entry.
+// The segments of a storage path form besides fixed texts: the school's id, the id of the person the
+// file is of (a student), and any one segment (a file name).
+inline const QString storageSchoolSegment = QStringLiteral("{school}");
+inline const QString storagePersonSegment = QStringLiteral("{person}");
+inline const QString storageAnySegment = QStringLiteral("*");
+
+// Who may reach the stored files of one form of storage path ("homework_submissions/{school}/{person}/*":
+// exactly that many segments, none empty, each a fixed text or one of the segments above, the school's
+// named once). The files follow the row of `collection`, whose documents hold their addresses: the
+// members of the school the path names whose role holds one of the row's read permissions read them,
+// those of its write permissions upload, replace and delete them; where the row lets a student and a
+// parent read (and write) their own people's records, they read (and upload, never delete) the files
+// whose person segment is one of their people. A row's other narrower ways (own profile, owner,
+// sign-in) do not reach files. Paths of no form, and forms whose collection has no row, are the
+// platform's alone.
+struct StorageAccessRule {
+    QString pathForm;
+    QString collection;
+};
+
+// The rules the application hands to the document database at start-up: the rows, the storage path
+// forms, and for each stored role text ("teacher", "schooladmin") the names of the permissions the role
+// holds. The platform operator ("superadmin") and the services pass every rule and need no entry.
 struct TenantAccessRuleTable {
     std::vector<TenantAccessRule> rules;
     QHash<QString, QSet<QString>> rolePermissions;
+    // The forms of the storage paths the application writes files under.
+    std::vector<StorageAccessRule> storageRules{};
 };
 
 } // namespace morvik

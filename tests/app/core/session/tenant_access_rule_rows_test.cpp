@@ -202,6 +202,18 @@ TEST(TenantAccessRuleRows, EveryCollectionHasItsOwnRowAndAnyOtherIsThePlatformsA
     EXPECT_EQ(rules.ruleFor("visitors").write, TenantWriteAccess::platform);
 }
 
+// A form whose collection has no row, or that names no school, would leave its files to the platform.
+TEST(TenantAccessRuleRows, EveryStoragePathFormFollowsTheRowOfItsCollection) {
+    const TenantAccessRuleTable table = tenantAccessRuleTable();
+    const TenantAccessRules rules(table);
+    ASSERT_FALSE(table.storageRules.empty());
+    for (const StorageAccessRule& storage : table.storageRules) {
+        EXPECT_EQ(rules.ruleFor(storage.collection).collection, storage.collection) << storage.pathForm.toStdString();
+        EXPECT_EQ(storage.pathForm.split(QLatin1Char('/')).count(storageSchoolSegment), 1)
+            << storage.pathForm.toStdString();
+    }
+}
+
 // What a user may change of profiles: their own push token and password-change time, and, as an
 // administrator, the school's users without ever granting the platform operator's role.
 struct ProfileWriteCase {

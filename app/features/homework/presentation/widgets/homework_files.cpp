@@ -5,6 +5,7 @@
 #include "app/core/theme/material_icons.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "morvik/platform/plugin_names.h"
+#include "morvik/platform/storage_folder_names.h"
 #include "morvik/platform/url_launcher_plugin.h"
 
 #include <QtWidgets/QFrame>
@@ -38,14 +39,14 @@ void openStoredFile(ProviderContainer& container, const QString& address) {
 }
 
 QString homeworkAttachmentPath(const std::optional<QString>& schoolId, qint64 epochMs, const QString& fileName) {
-    return QStringLiteral("homework_attachments/%1/%2_%3")
-        .arg(schoolId ? *schoolId : QStringLiteral("null"), QString::number(epochMs), fileName);
+    return QStringLiteral("%1/%2/%3_%4")
+        .arg(storageFolders::homeworkAttachments, schoolId ? *schoolId : QStringLiteral("null"),
+             QString::number(epochMs), fileName);
 }
 
-QString submissionFilePath(const QString& schoolId, const QString& studentId, qint64 epochMs,
-                           const QString& fileName) {
-    return QStringLiteral("homework_submissions/%1/%2/%3_%4")
-        .arg(schoolId, studentId, QString::number(epochMs), fileName);
+QString submissionFilePath(const QString& schoolId, const QString& studentId, qint64 epochMs, const QString& fileName) {
+    return QStringLiteral("%1/%2/%3/%4_%5")
+        .arg(storageFolders::homeworkSubmissions, schoolId, studentId, QString::number(epochMs), fileName);
 }
 
 QWidget* homeworkFileChip(const QString& label, const QString& icon, std::function<void()> onTap,
