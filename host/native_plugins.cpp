@@ -57,7 +57,7 @@ HostCloud postgresHostCloud(const CloudLocation& location, const QString& dataFo
 
 // A setting that names no usable cloud: the program works offline, and the cloud's plugins say why.
 HostCloud refusedHostCloud(const PlatformError& refusal, const QString& dataFolder, const ConsoleLineWriter& writeLine) {
-    const QString reason = refusal.message() + QStringLiteral("; the program works offline without a cloud");
+    const QString reason = refusal.detail() + QStringLiteral("; the program works offline without a cloud");
     writeLine(QStringLiteral("[Morvik][ERROR][cloud] ") + reason);
     const PostgresCloudLayout desk(dataFolder);
     return {nullptr,

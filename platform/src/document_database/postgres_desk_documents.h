@@ -20,7 +20,8 @@ class PostgresDocumentDatabase;
 // desk to the tenant rules whatever the desk asks. While nobody is, the desk connects as the sign-in
 // gate, which serves the sign-in look-ups only (one document of a sign-in collection by its id or a
 // look-up field, its visible fields alone); every other read, and every write, is refused as the rules
-// refuse a caller without identity. The in-process rules apply on top, as on every backend.
+// refuse a caller without identity. The in-process rules apply on top, as on every backend. A document
+// the session's role may not read is not there for it: read by id, it reads as missing.
 //
 // Changing the login (sign-in, sign-out, another user) closes the old connections. The live reads
 // opened before are bound to the new ones on the next turn of the event loop, read for the caller the
