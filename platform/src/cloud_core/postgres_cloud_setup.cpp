@@ -141,23 +141,24 @@ PlatformResult<bool> PostgresCloudSetup::prepareGate(PostgresConnection& owner) 
 }
 
 PlatformResult<bool> PostgresCloudSetup::prepareSignInGuard(PostgresConnection& owner) {
+    auto there = setupQueryIsTrue(owner, "SELECT to_regprocedure($1::text) IS NOT NULL",
+                                  {postgresSignInGuardLiftFunction.toUtf8()});
+    if (!there) return there.error();
+    if (*there) return false;
+    // Only a super user reads which modules the server loaded, and makes a function of one.
+    auto superUser = setupQueryIsTrue(owner, "SELECT rolsuper FROM pg_roles WHERE rolname = current_user");
+    if (!superUser) return superUser.error();
+    if (!*superUser) {
+        writeLine_(QStringLiteral("Warning: the sign-in guard's lift function is made by a super user only: until "
+                                  "one runs init, a password reset does not lift a lock-out (it ends by itself)"));
+        return false;
+    }
     auto preloaded = owner.run("SELECT current_setting('shared_preload_libraries')");
     if (!preloaded) return setupError(preloaded.error());
     const QString module = signInGuardEntry(preloaded->text(0, 0));
     if (module.isEmpty()) {
         writeLine_(QStringLiteral("Warning: the server has not loaded the sign-in guard (shared_preload_libraries), "
                                   "so failed sign-ins are not limited"));
-        return false;
-    }
-    auto there = setupQueryIsTrue(owner, "SELECT to_regprocedure($1::text) IS NOT NULL",
-                                  {postgresSignInGuardLiftFunction.toUtf8()});
-    if (!there) return there.error();
-    if (*there) return false;
-    auto superUser = setupQueryIsTrue(owner, "SELECT rolsuper FROM pg_roles WHERE rolname = current_user");
-    if (!superUser) return superUser.error();
-    if (!*superUser) {
-        writeLine_(QStringLiteral("Warning: the sign-in guard's lift function is made by a super user only: until "
-                                  "one runs init, a password reset does not lift a lock-out (it ends by itself)"));
         return false;
     }
     if (auto installed = installPostgresSignInGuard(settings_.ownerInfo, module); !installed) return installed.error();
