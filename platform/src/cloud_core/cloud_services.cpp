@@ -53,6 +53,27 @@ std::shared_ptr<FileStoragePlugin> fileStoragePluginOver(std::shared_ptr<CloudSe
     return std::make_shared<CloudServicesFileStorage>(std::move(cloud));
 }
 
+void CloudAppInstances::start(std::shared_ptr<AuthenticationBackend> service, TokenStoreMaker defaultTokens,
+                              UserFollower follow) {
+    service_ = std::move(service);
+    defaultTokens_ = std::move(defaultTokens);
+    Authentication* defaultInstance = *instance(QString::fromLatin1(AuthenticationPlugin::defaultAppName));
+    QObject::connect(defaultInstance, &Authentication::userChanged, follow);
+    follow(defaultInstance->currentUser());
+}
+
+PlatformResult<Authentication*> CloudAppInstances::instance(const QString& appName) {
+    if (!service_) return cloudNotInitialized();
+    auto found = instances_.find(appName);
+    if (found == instances_.end()) {
+        std::unique_ptr<SessionTokenStore> tokenStore;
+        if (appName == QLatin1String(AuthenticationPlugin::defaultAppName)) tokenStore = defaultTokens_();
+        found = instances_.emplace(appName, std::make_unique<Authentication>(appName, service_, std::move(tokenStore)))
+                    .first;
+    }
+    return found->second.get();
+}
+
 PlatformError cloudNotInitialized() {
     return PlatformError(errorCodes::failedPrecondition,
                          QStringLiteral("The cloud app has not been initialised (initializeApp first)"));

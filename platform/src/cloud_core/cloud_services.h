@@ -7,7 +7,10 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace morvik {
 
@@ -24,6 +27,27 @@ public:
     virtual int appCount() const = 0;
     virtual PlatformResult<Authentication*> authentication(const QString& appName) = 0;
     virtual PlatformResult<FileStorage*> fileStorage() = 0;
+};
+
+// The sign-in clients of one cloud's app instances, each made on first use over the cloud's sign-in
+// service. Only the default instance keeps its session across restarts, in the store the cloud makes
+// for it, and only its user is the one the cloud's services act for.
+class CloudAppInstances {
+public:
+    using TokenStoreMaker = std::function<std::unique_ptr<SessionTokenStore>()>;
+    using UserFollower = std::function<void(const std::optional<AuthUser>&)>;
+
+    // Makes the default instance and calls `follow` with its user now and at every change of it.
+    void start(std::shared_ptr<AuthenticationBackend> service, TokenStoreMaker defaultTokens, UserFollower follow);
+    // The default instance and every named one made since; 0 before start().
+    int count() const { return static_cast<int>(instances_.size()); }
+    // "failed-precondition" before start().
+    PlatformResult<Authentication*> instance(const QString& appName);
+
+private:
+    std::shared_ptr<AuthenticationBackend> service_;
+    TokenStoreMaker defaultTokens_;
+    std::map<QString, std::unique_ptr<Authentication>> instances_;
 };
 
 // The plugins (plugins::cloudCore, plugins::authentication, plugins::fileStorage) over a cloud. The

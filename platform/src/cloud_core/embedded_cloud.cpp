@@ -15,8 +15,6 @@ namespace morvik {
 
 namespace {
 
-const QString defaultAppName = QString::fromLatin1(AuthenticationPlugin::defaultAppName);
-
 QString sharedCloudFolder(const QString& deskFolder) {
     const QString configured = qEnvironmentVariable(EmbeddedCloudLayout::cloudDirVariable);
     return configured.isEmpty() ? deskFolder : QDir::cleanPath(QDir(configured).absolutePath());
@@ -59,30 +57,18 @@ PlatformResult<void> EmbeddedCloud::initialize() {
                                                        AuthenticationServiceOptions{options_.hashCost, options_.clock});
     storage_ = std::make_unique<FolderFileStorage>(layout_.storageRoot, layout_.storageMetadataRoot);
 
-    auto defaultInstance = authentication(defaultAppName);
-    if (!defaultInstance) return defaultInstance.error();
-    QObject::connect(*defaultInstance, &Authentication::userChanged,
-                     [this](const std::optional<AuthUser>& user) { followDefaultUser(user); });
-    followDefaultUser((*defaultInstance)->currentUser());
+    instances_.start(
+        service_, [this] { return std::make_unique<FileSessionTokenStore>(layout_.defaultSessionToken); },
+        [this](const std::optional<AuthUser>& user) { followDefaultUser(user); });
     return {};
 }
 
 int EmbeddedCloud::appCount() const {
-    return isInitialized() ? static_cast<int>(instances_.size()) : 0;
+    return instances_.count();
 }
 
 PlatformResult<Authentication*> EmbeddedCloud::authentication(const QString& appName) {
-    if (!isInitialized()) return cloudNotInitialized();
-    auto found = instances_.find(appName);
-    if (found == instances_.end()) {
-        // Only the default instance keeps its session across restarts.
-        std::unique_ptr<SessionTokenStore> tokenStore;
-        if (appName == defaultAppName)
-            tokenStore = std::make_unique<FileSessionTokenStore>(layout_.defaultSessionToken);
-        found = instances_.emplace(appName, std::make_unique<Authentication>(appName, service_, std::move(tokenStore)))
-                    .first;
-    }
-    return found->second.get();
+    return instances_.instance(appName);
 }
 
 PlatformResult<FileStorage*> EmbeddedCloud::fileStorage() {

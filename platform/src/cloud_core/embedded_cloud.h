@@ -77,7 +77,7 @@ private:
     std::shared_ptr<AccountDirectory> directory_;
     std::shared_ptr<AuthenticationService> service_;
     std::unique_ptr<FolderFileStorage> storage_;
-    std::map<QString, std::unique_ptr<Authentication>> instances_;
+    CloudAppInstances instances_;
 };
 
 // The plugins the host registers for the embedded cloud, all over one EmbeddedCloud.

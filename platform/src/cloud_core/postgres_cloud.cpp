@@ -17,8 +17,6 @@ namespace morvik {
 
 namespace {
 
-const QString postgresDefaultAppName = QString::fromLatin1(AuthenticationPlugin::defaultAppName);
-
 // The default instance's session file, whose token the cloud also notes: the desk connects as that
 // session.
 class NotedSessionTokenStore final : public SessionTokenStore {
@@ -44,6 +42,15 @@ private:
     std::shared_ptr<QString> noted_;
 };
 
+// The server as every connection of the desk reaches it. The desk's calls wait for their answers, so a
+// server that does not answer is given up after a while unless the setting says how long.
+QString deskServerInfo(const CloudLocation& location) {
+    QString info = location.connectionInfo();
+    if (!location.connectionParameters().contains(QStringLiteral("connect_timeout")))
+        info += QStringLiteral(" connect_timeout='10'");
+    return info;
+}
+
 QString gatePasswordOf(const PostgresCloudOptions& options) {
     if (options.gatePassword) return *options.gatePassword;
     return qEnvironmentVariable(PostgresCloud::gatePasswordVariable);
@@ -58,7 +65,7 @@ PostgresCloudLayout::PostgresCloudLayout(const QString& dataFolder)
       analyticsState(deskFolder + QStringLiteral("/analytics.json")) {}
 
 PostgresCloud::PostgresCloud(const CloudLocation& location, const QString& dataFolder, PostgresCloudOptions options)
-    : layout_(dataFolder), serverInfo_(location.connectionInfo()), options_(std::move(options)),
+    : layout_(dataFolder), serverInfo_(deskServerInfo(location)), options_(std::move(options)),
       desk_(std::make_shared<PostgresDeskDocuments>(
           PostgresLogin{serverInfo_, postgresSignInGateRole, gatePasswordOf(options_)})),
       documents_(std::make_shared<BackendDocumentDatabasePlugin>(
@@ -83,30 +90,19 @@ PlatformResult<void> PostgresCloud::initialize() {
     service_ = std::make_shared<PostgresAuthenticationService>(serverInfo_);
     storage_ = std::make_unique<PostgresDeskFileStorage>(layout_.storageCache);
 
-    auto defaultInstance = authentication(postgresDefaultAppName);
-    if (!defaultInstance) return defaultInstance.error();
-    QObject::connect(*defaultInstance, &Authentication::userChanged,
-                     [this](const std::optional<AuthUser>& user) { followDefaultUser(user); });
-    followDefaultUser((*defaultInstance)->currentUser());
+    instances_.start(
+        service_,
+        [this] { return std::make_unique<NotedSessionTokenStore>(layout_.defaultSessionToken, defaultToken_); },
+        [this](const std::optional<AuthUser>& user) { followDefaultUser(user); });
     return {};
 }
 
 int PostgresCloud::appCount() const {
-    return isInitialized() ? static_cast<int>(instances_.size()) : 0;
+    return instances_.count();
 }
 
 PlatformResult<Authentication*> PostgresCloud::authentication(const QString& appName) {
-    if (!isInitialized()) return cloudNotInitialized();
-    auto found = instances_.find(appName);
-    if (found == instances_.end()) {
-        // Only the default instance keeps its session across restarts, and only its user is the desk's.
-        std::unique_ptr<SessionTokenStore> tokenStore;
-        if (appName == postgresDefaultAppName)
-            tokenStore = std::make_unique<NotedSessionTokenStore>(layout_.defaultSessionToken, defaultToken_);
-        found = instances_.emplace(appName, std::make_unique<Authentication>(appName, service_, std::move(tokenStore)))
-                    .first;
-    }
-    return found->second.get();
+    return instances_.instance(appName);
 }
 
 PlatformResult<FileStorage*> PostgresCloud::fileStorage() {

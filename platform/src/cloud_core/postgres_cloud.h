@@ -8,7 +8,6 @@
 
 #include <QtCore/QString>
 
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -75,7 +74,7 @@ private:
     std::unique_ptr<PostgresDeskFileStorage> storage_;
     // The token of the default instance's session, as its token store last kept or read it.
     std::shared_ptr<QString> defaultToken_;
-    std::map<QString, std::unique_ptr<Authentication>> instances_;
+    CloudAppInstances instances_;
 };
 
 // The plugins the host registers for a shared cloud on a PostgreSQL server, all over one PostgresCloud.

@@ -24,42 +24,37 @@ PlatformResult<PostgresFileStorage*> PostgresDeskFileStorage::storage() {
     return storage_.get();
 }
 
-PlatformResult<StorageMetadata> PostgresDeskFileStorage::putData(const QString& path, const QByteArray& bytes,
-                                                                 const StorageUploadMetadata& metadata) {
+template <class Call>
+auto PostgresDeskFileStorage::throughSession(Call call) -> decltype(call(std::declval<PostgresFileStorage&>())) {
     auto opened = storage();
     if (!opened) return opened.error();
-    return (*opened)->putData(path, bytes, metadata);
+    return call(**opened);
+}
+
+PlatformResult<StorageMetadata> PostgresDeskFileStorage::putData(const QString& path, const QByteArray& bytes,
+                                                                 const StorageUploadMetadata& metadata) {
+    return throughSession([&](PostgresFileStorage& files) { return files.putData(path, bytes, metadata); });
 }
 
 PlatformResult<StorageMetadata> PostgresDeskFileStorage::putFile(const QString& path, const QString& localFile,
                                                                  const StorageUploadMetadata& metadata) {
-    auto opened = storage();
-    if (!opened) return opened.error();
-    return (*opened)->putFile(path, localFile, metadata);
+    return throughSession([&](PostgresFileStorage& files) { return files.putFile(path, localFile, metadata); });
 }
 
 PlatformResult<QString> PostgresDeskFileStorage::downloadUrl(const QString& path) {
-    auto opened = storage();
-    if (!opened) return opened.error();
-    return (*opened)->downloadUrl(path);
+    return throughSession([&](PostgresFileStorage& files) { return files.downloadUrl(path); });
 }
 
 PlatformResult<QByteArray> PostgresDeskFileStorage::getData(const QString& path) {
-    auto opened = storage();
-    if (!opened) return opened.error();
-    return (*opened)->getData(path);
+    return throughSession([&](PostgresFileStorage& files) { return files.getData(path); });
 }
 
 PlatformResult<StorageMetadata> PostgresDeskFileStorage::metadata(const QString& path) {
-    auto opened = storage();
-    if (!opened) return opened.error();
-    return (*opened)->metadata(path);
+    return throughSession([&](PostgresFileStorage& files) { return files.metadata(path); });
 }
 
 PlatformResult<void> PostgresDeskFileStorage::remove(const QString& path) {
-    auto opened = storage();
-    if (!opened) return opened.error();
-    return (*opened)->remove(path);
+    return throughSession([&](PostgresFileStorage& files) { return files.remove(path); });
 }
 
 } // namespace morvik

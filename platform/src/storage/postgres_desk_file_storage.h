@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace morvik {
 
@@ -34,6 +35,8 @@ public:
 
 private:
     PlatformResult<PostgresFileStorage*> storage();
+    // The call on the session's storage, or the reason there is none.
+    template <class Call> auto throughSession(Call call) -> decltype(call(std::declval<PostgresFileStorage&>()));
 
     QString cacheFolder_;
     std::optional<PostgresLogin> session_;

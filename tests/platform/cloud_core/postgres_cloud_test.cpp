@@ -18,6 +18,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
+#include <QtCore/QUuid>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,10 @@ TEST_F(PostgresCloudAssembly, SignedOutOnlyTheSignInLookUpsAnswer) {
     expectAssemblyReads(*database_, cases);
     EXPECT_EQ(codeOf(database_->documentAt("schools/school-c").set({{"schoolCode", "GAMMA"}})),
               errorCodes::unauthenticated);
+    // The stored files are reached through a signed-in session only.
+    FileStorage* files = *plugins_.fileStorage->storage();
+    EXPECT_EQ(codeOf(files->putData("documents/s-a/report.pdf", "%PDF")), errorCodes::unauthenticated);
+    EXPECT_EQ(codeOf(files->getData("documents/s-a/report.pdf")), errorCodes::unauthenticated);
 
     // Without the desk's own checks the gate still finds nothing but the look-ups, and writes nothing.
     database_->backend()->setAccessRules(nullptr);
@@ -340,6 +345,18 @@ TEST_F(PostgresCloudAssembly, TheDeskKeepsItsSessionForItsOwnerAlone) {
     EXPECT_FALSE(QFile::exists(tokenFile));
 }
 
+TEST_F(PostgresCloudAssembly, AGatePasswordTheServerRefusesFailsTheStartNamingTheSetting) {
+    TemporaryFolder otherDesk;
+    PostgresCloudPlugins wrong =
+        createPostgresCloudPlugins(location(), otherDesk.path(), {[](const QString&) {}, QStringLiteral("not-the-gate")});
+    const auto initialised = wrong.cloud->initialize();
+    ASSERT_FALSE(initialised);
+    EXPECT_EQ(initialised.error().code(), errorCodes::permissionDenied);
+    EXPECT_TRUE(initialised.error().message().contains(QString::fromLatin1(PostgresCloud::gatePasswordVariable)));
+    EXPECT_FALSE(initialised.error().message().contains(QStringLiteral("not-the-gate")));
+    EXPECT_EQ(wrong.cloudCore->initializedAppCount(), 0);
+}
+
 TEST_F(PostgresCloudAssembly, InitTwiceChangesNothingAndSaysSo) {
     const QString passwordFile = CloudAdminTool::initialPasswordFile(desk_.path());
     if (hasPosixModes) {
@@ -380,6 +397,35 @@ TEST(PostgresCloudSetupGate, AStoreWithoutAGatePasswordIsRefusedNamingTheSetting
     EXPECT_EQ(prepared.error().code(), errorCodes::failedPrecondition);
     EXPECT_TRUE(prepared.error().message().contains(QString::fromLatin1(PostgresCloud::gatePasswordVariable)));
     EXPECT_FALSE(QFile::exists(CloudAdminTool::initialPasswordFile(desk.path())));
+}
+
+TEST(PostgresCloudSetupOwner, AnOwnerThatIsNotASuperUserPreparesTheDatabase) {
+    PostgresTestServer& server = PostgresTestServer::shared();
+    if (!server.isRunning()) {
+        skipWithoutPostgresServer(server.failure());
+        return;
+    }
+    // A database owner as a school has one: it may create roles, nothing a super user gives.
+    const QString owner = QStringLiteral("school_owner_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_EQ(server.runAsSuperUser(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'; "
+                                                   "CREATE SCHEMA %1 AUTHORIZATION %1;")
+                                        .arg(owner, password)
+                                        .toUtf8()),
+              QString());
+    const QString ownerInfo =
+        server.connectionInfo(PostgresTestServer::database, owner, owner) + QStringLiteral(" password=") + password;
+    ScopedEnvironmentVariable adminEmail(CloudAdminTool::adminEmailVariable.toLatin1().constData(),
+                                         QStringLiteral("admin@%1.test").arg(owner));
+    TemporaryFolder desk;
+    QStringList lines;
+    PostgresCloudSetup setup({ownerInfo, tenantAccessRuleTable(), assemblyGatePassword, desk.path()},
+                             [&lines](const QString& line) { lines << line; });
+    const auto prepared = setup.run();
+    ASSERT_EQ(codeOf(prepared), "ok") << (prepared ? "" : prepared.error().message().toStdString());
+    EXPECT_EQ(lines.filter(QStringLiteral("lift function is made by a super user only")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Created the super administrator admin@")).size(), 1);
+    EXPECT_EQ(lines.last(), "The database is prepared for the shared cloud");
 }
 
 } // namespace
