@@ -51,12 +51,19 @@ HostCloud embeddedHostCloud(const QString& dataFolder) {
 
 HostCloud postgresHostCloud(const CloudLocation& location, const QString& dataFolder) {
     PostgresCloudPlugins cloud = createPostgresCloudPlugins(location, dataFolder);
-    return {cloud.documents, cloud.cloudCore,     cloud.authentication,          cloud.fileStorage,
-            cloud.analytics, cloud.pushMessaging, cloud.cloud->layout().storageCache, {}};
+    return {cloud.documents,
+            cloud.cloudCore,
+            cloud.authentication,
+            cloud.fileStorage,
+            cloud.analytics,
+            cloud.pushMessaging,
+            cloud.cloud->layout().storageCache,
+            {}};
 }
 
 // A setting that names no usable cloud: the program works offline, and the cloud's plugins say why.
-HostCloud refusedHostCloud(const PlatformError& refusal, const QString& dataFolder, const ConsoleLineWriter& writeLine) {
+HostCloud refusedHostCloud(const PlatformError& refusal, const QString& dataFolder,
+                           const ConsoleLineWriter& writeLine) {
     const QString reason = refusal.detail() + QStringLiteral("; the program works offline without a cloud");
     writeLine(QStringLiteral("[Morvik][ERROR][cloud] ") + reason);
     const PostgresCloudLayout desk(dataFolder);
@@ -97,9 +104,12 @@ void RegisterNativePlugins(PluginRegistry& registry, const QString& dataFolder, 
     };
     for (const QString& name : plugins::nativeRegistrationOrder()) {
         const auto found = available.find(name);
-        if (found == available.end()) registry.registerUnavailable(name, notInThisBuild);
-        else if (found->second) registry.registerPlugin(name, found->second);
-        else registry.registerUnavailable(name, cloud.unavailableReason);
+        if (found == available.end())
+            registry.registerUnavailable(name, notInThisBuild);
+        else if (found->second)
+            registry.registerPlugin(name, found->second);
+        else
+            registry.registerUnavailable(name, cloud.unavailableReason);
     }
     registry.registerPlugin(plugins::analytics, cloud.analytics);
     registry.registerPlugin(plugins::pushMessaging, cloud.pushMessaging);

@@ -11,6 +11,7 @@ extern "C" __attribute__((visibility("default"))) int morvik_app_entry(morvik::E
 }
 
 // The rules table the start-up hands the document database, for morvik-cloud init.
-extern "C" __attribute__((visibility("default"))) void morvik_tenant_access_rules(morvik::TenantAccessRuleTable* table) {
+extern "C" __attribute__((visibility("default"))) void
+morvik_tenant_access_rules(morvik::TenantAccessRuleTable* table) {
     if (table) *table = morvik::tenantAccessRuleTable();
 }

@@ -119,7 +119,8 @@ TEST_P(RegisterNativePluginsCloud, RegistersTheCloudTheSettingNames) {
                 << registry.unavailableReason(name).toStdString();
         }
         ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("[Morvik][ERROR][cloud] MORVIK_CLOUD "))) << lines.front().toStdString();
+        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("[Morvik][ERROR][cloud] MORVIK_CLOUD ")))
+            << lines.front().toStdString();
         EXPECT_TRUE(lines.front().endsWith(QStringLiteral("the program works offline without a cloud")));
         EXPECT_FALSE(lines.front().contains(QStringLiteral("secret")));
         return;
@@ -134,8 +135,8 @@ TEST_P(RegisterNativePluginsCloud, RegistersTheCloudTheSettingNames) {
     ASSERT_TRUE(auth);
     // Nothing listens on the server's port: the shared cloud's sign-in cannot reach it, the embedded
     // cloud's answers from the data folder.
-    const auto signedIn = (*auth)->signInWithEmailAndPassword(QStringLiteral("nobody@school.test"),
-                                                              QStringLiteral("Correct-Horse-7"));
+    const auto signedIn =
+        (*auth)->signInWithEmailAndPassword(QStringLiteral("nobody@school.test"), QStringLiteral("Correct-Horse-7"));
     ASSERT_FALSE(signedIn);
     const bool embedded = each.cloud == Cloud::embedded;
     EXPECT_EQ(signedIn.error().code() == authErrorCodes::networkRequestFailed, !embedded)
@@ -145,18 +146,18 @@ TEST_P(RegisterNativePluginsCloud, RegistersTheCloudTheSettingNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, RegisterNativePluginsCloud,
-    ::testing::Values(
-        HostCloudChoiceCase{"unset", std::nullopt, HostCloudChoiceCase::Cloud::embedded},
-        HostCloudChoiceCase{"empty", QString(), HostCloudChoiceCase::Cloud::embedded},
-        HostCloudChoiceCase{"a PostgreSQL URI", QStringLiteral("postgresql://127.0.0.1:1/school"),
-                            HostCloudChoiceCase::Cloud::postgres},
-        HostCloudChoiceCase{"another scheme", QStringLiteral("mysql://127.0.0.1/school"),
-                            HostCloudChoiceCase::Cloud::refused},
-        HostCloudChoiceCase{"a password in the setting", QStringLiteral("postgres://desk:secret@127.0.0.1/school"),
-                            HostCloudChoiceCase::Cloud::refused},
-        HostCloudChoiceCase{"a remote server without TLS",
-                            QStringLiteral("postgres://db.school.test/school?sslmode=disable"),
-                            HostCloudChoiceCase::Cloud::refused}),
+    ::testing::Values(HostCloudChoiceCase{"unset", std::nullopt, HostCloudChoiceCase::Cloud::embedded},
+                      HostCloudChoiceCase{"empty", QString(), HostCloudChoiceCase::Cloud::embedded},
+                      HostCloudChoiceCase{"a PostgreSQL URI", QStringLiteral("postgresql://127.0.0.1:1/school"),
+                                          HostCloudChoiceCase::Cloud::postgres},
+                      HostCloudChoiceCase{"another scheme", QStringLiteral("mysql://127.0.0.1/school"),
+                                          HostCloudChoiceCase::Cloud::refused},
+                      HostCloudChoiceCase{"a password in the setting",
+                                          QStringLiteral("postgres://desk:secret@127.0.0.1/school"),
+                                          HostCloudChoiceCase::Cloud::refused},
+                      HostCloudChoiceCase{"a remote server without TLS",
+                                          QStringLiteral("postgres://db.school.test/school?sslmode=disable"),
+                                          HostCloudChoiceCase::Cloud::refused}),
     [](const ::testing::TestParamInfo<HostCloudChoiceCase>& info) {
         QString name = QString::fromLatin1(info.param.name);
         name.replace(u' ', u'_');

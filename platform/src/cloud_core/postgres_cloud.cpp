@@ -86,7 +86,8 @@ PlatformResult<void> PostgresCloud::initialize() {
     if (isInitialized()) return {};
     if (auto opened = documents_->open(); !opened) return opened;
     if (!ensurePrivateFolder(layout_.deskFolder) || !ensurePrivateFolder(layout_.storageCache))
-        return PlatformError(errorCodes::internal, QStringLiteral("Cannot create the desk's folder ") + layout_.deskFolder);
+        return PlatformError(errorCodes::internal,
+                             QStringLiteral("Cannot create the desk's folder ") + layout_.deskFolder);
     service_ = std::make_shared<PostgresAuthenticationService>(serverInfo_);
     storage_ = std::make_unique<PostgresDeskFileStorage>(layout_.storageCache);
 

@@ -62,9 +62,8 @@ PlatformResult<void> PostgresCloudSetup::run() {
     const std::vector<std::function<PlatformResult<bool>()>> steps{
         [&] { return prepareStores(**owner); },
         [&] {
-            return installScript(**owner, "row security", postgresRowSecuritySql(settings_.rules), [this] {
-                return installPostgresRowSecurity(settings_.ownerInfo, settings_.rules);
-            });
+            return installScript(**owner, "row security", postgresRowSecuritySql(settings_.rules),
+                                 [this] { return installPostgresRowSecurity(settings_.ownerInfo, settings_.rules); });
         },
         [&] {
             return installScript(**owner, "accounts", postgresAccountsSql(),
@@ -92,7 +91,8 @@ PlatformResult<bool> PostgresCloudSetup::prepareStores(PostgresConnection& owner
     if (*documentsThere && *filesThere) return false;
     // Opening each store as the owner makes its tables.
     if (auto documents = PostgresDocumentDatabase::open(settings_.ownerInfo); !documents) return documents.error();
-    if (auto files = PostgresFileStorage::open(settings_.ownerInfo, PostgresCloudLayout(settings_.dataFolder).storageCache);
+    if (auto files =
+            PostgresFileStorage::open(settings_.ownerInfo, PostgresCloudLayout(settings_.dataFolder).storageCache);
         !files)
         return files.error();
     writeLine_(QStringLiteral("Made the tables of the documents and the stored files"));
@@ -128,7 +128,8 @@ PlatformResult<bool> PostgresCloudSetup::prepareGate(PostgresConnection& owner) 
     if (!ready) return ready.error();
     const QString& password = settings_.gatePassword;
     // A gate that lets its password in is left as it is.
-    if (*ready && (password.isEmpty() || PostgresConnection::open(PostgresLogin{settings_.ownerInfo, postgresSignInGateRole, password})))
+    if (*ready && (password.isEmpty() ||
+                   PostgresConnection::open(PostgresLogin{settings_.ownerInfo, postgresSignInGateRole, password})))
         return false;
     if (password.isEmpty())
         return PlatformError(errorCodes::failedPrecondition,
@@ -173,8 +174,8 @@ PlatformResult<bool> PostgresCloudSetup::ensureInitialAdministrator(PostgresConn
         writeLine_(QStringLiteral("The cloud already has accounts; no initial administrator is needed"));
         return false;
     }
-    auto created = CloudAdminTool::createInitialAdministrator(
-        settings_.dataFolder, [this](const AdministeredAccount& account) {
+    auto created =
+        CloudAdminTool::createInitialAdministrator(settings_.dataFolder, [this](const AdministeredAccount& account) {
             return PostgresAuthenticationService::createSuperAdministrator(settings_.ownerInfo, account);
         });
     if (!created) return created.error();

@@ -207,8 +207,7 @@ QString quotedPostgresConnectionValue(const QString& value) {
 QString postgresConnectionString(const PostgresLogin& login) {
     QString info = login.connectionInfo;
     if (!login.user.isEmpty()) info += QStringLiteral(" user=") + quotedPostgresConnectionValue(login.user);
-    if (!login.password.isEmpty())
-        info += QStringLiteral(" password=") + quotedPostgresConnectionValue(login.password);
+    if (!login.password.isEmpty()) info += QStringLiteral(" password=") + quotedPostgresConnectionValue(login.password);
     return info;
 }
 

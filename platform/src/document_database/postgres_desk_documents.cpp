@@ -86,7 +86,8 @@ PlatformResult<void> PostgresDeskDocuments::open() {
     }
     if (refusedLogin(connection.error()))
         return PlatformError(errorCodes::permissionDenied,
-                             QStringLiteral("The server refused the sign-in gate's login: ") + connection.error().message);
+                             QStringLiteral("The server refused the sign-in gate's login: ") +
+                                 connection.error().message);
     return {};
 }
 
@@ -98,7 +99,8 @@ void PostgresDeskDocuments::actAs(std::optional<PostgresLogin> session) {
     // Signed in, the desk needs no gate; signed out, its connection opens at the first look-up.
     gate_.reset();
     sessionLogin_ = std::move(session);
-    QMetaObject::invokeMethod(rebinder_.get(), [this] { bindUnbound(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        rebinder_.get(), [this] { bindUnbound(); }, Qt::QueuedConnection);
 }
 
 PlatformResult<PostgresDocumentDatabase*> PostgresDeskDocuments::session() {
@@ -121,9 +123,8 @@ PlatformResult<PostgresConnection*> PostgresDeskDocuments::gate() {
     return gate_.get();
 }
 
-PlatformResult<std::optional<StoredDocument>> PostgresDeskDocuments::lookUp(const QString& collectionPath,
-                                                                            const QString& field,
-                                                                            const QString& value) {
+PlatformResult<std::optional<StoredDocument>>
+PostgresDeskDocuments::lookUp(const QString& collectionPath, const QString& field, const QString& value) {
     auto connection = gate();
     if (!connection) return connection.error();
     auto found = lookUpForSignIn(**connection, collectionPath, field, value);
@@ -204,8 +205,7 @@ PlatformResult<void> PostgresDeskDocuments::commit(const CallerIdentity& caller,
     return accessRefusal(CallerIdentity());
 }
 
-std::unique_ptr<BackendListener> PostgresDeskDocuments::listen(const CallerIdentity& caller,
-                                                               const ListenTarget& target,
+std::unique_ptr<BackendListener> PostgresDeskDocuments::listen(const CallerIdentity& caller, const ListenTarget& target,
                                                                BackendSnapshotCallback callback) {
     auto read = std::make_unique<LiveRead>(LiveRead{caller, target, std::move(callback), nullptr, std::nullopt, false});
     LiveRead& live = *read;
@@ -232,8 +232,10 @@ void PostgresDeskDocuments::bind(LiveRead& read) {
         live->callback(result);
     };
     auto backend = session();
-    if (backend && *backend) read.bound = (*backend)->listen(read.caller, read.target, std::move(deliver));
-    else read.bound = gateListeners_.listen(read.caller, read.target, std::move(deliver));
+    if (backend && *backend)
+        read.bound = (*backend)->listen(read.caller, read.target, std::move(deliver));
+    else
+        read.bound = gateListeners_.listen(read.caller, read.target, std::move(deliver));
 }
 
 void PostgresDeskDocuments::bindUnbound() {

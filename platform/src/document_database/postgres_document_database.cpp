@@ -288,8 +288,8 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
 
 } // namespace
 
-PostgresDocumentDatabase::PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection,
-                                                   PostgresLogin login, CommitClock clock)
+PostgresDocumentDatabase::PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection, PostgresLogin login,
+                                                   CommitClock clock)
     : connection_(std::move(connection)), login_(std::move(login)), clock_(std::move(clock)),
       rules_(std::make_shared<AllowAllDocumentAccess>()),
       listeners_(

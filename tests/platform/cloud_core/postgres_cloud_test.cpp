@@ -36,9 +36,7 @@ const QString assemblyGatePassword = QStringLiteral("gate-of-the-assembly-tests"
 struct AssemblyDeliveries {
     std::vector<PlatformResult<QuerySnapshot>> results;
 
-    QStringList lastIds() const {
-        return results.empty() || !results.back() ? QStringList() : idsOf(*results.back());
-    }
+    QStringList lastIds() const { return results.empty() || !results.back() ? QStringList() : idsOf(*results.back()); }
 };
 
 // A fresh store prepared by init as its owner, and a desk (a data folder with the PostgreSQL cloud's
@@ -57,8 +55,8 @@ protected:
         ASSERT_TRUE(store) << failure.toStdString();
         ownerInfo_ = *store;
         schema_ = ownerInfo_.section(QStringLiteral("search_path="), 1).section(u'\'', 0, 0);
-        adminEmail_ = std::make_unique<ScopedEnvironmentVariable>(CloudAdminTool::adminEmailVariable.toLatin1().constData(),
-                                                                  email(QStringLiteral("admin")));
+        adminEmail_ = std::make_unique<ScopedEnvironmentVariable>(
+            CloudAdminTool::adminEmailVariable.toLatin1().constData(), email(QStringLiteral("admin")));
         ASSERT_EQ(codeOf(init()), "ok") << setupLines_.join(u'\n').toStdString();
         QFile passwordFile(CloudAdminTool::initialPasswordFile(desk_.path()));
         ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
@@ -172,32 +170,41 @@ TEST_F(PostgresCloudAssembly, ASchoolsRoleReadsItsOwnSchoolAndTheServerRefusesAn
     EXPECT_EQ(database_->caller().schoolId, "school-a");
     EXPECT_EQ(database_->caller().role, "teacher");
 
-    expectAssemblyReads(*database_, {
-        {"the own school's students",
-         [](DocumentDatabase& db) {
-             return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-a").get());
-         },
-         "ok",
-         {"s-a"}},
-        // The server shows a school's role no row of another school: the document reads as missing.
-        {"another school's student, by id",
-         [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-b").get()); }, "ok", {}},
-        {"another school's students, by query",
-         [](DocumentDatabase& db) {
-             return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-b").get());
-         },
-         errorCodes::permissionDenied},
-    });
+    expectAssemblyReads(
+        *database_,
+        {
+            {"the own school's students",
+             [](DocumentDatabase& db) {
+                 return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-a").get());
+             },
+             "ok",
+             {"s-a"}},
+            // The server shows a school's role no row of another school: the document reads as missing.
+            {"another school's student, by id",
+             [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-b").get()); },
+             "ok",
+             {}},
+            {"another school's students, by query",
+             [](DocumentDatabase& db) {
+                 return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-b").get());
+             },
+             errorCodes::permissionDenied},
+        });
 
     // A desk whose own checks were taken away is still held by the server: the rows of school B are
     // not there for it, and it cannot write them.
     database_->backend()->setAccessRules(nullptr);
-    expectAssemblyReads(*database_, {
-        {"every student", [](DocumentDatabase& db) { return assemblyQueryIds(db.collection("students").get()); }, "ok",
-         {"s-a"}},
-        {"another school's student, by id",
-         [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-b").get()); }, "ok", {}},
-    });
+    expectAssemblyReads(
+        *database_, {
+                        {"every student",
+                         [](DocumentDatabase& db) { return assemblyQueryIds(db.collection("students").get()); },
+                         "ok",
+                         {"s-a"}},
+                        {"another school's student, by id",
+                         [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-b").get()); },
+                         "ok",
+                         {}},
+                    });
     for (const auto& [name, path, data] : std::vector<std::tuple<const char*, QString, DocumentMap>>{
              {"a new document of another school", "students/s-new", {{"schoolId", "school-b"}}},
              {"the own school's student moved to another school", "students/s-a", {{"schoolId", "school-b"}}},
@@ -229,7 +236,8 @@ TEST_F(PostgresCloudAssembly, SignedOutOnlyTheSignInLookUpsAnswer) {
     const std::vector<AssemblyReadCase> cases{
         {"the school by its code", signInLookUp, "ok", {"school-b:schoolCode"}},
         {"the school by its id",
-         [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("schools/school-a").get()); }, "ok",
+         [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("schools/school-a").get()); },
+         "ok",
          {"school-a"}},
         {"a student by id",
          [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-a").get()); },
@@ -260,16 +268,20 @@ TEST_F(PostgresCloudAssembly, SignedOutOnlyTheSignInLookUpsAnswer) {
 
     // Without the desk's own checks the gate still finds nothing but the look-ups, and writes nothing.
     database_->backend()->setAccessRules(nullptr);
-    expectAssemblyReads(*database_, {
-        {"a student by id",
-         [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-a").get()); }, "ok", {}},
-        {"a school's students",
-         [](DocumentDatabase& db) {
-             return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-a").get());
-         },
-         "ok",
-         {}},
-    });
+    expectAssemblyReads(
+        *database_,
+        {
+            {"a student by id",
+             [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-a").get()); },
+             "ok",
+             {}},
+            {"a school's students",
+             [](DocumentDatabase& db) {
+                 return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-a").get());
+             },
+             "ok",
+             {}},
+        });
     EXPECT_EQ(codeOf(database_->documentAt("schools/school-c").set({{"schoolCode", "GAMMA"}})),
               errorCodes::unauthenticated);
 }
@@ -281,16 +293,21 @@ TEST_F(PostgresCloudAssembly, LiveReadsFollowTheUserThroughSignInAndSignOut) {
     // Whether students/s-b existed, or the error, at each delivery.
     QStringList studentB;
     const auto watchSchool = [this](const char* school, AssemblyDeliveries& deliveries) {
-        return database_->collection("students").whereEqualTo("schoolId", school).addSnapshotListener(
-            [&deliveries](const PlatformResult<QuerySnapshot>& snapshot) { deliveries.results.push_back(snapshot); });
+        return database_->collection("students")
+            .whereEqualTo("schoolId", school)
+            .addSnapshotListener([&deliveries](const PlatformResult<QuerySnapshot>& snapshot) {
+                deliveries.results.push_back(snapshot);
+            });
     };
     auto schoolAWatch = watchSchool("school-a", schoolA);
     auto schoolBWatch = watchSchool("school-b", schoolB);
     auto studentBWatch =
-        database_->documentAt("students/s-b").addSnapshotListener([&](const PlatformResult<DocumentSnapshot>& snapshot) {
-            studentB << (!snapshot ? snapshot.error().code() : snapshot->exists() ? "there" : "missing");
-        });
-    ASSERT_TRUE(processEventsUntil([&] { return schoolA.results.size() && schoolB.results.size() && studentB.size(); }));
+        database_->documentAt("students/s-b")
+            .addSnapshotListener([&](const PlatformResult<DocumentSnapshot>& snapshot) {
+                studentB << (!snapshot ? snapshot.error().code() : snapshot->exists() ? "there" : "missing");
+            });
+    ASSERT_TRUE(
+        processEventsUntil([&] { return schoolA.results.size() && schoolB.results.size() && studentB.size(); }));
     EXPECT_EQ(schoolA.lastIds(), (QStringList{"s-a"}));
     EXPECT_EQ(schoolB.lastIds(), (QStringList{"s-b"}));
     EXPECT_EQ(studentB, (QStringList{"there"}));
@@ -347,8 +364,8 @@ TEST_F(PostgresCloudAssembly, TheDeskKeepsItsSessionForItsOwnerAlone) {
 
 TEST_F(PostgresCloudAssembly, AGatePasswordTheServerRefusesFailsTheStartNamingTheSetting) {
     TemporaryFolder otherDesk;
-    PostgresCloudPlugins wrong =
-        createPostgresCloudPlugins(location(), otherDesk.path(), {[](const QString&) {}, QStringLiteral("not-the-gate")});
+    PostgresCloudPlugins wrong = createPostgresCloudPlugins(location(), otherDesk.path(),
+                                                            {[](const QString&) {}, QStringLiteral("not-the-gate")});
     const auto initialised = wrong.cloud->initialize();
     ASSERT_FALSE(initialised);
     EXPECT_EQ(initialised.error().code(), errorCodes::permissionDenied);
@@ -423,7 +440,8 @@ TEST(PostgresCloudSetupOwner, AnOwnerThatIsNotASuperUserPreparesTheDatabase) {
                              [&lines](const QString& line) { lines << line; });
     const auto prepared = setup.run();
     ASSERT_EQ(codeOf(prepared), "ok") << (prepared ? "" : prepared.error().message().toStdString());
-    EXPECT_EQ(lines.filter(QStringLiteral("lift function is made by a super user only")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("lift function is made by a super user only")).size(), 1)
+        << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("Created the super administrator admin@")).size(), 1);
     EXPECT_EQ(lines.last(), "The database is prepared for the shared cloud");
 }
