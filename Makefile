@@ -18,8 +18,9 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET) --parallel $(JOBS)
 
+# A desk of a shared cloud (MORVIK_CLOUD set) finds its server prepared by `morvik-cloud init`.
 run: build
-	./build/morvik-cloud ensure-initial-admin
+	@if [ -z "$$MORVIK_CLOUD" ]; then ./build/morvik-cloud ensure-initial-admin; fi
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		./build/morvik_school_erp; \
 	else \

@@ -1,8 +1,17 @@
-// The application library's exported entry: the host resolves it by name and calls it once.
+// The application library's exported routines: the host resolves them by name.
+#include "app/core/session/tenant_access_rule_rows.h"
 #include "app/main/application_main.h"
 
 #include "morvik/platform/engine_context.h"
+#include "morvik/platform/tenant_access_rule_table.h"
 
+// Called once by the host.
 extern "C" __attribute__((visibility("default"))) int morvik_app_entry(morvik::EngineContext* context) {
     return context ? morvik::applicationMain(*context) : 1;
+}
+
+// The rules table the start-up hands the document database, for morvik-cloud init.
+extern "C" __attribute__((visibility("default"))) void
+morvik_tenant_access_rules(morvik::TenantAccessRuleTable* table) {
+    if (table) *table = morvik::tenantAccessRuleTable();
 }

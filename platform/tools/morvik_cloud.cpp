@@ -1,17 +1,23 @@
-// morvik-cloud: accounts and documents of the embedded cloud, from the command line.
+// morvik-cloud: accounts and documents of the embedded cloud, and the preparation of the cloud that
+// MORVIK_CLOUD names, from the command line.
 
 #include "cloud_core/cloud_admin_tool.h"
+#include "cloud_core/cloud_location.h"
 #include "cloud_core/embedded_cloud.h"
+#include "cloud_core/postgres_cloud.h"
+#include "cloud_core/postgres_cloud_setup.h"
 #include "document_database/document_database_plugins.h"
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/application_folders.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QLibrary>
 #include <QtCore/QTextStream>
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -61,6 +67,43 @@ QByteArray readAllInput() {
     return input.readAll();
 }
 
+// The application's rules table, from the application library beside this program (the one the
+// program loads); the library stays loaded, as the table's texts may lie in it.
+std::optional<morvik::TenantAccessRuleTable> applicationRules(QLibrary& library, QTextStream& err) {
+    library.setFileName(QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so"));
+    const auto entry = reinterpret_cast<MorvikTenantAccessRulesEntry>(library.resolve(morvikTenantAccessRulesSymbol));
+    if (!entry) {
+        err << "morvik-cloud: the rules table cannot be read from the application library: " << library.errorString()
+            << Qt::endl;
+        return std::nullopt;
+    }
+    morvik::TenantAccessRuleTable table;
+    entry(&table);
+    return table;
+}
+
+// On a PostgreSQL server the tool prepares the database; accounts and documents are managed from the
+// program by the super administrator.
+int runOnServer(const morvik::CloudLocation& location, const QString& dataFolder, const QStringList& arguments,
+                QTextStream& err) {
+    if (arguments != QStringList{QStringLiteral("init")}) {
+        err << "morvik-cloud: " << morvik::CloudLocation::cloudVariable
+            << " names a PostgreSQL server, where this tool only prepares the database: morvik-cloud init" << Qt::endl;
+        return 2;
+    }
+    QLibrary library;
+    auto rules = applicationRules(library, err);
+    if (!rules) return 1;
+    morvik::PostgresCloudSetup setup({location.connectionInfo(), std::move(*rules),
+                                      qEnvironmentVariable(morvik::PostgresCloud::gatePasswordVariable), dataFolder},
+                                     [&err](const QString& line) { err << line << Qt::endl; });
+    if (auto prepared = setup.run(); !prepared) {
+        err << "morvik-cloud: " << prepared.error().message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -79,6 +122,14 @@ int main(int argc, char* argv[]) {
     } else {
         dataFolder = morvik::ApplicationFolders::applicationSupport();
     }
+
+    const auto location = morvik::CloudLocation::fromEnvironment();
+    if (!location) {
+        err << "morvik-cloud: " << location.error().detail() << Qt::endl;
+        return 2;
+    }
+    if (location->backend() == morvik::CloudLocation::Backend::postgres)
+        return runOnServer(*location, dataFolder, arguments, err);
 
     const morvik::EmbeddedCloudLayout layout(dataFolder);
     auto documents = morvik::createEmbeddedDocumentDatabasePlugin(layout.cloudFolder);

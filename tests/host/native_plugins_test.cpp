@@ -1,7 +1,12 @@
 #include "host/native_plugins.h"
 
 #include "cloud_core/embedded_cloud.h"
+#include "cloud_core/cloud_location.h"
+#include "morvik/platform/authentication.h"
+#include "morvik/platform/cloud_core_plugin.h"
 #include "morvik/platform/desktop_notifications_plugin.h"
+#include "morvik/platform/document_database_plugin.h"
+#include "morvik/platform/file_storage.h"
 #include "morvik/platform/file_selector_plugin.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
@@ -10,6 +15,7 @@
 #include "morvik/platform/url_launcher_plugin.h"
 #include "morvik/platform/window_manager_plugin.h"
 
+#include "support/scoped_environment_variable.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +24,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
 #include <QtWidgets/QWidget>
+
+#include <optional>
+#include <ostream>
 
 namespace morvik {
 namespace {
@@ -74,6 +83,86 @@ TEST(RegisterNativePlugins, LauncherServesTheDataFolderStorage) {
     EXPECT_TRUE(launcher->canLaunch(QUrl::fromLocalFile(stored).toString()));
     EXPECT_FALSE(launcher->canLaunch(QUrl::fromLocalFile(beside).toString()));
 }
+
+// What MORVIK_CLOUD says and the cloud the host registers for it.
+struct HostCloudChoiceCase {
+    const char* name;
+    std::optional<QString> setting;
+    enum class Cloud { embedded, postgres, refused } cloud;
+
+    friend void PrintTo(const HostCloudChoiceCase& each, std::ostream* out) { *out << each.name; }
+};
+
+class RegisterNativePluginsCloud : public ::testing::TestWithParam<HostCloudChoiceCase> {};
+
+TEST_P(RegisterNativePluginsCloud, RegistersTheCloudTheSettingNames) {
+    const HostCloudChoiceCase& each = GetParam();
+    using Cloud = HostCloudChoiceCase::Cloud;
+    testing::ScopedEnvironmentVariable setting(CloudLocation::cloudVariable, each.setting);
+    testing::ScopedEnvironmentVariable sharedFolder(EmbeddedCloudLayout::cloudDirVariable, std::nullopt);
+    testing::TemporaryFolder dataFolder;
+    QWidget mainWindow;
+    PluginRegistry registry;
+    QStringList lines;
+    RegisterNativePlugins(registry, dataFolder.path(), &mainWindow, QStringLiteral(MORVIK_SOURCE_DIR "/assets"),
+                          [&lines](const QString& line) { lines << line; });
+
+    // Analytics and push messages are this desk's whatever the cloud.
+    EXPECT_NE(registry.get<AnalyticsPlugin>(plugins::analytics), nullptr);
+    EXPECT_NE(registry.get<PushMessagingPlugin>(plugins::pushMessaging), nullptr);
+    const QStringList cloudPlugins{plugins::documentDatabase, plugins::cloudCore, plugins::authentication,
+                                   plugins::fileStorage};
+    if (each.cloud == Cloud::refused) {
+        for (const QString& name : cloudPlugins) {
+            EXPECT_FALSE(registry.isAvailable(name)) << name.toStdString();
+            EXPECT_TRUE(registry.unavailableReason(name).contains(QStringLiteral("MORVIK_CLOUD")))
+                << registry.unavailableReason(name).toStdString();
+        }
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("[Morvik][ERROR][cloud] MORVIK_CLOUD ")))
+            << lines.front().toStdString();
+        EXPECT_TRUE(lines.front().endsWith(QStringLiteral("the program works offline without a cloud")));
+        EXPECT_FALSE(lines.front().contains(QStringLiteral("secret")));
+        return;
+    }
+    EXPECT_TRUE(lines.isEmpty());
+    for (const QString& name : cloudPlugins)
+        EXPECT_TRUE(registry.isAvailable(name)) << name.toStdString();
+    const auto core = registry.get<CloudCorePlugin>(plugins::cloudCore);
+    QFuture<void> initialised = core->initializeApp({});
+    ASSERT_NO_THROW(initialised.waitForFinished());
+    auto auth = registry.get<AuthenticationPlugin>(plugins::authentication)->instance();
+    ASSERT_TRUE(auth);
+    // Nothing listens on the server's port: the shared cloud's sign-in cannot reach it, the embedded
+    // cloud's answers from the data folder.
+    const auto signedIn =
+        (*auth)->signInWithEmailAndPassword(QStringLiteral("nobody@school.test"), QStringLiteral("Correct-Horse-7"));
+    ASSERT_FALSE(signedIn);
+    const bool embedded = each.cloud == Cloud::embedded;
+    EXPECT_EQ(signedIn.error().code() == authErrorCodes::networkRequestFailed, !embedded)
+        << signedIn.error().code().toStdString();
+    EXPECT_EQ(QFile::exists(EmbeddedCloudLayout(dataFolder.path()).accountStore), embedded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RegisterNativePluginsCloud,
+    ::testing::Values(HostCloudChoiceCase{"unset", std::nullopt, HostCloudChoiceCase::Cloud::embedded},
+                      HostCloudChoiceCase{"empty", QString(), HostCloudChoiceCase::Cloud::embedded},
+                      HostCloudChoiceCase{"a PostgreSQL URI", QStringLiteral("postgresql://127.0.0.1:1/school"),
+                                          HostCloudChoiceCase::Cloud::postgres},
+                      HostCloudChoiceCase{"another scheme", QStringLiteral("mysql://127.0.0.1/school"),
+                                          HostCloudChoiceCase::Cloud::refused},
+                      HostCloudChoiceCase{"a password in the setting",
+                                          QStringLiteral("postgres://desk:secret@127.0.0.1/school"),
+                                          HostCloudChoiceCase::Cloud::refused},
+                      HostCloudChoiceCase{"a remote server without TLS",
+                                          QStringLiteral("postgres://db.school.test/school?sslmode=disable"),
+                                          HostCloudChoiceCase::Cloud::refused}),
+    [](const ::testing::TestParamInfo<HostCloudChoiceCase>& info) {
+        QString name = QString::fromLatin1(info.param.name);
+        name.replace(u' ', u'_');
+        return name.toStdString();
+    });
 
 } // namespace
 } // namespace morvik

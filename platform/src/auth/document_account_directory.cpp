@@ -1,5 +1,7 @@
 #include "auth/document_account_directory.h"
 
+#include "auth/account_rules.h"
+
 namespace morvik {
 
 namespace {
@@ -67,6 +69,16 @@ PlatformResult<void> DocumentAccountDirectory::recordPasswordChange(const QStrin
     return document.set({{QStringLiteral("mustChangePassword"), false},
                          {QStringLiteral("passwordChangedAt"), FieldValue::serverTimestamp()}},
                         SetOptions::merged());
+}
+
+CallerIdentity callerIdentityOf(AccountDirectory& directory, const QString& uid) {
+    CallerIdentity caller;
+    caller.uid = uid;
+    if (auto profile = directory.profile(uid); profile && *profile) {
+        caller.role = accountRules::storedRoleText((*profile)->role);
+        caller.schoolId = (*profile)->schoolId;
+    }
+    return caller;
 }
 
 } // namespace morvik

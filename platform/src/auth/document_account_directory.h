@@ -25,4 +25,9 @@ private:
     DocumentDatabase database_;
 };
 
+// Who the document database acts for when the user with this uid is signed in: the uid, with the
+// role and school of the user's profile as `directory` reads it. Without a readable profile the caller
+// is known by uid alone, and the rules then grant it no role.
+CallerIdentity callerIdentityOf(AccountDirectory& directory, const QString& uid);
+
 } // namespace morvik

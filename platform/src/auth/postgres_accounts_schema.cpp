@@ -28,6 +28,10 @@ BEGIN
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO morvik_member, morvik_provisioner', current_schema());
     -- Only for the functions to change owner below; taken back at the end.
     EXECUTE format('GRANT CREATE ON SCHEMA %I TO morvik_provisioner', current_schema());
+    -- An owner that is not a super user hands its functions to the provisioning role as its member.
+    IF NOT pg_has_role(current_user, 'morvik_provisioner', 'MEMBER') THEN
+        EXECUTE format('GRANT morvik_provisioner TO %I', current_user);
+    END IF;
 END
 $body$;
 CREATE TABLE IF NOT EXISTS account_roles (

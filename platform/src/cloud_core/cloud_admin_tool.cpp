@@ -54,6 +54,11 @@ QString CloudAdminTool::usage() {
         "  ensure-initial-admin\n"
         "      on a cloud without accounts, creates the super administrator (MORVIK_ADMIN_EMAIL, default\n"
         "      admin@morvik.local) and writes its generated password to <data folder>/initial-admin-password\n"
+        "  init\n"
+        "      prepares the cloud that MORVIK_CLOUD names: on the embedded cloud, ensure-initial-admin; on a\n"
+        "      PostgreSQL database (as its owner), its tables, row security and sign-in gate\n"
+        "      (MORVIK_CLOUD_GATE_PASSWORD), then the first super administrator as above; the only command\n"
+        "      for a PostgreSQL cloud\n"
         "Timestamps in documents are {\"$timestamp\": {\"seconds\": <s>, \"nanoseconds\": <ns>}}.");
 }
 
@@ -72,7 +77,9 @@ int CloudAdminTool::run(const QStringList& arguments) {
     if (command == QStringLiteral("reset-password")) return resetPassword(*args);
     if (command == QStringLiteral("get-doc")) return getDocument(*args);
     if (command == QStringLiteral("set-doc")) return setDocument(*args);
-    if (command == QStringLiteral("ensure-initial-admin")) return ensureInitialAdmin();
+    // On the embedded cloud there is nothing else to prepare.
+    if (command == QStringLiteral("ensure-initial-admin") || command == QStringLiteral("init"))
+        return ensureInitialAdmin();
     err_ << "morvik-cloud: unknown command \"" << command << "\"\n" << usage() << Qt::endl;
     return 2;
 }
@@ -162,23 +169,31 @@ int CloudAdminTool::ensureInitialAdmin() {
         err_ << "The cloud already has accounts; no initial administrator is needed" << Qt::endl;
         return 0;
     }
+    auto created = createInitialAdministrator(dataFolder_, [this](const AdministeredAccount& account) {
+        return service_->createAccountWithProfile(account);
+    });
+    if (!created) return fail(created.error());
+    err_ << "Created the super administrator " << *created << "; its password is in "
+         << initialPasswordFile(dataFolder_) << " (readable by you only)" << Qt::endl;
+    return 0;
+}
+
+PlatformResult<QString> CloudAdminTool::createInitialAdministrator(
+    const QString& dataFolder, const std::function<PlatformResult<QString>(const AdministeredAccount&)>& create) {
     const QString email = qEnvironmentVariableIsEmpty(adminEmailVariable.toLatin1().constData())
                               ? defaultAdminEmail
                               : qEnvironmentVariable(adminEmailVariable.toLatin1().constData());
     const QString secret = secrets::generatedPassword();
-    const QString file = initialPasswordFile(dataFolder_);
+    const QString file = initialPasswordFile(dataFolder);
     // The file first: an administrator whose only password was lost could never sign in.
-    if (auto kept = writeFileAtomically(file, secret.toUtf8() + '\n'); !kept)
-        return fail(kept.error());
-    auto uid = service_->createAccountWithProfile(
+    if (auto kept = writeFileAtomically(file, secret.toUtf8() + '\n'); !kept) return kept.error();
+    auto uid = create(
         {{}, email, secret, accountRules::superAdminRole, {}, QStringLiteral("Super"), QStringLiteral("Admin"), true});
     if (!uid) {
         QFile::remove(file);
-        return fail(uid.error());
+        return uid.error();
     }
-    err_ << "Created the super administrator " << accountRules::normalizedEmail(email) << "; its password is in "
-         << file << " (readable by you only)" << Qt::endl;
-    return 0;
+    return accountRules::normalizedEmail(email);
 }
 
 std::optional<QString> CloudAdminTool::password(const Arguments& arguments, bool& generated) {

@@ -42,6 +42,13 @@ public:
 
     // The file ensure-initial-admin writes the generated password to.
     static QString initialPasswordFile(const QString& dataFolder);
+    // Creates the first super administrator with `create` (MORVIK_ADMIN_EMAIL, else the default
+    // e-mail; a generated password, changed at the first sign-in), the password written first to the
+    // owner-only file of `dataFolder` and removed again when the account cannot be made. Gives the
+    // account's normalised e-mail.
+    static PlatformResult<QString>
+    createInitialAdministrator(const QString& dataFolder,
+                               const std::function<PlatformResult<QString>(const AdministeredAccount&)>& create);
     static QString usage();
 
 private:

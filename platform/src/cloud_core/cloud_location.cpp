@@ -1,5 +1,7 @@
 #include "cloud_core/cloud_location.h"
 
+#include "document_database/postgres_connection.h"
+
 #include <QtCore/QStringList>
 #include <QtNetwork/QHostAddress>
 
@@ -117,12 +119,8 @@ PlatformResult<CloudLocation> CloudLocation::fromEnvironment() {
 
 QString CloudLocation::connectionInfo() const {
     QStringList pairs;
-    for (const auto& [keyword, value] : parameters_) {
-        // libpq's quoting: the value in single quotes, a quote or a backslash in it escaped.
-        QString quoted = value;
-        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-        pairs << keyword + QStringLiteral("='") + quoted + u'\'';
-    }
+    for (const auto& [keyword, value] : parameters_)
+        pairs << keyword + u'=' + quotedPostgresConnectionValue(value);
     return pairs.join(u' ');
 }
 

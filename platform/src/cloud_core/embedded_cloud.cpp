@@ -2,12 +2,9 @@
 
 #include "document_database/tenant_access_rules.h"
 
-#include "auth/account_rules.h"
-
 #include "auth/document_account_directory.h"
 #include "auth/file_session_token_store.h"
 #include "cloud_core/local_analytics.h"
-#include "cloud_core/ready_future.h"
 #include "push/local_push_messaging.h"
 #include "storage/folder_file_storage.h"
 #include "storage/private_files.h"
@@ -18,45 +15,6 @@ namespace morvik {
 
 namespace {
 
-const QString defaultAppName = QString::fromLatin1(AuthenticationPlugin::defaultAppName);
-
-class EmbeddedCloudCore final : public CloudCorePlugin {
-public:
-    explicit EmbeddedCloudCore(std::shared_ptr<EmbeddedCloud> cloud) : cloud_(std::move(cloud)) {}
-
-    // The embedded cloud needs none of the project's options: everything lives in the data folder.
-    QFuture<void> initializeApp(const CloudProjectOptions&) override { return finishedFuture(cloud_->initialize()); }
-    int initializedAppCount() const override { return cloud_->appCount(); }
-
-private:
-    std::shared_ptr<EmbeddedCloud> cloud_;
-};
-
-class EmbeddedAuthentication final : public AuthenticationPlugin {
-public:
-    explicit EmbeddedAuthentication(std::shared_ptr<EmbeddedCloud> cloud) : cloud_(std::move(cloud)) {}
-
-    PlatformResult<Authentication*> instance(const QString& appName) override {
-        return cloud_->authentication(appName);
-    }
-
-private:
-    std::shared_ptr<EmbeddedCloud> cloud_;
-};
-
-class EmbeddedFileStorage final : public FileStoragePlugin {
-public:
-    explicit EmbeddedFileStorage(std::shared_ptr<EmbeddedCloud> cloud) : cloud_(std::move(cloud)) {}
-
-    PlatformResult<FileStorage*> storage() override { return cloud_->fileStorage(); }
-
-private:
-    std::shared_ptr<EmbeddedCloud> cloud_;
-};
-
-} // namespace
-
-namespace {
 QString sharedCloudFolder(const QString& deskFolder) {
     const QString configured = qEnvironmentVariable(EmbeddedCloudLayout::cloudDirVariable);
     return configured.isEmpty() ? deskFolder : QDir::cleanPath(QDir(configured).absolutePath());
@@ -99,60 +57,34 @@ PlatformResult<void> EmbeddedCloud::initialize() {
                                                        AuthenticationServiceOptions{options_.hashCost, options_.clock});
     storage_ = std::make_unique<FolderFileStorage>(layout_.storageRoot, layout_.storageMetadataRoot);
 
-    auto defaultInstance = authentication(defaultAppName);
-    if (!defaultInstance) return defaultInstance.error();
-    QObject::connect(*defaultInstance, &Authentication::userChanged,
-                     [this](const std::optional<AuthUser>& user) { followDefaultUser(user); });
-    followDefaultUser((*defaultInstance)->currentUser());
+    instances_.start(
+        service_, [this] { return std::make_unique<FileSessionTokenStore>(layout_.defaultSessionToken); },
+        [this](const std::optional<AuthUser>& user) { followDefaultUser(user); });
     return {};
 }
 
 int EmbeddedCloud::appCount() const {
-    return isInitialized() ? static_cast<int>(instances_.size()) : 0;
+    return instances_.count();
 }
 
 PlatformResult<Authentication*> EmbeddedCloud::authentication(const QString& appName) {
-    if (!isInitialized()) return notInitialized();
-    auto found = instances_.find(appName);
-    if (found == instances_.end()) {
-        // Only the default instance keeps its session across restarts.
-        std::unique_ptr<SessionTokenStore> tokenStore;
-        if (appName == defaultAppName)
-            tokenStore = std::make_unique<FileSessionTokenStore>(layout_.defaultSessionToken);
-        found = instances_.emplace(appName, std::make_unique<Authentication>(appName, service_, std::move(tokenStore)))
-                    .first;
-    }
-    return found->second.get();
+    return instances_.instance(appName);
 }
 
 PlatformResult<FileStorage*> EmbeddedCloud::fileStorage() {
-    if (!isInitialized()) return notInitialized();
+    if (!isInitialized()) return cloudNotInitialized();
     return static_cast<FileStorage*>(storage_.get());
 }
 
 PlatformResult<std::shared_ptr<AuthenticationService>> EmbeddedCloud::authenticationService() {
-    if (!isInitialized()) return notInitialized();
+    if (!isInitialized()) return cloudNotInitialized();
     return service_;
-}
-
-PlatformError EmbeddedCloud::notInitialized() const {
-    return PlatformError(errorCodes::failedPrecondition,
-                         QStringLiteral("The cloud app has not been initialised (initializeApp first)"));
 }
 
 void EmbeddedCloud::followDefaultUser(const std::optional<AuthUser>& user) {
     auto database = documents_->database();
     if (!database) return;
-    CallerIdentity caller;
-    if (user) {
-        caller.uid = user->uid;
-        // Without a readable profile the caller is known by uid alone; the rules then grant no role.
-        if (auto profile = directory_->profile(user->uid); profile && *profile) {
-            caller.role = accountRules::storedRoleText((*profile)->role);
-            caller.schoolId = (*profile)->schoolId;
-        }
-    }
-    database->setCaller(caller);
+    database->setCaller(user ? callerIdentityOf(*directory_, user->uid) : CallerIdentity());
 }
 
 EmbeddedCloudPlugins createEmbeddedCloudPlugins(const QString& dataFolder,
@@ -162,9 +94,9 @@ EmbeddedCloudPlugins createEmbeddedCloudPlugins(const QString& dataFolder,
     auto cloud = std::make_shared<EmbeddedCloud>(dataFolder, std::move(documents), std::move(options));
     const EmbeddedCloudLayout& layout = cloud->layout();
     return {cloud,
-            std::make_shared<EmbeddedCloudCore>(cloud),
-            std::make_shared<EmbeddedAuthentication>(cloud),
-            std::make_shared<EmbeddedFileStorage>(cloud),
+            cloudCorePluginOver(cloud),
+            authenticationPluginOver(cloud),
+            fileStoragePluginOver(cloud),
             std::make_shared<LocalAnalytics>(layout.analyticsState, writeLine),
             std::make_shared<LocalPushMessaging>(layout.pushState, writeLine)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/authentication_service.h"
+#include "cloud_core/cloud_services.h"
 #include "cloud_core/console_line.h"
 #include "morvik/platform/authentication.h"
 #include "morvik/platform/cloud_core_plugin.h"
@@ -48,28 +49,24 @@ struct EmbeddedCloudLayout {
 // The cloud of one machine: the document database, the sign-in service and file storage in the data
 // folder, opened together when the default app is initialised. Until then each service refuses its
 // use with "failed-precondition", as the hosted one does before its app exists.
-class EmbeddedCloud {
+class EmbeddedCloud final : public CloudServices {
 public:
     EmbeddedCloud(const QString& dataFolder, std::shared_ptr<DocumentDatabasePlugin> documents,
                   EmbeddedCloudOptions options = {});
-    ~EmbeddedCloud();
+    ~EmbeddedCloud() override;
 
     const EmbeddedCloudLayout& layout() const { return layout_; }
 
-    // Opens every backend (again a no-op once open) and signs the default instance back in when its
-    // session was kept.
-    PlatformResult<void> initialize();
+    PlatformResult<void> initialize() override;
     bool isInitialized() const { return service_ != nullptr; }
-    // The default app and every named instance made since.
-    int appCount() const;
+    int appCount() const override;
 
-    PlatformResult<Authentication*> authentication(const QString& appName);
-    PlatformResult<FileStorage*> fileStorage();
+    PlatformResult<Authentication*> authentication(const QString& appName) override;
+    PlatformResult<FileStorage*> fileStorage() override;
     // The sign-in service itself, for local administration.
     PlatformResult<std::shared_ptr<AuthenticationService>> authenticationService();
 
 private:
-    PlatformError notInitialized() const;
     // The document database acts for the default instance's user, with the role and school of the
     // user's profile.
     void followDefaultUser(const std::optional<AuthUser>& user);
@@ -80,7 +77,7 @@ private:
     std::shared_ptr<AccountDirectory> directory_;
     std::shared_ptr<AuthenticationService> service_;
     std::unique_ptr<FolderFileStorage> storage_;
-    std::map<QString, std::unique_ptr<Authentication>> instances_;
+    CloudAppInstances instances_;
 };
 
 // The plugins the host registers for the embedded cloud, all over one EmbeddedCloud.

@@ -2,30 +2,26 @@
 
 namespace morvik {
 
-namespace {
-
 // A caller without identity is told to sign in, which it can do something about; a signed-in caller
 // lacks the right.
-PlatformError refusal(const CallerIdentity& caller) {
+PlatformError accessRefusal(const CallerIdentity& caller) {
     if (!caller.isAuthenticated())
         return PlatformError(errorCodes::unauthenticated,
                              QStringLiteral("The request does not have valid authentication credentials."));
     return PlatformError(errorCodes::permissionDenied, QStringLiteral("Missing or insufficient permissions."));
 }
 
-} // namespace
-
 std::optional<PlatformError> checkAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
                                          DocumentAccess access, const DocumentKey& key, const DocumentMap* stored,
                                          const DocumentMap* incoming) {
     if (rules.allows(DocumentAccessRequest{caller, access, key, stored, incoming})) return std::nullopt;
-    return refusal(caller);
+    return accessRefusal(caller);
 }
 
 std::optional<PlatformError> checkListAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,
                                              const QuerySpec& query, const std::vector<StoredDocument>& documents) {
     if (rules.allowsAll()) return std::nullopt;
-    if (!rules.allowsQuery(caller, query)) return refusal(caller);
+    if (!rules.allowsQuery(caller, query)) return accessRefusal(caller);
     for (const auto& document : documents)
         if (auto refused = checkAccess(rules, caller, DocumentAccess::list, document.key, &document.data.map()))
             return refused;

@@ -6,6 +6,9 @@
 
 namespace morvik {
 
+// What a refused caller is told: "unauthenticated" without identity, else "permission-denied".
+PlatformError accessRefusal(const CallerIdentity& caller);
+
 // Asks the rules about one document; a refusal is the error of the operation: "unauthenticated" for a
 // caller without identity, "permission-denied" for a signed-in one.
 std::optional<PlatformError> checkAccess(const DocumentAccessRules& rules, const CallerIdentity& caller,

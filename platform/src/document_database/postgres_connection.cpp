@@ -197,4 +197,18 @@ QByteArray quotedPostgresIdentifier(const QString& identifier) {
     return '"' + quoted + '"';
 }
 
+QString quotedPostgresConnectionValue(const QString& value) {
+    // libpq's quoting: the value in single quotes, a quote or a backslash in it escaped.
+    QString quoted = value;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString postgresConnectionString(const PostgresLogin& login) {
+    QString info = login.connectionInfo;
+    if (!login.user.isEmpty()) info += QStringLiteral(" user=") + quotedPostgresConnectionValue(login.user);
+    if (!login.password.isEmpty()) info += QStringLiteral(" password=") + quotedPostgresConnectionValue(login.password);
+    return info;
+}
+
 } // namespace morvik

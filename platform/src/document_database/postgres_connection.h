@@ -115,4 +115,11 @@ private:
 // Quotes an identifier for SQL text that cannot take a parameter (a role or database name).
 QByteArray quotedPostgresIdentifier(const QString& identifier);
 
+// A value of a libpq connection string in its quotes ("'O\\'Brien'"), whatever it holds.
+QString quotedPostgresConnectionValue(const QString& value);
+
+// The login as one libpq connection string, for a class that takes only that: its connection string
+// (in keyword form, not a URI) with the role and password after it, which override any it names.
+QString postgresConnectionString(const PostgresLogin& login);
+
 } // namespace morvik

@@ -288,9 +288,9 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
 
 } // namespace
 
-PostgresDocumentDatabase::PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection,
-                                                   QString connectionInfo, CommitClock clock)
-    : connection_(std::move(connection)), connectionInfo_(std::move(connectionInfo)), clock_(std::move(clock)),
+PostgresDocumentDatabase::PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection, PostgresLogin login,
+                                                   CommitClock clock)
+    : connection_(std::move(connection)), login_(std::move(login)), clock_(std::move(clock)),
       rules_(std::make_shared<AllowAllDocumentAccess>()),
       listeners_(
           [this](const CallerIdentity& caller, const ListenTarget& target) { return readTarget(caller, target); }) {}
@@ -299,10 +299,15 @@ PostgresDocumentDatabase::~PostgresDocumentDatabase() = default;
 
 PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> PostgresDocumentDatabase::open(const QString& connectionInfo,
                                                                                          CommitClock clock) {
-    auto connection = PostgresConnection::open(connectionInfo);
+    return open(PostgresLogin{connectionInfo, QString(), QString()}, std::move(clock));
+}
+
+PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> PostgresDocumentDatabase::open(const PostgresLogin& login,
+                                                                                         CommitClock clock) {
+    auto connection = PostgresConnection::open(login);
     if (!connection) return serverError(connection.error());
     std::unique_ptr<PostgresDocumentDatabase> database(
-        new PostgresDocumentDatabase(std::move(*connection), connectionInfo, std::move(clock)));
+        new PostgresDocumentDatabase(std::move(*connection), login, std::move(clock)));
     if (auto prepared = database->prepareSchema(); !prepared) return prepared.error();
     return database;
 }
@@ -545,7 +550,7 @@ void PostgresDocumentDatabase::followOtherClients() {
     // through the read every one of them makes now.
     notificationWatch_.reset();
     notifications_.reset();
-    auto connection = PostgresConnection::open(connectionInfo_);
+    auto connection = PostgresConnection::open(login_);
     if (!connection) {
         listeners_.notifyAllChanged();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document_database/document_writes.h"
+#include "document_database/postgres_connection.h"
 #include "document_database/snapshot_listeners.h"
 
 #include "morvik/platform/document_database_backend.h"
@@ -13,8 +14,6 @@
 class QSocketNotifier;
 
 namespace morvik {
-
-class PostgresConnection;
 
 // The shared document database on a PostgreSQL server: every document one row of one table (its
 // collection's path, its id, its parent document's path, its school, its data as typed JSONB and the
@@ -36,6 +35,10 @@ public:
     // transaction time.
     static PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> open(const QString& connectionInfo,
                                                                           CommitClock clock = {});
+    // The same as a login role of its own (a signed-in session): every connection of the backend,
+    // the listening one too, is that role's, so the server's row security applies to all it does.
+    static PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> open(const PostgresLogin& login,
+                                                                          CommitClock clock = {});
     ~PostgresDocumentDatabase() override;
 
     PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
@@ -49,7 +52,7 @@ public:
     void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override;
 
 private:
-    PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection, QString connectionInfo, CommitClock clock);
+    PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection, PostgresLogin login, CommitClock clock);
 
     PlatformResult<void> prepareSchema();
     PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
@@ -70,7 +73,7 @@ private:
     // Calls come from the event loop's thread and from the rules' own look-ups within them.
     std::recursive_mutex mutex_;
     std::unique_ptr<PostgresConnection> connection_;
-    QString connectionInfo_;
+    PostgresLogin login_;
     CommitClock clock_;
     std::shared_ptr<const DocumentAccessRules> rules_;
     SnapshotListeners listeners_;

@@ -263,13 +263,20 @@ PlatformResult<void> installPostgresSignInGate(const QString& connectionInfo, co
         return PlatformError(errorCodes::internal, QStringLiteral("The gate's password could not be prepared: ") +
                                                        QString::fromUtf8(PQerrorMessage((*connection)->handle())));
     const QByteArray name = quotedPostgresIdentifier(postgresSignInGateRole);
+    const QByteArray literal = postgresLiteral(postgresSignInGateRole);
+    // A new role has none of the rights only a super user gives (super user, replication, bypassing row
+    // security), which a database owner with CREATEROLE may not name; a role that has one is refused.
     const QByteArray script =
         "DO " +
-        postgresDollarQuoted("\nBEGIN\n    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = " +
-                             postgresLiteral(postgresSignInGateRole) + ") THEN\n        CREATE ROLE " + name +
-                             ";\n    END IF;\nEND\n") +
-        ";\nALTER ROLE " + name +
-        " WITH LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION NOBYPASSRLS PASSWORD " +
+        postgresDollarQuoted("\nBEGIN\n    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = " + literal +
+                             ") THEN\n        CREATE ROLE " + name +
+                             ";\n    END IF;\n    IF (SELECT rolsuper OR rolreplication OR rolbypassrls FROM pg_roles "
+                             "WHERE rolname = " +
+                             literal +
+                             ") THEN\n        RAISE EXCEPTION 'the role % may not be the sign-in gate: it has a super "
+                             "user''s rights', " +
+                             literal + " USING ERRCODE = 'insufficient_privilege';\n    END IF;\nEND\n") +
+        ";\nALTER ROLE " + name + " WITH LOGIN NOCREATEDB NOCREATEROLE NOINHERIT PASSWORD " +
         postgresLiteral(QString::fromUtf8(verifier.get())) + ";\nDO " +
         postgresDollarQuoted("\nBEGIN\n    EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), " +
                              postgresLiteral(postgresSignInGateRole) + ");\nEND\n") +

@@ -179,6 +179,19 @@ TEST_F(CloudAdminToolTest, CreatesTheInitialSuperAdministratorOnceWithThePasswor
     EXPECT_TRUE(service->signIn(CloudAdminTool::defaultAdminEmail, password)) << "the second run changed nothing";
 }
 
+// On the embedded cloud there is nothing to prepare but the first super administrator.
+TEST_F(CloudAdminToolTest, InitOnTheEmbeddedCloudCreatesTheInitialSuperAdministratorOnce) {
+    ASSERT_EQ(run({QStringLiteral("init")}), 0) << err.toStdString();
+    QFile file(passwordFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString password = QString::fromUtf8(file.readAll()).trimmed();
+    ASSERT_TRUE(service->signIn(CloudAdminTool::defaultAdminEmail, password));
+
+    ASSERT_EQ(run({QStringLiteral("init")}), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("no initial administrator is needed"))) << err.toStdString();
+    EXPECT_EQ(service->accountCount().value(), 1);
+}
+
 TEST_F(CloudAdminToolTest, TheInitialAdministratorTakesItsEmailFromTheEnvironmentAndWaitsForAnEmptyCloud) {
     qputenv("MORVIK_ADMIN_EMAIL", "Owner@Example.org");
     ASSERT_EQ(run({QStringLiteral("ensure-initial-admin")}), 0);

@@ -116,3 +116,9 @@ struct TenantAccessRuleTable {
 };
 
 } // namespace morvik
+
+// The application library hands its table to the operator's tool as well, which generates a server's
+// row security from it without linking the application: the tool loads the library the program loads
+// and calls this routine of it by name.
+using MorvikTenantAccessRulesEntry = void (*)(morvik::TenantAccessRuleTable* table);
+inline constexpr const char* morvikTenantAccessRulesSymbol = "morvik_tenant_access_rules";

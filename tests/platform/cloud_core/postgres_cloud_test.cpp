@@ -1,0 +1,450 @@
+#include "cloud_core/postgres_cloud.h"
+
+#include "cloud_core/cloud_admin_tool.h"
+#include "cloud_core/cloud_location.h"
+#include "cloud_core/postgres_cloud_setup.h"
+#include "document_database/postgres_connection.h"
+#include "document_database/postgres_document_database.h"
+
+#include "app/core/session/tenant_access_rule_rows.h"
+
+#include "platform/document_database/document_database_fixture.h"
+#include "support/event_loop.h"
+#include "support/file_modes.h"
+#include "support/platform_result_code.h"
+#include "support/postgres_test_server.h"
+#include "support/scoped_environment_variable.h"
+#include "support/temporary_folder.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QUrl>
+#include <QtCore/QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace morvik::testing {
+namespace {
+
+const QString assemblyPassword = QStringLiteral("Correct-Horse-7");
+// The gate's role is the test server's, shared by its stores: every store of this file gives it this.
+const QString assemblyGatePassword = QStringLiteral("gate-of-the-assembly-tests");
+
+// The results a live read delivered, in order.
+struct AssemblyDeliveries {
+    std::vector<PlatformResult<QuerySnapshot>> results;
+
+    QStringList lastIds() const { return results.empty() || !results.back() ? QStringList() : idsOf(*results.back()); }
+};
+
+// A fresh store prepared by init as its owner, and a desk (a data folder with the PostgreSQL cloud's
+// plugins) whose cloud is initialised with the application's rules table and signed in as the super
+// administrator that init created. Roles are the server's, so the e-mails of a store name its schema.
+class PostgresCloudAssembly : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PostgresTestServer& server = PostgresTestServer::shared();
+        if (!server.isRunning()) {
+            skipWithoutPostgresServer(server.failure());
+            return;
+        }
+        QString failure;
+        auto store = server.createStore(&failure);
+        ASSERT_TRUE(store) << failure.toStdString();
+        ownerInfo_ = *store;
+        schema_ = ownerInfo_.section(QStringLiteral("search_path="), 1).section(u'\'', 0, 0);
+        adminEmail_ = std::make_unique<ScopedEnvironmentVariable>(
+            CloudAdminTool::adminEmailVariable.toLatin1().constData(), email(QStringLiteral("admin")));
+        ASSERT_EQ(codeOf(init()), "ok") << setupLines_.join(u'\n').toStdString();
+        QFile passwordFile(CloudAdminTool::initialPasswordFile(desk_.path()));
+        ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
+        adminPassword_ = QString::fromUtf8(passwordFile.readAll()).trimmed();
+
+        plugins_ = createPostgresCloudPlugins(location(), desk_.path(), {[](const QString&) {}, assemblyGatePassword});
+        plugins_.documents->setTenantAccessRules(tenantAccessRuleTable());
+        ASSERT_EQ(codeOf(plugins_.cloud->initialize()), "ok");
+        auth_ = *plugins_.authentication->instance();
+        database_ = *plugins_.documents->database();
+        ASSERT_EQ(codeOf(auth_->signInWithEmailAndPassword(email(QStringLiteral("admin")), adminPassword_)), "ok");
+    }
+
+    QString email(const QString& name) const { return name + u'@' + schema_ + QStringLiteral(".test"); }
+
+    // The desk's setting: the test server's store, without a role (each connection names its own).
+    CloudLocation location() const {
+        const QString uri = QStringLiteral("postgresql://127.0.0.1:%1/%2?options=%3")
+                                .arg(PostgresTestServer::shared().port())
+                                .arg(PostgresTestServer::database,
+                                     QString::fromLatin1(QUrl::toPercentEncoding("-c search_path=" + schema_)));
+        auto parsed = CloudLocation::fromSetting(uri);
+        EXPECT_TRUE(parsed) << parsed.error().message().toStdString();
+        return *parsed;
+    }
+
+    PlatformResult<void> init(const QString& gatePassword = assemblyGatePassword) {
+        setupLines_.clear();
+        PostgresCloudSetup setup({ownerInfo_, tenantAccessRuleTable(), gatePassword, desk_.path()},
+                                 [this](const QString& line) { setupLines_ << line; });
+        return setup.run();
+    }
+
+    // An account the signed-in super administrator makes, with its uid.
+    QString addAccount(const QString& name, const QString& role, const QString& school) {
+        auto uid = auth_->createAdministeredAccount(
+            {{}, email(name), assemblyPassword, role, school, name, QStringLiteral("Test"), false});
+        EXPECT_TRUE(uid) << uid.error().message().toStdString();
+        return uid ? *uid : QString();
+    }
+
+    void signInAs(const QString& name) {
+        auto user = auth_->signInWithEmailAndPassword(email(name), assemblyPassword);
+        ASSERT_TRUE(user) << name.toStdString() << ": " << user.error().message().toStdString();
+    }
+
+    // Two schools, each with a student and a teacher, written by the super administrator.
+    void provisionTwoSchools() {
+        for (const auto& [path, data] : std::vector<std::pair<QString, DocumentMap>>{
+                 {"schools/school-a", {{"schoolCode", "ALPHA"}, {"name", "Alpha School"}}},
+                 {"schools/school-b", {{"schoolCode", "BETA"}, {"name", "Beta School"}}},
+                 {"students/s-a", {{"schoolId", "school-a"}, {"name", "Asha"}}},
+                 {"students/s-b", {{"schoolId", "school-b"}, {"name", "Bela"}}},
+             })
+            ASSERT_EQ(codeOf(database_->documentAt(path).set(data)), "ok") << path.toStdString();
+        addAccount(QStringLiteral("teacher-a"), QStringLiteral("teacher"), QStringLiteral("school-a"));
+        addAccount(QStringLiteral("teacher-b"), QStringLiteral("teacher"), QStringLiteral("school-b"));
+    }
+
+    // The owner's view of the store, past every rule.
+    PostgresRows ownerSql(const char* statement) const {
+        auto owner = PostgresConnection::open(ownerInfo_);
+        EXPECT_TRUE(owner) << owner.error().message.toStdString();
+        auto rows = (*owner)->run(statement);
+        EXPECT_TRUE(rows) << rows.error().message.toStdString();
+        return rows ? *rows : PostgresRows();
+    }
+
+    QString ownerInfo_;
+    QString schema_;
+    TemporaryFolder desk_;
+    std::unique_ptr<ScopedEnvironmentVariable> adminEmail_;
+    QStringList setupLines_;
+    QString adminPassword_;
+    PostgresCloudPlugins plugins_;
+    Authentication* auth_ = nullptr;
+    std::optional<DocumentDatabase> database_;
+};
+
+struct AssemblyReadCase {
+    const char* name;
+    std::function<PlatformResult<QStringList>(DocumentDatabase&)> read;
+    QString code;
+    QStringList ids = {};
+};
+
+PlatformResult<QStringList> assemblyQueryIds(const PlatformResult<QuerySnapshot>& snapshot) {
+    if (!snapshot) return snapshot.error();
+    return idsOf(*snapshot);
+}
+
+PlatformResult<QStringList> assemblyDocumentIds(const PlatformResult<DocumentSnapshot>& snapshot) {
+    if (!snapshot) return snapshot.error();
+    return snapshot->exists() ? QStringList{snapshot->id()} : QStringList();
+}
+
+void expectAssemblyReads(DocumentDatabase& database, const std::vector<AssemblyReadCase>& cases) {
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto ids = each.read(database);
+        EXPECT_EQ(codeOf(ids), each.code);
+        if (ids) {
+            EXPECT_EQ(*ids, each.ids);
+        }
+    }
+}
+
+TEST_F(PostgresCloudAssembly, ASchoolsRoleReadsItsOwnSchoolAndTheServerRefusesAnother) {
+    provisionTwoSchools();
+    signInAs(QStringLiteral("teacher-a"));
+    EXPECT_EQ(database_->caller().schoolId, "school-a");
+    EXPECT_EQ(database_->caller().role, "teacher");
+
+    expectAssemblyReads(
+        *database_,
+        {
+            {"the own school's students",
+             [](DocumentDatabase& db) {
+                 return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-a").get());
+             },
+             "ok",
+             {"s-a"}},
+            // The server shows a school's role no row of another school: the document reads as missing.
+            {"another school's student, by id",
+             [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-b").get()); },
+             "ok",
+             {}},
+            {"another school's students, by query",
+             [](DocumentDatabase& db) {
+                 return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-b").get());
+             },
+             errorCodes::permissionDenied},
+        });
+
+    // A desk whose own checks were taken away is still held by the server: the rows of school B are
+    // not there for it, and it cannot write them.
+    database_->backend()->setAccessRules(nullptr);
+    expectAssemblyReads(
+        *database_, {
+                        {"every student",
+                         [](DocumentDatabase& db) { return assemblyQueryIds(db.collection("students").get()); },
+                         "ok",
+                         {"s-a"}},
+                        {"another school's student, by id",
+                         [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-b").get()); },
+                         "ok",
+                         {}},
+                    });
+    for (const auto& [name, path, data] : std::vector<std::tuple<const char*, QString, DocumentMap>>{
+             {"a new document of another school", "students/s-new", {{"schoolId", "school-b"}}},
+             {"the own school's student moved to another school", "students/s-a", {{"schoolId", "school-b"}}},
+             {"a student without the write permission", "students/s-a", {{"schoolId", "school-a"}, {"name", "X"}}},
+         }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(codeOf(database_->documentAt(path).set(data)), errorCodes::permissionDenied);
+    }
+    EXPECT_EQ(ownerSql("SELECT string_agg(id || ':' || school_id, ',' ORDER BY id) FROM documents WHERE "
+                       "collection_path = 'students'")
+                  .text(0, 0),
+              "s-a:school-a,s-b:school-b");
+}
+
+TEST_F(PostgresCloudAssembly, SignedOutOnlyTheSignInLookUpsAnswer) {
+    provisionTwoSchools();
+    ASSERT_EQ(codeOf(auth_->signOut()), "ok");
+    EXPECT_FALSE(database_->caller().isAuthenticated());
+
+    const auto signInLookUp = [](DocumentDatabase& db) {
+        auto found = db.collection("schools").whereEqualTo("schoolCode", "BETA").limit(1).get();
+        if (!found) return PlatformResult<QStringList>(found.error());
+        // Only the fields a caller without a profile may see come back.
+        QStringList idsAndFields;
+        for (const auto& document : *found)
+            idsAndFields << document.id() + u':' + document.data().keys().join(u',');
+        return PlatformResult<QStringList>(idsAndFields);
+    };
+    const std::vector<AssemblyReadCase> cases{
+        {"the school by its code", signInLookUp, "ok", {"school-b:schoolCode"}},
+        {"the school by its id",
+         [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("schools/school-a").get()); },
+         "ok",
+         {"school-a"}},
+        {"a student by id",
+         [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-a").get()); },
+         errorCodes::unauthenticated},
+        {"a school's students",
+         [](DocumentDatabase& db) {
+             return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-a").get());
+         },
+         errorCodes::unauthenticated},
+        {"every school, not a look-up",
+         [](DocumentDatabase& db) { return assemblyQueryIds(db.collection("schools").get()); },
+         errorCodes::unauthenticated},
+        {"a count",
+         [](DocumentDatabase& db) {
+             auto counted = db.collection("schools").count();
+             if (!counted) return PlatformResult<QStringList>(counted.error());
+             return PlatformResult<QStringList>(QStringList{QString::number(*counted)});
+         },
+         errorCodes::unauthenticated},
+    };
+    expectAssemblyReads(*database_, cases);
+    EXPECT_EQ(codeOf(database_->documentAt("schools/school-c").set({{"schoolCode", "GAMMA"}})),
+              errorCodes::unauthenticated);
+    // The stored files are reached through a signed-in session only.
+    FileStorage* files = *plugins_.fileStorage->storage();
+    EXPECT_EQ(codeOf(files->putData("documents/s-a/report.pdf", "%PDF")), errorCodes::unauthenticated);
+    EXPECT_EQ(codeOf(files->getData("documents/s-a/report.pdf")), errorCodes::unauthenticated);
+
+    // Without the desk's own checks the gate still finds nothing but the look-ups, and writes nothing.
+    database_->backend()->setAccessRules(nullptr);
+    expectAssemblyReads(
+        *database_,
+        {
+            {"a student by id",
+             [](DocumentDatabase& db) { return assemblyDocumentIds(db.documentAt("students/s-a").get()); },
+             "ok",
+             {}},
+            {"a school's students",
+             [](DocumentDatabase& db) {
+                 return assemblyQueryIds(db.collection("students").whereEqualTo("schoolId", "school-a").get());
+             },
+             "ok",
+             {}},
+        });
+    EXPECT_EQ(codeOf(database_->documentAt("schools/school-c").set({{"schoolCode", "GAMMA"}})),
+              errorCodes::unauthenticated);
+}
+
+TEST_F(PostgresCloudAssembly, LiveReadsFollowTheUserThroughSignInAndSignOut) {
+    provisionTwoSchools();
+    AssemblyDeliveries schoolA;
+    AssemblyDeliveries schoolB;
+    // Whether students/s-b existed, or the error, at each delivery.
+    QStringList studentB;
+    const auto watchSchool = [this](const char* school, AssemblyDeliveries& deliveries) {
+        return database_->collection("students")
+            .whereEqualTo("schoolId", school)
+            .addSnapshotListener([&deliveries](const PlatformResult<QuerySnapshot>& snapshot) {
+                deliveries.results.push_back(snapshot);
+            });
+    };
+    auto schoolAWatch = watchSchool("school-a", schoolA);
+    auto schoolBWatch = watchSchool("school-b", schoolB);
+    auto studentBWatch =
+        database_->documentAt("students/s-b")
+            .addSnapshotListener([&](const PlatformResult<DocumentSnapshot>& snapshot) {
+                studentB << (!snapshot ? snapshot.error().code() : snapshot->exists() ? "there" : "missing");
+            });
+    ASSERT_TRUE(
+        processEventsUntil([&] { return schoolA.results.size() && schoolB.results.size() && studentB.size(); }));
+    EXPECT_EQ(schoolA.lastIds(), (QStringList{"s-a"}));
+    EXPECT_EQ(schoolB.lastIds(), (QStringList{"s-b"}));
+    EXPECT_EQ(studentB, (QStringList{"there"}));
+
+    // A teacher of school A: the query of school B is refused; the server shows the teacher no row of
+    // school B, so its student reads as missing; the same documents of school A are not delivered again.
+    signInAs(QStringLiteral("teacher-a"));
+    ASSERT_TRUE(waitForEventsUntil([&] { return schoolB.results.size() == 2 && studentB.size() == 2; }));
+    EXPECT_EQ(codeOf(schoolB.results.back()), errorCodes::permissionDenied);
+    EXPECT_EQ(studentB.back(), "missing");
+    drainEvents();
+    EXPECT_EQ(schoolA.results.size(), 1u);
+
+    // The live read now follows the server through the teacher's own connection.
+    auto service = PostgresDocumentDatabase::open(ownerInfo_);
+    ASSERT_TRUE(service);
+    ASSERT_EQ(codeOf(DocumentDatabase(std::move(*service)).documentAt("students/s-a2").set({{"schoolId", "school-a"}})),
+              "ok");
+    ASSERT_TRUE(waitForEventsUntil([&] { return schoolA.results.size() == 2; }));
+    EXPECT_EQ(schoolA.lastIds(), (QStringList{"s-a", "s-a2"}));
+
+    ASSERT_EQ(codeOf(auth_->signOut()), "ok");
+    ASSERT_TRUE(waitForEventsUntil([&] { return schoolA.results.size() == 3 && studentB.size() == 3; }));
+    EXPECT_EQ(codeOf(schoolA.results.back()), errorCodes::unauthenticated);
+    EXPECT_EQ(studentB.back(), errorCodes::unauthenticated);
+    // Ended live reads stay ended when someone signs in again.
+    signInAs(QStringLiteral("teacher-a"));
+    drainEvents();
+    EXPECT_EQ(schoolA.results.size(), 3u);
+    EXPECT_EQ(schoolB.results.size(), 2u);
+    EXPECT_EQ(studentB.size(), 3);
+}
+
+TEST_F(PostgresCloudAssembly, TheDeskKeepsItsSessionForItsOwnerAlone) {
+    const QString tokenFile = plugins_.cloud->layout().defaultSessionToken;
+    ASSERT_TRUE(QFile::exists(tokenFile));
+    if (hasPosixModes) {
+        EXPECT_EQ(posixMode(tokenFile), 0600u);
+    }
+
+    // The next start of the desk resumes the session and acts for the same user.
+    PostgresCloudPlugins again =
+        createPostgresCloudPlugins(location(), desk_.path(), {[](const QString&) {}, assemblyGatePassword});
+    again.documents->setTenantAccessRules(tenantAccessRuleTable());
+    ASSERT_EQ(codeOf(again.cloud->initialize()), "ok");
+    const auto user = (*again.authentication->instance())->currentUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->email, email(QStringLiteral("admin")));
+    EXPECT_EQ((*again.documents->database()).caller().role, "superadmin");
+
+    ASSERT_EQ(codeOf(auth_->signOut()), "ok");
+    EXPECT_FALSE(QFile::exists(tokenFile));
+}
+
+TEST_F(PostgresCloudAssembly, AGatePasswordTheServerRefusesFailsTheStartNamingTheSetting) {
+    TemporaryFolder otherDesk;
+    PostgresCloudPlugins wrong = createPostgresCloudPlugins(location(), otherDesk.path(),
+                                                            {[](const QString&) {}, QStringLiteral("not-the-gate")});
+    const auto initialised = wrong.cloud->initialize();
+    ASSERT_FALSE(initialised);
+    EXPECT_EQ(initialised.error().code(), errorCodes::permissionDenied);
+    EXPECT_TRUE(initialised.error().message().contains(QString::fromLatin1(PostgresCloud::gatePasswordVariable)));
+    EXPECT_FALSE(initialised.error().message().contains(QStringLiteral("not-the-gate")));
+    EXPECT_EQ(wrong.cloudCore->initializedAppCount(), 0);
+}
+
+TEST_F(PostgresCloudAssembly, InitTwiceChangesNothingAndSaysSo) {
+    const QString passwordFile = CloudAdminTool::initialPasswordFile(desk_.path());
+    if (hasPosixModes) {
+        EXPECT_EQ(posixMode(passwordFile), 0600u);
+    }
+    EXPECT_TRUE(setupLines_.contains("The database is prepared for the shared cloud"));
+
+    ASSERT_EQ(codeOf(init()), "ok");
+    EXPECT_EQ(setupLines_.filter("Installed").size(), 0) << setupLines_.join(u'\n').toStdString();
+    EXPECT_TRUE(setupLines_.contains("The cloud already has accounts; no initial administrator is needed"));
+    EXPECT_EQ(setupLines_.last(), "The database was prepared already; nothing was changed");
+    // Without the gate's password the gate that is there stays.
+    ASSERT_EQ(codeOf(init(QString())), "ok");
+    EXPECT_EQ(setupLines_.last(), "The database was prepared already; nothing was changed");
+
+    QFile file(passwordFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), adminPassword_);
+    EXPECT_EQ(ownerSql("SELECT count(*) FROM accounts").integer(0, 0), 1);
+}
+
+TEST(PostgresCloudSetupGate, AStoreWithoutAGatePasswordIsRefusedNamingTheSetting) {
+    PostgresTestServer& server = PostgresTestServer::shared();
+    if (!server.isRunning()) {
+        skipWithoutPostgresServer(server.failure());
+        return;
+    }
+    // A role of another name than the shared gate's cannot be set up here, so the store's gate is
+    // judged by its grants: a fresh store has none for the gate.
+    auto store = server.createStore();
+    ASSERT_TRUE(store);
+    TemporaryFolder desk;
+    QStringList lines;
+    PostgresCloudSetup setup({*store, tenantAccessRuleTable(), QString(), desk.path()},
+                             [&lines](const QString& line) { lines << line; });
+    auto prepared = setup.run();
+    ASSERT_FALSE(prepared);
+    EXPECT_EQ(prepared.error().code(), errorCodes::failedPrecondition);
+    EXPECT_TRUE(prepared.error().message().contains(QString::fromLatin1(PostgresCloud::gatePasswordVariable)));
+    EXPECT_FALSE(QFile::exists(CloudAdminTool::initialPasswordFile(desk.path())));
+}
+
+TEST(PostgresCloudSetupOwner, AnOwnerThatIsNotASuperUserPreparesTheDatabase) {
+    PostgresTestServer& server = PostgresTestServer::shared();
+    if (!server.isRunning()) {
+        skipWithoutPostgresServer(server.failure());
+        return;
+    }
+    // A database owner as a school has one: it may create roles, nothing a super user gives.
+    const QString owner = QStringLiteral("school_owner_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_EQ(server.runAsSuperUser(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'; "
+                                                   "CREATE SCHEMA %1 AUTHORIZATION %1;")
+                                        .arg(owner, password)
+                                        .toUtf8()),
+              QString());
+    const QString ownerInfo =
+        server.connectionInfo(PostgresTestServer::database, owner, owner) + QStringLiteral(" password=") + password;
+    ScopedEnvironmentVariable adminEmail(CloudAdminTool::adminEmailVariable.toLatin1().constData(),
+                                         QStringLiteral("admin@%1.test").arg(owner));
+    TemporaryFolder desk;
+    QStringList lines;
+    PostgresCloudSetup setup({ownerInfo, tenantAccessRuleTable(), assemblyGatePassword, desk.path()},
+                             [&lines](const QString& line) { lines << line; });
+    const auto prepared = setup.run();
+    ASSERT_EQ(codeOf(prepared), "ok") << (prepared ? "" : prepared.error().message().toStdString());
+    EXPECT_EQ(lines.filter(QStringLiteral("lift function is made by a super user only")).size(), 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Created the super administrator admin@")).size(), 1);
+    EXPECT_EQ(lines.last(), "The database is prepared for the shared cloud");
+}
+
+} // namespace
+} // namespace morvik::testing
