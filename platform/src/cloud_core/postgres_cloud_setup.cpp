@@ -9,6 +9,7 @@
 #include "document_database/postgres_document_database.h"
 #include "document_database/postgres_row_security.h"
 #include "storage/postgres_file_storage.h"
+#include "storage/postgres_storage_row_security.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QFileInfo>
@@ -68,6 +69,11 @@ PlatformResult<void> PostgresCloudSetup::run() {
         [&] {
             return installScript(**owner, "accounts", postgresAccountsSql(),
                                  [this] { return installPostgresAccounts(settings_.ownerInfo); });
+        },
+        // The stored files' policies build on the documents' row security and the accounts' roles.
+        [&] {
+            return installScript(**owner, "stored files' row security", postgresStorageRowSecuritySql(settings_.rules),
+                                 [this] { return installPostgresStorageRowSecurity(settings_.ownerInfo, settings_.rules); });
         },
         [&] { return prepareGate(**owner); },
         [&] { return prepareSignInGuard(**owner); },

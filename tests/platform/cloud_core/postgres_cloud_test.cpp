@@ -16,6 +16,8 @@
 #include "support/scoped_environment_variable.h"
 #include "support/temporary_folder.h"
 
+#include "morvik/platform/storage_folder_names.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
@@ -284,6 +286,30 @@ TEST_F(PostgresCloudAssembly, SignedOutOnlyTheSignInLookUpsAnswer) {
         });
     EXPECT_EQ(codeOf(database_->documentAt("schools/school-c").set({{"schoolCode", "GAMMA"}})),
               errorCodes::unauthenticated);
+}
+
+TEST_F(PostgresCloudAssembly, ASignedInDeskKeepsItsSchoolsFilesAndTheServerRefusesAnothers) {
+    provisionTwoSchools();
+    const QString ownFile = storageFolders::homeworkAttachments + QStringLiteral("/school-a/1_sheet.pdf");
+    const QString otherFile = storageFolders::homeworkAttachments + QStringLiteral("/school-b/1_sheet.pdf");
+    FileStorage* files = *plugins_.fileStorage->storage();
+    // The super administrator reaches every school's files.
+    ASSERT_EQ(codeOf(files->putData(otherFile, "%PDF-B")), "ok");
+
+    signInAs(QStringLiteral("teacher-a"));
+    ASSERT_EQ(codeOf(files->putData(ownFile, "%PDF-A")), "ok");
+    auto own = files->getData(ownFile);
+    ASSERT_EQ(codeOf(own), "ok");
+    EXPECT_EQ(*own, "%PDF-A");
+    EXPECT_EQ(codeOf(files->downloadUrl(ownFile)), "ok");
+
+    EXPECT_EQ(codeOf(files->getData(otherFile)), errorCodes::permissionDenied);
+    EXPECT_EQ(codeOf(files->putData(otherFile, "%PDF-X")), errorCodes::permissionDenied);
+    EXPECT_EQ(codeOf(files->remove(otherFile)), errorCodes::permissionDenied);
+    EXPECT_EQ(ownerSql("SELECT string_agg(path || '=' || convert_from(bytes, 'UTF8'), ',' ORDER BY path) "
+                       "FROM storage_objects")
+                  .text(0, 0),
+              ownFile + u'=' + QStringLiteral("%PDF-A,") + otherFile + u'=' + QStringLiteral("%PDF-B"));
 }
 
 TEST_F(PostgresCloudAssembly, LiveReadsFollowTheUserThroughSignInAndSignOut) {
