@@ -197,4 +197,12 @@ QByteArray quotedPostgresIdentifier(const QString& identifier) {
     return '"' + quoted + '"';
 }
 
+QByteArray quotedPostgresLiteral(const QString& text) {
+    QByteArray quoted = text.toUtf8();
+    // An escape string constant takes backslashes as escapes in every server setting.
+    quoted.replace('\\', "\\\\");
+    quoted.replace('\'', "''");
+    return "E'" + quoted + '\'';
+}
+
 } // namespace morvik
