@@ -26,7 +26,7 @@ struct PostgresStatement {
 // reals compare exactly; -0 equals 0 and NaN has a rank of its own. Timestamps keep their seconds in
 // `exact` and their nanoseconds; booleans 0 and 1 in `exact`; text its UTF-8 bytes in the "C"
 // collation (code-point order). morvik_order_floor(rank) sorts before every key of that rank.
-// Indexes hold the key: the functions are never replaced in place.
+// Indexes hold the key, so a schema that changes these functions has to rebuild those indexes.
 extern const char* const postgresOrderKeySql;
 // The indexes of the orders the application's queries use: a school's documents by a field
 // (sync by update time, lists by creation time or date, the audit trail by time, a name search).
