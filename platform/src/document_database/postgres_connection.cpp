@@ -211,4 +211,12 @@ QString postgresConnectionString(const PostgresLogin& login) {
     return info;
 }
 
+QByteArray quotedPostgresLiteral(const QString& text) {
+    QByteArray quoted = text.toUtf8();
+    // An escape string constant takes backslashes as escapes in every server setting.
+    quoted.replace('\\', "\\\\");
+    quoted.replace('\'', "''");
+    return "E'" + quoted + '\'';
+}
+
 } // namespace morvik

@@ -114,6 +114,10 @@ private:
 
 // Quotes an identifier for SQL text that cannot take a parameter (a role or database name).
 QByteArray quotedPostgresIdentifier(const QString& identifier);
+// Quotes text as a string constant for SQL text that must hold the value itself (an index expression's
+// field name), whatever the server's standard_conforming_strings. The server keeps no NUL in text, so
+// `text` holds none.
+QByteArray quotedPostgresLiteral(const QString& text);
 
 // A value of a libpq connection string in its quotes ("'O\\'Brien'"), whatever it holds.
 QString quotedPostgresConnectionValue(const QString& value);

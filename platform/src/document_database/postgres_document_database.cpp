@@ -3,15 +3,15 @@
 #include "document_database/access_check.h"
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_json.h"
+#include "document_database/postgres_query_sql.h"
 #include "document_database/postgres_schema.h"
 #include "document_database/query_evaluator.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QSocketNotifier>
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
+#include <algorithm>
 
 namespace morvik {
 
@@ -19,7 +19,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-const char* const schemaSql = R"sql(
+// The tables of schema 1 (less its school index); postgres_query_sql.h gives what schema 2 adds.
+const char* const documentTablesSql = R"sql(
 CREATE TABLE IF NOT EXISTS morvik_schema (version integer NOT NULL);
 CREATE SEQUENCE IF NOT EXISTS document_versions;
 CREATE TABLE IF NOT EXISTS documents (
@@ -34,7 +35,6 @@ CREATE TABLE IF NOT EXISTS documents (
 );
 CREATE INDEX IF NOT EXISTS documents_by_data ON documents USING gin (data jsonb_path_ops);
 CREATE INDEX IF NOT EXISTS documents_by_parent ON documents (parent_path);
-CREATE INDEX IF NOT EXISTS documents_by_school ON documents (school_id, collection_path);
 CREATE OR REPLACE FUNCTION notify_document_change() RETURNS trigger LANGUAGE plpgsql AS $body$
 DECLARE
     changed record;
@@ -52,8 +52,8 @@ CREATE OR REPLACE TRIGGER documents_changed AFTER INSERT OR UPDATE OR DELETE ON 
     FOR EACH ROW EXECUTE FUNCTION notify_document_change();
 )sql";
 
-// The channel the trigger notifies for the store of the connection's schema.
-const char* const channelSql = "SELECT left('morvik ' || current_schema(), 63)";
+// From schema 1 to 2, before the order key and its indexes are made: the school index gains the id.
+const char* const orderedQueriesUpgradeSql = "DROP INDEX IF EXISTS documents_by_school;";
 
 PlatformError unreadable(const DocumentKey& key) {
     return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
@@ -100,128 +100,6 @@ QByteArray keysJson(const std::vector<DocumentWrite>& writes) {
     return keys + ']';
 }
 
-// SQL text and the values of its parameters, which it refers to as $1, $2 ...
-struct PostgresStatement {
-    QByteArray sql;
-    std::vector<PostgresParameter> parameters;
-
-    QByteArray parameter(QByteArray value) {
-        parameters.emplace_back(std::move(value));
-        return '$' + QByteArray::number(parameters.size());
-    }
-};
-
-// The typed value at a dotted field path, as an SQL expression.
-QByteArray fieldExpression(PostgresStatement& statement, const QString& fieldPath) {
-    QByteArray expression = "data";
-    const QStringList segments = fieldPath.split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < segments.size(); ++i) {
-        if (i > 0) expression += " -> 'map'";
-        expression += " -> " + statement.parameter(segments[i].toUtf8()) + "::text";
-    }
-    return '(' + expression + ')';
-}
-
-// The data that holds `typed` at the field path, for a containment test.
-Json containing(const QString& fieldPath, Json typed) {
-    const QStringList segments = fieldPath.split(QLatin1Char('.'));
-    Json inner = Json::object();
-    inner[segments.last().toStdString()] = std::move(typed);
-    for (qsizetype i = segments.size() - 2; i >= 0; --i) {
-        Json outer = Json::object();
-        outer[segments[i].toStdString()] = Json{{"map", std::move(inner)}};
-        inner = std::move(outer);
-    }
-    return inner;
-}
-
-// Values whose equality JSON containment decides exactly: of one type only, and no number inside
-// (an integer equals the real of its value).
-bool containmentDecides(const DocumentValue& value) {
-    return value.isNull() || value.isBool() || value.isText() || value.isTimestamp();
-}
-
-const char* comparison(FilterOperator op) {
-    switch (op) {
-    case FilterOperator::lessThan:
-        return " < ";
-    case FilterOperator::lessThanOrEqual:
-        return " <= ";
-    case FilterOperator::greaterThan:
-        return " > ";
-    default:
-        return " >= ";
-    }
-}
-
-// The condition SQL checks for a filter; `exact` turns false when the evaluator has to finish it.
-QByteArray filterCondition(PostgresStatement& statement, const FieldFilter& filter, bool& exact) {
-    const DocumentValue& value = filter.value;
-    // The school column holds the data's "schoolId" when that is text, and nothing else: its index
-    // finds a school's documents.
-    if (filter.op == FilterOperator::equal && filter.field == QLatin1String("schoolId") && value.isText())
-        return "school_id = " + statement.parameter(value.toText().toUtf8()) + "::text";
-    if (filter.op == FilterOperator::equal || filter.op == FilterOperator::arrayContains) {
-        if (containmentDecides(value)) {
-            Json typed = postgresValueJson(value);
-            if (filter.op == FilterOperator::arrayContains) typed = Json{{"list", Json::array({std::move(typed)})}};
-            const Json data = containing(filter.field, std::move(typed));
-            return "data @> " + statement.parameter(QByteArray::fromStdString(data.dump())) + "::jsonb";
-        }
-        exact = false;
-        const QByteArray field = fieldExpression(statement, filter.field);
-        if (filter.op == FilterOperator::arrayContains) return field + " ? 'list'";
-        if (value.isNumber()) return field + " ?| array['integer', 'real']";
-        return field + (value.isList() ? " ? 'list'" : " ? 'map'");
-    }
-    const QByteArray field = fieldExpression(statement, filter.field);
-    if (value.isText()) {
-        // Text in the "C" collation compares by its UTF-8 bytes: the order of its code points.
-        return '(' + field + " ? 'text' AND (" + field + " ->> 'text') COLLATE \"C\"" + comparison(filter.op) +
-               statement.parameter(value.toText().toUtf8()) + "::text COLLATE \"C\")";
-    }
-    exact = false;
-    if (value.isNumber() && !std::isnan(value.toNumber())) return field + " ?| array['integer', 'real']";
-    return field + " IS NOT NULL";
-}
-
-bool ordersByIdOnly(const QuerySpec& query) {
-    return query.orders.size() == 1 && query.orders.front().field == documentIdFieldPath;
-}
-
-// The statement that selects a query's documents, and how far SQL answers the query.
-struct SelectPlan {
-    PostgresStatement statement;
-    // The rows pass the query's filters and hold its ordered fields, and no others do.
-    bool exactMembership = true;
-    // The rows are exactly the query's documents, in order, after the cursor and limited.
-    bool answered = false;
-};
-
-SelectPlan selectPlan(const QuerySpec& query, const QByteArray& columns) {
-    SelectPlan plan;
-    PostgresStatement& statement = plan.statement;
-    statement.sql = "SELECT " + columns +
-                    " FROM documents WHERE collection_path = " + statement.parameter(query.collectionPath.toUtf8()) +
-                    "::text";
-    for (const auto& filter : query.filters)
-        statement.sql += " AND " + filterCondition(statement, filter, plan.exactMembership);
-    for (const auto& order : query.orders)
-        if (order.field != documentIdFieldPath)
-            statement.sql += " AND " + fieldExpression(statement, order.field) + " IS NOT NULL";
-    // Ids order alike in SQL and in the service; values of several types do not.
-    if (!plan.exactMembership || !ordersByIdOnly(query)) return plan;
-    const bool descending = query.orders.front().descending;
-    if (query.startAfter && !query.startAfter->empty()) {
-        statement.sql += QByteArray(" AND id ") + (descending ? "< " : "> ") +
-                         statement.parameter(query.startAfter->back().toText().toUtf8()) + "::text";
-    }
-    statement.sql += descending ? " ORDER BY id DESC" : " ORDER BY id";
-    if (query.limit) statement.sql += " LIMIT " + statement.parameter(QByteArray::number(*query.limit)) + "::bigint";
-    plan.answered = true;
-    return plan;
-}
-
 // The top-level fields a query's filters and orders look at.
 QStringList fieldsLookedAt(const QuerySpec& query) {
     QStringList fields;
@@ -236,9 +114,29 @@ QStringList fieldsLookedAt(const QuerySpec& query) {
     return fields;
 }
 
+// The columns a statement selects for selectDocuments.
+const char* const postgresDocumentColumns = "id, data, version";
+
+// The documents a statement selects of a collection, in the order of its rows.
+PlatformResult<std::vector<StoredDocument>>
+selectDocuments(PostgresConnection& connection, const QString& collectionPath, const PostgresStatement& statement) {
+    auto rows =
+        againIfLost(connection, [&] { return connection.run(statement.sql.constData(), statement.parameters); });
+    if (!rows) return serverError(rows.error());
+    std::vector<StoredDocument> documents;
+    documents.reserve(static_cast<size_t>(rows->size()));
+    for (int row = 0; row < rows->size(); ++row) {
+        DocumentKey key{collectionPath, rows->text(row, 0)};
+        auto data = decodePostgresDocument(rows->bytes(row, 1));
+        if (!data) return unreadable(key);
+        documents.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 2)});
+    }
+    return documents;
+}
+
 // A limited query that SQL cannot finish, in one snapshot of the store: the evaluator decides it on the
 // fields it looks at alone, and only the documents it keeps are read whole. A page of a large collection
-// costs a read of those fields instead of every document. `matching` selects "id, data, version".
+// costs a read of those fields instead of every document. `matching` selects postgresDocumentColumns.
 PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConnection& connection,
                                                                    const QuerySpec& query, PostgresStatement matching) {
     QByteArray fields;
@@ -288,26 +186,33 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
 
 } // namespace
 
-PostgresDocumentDatabase::PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection, PostgresLogin login,
-                                                   CommitClock clock)
-    : connection_(std::move(connection)), login_(std::move(login)), clock_(std::move(clock)),
-      rules_(std::make_shared<AllowAllDocumentAccess>()),
+PostgresDocumentDatabase::PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection,
+                                                   const PostgresLogin& login, CommitClock clock,
+                                                   PostgresFollowOptions following)
+    : connection_(std::move(connection)), clock_(std::move(clock)), rules_(std::make_shared<AllowAllDocumentAccess>()),
       listeners_(
-          [this](const CallerIdentity& caller, const ListenTarget& target) { return readTarget(caller, target); }) {}
+          [this](const CallerIdentity& caller, const ListenTarget& target) { return readTarget(caller, target); }),
+      otherClients_(
+          login, std::move(following),
+          [this](const std::vector<PostgresConnection::Notification>& notifications) {
+              takeNotifications(notifications);
+          },
+          // Listening (again): what changed while nothing listened reaches the live reads as they read again.
+          [this] { listeners_.notifyAllChanged(); }) {}
 
 PostgresDocumentDatabase::~PostgresDocumentDatabase() = default;
 
-PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> PostgresDocumentDatabase::open(const QString& connectionInfo,
-                                                                                         CommitClock clock) {
-    return open(PostgresLogin{connectionInfo, QString(), QString()}, std::move(clock));
+PlatformResult<std::unique_ptr<PostgresDocumentDatabase>>
+PostgresDocumentDatabase::open(const QString& connectionInfo, CommitClock clock, PostgresFollowOptions following) {
+    return open(PostgresLogin{connectionInfo, QString(), QString()}, std::move(clock), std::move(following));
 }
 
-PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> PostgresDocumentDatabase::open(const PostgresLogin& login,
-                                                                                         CommitClock clock) {
+PlatformResult<std::unique_ptr<PostgresDocumentDatabase>>
+PostgresDocumentDatabase::open(const PostgresLogin& login, CommitClock clock, PostgresFollowOptions following) {
     auto connection = PostgresConnection::open(login);
     if (!connection) return serverError(connection.error());
     std::unique_ptr<PostgresDocumentDatabase> database(
-        new PostgresDocumentDatabase(std::move(*connection), login, std::move(clock)));
+        new PostgresDocumentDatabase(std::move(*connection), login, std::move(clock), std::move(following)));
     if (auto prepared = database->prepareSchema(); !prepared) return prepared.error();
     return database;
 }
@@ -318,8 +223,12 @@ void PostgresDocumentDatabase::rollBack() {
 }
 
 PlatformResult<void> PostgresDocumentDatabase::prepareSchema() {
-    return preparePostgresSchema(*connection_,
-                                 {"morvik_schema", schemaSql, schemaVersion, QStringLiteral("The document database")});
+    static const QByteArray orderedQueriesSql = QByteArray(postgresOrderKeySql) + postgresOrderIndexesSql;
+    static const QByteArray createSql = documentTablesSql + orderedQueriesSql;
+    static const QByteArray toVersion2 = orderedQueriesUpgradeSql + orderedQueriesSql;
+    static const char* const upgrades[] = {toVersion2.constData()};
+    return preparePostgresSchema(*connection_, {"morvik_schema", createSql.constData(), schemaVersion,
+                                                QStringLiteral("The document database"), upgrades});
 }
 
 void PostgresDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {
@@ -343,23 +252,25 @@ PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocu
 }
 
 PlatformResult<std::vector<StoredDocument>> PostgresDocumentDatabase::queryDocuments(const QuerySpec& query) {
-    const SelectPlan plan = selectPlan(query, "id, data, version");
-    if (!plan.answered && query.limit)
-        return againIfLost(*connection_, [&] { return selectByFieldsLookedAt(*connection_, query, plan.statement); });
-    const PostgresStatement& statement = plan.statement;
-    auto rows =
-        againIfLost(*connection_, [&] { return connection_->run(statement.sql.constData(), statement.parameters); });
-    if (!rows) return serverError(rows.error());
-    std::vector<StoredDocument> documents;
-    documents.reserve(static_cast<size_t>(rows->size()));
-    for (int row = 0; row < rows->size(); ++row) {
-        DocumentKey key{query.collectionPath, rows->text(row, 0)};
-        auto data = decodePostgresDocument(rows->bytes(row, 1));
-        if (!data) return unreadable(key);
-        documents.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 2)});
+    const PostgresQuerySql ordered = postgresQuerySql(query, PostgresQueryForm::documents, postgresDocumentColumns);
+    if (ordered.answered) {
+        auto documents = selectDocuments(*connection_, query.collectionPath, ordered.statement);
+        if (!documents) return documents;
+        const auto unordered = [&](const StoredDocument& document) {
+            return holdsValueSqlCannotOrder(query, document);
+        };
+        if (std::none_of(documents->begin(), documents->end(), unordered)) return documents;
+        // SQL ordered a list or map by its type alone. The cursor still kept the right documents, so
+        // without a limit only their order is the evaluator's; with one, the page may hold others.
+        if (!query.limit) return evaluateQuery(query, std::move(*documents));
     }
-    if (plan.answered) return documents;
-    return evaluateQuery(query, std::move(documents));
+    const PostgresQuerySql candidates = postgresQuerySql(query, PostgresQueryForm::candidates, postgresDocumentColumns);
+    if (query.limit)
+        return againIfLost(*connection_,
+                           [&] { return selectByFieldsLookedAt(*connection_, query, candidates.statement); });
+    auto documents = selectDocuments(*connection_, query.collectionPath, candidates.statement);
+    if (!documents) return documents;
+    return evaluateQuery(query, std::move(*documents));
 }
 
 PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::readDocument(const CallerIdentity& caller,
@@ -412,16 +323,13 @@ PlatformResult<qint64> PostgresDocumentDatabase::runCount(const CallerIdentity& 
         if (!documents) return documents.error();
         return static_cast<qint64>(documents->size());
     }
-    SelectPlan plan = selectPlan(query, "1");
-    if (!plan.answered && (!plan.exactMembership || query.startAfter)) {
+    const PostgresQuerySql counted = postgresQuerySql(query, PostgresQueryForm::count);
+    if (!counted.answered) {
         auto documents = queryDocuments(query);
         if (!documents) return documents.error();
         return static_cast<qint64>(documents->size());
     }
-    PostgresStatement& statement = plan.statement;
-    if (!plan.answered && query.limit)
-        statement.sql += " LIMIT " + statement.parameter(QByteArray::number(*query.limit)) + "::bigint";
-    statement.sql = "SELECT count(*) FROM (" + statement.sql + ") AS counted";
+    const PostgresStatement& statement = counted.statement;
     auto rows =
         againIfLost(*connection_, [&] { return connection_->run(statement.sql.constData(), statement.parameters); });
     if (!rows) return serverError(rows.error());
@@ -540,44 +448,15 @@ PlatformResult<void> PostgresDocumentDatabase::commit(const CallerIdentity& call
 std::unique_ptr<BackendListener> PostgresDocumentDatabase::listen(const CallerIdentity& caller,
                                                                   const ListenTarget& target,
                                                                   BackendSnapshotCallback callback) {
-    followOtherClients();
+    otherClients_.start();
     return listeners_.listen(caller, target, std::move(callback));
 }
 
-void PostgresDocumentDatabase::followOtherClients() {
-    if (notificationWatch_ && notificationWatch_->isEnabled()) return;
-    // A listening connection that was lost is replaced: what changed meanwhile reaches the live reads
-    // through the read every one of them makes now.
-    notificationWatch_.reset();
-    notifications_.reset();
-    auto connection = PostgresConnection::open(login_);
-    if (!connection) {
-        listeners_.notifyAllChanged();
-        return;
-    }
-    auto channel = (*connection)->run(channelSql);
-    if (!channel || channel->size() != 1) return;
-    const QByteArray listen = "LISTEN " + quotedPostgresIdentifier(channel->text(0, 0));
-    if (auto listening = (*connection)->runScript(listen.constData()); !listening) return;
-    notifications_ = std::move(*connection);
-    notificationWatch_ = std::make_unique<QSocketNotifier>(notifications_->socket(), QSocketNotifier::Read);
-    QObject::connect(notificationWatch_.get(), &QSocketNotifier::activated, [this] { takeNotifications(); });
-    listeners_.notifyAllChanged();
-}
-
-void PostgresDocumentDatabase::takeNotifications() {
-    auto notifications = notifications_->takeNotifications();
-    if (!notifications) {
-        // The server went away: the live reads read again (and fail, which ends them, while it is away);
-        // the next live read listens again.
-        notificationWatch_->setEnabled(false);
-        listeners_.notifyAllChanged();
-        return;
-    }
+void PostgresDocumentDatabase::takeNotifications(const std::vector<PostgresConnection::Notification>& notifications) {
     std::lock_guard lock(mutex_);
     const int ownProcess = connection_->serverProcess();
     QStringList changed;
-    for (const auto& notification : *notifications) {
+    for (const auto& notification : notifications) {
         // This client's own commits have told its live reads already.
         if (notification.sender == ownProcess) continue;
         const qsizetype slash = notification.payload.lastIndexOf(QLatin1Char('/'));

@@ -2,6 +2,7 @@
 
 #include "document_database/document_writes.h"
 #include "document_database/postgres_connection.h"
+#include "document_database/postgres_change_follower.h"
 #include "document_database/snapshot_listeners.h"
 
 #include "morvik/platform/document_database_backend.h"
@@ -11,34 +12,34 @@
 #include <memory>
 #include <mutex>
 
-class QSocketNotifier;
-
 namespace morvik {
 
 // The shared document database on a PostgreSQL server: every document one row of one table (its
 // collection's path, its id, its parent document's path, its school, its data as typed JSONB and the
-// server's time of its last write). Filters are decided in SQL as far as SQL can decide them in the
-// service's value order; what is left (orders across value types, cursors after them) is finished by
-// the shared evaluator, which for a limited query reads only the fields it looks at before the documents
-// it keeps. Commits are serialisable transactions, each a few round trips whatever its size. Live reads follow this client's commits
-// at once and other clients' through the server's notifications: a trigger names each changed document
-// on the store's channel, which a second connection listens on while anything listens here; its socket
-// is watched on the event loop, and the live reads of the changed collections read again.
+// server's time of its last write). Queries are filtered, ordered, started after their cursor and
+// limited in SQL, in the service's value order (postgres_query_sql.h), with indexes for the orders the
+// application uses. What SQL cannot decide exactly (filters on lists and maps, orders among them) is
+// finished by the shared evaluator, which for a limited query reads only the fields it looks at before
+// the documents it keeps. Commits are serialisable transactions, each a few round trips whatever its
+// size. Live reads follow this client's commits at once and other clients' through the server's
+// notifications: a trigger names each changed document on the store's channel, which a second
+// connection listens on from the first live read on (PostgresChangeFollower, which comes back after the
+// server does); the live reads of the changed collections read again.
 class PostgresDocumentDatabase final : public DocumentDatabaseBackend {
 public:
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
     // How often a commit without reads runs again after a conflict with a concurrent transaction.
     static constexpr int maxConflictRetries = 8;
 
     // Connects with a libpq connection string or URI and prepares the schema when the database has
-    // none. A database of a newer schema is refused. Without a clock, server time is the server's
-    // transaction time.
-    static PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> open(const QString& connectionInfo,
-                                                                          CommitClock clock = {});
+    // none (or upgrades an older one). A database of a newer schema is refused. Without a clock, server
+    // time is the server's transaction time.
+    static PlatformResult<std::unique_ptr<PostgresDocumentDatabase>>
+    open(const QString& connectionInfo, CommitClock clock = {}, PostgresFollowOptions following = {});
     // The same as a login role of its own (a signed-in session): every connection of the backend,
     // the listening one too, is that role's, so the server's row security applies to all it does.
-    static PlatformResult<std::unique_ptr<PostgresDocumentDatabase>> open(const PostgresLogin& login,
-                                                                          CommitClock clock = {});
+    static PlatformResult<std::unique_ptr<PostgresDocumentDatabase>>
+    open(const PostgresLogin& login, CommitClock clock = {}, PostgresFollowOptions following = {});
     ~PostgresDocumentDatabase() override;
 
     PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
@@ -52,7 +53,8 @@ public:
     void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override;
 
 private:
-    PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection, PostgresLogin login, CommitClock clock);
+    PostgresDocumentDatabase(std::unique_ptr<PostgresConnection> connection, const PostgresLogin& login,
+                             CommitClock clock, PostgresFollowOptions following);
 
     PlatformResult<void> prepareSchema();
     PlatformResult<std::optional<StoredDocument>> loadDocument(const DocumentKey& key);
@@ -65,21 +67,17 @@ private:
     PlatformResult<QStringList> tryCommit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
                                           const std::vector<ReadVersion>& reads, bool& conflicted);
     void rollBack();
-    // Listens on the store's channel unless it does already (from the first live read on, for as long
-    // as the backend lives).
-    void followOtherClients();
-    void takeNotifications();
+    // The live reads of the collections other clients changed read again.
+    void takeNotifications(const std::vector<PostgresConnection::Notification>& notifications);
 
     // Calls come from the event loop's thread and from the rules' own look-ups within them.
     std::recursive_mutex mutex_;
     std::unique_ptr<PostgresConnection> connection_;
-    PostgresLogin login_;
     CommitClock clock_;
     std::shared_ptr<const DocumentAccessRules> rules_;
     SnapshotListeners listeners_;
-    // The connection that listens for other clients' changes, and the watch on its socket.
-    std::unique_ptr<PostgresConnection> notifications_;
-    std::unique_ptr<QSocketNotifier> notificationWatch_;
+    // Listens for other clients' changes from the first live read on, for as long as the backend lives.
+    PostgresChangeFollower otherClients_;
 };
 
 } // namespace morvik

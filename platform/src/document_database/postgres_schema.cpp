@@ -24,10 +24,30 @@ PlatformResult<void> prepareInTransaction(PostgresConnection& connection, const 
         auto recorded = connection.run(("INSERT INTO " + table + " (version) VALUES ($1::integer)").constData(),
                                        {QByteArray::number(schema.version)});
         if (!recorded) return recorded.error().toPlatformError();
-    } else if (stored->integer(0, 0) > schema.version) {
+    } else if (const qint64 version = stored->integer(0, 0); version > schema.version) {
         return PlatformError(
             errorCodes::failedPrecondition,
-            QStringLiteral("%1 was made by a newer version (schema %2)").arg(schema.owner).arg(stored->integer(0, 0)));
+            QStringLiteral("%1 was made by a newer version (schema %2)").arg(schema.owner).arg(version));
+    } else if (version < schema.version) {
+        for (qint64 from = version; from < schema.version; ++from) {
+            if (from < 1 || static_cast<size_t>(from) > schema.upgrades.size())
+                return PlatformError(errorCodes::failedPrecondition,
+                                     QStringLiteral("%1 has schema %2, which this version cannot upgrade")
+                                         .arg(schema.owner)
+                                         .arg(version));
+            auto upgraded = connection.runScript(schema.upgrades[static_cast<size_t>(from - 1)]);
+            if (!upgraded && upgraded.error().sqlState == QLatin1String("42501"))
+                return PlatformError(
+                    errorCodes::failedPrecondition,
+                    QStringLiteral("%1 has schema %2: its owner has to open it once to upgrade it (%3)")
+                        .arg(schema.owner)
+                        .arg(version)
+                        .arg(upgraded.error().message));
+            if (!upgraded) return upgraded.error().toPlatformError();
+        }
+        auto recorded = connection.run(("UPDATE " + table + " SET version = $1::integer").constData(),
+                                       {QByteArray::number(schema.version)});
+        if (!recorded) return recorded.error().toPlatformError();
     }
     if (auto committed = connection.runScript("COMMIT"); !committed) return committed.error().toPlatformError();
     return {};

@@ -4,6 +4,8 @@
 
 #include <QtCore/QString>
 
+#include <span>
+
 namespace morvik {
 
 class PostgresConnection;
@@ -15,12 +17,15 @@ struct PostgresSchema {
     const char* createSql;    // makes the tables; runs only when `versionTable` is missing
     int version;
     QString owner; // what the tables hold, for messages ("The document database")
+    // upgrades[i] brings the tables of version i + 1 to version i + 2; it holds version - 1 steps.
+    std::span<const char* const> upgrades = {};
 };
 
 // Makes the schema's tables when the connection's search path has none and records its version. A
-// schema that exists is only read, so a role that may not create tables can open it; one recorded by a
-// newer version is refused with "failed-precondition". Clients that start together do this one after
-// the other.
+// schema of this version is only read, so a role that may not create tables can open it; an older one
+// is brought up to this version by its steps (which needs the rights of the tables' owner), and one
+// recorded by a newer version is refused with "failed-precondition". Clients that start together do
+// this one after the other.
 PlatformResult<void> preparePostgresSchema(PostgresConnection& connection, const PostgresSchema& schema);
 
 } // namespace morvik

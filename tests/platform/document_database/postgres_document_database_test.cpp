@@ -156,6 +156,51 @@ TEST_F(PostgresStore, AStoreOfANewerSchemaIsRefused) {
     EXPECT_EQ(opened.error().code(), errorCodes::failedPrecondition);
 }
 
+TEST_F(PostgresStore, AStoreOfTheFirstSchemaIsUpgradedByItsOwnerKeepingItsDocuments) {
+    DocumentDatabase db(backend_);
+    for (const auto& [id, at] : std::vector<std::pair<QString, qint64>>{{"s1", 30}, {"s2", 10}, {"s3", 20}})
+        ASSERT_TRUE(db.documentAt("students/" + id).set({{"schoolId", "school-a"}, {"updatedAt", Timestamp(at, 0)}}));
+    // Back to the first schema's layout: no order key, the school index without the id.
+    ASSERT_TRUE(raw_->runScript(
+        "DO $$ DECLARE made record; BEGIN FOR made IN SELECT indexname FROM pg_indexes WHERE schemaname = "
+        "current_schema() AND indexname LIKE 'documents\\_by\\_school%' LOOP EXECUTE format('DROP INDEX %I', "
+        "made.indexname); END LOOP; END $$; "
+        "DROP FUNCTION morvik_order_key(jsonb), morvik_integer_order_key(bigint), morvik_order_floor(integer); "
+        "DROP TYPE morvik_order_key; CREATE INDEX documents_by_school ON documents (school_id, collection_path); "
+        "UPDATE morvik_schema SET version = 1"));
+
+    // A school's role may read the store but not change its tables: the owner has to upgrade it.
+    const QString schema = sql("SELECT current_schema()").text(0, 0);
+    const QString reader = schema + "_reader";
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_EQ(PostgresTestServer::shared().runAsSuperUser(
+                  QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%3'; GRANT USAGE ON SCHEMA %2 TO %1; "
+                                 "GRANT SELECT ON %2.documents, %2.morvik_schema TO %1;")
+                      .arg(reader, schema, password)
+                      .toUtf8()),
+              QString());
+    auto refused = PostgresDocumentDatabase::open(
+        PostgresTestServer::shared().connectionInfo(PostgresTestServer::database, reader, schema) +
+        " password=" + password);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code(), errorCodes::failedPrecondition);
+    EXPECT_TRUE(refused.error().message().contains("owner")) << refused.error().message().toStdString();
+
+    auto upgraded = openBackend();
+    ASSERT_TRUE(upgraded);
+    EXPECT_EQ(sql("SELECT version FROM morvik_schema").integer(0, 0), PostgresDocumentDatabase::schemaVersion);
+    EXPECT_EQ(sql("SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexdef LIKE "
+                  "'%morvik_order_key%'")
+                  .integer(0, 0),
+              5);
+    EXPECT_EQ(idsOf(DocumentDatabase(upgraded)
+                        .collection("students")
+                        .whereEqualTo("schoolId", "school-a")
+                        .orderBy("updatedAt")
+                        .get()),
+              (QStringList{"s2", "s3", "s1"}));
+}
+
 // Rules that let everything through and, the first time a document is updated, let another client
 // change it first: the commit asking has read it already, so the server sees the two conflict.
 class PostgresInterleavingRules final : public DocumentAccessRules {
@@ -321,6 +366,72 @@ TEST_F(PostgresServerRestart, CallsWhileTheServerIsAwayFailAsUnavailableAndWrite
     EXPECT_FALSE(after->exists()) << "the refused write did not land later";
     EXPECT_TRUE(db.documentAt("students/s1").set({{"schoolId", "school-a"}}));
 }
+
+// A desk's live read while the server goes away and comes back: begun before it stops, or while it is
+// away (that read ends with the failure, as every failed read does, and the desk listens anew).
+struct PostgresComebackCase {
+    const char* name;
+    bool listenWhileAway;
+
+    friend void PrintTo(const PostgresComebackCase& each, std::ostream* out) { *out << each.name; }
+};
+
+class PostgresLiveReadsComeBack : public PostgresServerRestart,
+                                  public ::testing::WithParamInterface<PostgresComebackCase> {};
+
+TEST_P(PostgresLiveReadsComeBack, FollowOtherClientsAgainWithOneWarningWhileAway) {
+    std::vector<QString> lines;
+    // No delay: each turn of the event loop tries again, so many attempts fail while it is away.
+    PostgresFollowOptions following{{std::chrono::milliseconds(0), std::chrono::milliseconds(0)},
+                                    [&lines](const QString& line) { lines.push_back(line); }};
+    // The super user's connections are trusted: the password is there only to be kept out of the warning.
+    auto desk = PostgresDocumentDatabase::open(info_ + " password=kept-out-of-lines", {}, std::move(following));
+    ASSERT_TRUE(desk) << desk.error().message().toStdString();
+    const std::shared_ptr<DocumentDatabaseBackend> deskBackend = std::move(*desk);
+    const CollectionReference mine = DocumentDatabase(deskBackend).collection("students");
+    const CollectionReference theirs = DocumentDatabase(backend_).collection("students");
+
+    std::vector<QStringList> listed;
+    const auto follow = [&] {
+        return mine.whereEqualTo("schoolId", "school-a")
+            .addSnapshotListener([&](const PlatformResult<QuerySnapshot>& result) { listed.push_back(idsOf(result)); });
+    };
+    Subscription live;
+    if (!GetParam().listenWhileAway) {
+        live = follow();
+        ASSERT_TRUE(waitForEventsUntil([&] { return !listed.empty(); }));
+    }
+    ASSERT_TRUE(server().stopAbruptly());
+    if (GetParam().listenWhileAway) {
+        live = follow();
+        ASSERT_TRUE(waitForEventsUntil([&] { return !listed.empty(); }));
+        EXPECT_TRUE(listed.back().front().startsWith("error")) << "the first read fails";
+    }
+    ASSERT_TRUE(waitForEventsUntil([&] { return !lines.empty(); })) << "a warning while it is away";
+    processEventsUntil([] { return false; }, 50);
+    ASSERT_EQ(lines.size(), 1u) << lines.back().toStdString();
+    EXPECT_TRUE(lines.front().startsWith("[DocumentDatabase] warning: ")) << lines.front().toStdString();
+    EXPECT_FALSE(lines.front().contains("kept-out-of-lines"));
+
+    ASSERT_TRUE(server().startAgain());
+    // Written before the desk listens again: only the read it makes on listening brings it.
+    ASSERT_TRUE(theirs.doc("s1").set({{"schoolId", "school-a"}}));
+    if (GetParam().listenWhileAway) live = follow();
+    ASSERT_TRUE(waitForEventsUntil([&] { return listed.back() == QStringList{"s1"}; }))
+        << listed.back().join(' ').toStdString();
+    ASSERT_TRUE(theirs.doc("s2").set({{"schoolId", "school-a"}}));
+    ASSERT_TRUE(waitForEventsUntil([&] {
+        return listed.back() == (QStringList{"s1", "s2"});
+    })) << "followed through the server's notifications again";
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PostgresLiveReadsComeBack,
+                         ::testing::Values(PostgresComebackCase{"ListeningConnectionLost", false},
+                                           PostgresComebackCase{"ListeningConnectionNotMade", true}),
+                         [](const ::testing::TestParamInfo<PostgresComebackCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The rules of a small school system, in the server as policies.
 TenantAccessRuleTable postgresPolicyTable() {

@@ -13,6 +13,8 @@
 
 #include "document_database/memory_document_database.h"
 
+#include "support/forwarding_backend.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -22,40 +24,23 @@ namespace {
 
 // Forwards to a memory database, counting the writes of each commit; the commit numbered `failCommit`
 // (from 1) fails "unavailable" and writes nothing.
-class ResultServiceCountingBackend final : public DocumentDatabaseBackend {
+class ResultServiceCountingBackend final : public testing::ForwardingBackend {
 public:
-    explicit ResultServiceCountingBackend(std::shared_ptr<MemoryDocumentDatabase> inner) : inner_(std::move(inner)) {}
+    explicit ResultServiceCountingBackend(std::shared_ptr<MemoryDocumentDatabase> inner)
+        : ForwardingBackend(inner), memory_(std::move(inner)) {}
 
     std::vector<qsizetype> commitSizes;
     int failCommit = 0;
 
-    PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
-                                                              const DocumentKey& key) override {
-        return inner_->getDocument(caller, key);
-    }
-    PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller,
-                                                         const QuerySpec& query) override {
-        return inner_->runQuery(caller, query);
-    }
-    PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override {
-        return inner_->runCount(caller, query);
-    }
     PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
                                 const std::vector<ReadVersion>& reads) override {
         commitSizes.push_back(qsizetype(writes.size()));
-        if (int(commitSizes.size()) == failCommit) inner_->failNextOperations(1, errorCodes::unavailable);
-        return inner_->commit(caller, writes, reads);
-    }
-    std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
-                                            BackendSnapshotCallback callback) override {
-        return inner_->listen(caller, target, std::move(callback));
-    }
-    void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override {
-        inner_->setAccessRules(std::move(rules));
+        if (int(commitSizes.size()) == failCommit) memory_->failNextOperations(1, errorCodes::unavailable);
+        return ForwardingBackend::commit(caller, writes, reads);
     }
 
 private:
-    std::shared_ptr<MemoryDocumentDatabase> inner_;
+    std::shared_ptr<MemoryDocumentDatabase> memory_;
 };
 
 QStringList resultServiceSorted(QStringList list) {

@@ -19,6 +19,7 @@
 #include "support/conflict_strategies.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
+#include "support/forwarding_backend.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -42,21 +43,10 @@ QString iso(const QDateTime& at) {
 }
 
 // Forwards to a memory database; while `commitError` is set every write fails with it.
-class FlakyWrites final : public DocumentDatabaseBackend {
+class FlakyWrites final : public testing::ForwardingBackend {
 public:
-    explicit FlakyWrites(std::shared_ptr<MemoryDocumentDatabase> inner) : inner_(std::move(inner)) {}
+    explicit FlakyWrites(std::shared_ptr<MemoryDocumentDatabase> inner) : ForwardingBackend(std::move(inner)) {}
 
-    PlatformResult<std::optional<StoredDocument>> getDocument(const CallerIdentity& caller,
-                                                              const DocumentKey& key) override {
-        return inner_->getDocument(caller, key);
-    }
-    PlatformResult<std::vector<StoredDocument>> runQuery(const CallerIdentity& caller,
-                                                         const QuerySpec& query) override {
-        return inner_->runQuery(caller, query);
-    }
-    PlatformResult<qint64> runCount(const CallerIdentity& caller, const QuerySpec& query) override {
-        return inner_->runCount(caller, query);
-    }
     PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
                                 const std::vector<ReadVersion>& reads) override {
         ++commits;
@@ -65,18 +55,11 @@ public:
             if (write.key.path() == refusedDocument)
                 return PlatformError(errorCodes::permissionDenied,
                                      QStringLiteral("Missing or insufficient permissions."));
-        auto committed = inner_->commit(caller, writes, reads);
+        auto committed = ForwardingBackend::commit(caller, writes, reads);
         if (committed)
             for (const auto& write : writes)
                 written << write.key.path();
         return committed;
-    }
-    std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
-                                            BackendSnapshotCallback callback) override {
-        return inner_->listen(caller, target, std::move(callback));
-    }
-    void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override {
-        inner_->setAccessRules(std::move(rules));
     }
 
     std::optional<PlatformError> commitError;
@@ -85,9 +68,6 @@ public:
     int commits = 0;
     // The documents of the commits that took effect, in order.
     QStringList written;
-
-private:
-    std::shared_ptr<MemoryDocumentDatabase> inner_;
 };
 
 struct DownloadCall {

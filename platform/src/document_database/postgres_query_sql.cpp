@@ -1,0 +1,272 @@
+#include "document_database/postgres_query_sql.h"
+
+#include "document_database/postgres_document_json.h"
+#include "document_database/value_order.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+
+namespace morvik {
+
+const char* const postgresOrderKeySql = R"sql(
+DO $body$ BEGIN
+    CREATE TYPE morvik_order_key AS (
+        rank smallint, approximate double precision, exact bigint, nanoseconds integer, text text COLLATE "C");
+EXCEPTION WHEN duplicate_object THEN NULL;
+END $body$;
+-- SQL bodies without STRICT, so that the planner inlines them: a key costs a few operators per row.
+CREATE OR REPLACE FUNCTION morvik_order_floor(rank integer) RETURNS morvik_order_key
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    RETURN ROW(rank, '-Infinity', -9223372036854775808, -2147483648, '')::morvik_order_key;
+-- An integer's double rounds to the nearest; the rest is exact. Near the top of bigint the double is
+-- 2^63, which bigint cannot hold.
+CREATE OR REPLACE FUNCTION morvik_integer_order_key(n bigint) RETURNS morvik_order_key
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    RETURN ROW(3, n::float8, CASE WHEN n::float8 >= 9223372036854775807::float8 THEN n - 9223372036854775807 - 1
+                                  ELSE n - n::float8::bigint END, 0, '')::morvik_order_key;
+-- The type keys in the order the decoder reads them; a value that is not a typed object has no key.
+CREATE OR REPLACE FUNCTION morvik_order_key(value jsonb) RETURNS morvik_order_key
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    RETURN CASE
+        WHEN jsonb_typeof(value) <> 'object' THEN NULL
+        WHEN value ? 'text' THEN ROW(5, 0, 0, 0, value ->> 'text')::morvik_order_key
+        WHEN value ? 'integer' THEN morvik_integer_order_key((value -> 'integer')::bigint)
+        WHEN value ? 'real' THEN CASE WHEN (value ->> 'real')::float8 = 'NaN' THEN ROW(2, 0, 0, 0, '')::morvik_order_key
+                                      ELSE ROW(3, (value ->> 'real')::float8, 0, 0, '')::morvik_order_key END
+        WHEN value ? 'boolean' THEN ROW(1, 0, (value -> 'boolean')::boolean::integer, 0, '')::morvik_order_key
+        WHEN value ? 'null' THEN ROW(0, 0, 0, 0, '')::morvik_order_key
+        WHEN value ? 'timestamp' THEN ROW(4, 0, (value #> '{timestamp,seconds}')::bigint,
+                                          (value #> '{timestamp,nanoseconds}')::integer, '')::morvik_order_key
+        WHEN value ? 'list' THEN ROW(9, 0, 0, 0, '')::morvik_order_key
+        WHEN value ? 'map' THEN ROW(10, 0, 0, 0, '')::morvik_order_key
+    END;
+)sql";
+
+const char* const postgresOrderIndexesSql = R"sql(
+CREATE INDEX IF NOT EXISTS documents_by_school ON documents (school_id, collection_path, id);
+CREATE INDEX IF NOT EXISTS documents_by_school_and_updated_at
+    ON documents (collection_path, school_id, morvik_order_key(data -> 'updatedAt'), id) WHERE data ? 'updatedAt';
+CREATE INDEX IF NOT EXISTS documents_by_school_and_created_at
+    ON documents (collection_path, school_id, morvik_order_key(data -> 'createdAt'), id) WHERE data ? 'createdAt';
+CREATE INDEX IF NOT EXISTS documents_by_school_and_date
+    ON documents (collection_path, school_id, morvik_order_key(data -> 'date'), id) WHERE data ? 'date';
+CREATE INDEX IF NOT EXISTS documents_by_school_and_timestamp
+    ON documents (collection_path, school_id, morvik_order_key(data -> 'timestamp'), id) WHERE data ? 'timestamp';
+CREATE INDEX IF NOT EXISTS documents_by_school_and_first_name
+    ON documents (collection_path, school_id, morvik_order_key(data -> 'firstName'), id) WHERE data ? 'firstName';
+)sql";
+
+QByteArray PostgresStatement::parameter(QByteArray value) {
+    parameters.emplace_back(std::move(value));
+    return '$' + QByteArray::number(parameters.size());
+}
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool isTopLevelField(const QString& fieldPath) {
+    return !fieldPath.contains(QLatin1Char('.'));
+}
+
+// The server keeps no NUL in text, so no stored document has a field whose name holds one.
+bool canNameStoredField(const QString& fieldPath) {
+    return !fieldPath.contains(QChar(u'\0'));
+}
+
+// The typed value at a dotted field path. The names are in the text, not parameters, so that the
+// planner matches the expression to an index's.
+QByteArray typedFieldValue(const QString& fieldPath) {
+    QByteArray expression = "data";
+    const QStringList segments = fieldPath.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0) expression += " -> 'map'";
+        expression += " -> " + quotedPostgresLiteral(segments[i]);
+    }
+    return '(' + expression + ')';
+}
+
+// The condition that a document holds the field; at the top level in the form the partial indexes name.
+QByteArray holdsField(const QString& fieldPath) {
+    if (isTopLevelField(fieldPath)) return "data ? " + quotedPostgresLiteral(fieldPath);
+    return typedFieldValue(fieldPath) + " IS NOT NULL";
+}
+
+QByteArray fieldOrderKey(const QString& fieldPath) {
+    return "morvik_order_key(" + typedFieldValue(fieldPath) + ')';
+}
+
+QByteArray valueOrderKey(PostgresStatement& statement, const DocumentValue& value) {
+    return "morvik_order_key(" + statement.parameter(QByteArray::fromStdString(postgresValueJson(value).dump())) +
+           "::jsonb)";
+}
+
+QByteArray rankFloor(int rank) {
+    return "morvik_order_floor(" + QByteArray::number(rank) + ')';
+}
+
+// The ranks SQL orders within: lists and maps have a key of their type alone.
+bool sqlOrdersWithinRank(const DocumentValue& value) {
+    return valueRank(value) < ValueRank::list;
+}
+
+// The data that holds `typed` at the field path, for a containment test.
+Json containingAt(const QString& fieldPath, Json typed) {
+    const QStringList segments = fieldPath.split(QLatin1Char('.'));
+    Json inner = Json::object();
+    inner[segments.last().toStdString()] = std::move(typed);
+    for (qsizetype i = segments.size() - 2; i >= 0; --i) {
+        Json outer = Json::object();
+        outer[segments[i].toStdString()] = Json{{"map", std::move(inner)}};
+        inner = std::move(outer);
+    }
+    return inner;
+}
+
+// Values whose equality JSON containment decides exactly: of one type only, and no number inside
+// (an integer equals the real of its value).
+bool containmentDecides(const DocumentValue& value) {
+    return value.isNull() || value.isBool() || value.isText() || value.isTimestamp();
+}
+
+// A range filter on a value SQL orders: the keys between the value's and the end of its rank (range
+// filters match values of the filter value's type only), as two bounds an index can seek between.
+QByteArray rangeCondition(PostgresStatement& statement, const QString& fieldPath, FilterOperator op,
+                          const DocumentValue& value) {
+    const QByteArray key = fieldOrderKey(fieldPath);
+    const QByteArray bound = valueOrderKey(statement, value);
+    const int rank = static_cast<int>(valueRank(value));
+    const QByteArray rankEnd = rankFloor(rank + 1);
+    switch (op) {
+    case FilterOperator::greaterThan:
+        return '(' + key + " > " + bound + " AND " + key + " < " + rankEnd + ')';
+    case FilterOperator::greaterThanOrEqual:
+        return '(' + key + " >= " + bound + " AND " + key + " < " + rankEnd + ')';
+    case FilterOperator::lessThan:
+        return '(' + key + " >= " + rankFloor(rank) + " AND " + key + " < " + bound + ')';
+    default:
+        return '(' + key + " >= " + rankFloor(rank) + " AND " + key + " <= " + bound + ')';
+    }
+}
+
+// The condition SQL checks for a filter; `exact` turns false when the evaluator has to finish it.
+QByteArray filterCondition(PostgresStatement& statement, const FieldFilter& filter, bool& exact) {
+    const DocumentValue& value = filter.value;
+    // The school column holds the data's "schoolId" when that is text, and nothing else: its index
+    // finds a school's documents.
+    if (filter.op == FilterOperator::equal && filter.field == QLatin1String("schoolId") && value.isText())
+        return "school_id = " + statement.parameter(value.toText().toUtf8()) + "::text";
+    const bool equality = filter.op == FilterOperator::equal || filter.op == FilterOperator::arrayContains;
+    if (equality && containmentDecides(value)) {
+        Json typed = postgresValueJson(value);
+        if (filter.op == FilterOperator::arrayContains) typed = Json{{"list", Json::array({std::move(typed)})}};
+        const Json data = containingAt(filter.field, std::move(typed));
+        return "data @> " + statement.parameter(QByteArray::fromStdString(data.dump())) + "::jsonb";
+    }
+    if (filter.op == FilterOperator::equal && sqlOrdersWithinRank(value))
+        return fieldOrderKey(filter.field) + " = " + valueOrderKey(statement, value);
+    if (!equality && sqlOrdersWithinRank(value)) return rangeCondition(statement, filter.field, filter.op, value);
+    // Lists and maps, and a list holding a number: the evaluator decides, on the documents whose field
+    // has the type the filter can match.
+    exact = false;
+    const QByteArray field = typedFieldValue(filter.field);
+    if (filter.op == FilterOperator::arrayContains) return field + " ? 'list'";
+    return field + (value.isList() ? " ? 'list'" : " ? 'map'");
+}
+
+QByteArray orderTerm(const FieldOrder& order) {
+    return order.field == documentIdFieldPath ? QByteArray("id") : fieldOrderKey(order.field);
+}
+
+QByteArray cursorTerm(PostgresStatement& statement, const FieldOrder& order, const DocumentValue& value) {
+    if (order.field == documentIdFieldPath) return statement.parameter(value.toText().toUtf8()) + "::text";
+    return valueOrderKey(statement, value);
+}
+
+// The documents after the cursor in the query's order. With one direction throughout that is a row
+// comparison an index can seek to; with mixed directions it is "after in the first order, or equal
+// there and after in the next ...". Exact whenever the cursor holds no list or map: a document's list
+// or map then differs from the cursor's value in type, which the key orders.
+QByteArray cursorRowCondition(PostgresStatement& statement, const QuerySpec& query) {
+    const DocumentList& cursor = *query.startAfter;
+    const size_t count = std::min(query.orders.size(), cursor.size());
+    const bool descending = query.orders.front().descending;
+    const bool oneDirection = std::all_of(query.orders.begin(), query.orders.end(),
+                                          [&](const FieldOrder& order) { return order.descending == descending; });
+    const auto rowCompare = [&](size_t first, size_t last, const char* op) {
+        QByteArray terms;
+        QByteArray values;
+        for (size_t i = first; i < last; ++i) {
+            terms += (terms.isEmpty() ? "" : ", ") + orderTerm(query.orders[i]);
+            values += (values.isEmpty() ? "" : ", ") + cursorTerm(statement, query.orders[i], cursor[i]);
+        }
+        return "ROW(" + terms + ") " + op + " ROW(" + values + ')';
+    };
+    if (oneDirection) return rowCompare(0, count, descending ? "<" : ">");
+    QByteArray condition = '(' + rowCompare(0, 1, descending ? "<=" : ">=") + " AND (";
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) condition += " OR ";
+        condition += '(';
+        if (i > 0) condition += rowCompare(0, i, "=") + " AND ";
+        condition += rowCompare(i, i + 1, query.orders[i].descending ? "<" : ">") + ')';
+    }
+    return condition + "))";
+}
+
+bool namesNoStoredField(const QuerySpec& query) {
+    return std::any_of(query.filters.begin(), query.filters.end(),
+                       [](const FieldFilter& filter) { return !canNameStoredField(filter.field); }) ||
+           std::any_of(query.orders.begin(), query.orders.end(),
+                       [](const FieldOrder& order) { return !canNameStoredField(order.field); });
+}
+
+bool cursorSqlOrders(const QuerySpec& query) {
+    return !query.startAfter || std::all_of(query.startAfter->begin(), query.startAfter->end(), sqlOrdersWithinRank);
+}
+
+} // namespace
+
+PostgresQuerySql postgresQuerySql(const QuerySpec& query, PostgresQueryForm form, const QByteArray& columns) {
+    PostgresQuerySql plan;
+    PostgresStatement& statement = plan.statement;
+    const bool counting = form == PostgresQueryForm::count;
+    statement.sql = "SELECT " + (counting ? QByteArray("1") : columns) +
+                    " FROM documents WHERE collection_path = " + statement.parameter(query.collectionPath.toUtf8()) +
+                    "::text";
+    const auto countedIf = [&] {
+        if (counting) statement.sql = "SELECT count(*) FROM (" + statement.sql + ") AS counted";
+        return plan;
+    };
+    if (namesNoStoredField(query)) {
+        statement.sql += " AND false";
+        plan.answered = form != PostgresQueryForm::candidates;
+        return countedIf();
+    }
+    for (const auto& filter : query.filters)
+        statement.sql += " AND " + filterCondition(statement, filter, plan.exactMembership);
+    for (const auto& order : query.orders)
+        if (order.field != documentIdFieldPath) statement.sql += " AND " + holdsField(order.field);
+    plan.answered = form != PostgresQueryForm::candidates && plan.exactMembership && cursorSqlOrders(query);
+    if (!plan.answered) return plan;
+    if (query.startAfter && !query.startAfter->empty()) statement.sql += " AND " + cursorRowCondition(statement, query);
+    if (!counting) {
+        QByteArray orderBy;
+        for (const auto& order : query.orders)
+            orderBy += (orderBy.isEmpty() ? " ORDER BY " : ", ") + orderTerm(order) + (order.descending ? " DESC" : "");
+        statement.sql += orderBy;
+    }
+    if (query.limit) statement.sql += " LIMIT " + statement.parameter(QByteArray::number(*query.limit)) + "::bigint";
+    return countedIf();
+}
+
+bool holdsValueSqlCannotOrder(const QuerySpec& query, const StoredDocument& document) {
+    return std::any_of(query.orders.begin(), query.orders.end(), [&](const FieldOrder& order) {
+        if (order.field == documentIdFieldPath) return false;
+        const DocumentValue* value = findFieldPath(document.data, order.field);
+        return value && !sqlOrdersWithinRank(*value);
+    });
+}
+
+} // namespace morvik
