@@ -34,8 +34,10 @@ void bind(SqliteStatement& statement, int index, const SqlValue& value) {
         value);
 }
 
+// Values past the statement's last parameter are for other statements of the same bindings.
 void bindAll(SqliteStatement& statement, const std::vector<SqlValue>& values) {
-    for (size_t i = 0; i < values.size(); ++i)
+    const size_t count = std::min(values.size(), static_cast<size_t>(statement.parameterCount()));
+    for (size_t i = 0; i < count; ++i)
         bind(statement, static_cast<int>(i + 1), values[i]);
 }
 
@@ -426,35 +428,41 @@ PlatformResult<qint64> SqliteDocumentDatabase::loadVersion(const DocumentKey& ke
 PlatformResult<std::optional<std::vector<StoredDocument>>>
 SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const SqlQuery& sql, Decoding decoding,
                                         size_t expected) {
-    auto statement = connection_->statement(sql.sql);
-    if (!statement) return statement.error();
-    bindAll(**statement, sql.bindings);
     std::vector<StoredDocument> documents;
     documents.reserve(expected);
     // Results of one connection are mostly alike: the texts of the last one are compared first.
     decoder_.startResult();
     // The stored forms of documents decoded later.
     DocumentData::StoredForms forms(&decodeWholeDocument, decoding == Decoding::onFirstUse ? expected : 0);
+    const auto full = [&] { return sql.limit && static_cast<qint64>(documents.size()) >= *sql.limit; };
+    // The statements of one result read one committed state.
+    std::optional<SqliteReadTransaction> oneState;
+    if (!sql.followingSql.empty()) oneState.emplace(*connection_);
     const int firstRank = 3;
-    while (true) {
-        auto row = (*statement)->step();
-        if (!row) return row.error();
-        if (!*row) break;
-        for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
-            if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
-        DocumentKey key{collectionPath, (*statement)->columnText(0)};
-        const QByteArrayView bytes = (*statement)->columnBytes(1);
-        if (decoding == Decoding::onFirstUse) {
-            // Checked now, so that a document that cannot be read is reported by the read that found it.
-            // The copy is checked: one pass over the stored bytes moves them at full speed, the check
-            // then reads them from the cache.
-            if (!isWholeDocument(forms.append(bytes))) return unreadableSqliteDocument(key);
-            documents.push_back(StoredDocument{std::move(key), DocumentData(), (*statement)->columnInteger(2)});
-            continue;
+    for (size_t part = 0; part <= sql.followingSql.size() && !full(); ++part) {
+        auto statement = connection_->statement(part == 0 ? sql.sql : sql.followingSql[part - 1]);
+        if (!statement) return statement.error();
+        bindAll(**statement, sql.bindings);
+        while (!full()) {
+            auto row = (*statement)->step();
+            if (!row) return row.error();
+            if (!*row) break;
+            for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
+                if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
+            DocumentKey key{collectionPath, (*statement)->columnText(0)};
+            const QByteArrayView bytes = (*statement)->columnBytes(1);
+            if (decoding == Decoding::onFirstUse) {
+                // Checked now, so that a document that cannot be read is reported by the read that found
+                // it. The copy is checked: one pass over the stored bytes moves them at full speed, the
+                // check then reads them from the cache.
+                if (!isWholeDocument(forms.append(bytes))) return unreadableSqliteDocument(key);
+                documents.push_back(StoredDocument{std::move(key), DocumentData(), (*statement)->columnInteger(2)});
+                continue;
+            }
+            auto data = decoder_.decode(bytes);
+            if (!data) return unreadableSqliteDocument(key);
+            documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
         }
-        auto data = decoder_.decode(bytes);
-        if (!data) return unreadableSqliteDocument(key);
-        documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
     }
     if (decoding == Decoding::onFirstUse) {
         auto data = forms.take();
