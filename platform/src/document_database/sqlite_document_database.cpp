@@ -428,6 +428,9 @@ PlatformResult<qint64> SqliteDocumentDatabase::loadVersion(const DocumentKey& ke
 PlatformResult<std::optional<std::vector<StoredDocument>>>
 SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const SqlQuery& sql, Decoding decoding,
                                         size_t expected) {
+    // A top-level collection (one of the few the program names) has a lasting path: the keys of its
+    // documents share it without counting references.
+    const QString path = collectionPath.contains(QLatin1Char('/')) ? collectionPath : lastingText(collectionPath);
     std::vector<StoredDocument> documents;
     documents.reserve(expected);
     // Results of one connection are mostly alike: the texts of the last one are compared first.
@@ -449,7 +452,7 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
             if (!*row) break;
             for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
                 if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
-            DocumentKey key{collectionPath, (*statement)->columnText(0)};
+            DocumentKey key{path, (*statement)->columnText(0)};
             const QByteArrayView bytes = (*statement)->columnBytes(1);
             if (decoding == Decoding::onFirstUse) {
                 // Checked now, so that a document that cannot be read is reported by the read that found

@@ -226,9 +226,9 @@ QByteArray cursorValues(SqlBuilder& builder, const FieldOrder& order, const Docu
 }
 
 // The documents after the cursor in the query's order as one condition, for counting them. With one
-// direction throughout that is a row
-// comparison the index can seek to; with mixed directions it is "after in the first order, or equal
-// there and after in the next ...", bounded by the first order so the index still narrows it.
+// direction throughout that is a row comparison the index can seek to; with mixed directions it is
+// "after in the first order, or equal there and after in the next ...", bounded by the first order so
+// the index still narrows it.
 QByteArray cursorCondition(SqlBuilder& builder, const QuerySpec& query) {
     const DocumentList& cursor = *query.startAfter;
     const size_t count = std::min(query.orders.size(), cursor.size());

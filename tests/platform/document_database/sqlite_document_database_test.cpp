@@ -104,6 +104,30 @@ TEST(SqliteDocumentDatabase, RefusesAFileThatIsNoStoreAndLeavesItAlone) {
     EXPECT_EQ(folder.read(SqliteDocumentDatabase::fileName), garbage);
 }
 
+TEST(SqliteDocumentDatabase, QueriesGiveIdsOfEveryScriptAsTheyWereWritten) {
+    TemporaryFolder folder;
+    DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    // ASCII alone, other scripts, characters outside the basic plane, ASCII that turns into another script.
+    const QStringList ids{QStringLiteral("plain-1"), QStringLiteral("é"), QStringLiteral("ज्ञान"), QStringLiteral("a😀"),
+                          QStringLiteral("abcdefé")};
+    for (const QString& id : ids)
+        ASSERT_TRUE(db.collection("students").doc(id).set({{"schoolId", "s1"}, {"name", id}}));
+    for (const Query& query : {db.collection("students").orderByDocumentId(),
+                               db.collection("students").whereEqualTo("schoolId", "s1").orderBy("name")}) {
+        auto read = query.get();
+        ASSERT_TRUE(read);
+        QStringList names;
+        for (const DocumentSnapshot& document : *read) {
+            EXPECT_EQ(document.id(), document.get("name").toText());
+            names << document.id();
+        }
+        QStringList sorted = ids;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+        EXPECT_EQ(names, sorted);
+    }
+}
+
 TEST(SqliteDocumentDatabase, UnreadableStoredDocumentIsReportedNotSkipped) {
     TemporaryFolder folder;
     {
