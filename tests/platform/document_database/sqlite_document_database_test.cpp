@@ -128,6 +128,47 @@ TEST(SqliteDocumentDatabase, QueriesGiveIdsOfEveryScriptAsTheyWereWritten) {
     }
 }
 
+// A result's ids share their characters' storage: each stays whole and apart from the others when
+// changed, and outlives the result and its documents.
+TEST(SqliteDocumentDatabase, IdsOfAResultStayApartAndOutliveIt) {
+    TemporaryFolder folder;
+    DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    // Short ids, and ids long enough to fill the storage of a result's ids several times over.
+    QStringList written;
+    for (int i = 0; i < 60; ++i)
+        written << (i % 7 == 0 ? QString(1000, QLatin1Char('a' + i % 26)) + QString::number(i)
+                               : QStringLiteral("id-%1").arg(i, 3, 10, QLatin1Char('0')));
+    WriteBatch batch = db.batch();
+    for (const QString& id : written)
+        batch.set(db.collection("students").doc(id), {{"name", id}});
+    ASSERT_TRUE(batch.commit());
+    QStringList ids;
+    {
+        auto read = db.collection("students").orderBy("name").limit(60).get();
+        ASSERT_TRUE(read);
+        ids = idsOf(*read);
+    }
+    QStringList expected = written;
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(ids, expected);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        // The characters end where the id does, as every string's do.
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(ids[i].utf16())), expected[i]);
+        QString changed = ids[i];
+        changed.append(QStringLiteral("-changed"));
+        changed[0] = QLatin1Char('#');
+        EXPECT_EQ(ids[i], expected[i]);
+        if (i + 1 < ids.size()) {
+            EXPECT_EQ(ids[i + 1], expected[i + 1]) << "the next id is untouched";
+        }
+    }
+    // The last id left of its result may grow in place; the others' characters are gone by then.
+    QString last = ids.takeLast();
+    ids.clear();
+    last.append(QString(500, QLatin1Char('z')));
+    EXPECT_EQ(last, expected.last() + QString(500, QLatin1Char('z')));
+}
+
 TEST(SqliteDocumentDatabase, UnreadableStoredDocumentIsReportedNotSkipped) {
     TemporaryFolder folder;
     {
