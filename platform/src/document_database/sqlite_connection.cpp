@@ -91,18 +91,8 @@ qint64 SqliteStatement::columnInteger(int index) const {
 }
 
 QString SqliteStatement::columnText(int index) const {
-    const auto* text = reinterpret_cast<const unsigned char*>(sqlite3_column_text(statement_, index));
-    const qsizetype size = sqlite3_column_bytes(statement_, index);
-    if (size == 0) return QString::fromUtf8(reinterpret_cast<const char*>(text), size);
-    // Ids and names are mostly ASCII, whose characters are their bytes: a short one is widened here
-    // faster than the UTF-8 decoder sets out.
-    QString ascii(size, Qt::Uninitialized);
-    char16_t* characters = reinterpret_cast<char16_t*>(ascii.data());
-    for (qsizetype i = 0; i < size; ++i) {
-        if (text[i] >= 0x80) return QString::fromUtf8(reinterpret_cast<const char*>(text), size);
-        characters[i] = text[i];
-    }
-    return ascii;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement_, index));
 }
 
 QByteArray SqliteStatement::columnBlob(int index) const {
