@@ -94,10 +94,16 @@ bool DocumentSnapshot::contains(const QString& fieldPath) const {
 }
 
 QuerySnapshot::QuerySnapshot(const std::shared_ptr<DocumentDatabaseContext>& context,
-                             std::vector<StoredDocument> stored) {
-    documents_.reserve(stored.size());
-    for (auto& document : stored)
-        documents_.push_back(DocumentSnapshot::fromStored(context, std::move(document)));
+                             std::vector<StoredDocument> stored)
+    : documents_(stored.size()) {
+    // Filled in place: a page's documents are moved once, not through a snapshot made for each.
+    for (size_t i = 0; i < stored.size(); ++i) {
+        DocumentSnapshot& document = documents_[i];
+        document.context_ = context;
+        document.key_ = std::move(stored[i].key);
+        document.data_.emplace(std::move(stored[i].data));
+        document.version_ = stored[i].version;
+    }
 }
 
 } // namespace morvik

@@ -387,6 +387,11 @@ DocumentMap decodeWholeDocument(QByteArrayView bytes) {
     return data ? std::move(*data) : DocumentMap();
 }
 
+QString lastingText(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return lastingTexts().find(utf8.constData(), utf8.size()).value_or(text);
+}
+
 std::optional<DocumentMap> DocumentDecoder::decode(QByteArrayView bytes) {
     return decodeWith(bytes, &places_);
 }

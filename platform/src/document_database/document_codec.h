@@ -29,6 +29,10 @@ bool isWholeDocument(QByteArrayView bytes);
 // The document of bytes that isWholeDocument accepted.
 DocumentMap decodeWholeDocument(QByteArrayView bytes);
 
+// The text as a string that lasts until the process ends, so that its copies share it without
+// counting references; the text itself once the room kept for such strings is used up.
+QString lastingText(const QString& text);
+
 // Decodes documents one after another. Documents of a collection mostly hold the same field names
 // and many of the same short texts at the same places; a text equal to the one at the same place of
 // the document before shares its string instead of making another (one that lasts, once seen twice).

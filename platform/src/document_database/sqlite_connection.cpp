@@ -82,6 +82,10 @@ void SqliteStatement::reset() {
     sqlite3_clear_bindings(statement_);
 }
 
+int SqliteStatement::parameterCount() const {
+    return sqlite3_bind_parameter_count(statement_);
+}
+
 qint64 SqliteStatement::columnInteger(int index) const {
     return sqlite3_column_int64(statement_, index);
 }
@@ -150,6 +154,10 @@ qint64 SqliteConnection::lastInsertedRow() const {
     return sqlite3_last_insert_rowid(handle_);
 }
 
+bool SqliteConnection::inTransaction() const {
+    return !sqlite3_get_autocommit(handle_);
+}
+
 PlatformError SqliteConnection::lastError(const QString& what) const {
     return errorFor(handle_, sqlite3_extended_errcode(handle_), what);
 }
@@ -180,6 +188,7 @@ PlatformResult<void> SqliteWriteTransaction::commit() {
 }
 
 SqliteReadTransaction::SqliteReadTransaction(SqliteConnection& connection) : connection_(connection) {
+    if (connection_.inTransaction()) return;
     open_ = connection_.runKept(QByteArrayLiteral("BEGIN")).hasValue();
 }
 

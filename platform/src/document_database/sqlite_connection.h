@@ -43,6 +43,8 @@ public:
     PlatformResult<void> run();
     // Ready to run again, bindings cleared.
     void reset();
+    // The highest parameter number of the statement.
+    int parameterCount() const;
 
     qint64 columnInteger(int index) const;
     QString columnText(int index) const;
@@ -106,6 +108,8 @@ public:
 
     // The integer key of the row the last insert made.
     qint64 lastInsertedRow() const;
+    // Whether a transaction is open (BEGIN ran without its COMMIT or ROLLBACK yet).
+    bool inTransaction() const;
 
     // The error of the last call, with the service's code for its kind.
     PlatformError lastError(const QString& what) const;
@@ -134,7 +138,8 @@ private:
     bool open_ = false;
 };
 
-// A read transaction: every statement inside sees the same committed state.
+// A read transaction: every statement inside sees the same committed state. Inside a transaction
+// already open it does nothing: that one holds the state.
 class SqliteReadTransaction {
 public:
     explicit SqliteReadTransaction(SqliteConnection& connection);

@@ -34,10 +34,54 @@ void bind(SqliteStatement& statement, int index, const SqlValue& value) {
         value);
 }
 
+// Values past the statement's last parameter are for other statements of the same bindings.
 void bindAll(SqliteStatement& statement, const std::vector<SqlValue>& values) {
-    for (size_t i = 0; i < values.size(); ++i)
+    const size_t count = std::min(values.size(), static_cast<size_t>(statement.parameterCount()));
+    for (size_t i = 0; i < count; ++i)
         bind(statement, static_cast<int>(i + 1), values[i]);
 }
+
+// The ids of one result as strings that share one allocation: each holds a reference to it, as copies
+// of one string do, so a page's ids cost one allocation rather than one each. Every id is followed by
+// a NUL in the block, as a string's characters are. An id that is not plain ASCII is made on its own.
+class ResultIdTexts {
+public:
+    explicit ResultIdTexts(size_t expected) : expected_(static_cast<qsizetype>(std::max<size_t>(expected, 1))) {}
+
+    QString make(QByteArrayView utf8) {
+        const qsizetype size = utf8.size();
+        if (room_ - used_ < size + 1) startBlock(size);
+        char16_t* characters = block_.data() + used_;
+        for (qsizetype i = 0; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(utf8[i]);
+            if (byte >= 0x80) return QString::fromUtf8(utf8);
+            characters[i] = byte;
+        }
+        characters[size] = u'\0';
+        used_ += size + 1;
+        // A copy of the block's pointer holds one more reference to it.
+        QStringPrivate id(block_);
+        id.ptr = characters;
+        id.size = size;
+        return QString(std::move(id));
+    }
+
+private:
+    void startBlock(qsizetype size) {
+        // Room for the ids still expected if they are about as long as this one, within bounds.
+        constexpr qsizetype leastRoom = 256;
+        constexpr qsizetype mostRoom = 16384;
+        room_ = std::max({size + 1, leastRoom, std::min((size + 1) * expected_, mostRoom)});
+        block_ = QStringPrivate(QTypedArrayData<char16_t>::allocate(room_));
+        Q_CHECK_PTR(block_.data());
+        used_ = 0;
+    }
+
+    qsizetype expected_;
+    QStringPrivate block_;
+    qsizetype room_ = 0;
+    qsizetype used_ = 0;
+};
 
 PlatformError unreadableSqliteDocument(const DocumentKey& key) {
     return PlatformError(errorCodes::internal, QStringLiteral("The stored document %1 cannot be read").arg(key.path()));
@@ -426,35 +470,45 @@ PlatformResult<qint64> SqliteDocumentDatabase::loadVersion(const DocumentKey& ke
 PlatformResult<std::optional<std::vector<StoredDocument>>>
 SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const SqlQuery& sql, Decoding decoding,
                                         size_t expected) {
-    auto statement = connection_->statement(sql.sql);
-    if (!statement) return statement.error();
-    bindAll(**statement, sql.bindings);
+    // A top-level collection (one of the few the program names) has a lasting path: the keys of its
+    // documents share it without counting references.
+    const QString path = collectionPath.contains(QLatin1Char('/')) ? collectionPath : lastingText(collectionPath);
     std::vector<StoredDocument> documents;
     documents.reserve(expected);
+    ResultIdTexts ids(expected);
     // Results of one connection are mostly alike: the texts of the last one are compared first.
     decoder_.startResult();
     // The stored forms of documents decoded later.
     DocumentData::StoredForms forms(&decodeWholeDocument, decoding == Decoding::onFirstUse ? expected : 0);
+    const auto full = [&] { return sql.limit && static_cast<qint64>(documents.size()) >= *sql.limit; };
+    // The statements of one result read one committed state.
+    std::optional<SqliteReadTransaction> oneState;
+    if (!sql.followingSql.empty()) oneState.emplace(*connection_);
     const int firstRank = 3;
-    while (true) {
-        auto row = (*statement)->step();
-        if (!row) return row.error();
-        if (!*row) break;
-        for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
-            if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
-        DocumentKey key{collectionPath, (*statement)->columnText(0)};
-        const QByteArrayView bytes = (*statement)->columnBytes(1);
-        if (decoding == Decoding::onFirstUse) {
-            // Checked now, so that a document that cannot be read is reported by the read that found it.
-            // The copy is checked: one pass over the stored bytes moves them at full speed, the check
-            // then reads them from the cache.
-            if (!isWholeDocument(forms.append(bytes))) return unreadableSqliteDocument(key);
-            documents.push_back(StoredDocument{std::move(key), DocumentData(), (*statement)->columnInteger(2)});
-            continue;
+    for (size_t part = 0; part <= sql.followingSql.size() && !full(); ++part) {
+        auto statement = connection_->statement(part == 0 ? sql.sql : sql.followingSql[part - 1]);
+        if (!statement) return statement.error();
+        bindAll(**statement, sql.bindings);
+        while (!full()) {
+            auto row = (*statement)->step();
+            if (!row) return row.error();
+            if (!*row) break;
+            for (int column = firstRank; column < firstRank + sql.orderRanks; ++column)
+                if ((*statement)->columnInteger(column) >= firstNonScalarRank) return std::nullopt;
+            DocumentKey key{path, ids.make((*statement)->columnBytes(0))};
+            const QByteArrayView bytes = (*statement)->columnBytes(1);
+            if (decoding == Decoding::onFirstUse) {
+                // Checked now, so that a document that cannot be read is reported by the read that found
+                // it. The copy is checked: one pass over the stored bytes moves them at full speed, the
+                // check then reads them from the cache.
+                if (!isWholeDocument(forms.append(bytes))) return unreadableSqliteDocument(key);
+                documents.push_back(StoredDocument{std::move(key), DocumentData(), (*statement)->columnInteger(2)});
+                continue;
+            }
+            auto data = decoder_.decode(bytes);
+            if (!data) return unreadableSqliteDocument(key);
+            documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
         }
-        auto data = decoder_.decode(bytes);
-        if (!data) return unreadableSqliteDocument(key);
-        documents.push_back(StoredDocument{std::move(key), std::move(*data), (*statement)->columnInteger(2)});
     }
     if (decoding == Decoding::onFirstUse) {
         auto data = forms.take();

@@ -149,7 +149,9 @@ public:
                bind(std::move(key.value));
     }
 
-    SqlQuery finish(const QByteArray& columns, bool withDocuments, const QByteArray& tail) {
+    // With `ranges`, one statement per range, each with its condition added.
+    SqlQuery finish(const QByteArray& columns, bool withDocuments, const QByteArray& tail,
+                    const std::vector<QByteArray>& ranges = {}) {
         QByteArray sql = "SELECT " + columns;
         if (base_.isEmpty()) {
             sql += " FROM documents AS d WHERE d.collection = " + bind(collectionPath_);
@@ -165,7 +167,12 @@ public:
                 sql += " WHERE f0.index_key = " + firstField_;
             }
         }
-        return SqlQuery{sql + where_ + tail, std::move(bindings_)};
+        sql += where_;
+        if (ranges.empty()) return SqlQuery{.sql = sql + tail, .bindings = std::move(bindings_)};
+        SqlQuery query{.sql = sql + " AND (" + ranges.front() + ")" + tail, .bindings = std::move(bindings_)};
+        for (size_t i = 1; i < ranges.size(); ++i)
+            query.followingSql.push_back(sql + " AND (" + ranges[i] + ")" + tail);
+        return query;
     }
 
 private:
@@ -218,9 +225,10 @@ QByteArray cursorValues(SqlBuilder& builder, const FieldOrder& order, const Docu
     return rank + ", " + builder.bind(std::move(key.value));
 }
 
-// The documents after the cursor in the query's order. With one direction throughout that is a row
-// comparison the index can seek to; with mixed directions it is "after in the first order, or equal
-// there and after in the next ...", bounded by the first order so the index still narrows it.
+// The documents after the cursor in the query's order as one condition, for counting them. With one
+// direction throughout that is a row comparison the index can seek to; with mixed directions it is
+// "after in the first order, or equal there and after in the next ...", bounded by the first order so
+// the index still narrows it.
 QByteArray cursorCondition(SqlBuilder& builder, const QuerySpec& query) {
     const DocumentList& cursor = *query.startAfter;
     const size_t count = std::min(query.orders.size(), cursor.size());
@@ -246,6 +254,45 @@ QByteArray cursorCondition(SqlBuilder& builder, const QuerySpec& query) {
         condition += rowCompare(i, i + 1, query.orders[i].descending ? "<" : ">") + ")";
     }
     return condition + ")";
+}
+
+// The ranges of the documents after the cursor, nearest first: for each order, deepest first, the
+// documents equal to the cursor in every order before it and after it in this one (for a field, of the
+// cursor's rank with a value after its value, then of a rank after its rank). Each is an equality on a
+// prefix of the index's columns and one bound on the next, an exact range; the cursor's values are
+// bound once for all of them.
+std::vector<QByteArray> cursorRanges(SqlBuilder& builder, const QuerySpec& query) {
+    const DocumentList& cursor = *query.startAfter;
+    const size_t count = std::min(query.orders.size(), cursor.size());
+    // Per order: the condition of being equal to the cursor, and those of coming after it.
+    std::vector<QByteArray> equal(count);
+    std::vector<std::vector<QByteArray>> after(count);
+    for (size_t i = 0; i < count; ++i) {
+        const FieldOrder& order = query.orders[i];
+        const char* op = order.descending ? " < " : " > ";
+        if (order.field == documentIdFieldPath) {
+            const QByteArray id = builder.bind(cursor[i].toText());
+            equal[i] = builder.id() + " = " + id;
+            after[i] = {builder.id() + op + id};
+            continue;
+        }
+        const FieldColumns& columns = builder.columns(order.field);
+        IndexValue key = indexValueOf(cursor[i]);
+        const QByteArray rank = builder.bind(qint64{key.rank});
+        const QByteArray value = builder.bind(std::move(key.value));
+        const QByteArray sameRank = columns.rank + " = " + rank;
+        equal[i] = sameRank + " AND " + columns.value + " = " + value;
+        after[i] = {sameRank + " AND " + columns.value + op + value, columns.rank + op + rank};
+    }
+    std::vector<QByteArray> ranges;
+    for (size_t i = count; i-- > 0;) {
+        QByteArray before;
+        for (size_t j = 0; j < i; ++j)
+            before += equal[j] + " AND ";
+        for (const QByteArray& range : after[i])
+            ranges.push_back(before + range);
+    }
+    return ranges;
 }
 
 void addFilters(SqlBuilder& builder, const QuerySpec& query) {
@@ -338,8 +385,8 @@ QStringList orderedFields(const QuerySpec& query) {
 }
 
 SqlQuery nonScalarValueCheck(qint64 fieldIndex) {
-    return SqlQuery{"SELECT 1 FROM field_index WHERE index_key = ?1 AND rank >= ?2 LIMIT 1",
-                    {fieldIndex, qint64{firstNonScalarRank}}};
+    return SqlQuery{.sql = "SELECT 1 FROM field_index WHERE index_key = ?1 AND rank >= ?2 LIMIT 1",
+                    .bindings = {fieldIndex, qint64{firstNonScalarRank}}};
 }
 
 SqlQuery exactQuerySql(const QuerySpec& query, const DeclaredIndexes& declared, bool countOnly) {
@@ -356,7 +403,14 @@ SqlQuery exactQuerySql(const QuerySpec& query, const DeclaredIndexes& declared, 
             orderBy += columns.rank + direction + ", " + columns.value + direction;
         }
     }
-    if (query.startAfter) builder.where(cursorCondition(builder, query));
+    std::vector<QByteArray> ranges;
+    if (query.startAfter) {
+        if (countOnly) {
+            builder.where(cursorCondition(builder, query));
+        } else {
+            ranges = cursorRanges(builder, query);
+        }
+    }
     if (!countOnly) {
         // The id from the index row the statement reads anyway rather than from the document's.
         QByteArray columns = builder.id() + ", d.data, d.version";
@@ -368,8 +422,9 @@ SqlQuery exactQuerySql(const QuerySpec& query, const DeclaredIndexes& declared, 
         }
         QByteArray tail = " ORDER BY " + orderBy;
         if (query.limit) tail += " LIMIT " + builder.bind(*query.limit);
-        SqlQuery select = builder.finish(columns, true, tail);
+        SqlQuery select = builder.finish(columns, true, tail, ranges);
         select.orderRanks = orderRanks;
+        select.limit = query.limit;
         return select;
     }
     if (!query.limit) return builder.finish("COUNT(*)", false, QByteArray());

@@ -101,6 +101,11 @@ struct SqlQuery {
     std::vector<SqlValue> bindings;
     // How many columns after a document's id, data and version hold the rank of an ordered field's value.
     int orderRanks = 0;
+    // Statements over the same bindings whose rows come after those of `sql` and of each other, in
+    // order, all read in one committed state; the rows of all of them together, up to `limit`, are
+    // the result.
+    std::vector<QByteArray> followingSql = {};
+    std::optional<qint64> limit = {};
 };
 
 // Whether the index alone can give the query's documents in order: every filter is one the index
@@ -117,7 +122,9 @@ SqlQuery nonScalarValueCheck(qint64 fieldIndex);
 
 // The documents (id, data, version and the rank of each ordered field's value) of a query the index
 // answers, in order and limited; or with `countOnly` their number. `declared` holds every index of
-// indexesFor(query).
+// indexesFor(query). After a cursor the documents come from one statement per place where a document
+// can first differ from the cursor, nearest first: each reads one range of an index, which SQLite seeks
+// to and reads without comparing each row with the cursor again.
 SqlQuery exactQuerySql(const QuerySpec& query, const DeclaredIndexes& declared, bool countOnly);
 
 // The documents (id, data, version) of the collection that pass the filters the index can decide;

@@ -104,6 +104,71 @@ TEST(SqliteDocumentDatabase, RefusesAFileThatIsNoStoreAndLeavesItAlone) {
     EXPECT_EQ(folder.read(SqliteDocumentDatabase::fileName), garbage);
 }
 
+TEST(SqliteDocumentDatabase, QueriesGiveIdsOfEveryScriptAsTheyWereWritten) {
+    TemporaryFolder folder;
+    DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    // ASCII alone, other scripts, characters outside the basic plane, ASCII that turns into another script.
+    const QStringList ids{QStringLiteral("plain-1"), QStringLiteral("é"), QStringLiteral("ज्ञान"), QStringLiteral("a😀"),
+                          QStringLiteral("abcdefé")};
+    for (const QString& id : ids)
+        ASSERT_TRUE(db.collection("students").doc(id).set({{"schoolId", "s1"}, {"name", id}}));
+    for (const Query& query : {db.collection("students").orderByDocumentId(),
+                               db.collection("students").whereEqualTo("schoolId", "s1").orderBy("name")}) {
+        auto read = query.get();
+        ASSERT_TRUE(read);
+        QStringList names;
+        for (const DocumentSnapshot& document : *read) {
+            EXPECT_EQ(document.id(), document.get("name").toText());
+            names << document.id();
+        }
+        QStringList sorted = ids;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+        EXPECT_EQ(names, sorted);
+    }
+}
+
+// A result's ids share their characters' storage: each stays whole and apart from the others when
+// changed, and outlives the result and its documents.
+TEST(SqliteDocumentDatabase, IdsOfAResultStayApartAndOutliveIt) {
+    TemporaryFolder folder;
+    DocumentDatabase db(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    // Short ids, and ids long enough to fill the storage of a result's ids several times over.
+    QStringList written;
+    for (int i = 0; i < 60; ++i)
+        written << (i % 7 == 0 ? QString(1000, QLatin1Char('a' + i % 26)) + QString::number(i)
+                               : QStringLiteral("id-%1").arg(i, 3, 10, QLatin1Char('0')));
+    WriteBatch batch = db.batch();
+    for (const QString& id : written)
+        batch.set(db.collection("students").doc(id), {{"name", id}});
+    ASSERT_TRUE(batch.commit());
+    QStringList ids;
+    {
+        auto read = db.collection("students").orderBy("name").limit(60).get();
+        ASSERT_TRUE(read);
+        ids = idsOf(*read);
+    }
+    QStringList expected = written;
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(ids, expected);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        // The characters end where the id does, as every string's do.
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(ids[i].utf16())), expected[i]);
+        QString changed = ids[i];
+        changed.append(QStringLiteral("-changed"));
+        changed[0] = QLatin1Char('#');
+        EXPECT_EQ(ids[i], expected[i]);
+        if (i + 1 < ids.size()) {
+            EXPECT_EQ(ids[i + 1], expected[i + 1]) << "the next id is untouched";
+        }
+    }
+    // The last id left of its result may grow in place; the others' characters are gone by then.
+    QString last = ids.takeLast();
+    ids.clear();
+    last.append(QString(500, QLatin1Char('z')));
+    EXPECT_EQ(last, expected.last() + QString(500, QLatin1Char('z')));
+}
+
 TEST(SqliteDocumentDatabase, UnreadableStoredDocumentIsReportedNotSkipped) {
     TemporaryFolder folder;
     {
@@ -241,8 +306,9 @@ QuerySpec specOf(const QString& collection, std::vector<FieldFilter> filters, st
 struct PlanCase {
     const char* name;
     QuerySpec query;
-    // What the plan must name, and what it must not (a sort of every matching row, a scan).
-    const char* uses;
+    // What the plan of each statement the query runs must name, in turn; no plan may hold a sort of
+    // every matching row or a scan.
+    std::vector<const char*> uses;
 };
 
 class SqliteQueryPlan : public ::testing::TestWithParam<PlanCase> {};
@@ -266,13 +332,18 @@ TEST_P(SqliteQueryPlan, UsesAnIndexInItsOwnOrder) {
 
     const QString file = folder.filePath(SqliteDocumentDatabase::fileName);
     const SqlQuery sql = exactQuerySql(c.query, declaredIndexesIn(file, c.query.collectionPath), false);
-    const QStringList plan = sqlRows(file, "EXPLAIN QUERY PLAN " + sql.sql, sql.bindings);
-    const QString text = plan.join("\n");
-    EXPECT_TRUE(text.contains(c.uses)) << text.toStdString();
-    // Each index row leads to its document by the document's integer key.
-    EXPECT_TRUE(text.contains("SEARCH d USING INTEGER PRIMARY KEY (rowid=?)")) << text.toStdString();
-    EXPECT_FALSE(text.contains("TEMP B-TREE")) << "a sort of every matching row: " << text.toStdString();
-    EXPECT_FALSE(text.contains(QRegularExpression("SCAN (p|f0|d)\\b"))) << text.toStdString();
+    std::vector<QByteArray> statements{sql.sql};
+    statements.insert(statements.end(), sql.followingSql.begin(), sql.followingSql.end());
+    ASSERT_EQ(statements.size(), c.uses.size());
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const QStringList plan = sqlRows(file, "EXPLAIN QUERY PLAN " + statements[i], sql.bindings);
+        const QString text = plan.join("\n");
+        EXPECT_TRUE(text.contains(c.uses[i])) << text.toStdString();
+        // Each index row leads to its document by the document's integer key.
+        EXPECT_TRUE(text.contains("SEARCH d USING INTEGER PRIMARY KEY (rowid=?)")) << text.toStdString();
+        EXPECT_FALSE(text.contains("TEMP B-TREE")) << "a sort of every matching row: " << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression("SCAN (p|f0|d)\\b"))) << text.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,25 +352,103 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"one school's page by update time after a cursor",
                  specOf("students", {FieldFilter{"schoolId", FilterOperator::equal, "school-1"}},
                         {FieldOrder{"updatedAt", false}}, DocumentList{Timestamp(1'700'000'010, 0), "s10"}, 20),
-                 "SEARCH p USING PRIMARY KEY (index_key=? AND equal_rank=? AND equal_value=? AND "
-                 "(order_rank,order_value,id)>(?,?,?))"},
+                 // The documents of the cursor's time after its id, of a later time, of a later type.
+                 {"SEARCH p USING PRIMARY KEY (index_key=? AND equal_rank=? AND equal_value=? AND order_rank=? AND "
+                  "order_value=? AND id>?)",
+                  "SEARCH p USING PRIMARY KEY (index_key=? AND equal_rank=? AND equal_value=? AND order_rank=? AND "
+                  "order_value>?)",
+                  "SEARCH p USING PRIMARY KEY (index_key=? AND equal_rank=? AND equal_value=? AND order_rank>?)"}},
         PlanCase{"one school's newest first",
                  specOf("students", {FieldFilter{"schoolId", FilterOperator::equal, "school-2"}},
                         {FieldOrder{"updatedAt", true}}, std::nullopt, 10),
-                 "SEARCH p USING PRIMARY KEY"},
+                 {"SEARCH p USING PRIMARY KEY"}},
         PlanCase{"one school's changes since a time",
                  specOf("students",
                         {FieldFilter{"schoolId", FilterOperator::equal, "school-0"},
                          FieldFilter{"updatedAt", FilterOperator::greaterThan, Timestamp(1'700'000'020, 0)}},
                         {FieldOrder{"updatedAt", false}}, std::nullopt, 10),
-                 "SEARCH p USING PRIMARY KEY"},
+                 {"SEARCH p USING PRIMARY KEY"}},
         PlanCase{"a prefix search of names",
                  specOf("students",
                         {FieldFilter{"firstName", FilterOperator::greaterThanOrEqual, "Name1"},
                          FieldFilter{"firstName", FilterOperator::lessThanOrEqual, QStringLiteral("Name1\uF8FF")}},
                         {FieldOrder{"firstName", false}}, std::nullopt, 10),
-                 "SEARCH f0 USING PRIMARY KEY"}),
+                 {"SEARCH f0 USING PRIMARY KEY"}}),
     [](const ::testing::TestParamInfo<PlanCase>& info) { return std::to_string(info.index); });
+
+// A page after a cursor comes from several statements (the documents of the cursor's values after its
+// id, then of later values, then of later types): whatever the cursor and wherever a limit ends the
+// page, it holds what the memory store gives, in its order.
+struct CursorPageCase {
+    const char* name;
+    std::function<Query(const CollectionReference&)> query;
+
+    friend void PrintTo(const CursorPageCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SqliteCursorPage : public ::testing::TestWithParam<CursorPageCase> {};
+
+TEST_P(SqliteCursorPage, AfterEveryCursorIsTheMemoryStoresPage) {
+    TemporaryFolder folder;
+    const DocumentDatabase sqlite(std::shared_ptr<DocumentDatabaseBackend>(openIn(folder.path())));
+    const DocumentDatabase memory(std::make_shared<MemoryDocumentDatabase>());
+    // Ties within a type, several types in one field, a document without the field.
+    const std::vector<DocumentValue> values{
+        1, 1, 2.5, 2, "a", "a", "b", true, false, 1, Timestamp(5, 0), Timestamp(5, 0), {}};
+    QStringList ids;
+    for (size_t i = 0; i < values.size(); ++i)
+        ids << QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const DocumentDatabase& db : {sqlite, memory}) {
+        WriteBatch batch = db.batch();
+        for (size_t i = 0; i < values.size(); ++i) {
+            DocumentMap data{{"schoolId", i % 4 == 3 ? "s2" : "s1"}, {"name", i % 3 == 0 ? "x" : "y"}};
+            if (!values[i].isNull()) data.set("at", values[i]);
+            batch.set(db.collection("items").doc(ids[static_cast<qsizetype>(i)]), data);
+        }
+        ASSERT_TRUE(batch.commit());
+    }
+    const Query inSqlite = GetParam().query(sqlite.collection("items"));
+    const Query inMemory = GetParam().query(memory.collection("items"));
+    EXPECT_EQ(idsOf(inSqlite.get()), idsOf(inMemory.get()));
+    for (const QString& id : ids) {
+        const auto sqliteCursor = sqlite.collection("items").doc(id).get();
+        const auto memoryCursor = memory.collection("items").doc(id).get();
+        ASSERT_TRUE(sqliteCursor && memoryCursor);
+        for (const qint64 limit : {1, 2, 4, 0}) {
+            Query sqlitePage = inSqlite.startAfter(*sqliteCursor);
+            Query memoryPage = inMemory.startAfter(*memoryCursor);
+            if (limit) {
+                sqlitePage = sqlitePage.limit(limit);
+                memoryPage = memoryPage.limit(limit);
+            }
+            EXPECT_EQ(idsOf(sqlitePage.get()), idsOf(memoryPage.get()))
+                << "after " << id.toStdString() << ", limit " << limit;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, SqliteCursorPage,
+    ::testing::Values(
+        CursorPageCase{
+            "OneSchoolByAField",
+            [](const CollectionReference& items) { return items.whereEqualTo("schoolId", "s1").orderBy("at"); }},
+        CursorPageCase{"OneSchoolByAFieldDescending",
+                       [](const CollectionReference& items) {
+                           return items.whereEqualTo("schoolId", "s1").orderBy("at", Query::Direction::descending);
+                       }},
+        CursorPageCase{"AFieldAlone", [](const CollectionReference& items) { return items.orderBy("at"); }},
+        CursorPageCase{"TwoFieldsInMixedDirections",
+                       [](const CollectionReference& items) {
+                           return items.orderBy("name", Query::Direction::descending).orderBy("at");
+                       }},
+        CursorPageCase{
+            "ARangeOfOneType",
+            [](const CollectionReference& items) { return items.whereGreaterThanOrEqualTo("at", 1).orderBy("at"); }},
+        CursorPageCase{
+            "DocumentIdDescending",
+            [](const CollectionReference& items) { return items.orderByDocumentId(Query::Direction::descending); }}),
+    [](const ::testing::TestParamInfo<CursorPageCase>& info) { return std::string(info.param.name); });
 
 TEST(SqliteDocumentDatabase, IndexesMadeOnFirstUseHoldTheDocumentsWrittenBeforeAndAfter) {
     TemporaryFolder folder;
