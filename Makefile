@@ -4,7 +4,7 @@
 PRESET ?= $(if $(CI),ci,default)
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps configure build
+.PHONY: run test bench screenshots deps configure build
 
 deps:
 	bash scripts/install-deps.sh
@@ -33,3 +33,7 @@ test: build
 
 bench:
 	$(MAKE) build BENCHMARKS=ON
+
+# The programs that render screens to PNG files (build/test_programs/*_screenshots, theme_gallery).
+screenshots: build
+	cmake --build --preset $(PRESET) --target screenshots --parallel $(JOBS)

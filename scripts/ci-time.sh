@@ -2,6 +2,8 @@
 # What a fresh two-core CI machine would take: a clean build of a clone of HEAD in a temporary folder with
 # ccache off, pinned to two cores, then the tests. Prints wall and CPU time per phase. Arguments go to the
 # configure step (scripts/ci-time.sh -DMORVIK_UNITY_BATCH_SIZE=16 measures another batch size).
+# CI_TIME_CORES picks the two cores (default 0,1) when others are busy; CI_TIME_LOG names a file that keeps the
+# build's job log (ninja's .ninja_log) for ranking the jobs afterwards.
 set -euo pipefail
 top=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 work=$(mktemp -d)
@@ -9,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 git clone -q "$top" "$work/src"
 cd "$work/src"
 export CCACHE_DISABLE=1 QT_QPA_PLATFORM=offscreen
-pin=(taskset -c 0,1)
+pin=(taskset -c "${CI_TIME_CORES:-0,1}")
 
 declare -A wall
 phase() { # phase <name> <command...>
@@ -25,6 +27,7 @@ phase() { # phase <name> <command...>
 
 phase configure "${pin[@]}" cmake --preset ci -DMORVIK_BUILD_BENCHMARKS=OFF "$@"
 phase build "${pin[@]}" cmake --build --preset ci --parallel 2
+if [[ -n ${CI_TIME_LOG:-} ]]; then cp build/.ninja_log "$CI_TIME_LOG"; fi
 phase test "${pin[@]}" ctest --preset ci --parallel 2
 
 # Five times the code: the compiling and linking of sources and the tests grow with it; the precompiled headers
