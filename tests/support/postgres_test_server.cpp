@@ -85,11 +85,7 @@ QString lastLines(const QString& path, int count) {
 } // namespace
 
 QString PostgresTestServer::signInGuardModule() {
-#ifdef MORVIK_SIGN_IN_GUARD_MODULE
-    return QStringLiteral(MORVIK_SIGN_IN_GUARD_MODULE);
-#else
-    return {};
-#endif
+    return shared().signInGuardModule_;
 }
 
 PostgresTestServer& PostgresTestServer::shared() {
@@ -138,6 +134,17 @@ bool PostgresTestServer::start() {
             return false;
         }
     }
+#ifdef MORVIK_SIGN_IN_GUARD_MODULE
+    // The build may lie in a folder the server's user cannot enter (a private temporary folder).
+    const QString guardCopy = folder_ + QStringLiteral("/morvik_sign_in_guard.so");
+    if (!QFile::copy(QStringLiteral(MORVIK_SIGN_IN_GUARD_MODULE), guardCopy) ||
+        !QFile::setPermissions(guardCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther)) {
+        failure_ = QStringLiteral("the sign-in guard module could not be copied into the server's folder");
+        return false;
+    }
+    signInGuardModule_ = guardCopy;
+#endif
     const QString log = folder_ + QStringLiteral("/server.log");
     const QString data = folder_ + QStringLiteral("/data");
     if (!runServerProgram(QStringLiteral("initdb"),
@@ -186,8 +193,8 @@ bool PostgresTestServer::launch() {
                                      "-c full_page_writes=off")
                           .arg(port_)
                           .arg(folder_);
-    if (!signInGuardModule().isEmpty())
-        options += QStringLiteral(" -c shared_preload_libraries='%1'").arg(signInGuardModule());
+    if (!signInGuardModule_.isEmpty())
+        options += QStringLiteral(" -c shared_preload_libraries='%1'").arg(signInGuardModule_);
     return runServerProgram(QStringLiteral("pg_ctl"),
                             {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-o"), options,
                              QStringLiteral("-l"), folder_ + QStringLiteral("/postgres.log"), QStringLiteral("-w"),

@@ -17,7 +17,9 @@ public:
     static inline const QString binaries = QStringLiteral("/usr/lib/postgresql/15/bin");
     static inline const QString superUser = QStringLiteral("morvik_test");
 
-    // The sign-in guard module the server preloads; empty when it was not built.
+    // The sign-in guard module the server preloads: a copy in the server's own folder, so that the
+    // server's user reads it whatever folder the build lies in. Empty when it was not built or the
+    // server did not start.
     static QString signInGuardModule();
 
     // The program's server, started when first asked for.
@@ -56,6 +58,7 @@ private:
     bool runServerProgram(const QString& program, const QStringList& arguments);
 
     QString folder_;
+    QString signInGuardModule_;
     int port_ = 0;
     bool started_ = false;
     bool running_ = false;

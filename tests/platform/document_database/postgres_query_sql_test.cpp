@@ -134,8 +134,10 @@ protected:
     }
 
     void SetUp() override {
-        if (!PostgresTestServer::shared().isRunning())
+        if (!PostgresTestServer::shared().isRunning()) {
             skipWithoutPostgresServer(PostgresTestServer::shared().failure());
+            return;
+        }
         ASSERT_TRUE(postgres_ && raw_) << "no store of documents";
     }
 
@@ -257,7 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
 // service's code-point order in a database whose default collation sorts "a" before "B".
 TEST(PostgresSqlTextOrder, IsCodePointOrderWhateverTheDatabasesCollation) {
     PostgresTestServer& server = PostgresTestServer::shared();
-    if (!server.isRunning()) skipWithoutPostgresServer(server.failure());
+    if (!server.isRunning()) {
+        skipWithoutPostgresServer(server.failure());
+        return;
+    }
     const QString created = server.runAsSuperUser(
         "CREATE DATABASE morvik_language_order LOCALE_PROVIDER icu ICU_LOCALE 'und' TEMPLATE template0");
     ASSERT_EQ(created, QString());
@@ -293,7 +298,10 @@ class PostgresOrderIndexes : public ::testing::TestWithParam<OrderIndexCase> {};
 TEST_P(PostgresOrderIndexes, GiveTheApplicationsPagesWithoutASort) {
     const OrderIndexCase& each = GetParam();
     PostgresTestServer& server = PostgresTestServer::shared();
-    if (!server.isRunning()) skipWithoutPostgresServer(server.failure());
+    if (!server.isRunning()) {
+        skipWithoutPostgresServer(server.failure());
+        return;
+    }
     QString failure;
     auto info = server.createStore(&failure);
     ASSERT_TRUE(info) << failure.toStdString();
