@@ -46,14 +46,10 @@ TenantAccessRuleTable signInPolicyTable() {
 class PostgresSignIn : public ::testing::Test {
 protected:
     void SetUp() override {
-        PostgresTestServer& server = PostgresTestServer::shared();
-        if (!server.isRunning()) {
-            skipWithoutPostgresServer(server.failure());
-            return;
-        }
-        QString failure;
-        auto info = server.createStore(&failure);
-        ASSERT_TRUE(info) << failure.toStdString();
+        const std::optional<QString> info = freshPostgresStore();
+        // Without a store the test was skipped (no server) or has failed: it goes no further.
+        ASSERT_TRUE(info || IsSkipped());
+        if (!info) return;
         ownerInfo_ = *info;
         auto documents = PostgresDocumentDatabase::open(ownerInfo_);
         ASSERT_TRUE(documents) << documents.error().message().toStdString();

@@ -47,14 +47,10 @@ struct AssemblyDeliveries {
 class PostgresCloudAssembly : public ::testing::Test {
 protected:
     void SetUp() override {
-        PostgresTestServer& server = PostgresTestServer::shared();
-        if (!server.isRunning()) {
-            skipWithoutPostgresServer(server.failure());
-            return;
-        }
-        QString failure;
-        auto store = server.createStore(&failure);
-        ASSERT_TRUE(store) << failure.toStdString();
+        const std::optional<QString> store = freshPostgresStore();
+        // Without a store the test was skipped (no server) or has failed: it goes no further.
+        ASSERT_TRUE(store || IsSkipped());
+        if (!store) return;
         ownerInfo_ = *store;
         schema_ = ownerInfo_.section(QStringLiteral("search_path="), 1).section(u'\'', 0, 0);
         adminEmail_ = std::make_unique<ScopedEnvironmentVariable>(

@@ -25,14 +25,10 @@ namespace {
 class PostgresStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        PostgresTestServer& server = PostgresTestServer::shared();
-        if (!server.isRunning()) {
-            skipWithoutPostgresServer(server.failure());
-            return;
-        }
-        QString failure;
-        auto info = server.createStore(&failure);
-        ASSERT_TRUE(info) << failure.toStdString();
+        const std::optional<QString> info = freshPostgresStore();
+        // Without a store the test was skipped (no server) or has failed: it goes no further.
+        ASSERT_TRUE(info || IsSkipped());
+        if (!info) return;
         info_ = *info;
         backend_ = openBackend();
         ASSERT_TRUE(backend_);
