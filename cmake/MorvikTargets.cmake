@@ -1,5 +1,10 @@
 # Shared target settings: warnings, the precompiled header and the build environment.
 
+# AUTOMOC runs moc through cmake/moc_without_includes.sh.in, configured here with the path of Qt's moc.
+get_target_property(MORVIK_QT_MOC Qt6::moc IMPORTED_LOCATION)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/moc_without_includes.sh.in ${CMAKE_BINARY_DIR}/moc_without_includes
+    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 function(morvik_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
     # In a unity batch every source but the first is an included file, so GCC takes a lambda or member of a
@@ -13,6 +18,10 @@ function(morvik_target_defaults target)
     target_compile_definitions(${target} PRIVATE
         QT_NO_KEYWORDS
         MORVIK_ENVIRONMENT="${MORVIK_ENVIRONMENT}")
+    # Without include paths moc needs no predefined macros of the compiler either.
+    set_target_properties(${target} PROPERTIES
+        AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc_without_includes
+        AUTOMOC_COMPILER_PREDEFINES OFF)
     morvik_unity_mocs(${target})
 endfunction()
 
