@@ -199,9 +199,9 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                  fill(dialogs_, {});
              });
          }},
-        {QStringLiteral("shortcuts"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopShortcutEngine")); }},
+        {QStringLiteral("shortcuts"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopShortcutEngine")); }},
         {QStringLiteral("menuBar"), [this] { return now([this] { fill(menuBar_, {}); }); }},
-        {QStringLiteral("multiWindow"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopMultiWindowManager")); }},
+        {QStringLiteral("multiWindow"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopMultiWindowManager")); }},
         {QStringLiteral("recentFiles"), [this] { return now([this] { fill(recentFiles_, {}); }); }},
         {QStringLiteral("sessionRecovery"),
          [this] {
@@ -210,10 +210,10 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                       std::make_unique<DesktopSessionRecovery>(storage(), operationHistory(), clock()));
              });
          }},
-        {QStringLiteral("workspace"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopWorkspaceManager")); }},
+        {QStringLiteral("workspace"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopWorkspaceManager")); }},
         {QStringLiteral("commandPalette"),
          [this] { return now([this] { fill(commandPalette_, std::make_unique<DesktopCommandPalette>()); }); }},
-        {QStringLiteral("dockWidgets"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopDockWidgetManager")); }},
+        {QStringLiteral("dockWidgets"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopDockWidgetManager")); }},
         {QStringLiteral("database"), [this] { return now([this] { buildDatabase(); }); }},
         {QStringLiteral("globalSearch"),
          [this] { return now([this] { fill(globalSearch_, std::make_unique<DesktopGlobalSearch>()); }); }},
@@ -252,7 +252,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                       }));
              });
          }},
-        {QStringLiteral("statusBar"), [this] { return skipServiceNotInThisBuild(QStringLiteral("DesktopStatusBarController")); }},
+        {QStringLiteral("statusBar"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopStatusBarController")); }},
         {QStringLiteral("logsViewer"), [this] { return now([this] { fill(logsViewer_, {}); }); }},
         {QStringLiteral("crash"),
          [this] {
@@ -283,8 +283,8 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
          }},
         {QStringLiteral("closeInterceptor"), [this] { return now([this] { installCloseInterceptor(); }); }},
         {QStringLiteral("wirePhase68CommandsAndShortcuts"),
-         [this] { return skipServiceNotInThisBuild(QStringLiteral("wirePhase68CommandsAndShortcuts")); }},
-        {QStringLiteral("reporting"), [this] { return skipServiceNotInThisBuild(QStringLiteral("ReportingBootstrap")); }},
+         [] { return skipServiceNotInThisBuild(QStringLiteral("wirePhase68CommandsAndShortcuts")); }},
+        {QStringLiteral("reporting"), [] { return skipServiceNotInThisBuild(QStringLiteral("ReportingBootstrap")); }},
         {QStringLiteral("globalSearchProviders"),
          [this] {
              return now([this] {

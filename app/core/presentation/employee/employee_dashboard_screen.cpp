@@ -25,9 +25,9 @@ EmployeeDashboardScreen::EmployeeDashboardScreen(ProviderContainer& container, c
         {{.title = table.texts.addTile, .icon = QStringLiteral("person_add")}, table.createPath()},
         {{.title = table.texts.archivedTile, .icon = QStringLiteral("archive")}, table.archivedPath()},
     };
-    for (const auto& [tile, route] : tiles) {
+    for (const auto& [tile, path] : tiles) {
         HubDashboardCardOptions options = tile;
-        options.onTap = [&container, route] { container.read(appRouterProvider)->go(route); };
+        options.onTap = [&container, route = path] { container.read(appRouterProvider)->go(route); };
         flow->addWidget(new HubDashboardCard(std::move(options)));
     }
 }

@@ -71,11 +71,17 @@ public:
     struct Entry;
     using const_iterator = std::vector<Entry>::const_iterator;
 
-    DocumentMap() = default;
+    DocumentMap();
     DocumentMap(std::initializer_list<std::pair<QString, DocumentValue>> fields);
+    // Defined below Entry, which holds a value that holds maps: the entries' vector needs it complete.
+    DocumentMap(const DocumentMap& other);
+    DocumentMap(DocumentMap&& other) noexcept;
+    DocumentMap& operator=(const DocumentMap& other);
+    DocumentMap& operator=(DocumentMap&& other) noexcept;
+    ~DocumentMap();
 
-    bool isEmpty() const { return entries_.empty(); }
-    qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
+    bool isEmpty() const;
+    qsizetype size() const;
     bool contains(const QString& name) const { return find(name) != nullptr; }
     // The field's value, or null when it is absent (contains() tells the two apart).
     const DocumentValue* find(const QString& name) const;
@@ -209,6 +215,19 @@ struct DocumentMap::Entry {
     DocumentValue value;
 };
 
+inline DocumentMap::DocumentMap() = default;
+inline DocumentMap::DocumentMap(const DocumentMap& other) = default;
+inline DocumentMap::DocumentMap(DocumentMap&& other) noexcept = default;
+inline DocumentMap& DocumentMap::operator=(const DocumentMap& other) = default;
+inline DocumentMap& DocumentMap::operator=(DocumentMap&& other) noexcept = default;
+inline DocumentMap::~DocumentMap() = default;
+
+inline bool DocumentMap::isEmpty() const {
+    return entries_.empty();
+}
+inline qsizetype DocumentMap::size() const {
+    return static_cast<qsizetype>(entries_.size());
+}
 inline DocumentMap::const_iterator DocumentMap::begin() const {
     return entries_.begin();
 }

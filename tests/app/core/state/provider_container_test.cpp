@@ -334,7 +334,7 @@ TEST_F(ProviderContainerTest, OverridesReplaceProvidersAndFamiliesInOneContainer
 TEST_F(ProviderContainerTest, CreateExceptionsReachTheReaderAndTheNextReadTriesAgain) {
     ProviderContainer container;
     EXPECT_THROW(container.read(throwingProvider), std::runtime_error);
-    EXPECT_THROW(container.watch(throwingProvider, [](int) {}), std::runtime_error);
+    EXPECT_THROW((void)container.watch(throwingProvider, [](int) {}), std::runtime_error);
     EXPECT_EQ(count("create:throwing"), 2);
     EXPECT_FALSE(container.exists(throwingProvider)) << "a state that never built does not stay";
 }

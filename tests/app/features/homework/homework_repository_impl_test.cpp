@@ -50,7 +50,7 @@ protected:
                  : CallerIdentity{};
         repository = std::make_unique<HomeworkRepositoryImpl>(
             DocumentDatabase(backend, caller), &storage,
-            RegisterAccessSources{[this] { return user; }, [this] { return std::optional<QString>(homeworkCloudSchool); }});
+            RegisterAccessSources{[this] { return user; }, [] { return std::optional<QString>(homeworkCloudSchool); }});
     }
 
     HomeworkSubmission marking(const QString& studentId, const QString& status = QStringLiteral("completed")) {
