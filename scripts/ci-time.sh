@@ -35,7 +35,7 @@ phase test "${pin[@]}" ctest --preset ci --parallel 2
 # jobs' time in the build's log, where a job with several outputs has a line per output and counts once.
 read -r fixed sources < <(awk -F'\t' 'NR > 1 && !seen[$1 FS $2 FS $5]++ {
         d = ($2 - $1) / 1000
-        if ($4 ~ /\.gch$|qrc_[^\/]*\.(cpp|o)$/) fixed += d
+        if ($4 ~ /\.[gp]ch$|qrc_[^\/]*\.(cpp|o)$/) fixed += d
         else sources += d
     } END { printf "%.1f %.1f\n", fixed, sources }' build/.ninja_log)
 five=$(echo "(${wall[build]} * ($fixed + 5 * $sources) / ($fixed + $sources) + 5 * ${wall[test]}) / 60" | bc -l)

@@ -1,12 +1,36 @@
 #include "support/console_capture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace morvik::testing {
 
-ConsoleCapture::ConsoleCapture() {
-    previous_ = Console::setSink([this](const QString& line) { lines_ << line; });
+namespace {
+
+std::vector<ConsoleCapture*>& liveCaptures() {
+    static std::vector<ConsoleCapture*> captures; // oldest first
+    return captures;
 }
 
-ConsoleCapture::~ConsoleCapture() { Console::setSink(std::move(previous_)); }
+Console::Sink& sinkBeforeCaptures() {
+    static Console::Sink sink;
+    return sink;
+}
+
+} // namespace
+
+ConsoleCapture::ConsoleCapture() {
+    auto& live = liveCaptures();
+    if (live.empty())
+        sinkBeforeCaptures() = Console::setSink([](const QString& line) { liveCaptures().back()->lines_ << line; });
+    live.push_back(this);
+}
+
+ConsoleCapture::~ConsoleCapture() {
+    auto& live = liveCaptures();
+    live.erase(std::find(live.begin(), live.end(), this));
+    if (live.empty()) Console::setSink(std::move(sinkBeforeCaptures()));
+}
 
 QStringList ConsoleCapture::matching(const QString& text) const { return lines_.filter(text); }
 

@@ -8,7 +8,9 @@
 
 namespace morvik::testing {
 
-// Collects every console line written while it lives, then restores the previous sink.
+// Collects every console line written while it lives; of several live captures the newest one does. Captures
+// may end in any order (a harness replaced by a new one ends after its successor began); once the last one ends,
+// the sink that was there before comes back.
 class ConsoleCapture {
 public:
     ConsoleCapture();
@@ -25,7 +27,6 @@ public:
 
 private:
     QStringList lines_;
-    Console::Sink previous_;
 };
 
 // Passes when each fragment appears in some line after the line of the fragment before it.

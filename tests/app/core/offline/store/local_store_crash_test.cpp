@@ -7,6 +7,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 
 #include <map>
@@ -18,16 +20,16 @@ namespace {
 
 const QString writerProgram = QStringLiteral(MORVIK_BUILD_DIR "/test_programs/local_store_writer");
 
-// Every table file in the folder, decoded; a file that is not a JSON object fails the test.
-std::map<QString, Json> tableFiles(const QString& folder) {
-    std::map<QString, Json> files;
+// Every table file in the folder, decoded; a file that is not a JSON object fails the test. Qt's parser reads
+// them: the 200 runs decode every file after each kill, too slow for this unoptimised test code's own parser.
+std::map<QString, QJsonObject> tableFiles(const QString& folder) {
+    std::map<QString, QJsonObject> files;
     for (const auto& name : QDir(folder).entryList({"*.json"}, QDir::Files)) {
         QFile file(QDir(folder).filePath(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        const auto bytes = file.readAll().toStdString();
-        const auto decoded = Json::parse(bytes, nullptr, false);
-        EXPECT_TRUE(decoded.is_object()) << name.toStdString() << " does not parse";
-        files[name] = decoded;
+        const auto decoded = QJsonDocument::fromJson(file.readAll());
+        EXPECT_TRUE(decoded.isObject()) << name.toStdString() << " does not parse";
+        files[name] = decoded.object();
     }
     return files;
 }
@@ -74,9 +76,9 @@ TEST(LocalStoreCrash, TableFilesSurviveAWriterKilledAtRandomMoments) {
         for (const auto& [file, ids] : flushed) {
             ASSERT_TRUE(files.count(file)) << file.toStdString() << " after run " << run;
             for (const auto& id : ids)
-                ASSERT_TRUE(files.at(file).contains(id)) << id << " lost after run " << run;
+                ASSERT_TRUE(files.at(file).contains(QString::fromStdString(id))) << id << " lost after run " << run;
         }
-        ASSERT_EQ(files.at("student.json").count("seed-0"), 1u) << run;
+        ASSERT_TRUE(files.at("student.json").contains(QStringLiteral("seed-0"))) << run;
     }
     EXPECT_GT(flushed["student.json"].size(), 200u);
 }
