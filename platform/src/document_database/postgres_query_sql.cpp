@@ -1,6 +1,7 @@
 #include "document_database/postgres_query_sql.h"
 
 #include "document_database/postgres_document_json.h"
+#include "document_database/sql_cursor_condition.h"
 #include "document_database/value_order.h"
 
 #include <nlohmann/json.hpp>
@@ -185,17 +186,11 @@ QByteArray cursorTerm(PostgresStatement& statement, const FieldOrder& order, con
     return valueOrderKey(statement, value);
 }
 
-// The documents after the cursor in the query's order. With one direction throughout that is a row
-// comparison an index can seek to; with mixed directions it is "after in the first order, or equal
-// there and after in the next ...". Exact whenever the cursor holds no list or map: a document's list
-// or map then differs from the cursor's value in type, which the key orders.
+// The documents after the cursor in the query's order. Exact whenever the cursor holds no list or map: a
+// document's list or map then differs from the cursor's value in type, which the key orders.
 QByteArray cursorRowCondition(PostgresStatement& statement, const QuerySpec& query) {
     const DocumentList& cursor = *query.startAfter;
-    const size_t count = std::min(query.orders.size(), cursor.size());
-    const bool descending = query.orders.front().descending;
-    const bool oneDirection = std::all_of(query.orders.begin(), query.orders.end(),
-                                          [&](const FieldOrder& order) { return order.descending == descending; });
-    const auto rowCompare = [&](size_t first, size_t last, const char* op) {
+    return afterCursorCondition(query, [&](size_t first, size_t last, const char* op) -> QByteArray {
         QByteArray terms;
         QByteArray values;
         for (size_t i = first; i < last; ++i) {
@@ -203,16 +198,7 @@ QByteArray cursorRowCondition(PostgresStatement& statement, const QuerySpec& que
             values += (values.isEmpty() ? "" : ", ") + cursorTerm(statement, query.orders[i], cursor[i]);
         }
         return "ROW(" + terms + ") " + op + " ROW(" + values + ')';
-    };
-    if (oneDirection) return rowCompare(0, count, descending ? "<" : ">");
-    QByteArray condition = '(' + rowCompare(0, 1, descending ? "<=" : ">=") + " AND (";
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0) condition += " OR ";
-        condition += '(';
-        if (i > 0) condition += rowCompare(0, i, "=") + " AND ";
-        condition += rowCompare(i, i + 1, query.orders[i].descending ? "<" : ">") + ')';
-    }
-    return condition + "))";
+    });
 }
 
 bool namesNoStoredField(const QuerySpec& query) {

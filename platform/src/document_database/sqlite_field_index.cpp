@@ -3,6 +3,7 @@
 
 #include "document_database/sqlite_field_index.h"
 
+#include "document_database/sql_cursor_condition.h"
 #include "document_database/value_order.h"
 
 #include <QtCore/QtEndian>
@@ -225,17 +226,10 @@ QByteArray cursorValues(SqlBuilder& builder, const FieldOrder& order, const Docu
     return rank + ", " + builder.bind(std::move(key.value));
 }
 
-// The documents after the cursor in the query's order as one condition, for counting them. With one
-// direction throughout that is a row comparison the index can seek to; with mixed directions it is
-// "after in the first order, or equal there and after in the next ...", bounded by the first order so
-// the index still narrows it.
+// The documents after the cursor in the query's order as one condition, for counting them.
 QByteArray cursorCondition(SqlBuilder& builder, const QuerySpec& query) {
     const DocumentList& cursor = *query.startAfter;
-    const size_t count = std::min(query.orders.size(), cursor.size());
-    const bool descending = query.orders.front().descending;
-    const bool oneDirection = std::all_of(query.orders.begin(), query.orders.end(),
-                                          [&](const FieldOrder& order) { return order.descending == descending; });
-    const auto rowCompare = [&](size_t first, size_t last, const char* op) -> QByteArray {
+    return afterCursorCondition(query, [&](size_t first, size_t last, const char* op) -> QByteArray {
         QByteArray terms;
         QByteArray values;
         for (size_t i = first; i < last; ++i) {
@@ -243,17 +237,7 @@ QByteArray cursorCondition(SqlBuilder& builder, const QuerySpec& query) {
             values += (values.isEmpty() ? "" : ", ") + cursorValues(builder, query.orders[i], cursor[i]);
         }
         return "(" + terms + ") " + op + " (" + values + ")";
-    };
-    if (oneDirection) return rowCompare(0, count, descending ? "<" : ">");
-
-    QByteArray condition = rowCompare(0, 1, descending ? "<=" : ">=") + " AND (";
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0) condition += " OR ";
-        condition += "(";
-        if (i > 0) condition += rowCompare(0, i, "=") + " AND ";
-        condition += rowCompare(i, i + 1, query.orders[i].descending ? "<" : ">") + ")";
-    }
-    return condition + ")";
+    });
 }
 
 // The ranges of the documents after the cursor, nearest first: for each order, deepest first, the
