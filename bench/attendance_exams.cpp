@@ -119,15 +119,21 @@ void PlainClassQuery(benchmark::State& state) {
 }
 
 StudentMark classMark(int n) {
-    return StudentMark{QString(), school, QStringLiteral("exam-1"), QStringLiteral("st-%1").arg(n),
-                       QStringLiteral("Maths"), 40 + n % 60, false, 0, QString()};
+    return StudentMark{QString(),
+                       school,
+                       QStringLiteral("exam-1"),
+                       QStringLiteral("st-%1").arg(n),
+                       QStringLiteral("Maths"),
+                       40 + n % 60,
+                       false,
+                       0,
+                       QString()};
 }
 
 // An offline stack whose result table, a file in a temporary folder, holds 10,000 mark rows of
 // other examinations, and the offline-first repository over it.
 struct OfflineMarks {
-    OfflineMarks()
-        : offline(db, cloud, folder.filePath(QStringLiteral("preferences.json"))) {
+    OfflineMarks() : offline(db, cloud, folder.filePath(QStringLiteral("preferences.json"))) {
         // The table files live in the temporary folder; the store joins the rewrites of one turn into one.
         db.initialize();
         offline.start();
@@ -149,8 +155,8 @@ struct OfflineMarks {
             rows.push_back(studentMarkRow(mark, true, now));
         }
         repository = std::make_unique<HybridExaminationRepository>(
-            std::make_shared<ExaminationRepositoryImpl>(*cloud, std::shared_ptr<const Clock>(std::shared_ptr<void>(),
-                                                                                               &Clock::system())),
+            std::make_shared<ExaminationRepositoryImpl>(
+                *cloud, std::shared_ptr<const Clock>(std::shared_ptr<void>(), &Clock::system())),
             OfflineRegisterStore::servicesOf(offline.stack));
     }
 

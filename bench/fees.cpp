@@ -42,8 +42,7 @@ FeeLedger ledgerOf(int n) {
 
 // An offline stack over a memory store holding `rows` ledger rows of one school, and the repository over it.
 struct OfflineFees {
-    explicit OfflineFees(int rows)
-        : offline(db, cloud, folder.filePath(QStringLiteral("preferences.json"))) {
+    explicit OfflineFees(int rows) : offline(db, cloud, folder.filePath(QStringLiteral("preferences.json"))) {
         offline.start();
 
         std::vector<Json> table;
@@ -53,9 +52,9 @@ struct OfflineFees {
             table.push_back(feeLedgerRow(ledgerOf(n), school, false, written.addSecs(n)));
         if (!db.putAll(LocalEntityType::fee, table)) std::abort();
 
-        repository = std::make_unique<HybridFeeRepository>(
-            std::make_shared<FeeRepositoryImpl>(*cloud, nullptr, Clock::system()),
-            OfflineRegisterStore::servicesOf(offline.stack), nullptr);
+        repository =
+            std::make_unique<HybridFeeRepository>(std::make_shared<FeeRepositoryImpl>(*cloud, nullptr, Clock::system()),
+                                                  OfflineRegisterStore::servicesOf(offline.stack), nullptr);
     }
 
     QTemporaryDir folder;

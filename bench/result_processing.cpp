@@ -81,8 +81,15 @@ struct ResultCloud {
         WriteBatch batch = db->batch();
         for (int student = 0; student < classSize; ++student)
             for (int subject = 0; subject < subjects.size(); ++subject) {
-                const StudentMark mark{QString(), school, examId, QStringLiteral("st-%1").arg(student),
-                                       subjects[subject], 20 + (student * 7 + subject * 13) % 80, false, 0, QString()};
+                const StudentMark mark{QString(),
+                                       school,
+                                       examId,
+                                       QStringLiteral("st-%1").arg(student),
+                                       subjects[subject],
+                                       20 + (student * 7 + subject * 13) % 80,
+                                       false,
+                                       0,
+                                       QString()};
                 batch.set(marks.doc(studentMarkId(examId, mark.studentId, mark.subject)), studentMarkToDocument(mark));
                 if (batch.size() >= 400) {
                     if (!batch.commit()) std::abort();
@@ -95,9 +102,8 @@ struct ResultCloud {
             *db, std::make_shared<ExaminationRepositoryImpl>(*db, clock), std::make_shared<BenchStudents>(), nullptr,
             std::make_shared<AuditLogger>(*db),
             [] {
-                return std::optional(
-                    ExaminationResultActor{AppUser{.uid = "admin", .role = UserRole::schoolAdmin, .schoolId = school},
-                                           school});
+                return std::optional(ExaminationResultActor{
+                    AppUser{.uid = "admin", .role = UserRole::schoolAdmin, .schoolId = school}, school});
             },
             clock.get()});
     }

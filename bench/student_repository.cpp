@@ -63,8 +63,7 @@ Student studentOf(int n) {
 
 // An offline stack over a memory store holding `rows` students of one school, and the repository over it.
 struct OfflineStudents {
-    explicit OfflineStudents(int rows)
-        : offline(db, cloud, folder.filePath(QStringLiteral("preferences.json"))) {
+    explicit OfflineStudents(int rows) : offline(db, cloud, folder.filePath(QStringLiteral("preferences.json"))) {
         offline.start();
 
         std::vector<Json> table;
@@ -75,11 +74,11 @@ struct OfflineStudents {
         if (!db.putAll(LocalEntityType::student, table)) std::abort();
 
         const RegisterAccessSources access{[] {
-                                              return std::optional<AppUser>(AppUser{.uid = QStringLiteral("admin"),
-                                                                                    .role = UserRole::schoolAdmin,
-                                                                                    .schoolId = school});
-                                          },
-                                          [] { return std::optional<QString>(school); }};
+                                               return std::optional<AppUser>(AppUser{.uid = QStringLiteral("admin"),
+                                                                                     .role = UserRole::schoolAdmin,
+                                                                                     .schoolId = school});
+                                           },
+                                           [] { return std::optional<QString>(school); }};
         repository = std::make_unique<HybridStudentRepository>(std::make_shared<StudentRepositoryImpl>(*cloud, access),
                                                                OfflineRegisterStore::servicesOf(offline.stack), access);
     }

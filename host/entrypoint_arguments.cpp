@@ -12,8 +12,12 @@ namespace morvik {
 namespace {
 constexpr size_t maxCodeUnits = 32767;
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 void appendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
@@ -66,7 +70,8 @@ QByteArrayList CollectEntrypointArguments(const QStringList& arguments) {
     int count = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!argv) return result;
-    for (int i = 1; i < count; ++i) result << QByteArray::fromStdString(WideToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+    for (int i = 1; i < count; ++i)
+        result << QByteArray::fromStdString(WideToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
     LocalFree(argv);
 #else
     for (qsizetype i = 1; i < arguments.size(); ++i)

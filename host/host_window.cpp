@@ -87,7 +87,9 @@ void HostWindow::notifyFirstFrame() {
     reportPlacement();
 }
 
-void HostWindow::setEventErrorHandler(EventErrorHandler handler) { application_->setEventErrorHandler(std::move(handler)); }
+void HostWindow::setEventErrorHandler(EventErrorHandler handler) {
+    application_->setEventErrorHandler(std::move(handler));
+}
 
 void HostWindow::restoreAndRaise() {
     if (isMinimized()) showNormal();
@@ -124,7 +126,8 @@ bool HostWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr
     if (msg->message == WM_DWMCOLORIZATIONCOLORCHANGED) {
         applyThemePreference(reinterpret_cast<void*>(winId()));
     } else if (msg->message == WM_POWERBROADCAST &&
-               (msg->wParam == PBT_APMSUSPEND || msg->wParam == PBT_APMRESUMESUSPEND || msg->wParam == PBT_APMRESUMEAUTOMATIC)) {
+               (msg->wParam == PBT_APMSUSPEND || msg->wParam == PBT_APMRESUMESUSPEND ||
+                msg->wParam == PBT_APMRESUMEAUTOMATIC)) {
         // Suspend and resume are answered at once and go no further.
         *result = 0;
         return true;

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    EngineProject project = EngineProject::onDataFolder(QDir(application.applicationDirPath()).filePath(QStringLiteral("data")));
+    EngineProject project =
+        EngineProject::onDataFolder(QDir(application.applicationDirPath()).filePath(QStringLiteral("data")));
     project.entrypointArguments = CollectEntrypointArguments(application.arguments());
 
     auto window = std::make_unique<HostWindow>(project, &application);

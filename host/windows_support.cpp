@@ -30,15 +30,20 @@ void AttachDebugConsole() {
     std::ios::sync_with_stdio();
 }
 
-void initializeComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+void initializeComApartment() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+}
 
-void uninitializeCom() { CoUninitialize(); }
+void uninitializeCom() {
+    CoUninitialize();
+}
 
 void applyThemePreference(void* windowHandle) {
     DWORD light = 1;
     DWORD size = sizeof light;
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+    const LSTATUS status =
+        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
     if (status != ERROR_SUCCESS) return;
     const BOOL dark = light == 0 ? TRUE : FALSE;
     DwmSetWindowAttribute(static_cast<HWND>(windowHandle), immersiveDarkModeAttribute, &dark, sizeof dark);

@@ -55,13 +55,14 @@ int applicationMain(EngineContext& context) {
     std::vector<ProviderOverride> overrides = shellProviderOverrides();
     overrides.push_back(pluginRegistryProvider.overrideWithValue(&context.plugins()));
     // Before the offline stack is built: the fee items upload through their own transactions.
-    overrides.push_back(syncEntityUploadsProvider.overrideWithValue(
-        std::make_shared<const SyncEntityUploads>(feeSyncUploads())));
+    overrides.push_back(
+        syncEntityUploadsProvider.overrideWithValue(std::make_shared<const SyncEntityUploads>(feeSyncUploads())));
     app.container = std::make_unique<ProviderContainer>(std::move(overrides));
     app.boot = std::make_unique<BootSequence>(context.plugins(), installedBootHooks(context, *app.container));
     app.boot->run(&context, [&context, &app] {
         BootSequence* boot = app.boot.get();
-        auto* root = new MorvikSchoolErpApp(*app.container, installedRootViewHooks(context), [boot] { return boot->cloudReady(); });
+        auto* root = new MorvikSchoolErpApp(*app.container, installedRootViewHooks(context),
+                                            [boot] { return boot->cloudReady(); });
         context.setRootView(root);
         root->renderFirstFrame([&context] { context.notifyFirstFrame(); });
     });

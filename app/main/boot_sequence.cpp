@@ -23,18 +23,26 @@ namespace morvik {
 
 namespace {
 
-QString timeoutText(std::chrono::milliseconds bound) { return durationText(bound); }
+QString timeoutText(std::chrono::milliseconds bound) {
+    return durationText(bound);
+}
 
-QString timedOutError(std::chrono::milliseconds bound) { return QStringLiteral("timed out after ") + timeoutText(bound); }
+QString timedOutError(std::chrono::milliseconds bound) {
+    return QStringLiteral("timed out after ") + timeoutText(bound);
+}
 
-QFuture<void> failedFuture(const QString& error) { return QtFuture::makeExceptionalFuture(AsyncFailure(error)); }
+QFuture<void> failedFuture(const QString& error) {
+    return QtFuture::makeExceptionalFuture(AsyncFailure(error));
+}
 
 } // namespace
 
 BootSequence::BootSequence(PluginRegistry& plugins, BootHooks hooks, TimeoutScheduler& timeouts, BootTimeouts bounds)
     : plugins_(plugins), hooks_(std::move(hooks)), timeouts_(timeouts), bounds_(bounds) {
     if (!hooks_.openPreferences)
-        hooks_.openPreferences = [] { return QtFuture::makeReadyFuture<PreferencesStore*>(applicationPreferencesStore()); };
+        hooks_.openPreferences = [] {
+            return QtFuture::makeReadyFuture<PreferencesStore*>(applicationPreferencesStore());
+        };
 }
 
 bool BootSequence::cloudReady() const {
@@ -46,8 +54,8 @@ void BootSequence::run(EngineContext* context, const std::function<void()>& star
     bootTrace(QStringLiteral("main() ENTER"));
     // The UI binding is the Qt application the host created.
     bootTrace(QStringLiteral("UI binding initialized (Qt %1, application %2)")
-                  .arg(QString::fromLatin1(qVersion()), QCoreApplication::instance() ? QStringLiteral("present")
-                                                                                     : QStringLiteral("missing")));
+                  .arg(QString::fromLatin1(qVersion()),
+                       QCoreApplication::instance() ? QStringLiteral("present") : QStringLiteral("missing")));
     installRuntimeErrorLogging(context);
     bootTrace(QStringLiteral("runtime error logging installed"));
     AppLog::info(QStringLiteral("Starting Morvik School ERP"), {{"env", toStd(AppEnvironmentConfig::label())}},
@@ -80,13 +88,16 @@ void BootSequence::initializeCloud() {
                                        : failedFuture(plugins_.unavailableReason(plugins::cloudCore));
     const auto outcome = waitAtMost(started, bounds_.cloud, timeouts_, [this](const WaitOutcome& late) {
         // A timed-out initialisation is not cancelled; when it finishes, the cloud is there from then on.
-        bootTrace(late.completed() ? QStringLiteral("Firebase.initializeApp finished after its time-out apps=%1")
-                                         .arg(cloudReady() ? plugins_.get<CloudCorePlugin>(plugins::cloudCore)->initializedAppCount() : 0)
-                                   : QStringLiteral("Firebase.initializeApp failed after its time-out: ") + late.error);
+        bootTrace(
+            late.completed()
+                ? QStringLiteral("Firebase.initializeApp finished after its time-out apps=%1")
+                      .arg(cloudReady() ? plugins_.get<CloudCorePlugin>(plugins::cloudCore)->initializedAppCount() : 0)
+                : QStringLiteral("Firebase.initializeApp failed after its time-out: ") + late.error);
     });
     switch (outcome.status) {
     case WaitStatus::completed:
-        bootTrace(QStringLiteral("AFTER await Firebase.initializeApp ok apps=%1").arg(core ? core->initializedAppCount() : 0));
+        bootTrace(QStringLiteral("AFTER await Firebase.initializeApp ok apps=%1")
+                      .arg(core ? core->initializedAppCount() : 0));
         break;
     case WaitStatus::timedOut:
         bootTrace(QStringLiteral("Firebase.initializeApp TIMED OUT after ") + timeoutText(bounds_.cloud));
@@ -147,13 +158,15 @@ void BootSequence::checkRememberedSignIn() {
 void BootSequence::registerPushHandler() {
     bootTrace(QStringLiteral("BEFORE FirebaseMessaging.onBackgroundMessage register"));
     if (!hooks_.registerPushBackgroundHandler) {
-        bootTrace(QStringLiteral("FCM background handler registration skipped: ") + notInThisBuild(QStringLiteral("push messaging")));
+        bootTrace(QStringLiteral("FCM background handler registration skipped: ") +
+                  notInThisBuild(QStringLiteral("push messaging")));
         return;
     }
     try {
         hooks_.registerPushBackgroundHandler();
     } catch (...) {
-        bootTrace(QStringLiteral("FCM background handler registration skipped: ") + exceptionText(std::current_exception()));
+        bootTrace(QStringLiteral("FCM background handler registration skipped: ") +
+                  exceptionText(std::current_exception()));
         return;
     }
     bootTrace(QStringLiteral("AFTER FirebaseMessaging.onBackgroundMessage register"));
@@ -161,8 +174,9 @@ void BootSequence::registerPushHandler() {
 
 void BootSequence::initializeOfflineStack() {
     bootTrace(QStringLiteral("BEFORE await HybridOfflineBootstrap.ensureInitialized"));
-    const QFuture<void> building = hooks_.initializeOfflineStack ? hooks_.initializeOfflineStack()
-                                                                 : failedFuture(notInThisBuild(QStringLiteral("the offline stack")));
+    const QFuture<void> building = hooks_.initializeOfflineStack
+                                       ? hooks_.initializeOfflineStack()
+                                       : failedFuture(notInThisBuild(QStringLiteral("the offline stack")));
     const auto outcome = waitAtMost(building, bounds_.offlineStack, timeouts_, [](const WaitOutcome& late) {
         bootTrace(late.completed() ? QStringLiteral("HybridOfflineBootstrap finished after its time-out")
                                    : QStringLiteral("HybridOfflineBootstrap failed after its time-out: ") + late.error);

@@ -29,8 +29,8 @@ bool& firstBuildTraced() {
 
 } // namespace
 
-MorvikSchoolErpApp::MorvikSchoolErpApp(ProviderContainer& container, RootViewHooks hooks, std::function<bool()> cloudReady,
-                                       QWidget* parent)
+MorvikSchoolErpApp::MorvikSchoolErpApp(ProviderContainer& container, RootViewHooks hooks,
+                                       std::function<bool()> cloudReady, QWidget* parent)
     : QWidget(parent), container_(container), hooks_(std::move(hooks)), cloudReady_(std::move(cloudReady)),
       layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("morvikSchoolErpApp"));
@@ -54,8 +54,11 @@ void MorvikSchoolErpApp::initState() {
         startMasterData();
     });
     setupPush();
-    if (hooks_.attachLifecycleObserver) hooks_.attachLifecycleObserver(container_);
-    else bootTrace(QStringLiteral("MorvikSchoolErpApp.initState: ") + notInThisBuild(QStringLiteral("HybridLifecycleObserver")));
+    if (hooks_.attachLifecycleObserver)
+        hooks_.attachLifecycleObserver(container_);
+    else
+        bootTrace(QStringLiteral("MorvikSchoolErpApp.initState: ") +
+                  notInThisBuild(QStringLiteral("HybridLifecycleObserver")));
     bootTrace(QStringLiteral("MorvikSchoolErpApp.initState EXIT"));
 }
 
@@ -72,7 +75,8 @@ void MorvikSchoolErpApp::build() {
     bootTrace(QStringLiteral("MorvikSchoolErpApp.build: AFTER appRouterProvider"));
 
     if (hooks_.themeMode) {
-        bootTrace(QStringLiteral("MorvikSchoolErpApp.build: AFTER themeModeProvider mode=") + hooks_.themeMode(container_));
+        bootTrace(QStringLiteral("MorvikSchoolErpApp.build: AFTER themeModeProvider mode=") +
+                  hooks_.themeMode(container_));
     } else {
         bootTrace(QStringLiteral("MorvikSchoolErpApp.build: ") + notInThisBuild(QStringLiteral("themeModeProvider")) +
                   QStringLiteral("; the system palette stays"));
@@ -103,7 +107,8 @@ void MorvikSchoolErpApp::listenToSession() {
         }));
     }
     if (hooks_.listenSignedIn) {
-        listeners_.push_back(hooks_.listenSignedIn(container_, [this](const SignedInUser& user) { bindSignedInUser(user); }));
+        listeners_.push_back(
+            hooks_.listenSignedIn(container_, [this](const SignedInUser& user) { bindSignedInUser(user); }));
     }
 }
 
@@ -124,15 +129,18 @@ void MorvikSchoolErpApp::bindSignedInUser(const SignedInUser& user) {
 void MorvikSchoolErpApp::setupPush() {
     if (!cloudReady_ || !cloudReady_()) return;
     if (!hooks_.setupPush) {
-        Console::writeLine(QStringLiteral("FCM setup failed (likely in test environment): ") + notInThisBuild(QStringLiteral("FcmService")));
+        Console::writeLine(QStringLiteral("FCM setup failed (likely in test environment): ") +
+                           notInThisBuild(QStringLiteral("FcmService")));
         return;
     }
     try {
         whenFinished(hooks_.setupPush(container_), this, [](const QString& error) {
-            if (!error.isEmpty()) Console::writeLine(QStringLiteral("FCM setup failed (likely in test environment): ") + error);
+            if (!error.isEmpty())
+                Console::writeLine(QStringLiteral("FCM setup failed (likely in test environment): ") + error);
         });
     } catch (...) {
-        Console::writeLine(QStringLiteral("FCM setup failed (likely in test environment): ") + exceptionText(std::current_exception()));
+        Console::writeLine(QStringLiteral("FCM setup failed (likely in test environment): ") +
+                           exceptionText(std::current_exception()));
     }
 }
 
@@ -147,7 +155,8 @@ void MorvikSchoolErpApp::renderFirstFrame(std::function<void()> onFirstFrame) {
         QTimer::singleShot(0, this, [this] {
             auto callbacks = std::move(postFrameCallbacks_);
             postFrameCallbacks_.clear();
-            for (auto& callback : callbacks) callback();
+            for (auto& callback : callbacks)
+                callback();
         });
     });
 }
@@ -163,8 +172,10 @@ void MorvikSchoolErpApp::initDesktopAfterFirstFrame() {
     }
     try {
         whenFinished(hooks_.initializeDesktop(container_), this, [failed](const QString& error) {
-            if (error.isEmpty()) bootTrace(QStringLiteral("post-frame: AFTER DesktopBootstrap.ensureInitialized ok"));
-            else failed(error);
+            if (error.isEmpty())
+                bootTrace(QStringLiteral("post-frame: AFTER DesktopBootstrap.ensureInitialized ok"));
+            else
+                failed(error);
         });
     } catch (...) {
         failed(exceptionText(std::current_exception()));

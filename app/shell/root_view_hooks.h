@@ -30,7 +30,8 @@ struct RootViewHooks {
     std::function<QString(ProviderContainer&)> themeMode;
     std::function<Subscription(ProviderContainer&, QWidget& root)> bindThemes;
     // Listens to the effective school id and to sign-ins (changes only, never the present value).
-    std::function<Subscription(ProviderContainer&, std::function<void(const QString& schoolId)>)> listenEffectiveSchoolId;
+    std::function<Subscription(ProviderContainer&, std::function<void(const QString& schoolId)>)>
+        listenEffectiveSchoolId;
     std::function<Subscription(ProviderContainer&, std::function<void(const SignedInUser&)>)> listenSignedIn;
     // The effective school id right now (empty when there is none).
     std::function<QString(ProviderContainer&)> effectiveSchoolId;

@@ -20,7 +20,9 @@ QString ApplicationFolders::applicationSupport() {
     return ensured(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
-QString ApplicationFolders::temporary() { return QDir::cleanPath(QDir::tempPath()); }
+QString ApplicationFolders::temporary() {
+    return QDir::cleanPath(QDir::tempPath());
+}
 
 QString ApplicationFolders::downloads() {
     const QString location = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);

@@ -12,9 +12,12 @@
 namespace morvik {
 
 CloudProjectOptions CloudProjectOptions::fromBuild() {
-    return {QStringLiteral(MORVIK_CLOUD_API_KEY),    QStringLiteral(MORVIK_CLOUD_APP_ID),
-            QStringLiteral(MORVIK_CLOUD_MESSAGING_SENDER_ID), QStringLiteral(MORVIK_CLOUD_PROJECT_ID),
-            QStringLiteral(MORVIK_CLOUD_AUTH_DOMAIN), QStringLiteral(MORVIK_CLOUD_STORAGE_BUCKET)};
+    return {QStringLiteral(MORVIK_CLOUD_API_KEY),
+            QStringLiteral(MORVIK_CLOUD_APP_ID),
+            QStringLiteral(MORVIK_CLOUD_MESSAGING_SENDER_ID),
+            QStringLiteral(MORVIK_CLOUD_PROJECT_ID),
+            QStringLiteral(MORVIK_CLOUD_AUTH_DOMAIN),
+            QStringLiteral(MORVIK_CLOUD_STORAGE_BUCKET)};
 }
 
 } // namespace morvik

@@ -16,11 +16,14 @@ void PluginRegistry::registerUnavailable(const QString& name, const QString& rea
 
 QStringList PluginRegistry::registrationOrder() const {
     QStringList names;
-    for (const auto& entry : entries_) names << entry.name;
+    for (const auto& entry : entries_)
+        names << entry.name;
     return names;
 }
 
-bool PluginRegistry::isRegistered(const QString& name) const { return find(name) != nullptr; }
+bool PluginRegistry::isRegistered(const QString& name) const {
+    return find(name) != nullptr;
+}
 
 bool PluginRegistry::isAvailable(const QString& name) const {
     const Entry* entry = find(name);

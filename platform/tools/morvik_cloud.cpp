@@ -143,7 +143,8 @@ int main(int argc, char* argv[]) {
     auto service = plugins.cloud->authenticationService();
     if (!database || !service) return 1;
     // Its own handle: the operator acts for nobody the program may have kept signed in.
-    morvik::CloudAdminTool tool(*service, morvik::DocumentDatabase(database->backend(), morvik::serviceCallerIdentity()), dataFolder,
-                                {readPasswordLine, readAllInput}, out, err);
+    morvik::CloudAdminTool tool(*service,
+                                morvik::DocumentDatabase(database->backend(), morvik::serviceCallerIdentity()),
+                                dataFolder, {readPasswordLine, readAllInput}, out, err);
     return tool.run(arguments);
 }

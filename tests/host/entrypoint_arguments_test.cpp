@@ -7,9 +7,10 @@ namespace {
 
 TEST(WideToUtf8, EncodesEveryPlaneOfUnicode) {
     EXPECT_EQ(WideToUtf8(u"school"), "school");
-    EXPECT_EQ(WideToUtf8(u"\u00e9l\u00e8ve"), "\xc3\xa9l\xc3\xa8ve");              // two-byte forms
-    EXPECT_EQ(WideToUtf8(u"\u0935\u093f\u0926\u094d\u092f\u093e"), "\xe0\xa4\xb5\xe0\xa4\xbf\xe0\xa4\xa6\xe0\xa5\x8d\xe0\xa4\xaf\xe0\xa4\xbe");
-    EXPECT_EQ(WideToUtf8(u"\U0001F393"), "\xf0\x9f\x8e\x93");                        // a surrogate pair
+    EXPECT_EQ(WideToUtf8(u"\u00e9l\u00e8ve"), "\xc3\xa9l\xc3\xa8ve"); // two-byte forms
+    EXPECT_EQ(WideToUtf8(u"\u0935\u093f\u0926\u094d\u092f\u093e"),
+              "\xe0\xa4\xb5\xe0\xa4\xbf\xe0\xa4\xa6\xe0\xa5\x8d\xe0\xa4\xaf\xe0\xa4\xbe");
+    EXPECT_EQ(WideToUtf8(u"\U0001F393"), "\xf0\x9f\x8e\x93"); // a surrogate pair
 }
 
 TEST(WideToUtf8, GivesEmptyTextForNoTextAndInvalidUtf16) {
@@ -38,14 +39,16 @@ TEST(CollectEntrypointArguments, SkipsTheProgramNameAndKeepsTheOrder) {
     const QByteArrayList collected = CollectEntrypointArguments(arguments);
     ASSERT_EQ(collected.size(), 3);
     EXPECT_EQ(collected[0], "--flag");
-    EXPECT_EQ(collected[1], "\xc3\xa9" "cole");
+    EXPECT_EQ(collected[1], "\xc3\xa9"
+                            "cole");
     EXPECT_EQ(collected[2], "");
     EXPECT_TRUE(CollectEntrypointArguments({QStringLiteral("program")}).isEmpty());
 }
 
 TEST(CollectEntrypointArguments, AnArgumentWithALoneSurrogateArrivesEmpty) {
     const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
-    const QByteArrayList collected = CollectEntrypointArguments({QStringLiteral("program"), lone, QStringLiteral("ok")});
+    const QByteArrayList collected =
+        CollectEntrypointArguments({QStringLiteral("program"), lone, QStringLiteral("ok")});
     ASSERT_EQ(collected.size(), 2);
     EXPECT_EQ(collected[0], "");
     EXPECT_EQ(collected[1], "ok");

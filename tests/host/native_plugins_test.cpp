@@ -46,8 +46,7 @@ TEST(RegisterNativePlugins, RegistersEveryPluginInItsSetOrder) {
                      "cloud_core", "file_storage", "embedded_database", "printing", "screen_information", "system_tray",
                      "url_launcher", "window_manager", "analytics", "push_messaging", "desktop_notifications"}));
 
-    for (const QString& missing :
-         {plugins::networkConnectivity, plugins::screenInformation}) {
+    for (const QString& missing : {plugins::networkConnectivity, plugins::screenInformation}) {
         EXPECT_TRUE(registry.isRegistered(missing)) << missing.toStdString();
         EXPECT_FALSE(registry.isAvailable(missing)) << missing.toStdString();
         EXPECT_TRUE(registry.unavailableReason(missing).endsWith(QStringLiteral("this build does not include it yet")))

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int waitMs = 30000;
 
-QString peerProgram() { return QStringLiteral(MORVIK_BUILD_DIR "/test_programs/single_instance_peer"); }
+QString peerProgram() {
+    return QStringLiteral(MORVIK_BUILD_DIR "/test_programs/single_instance_peer");
+}
 
 QString readLine(QProcess& process) {
     while (!process.canReadLine())

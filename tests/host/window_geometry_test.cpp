@@ -18,12 +18,13 @@ TEST_P(MainWindowOnMonitor, ScalesOriginAndSizeByDpiOver96Truncated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, MainWindowOnMonitor,
-                         ::testing::Values(DpiCase{96, QRect(10, 10, 1280, 720)}, DpiCase{120, QRect(12, 12, 1600, 900)},
+                         ::testing::Values(DpiCase{96, QRect(10, 10, 1280, 720)},
+                                           DpiCase{120, QRect(12, 12, 1600, 900)},
                                            DpiCase{144, QRect(15, 15, 1920, 1080)}));
 
 TEST(ScaleForDpi, TruncatesTowardZero) {
-    EXPECT_EQ(scaleForDpi(10, 120), 12);  // 12.5
-    EXPECT_EQ(scaleForDpi(7, 110), 8);    // 8.02
+    EXPECT_EQ(scaleForDpi(10, 120), 12);   // 12.5
+    EXPECT_EQ(scaleForDpi(7, 110), 8);     // 8.02
     EXPECT_EQ(scaleForDpi(-10, 120), -12); // toward zero, not down
 }
 

@@ -42,15 +42,15 @@ namespace {
 class FeeScreenshotEnvironment : public morvik::testing::SignedInContainer {
 public:
     FeeScreenshotEnvironment()
-        : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant,
-                                    .schoolId = QStringLiteral("A")}) {
+        : SignedInContainer(
+              AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}) {
         start({feeRepositoryProvider.overrideWithValue(fees), appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
-                   std::vector<Route> routes{{.pattern = "/dashboard/financials",
-                                              .page = feeDashboardPage(container),
-                                              .children = {{.pattern = "structures",
-                                                            .page = feeStructureListPage(container)},
-                                                           {.pattern = "reports", .page = feeReportsPage(container)}}}};
+                   std::vector<Route> routes{
+                       {.pattern = "/dashboard/financials",
+                        .page = feeDashboardPage(container),
+                        .children = {{.pattern = "structures", .page = feeStructureListPage(container)},
+                                     {.pattern = "reports", .page = feeReportsPage(container)}}}};
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/financials"));
                })});
@@ -62,8 +62,8 @@ public:
 class FeeWorkflowScreenshotEnvironment : public morvik::testing::SignedInContainer {
 public:
     FeeWorkflowScreenshotEnvironment()
-        : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant,
-                                    .schoolId = QStringLiteral("A")}) {
+        : SignedInContainer(
+              AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}) {
         // The due date starts 30 days before the standing clock's 1 June 2026.
         start({feeRepositoryProvider.overrideWithValue(fees), clockProvider.overrideWithValue(&clock()),
                appRouterProvider.overrideWith([](Ref& ref) {
@@ -79,8 +79,17 @@ public:
 bool shootWorkflow(const QDir& out) {
     FeeWorkflowScreenshotEnvironment env;
     const auto ledger = [](const char* student, double total, double paid, double fine, const char* status) {
-        return FeeLedger{QStringLiteral("l-") + QLatin1String(student), "A", QLatin1String(student), "2026-27", "fs1",
-                         total, paid, total + fine - paid, 0, fine, QLatin1String(status)};
+        return FeeLedger{QStringLiteral("l-") + QLatin1String(student),
+                         "A",
+                         QLatin1String(student),
+                         "2026-27",
+                         "fs1",
+                         total,
+                         paid,
+                         total + fine - paid,
+                         0,
+                         fine,
+                         QLatin1String(status)};
     };
     env.fees->ledgers = {ledger("st-1001", 29500, 0, 0, "Pending"),
                          ledger("st-1002", 29500, 12000, 280, "Partial Payment"),
@@ -119,10 +128,18 @@ bool shootReceipt(FeeScreenshotEnvironment& env, const QDir& out) {
     (void)env.documents()
         .collection(collections::schools)
         .doc(QStringLiteral("A"))
-        .set({{"schoolCode", "SPS"}, {"schoolName", "Sunrise Public School"}, {"board", "CBSE"},
-              {"address", "12 Hill Road"}, {"city", "Pune"}, {"state", "MH"}, {"country", "India"},
-              {"pincode", "411001"}, {"phone", "020 5550 1234"}, {"email", "office@sunrise.in"},
-              {"principalName", "R. Iyer"}, {"active", true}});
+        .set({{"schoolCode", "SPS"},
+              {"schoolName", "Sunrise Public School"},
+              {"board", "CBSE"},
+              {"address", "12 Hill Road"},
+              {"city", "Pune"},
+              {"state", "MH"},
+              {"country", "India"},
+              {"pincode", "411001"},
+              {"phone", "020 5550 1234"},
+              {"email", "office@sunrise.in"},
+              {"principalName", "R. Iyer"},
+              {"active", true}});
     const FeeReceiptExtra receipt{.receiptNumber = QStringLiteral("FEE-20260601-0007"),
                                   .studentName = QStringLiteral("Asha Rao"),
                                   .admissionNumber = QStringLiteral("ADM-2024-104"),
@@ -143,9 +160,8 @@ bool shootReceipt(FeeScreenshotEnvironment& env, const QDir& out) {
             FeeReceiptScreen screen(env.container(), receipt);
             screen.resize(width, 820);
             screen.show();
-            ok &= saveScreenshot(screen, out.filePath(QStringLiteral("fees_receipt_%1_%2.png")
-                                                          .arg(dark ? "dark" : "light")
-                                                          .arg(width)));
+            ok &= saveScreenshot(
+                screen, out.filePath(QStringLiteral("fees_receipt_%1_%2.png").arg(dark ? "dark" : "light").arg(width)));
         }
     }
     return ok;
@@ -168,10 +184,13 @@ int main(int argc, char** argv) {
         FeeStructure{"fs1", "A", "2026-2027", "5", 5000, 20000, 1000, 0, 500, 750, 2000, 250},
         FeeStructure{"fs2", "A", "2026-2027", "6", 5000, 22000, 1000, 3000, 500, 750, 2000, 0},
     };
-    const Json online = {{"todayCollection", 12500.0}, {"monthlyCollection", 186250.5}, {"totalPending", 432000.0},
-                         {"totalCollected", 1250000.0}, {"defaultersCount", 37}};
-    const Json offline = {{"feesAcademicYear", "2026-2027"}, {"offline", true}, {"totalCollected", 0},
-                          {"totalPending", 0}};
+    const Json online = {{"todayCollection", 12500.0},
+                         {"monthlyCollection", 186250.5},
+                         {"totalPending", 432000.0},
+                         {"totalCollected", 1250000.0},
+                         {"defaultersCount", 37}};
+    const Json offline = {
+        {"feesAcademicYear", "2026-2027"}, {"offline", true}, {"totalCollected", 0}, {"totalPending", 0}};
     RouterPageStack window(env.container().read(appRouterProvider));
     window.show();
     AppRouter& router = *env.container().read(appRouterProvider);

@@ -55,8 +55,8 @@ public:
         exam.passingMarks = 33;
         exam.createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0));
         (void)documents().collection("examinations").doc("e1").set(examinationToDocument(exam));
-        const char* names[][2] = {{"Asha", "Rao"},   {"Vikram", "Nair"}, {"Meera", "Iyer"},
-                                  {"Rohan", "Das"},  {"Kavya", "Menon"}, {"Arjun", "Pillai"}};
+        const char* names[][2] = {{"Asha", "Rao"},  {"Vikram", "Nair"}, {"Meera", "Iyer"},
+                                  {"Rohan", "Das"}, {"Kavya", "Menon"}, {"Arjun", "Pillai"}};
         for (int i = 0; i < 6; ++i) {
             Student student = morvik::testing::resultTestStudent(QStringLiteral("s%1").arg(i + 1));
             student.firstName = QString::fromLatin1(names[i][0]);
@@ -64,8 +64,9 @@ public:
             student.admissionNumber = QStringLiteral("ADM-2026-%1").arg(101 + i);
             students->students.push_back(student);
             for (int s = 0; s < shotSubjects.size(); ++s) {
-                StudentMark mark{QString(), "A", "e1", student.id, shotSubjects[s], 28 + (i * 17 + s * 11) % 70,
-                                 i == 3 && s == 1, 0, QString()};
+                StudentMark mark{
+                    QString(),        "A", "e1",     student.id, shotSubjects[s], 28 + (i * 17 + s * 11) % 70,
+                    i == 3 && s == 1, 0,   QString()};
                 (void)documents()
                     .collection("student_marks")
                     .doc(studentMarkId("e1", student.id, mark.subject))

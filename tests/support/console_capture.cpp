@@ -32,7 +32,9 @@ ConsoleCapture::~ConsoleCapture() {
     if (live.empty()) Console::setSink(std::move(sinkBeforeCaptures()));
 }
 
-QStringList ConsoleCapture::matching(const QString& text) const { return lines_.filter(text); }
+QStringList ConsoleCapture::matching(const QString& text) const {
+    return lines_.filter(text);
+}
 
 qsizetype ConsoleCapture::indexOf(const QString& text) const {
     for (qsizetype i = 0; i < lines_.size(); ++i)
@@ -44,10 +46,12 @@ qsizetype ConsoleCapture::indexOf(const QString& text) const {
     qsizetype from = 0;
     for (const QString& fragment : fragments) {
         qsizetype at = from;
-        while (at < lines.size() && !lines[at].contains(fragment)) ++at;
+        while (at < lines.size() && !lines[at].contains(fragment))
+            ++at;
         if (at == lines.size())
-            return ::testing::AssertionFailure() << "\"" << fragment.toStdString() << "\" is missing or out of order in:\n"
-                                                 << lines.join(u'\n').toStdString();
+            return ::testing::AssertionFailure()
+                   << "\"" << fragment.toStdString() << "\" is missing or out of order in:\n"
+                   << lines.join(u'\n').toStdString();
         from = at + 1;
     }
     return ::testing::AssertionSuccess();

@@ -12,7 +12,8 @@ bool processEventsUntil(const std::function<bool()>& done, int maxTurns = 1000);
 // Runs the Qt event loop, waiting for events while `done` does not hold, until it holds or `timeout` has
 // passed: for work finished on another thread, whose result arrives as an event. The timeout only bounds
 // a test that fails. Returns whether `done` held.
-bool waitForEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+bool waitForEventsUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // Runs every event that is already posted (deferred deletes included).
 void drainEvents();

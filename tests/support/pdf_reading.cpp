@@ -42,8 +42,8 @@ PdfFacts readPdf(const QByteArray& pdf) {
     PdfFacts facts;
     const std::optional<QString> info = runPopplerTool(QStringLiteral("pdfinfo"), {path}, facts.error);
     if (!info) return facts;
-    const std::optional<QString> text =
-        runPopplerTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, facts.error);
+    const std::optional<QString> text = runPopplerTool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, facts.error);
     if (!text) return facts;
     facts.read = true;
     facts.pages = pdfInfoField(*info, QStringLiteral("Pages")).toInt();

@@ -42,9 +42,9 @@ protected:
         const CallerIdentity caller =
             user_ ? CallerIdentity{user_->uid, userRoleString(user_->role), user_->schoolId.value_or(QString())}
                   : CallerIdentity{};
-        repository_ = std::make_unique<Repository>(
-            DocumentDatabase(backend_, caller),
-            RegisterAccessSources{[this] { return user_; }, [this] { return school_; }});
+        repository_ =
+            std::make_unique<Repository>(DocumentDatabase(backend_, caller),
+                                         RegisterAccessSources{[this] { return user_; }, [this] { return school_; }});
     }
 
     // The database past the rules, to arrange and inspect what is stored.

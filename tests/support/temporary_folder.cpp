@@ -28,8 +28,10 @@ ScopedDataDir::ScopedDataDir() {
 }
 
 ScopedDataDir::~ScopedDataDir() {
-    if (hadPrevious_) qputenv(ApplicationFolders::dataDirVariable, previous_);
-    else qunsetenv(ApplicationFolders::dataDirVariable);
+    if (hadPrevious_)
+        qputenv(ApplicationFolders::dataDirVariable, previous_);
+    else
+        qunsetenv(ApplicationFolders::dataDirVariable);
 }
 
 } // namespace morvik::testing

@@ -20,9 +20,12 @@ AppEnvironment AppEnvironmentConfig::current() {
 
 QString AppEnvironmentConfig::label(AppEnvironment environment) {
     switch (environment) {
-    case AppEnvironment::development: return QStringLiteral("development");
-    case AppEnvironment::testing: return QStringLiteral("testing");
-    case AppEnvironment::production: return QStringLiteral("production");
+    case AppEnvironment::development:
+        return QStringLiteral("development");
+    case AppEnvironment::testing:
+        return QStringLiteral("testing");
+    case AppEnvironment::production:
+        return QStringLiteral("production");
     }
     return QStringLiteral("production");
 }

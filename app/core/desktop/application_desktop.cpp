@@ -49,10 +49,8 @@ const Provider<std::shared_ptr<ApplicationDesktop>> applicationDesktopProvider(
             std::make_unique<QtDelayScheduler>());
         // The desktop keeps what it was built over until it goes, with whichever of the container and the
         // application lets go of it first.
-        return std::shared_ptr<ApplicationDesktop>(
-            desktop, [guard = QPointer<ApplicationDesktop>(desktop), stack, lifecycle](ApplicationDesktop*) {
-                delete guard.data();
-            });
+        return std::shared_ptr<ApplicationDesktop>(desktop, [guard = QPointer<ApplicationDesktop>(desktop), stack,
+                                                             lifecycle](ApplicationDesktop*) { delete guard.data(); });
     },
     "applicationDesktopProvider");
 

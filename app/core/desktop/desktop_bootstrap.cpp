@@ -199,9 +199,11 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                  fill(dialogs_, {});
              });
          }},
-        {QStringLiteral("shortcuts"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopShortcutEngine")); }},
+        {QStringLiteral("shortcuts"),
+         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopShortcutEngine")); }},
         {QStringLiteral("menuBar"), [this] { return now([this] { fill(menuBar_, {}); }); }},
-        {QStringLiteral("multiWindow"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopMultiWindowManager")); }},
+        {QStringLiteral("multiWindow"),
+         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopMultiWindowManager")); }},
         {QStringLiteral("recentFiles"), [this] { return now([this] { fill(recentFiles_, {}); }); }},
         {QStringLiteral("sessionRecovery"),
          [this] {
@@ -210,10 +212,12 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                       std::make_unique<DesktopSessionRecovery>(storage(), operationHistory(), clock()));
              });
          }},
-        {QStringLiteral("workspace"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopWorkspaceManager")); }},
+        {QStringLiteral("workspace"),
+         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopWorkspaceManager")); }},
         {QStringLiteral("commandPalette"),
          [this] { return now([this] { fill(commandPalette_, std::make_unique<DesktopCommandPalette>()); }); }},
-        {QStringLiteral("dockWidgets"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopDockWidgetManager")); }},
+        {QStringLiteral("dockWidgets"),
+         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopDockWidgetManager")); }},
         {QStringLiteral("database"), [this] { return now([this] { buildDatabase(); }); }},
         {QStringLiteral("globalSearch"),
          [this] { return now([this] { fill(globalSearch_, std::make_unique<DesktopGlobalSearch>()); }); }},
@@ -252,7 +256,8 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                       }));
              });
          }},
-        {QStringLiteral("statusBar"), [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopStatusBarController")); }},
+        {QStringLiteral("statusBar"),
+         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopStatusBarController")); }},
         {QStringLiteral("logsViewer"), [this] { return now([this] { fill(logsViewer_, {}); }); }},
         {QStringLiteral("crash"),
          [this] {

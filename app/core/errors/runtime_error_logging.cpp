@@ -34,11 +34,16 @@ bool& installedOnce() {
 
 QString messageKind(QtMsgType type) {
     switch (type) {
-    case QtDebugMsg: return QStringLiteral("QtDebugMsg");
-    case QtInfoMsg: return QStringLiteral("QtInfoMsg");
-    case QtWarningMsg: return QStringLiteral("QtWarningMsg");
-    case QtCriticalMsg: return QStringLiteral("QtCriticalMsg");
-    case QtFatalMsg: return QStringLiteral("QtFatalMsg");
+    case QtDebugMsg:
+        return QStringLiteral("QtDebugMsg");
+    case QtInfoMsg:
+        return QStringLiteral("QtInfoMsg");
+    case QtWarningMsg:
+        return QStringLiteral("QtWarningMsg");
+    case QtCriticalMsg:
+        return QStringLiteral("QtCriticalMsg");
+    case QtFatalMsg:
+        return QStringLiteral("QtFatalMsg");
     }
     return QStringLiteral("QtMsg");
 }
@@ -72,8 +77,9 @@ void toolkitMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 } // namespace
 
 void traceUncaughtAsyncError(std::exception_ptr error, QObject* receiver) {
-    const QString where = receiver ? QStringLiteral(" (receiver %1)").arg(QString::fromUtf8(receiver->metaObject()->className()))
-                                   : QString();
+    const QString where =
+        receiver ? QStringLiteral(" (receiver %1)").arg(QString::fromUtf8(receiver->metaObject()->className()))
+                 : QString();
     bootTrace(QStringLiteral("UNCAUGHT QCoreApplication::notify error: ") + exceptionText(error) + where + u'\n' +
               currentStackTrace(1));
 }

@@ -12,7 +12,8 @@ namespace {
 
 // The service with the cache it reads and its loader fills.
 struct ProgramMasterData {
-    ProgramMasterData() : service(cache, std::make_unique<MasterDataLoader>(cache, std::make_shared<ResourceAssetBundle>())) {}
+    ProgramMasterData()
+        : service(cache, std::make_unique<MasterDataLoader>(cache, std::make_shared<ResourceAssetBundle>())) {}
 
     MasterDataCache cache;
     MasterDataService service;

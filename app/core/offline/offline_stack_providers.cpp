@@ -40,8 +40,9 @@ struct ProgramOfflineStack {
 
 } // namespace
 
-const Provider<std::shared_ptr<LocalDatabase>> localDatabaseProvider(
-    [](Ref&) { return std::make_shared<LocalDatabase>(std::make_unique<FileLocalDatabase>()); }, "localDatabaseProvider");
+const Provider<std::shared_ptr<LocalDatabase>>
+    localDatabaseProvider([](Ref&) { return std::make_shared<LocalDatabase>(std::make_unique<FileLocalDatabase>()); },
+                          "localDatabaseProvider");
 
 const Provider<std::shared_ptr<AppLifecycleSource>> appLifecycleSourceProvider(
     [](Ref&) {
@@ -51,11 +52,13 @@ const Provider<std::shared_ptr<AppLifecycleSource>> appLifecycleSourceProvider(
     },
     "appLifecycleSourceProvider");
 
-const Provider<std::shared_ptr<HybridLifecycleObserver>> hybridLifecycleObserverProvider(
-    [](Ref&) { return std::make_shared<HybridLifecycleObserver>(); }, "hybridLifecycleObserverProvider");
+const Provider<std::shared_ptr<HybridLifecycleObserver>>
+    hybridLifecycleObserverProvider([](Ref&) { return std::make_shared<HybridLifecycleObserver>(); },
+                                    "hybridLifecycleObserverProvider");
 
-const Provider<std::shared_ptr<const SyncEntityUploads>> syncEntityUploadsProvider(
-    [](Ref&) { return std::make_shared<const SyncEntityUploads>(); }, "syncEntityUploadsProvider");
+const Provider<std::shared_ptr<const SyncEntityUploads>>
+    syncEntityUploadsProvider([](Ref&) { return std::make_shared<const SyncEntityUploads>(); },
+                              "syncEntityUploadsProvider");
 
 const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapProvider(
     [](Ref& ref) {
@@ -85,9 +88,9 @@ const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapPr
                 [&p] { return p.enterprise->bootstrap.ensureInitialized(runningPlatformLabel()); },
             .stepStarted = {},
             .entityUploads = *ref.watch(syncEntityUploadsProvider)});
-        p.maintenance = std::make_unique<BackgroundJobService>(offlineStackMaintenanceHooks(*p.stack, *p.masterData),
-                                                               p.enterprise->config, p.cacheManager, p.integrity,
-                                                               p.attachments);
+        p.maintenance =
+            std::make_unique<BackgroundJobService>(offlineStackMaintenanceHooks(*p.stack, *p.masterData),
+                                                   p.enterprise->config, p.cacheManager, p.integrity, p.attachments);
         return std::shared_ptr<HybridOfflineBootstrap>(parts, p.stack.get());
     },
     "hybridOfflineBootstrapProvider");

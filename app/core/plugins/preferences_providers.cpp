@@ -9,7 +9,8 @@ PreferencesStore* applicationPreferencesStore() {
     return store.get();
 }
 
-const Provider<PreferencesStore*> preferencesStoreProvider(
-    [](Ref&) -> PreferencesStore* { return applicationPreferencesStore(); }, "preferencesStoreProvider");
+const Provider<PreferencesStore*>
+preferencesStoreProvider([](Ref&) -> PreferencesStore* { return applicationPreferencesStore(); },
+                         "preferencesStoreProvider");
 
 } // namespace morvik

@@ -68,8 +68,8 @@ struct JsonFilePreferencesStore::FileWrites {
 };
 
 JsonFilePreferencesStore::JsonFilePreferencesStore(QString filePath, Writer writer, const Clock& clock)
-    : filePath_(std::move(filePath)), writer_(std::move(writer)), clock_(clock), fileWrites_(std::make_shared<FileWrites>()),
-      context_(std::make_unique<QObject>()) {
+    : filePath_(std::move(filePath)), writer_(std::move(writer)), clock_(clock),
+      fileWrites_(std::make_shared<FileWrites>()), context_(std::make_unique<QObject>()) {
     if (!writer_)
         writer_ = [](const QString& path, const QByteArray& bytes) {
             return asFailureOr(writeFileAtomically(path, bytes), Failure::Kind::server, ErrorText::detail);
@@ -110,8 +110,8 @@ void JsonFilePreferencesStore::load() {
 void JsonFilePreferencesStore::keepAside(const QString& problem) {
     const auto aside = keepFileAside(filePath_, clock_.now());
     if (aside) {
-        Console::writeLine(
-            QStringLiteral("PreferencesStore: %1 %2; kept aside as %3; starting empty").arg(filePath_, problem, *aside));
+        Console::writeLine(QStringLiteral("PreferencesStore: %1 %2; kept aside as %3; starting empty")
+                               .arg(filePath_, problem, *aside));
         return;
     }
     keptFile_ = QStringLiteral("%1 %2 and is not overwritten: %3").arg(filePath_, problem, aside.failure().message);
@@ -162,23 +162,33 @@ FailureOr<void> JsonFilePreferencesStore::setString(const QString& key, const QS
     return put(key, toStd(value));
 }
 
-FailureOr<void> JsonFilePreferencesStore::setBool(const QString& key, bool value) { return put(key, value); }
+FailureOr<void> JsonFilePreferencesStore::setBool(const QString& key, bool value) {
+    return put(key, value);
+}
 
-FailureOr<void> JsonFilePreferencesStore::setInt(const QString& key, qint64 value) { return put(key, value); }
+FailureOr<void> JsonFilePreferencesStore::setInt(const QString& key, qint64 value) {
+    return put(key, value);
+}
 
-FailureOr<void> JsonFilePreferencesStore::setDouble(const QString& key, double value) { return put(key, value); }
+FailureOr<void> JsonFilePreferencesStore::setDouble(const QString& key, double value) {
+    return put(key, value);
+}
 
 FailureOr<void> JsonFilePreferencesStore::setStringList(const QString& key, const QStringList& value) {
     Json list = Json::array();
-    for (const auto& item : value) list.push_back(toStd(item));
+    for (const auto& item : value)
+        list.push_back(toStd(item));
     return put(key, std::move(list));
 }
 
-bool JsonFilePreferencesStore::containsKey(const QString& key) const { return values_.count(key) > 0; }
+bool JsonFilePreferencesStore::containsKey(const QString& key) const {
+    return values_.count(key) > 0;
+}
 
 QStringList JsonFilePreferencesStore::keys() const {
     QStringList list;
-    for (const auto& entry : values_) list << entry.first;
+    for (const auto& entry : values_)
+        list << entry.first;
     return list;
 }
 

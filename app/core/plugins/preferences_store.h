@@ -69,10 +69,9 @@ public:
 // The store as one JSON object in a file, rewritten atomically. Changes made through
 // `setValuesInNextTurn` or `setValuesInBackground` wait for the next turn of the event loop; they are
 // also written when the application is about to quit, when the store goes, and by `flush`. The store
-// goes only after the rewrites running on a worker have ended, and hands their outcomes on then. A file that exists but cannot be
-// read, or not as a JSON object, is moved aside ("<file>.corrupt-<local time>", said on the console) and
-// the store starts empty; while a file that could not be moved aside is there, every write fails
-// rather than overwrite it.
+// goes only after the rewrites running on a worker have ended, and hands their outcomes on then. A file that exists but
+// cannot be read, or not as a JSON object, is moved aside ("<file>.corrupt-<local time>", said on the console) and the
+// store starts empty; while a file that could not be moved aside is there, every write fails rather than overwrite it.
 class JsonFilePreferencesStore final : public PreferencesStore {
 public:
     using Writer = std::function<FailureOr<void>(const QString& path, const QByteArray& bytes)>;

@@ -135,10 +135,13 @@ void FallbackErrorView::updateErrorLabel() {
     errorLabel_->setText(elidedErrorText(error_, errorLabel_->font(), width));
 }
 
-void setErrorViewBuilder(ErrorViewBuilder builder) { currentBuilder() = std::move(builder); }
+void setErrorViewBuilder(ErrorViewBuilder builder) {
+    currentBuilder() = std::move(builder);
+}
 
 void installFallbackErrorView() {
-    setErrorViewBuilder([](const QString& error, QWidget* parent) -> QWidget* { return new FallbackErrorView(error, parent); });
+    setErrorViewBuilder(
+        [](const QString& error, QWidget* parent) -> QWidget* { return new FallbackErrorView(error, parent); });
 }
 
 QWidget* buildGuarded(const QString& partName, const std::function<QWidget*()>& build, QWidget* parent) {

@@ -15,7 +15,9 @@ std::optional<AppEnvironment>& environmentOverride() {
     return environment;
 }
 
-AppEnvironment environment() { return environmentOverride().value_or(AppEnvironmentConfig::current()); }
+AppEnvironment environment() {
+    return environmentOverride().value_or(AppEnvironmentConfig::current());
+}
 
 void emitLine(const QString& level, const QString& module, const QString& message, const Json& context) {
     if (level == u"INFO" && environment() == AppEnvironment::production) return;
@@ -28,7 +30,8 @@ QString AppLog::formatLine(const QString& level, const QString& module, const QS
     QString line = QStringLiteral("[Morvik][") + level + QStringLiteral("][") + module + QStringLiteral("] ") + message;
     if (context.is_object() && !context.empty()) {
         QStringList entries;
-        for (const auto& [key, value] : context.items()) entries << fromStd(key) + u'=' + jsonValueText(value);
+        for (const auto& [key, value] : context.items())
+            entries << fromStd(key) + u'=' + jsonValueText(value);
         line += QStringLiteral(" | ") + entries.join(u' ');
     }
     return line;
@@ -50,8 +53,12 @@ void AppLog::error(const QString& message, const Json& context, const QString& e
     if (environment() != AppEnvironment::production && !stackTrace.isEmpty()) Console::writeLine(stackTrace);
 }
 
-void AppLog::setEnvironmentForTesting(AppEnvironment value) { environmentOverride() = value; }
+void AppLog::setEnvironmentForTesting(AppEnvironment value) {
+    environmentOverride() = value;
+}
 
-void AppLog::resetEnvironmentForTesting() { environmentOverride().reset(); }
+void AppLog::resetEnvironmentForTesting() {
+    environmentOverride().reset();
+}
 
 } // namespace morvik

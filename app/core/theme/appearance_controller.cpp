@@ -68,15 +68,25 @@ AppearanceSettings AppearanceController::build(Ref& ref) {
     return AppearanceSettings{};
 }
 
-void AppearanceController::setThemeMode(ThemeMode mode) { changeField(&AppearanceSettings::themeMode, mode); }
+void AppearanceController::setThemeMode(ThemeMode mode) {
+    changeField(&AppearanceSettings::themeMode, mode);
+}
 
-void AppearanceController::setGoldMode(bool enabled) { changeField(&AppearanceSettings::goldMode, enabled); }
+void AppearanceController::setGoldMode(bool enabled) {
+    changeField(&AppearanceSettings::goldMode, enabled);
+}
 
-void AppearanceController::setSidebarCollapsed(bool collapsed) { changeField(&AppearanceSettings::sidebarCollapsed, collapsed); }
+void AppearanceController::setSidebarCollapsed(bool collapsed) {
+    changeField(&AppearanceSettings::sidebarCollapsed, collapsed);
+}
 
-void AppearanceController::setDenseCards(bool dense) { changeField(&AppearanceSettings::denseCards, dense); }
+void AppearanceController::setDenseCards(bool dense) {
+    changeField(&AppearanceSettings::denseCards, dense);
+}
 
-void AppearanceController::setAnimationsEnabled(bool enabled) { changeField(&AppearanceSettings::animationsEnabled, enabled); }
+void AppearanceController::setAnimationsEnabled(bool enabled) {
+    changeField(&AppearanceSettings::animationsEnabled, enabled);
+}
 
 void AppearanceController::toggleTheme() {
     setThemeMode(state().themeMode == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark);

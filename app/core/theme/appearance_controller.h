@@ -35,8 +35,7 @@ protected:
 private:
     void change(AppearanceSettings next);
     // Changes one setting and keeps the others.
-    template <class T>
-    void changeField(T AppearanceSettings::*field, T value) {
+    template <class T> void changeField(T AppearanceSettings::*field, T value) {
         AppearanceSettings next = state();
         next.*field = value;
         change(next);

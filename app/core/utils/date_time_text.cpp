@@ -12,16 +12,16 @@ QString isoDateTimeText(const QDateTime& value, int extraMicroseconds) {
     const QDate date = value.date();
     const QTime time = value.time();
     const int year = date.year();
-    QString text = (year < 0 ? QStringLiteral("-") : QString()) +
-                   QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
-                       .arg(std::abs(year), 4, 10, QChar(u'0'))
-                       .arg(date.month(), 2, 10, QChar(u'0'))
-                       .arg(date.day(), 2, 10, QChar(u'0'))
-                       .arg(time.hour(), 2, 10, QChar(u'0'))
-                       .arg(time.minute(), 2, 10, QChar(u'0'))
-                       .arg(time.second(), 2, 10, QChar(u'0'))
-                       .arg(time.msec(), 3, 10, QChar(u'0'));
-    if (extraMicroseconds > 0 && extraMicroseconds < 1000) text += QStringLiteral("%1").arg(extraMicroseconds, 3, 10, QChar(u'0'));
+    QString text = (year < 0 ? QStringLiteral("-") : QString()) + QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
+                                                                      .arg(std::abs(year), 4, 10, QChar(u'0'))
+                                                                      .arg(date.month(), 2, 10, QChar(u'0'))
+                                                                      .arg(date.day(), 2, 10, QChar(u'0'))
+                                                                      .arg(time.hour(), 2, 10, QChar(u'0'))
+                                                                      .arg(time.minute(), 2, 10, QChar(u'0'))
+                                                                      .arg(time.second(), 2, 10, QChar(u'0'))
+                                                                      .arg(time.msec(), 3, 10, QChar(u'0'));
+    if (extraMicroseconds > 0 && extraMicroseconds < 1000)
+        text += QStringLiteral("%1").arg(extraMicroseconds, 3, 10, QChar(u'0'));
     if (value.timeSpec() == Qt::UTC) text += u'Z';
     return text;
 }

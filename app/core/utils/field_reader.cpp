@@ -226,8 +226,7 @@ template <class Source> std::optional<QDateTime> BasicFieldReader<Source>::optio
     return Source::time(*found);
 }
 
-template <class Source>
-std::optional<PreciseDateTime> BasicFieldReader<Source>::optionalPreciseTime(const char* key) {
+template <class Source> std::optional<PreciseDateTime> BasicFieldReader<Source>::optionalPreciseTime(const char* key) {
     const Value* found = value(key);
     if (!found) return std::nullopt;
     auto read = Source::isTime(*found) ? Source::preciseTime(*found) : std::nullopt;
@@ -239,7 +238,8 @@ template <class Source> bool BasicFieldReader<Source>::require(const char* key, 
     if (value(key)) return true;
     if (!wrongField_) {
         const bool present = Source::find(map_, key) != nullptr;
-        wrongField_ = WrongField{QString::fromUtf8(key), expected, present ? QStringLiteral("null") : QStringLiteral("missing")};
+        wrongField_ =
+            WrongField{QString::fromUtf8(key), expected, present ? QStringLiteral("null") : QStringLiteral("missing")};
     }
     return false;
 }

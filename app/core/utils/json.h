@@ -12,8 +12,12 @@ namespace morvik {
 // Never hold a map with many keys (a table, an index) as one Json: its inserts are linear.
 using Json = nlohmann::ordered_json;
 
-inline std::string toStd(const QString& text) { return text.toStdString(); }
-inline QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+inline std::string toStd(const QString& text) {
+    return text.toStdString();
+}
+inline QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The text of a JSON value as people read it: strings without quotes, numbers in the system's
 // number text, everything else as compact JSON.

@@ -24,7 +24,8 @@ DecimalDigits shortestDigits(double magnitude) {
     std::string digits;
     for (char c : mantissa)
         if (c != '.') digits.push_back(c);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     return {digits, exponent10 + 1};
 }
 
@@ -35,7 +36,8 @@ QString plainDecimal(const DecimalDigits& d) {
     } else if (static_cast<size_t>(d.exponent) >= d.digits.size()) {
         out = d.digits + std::string(static_cast<size_t>(d.exponent) - d.digits.size(), '0') + ".0";
     } else {
-        out = d.digits.substr(0, static_cast<size_t>(d.exponent)) + "." + d.digits.substr(static_cast<size_t>(d.exponent));
+        out = d.digits.substr(0, static_cast<size_t>(d.exponent)) + "." +
+              d.digits.substr(static_cast<size_t>(d.exponent));
     }
     return QString::fromStdString(out);
 }
@@ -82,11 +84,15 @@ QString fixedText(double value, int decimals) {
     if (kept.empty()) kept = "0";
     if (roundUp) {
         int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
-        if (i < 0) kept.insert(kept.begin(), '1');
-        else ++kept[static_cast<size_t>(i)];
+        while (i >= 0 && kept[static_cast<size_t>(i)] == '9')
+            kept[static_cast<size_t>(i--)] = '0';
+        if (i < 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[static_cast<size_t>(i)];
     }
-    if (kept.size() <= static_cast<size_t>(decimals)) kept.insert(0, static_cast<size_t>(decimals) + 1 - kept.size(), '0');
+    if (kept.size() <= static_cast<size_t>(decimals))
+        kept.insert(0, static_cast<size_t>(decimals) + 1 - kept.size(), '0');
     std::string text = kept.substr(0, kept.size() - static_cast<size_t>(decimals));
     if (decimals > 0) text += "." + kept.substr(kept.size() - static_cast<size_t>(decimals));
 

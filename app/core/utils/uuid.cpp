@@ -11,7 +11,9 @@ const QUuid recordIdNamespace(QStringLiteral("{6d3f2b1e-94a7-4c58-b0e2-7a1c9f4d8
 
 } // namespace
 
-QString newUuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString newUuidV4() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 QString nameBasedUuid(const QStringList& parts) {
     // A unit separator between the parts keeps ("ab", "c") and ("a", "bc") apart.

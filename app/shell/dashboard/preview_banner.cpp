@@ -39,8 +39,8 @@ bool showsBanner(const TenantSession& session) {
 } // namespace
 
 QString previewBannerTitle(const TenantSession& session) {
-    const QString name = given(session.displayName)
-                             .value_or(given(session.schoolCode).value_or(session.schoolId.value_or(QString())));
+    const QString name =
+        given(session.displayName).value_or(given(session.schoolCode).value_or(session.schoolId.value_or(QString())));
     return QStringLiteral("SuperAdmin preview: ") + name;
 }
 
@@ -102,7 +102,8 @@ void PreviewBanner::exitPreview() {
 
 void PreviewBanner::applyTheme() {
     const AppThemeData& theme = ActiveTheme::data();
-    icon_->setPixmap(MaterialIcons::pixmap(QStringLiteral("visibility"), iconSize, AppTheme::gold(), devicePixelRatioF()));
+    icon_->setPixmap(
+        MaterialIcons::pixmap(QStringLiteral("visibility"), iconSize, AppTheme::gold(), devicePixelRatioF()));
     QFont titleFont = theme.font(TextRole::bodyMedium);
     titleFont.setWeight(QFont::DemiBold);
     applyLabelStyle(*title_, titleFont, theme.textColor);

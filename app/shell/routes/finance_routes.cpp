@@ -60,8 +60,8 @@ Route financialsArea(ProviderContainer& container) {
             {.pattern = "analytics", .page = placeholderScreen("ReportsDashboardScreen")},
             {.pattern = "structures", .page = feeStructureListPage(container)},
             {.pattern = "receipt",
-             .page = feeReceiptPage(container,
-                                    [](const RouteState& state) { return feeReceiptExtraFrom(state.extra); })},
+             .page =
+                 feeReceiptPage(container, [](const RouteState& state) { return feeReceiptExtraFrom(state.extra); })},
             {.pattern = "salary", .page = placeholderScreen("SalaryDashboardScreen")},
             {.pattern = "salary-history/:employeeId",
              .page = placeholderScreen("SalaryHistoryScreen", {pathArgument("employeeId")})},

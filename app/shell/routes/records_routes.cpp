@@ -16,21 +16,20 @@
 namespace morvik {
 
 Route studentsArea(ProviderContainer& container) {
-    return {
-        .pattern = "/dashboard/students",
-        .name = "students",
-        .page = studentHubPage(container),
-        .children = {
-            {.pattern = "list", .name = "students-list", .page = studentListPage(container)},
-            {.pattern = "archived", .name = "students-archived", .page = archivedStudentsPage(container)},
-            {.pattern = "lifecycle", .name = "students-lifecycle", .page = studentLifecycleHubPage(container)},
-            // Before ":id": "new" opens the form, never the details of a student called new.
-            {.pattern = "new", .name = "student-create", .page = studentCreatePage(container)},
-            {.pattern = ":id",
-             .name = "student-details",
-             .page = studentDetailsPage(container),
-             .children = {{.pattern = "edit", .name = "student-edit", .page = studentEditPage(container)}}},
-        }};
+    return {.pattern = "/dashboard/students",
+            .name = "students",
+            .page = studentHubPage(container),
+            .children = {
+                {.pattern = "list", .name = "students-list", .page = studentListPage(container)},
+                {.pattern = "archived", .name = "students-archived", .page = archivedStudentsPage(container)},
+                {.pattern = "lifecycle", .name = "students-lifecycle", .page = studentLifecycleHubPage(container)},
+                // Before ":id": "new" opens the form, never the details of a student called new.
+                {.pattern = "new", .name = "student-create", .page = studentCreatePage(container)},
+                {.pattern = ":id",
+                 .name = "student-details",
+                 .page = studentDetailsPage(container),
+                 .children = {{.pattern = "edit", .name = "student-edit", .page = studentEditPage(container)}}},
+            }};
 }
 
 Route teachersArea(ProviderContainer& container) {
@@ -94,22 +93,25 @@ Route admissionsArea(ProviderContainer& container) {
 }
 
 Route attendanceArea(ProviderContainer& container) {
-    return {
-        .pattern = "/dashboard/attendance",
-        .name = "attendance",
-        .page = screenPage<AttendanceDashboardScreen>(container),
-        .children = {
-            {.pattern = "students",
-             .name = "attendance-students",
-             .page = screenPage<StudentAttendanceScreen>(container)},
-            {.pattern = "staff", .name = "attendance-staff", .page = screenPage<StaffAttendanceScreen>(container)},
-            {.pattern = "reports", .name = "attendance-reports", .page = screenPage<AttendanceReportsScreen>(container)},
-            {.pattern = "qr", .name = "attendance-qr", .page = screenPage<QRAttendanceScreen>(container)},
-            {.pattern = "face", .name = "attendance-face", .page = screenPage<FaceRecognitionScreen>(container)},
-            {.pattern = "rfid", .name = "attendance-rfid", .page = screenPage<RfidScanScreen>(container)},
-            {.pattern = "biometric", .name = "attendance-biometric", .page = screenPage<BiometricSyncScreen>(container)},
-            {.pattern = "gps", .name = "attendance-gps", .page = screenPage<GpsAttendanceScreen>(container)},
-        }};
+    return {.pattern = "/dashboard/attendance",
+            .name = "attendance",
+            .page = screenPage<AttendanceDashboardScreen>(container),
+            .children = {
+                {.pattern = "students",
+                 .name = "attendance-students",
+                 .page = screenPage<StudentAttendanceScreen>(container)},
+                {.pattern = "staff", .name = "attendance-staff", .page = screenPage<StaffAttendanceScreen>(container)},
+                {.pattern = "reports",
+                 .name = "attendance-reports",
+                 .page = screenPage<AttendanceReportsScreen>(container)},
+                {.pattern = "qr", .name = "attendance-qr", .page = screenPage<QRAttendanceScreen>(container)},
+                {.pattern = "face", .name = "attendance-face", .page = screenPage<FaceRecognitionScreen>(container)},
+                {.pattern = "rfid", .name = "attendance-rfid", .page = screenPage<RfidScanScreen>(container)},
+                {.pattern = "biometric",
+                 .name = "attendance-biometric",
+                 .page = screenPage<BiometricSyncScreen>(container)},
+                {.pattern = "gps", .name = "attendance-gps", .page = screenPage<GpsAttendanceScreen>(container)},
+            }};
 }
 
 } // namespace morvik

@@ -23,8 +23,7 @@ QString sharedCloudFolder(const QString& deskFolder) {
 
 EmbeddedCloudLayout::EmbeddedCloudLayout(const QString& dataFolder)
     : cloudFolder(sharedCloudFolder(QDir::cleanPath(dataFolder + QStringLiteral("/cloud")))),
-      accountStore(cloudFolder + QStringLiteral("/auth.sqlite")),
-      storageRoot(cloudFolder + QStringLiteral("/storage")),
+      accountStore(cloudFolder + QStringLiteral("/auth.sqlite")), storageRoot(cloudFolder + QStringLiteral("/storage")),
       storageMetadataRoot(cloudFolder + QStringLiteral("/storage-metadata")),
       deskFolder(QDir::cleanPath(dataFolder + QStringLiteral("/cloud"))),
       defaultSessionToken(deskFolder + QStringLiteral("/session-default.token")),
@@ -52,7 +51,8 @@ PlatformResult<void> EmbeddedCloud::initialize() {
     // The store holds every caller of the application to the rules it was handed (see
     // DocumentDatabasePlugin::setTenantAccessRules); the service reads and writes profiles with its own
     // handle and identity, so the caller set on the application's handle never changes what it may do.
-    directory_ = std::make_shared<DocumentAccountDirectory>(DocumentDatabase(database->backend(), serviceCallerIdentity()));
+    directory_ =
+        std::make_shared<DocumentAccountDirectory>(DocumentDatabase(database->backend(), serviceCallerIdentity()));
     service_ = std::make_shared<AuthenticationService>(*store, directory_,
                                                        AuthenticationServiceOptions{options_.hashCost, options_.clock});
     storage_ = std::make_unique<FolderFileStorage>(layout_.storageRoot, layout_.storageMetadataRoot);

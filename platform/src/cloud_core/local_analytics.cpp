@@ -24,8 +24,7 @@ QFuture<void> LocalAnalytics::setAnalyticsCollectionEnabled(bool enabled) {
                        .arg(enabled ? QStringLiteral("true") : QStringLiteral("false"), stateFile_));
     }
     const QJsonObject state{{collectionEnabledKey, enabled}};
-    return finishedFuture(
-        writeFileAtomically(stateFile_, QJsonDocument(state).toJson(QJsonDocument::Compact)));
+    return finishedFuture(writeFileAtomically(stateFile_, QJsonDocument(state).toJson(QJsonDocument::Compact)));
 }
 
 std::optional<bool> LocalAnalytics::collectionEnabled() const {

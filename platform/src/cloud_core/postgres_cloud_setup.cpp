@@ -72,8 +72,9 @@ PlatformResult<void> PostgresCloudSetup::run() {
         },
         // The stored files' policies build on the documents' row security and the accounts' roles.
         [&] {
-            return installScript(**owner, "stored files' row security", postgresStorageRowSecuritySql(settings_.rules),
-                                 [this] { return installPostgresStorageRowSecurity(settings_.ownerInfo, settings_.rules); });
+            return installScript(
+                **owner, "stored files' row security", postgresStorageRowSecuritySql(settings_.rules),
+                [this] { return installPostgresStorageRowSecurity(settings_.ownerInfo, settings_.rules); });
         },
         [&] { return prepareGate(**owner); },
         [&] { return prepareSignInGuard(**owner); },

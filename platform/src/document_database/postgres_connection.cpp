@@ -144,11 +144,11 @@ PostgresResult<PostgresRows> PostgresConnection::run(const char* sql, const std:
         lengths.push_back(parameter ? static_cast<int>(parameter->size()) : 0);
         formats.push_back(static_cast<int>(i < parameterFormats.size() ? parameterFormats[i] : PostgresFormat::text));
     }
-    pg_result* result =
-        *statement ? PQexecPrepared(connection_, (*statement)->constData(), parameterCount, values.data(),
-                                    lengths.data(), formats.data(), static_cast<int>(rowFormat))
-                   : PQexecParams(connection_, sql, parameterCount, nullptr, values.data(), lengths.data(),
-                                  formats.data(), static_cast<int>(rowFormat));
+    pg_result* result = *statement
+                            ? PQexecPrepared(connection_, (*statement)->constData(), parameterCount, values.data(),
+                                             lengths.data(), formats.data(), static_cast<int>(rowFormat))
+                            : PQexecParams(connection_, sql, parameterCount, nullptr, values.data(), lengths.data(),
+                                           formats.data(), static_cast<int>(rowFormat));
     return rowsOf(connection_, result);
 }
 

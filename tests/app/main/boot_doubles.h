@@ -34,8 +34,11 @@ public:
     QFuture<void> start() {
         ++calls;
         switch (mode_) {
-        case Mode::answersAtOnce: done = true; return QtFuture::makeReadyFuture();
-        case Mode::failsAtOnce: return QtFuture::makeExceptionalFuture(AsyncFailure(error_));
+        case Mode::answersAtOnce:
+            done = true;
+            return QtFuture::makeReadyFuture();
+        case Mode::failsAtOnce:
+            return QtFuture::makeExceptionalFuture(AsyncFailure(error_));
         case Mode::answersWhenReleased:
             promise_.emplace();
             promise_->start();

@@ -116,7 +116,8 @@ TEST_F(BootSequenceTest, ACloudTimeOutSkipsTheCloudStepsAndItsLateAnswerStillLan
 
     // The initialisation was not cancelled: when it finishes, the cloud is up from then on.
     cloud->work.release();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return traced(QStringLiteral("finished after its time-out apps=1")); }));
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return traced(QStringLiteral("finished after its time-out apps=1")); }));
     EXPECT_TRUE(sequence->cloudReady());
 }
 
@@ -132,8 +133,8 @@ TEST_F(BootSequenceTest, ACloudFailureIsTracedWithItsErrorAndStack) {
 TEST_F(BootSequenceTest, AnUnavailableCloudPluginSaysWhy) {
     plugins.registerUnavailable(plugins::cloudCore, QStringLiteral("this build does not include it yet"));
     boot();
-    EXPECT_TRUE(traced(QStringLiteral(
-        "] Firebase.initializeApp FAILED: Plugin \"cloud_core\" is not available: this build does not include it yet")));
+    EXPECT_TRUE(traced(QStringLiteral("] Firebase.initializeApp FAILED: Plugin \"cloud_core\" is not available: this "
+                                      "build does not include it yet")));
     EXPECT_TRUE(uiStarted);
 }
 
@@ -169,14 +170,21 @@ TEST_P(RememberedSignIn, SignsOutOnlyForAStoredFalse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RememberedSignIn,
-    ::testing::Values(
-        RememberMeCase{"false signs out", [](PreferencesStore& p) { (void)p.setBool(QStringLiteral("remember_me"), false); }, true, true},
-        RememberMeCase{"true stays", [](PreferencesStore& p) { (void)p.setBool(QStringLiteral("remember_me"), true); }, true, false},
-        RememberMeCase{"absent stays", [](PreferencesStore&) {}, true, false},
-        RememberMeCase{"text false is not a boolean",
-                       [](PreferencesStore& p) { (void)p.setString(QStringLiteral("remember_me"), QStringLiteral("false")); }, true, false},
-        RememberMeCase{"nobody signed in", [](PreferencesStore& p) { (void)p.setBool(QStringLiteral("remember_me"), false); }, false,
-                       false}));
+    ::testing::Values(RememberMeCase{"false signs out",
+                                     [](PreferencesStore& p) { (void)p.setBool(QStringLiteral("remember_me"), false); },
+                                     true, true},
+                      RememberMeCase{"true stays",
+                                     [](PreferencesStore& p) { (void)p.setBool(QStringLiteral("remember_me"), true); },
+                                     true, false},
+                      RememberMeCase{"absent stays", [](PreferencesStore&) {}, true, false},
+                      RememberMeCase{"text false is not a boolean",
+                                     [](PreferencesStore& p) {
+                                         (void)p.setString(QStringLiteral("remember_me"), QStringLiteral("false"));
+                                     },
+                                     true, false},
+                      RememberMeCase{"nobody signed in",
+                                     [](PreferencesStore& p) { (void)p.setBool(QStringLiteral("remember_me"), false); },
+                                     false, false}));
 
 TEST_F(BootSequenceTest, ASignOutThatTimesOutIsSkipped) {
     withCloud(Mode::answersAtOnce);
@@ -195,7 +203,8 @@ TEST_F(BootSequenceTest, AnOfflineStackTimeOutDoesNotHoldTheUserInterfaceAndFini
     EXPECT_TRUE(uiStarted);
 
     offlineStack.release();
-    EXPECT_TRUE(testing::processEventsUntil([&] { return traced(QStringLiteral("] HybridOfflineBootstrap finished after its time-out")); }));
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return traced(QStringLiteral("] HybridOfflineBootstrap finished after its time-out")); }));
 }
 
 TEST_F(BootSequenceTest, MissingServicesAreNamedInTheTrace) {
@@ -204,9 +213,12 @@ TEST_F(BootSequenceTest, MissingServicesAreNamedInTheTrace) {
     BootHooks none;
     none.openPreferences = [this] { return QtFuture::makeReadyFuture<PreferencesStore*>(&preferences); };
     boot(none);
-    EXPECT_TRUE(traced(QStringLiteral("] Remember-me / auth session check skipped: the sign-in service is not part of this build")));
-    EXPECT_TRUE(traced(QStringLiteral("] FCM background handler registration skipped: push messaging is not part of this build")));
-    EXPECT_TRUE(traced(QStringLiteral("] HybridOfflineBootstrap skipped: the offline stack is not part of this build")));
+    EXPECT_TRUE(traced(
+        QStringLiteral("] Remember-me / auth session check skipped: the sign-in service is not part of this build")));
+    EXPECT_TRUE(traced(
+        QStringLiteral("] FCM background handler registration skipped: push messaging is not part of this build")));
+    EXPECT_TRUE(
+        traced(QStringLiteral("] HybridOfflineBootstrap skipped: the offline stack is not part of this build")));
     EXPECT_TRUE(uiStarted);
 }
 

@@ -114,14 +114,16 @@ TEST_F(RootViewTest, AfterTheFirstFrameDesktopAndMasterDataStartWithoutWaitingFo
               console.indexOf(QStringLiteral("] post-frame: BEFORE DesktopBootstrap.ensureInitialized")));
 
     desktop.release();
-    EXPECT_TRUE(testing::processEventsUntil([&] { return traced(QStringLiteral("] post-frame: AFTER DesktopBootstrap.ensureInitialized ok")); }));
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return traced(QStringLiteral("] post-frame: AFTER DesktopBootstrap.ensureInitialized ok")); }));
 }
 
 TEST_F(RootViewTest, AFailingDesktopStartIsTracedAndTheRestRuns) {
     desktop = ControlledWork(Mode::failsAtOnce, QStringLiteral("tray unavailable"));
     auto root = makeRoot(hooks());
     root->renderFirstFrame({});
-    ASSERT_TRUE(testing::processEventsUntil([&] { return traced(QStringLiteral("] post-frame: DesktopBootstrap FAILED: tray unavailable\n")); }));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return traced(QStringLiteral("] post-frame: DesktopBootstrap FAILED: tray unavailable\n")); }));
     EXPECT_EQ(masterData.calls, 1);
 }
 

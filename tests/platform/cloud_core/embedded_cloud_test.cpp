@@ -147,14 +147,18 @@ TEST_F(EmbeddedCloudTest, AdministeredAccountsGetTheirProfileInTheUsersCollectio
                                                    QStringLiteral("first-visit"), QStringLiteral("parent"),
                                                    QStringLiteral("s1"), QStringLiteral("Kiran"), QString(), true});
     ASSERT_TRUE(uid) << uid.error().message().toStdString();
-    auto profile = DocumentDatabase(backend, serviceCallerIdentity()).collection(QStringLiteral("users")).doc(QStringLiteral("parent-9")).get();
+    auto profile = DocumentDatabase(backend, serviceCallerIdentity())
+                       .collection(QStringLiteral("users"))
+                       .doc(QStringLiteral("parent-9"))
+                       .get();
     ASSERT_TRUE(profile && profile->exists());
     EXPECT_EQ(profile->get(QStringLiteral("role")).toText(), QStringLiteral("parent"));
     EXPECT_EQ(profile->get(QStringLiteral("schoolId")).toText(), QStringLiteral("s1"));
     EXPECT_EQ(profile->get(QStringLiteral("email")).toText(), QStringLiteral("parent9@school.in"));
     // The cloud holds every other caller to the tenant rules: nobody signed in reads no profile, and is
     // told to sign in.
-    const auto anonymous = DocumentDatabase(backend).collection(QStringLiteral("users")).doc(QStringLiteral("parent-9")).get();
+    const auto anonymous =
+        DocumentDatabase(backend).collection(QStringLiteral("users")).doc(QStringLiteral("parent-9")).get();
     ASSERT_FALSE(anonymous);
     EXPECT_EQ(anonymous.error().code(), QStringLiteral("unauthenticated"));
     EXPECT_TRUE(profile->get(QStringLiteral("mustChangePassword")).toBool());
@@ -193,8 +197,9 @@ TenantAccessRuleTable studentRules() {
     students.collection = QStringLiteral("students");
     students.scopeField = QStringLiteral("schoolId");
     students.readPermissions = students.writePermissions = QStringList{QStringLiteral("studentManage")};
-    return TenantAccessRuleTable{{students}, {{QStringLiteral("principal"), {QStringLiteral("studentManage")}},
-                                              {QStringLiteral("teacher"), {QStringLiteral("studentManage")}}}};
+    return TenantAccessRuleTable{{students},
+                                 {{QStringLiteral("principal"), {QStringLiteral("studentManage")}},
+                                  {QStringLiteral("teacher"), {QStringLiteral("studentManage")}}}};
 }
 
 // One desk: a data folder with the embedded cloud the host would make for it.
@@ -236,9 +241,8 @@ TEST(EmbeddedCloudFolder, TwoDataFoldersShareTheCloudTheSettingNamesAndKeepTheir
     ASSERT_TRUE(first.plugins.cloud->initialize());
     EXPECT_EQ(first.plugins.cloud->layout().cloudFolder, QDir::cleanPath(shared.path()));
     auto service = *first.plugins.cloud->authenticationService();
-    for (const auto& [uid, email, role, school] :
-         std::vector<std::tuple<QString, QString, QString, QString>>{{"principal-1", principalEmail, "principal", "s1"},
-                                                                      {"teacher-2", "teacher@two.in", "teacher", "s2"}})
+    for (const auto& [uid, email, role, school] : std::vector<std::tuple<QString, QString, QString, QString>>{
+             {"principal-1", principalEmail, "principal", "s1"}, {"teacher-2", "teacher@two.in", "teacher", "s2"}})
         ASSERT_TRUE(service->createAccountWithProfile({uid, email, principalPassword, role, school, {}, {}, false}));
     first.signIn(principalEmail, principalPassword);
     ASSERT_TRUE(first.database().collection("students").doc("st1").set({{"schoolId", "s1"}, {"name", "Asha"}}));
@@ -292,9 +296,9 @@ TEST(EmbeddedCloudFolder, AStoreLeftReadableByOthersIsMadePrivateWhenItOpens) {
     const QString file = cloud.filePath(SqliteDocumentDatabase::fileName);
     ASSERT_TRUE(QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                            QFileDevice::ReadOther));
-    ASSERT_TRUE(QFile(cloud.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                   QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile(cloud.path())
+                    .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadOther | QFileDevice::ExeOther));
     auto reopened = SqliteDocumentDatabase::open(cloud.path());
     ASSERT_TRUE(reopened) << reopened.error().message().toStdString();
     EXPECT_EQ(modeOf(file), "600");

@@ -731,7 +731,8 @@ TEST_P(DocumentDatabaseConformance, ThreadsReadOneResultAtOnce) {
     EXPECT_EQ(wrong, std::vector<int>(threads, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DocumentDatabaseConformance, ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+INSTANTIATE_TEST_SUITE_P(Backends, DocumentDatabaseConformance,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const ::testing::TestParamInfo<BackendKind>& info) {
                              return std::string(info.param.name);
                          });

@@ -136,14 +136,8 @@ TEST(DocumentData, CopiesDecodeOnceAndChangeApart) {
 // Forms of every size, across the blocks they are copied into, each come back alone; the data outlives
 // the forms it was taken from.
 TEST(DocumentData, StoredFormsKeepEachDocumentApart) {
-    const std::vector<QByteArray> stored{"",
-                                         "a",
-                                         QByteArray(4000, 'b'),
-                                         QByteArray(200, 'c'),
-                                         QByteArray(5000, 'd'),
-                                         "",
-                                         QByteArray(4096, 'e'),
-                                         "f"};
+    const std::vector<QByteArray> stored{
+        "", "a", QByteArray(4000, 'b'), QByteArray(200, 'c'), QByteArray(5000, 'd'), "", QByteArray(4096, 'e'), "f"};
     std::vector<DocumentData> data;
     {
         DocumentData::StoredForms forms(&decodeAsText, 2);

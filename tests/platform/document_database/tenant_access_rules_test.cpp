@@ -121,8 +121,8 @@ protected:
             } else {
                 ASSERT_FALSE(result);
                 // A caller without identity is told to sign in; a signed-in one lacks the right.
-                EXPECT_EQ(result.error().code(), each.caller.isAuthenticated() ? errorCodes::permissionDenied
-                                                                               : errorCodes::unauthenticated);
+                EXPECT_EQ(result.error().code(),
+                          each.caller.isAuthenticated() ? errorCodes::permissionDenied : errorCodes::unauthenticated);
             }
         }
     }
@@ -296,8 +296,7 @@ TEST_P(TenantIsolation, InsideTheSchoolTheRoleMustHoldARowsPermission) {
         {"teacher writes a fee of the own school", teacherOfA, writeFeeOfA, false},
         {"teacher queries the own school's fees", teacherOfA, queryFeesOfA, false},
         {"teacher reads a fee of the own school that does not exist", teacherOfA,
-         [](const DocumentDatabase& db) { return succeeded(db.collection("fee_payments").doc("ghost").get()); },
-         false},
+         [](const DocumentDatabase& db) { return succeeded(db.collection("fee_payments").doc("ghost").get()); }, false},
         {"administrator writes a fee of the own school", adminOfA, writeFeeOfA, true},
         {"administrator queries the own school's fees", adminOfA, queryFeesOfA, true},
         {"the role in another spelling", CallerIdentity{"admin-a", " School_Admin", "school-a"}, writeFeeOfA, true},
@@ -306,10 +305,14 @@ TEST_P(TenantIsolation, InsideTheSchoolTheRoleMustHoldARowsPermission) {
         {"teacher changes the school record", teacherOfA, renameSchoolA, false},
         {"administrator changes the school record", adminOfA, renameSchoolA, true},
         {"administrator changes another school's record", adminOfA,
-         [](const DocumentDatabase& db) { return db.collection("schools").doc("school-b").update({{"x", 1}}); },
+         [](const DocumentDatabase& db) {
+             return db.collection("schools").doc("school-b").update({{"x", 1}});
+         },
          false},
         {"administrator sets a colleague's role", adminOfA,
-         [](const DocumentDatabase& db) { return db.collection("users").doc("teacher-a").update({{"role", "principal"}}); },
+         [](const DocumentDatabase& db) {
+             return db.collection("users").doc("teacher-a").update({{"role", "principal"}});
+         },
          true},
         {"administrator grants the platform role", adminOfA,
          [](const DocumentDatabase& db) {
@@ -327,7 +330,9 @@ TEST_P(TenantIsolation, InsideTheSchoolTheRoleMustHoldARowsPermission) {
          },
          false},
         {"student changes the own record", studentOfA,
-         [](const DocumentDatabase& db) { return db.collection("students").doc("student-a").update({{"name", "X"}}); },
+         [](const DocumentDatabase& db) {
+             return db.collection("students").doc("student-a").update({{"name", "X"}});
+         },
          false},
     });
 }
@@ -402,8 +407,7 @@ TEST_P(TenantIsolation, CallersWithoutAProfileReachOnlyTheSignInLookUps) {
             {"every tenant", caller,
              [](const DocumentDatabase& db) { return succeeded(db.collection("saas_tenants").get()); }, false},
             {"tenants one page at a time", caller,
-             [](const DocumentDatabase& db) { return succeeded(db.collection("saas_tenants").limit(1).get()); },
-             false},
+             [](const DocumentDatabase& db) { return succeeded(db.collection("saas_tenants").limit(1).get()); }, false},
             {"tenants by status", caller, lookUp("saas_tenants", "status", "active"), false},
             {"two tenants by school code", caller,
              [](const DocumentDatabase& db) {
@@ -518,8 +522,14 @@ TEST_P(TenantIsolation, CallerWithoutIdentityIsToldToSignInByEveryOperation) {
         {"get", [&] { return succeeded(db.collection("students").doc("student-a").get()); }},
         {"query", [&] { return succeeded(db.collection("students").whereEqualTo("schoolId", "school-a").get()); }},
         {"count", [&] { return succeeded(db.collection("students").whereEqualTo("schoolId", "school-a").count()); }},
-        {"set", [&] { return db.collection("students").doc("new").set({{"schoolId", "school-a"}}); }},
-        {"update", [&] { return db.collection("students").doc("student-a").update({{"name", "X"}}); }},
+        {"set",
+         [&] {
+             return db.collection("students").doc("new").set({{"schoolId", "school-a"}});
+         }},
+        {"update",
+         [&] {
+             return db.collection("students").doc("student-a").update({{"name", "X"}});
+         }},
         {"remove", [&] { return db.collection("students").doc("student-a").remove(); }},
         {"batch",
          [&] {
@@ -537,8 +547,11 @@ TEST_P(TenantIsolation, CallerWithoutIdentityIsToldToSignInByEveryOperation) {
         {"live read",
          [&] {
              std::optional<PlatformResult<DocumentSnapshot>> delivered;
-             auto registration = db.collection("students").doc("student-a").addSnapshotListener(
-                 [&](const PlatformResult<DocumentSnapshot>& snapshot) { delivered = snapshot; });
+             auto registration = db.collection("students")
+                                     .doc("student-a")
+                                     .addSnapshotListener([&](const PlatformResult<DocumentSnapshot>& snapshot) {
+                                         delivered = snapshot;
+                                     });
              processEventsUntil([&] { return delivered.has_value(); });
              return succeeded(*delivered);
          }},
@@ -571,12 +584,16 @@ TEST_P(TenantIsolation, LiveReadsFollowTheClientsCallerAndEndWhenItMayNoLongerRe
     DocumentDatabase client(backend_, superAdmin);
     QStringList tenants;
     QStringList student;
-    auto tenantRead = client.collection("saas_tenants").addSnapshotListener(
-        [&](const PlatformResult<QuerySnapshot>& snapshot) { tenants << idsOf(snapshot).join(","); });
-    auto studentRead = client.collection("students").doc("student-a").addSnapshotListener(
-        [&](const PlatformResult<DocumentSnapshot>& snapshot) {
-            student << (snapshot ? snapshot->get("name").toText() : "error: " + snapshot.error().message());
+    auto tenantRead =
+        client.collection("saas_tenants").addSnapshotListener([&](const PlatformResult<QuerySnapshot>& snapshot) {
+            tenants << idsOf(snapshot).join(",");
         });
+    auto studentRead =
+        client.collection("students")
+            .doc("student-a")
+            .addSnapshotListener([&](const PlatformResult<DocumentSnapshot>& snapshot) {
+                student << (snapshot ? snapshot->get("name").toText() : "error: " + snapshot.error().message());
+            });
     ASSERT_TRUE(processEventsUntil([&] { return !tenants.isEmpty() && !student.isEmpty(); }));
     EXPECT_EQ(tenants, QStringList({"tenant-a,tenant-b"}));
 
@@ -612,7 +629,8 @@ TEST(TenantAccessRuleTable, EveryCollectionFindsItsRowAndUnknownOnesTheDefault) 
     EXPECT_FALSE(isServiceCaller(CallerIdentity{"u", "service", ""})) << "a signed-in user is never the service";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, TenantIsolation, ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+INSTANTIATE_TEST_SUITE_P(Backends, TenantIsolation,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Parents read the students linked to their parent record and students their own record, by id alone;
@@ -633,8 +651,11 @@ protected:
         for (const auto& [id, school] : std::vector<std::pair<QString, QString>>{
                  {"student-a", "school-a"}, {"student-a2", "school-a"}, {"student-b", "school-b"}})
             ASSERT_TRUE(service().collection("students").doc(id).set({{"schoolId", school}, {"name", id}}));
-        ASSERT_TRUE(service().collection("parents").doc("parent-a").set(
-            {{"schoolId", "school-a"}, {"linkedStudentIds", DocumentList{"student-a", "student-b", 7}}}));
+        ASSERT_TRUE(
+            service()
+                .collection("parents")
+                .doc("parent-a")
+                .set({{"schoolId", "school-a"}, {"linkedStudentIds", DocumentList{"student-a", "student-b", 7}}}));
     }
 
     DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
@@ -672,15 +693,17 @@ TEST_P(LinkedRecordAccess, ParentsAndStudentsReadTheirOwnRecordsByIdAlone) {
         {"teacher queries the own school's students", teacherOfA, queryOwnSchoolStudents, true},
         {"teacher reads a schoolmate", teacherOfA, readStudent("student-a2"), true},
         {"parent writes a linked student", parentOfA,
-         [](const DocumentDatabase& db) { return db.collection("students").doc("student-a").update({{"name", "X"}}); },
+         [](const DocumentDatabase& db) {
+             return db.collection("students").doc("student-a").update({{"name", "X"}});
+         },
          false},
     });
 }
 
 TEST_P(LinkedRecordAccess, ANewLinkCountsFromTheNextRead) {
     ASSERT_FALSE(as(parentOfA).collection("students").doc("student-a2").get());
-    ASSERT_TRUE(service().collection("parents").doc("parent-a").update(
-        {{"linkedStudentIds", DocumentList{"student-a2"}}}));
+    ASSERT_TRUE(
+        service().collection("parents").doc("parent-a").update({{"linkedStudentIds", DocumentList{"student-a2"}}}));
     EXPECT_TRUE(as(parentOfA).collection("students").doc("student-a2").get());
     EXPECT_FALSE(as(parentOfA).collection("students").doc("student-a").get()) << "the old link is gone";
 }
@@ -697,7 +720,8 @@ TEST(LinkedRecordRules, WithoutALookUpAParentReadsNothing) {
     EXPECT_FALSE(rules.allows({parentOfA, DocumentAccess::get, key, &stored, nullptr}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LinkedRecordAccess, ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+INSTANTIATE_TEST_SUITE_P(Backends, LinkedRecordAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Records that name their person in a field (attendance by "targetId"): parents and students also read
@@ -716,14 +740,15 @@ protected:
         attendance.ownRecordRole = "student";
         backend_->setAccessRules(tenantAccessRulesFor(
             backend_, TenantAccessRuleTable{{attendance}, {{"teacher", {"attendanceRead"}}, {"parent", {}}}}));
-        for (const auto& [id, person, school] : std::vector<std::tuple<QString, QString, QString>>{
-                 {"att-1", "student-a", "school-a"},
-                 {"att-2", "student-a2", "school-a"},
-                 {"att-3", "student-b", "school-b"}})
-            ASSERT_TRUE(
-                service().collection("attendance").doc(id).set({{"schoolId", school}, {"targetId", person}}));
-        ASSERT_TRUE(service().collection("parents").doc("parent-a").set(
-            {{"schoolId", "school-a"}, {"linkedStudentIds", DocumentList{"student-a", "student-b"}}}));
+        for (const auto& [id, person, school] :
+             std::vector<std::tuple<QString, QString, QString>>{{"att-1", "student-a", "school-a"},
+                                                                {"att-2", "student-a2", "school-a"},
+                                                                {"att-3", "student-b", "school-b"}})
+            ASSERT_TRUE(service().collection("attendance").doc(id).set({{"schoolId", school}, {"targetId", person}}));
+        ASSERT_TRUE(service()
+                        .collection("parents")
+                        .doc("parent-a")
+                        .set({{"schoolId", "school-a"}, {"linkedStudentIds", DocumentList{"student-a", "student-b"}}}));
     }
 
     DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
@@ -772,7 +797,8 @@ TEST_P(LinkedPersonAccess, ParentsAndStudentsReadTheirOwnPeoplesRecordsByIdOrByA
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LinkedPersonAccess, ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+INSTANTIATE_TEST_SUITE_P(Backends, LinkedPersonAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

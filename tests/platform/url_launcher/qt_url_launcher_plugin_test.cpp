@@ -57,15 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredAddressCase{"linkOut", "/homework_attachments/A/link.pdf", false},
                       StoredAddressCase{"https", "https://example.com/sheet.pdf", false},
                       StoredAddressCase{"otherFile", "file:///etc/passwd", false},
-                      StoredAddressCase{"plainPath", "/etc/passwd", false},
-                      StoredAddressCase{"empty", "", false}),
+                      StoredAddressCase{"plainPath", "/etc/passwd", false}, StoredAddressCase{"empty", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A link or a sibling folder whose name starts with the root's does not count as inside.
 TEST_F(UrlLauncherStorage, SiblingFolderWithTheSamePrefixIsOutside) {
     ASSERT_TRUE(QDir().mkpath(folder.filePath("storage-copy")));
     write(folder.filePath("storage-copy/1_sheet.pdf"));
-    EXPECT_FALSE(isStoredFileAddress(QUrl::fromLocalFile(folder.filePath("storage-copy/1_sheet.pdf")).toString(), root()));
+    EXPECT_FALSE(
+        isStoredFileAddress(QUrl::fromLocalFile(folder.filePath("storage-copy/1_sheet.pdf")).toString(), root()));
 }
 
 TEST_F(UrlLauncherStorage, QtLauncherHandsOnlyStoredFilesToTheSystem) {

@@ -7,7 +7,8 @@
 
 namespace morvik {
 
-BackgroundJobHooks offlineStackMaintenanceHooks(const HybridOfflineBootstrap& offlineStack, MasterDataService& masterData) {
+BackgroundJobHooks offlineStackMaintenanceHooks(const HybridOfflineBootstrap& offlineStack,
+                                                MasterDataService& masterData) {
     // The job asks for the stack's parts only once `isStackReady` said they are there.
     const auto stack = [&offlineStack]() -> const HybridOfflineBootstrap& { return offlineStack; };
     return {

@@ -25,7 +25,7 @@ class FileLocalDatabase final : public LocalDatabaseBase {
 public:
     // An empty `rootFolder` means the default folder, found when the store is initialised.
     explicit FileLocalDatabase(QString rootFolder = {}, const Clock& clock = Clock::system(),
-                             AtomicWriteOptions writeOptions = {});
+                               AtomicWriteOptions writeOptions = {});
     ~FileLocalDatabase() override;
 
     // <application support folder>/devu_dediv/v1

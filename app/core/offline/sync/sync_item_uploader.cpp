@@ -84,8 +84,7 @@ void recordSyncEvent(SyncLogStore& log, const QString& event, const QString& mes
 
 SyncItemUploader::SyncItemUploader(SyncItemUploadContext context) : context_(std::move(context)) {}
 
-std::optional<SyncUploadError> SyncItemUploader::stage(const SyncQueueItemModel& item,
-                                                       std::optional<WriteBatch>& batch,
+std::optional<SyncUploadError> SyncItemUploader::stage(const SyncQueueItemModel& item, std::optional<WriteBatch>& batch,
                                                        std::vector<std::function<void()>>& afterCommit) {
     // Back to writing at once when the item is done, however it ends.
     struct Staging {
@@ -150,7 +149,8 @@ std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel
     else if (chatRoom)
         error = uploadChatRoom(*cloud, item, deviceId);
     else
-        error = uploadDocument(cloud->collection(target->collection).doc(item.entityId), item, *target, std::move(data));
+        error =
+            uploadDocument(cloud->collection(target->collection).doc(item.entityId), item, *target, std::move(data));
     // A refusal while nobody is signed in says nothing about the change itself (a backend may answer
     // "permission-denied" where the hosted service says "unauthenticated"): it is held for the sign-in.
     if (error && error->kind == SyncFailureKind::permanent && !cloud->caller().isAuthenticated() &&

@@ -24,8 +24,8 @@ const char* const cardName = "recordCard";
 } // namespace
 
 RecordListScreen::RecordListScreen(ProviderContainer& container, RecordListContent content, QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container), content_(std::move(content)),
-      slot_(new ContentSlot), refresh_(new ListRefresh(*this, content_.reload)) {
+    : QWidget(parent), container_(container), scope_(container), content_(std::move(content)), slot_(new ContentSlot),
+      refresh_(new ListRefresh(*this, content_.reload)) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
@@ -73,7 +73,8 @@ QWidget* RecordListScreen::cardsOf(const std::vector<RecordCard>& cards) {
         auto* row = new QHBoxLayout(buttons);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
-        QToolButton* edit = iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("editButton"));
+        QToolButton* edit =
+            iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("editButton"));
         row->addWidget(edit);
         connect(edit, &QToolButton::clicked, this,
                 [this, route = card.editRoute] { container_.read(appRouterProvider)->go(route); });

@@ -13,7 +13,8 @@ namespace morvik {
 namespace {
 QString dataText(const std::map<QString, QString>& data) {
     QStringList entries;
-    for (const auto& [key, value] : data) entries << key + QStringLiteral(": ") + value;
+    for (const auto& [key, value] : data)
+        entries << key + QStringLiteral(": ") + value;
     return u'{' + entries.join(QStringLiteral(", ")) + u'}';
 }
 } // namespace

@@ -14,12 +14,18 @@ const EnumNames<PaymentProviderType> paymentProviderTypeNames{
 
 QString paymentProviderLabel(PaymentProviderType type) {
     switch (type) {
-    case PaymentProviderType::razorpay: return QStringLiteral("Razorpay");
-    case PaymentProviderType::stripe: return QStringLiteral("Stripe");
-    case PaymentProviderType::upi: return QStringLiteral("UPI");
-    case PaymentProviderType::cash: return QStringLiteral("Cash");
-    case PaymentProviderType::cheque: return QStringLiteral("Cheque");
-    case PaymentProviderType::other: return QStringLiteral("Other");
+    case PaymentProviderType::razorpay:
+        return QStringLiteral("Razorpay");
+    case PaymentProviderType::stripe:
+        return QStringLiteral("Stripe");
+    case PaymentProviderType::upi:
+        return QStringLiteral("UPI");
+    case PaymentProviderType::cash:
+        return QStringLiteral("Cash");
+    case PaymentProviderType::cheque:
+        return QStringLiteral("Cheque");
+    case PaymentProviderType::other:
+        return QStringLiteral("Other");
     }
     return {};
 }
@@ -29,12 +35,16 @@ bool paymentProviderHasGateway(PaymentProviderType type) {
            type == PaymentProviderType::upi;
 }
 
-qint64 paymentMinorUnits(double amount) { return Money::fromRupees(amount).paise(); }
+qint64 paymentMinorUnits(double amount) {
+    return Money::fromRupees(amount).paise();
+}
 
 namespace {
 
 // The first eight characters of a new random id (eight lower-case hexadecimal digits).
-QString paymentShortId(const PaymentIdSource& ids) { return (ids ? ids() : newUuidV4()).left(8); }
+QString paymentShortId(const PaymentIdSource& ids) {
+    return (ids ? ids() : newUuidV4()).left(8);
+}
 
 QFuture<PaymentInitResult> paymentReady(PaymentInitResult result) {
     return QtFuture::makeReadyFuture(std::move(result));

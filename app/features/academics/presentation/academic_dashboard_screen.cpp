@@ -45,10 +45,10 @@ AcademicDashboardScreen::AcademicDashboardScreen(ProviderContainer& container, Q
         auto* flow = new FlowLayout(HubDashboardCard::spacing, holder);
         for (const AcademicTile& tile : group.tiles) {
             const QString route = tile.route;
-            flow->addWidget(new HubDashboardCard(
-                {.title = QString::fromLatin1(tile.title),
-                 .icon = QString::fromLatin1(tile.icon),
-                 .onTap = [&container, route] { container.read(appRouterProvider)->go(route); }}));
+            flow->addWidget(
+                new HubDashboardCard({.title = QString::fromLatin1(tile.title),
+                                      .icon = QString::fromLatin1(tile.icon),
+                                      .onTap = [&container, route] { container.read(appRouterProvider)->go(route); }}));
         }
         scaffold->column()->addWidget(holder);
         scaffold->column()->addSpacing(24);

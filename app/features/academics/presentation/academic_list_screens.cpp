@@ -14,7 +14,8 @@ QString spanText(const PreciseDateTime& start, const PreciseDateTime& end) {
 }
 
 RecordCard termCard(const Term& term) {
-    return {term.id, term.name, spanText(term.startDate, term.endDate), AcademicPaths::child(AcademicPaths::terms, term.id)};
+    return {term.id, term.name, spanText(term.startDate, term.endDate),
+            AcademicPaths::child(AcademicPaths::terms, term.id)};
 }
 
 RecordCard examCard(const Exam& exam) {
@@ -25,18 +26,18 @@ RecordCard examCard(const Exam& exam) {
 } // namespace
 
 TermListScreen::TermListScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen(container,
-                       {.emptyText = QStringLiteral("No terms found."),
-                        .reload = invalidating(container, termListProvider)},
-                       parent) {
+    : RecordListScreen(
+          container,
+          {.emptyText = QStringLiteral("No terms found."), .reload = invalidating(container, termListProvider)},
+          parent) {
     bind<Term>(termListProvider, &termCard);
 }
 
 ExamListScreen::ExamListScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen(container,
-                       {.emptyText = QStringLiteral("No exams found."),
-                        .reload = invalidating(container, examListProvider)},
-                       parent) {
+    : RecordListScreen(
+          container,
+          {.emptyText = QStringLiteral("No exams found."), .reload = invalidating(container, examListProvider)},
+          parent) {
     bind<Exam>(examListProvider, &examCard);
 }
 

@@ -31,8 +31,8 @@ FailureOr<AttendanceStatus> statusOf(const Json& json) {
     const QString text = status->is_string() ? fromStd(status->get<std::string>()) : fromStd(status->dump());
     if (status->is_string())
         if (const auto value = attendanceStatusNames().find(text)) return *value;
-    return ServerFailure(QStringLiteral("Unsupported attendance status \"%1\"; supported values: %2")
-                             .arg(text, supportedStatuses()));
+    return ServerFailure(
+        QStringLiteral("Unsupported attendance status \"%1\"; supported values: %2").arg(text, supportedStatuses()));
 }
 
 } // namespace

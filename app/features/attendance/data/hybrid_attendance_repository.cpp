@@ -115,8 +115,8 @@ FailureOr<AttendanceRecord> HybridAttendanceRepository::saveRecord(const Attenda
     const QString operation = record.id.isEmpty() ? QStringLiteral("INSERT") : QStringLiteral("UPDATE");
     auto kept = guardedLocalStep([&]() -> FailureOr<void> {
         if (auto written = store_.putRow(attendanceRecordRow(saved, true, now)); !written) return written;
-        if (auto queued = store_.enqueue(saved.id, operation, attendanceRecordToJson(saved), savePriority,
-                                         saved.schoolId);
+        if (auto queued =
+                store_.enqueue(saved.id, operation, attendanceRecordToJson(saved), savePriority, saved.schoolId);
             !queued)
             return queued.failure();
         return store_.invalidateCache(saved.schoolId);

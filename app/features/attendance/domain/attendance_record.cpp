@@ -33,9 +33,8 @@ bool agrees(const std::optional<QString>& wanted, const QString& held) {
 
 const EnumNames<AttendanceStatus>& attendanceStatusNames() {
     static const EnumNames<AttendanceStatus> names{
-        {AttendanceStatus::present, "present"}, {AttendanceStatus::absent, "absent"},
-        {AttendanceStatus::late, "late"},       {AttendanceStatus::halfDay, "halfDay"},
-        {AttendanceStatus::leave, "leave"},
+        {AttendanceStatus::present, "present"}, {AttendanceStatus::absent, "absent"}, {AttendanceStatus::late, "late"},
+        {AttendanceStatus::halfDay, "halfDay"}, {AttendanceStatus::leave, "leave"},
     };
     return names;
 }

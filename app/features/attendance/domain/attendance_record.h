@@ -71,7 +71,5 @@ bool attendanceMatches(const AttendanceRecord& record, const AttendanceQueryPara
 } // namespace morvik
 
 template <> struct std::hash<morvik::AttendanceQueryParams> {
-    std::size_t operator()(const morvik::AttendanceQueryParams& params) const noexcept {
-        return morvik::qHash(params);
-    }
+    std::size_t operator()(const morvik::AttendanceQueryParams& params) const noexcept { return morvik::qHash(params); }
 };

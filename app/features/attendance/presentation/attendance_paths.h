@@ -18,7 +18,8 @@ inline const QString parentPortal = QStringLiteral("/dashboard/parent/attendance
 
 // The message composer with the channel preset for attendance messages.
 inline QString compose(const QString& channel) {
-    return QStringLiteral("/dashboard/communications/compose?channel=") + channel + QStringLiteral("&category=attendance");
+    return QStringLiteral("/dashboard/communications/compose?channel=") + channel +
+           QStringLiteral("&category=attendance");
 }
 
 } // namespace morvik::AttendancePaths

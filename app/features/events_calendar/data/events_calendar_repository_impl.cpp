@@ -31,9 +31,8 @@ std::optional<QString> EventsCalendarRepositoryImpl::school() const {
 }
 
 FailureOr<std::vector<SchoolEvent>> EventsCalendarRepositoryImpl::getEvents(const EventQueryParams&) {
-    auto snapshot = database_.collection(collections::events)
-                        .whereEqualTo(schoolIdField, school().value_or(QString()))
-                        .get();
+    auto snapshot =
+        database_.collection(collections::events).whereEqualTo(schoolIdField, school().value_or(QString())).get();
     if (!snapshot) return failureOf(snapshot.error());
     std::vector<SchoolEvent> events;
     for (const DocumentSnapshot& document : *snapshot) {
@@ -47,8 +46,7 @@ FailureOr<std::vector<SchoolEvent>> EventsCalendarRepositoryImpl::getEvents(cons
 FailureOr<std::vector<NotificationMessage>> EventsCalendarRepositoryImpl::getNotifications() {
     const std::optional<AppUser> signedIn = user();
     if (!signedIn) return std::vector<NotificationMessage>{};
-    auto snapshot =
-        database_.collection(collections::notifications).whereEqualTo(userIdField, signedIn->uid).get();
+    auto snapshot = database_.collection(collections::notifications).whereEqualTo(userIdField, signedIn->uid).get();
     if (!snapshot) return failureOf(snapshot.error());
     const std::optional<QString> own = school();
     std::vector<NotificationMessage> notifications;

@@ -69,7 +69,7 @@ private:
 // The examination of the id among the school's, else its own document; "Examination not found" when
 // neither exists or the document is another school's.
 FailureOr<Examination> findResultExamination(DocumentDatabase& documents, ExaminationRepository& repository,
-                                       const QString& examId, const QString& schoolId) {
+                                             const QString& examId, const QString& schoolId) {
     std::optional<Examination> found;
     if (auto listed = repository.getExaminations(schoolId); listed)
         for (const Examination& examination : *listed)
@@ -88,7 +88,7 @@ FailureOr<Examination> findResultExamination(DocumentDatabase& documents, Examin
 // The local mirror of a card: the card's fields (its times as local ISO text) with the examination,
 // marks, grade and student under their row names, kept clean.
 Json resultMirrorRow(const Json& card, const QString& id, const QString& schoolId, const QString& studentId,
-               const QString& examId, const QString& now) {
+                     const QString& examId, const QString& now) {
     Json payload = card;
     payload["createdAt"] = toStd(now);
     payload["updatedAt"] = toStd(now);

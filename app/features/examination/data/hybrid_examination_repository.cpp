@@ -65,8 +65,8 @@ HybridExaminationRepository::HybridExaminationRepository(std::shared_ptr<Examina
     : cloud_(std::move(cloud)), exams_(examOfflineRegister, services), marks_(markOfflineRegister, services) {}
 
 FailureOr<std::vector<Examination>> HybridExaminationRepository::localExams(const QString& schoolId,
-                                                                           const std::optional<QString>& classId,
-                                                                           const std::optional<QString>& term) const {
+                                                                            const std::optional<QString>& classId,
+                                                                            const std::optional<QString>& term) const {
     return localStep(QStringLiteral("Offline examinations: "), [&]() -> FailureOr<std::vector<Examination>> {
         LocalQuery query;
         query.schoolId = schoolId;
@@ -128,7 +128,7 @@ FailureOr<std::vector<Examination>> HybridExaminationRepository::cacheExams(cons
 }
 
 FailureOr<std::vector<StudentMark>> HybridExaminationRepository::cacheMarks(const QString& schoolId,
-                                                                           const std::vector<StudentMark>& list) {
+                                                                            const std::vector<StudentMark>& list) {
     return guardedLocalStep([&]() -> FailureOr<std::vector<StudentMark>> {
         std::vector<Json> rows;
         rows.reserve(list.size());
@@ -153,8 +153,8 @@ FailureOr<std::vector<StudentMark>> HybridExaminationRepository::cacheMarks(cons
 }
 
 FailureOr<std::vector<Examination>> HybridExaminationRepository::getExaminations(const QString& schoolId,
-                                                                                const std::optional<QString>& classId,
-                                                                                const std::optional<QString>& term) {
+                                                                                 const std::optional<QString>& classId,
+                                                                                 const std::optional<QString>& term) {
     auto local = localExams(schoolId, classId, term);
     if (!exams_.online()) return local;
     exams_.refreshInBackground(
@@ -172,9 +172,9 @@ FailureOr<std::vector<Examination>> HybridExaminationRepository::getExaminations
     return cacheExams(*remote);
 }
 
-FailureOr<std::vector<StudentMark>> HybridExaminationRepository::getStudentMarks(const QString& schoolId,
-                                                                                const QString& examinationId,
-                                                                                const std::optional<QString>& subject) {
+FailureOr<std::vector<StudentMark>>
+HybridExaminationRepository::getStudentMarks(const QString& schoolId, const QString& examinationId,
+                                             const std::optional<QString>& subject) {
     auto local = localMarks(schoolId, examinationId, std::nullopt, subject);
     if (!marks_.online()) return local;
     marks_.refreshInBackground(
@@ -193,7 +193,7 @@ FailureOr<std::vector<StudentMark>> HybridExaminationRepository::getStudentMarks
 }
 
 FailureOr<std::vector<StudentMark>> HybridExaminationRepository::getMarksForStudent(const QString& schoolId,
-                                                                                   const QString& studentId) {
+                                                                                    const QString& studentId) {
     auto local = localMarks(schoolId, std::nullopt, studentId, std::nullopt);
     if (!marks_.online()) return local;
     marks_.refreshInBackground(
@@ -212,7 +212,7 @@ FailureOr<std::vector<StudentMark>> HybridExaminationRepository::getMarksForStud
 }
 
 FailureOr<std::vector<ExamSchedule>> HybridExaminationRepository::getExamSchedules(const QString& schoolId,
-                                                                                  const QString& examinationId) {
+                                                                                   const QString& examinationId) {
     if (!exams_.online()) return std::vector<ExamSchedule>();
     auto remote = cloud_->getExamSchedules(schoolId, examinationId);
     if (!remote) return std::vector<ExamSchedule>();
@@ -278,8 +278,8 @@ FailureOr<void> HybridExaminationRepository::saveMarks(const std::vector<Student
             StudentMark stored = mark;
             if (stored.id.isEmpty()) stored.id = studentMarkId(mark.examId, mark.studentId, mark.subject);
             if (auto written = marks_.putRow(studentMarkRow(stored, true, marks_.now())); !written) return written;
-            if (auto queued =
-                    marks_.enqueue(stored.id, upsertOperation, studentMarkToJson(stored), markPriority, stored.schoolId);
+            if (auto queued = marks_.enqueue(stored.id, upsertOperation, studentMarkToJson(stored), markPriority,
+                                             stored.schoolId);
                 !queued)
                 return queued.failure();
         }

@@ -97,7 +97,8 @@ FailureOr<Json> summaryOf(const QuerySnapshot& cards) {
         Json& count = grades[toStd(*grade)];
         count = count.is_null() ? 1 : count.get<qint64>() + 1;
         if (const DocumentValue* rows = fieldOf(data, "subjectMarks")) {
-            if (!rows->isList()) return Failure{Failure::Kind::unknown, QStringLiteral("\"subjectMarks\" is not a list")};
+            if (!rows->isList())
+                return Failure{Failure::Kind::unknown, QStringLiteral("\"subjectMarks\" is not a list")};
             for (const DocumentValue& row : rows->toList()) {
                 if (!row.isMap()) return Failure{Failure::Kind::unknown, QStringLiteral("a subject row is not a map")};
                 auto subject = cardText(row.toMap(), "subject", QString());
@@ -126,7 +127,8 @@ FailureOr<Json> summaryOf(const QuerySnapshot& cards) {
             sum += value;
         averages.emplace_back(subject, sum / double(values.size()));
     }
-    std::stable_sort(averages.begin(), averages.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::stable_sort(averages.begin(), averages.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
     const qint64 count = passed + failed;
     Json map = Json::object();
     map["classResultSummary"] = Json{{"pass", passed}, {"fail", failed}};

@@ -79,7 +79,8 @@ const Provider<ExaminationFigures> examinationFiguresProvider = Provider<Examina
         const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
 
         ExaminationFigures figures;
-        const AsyncValue<std::vector<Examination>> examinations = ref.watch(examinationListProvider(ExaminationListArgs{}));
+        const AsyncValue<std::vector<Examination>> examinations =
+            ref.watch(examinationListProvider(ExaminationListArgs{}));
         if (const std::vector<Examination>* list = examinations.valueOrNull()) {
             figures.upcomingExams = upcomingExaminations(*list, now.date());
             if (const std::shared_ptr<ExaminationRepository> repository = ref.watch(examinationRepositoryProvider))

@@ -100,7 +100,8 @@ const Provider<std::shared_ptr<ExaminationRepository>> examinationRepositoryProv
                 *documents, std::shared_ptr<const Clock>(std::shared_ptr<void>(), clock));
             std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
             if (!stack || !stack->isReady()) return cloud;
-            auto hybrid = std::make_shared<HybridExaminationRepository>(cloud, OfflineRegisterStore::servicesOf(*stack));
+            auto hybrid =
+                std::make_shared<HybridExaminationRepository>(cloud, OfflineRegisterStore::servicesOf(*stack));
             return stackBoundRepository<ExaminationRepository>(std::move(stack), std::move(hybrid));
         },
         "examinationRepositoryProvider");

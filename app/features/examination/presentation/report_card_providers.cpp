@@ -31,8 +31,8 @@ FailureOr<std::optional<ReportCardReader>> watchReportCardReader(Ref& ref) {
     if (!repository || !documents) return documentDatabaseUnavailable();
     auto own = ownStudentRecordIds(*documents, user);
     if (!own) return own.failure();
-    return std::optional<ReportCardReader>(
-        ReportCardReader{std::move(repository), inEffect.value_or(user->schoolId.value_or(QString())), std::move(*own)});
+    return std::optional<ReportCardReader>(ReportCardReader{
+        std::move(repository), inEffect.value_or(user->schoolId.value_or(QString())), std::move(*own)});
 }
 
 Failure reportCardNotFound() {
@@ -78,7 +78,8 @@ void ReportCardList::generateReportCards() {
     const std::optional<AppUser> user = ref().read(authProvider).signedInUser();
     if (!user) return;
     setState(AsyncValue<std::vector<ReportCard>>::loading());
-    if (auto allowed = requirePermission(user, AppPermission::examManage); !allowed) return failAction(allowed.failure());
+    if (auto allowed = requirePermission(user, AppPermission::examManage); !allowed)
+        return failAction(allowed.failure());
     const QString schoolId = ref().read(effectiveSchoolIdProvider).value_or(user->schoolId.value_or(QString()));
     const std::shared_ptr<ExaminationRepository> examinations = ref().read(examinationRepositoryProvider);
     const std::shared_ptr<ExaminationResultService> service = ref().read(examinationResultServiceProvider);
@@ -86,8 +87,8 @@ void ReportCardList::generateReportCards() {
     // The cards of the examination's own class and section.
     auto listed = examinations->getExaminations(schoolId);
     if (!listed) return failAction(listed.failure());
-    const auto examination = std::find_if(listed->begin(), listed->end(),
-                                          [this](const Examination& held) { return held.id == examId_; });
+    const auto examination =
+        std::find_if(listed->begin(), listed->end(), [this](const Examination& held) { return held.id == examId_; });
     if (examination == listed->end()) return failAction(ServerFailure(QStringLiteral("Examination not found")));
     auto written = service->processAndWriteResults(examination->classId, examId_, schoolId, examination->sectionId);
     if (!written) return failAction(written.failure());
@@ -98,7 +99,8 @@ void ReportCardList::publishReportCards() {
     const std::optional<AppUser> user = ref().read(authProvider).signedInUser();
     if (!user) return;
     setState(AsyncValue<std::vector<ReportCard>>::loading());
-    if (auto allowed = requirePermission(user, AppPermission::examManage); !allowed) return failAction(allowed.failure());
+    if (auto allowed = requirePermission(user, AppPermission::examManage); !allowed)
+        return failAction(allowed.failure());
     const QString schoolId = ref().read(effectiveSchoolIdProvider).value_or(user->schoolId.value_or(QString()));
     const std::shared_ptr<ReportCardRepository> repository = ref().read(reportCardRepositoryProvider);
     if (!repository) return failAction(documentDatabaseUnavailable());

@@ -61,8 +61,7 @@ DocumentMap paidFigures(const FeeLedger& ledger) {
 
 void postFeePaymentToLedger(const std::shared_ptr<AccountingPostingService>& posting, const FeePayment& payment) {
     if (!posting) return;
-    (void)posting->postFeePayment(FeePaymentPosting{payment.schoolId, payment.id, payment.amount,
-                                                    payment.paymentMode,
+    (void)posting->postFeePayment(FeePaymentPosting{payment.schoolId, payment.id, payment.amount, payment.paymentMode,
                                                     QStringLiteral("Fee payment ") + payment.id});
 }
 
@@ -116,9 +115,8 @@ FailureOr<std::vector<FeeLedger>> FeeRepositoryImpl::getStudentLedgers(const QSt
     return ledgers;
 }
 
-FailureOr<std::optional<FeeLedger>> FeeRepositoryImpl::getLedgerForStudent(const QString& schoolId,
-                                                                           const QString& studentId,
-                                                                           const QString& academicYear) {
+FailureOr<std::optional<FeeLedger>>
+FeeRepositoryImpl::getLedgerForStudent(const QString& schoolId, const QString& studentId, const QString& academicYear) {
     auto own = ownStudentIds();
     if (!own) return own.failure();
     if (*own && !(*own)->contains(studentId)) return std::optional<FeeLedger>();

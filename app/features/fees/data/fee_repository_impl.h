@@ -18,8 +18,8 @@ class Clock;
 // Each payment recorded is posted to the general ledger without waiting for it.
 class FeeRepositoryImpl final : public FeeRepository {
 public:
-    FeeRepositoryImpl(DocumentDatabase database, std::shared_ptr<AccountingPostingService> posting,
-                      const Clock& clock, RegisterAccessSources access = {});
+    FeeRepositoryImpl(DocumentDatabase database, std::shared_ptr<AccountingPostingService> posting, const Clock& clock,
+                      RegisterAccessSources access = {});
 
     FailureOr<std::vector<FeeStructure>> getFeeStructures(const QString& schoolId,
                                                           const QString& academicYear) override;

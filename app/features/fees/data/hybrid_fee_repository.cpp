@@ -41,7 +41,8 @@ Json withoutYear(Json figures) {
 } // namespace
 
 HybridFeeRepository::HybridFeeRepository(std::shared_ptr<FeeRepository> cloud, OfflineRegisterStore::Services services,
-                                         std::shared_ptr<AccountingPostingService> posting, RegisterAccessSources access)
+                                         std::shared_ptr<AccountingPostingService> posting,
+                                         RegisterAccessSources access)
     : cloud_(std::move(cloud)), services_(services), store_(feeRegister, services), posting_(std::move(posting)),
       access_(std::move(access)) {}
 
@@ -52,9 +53,10 @@ bool HybridFeeRepository::readsOwnOnly() const {
 }
 
 template <class Record>
-FailureOr<std::vector<Record>> HybridFeeRepository::readPolicy(
-    FailureOr<std::vector<Record>> local, std::function<FailureOr<std::vector<Record>>()> fetch,
-    std::function<FailureOr<void>(const std::vector<Record>&)> keep) {
+FailureOr<std::vector<Record>>
+HybridFeeRepository::readPolicy(FailureOr<std::vector<Record>> local,
+                                std::function<FailureOr<std::vector<Record>>()> fetch,
+                                std::function<FailureOr<void>(const std::vector<Record>&)> keep) {
     if (!local || !store_.online()) return local;
     store_.refreshInBackground(
         [fetch, keep]() -> FailureOr<void> {
@@ -209,8 +211,8 @@ FailureOr<void> HybridFeeRepository::recordPayment(const FeePayment& payment) {
     const Json row = feePaymentRow(payment, payment.schoolId, true, store_.now());
     if (auto stored = store_.putRow(row); !stored) return stored;
     auto queued = guardedLocalStep([&] {
-        return services_.syncQueue.enqueue(payment.id, paymentEntity, QStringLiteral("INSERT"),
-                                           row["payload"], paymentPriority, payment.schoolId);
+        return services_.syncQueue.enqueue(payment.id, paymentEntity, QStringLiteral("INSERT"), row["payload"],
+                                           paymentPriority, payment.schoolId);
     });
     if (!queued) return queued.failure();
     (void)services_.cache.invalidate(CacheKeys::schoolScoped(CacheKeys::fees, payment.schoolId));
@@ -286,8 +288,8 @@ FailureOr<FeeDashboardMetrics> HybridFeeRepository::getDashboardMetrics(const QS
         if (auto figures = cloud_->getDashboardMetrics(schoolId, academicYear))
             if (cacheFigures(schoolId, academicYear, *figures)) return withoutYear(*figures);
     }
-    return FeeDashboardMetrics{{yearKey, toStd(academicYear)}, {"offline", true}, {"totalCollected", 0},
-                               {"totalPending", 0}};
+    return FeeDashboardMetrics{
+        {yearKey, toStd(academicYear)}, {"offline", true}, {"totalCollected", 0}, {"totalPending", 0}};
 }
 
 } // namespace morvik

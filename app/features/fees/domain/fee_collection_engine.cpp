@@ -13,22 +13,20 @@ const LateFeeRule lateFeeRule{};
 namespace {
 
 constexpr std::array<QLatin1StringView, 8> acceptedPaymentModes{
-    QLatin1StringView("cash"), QLatin1StringView("cheque"), QLatin1StringView("bank transfer"),
-    QLatin1StringView("bank_transfer"), QLatin1StringView("upi"), QLatin1StringView("neft"),
-    QLatin1StringView("rtgs"), QLatin1StringView("card")};
+    QLatin1StringView("cash"),          QLatin1StringView("cheque"), QLatin1StringView("bank transfer"),
+    QLatin1StringView("bank_transfer"), QLatin1StringView("upi"),    QLatin1StringView("neft"),
+    QLatin1StringView("rtgs"),          QLatin1StringView("card")};
 
 constexpr qint64 msPerDay = 24LL * 60 * 60 * 1000;
 
 } // namespace
 
 std::optional<QString> FeeCollectionEngine::validatePayment(const QString& paymentMode, double amount) const {
-    if (!(amount > 0))
-        return QStringLiteral("Amount must be positive");
+    if (!(amount > 0)) return QStringLiteral("Amount must be positive");
     const QString mode = paymentMode.trimmed().toLower();
     const bool accepted = std::any_of(acceptedPaymentModes.begin(), acceptedPaymentModes.end(),
                                       [&mode](QLatin1StringView known) { return mode == known; });
-    if (!accepted)
-        return QStringLiteral("Unsupported payment mode: ") + paymentMode;
+    if (!accepted) return QStringLiteral("Unsupported payment mode: ") + paymentMode;
     return std::nullopt;
 }
 
@@ -44,8 +42,7 @@ QString FeeCollectionEngine::generateReceiptNumber(const QDateTime& at, qint64 s
 Money FeeCollectionEngine::calculateLateFee(const QDateTime& dueDate, Money base) const {
     const QDateTime graceEnd = dueDate.addDays(lateFeeRule.graceDays);
     const QDateTime now = clock_->now();
-    if (!(now > graceEnd))
-        return Money();
+    if (!(now > graceEnd)) return Money();
     const qint64 days = graceEnd.msecsTo(now) / msPerDay;
     const double fee =
         lateFeeRule.flatAmount + ((base.rupees() * lateFeeRule.percentPerDay) / 100.0) * static_cast<double>(days);
@@ -53,8 +50,7 @@ Money FeeCollectionEngine::calculateLateFee(const QDateTime& dueDate, Money base
 }
 
 Money FeeCollectionEngine::applyConcession(Money base, double percent) const {
-    if (percent < 0)
-        return Money();
+    if (percent < 0) return Money();
     const double capped = std::clamp(percent, 0.0, 100.0);
     return Money::fromRupees(base.rupees() * (capped / 100.0));
 }

@@ -19,22 +19,22 @@ double feeStructureTotal(const FeeStructure& s) {
 }
 
 std::size_t qHash(const FeeStructure& s, std::size_t seed) noexcept {
-    return qHashMulti(seed, QStringLiteral("FeeStructure"), s.id, s.schoolId, s.academicYear, s.classId,
-                      s.admissionFee, s.tuitionFee, s.examinationFee, s.transportFee, s.libraryFee, s.computerFee,
-                      s.annualCharges, s.otherCharges);
+    return qHashMulti(seed, QStringLiteral("FeeStructure"), s.id, s.schoolId, s.academicYear, s.classId, s.admissionFee,
+                      s.tuitionFee, s.examinationFee, s.transportFee, s.libraryFee, s.computerFee, s.annualCharges,
+                      s.otherCharges);
 }
 
 std::size_t qHash(const FeeLedger& l, std::size_t seed) noexcept {
     return qHashMulti(seed, QStringLiteral("FeeLedger"), l.id, l.schoolId, l.studentId, l.academicYear,
-                      l.feeStructureId, l.totalAmount, l.paidAmount, l.pendingAmount, l.discountApplied,
-                      l.fineApplied, l.status);
+                      l.feeStructureId, l.totalAmount, l.paidAmount, l.pendingAmount, l.discountApplied, l.fineApplied,
+                      l.status);
 }
 
 std::size_t qHash(const FeePayment& p, std::size_t seed) noexcept {
     const QDateTime& date = p.paymentDate.dateTime;
     return qHashMulti(seed, QStringLiteral("FeePayment"), p.id, p.schoolId, p.ledgerId, p.studentId, p.amount,
-                      p.paymentMode, date.isValid() ? date.toMSecsSinceEpoch() : qint64(0),
-                      date.timeSpec() == Qt::UTC, p.paymentDate.extraMicroseconds, p.receiptNumber, p.notes);
+                      p.paymentMode, date.isValid() ? date.toMSecsSinceEpoch() : qint64(0), date.timeSpec() == Qt::UTC,
+                      p.paymentDate.extraMicroseconds, p.receiptNumber, p.notes);
 }
 
 QString feeRecordText(const FeeStructure& s) {

@@ -20,9 +20,9 @@ const Provider<std::shared_ptr<FeeCollectionService>> feeCollectionServiceProvid
             const std::optional<QString> school = access.schoolInEffect ? access.schoolInEffect() : std::nullopt;
             return FeeCollectionActor{*user, school.value_or(user->schoolId.value_or(QString()))};
         };
-        return std::make_shared<FeeCollectionService>(FeeCollectionService::Sources{
-            *documents, ref.watch(feeRepositoryProvider), ref.watch(auditLoggerProvider), std::move(actor),
-            ref.watch(clockProvider), [] { return newUuidV4(); }});
+        return std::make_shared<FeeCollectionService>(
+            FeeCollectionService::Sources{*documents, ref.watch(feeRepositoryProvider), ref.watch(auditLoggerProvider),
+                                          std::move(actor), ref.watch(clockProvider), [] { return newUuidV4(); }});
     },
     "feeCollectionServiceProvider");
 

@@ -48,20 +48,22 @@ bool holds(const AcademicYear& year, const QDate& day) {
 
 } // namespace
 
-const Provider<std::shared_ptr<FeeRepository>> feeRepositoryProvider = Provider<std::shared_ptr<FeeRepository>>::autoDispose(
-    [](Ref& ref) -> std::shared_ptr<FeeRepository> {
-        const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
-        if (!documents) return nullptr;
-        const RegisterAccessSources access = watchRegisterAccess(ref);
-        std::shared_ptr<AccountingPostingService> posting = ref.watch(accountingPostingServiceProvider);
-        const Clock* clock = ref.watch(clockProvider);
-        auto cloud = std::make_shared<FeeRepositoryImpl>(*documents, posting, *clock, access);
-        std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
-        if (!stack || !stack->isReady()) return cloud;
-        return stackBoundRepository<FeeRepository>(
-            stack, std::make_shared<HybridFeeRepository>(cloud, OfflineRegisterStore::servicesOf(*stack), posting, access));
-    },
-    "feeRepositoryProvider");
+const Provider<std::shared_ptr<FeeRepository>> feeRepositoryProvider =
+    Provider<std::shared_ptr<FeeRepository>>::autoDispose(
+        [](Ref& ref) -> std::shared_ptr<FeeRepository> {
+            const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+            if (!documents) return nullptr;
+            const RegisterAccessSources access = watchRegisterAccess(ref);
+            std::shared_ptr<AccountingPostingService> posting = ref.watch(accountingPostingServiceProvider);
+            const Clock* clock = ref.watch(clockProvider);
+            auto cloud = std::make_shared<FeeRepositoryImpl>(*documents, posting, *clock, access);
+            std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
+            if (!stack || !stack->isReady()) return cloud;
+            return stackBoundRepository<FeeRepository>(
+                stack, std::make_shared<HybridFeeRepository>(cloud, OfflineRegisterStore::servicesOf(*stack), posting,
+                                                             access));
+        },
+        "feeRepositoryProvider");
 
 const Provider<QString> feeDefaultAcademicYearProvider = Provider<QString>::autoDispose(
     [](Ref& ref) -> QString {

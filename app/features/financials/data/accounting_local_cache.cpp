@@ -39,8 +39,8 @@ FailureOr<void> AccountingLocalCache::putAccount(const Account& account, bool di
     accountRow["code"] = toStd(account.code);
     if (auto put = db_.put(LocalEntityType::finAccount, accountRow); !put) return put;
     if (dirty && queue_)
-        if (auto queued = queue_->enqueue(account.id, accountEntity, QStringLiteral("UPSERT"), payload,
-                                          accountPriority, account.schoolId);
+        if (auto queued = queue_->enqueue(account.id, accountEntity, QStringLiteral("UPSERT"), payload, accountPriority,
+                                          account.schoolId);
             !queued)
             return queued.failure();
     return {};

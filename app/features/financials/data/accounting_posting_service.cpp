@@ -70,9 +70,9 @@ QFuture<void> AccountingPostingService::postFeePayment(const FeePaymentPosting& 
     return later(QStringLiteral("GL fee post error: "), [posting](const Sources& sources) {
         const auto held = postingRepository(sources);
         if (!held) return;
-        auto posted = held->repository->postFeeCollection(posting.schoolId, posting.paymentId,
-                                                          Money::fromRupees(posting.amount), posting.paymentMode,
-                                                          posting.narration);
+        auto posted =
+            held->repository->postFeeCollection(posting.schoolId, posting.paymentId, Money::fromRupees(posting.amount),
+                                                posting.paymentMode, posting.narration);
         if (!posted) reportSkipped(QStringLiteral("GL fee post skipped: "), posted.failure());
     });
 }

@@ -22,10 +22,9 @@ const QString auditModule = QStringLiteral("accounting");
 
 // Every document of the school, page by page in document-id order.
 PlatformResult<std::vector<DocumentSnapshot>> allOfSchool(const CollectionReference& collection,
-                                                         const QString& schoolId) {
-    const Query base = collection.whereEqualTo(schoolIdField, schoolId)
-                           .orderByDocumentId()
-                           .limit(AccountingRepository::listPageSize);
+                                                          const QString& schoolId) {
+    const Query base =
+        collection.whereEqualTo(schoolIdField, schoolId).orderByDocumentId().limit(AccountingRepository::listPageSize);
     std::vector<DocumentSnapshot> documents;
     Query page = base;
     for (;;) {
@@ -46,8 +45,8 @@ bool isUserModule(const QString& module) {
 
 template <class Record> void replaceById(std::vector<Record>& records, const std::vector<Record>& changes) {
     for (const Record& change : changes) {
-        const auto found = std::find_if(records.begin(), records.end(),
-                                        [&](const Record& record) { return record.id == change.id; });
+        const auto found =
+            std::find_if(records.begin(), records.end(), [&](const Record& record) { return record.id == change.id; });
         if (found == records.end())
             records.push_back(change);
         else
@@ -228,16 +227,15 @@ std::optional<JournalEntry> AccountingRepository::earlierPosting(const JournalPo
 
 FailureOr<JournalEntry> AccountingRepository::postJournal(const JournalPosting& posting) {
     if (isUserModule(posting.sourceModule))
-        if (auto allowed = requireUserPermission(AppPermission::accountingManage); !allowed)
-            return allowed.failure();
+        if (auto allowed = requireUserPermission(AppPermission::accountingManage); !allowed) return allowed.failure();
     if (auto problem = engine_.validateJournal(posting.lines)) return ServerFailure(*problem);
     const bool oncePerEvent = posting.sourceId && !isUserModule(posting.sourceModule);
     if (posting.sourceId && !oncePerEvent && posting.sourceModule != JournalEntry::manualModule)
         if (auto earlier = earlierPosting(posting)) return *earlier;
 
     JournalEntry entry;
-    entry.id = oncePerEvent ? nameBasedUuid({posting.schoolId, posting.sourceModule, *posting.sourceId})
-                            : options_.newId();
+    entry.id =
+        oncePerEvent ? nameBasedUuid({posting.schoolId, posting.sourceModule, *posting.sourceId}) : options_.newId();
     entry.schoolId = posting.schoolId;
     entry.entryNo = voucherNumber(posting.date, entry.id);
     entry.date = posting.date;
@@ -311,10 +309,10 @@ FailureOr<JournalEntry> AccountingRepository::postPayrollRun(const QString& scho
     (void)seedIfEmpty(schoolId);
     const QString period = QStringLiteral("%1/%2").arg(month).arg(year);
     const QDateTime date(QDate(year, month, 28), QTime(0, 0), Qt::LocalTime);
-    return postJournal(JournalPosting{schoolId, date, QStringLiteral("Payroll ") + period,
-                                      engine_.payrollLines(QStringLiteral("Payroll %1 run %2").arg(period, runId),
-                                                           amount),
-                                      QStringLiteral("payroll"), runId});
+    return postJournal(
+        JournalPosting{schoolId, date, QStringLiteral("Payroll ") + period,
+                       engine_.payrollLines(QStringLiteral("Payroll %1 run %2").arg(period, runId), amount),
+                       QStringLiteral("payroll"), runId});
 }
 
 FailureOr<std::vector<TrialBalanceRow>> AccountingRepository::trialBalance(const QString& schoolId) const {

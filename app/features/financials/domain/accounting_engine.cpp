@@ -103,8 +103,8 @@ std::vector<TrialBalanceRow> AccountingEngine::trialBalance(const std::vector<Ac
         if (net.isZero()) continue;
         const Account* account = accountWithCode(accounts, code);
         rows.push_back(TrialBalanceRow{code, account ? account->name : code,
-                                       account ? account->type : AccountType::asset,
-                                       net.isPositive() ? net : Money(), net.isNegative() ? -net : Money()});
+                                       account ? account->type : AccountType::asset, net.isPositive() ? net : Money(),
+                                       net.isNegative() ? -net : Money()});
     }
     return rows;
 }
@@ -177,9 +177,9 @@ std::vector<LedgerMovement> AccountingEngine::ledger(const Account& account,
     Money balance = account.openingBalance;
     if (!balance.isZero()) {
         const bool onDebit = debitNormal == balance.isPositive();
-        rows.push_back(LedgerMovement{QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime),
-                                      QStringLiteral("OPEN"), QStringLiteral("Opening balance"),
-                                      onDebit ? balance.abs() : Money(), onDebit ? Money() : balance.abs(), balance});
+        rows.push_back(LedgerMovement{QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime), QStringLiteral("OPEN"),
+                                      QStringLiteral("Opening balance"), onDebit ? balance.abs() : Money(),
+                                      onDebit ? Money() : balance.abs(), balance});
     }
     for (const JournalEntry& entry : inDateOrder(entries)) {
         if (entry.isVoid()) continue;
@@ -206,8 +206,7 @@ std::vector<JournalEntry> AccountingEngine::bookEntries(const QSet<QString>& cod
     return inDateOrder(std::move(book));
 }
 
-std::vector<JournalLine> AccountingEngine::feeReceiptLines(const QString& narration, bool viaBank,
-                                                           Money amount) const {
+std::vector<JournalLine> AccountingEngine::feeReceiptLines(const QString& narration, bool viaBank, Money amount) const {
     return twoLines(narration, amount, viaBank ? bankCode : cashCode, viaBank ? bankName : cashName,
                     QStringLiteral("4000"), QStringLiteral("Fee Income"));
 }

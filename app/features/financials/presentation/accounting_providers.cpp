@@ -76,8 +76,8 @@ const Provider<std::shared_ptr<AccountingPostingService>> accountingPostingServi
         std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
         std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
         const Clock* clock = ref.watch(clockProvider);
-        return std::make_shared<AccountingPostingService>(AccountingPostingService::Sources{
-            [documents] { return documents; }, [stack] { return stack; }, clock});
+        return std::make_shared<AccountingPostingService>(
+            AccountingPostingService::Sources{[documents] { return documents; }, [stack] { return stack; }, clock});
     },
     "accountingPostingServiceProvider");
 
@@ -94,10 +94,10 @@ const FutureProvider<std::vector<Account>> accountingAccountsProvider =
 const FutureProvider<std::vector<JournalEntry>> accountingJournalsProvider =
     FutureProvider<std::vector<JournalEntry>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<JournalEntry>>(
-                ref, [](AccountingRepository& repository, const QString& school) {
-                    return repository.listJournals(school);
-                });
+            return listOrEmpty<std::vector<JournalEntry>>(ref,
+                                                          [](AccountingRepository& repository, const QString& school) {
+                                                              return repository.listJournals(school);
+                                                          });
         },
         "accountingJournalsProvider");
 
@@ -133,9 +133,8 @@ const FutureProvider<std::vector<JournalEntry>> accountingCashBookProvider =
     FutureProvider<std::vector<JournalEntry>>::autoDispose(
         [](Ref& ref) {
             return listOrEmpty<std::vector<JournalEntry>>(
-                ref, [](AccountingRepository& repository, const QString& school) {
-                    return repository.cashBook(school);
-                });
+                ref,
+                [](AccountingRepository& repository, const QString& school) { return repository.cashBook(school); });
         },
         "accountingCashBookProvider");
 
@@ -143,9 +142,8 @@ const FutureProvider<std::vector<JournalEntry>> accountingBankBookProvider =
     FutureProvider<std::vector<JournalEntry>>::autoDispose(
         [](Ref& ref) {
             return listOrEmpty<std::vector<JournalEntry>>(
-                ref, [](AccountingRepository& repository, const QString& school) {
-                    return repository.bankBook(school);
-                });
+                ref,
+                [](AccountingRepository& repository, const QString& school) { return repository.bankBook(school); });
         },
         "accountingBankBookProvider");
 

@@ -110,8 +110,7 @@ FailureOr<QStringList> HomeworkRepositoryImpl::linkedStudentIds(const AppUser& p
 
 FailureOr<std::vector<HomeworkSubmission>>
 HomeworkRepositoryImpl::querySubmissions(const SubmissionQuery& query) const {
-    Query documents =
-        database_.collection(collections::homeworkSubmissions).whereEqualTo("schoolId", query.schoolId);
+    Query documents = database_.collection(collections::homeworkSubmissions).whereEqualTo("schoolId", query.schoolId);
     if (isGiven(query.studentId)) documents = documents.whereEqualTo("studentId", *query.studentId);
     if (isGiven(query.homeworkId)) documents = documents.whereEqualTo("homeworkId", *query.homeworkId);
     const auto snapshot = documents.get();
@@ -228,7 +227,8 @@ FailureOr<void> HomeworkRepositoryImpl::writeGrade(const HomeworkSubmission& sub
     const auto committed = database_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
         const auto stored = transaction.get(document);
         if (!stored) return stored.error();
-        if (!stored->exists()) return PlatformError(errorCodes::notFound, QStringLiteral("no submission ") + submission.id);
+        if (!stored->exists())
+            return PlatformError(errorCodes::notFound, QStringLiteral("no submission ") + submission.id);
         transaction.set(document, data, SetOptions::merged());
         return {};
     });

@@ -102,8 +102,7 @@ QString submissionIdOf(const QString& homeworkId, const QString& studentId) {
 }
 
 std::size_t qHash(const Homework& h, std::size_t seed) {
-    seed = qHashMulti(seed, h.id, h.schoolId, h.classId, h.sectionId, h.subject, h.teacherId, h.title,
-                      h.description);
+    seed = qHashMulti(seed, h.id, h.schoolId, h.classId, h.sectionId, h.subject, h.teacherId, h.title, h.description);
     seed = hashOf(h.assignedDate, seed);
     seed = hashOf(h.dueDate, seed);
     seed = qHashMulti(seed, h.attachments, h.status);

@@ -148,8 +148,7 @@ QString HomeworkListNotifier::debugName() const {
 
 const ProviderFamily<NotifierKind<HomeworkListNotifier>, HomeworkListKey> homeworkListProvider =
     NotifierProvider<HomeworkListNotifier>::autoDisposeFamily<HomeworkListKey>(
-        [](const HomeworkListKey& key) { return std::make_unique<HomeworkListNotifier>(key); },
-        "homeworkListProvider");
+        [](const HomeworkListKey& key) { return std::make_unique<HomeworkListNotifier>(key); }, "homeworkListProvider");
 
 AsyncValue<std::vector<HomeworkSubmission>> StudentSubmissionsNotifier::build(Ref& ref) {
     SubmissionQuery query;
@@ -208,8 +207,9 @@ FailureOr<void> TeacherSubmissionsNotifier::gradeSubmission(const QString& submi
     if (!list) return {};
     auto repository = repositoryFor(ref());
     if (!repository) return repository.failure();
-    const auto listed = std::find_if(list->begin(), list->end(),
-                                     [&](const HomeworkSubmission& submission) { return submission.id == submissionId; });
+    const auto listed = std::find_if(list->begin(), list->end(), [&](const HomeworkSubmission& submission) {
+        return submission.id == submissionId;
+    });
     if (listed == list->end()) return GenericFailure(QStringLiteral("Submission not found: ") + submissionId);
     HomeworkSubmission graded = *listed;
     graded.status = submissionStatus::graded;

@@ -40,9 +40,8 @@ FailureOr<std::vector<SyncQueueItem>> OfflineSyncRepositoryImpl::getPendingItems
     auto all = stack_.syncQueue().allItems();
     if (!all) return all.failure();
     std::vector<SyncQueueItemModel> open;
-    std::copy_if(all->begin(), all->end(), std::back_inserter(open), [this](const SyncQueueItemModel& item) {
-        return needsAttention(item.status) && isOfSchool(item);
-    });
+    std::copy_if(all->begin(), all->end(), std::back_inserter(open),
+                 [this](const SyncQueueItemModel& item) { return needsAttention(item.status) && isOfSchool(item); });
     std::stable_sort(open.begin(), open.end(), [](const SyncQueueItemModel& a, const SyncQueueItemModel& b) {
         return a.createdAt < b.createdAt;
     });

@@ -20,7 +20,8 @@ const FutureProvider<std::vector<SyncQueueItem>> pendingSyncItemsProvider =
         [](Ref& ref) { return ref.watch(offlineSyncRepositoryProvider)->getPendingItems(); },
         "pendingSyncItemsProvider");
 
-const FutureProvider<OfflineSyncOverview> offlineSyncOverviewProvider = FutureProvider<OfflineSyncOverview>::autoDispose(
-    [](Ref& ref) { return ref.watch(offlineSyncRepositoryProvider)->overview(); }, "offlineSyncOverviewProvider");
+const FutureProvider<OfflineSyncOverview> offlineSyncOverviewProvider =
+    FutureProvider<OfflineSyncOverview>::autoDispose(
+        [](Ref& ref) { return ref.watch(offlineSyncRepositoryProvider)->overview(); }, "offlineSyncOverviewProvider");
 
 } // namespace morvik

@@ -65,5 +65,4 @@ struct TenantSchoolPreview {
     bool operator==(const TenantSchoolPreview&) const = default;
 };
 
-
 } // namespace morvik

@@ -28,8 +28,7 @@ FailureOr<QString> ForcePasswordChangeController::save(const QString& newPasswor
     if (!authentication || !authentication->currentUser())
         return ServerFailure(QStringLiteral("Exception: Not signed in"));
     const QString uid = authentication->currentUser()->uid;
-    if (auto changed = authentication->updatePassword(newPassword); !changed)
-        return failureOf(changed.error());
+    if (auto changed = authentication->updatePassword(newPassword); !changed) return failureOf(changed.error());
 
     auto service = container_.read(tenantLifecycleServiceProvider);
     if (!service) return ServerFailure(QStringLiteral("The document database is not open"));

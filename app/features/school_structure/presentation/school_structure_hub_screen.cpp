@@ -28,11 +28,10 @@ SchoolStructureHubScreen::SchoolStructureHubScreen(ProviderContainer& container,
     auto* flow = new FlowLayout(HubDashboardCard::spacing, holder);
     for (const Tile& tile : tiles) {
         const QString route = tile.route;
-        flow->addWidget(new HubDashboardCard({.title = QString::fromLatin1(tile.title),
-                                              .icon = QString::fromLatin1(tile.icon),
-                                              .onTap = [&container, route] {
-                                                  container.read(appRouterProvider)->go(route);
-                                              }}));
+        flow->addWidget(
+            new HubDashboardCard({.title = QString::fromLatin1(tile.title),
+                                  .icon = QString::fromLatin1(tile.icon),
+                                  .onTap = [&container, route] { container.read(appRouterProvider)->go(route); }}));
     }
     scaffold->column()->addWidget(holder);
     scaffold->column()->addStretch();

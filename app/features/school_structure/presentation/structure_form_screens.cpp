@@ -37,8 +37,8 @@ StructureFormScreen::StructureFormScreen(ProviderContainer& container, std::opti
 
 MorvikTextField* StructureFormScreen::addDisplayOrderField() {
     const QString label = QStringLiteral("Display Order");
-    auto* numeric = new NumericField(
-        {.label = label, .maxLength = displayOrderDigits, .validator = requiredFieldCheck()});
+    auto* numeric =
+        new NumericField({.label = label, .maxLength = displayOrderDigits, .validator = requiredFieldCheck()});
     auto* field = numeric->findChild<MorvikTextField*>();
     field->setText(QStringLiteral("1"));
     addCheckedRow(numeric, label, field);
@@ -59,8 +59,7 @@ qint64 StructureFormScreen::displayOrderOf(const MorvikTextField& field) const {
     return field.text().toLongLong();
 }
 
-AcademicYearFormScreen::AcademicYearFormScreen(ProviderContainer& container, std::optional<QString> id,
-                                               QWidget* parent)
+AcademicYearFormScreen::AcademicYearFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : StructureFormScreen(container, std::move(id), StructurePaths::academicYears, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. 2025-2026)"), QString());
     schoolId_ = addSchoolIdField();
@@ -168,8 +167,7 @@ FailureOr<void> SectionFormScreen::saveRecord() {
                           .name = name_->text(),
                           .active = active_->isChecked()};
     auto repository = container_.read(sectionRepositoryProvider);
-    const FailureOr<Section> saved =
-        loaded_ ? repository->updateSection(section) : repository->createSection(section);
+    const FailureOr<Section> saved = loaded_ ? repository->updateSection(section) : repository->createSection(section);
     if (!saved) return saved.failure();
     return {};
 }
@@ -211,8 +209,7 @@ FailureOr<void> SubjectFormScreen::saveRecord() {
                           .optional = optional_->isChecked(),
                           .active = active_->isChecked()};
     auto repository = container_.read(subjectRepositoryProvider);
-    const FailureOr<Subject> saved =
-        loaded_ ? repository->updateSubject(subject) : repository->createSubject(subject);
+    const FailureOr<Subject> saved = loaded_ ? repository->updateSubject(subject) : repository->createSubject(subject);
     if (!saved) return saved.failure();
     return {};
 }

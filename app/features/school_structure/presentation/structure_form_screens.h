@@ -26,8 +26,7 @@ class StructureFormScreen : public RecordFormScreen {
     Q_OBJECT
 
 protected:
-    StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute,
-                        QWidget* parent);
+    StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute, QWidget* parent);
 
     MorvikTextField* addDisplayOrderField();
     // The "School ID" field, holding the school in effect (and then not to be changed) when there is one.

@@ -19,20 +19,21 @@ template <class P> std::function<void(const QString&)> searching(ProviderContain
 }
 
 template <class Repository, class Remove>
-std::function<FailureOr<void>(const QString&)> removing(ProviderContainer& container,
-                                                        const Provider<std::shared_ptr<Repository>>& provider,
-                                                        Remove remove) {
+std::function<FailureOr<void>(const QString&)>
+removing(ProviderContainer& container, const Provider<std::shared_ptr<Repository>>& provider, Remove remove) {
     return [&container, &provider, remove](const QString& id) -> FailureOr<void> {
         return ((*container.read(provider)).*remove)(id);
     };
 }
 
 RecordCard schoolCard(const School& school) {
-    return {school.id, school.schoolName, school.schoolCode, StructurePaths::child(StructurePaths::schoolsArea, school.id)};
+    return {school.id, school.schoolName, school.schoolCode,
+            StructurePaths::child(StructurePaths::schoolsArea, school.id)};
 }
 
 RecordCard academicYearCard(const AcademicYear& year) {
-    return {year.id, year.name, structureDateText(year.startDate) + QStringLiteral(" to ") + structureDateText(year.endDate),
+    return {year.id, year.name,
+            structureDateText(year.startDate) + QStringLiteral(" to ") + structureDateText(year.endDate),
             StructurePaths::child(StructurePaths::academicYears, year.id)};
 }
 

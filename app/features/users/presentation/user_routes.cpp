@@ -6,20 +6,21 @@
 namespace morvik {
 
 Route userManagementRoute(ProviderContainer& container) {
-    return {
-        .pattern = "/dashboard/users",
-        .name = "users",
-        .page = [&container](const RouteState&) -> QWidget* { return new UserManagementScreen(container); },
-        .children = {
-            {.pattern = "new",
-             .name = "user-create",
-             .page = [&container](const RouteState&) -> QWidget* { return new UserFormScreen(container, std::nullopt); }},
-            {.pattern = ":id",
-             .name = "user-edit",
-             .page = [&container](const RouteState& state) -> QWidget* {
-                 return new UserFormScreen(container, state.pathParameters.value(QStringLiteral("id")));
-             }},
-        }};
+    return {.pattern = "/dashboard/users",
+            .name = "users",
+            .page = [&container](const RouteState&) -> QWidget* { return new UserManagementScreen(container); },
+            .children = {
+                {.pattern = "new",
+                 .name = "user-create",
+                 .page = [&container](const RouteState&) -> QWidget* {
+                     return new UserFormScreen(container, std::nullopt);
+                 }},
+                {.pattern = ":id",
+                 .name = "user-edit",
+                 .page = [&container](const RouteState& state) -> QWidget* {
+                     return new UserFormScreen(container, state.pathParameters.value(QStringLiteral("id")));
+                 }},
+            }};
 }
 
 } // namespace morvik

@@ -27,8 +27,8 @@ inline const QString pushMessaging = QStringLiteral("push_messaging");
 inline const QString desktopNotifications = QStringLiteral("desktop_notifications");
 
 inline QStringList nativeRegistrationOrder() {
-    return {documentDatabase, networkConnectivity, fileSelector, appCheck,          authentication,
-            cloudCore,        fileStorage,         embeddedDatabase, printing,      screenInformation,
+    return {documentDatabase, networkConnectivity, fileSelector,     appCheck, authentication,
+            cloudCore,        fileStorage,         embeddedDatabase, printing, screenInformation,
             systemTray,       urlLauncher,         windowManager};
 }
 

@@ -32,8 +32,7 @@ public:
 
     // The plugin as the interface the caller expects, or null when it is missing, unavailable or of
     // another interface.
-    template <class T>
-    std::shared_ptr<T> get(const QString& name) const {
+    template <class T> std::shared_ptr<T> get(const QString& name) const {
         const Entry* entry = find(name);
         return entry ? std::dynamic_pointer_cast<T>(entry->plugin) : nullptr;
     }

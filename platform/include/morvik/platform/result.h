@@ -11,15 +11,14 @@ namespace morvik {
 // dereferencing (`if (!result) return result.error();`). The application names it `FailureOr<T>`
 // (errors are `Failure`s), the platform `PlatformResult<T>` (errors are `PlatformError`s); `failure()`
 // reads the error under the application's name for it.
-template <class T, class E>
-class [[nodiscard]] Result {
+template <class T, class E> class [[nodiscard]] Result {
     static_assert(!std::is_same_v<T, E>, "a result whose value is its own error is ambiguous");
 
 public:
     Result(E error) : state_(std::in_place_index<0>, std::move(error)) {}
-    template <class U = T, class = std::enable_if_t<std::is_constructible_v<T, U&&> &&
-                                                    !std::is_same_v<std::decay_t<U>, E> &&
-                                                    !std::is_same_v<std::decay_t<U>, Result>>>
+    template <class U = T,
+              class = std::enable_if_t<std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, E> &&
+                                       !std::is_same_v<std::decay_t<U>, Result>>>
     Result(U&& value) : state_(std::in_place_index<1>, std::forward<U>(value)) {}
 
     bool hasValue() const { return state_.index() == 1; }
@@ -40,8 +39,7 @@ public:
 
     T valueOr(T fallback) const { return hasValue() ? value() : std::move(fallback); }
 
-    template <class OnFailure, class OnValue>
-    auto fold(OnFailure&& onFailure, OnValue&& onValue) const {
+    template <class OnFailure, class OnValue> auto fold(OnFailure&& onFailure, OnValue&& onValue) const {
         return hasValue() ? onValue(value()) : onFailure(error());
     }
 
@@ -52,8 +50,7 @@ private:
 };
 
 // The result of an operation that has nothing to return.
-template <class E>
-class [[nodiscard]] Result<void, E> {
+template <class E> class [[nodiscard]] Result<void, E> {
 public:
     Result() = default;
     Result(E error) : error_(std::move(error)) {}
@@ -64,8 +61,7 @@ public:
     const E& error() const { return *error_; }
     const E& failure() const { return error(); }
 
-    template <class OnFailure, class OnValue>
-    auto fold(OnFailure&& onFailure, OnValue&& onValue) const {
+    template <class OnFailure, class OnValue> auto fold(OnFailure&& onFailure, OnValue&& onValue) const {
         return hasValue() ? onValue() : onFailure(*error_);
     }
 

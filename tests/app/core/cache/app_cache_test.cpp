@@ -144,14 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AppCacheUnreadable,
     ::testing::Values(
         AppCacheUnreadableCase{"no copy", nullptr, false},
-        AppCacheUnreadableCase{"broken JSON", [](auto& s, const auto& k) { return storeTextOf(s, k, "{broken"); }, false},
-        AppCacheUnreadableCase{"broken JSON list", [](auto& s, const auto& k) { return storeTextOf(s, k, "[{\"id\":"); }, true},
-        AppCacheUnreadableCase{"a list asked as a map", [](auto& s, const auto& k) { return storeTextOf(s, k, "[{}]"); },
-                       false},
-        AppCacheUnreadableCase{"a map asked as a list", [](auto& s, const auto& k) { return storeTextOf(s, k, "{}"); }, true},
+        AppCacheUnreadableCase{"broken JSON", [](auto& s, const auto& k) { return storeTextOf(s, k, "{broken"); },
+                               false},
+        AppCacheUnreadableCase{"broken JSON list",
+                               [](auto& s, const auto& k) { return storeTextOf(s, k, "[{\"id\":"); }, true},
+        AppCacheUnreadableCase{"a list asked as a map",
+                               [](auto& s, const auto& k) { return storeTextOf(s, k, "[{}]"); }, false},
+        AppCacheUnreadableCase{"a map asked as a list", [](auto& s, const auto& k) { return storeTextOf(s, k, "{}"); },
+                               true},
         AppCacheUnreadableCase{"a number", [](auto& s, const auto& k) { return storeTextOf(s, k, "5"); }, false},
-        AppCacheUnreadableCase{"a preference that is no text", [](auto& s, const auto& k) { return s.setBool(k, true); },
-                       false}));
+        AppCacheUnreadableCase{"a preference that is no text",
+                               [](auto& s, const auto& k) { return s.setBool(k, true); }, false}));
 
 TEST_F(AppCacheTest, WithoutAPreferencesStoreTheCacheWorksFromMemoryAlone) {
     const QString dashboardKey = key(CacheKeys::dashboard, "s1");

@@ -123,32 +123,41 @@ TEST_P(TaskScenarios, RecordAndPublishEachChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TaskScenarios,
-    ::testing::Values(
-        TaskScenario{"completing without progress ends at 1.0", {{DesktopBackgroundTaskManagerTaskStep::complete}}, {"running 0", "completed 1"}},
-        TaskScenario{
-            "progress is clamped to [0, 1]",
-            {{DesktopBackgroundTaskManagerTaskStep::progress, 1.7}, {DesktopBackgroundTaskManagerTaskStep::progress, -0.2}, {DesktopBackgroundTaskManagerTaskStep::progress, 0.4}, {DesktopBackgroundTaskManagerTaskStep::complete}},
-            {"running 0", "running 1", "running 0", "running 0.4", "completed 1"}},
-        TaskScenario{"cancel then complete: cancelled twice, progress between ignored",
-                     {{DesktopBackgroundTaskManagerTaskStep::progress, 0.3}, {DesktopBackgroundTaskManagerTaskStep::cancel}, {DesktopBackgroundTaskManagerTaskStep::progress, 0.8}, {DesktopBackgroundTaskManagerTaskStep::complete}},
-                     {"running 0", "running 0.3", "cancelled 0.3", "cancelled 0.3"}},
-        TaskScenario{"cancel then fail ends failed",
-                     {{DesktopBackgroundTaskManagerTaskStep::cancel}, {DesktopBackgroundTaskManagerTaskStep::fail, 0, "disk full"}},
-                     {"running 0", "cancelled 0", "failed 0"},
-                     "disk full",
-                     "Background task Database Backup failed: disk full\n"},
-        TaskScenario{"cancel of a completed task changes nothing",
-                     {{DesktopBackgroundTaskManagerTaskStep::complete}, {DesktopBackgroundTaskManagerTaskStep::cancel}},
-                     {"running 0", "completed 1"}},
-        TaskScenario{"failing keeps the progress reached",
-                     {{DesktopBackgroundTaskManagerTaskStep::progress, 0.5}, {DesktopBackgroundTaskManagerTaskStep::fail, 0, "network down"}},
-                     {"running 0", "running 0.5", "failed 0.5"},
-                     "network down",
-                     "Background task Database Backup failed: network down"},
-        TaskScenario{"work dropped unfinished fails",
-                     {{DesktopBackgroundTaskManagerTaskStep::abandon}},
-                     {"running 0", "failed 0"},
-                     "abandoned before it finished"}));
+    ::testing::Values(TaskScenario{"completing without progress ends at 1.0",
+                                   {{DesktopBackgroundTaskManagerTaskStep::complete}},
+                                   {"running 0", "completed 1"}},
+                      TaskScenario{"progress is clamped to [0, 1]",
+                                   {{DesktopBackgroundTaskManagerTaskStep::progress, 1.7},
+                                    {DesktopBackgroundTaskManagerTaskStep::progress, -0.2},
+                                    {DesktopBackgroundTaskManagerTaskStep::progress, 0.4},
+                                    {DesktopBackgroundTaskManagerTaskStep::complete}},
+                                   {"running 0", "running 1", "running 0", "running 0.4", "completed 1"}},
+                      TaskScenario{"cancel then complete: cancelled twice, progress between ignored",
+                                   {{DesktopBackgroundTaskManagerTaskStep::progress, 0.3},
+                                    {DesktopBackgroundTaskManagerTaskStep::cancel},
+                                    {DesktopBackgroundTaskManagerTaskStep::progress, 0.8},
+                                    {DesktopBackgroundTaskManagerTaskStep::complete}},
+                                   {"running 0", "running 0.3", "cancelled 0.3", "cancelled 0.3"}},
+                      TaskScenario{"cancel then fail ends failed",
+                                   {{DesktopBackgroundTaskManagerTaskStep::cancel},
+                                    {DesktopBackgroundTaskManagerTaskStep::fail, 0, "disk full"}},
+                                   {"running 0", "cancelled 0", "failed 0"},
+                                   "disk full",
+                                   "Background task Database Backup failed: disk full\n"},
+                      TaskScenario{"cancel of a completed task changes nothing",
+                                   {{DesktopBackgroundTaskManagerTaskStep::complete},
+                                    {DesktopBackgroundTaskManagerTaskStep::cancel}},
+                                   {"running 0", "completed 1"}},
+                      TaskScenario{"failing keeps the progress reached",
+                                   {{DesktopBackgroundTaskManagerTaskStep::progress, 0.5},
+                                    {DesktopBackgroundTaskManagerTaskStep::fail, 0, "network down"}},
+                                   {"running 0", "running 0.5", "failed 0.5"},
+                                   "network down",
+                                   "Background task Database Backup failed: network down"},
+                      TaskScenario{"work dropped unfinished fails",
+                                   {{DesktopBackgroundTaskManagerTaskStep::abandon}},
+                                   {"running 0", "failed 0"},
+                                   "abandoned before it finished"}));
 
 TEST_F(TaskManagerTest, ScheduleReturnsBeforeTheOutcomeIsRecorded) {
     const QString id = manager.schedule("sync", "Desktop Sync", [](const DesktopProgressReporter&) {
@@ -335,8 +344,8 @@ class JobViewEstimate : public ::testing::TestWithParam<EstimateCase> {};
 
 TEST_P(JobViewEstimate, ScalesTheElapsedTime) {
     const auto& c = GetParam();
-    DesktopBackgroundTask task{"id",  "Database Backup", "backup",    c.status, c.progress,
-                               taskStart, std::nullopt,      std::nullopt};
+    DesktopBackgroundTask task{"id",       "Database Backup", "backup",     c.status,
+                               c.progress, taskStart,         std::nullopt, std::nullopt};
     EXPECT_EQ(DesktopJobView::of(task, taskStart.addMSecs(c.elapsedMs)).remainingMs, c.remainingMs);
 }
 

@@ -561,11 +561,10 @@ TEST_P(BackupFailedWriteTest, IsTheResultOfTheTask) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, BackupFailedWriteTest,
-    ::testing::Values(
-        FailedWriteCase{"archive", true, 0, "Could not write ", false, true},
-        FailedWriteCase{"first checkpoint", false, 0, "disk full", false, false},
-        // The index cannot be written, nor then the failed checkpoint: memory holds it.
-        FailedWriteCase{"index", false, 1, "disk full", true, true}));
+    ::testing::Values(FailedWriteCase{"archive", true, 0, "Could not write ", false, true},
+                      FailedWriteCase{"first checkpoint", false, 0, "disk full", false, false},
+                      // The index cannot be written, nor then the failed checkpoint: memory holds it.
+                      FailedWriteCase{"index", false, 1, "disk full", true, true}));
 
 TEST_F(BackupServiceTest, TheBackgroundTaskFollowsTheRunToItsEnd) {
     std::vector<double> taskProgress;

@@ -56,10 +56,10 @@ TEST_F(DesktopSyncServiceTest, BackgroundRefreshRunsAForcedSyncAsTheDesktopSyncT
     EXPECT_EQ(tasks.task(id)->kind, "sync");
     EXPECT_EQ(tasks.task(id)->name, "Desktop Sync");
     EXPECT_EQ(runToEnd(id), (std::vector<DesktopSyncServiceTaskStep>{{DesktopTaskStatus::running, 0.0},
-                                                   {DesktopTaskStatus::running, 0.1},
-                                                   {DesktopTaskStatus::running, 0.3},
-                                                   {DesktopTaskStatus::running, 1.0},
-                                                   {DesktopTaskStatus::completed, 1.0}}));
+                                                                     {DesktopTaskStatus::running, 0.1},
+                                                                     {DesktopTaskStatus::running, 0.3},
+                                                                     {DesktopTaskStatus::running, 1.0},
+                                                                     {DesktopTaskStatus::completed, 1.0}}));
     EXPECT_EQ(fake.forcedRuns, std::vector<bool>{true});
 }
 
@@ -69,8 +69,8 @@ TEST_F(DesktopSyncServiceTest, BackgroundRefreshBeforeTheStackIsReadyCompletesAf
     const QString id = service.refreshInBackground();
 
     EXPECT_EQ(runToEnd(id), (std::vector<DesktopSyncServiceTaskStep>{{DesktopTaskStatus::running, 0.0},
-                                                   {DesktopTaskStatus::running, 0.1},
-                                                   {DesktopTaskStatus::completed, 1.0}}));
+                                                                     {DesktopTaskStatus::running, 0.1},
+                                                                     {DesktopTaskStatus::completed, 1.0}}));
     EXPECT_EQ(console.matching("DesktopSyncService: SyncManager not ready").size(), 1);
     EXPECT_TRUE(fake.forcedRuns.empty());
 }

@@ -9,7 +9,8 @@ namespace {
 
 TEST(Failure, ReadsAsItsKindAndMessage) {
     EXPECT_EQ(ServerFailure(QStringLiteral("Tenant not found")).toString(), "ServerFailure: Tenant not found");
-    EXPECT_EQ(NotFoundFailure(QStringLiteral("Queue item not found")).toString(), "NotFoundFailure: Queue item not found");
+    EXPECT_EQ(NotFoundFailure(QStringLiteral("Queue item not found")).toString(),
+              "NotFoundFailure: Queue item not found");
     EXPECT_EQ(UserDisabledFailure(QStringLiteral("x")).kindName(), "UserDisabledFailure");
     EXPECT_NE(ServerFailure(QStringLiteral("a")), GenericFailure(QStringLiteral("a")));
 }

@@ -39,8 +39,9 @@ TEST(RuntimeErrorLogging, TracesToolkitErrorsWithTheirCategoryPlaceAndStack) {
 
     const QStringList traced = console.matching(QStringLiteral("UNCAUGHT"));
     ASSERT_EQ(traced.size(), 1);
-    EXPECT_TRUE(traced[0].contains(QStringLiteral("] UNCAUGHT QtWarningMsg: QPainter::begin: Paint device returned engine == 0\n"
-                                                  "library=qt.widgets.painting context=")))
+    EXPECT_TRUE(traced[0].contains(
+        QStringLiteral("] UNCAUGHT QtWarningMsg: QPainter::begin: Paint device returned engine == 0\n"
+                       "library=qt.widgets.painting context=")))
         << traced[0].toStdString();
     EXPECT_TRUE(traced[0].contains(QStringLiteral("#0 ")));
 }
@@ -65,7 +66,8 @@ TEST(RuntimeErrorLogging, AnExceptionEscapingAnEventHandlerIsTracedAsHandled) {
     } catch (...) {
         context.handler(std::current_exception(), &receiver);
     }
-    const QStringList traced = console.matching(QStringLiteral("] UNCAUGHT QCoreApplication::notify error: sync tick failed"));
+    const QStringList traced =
+        console.matching(QStringLiteral("] UNCAUGHT QCoreApplication::notify error: sync tick failed"));
     ASSERT_EQ(traced.size(), 1);
     EXPECT_TRUE(traced[0].contains(QStringLiteral("(receiver QObject)\n#0 ")));
 }

@@ -169,7 +169,8 @@ TEST(MasterDataLoader, TheEventLoopRunsWhileADatasetIsRead) {
         if (!path.contains(QStringLiteral("pincode"))) return;
         reading->release();
         // Wakes the event loop, which waits for events.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
         goOn->tryAcquire(1, 30'000);
     };
     testing::ConsoleCapture console;

@@ -34,18 +34,22 @@ protected:
 TEST_F(PreferencesStoreTest, KeepsEachTypeApartAndAcrossARestart) {
     {
         JsonFilePreferencesStore store(path());
-        ASSERT_TRUE(store.setString(QStringLiteral("name"), QStringLiteral("Greenwood \u0935\u093f\u0926\u094d\u092f\u093e")));
+        ASSERT_TRUE(
+            store.setString(QStringLiteral("name"), QStringLiteral("Greenwood \u0935\u093f\u0926\u094d\u092f\u093e")));
         ASSERT_TRUE(store.setBool(QStringLiteral("remember_me"), false));
         ASSERT_TRUE(store.setInt(QStringLiteral("count"), 9007199254740993LL));
         ASSERT_TRUE(store.setDouble(QStringLiteral("ratio"), 5.0));
-        ASSERT_TRUE(store.setStringList(QStringLiteral("recent"), {QStringLiteral("a"), QString(), QStringLiteral("c")}));
+        ASSERT_TRUE(
+            store.setStringList(QStringLiteral("recent"), {QStringLiteral("a"), QString(), QStringLiteral("c")}));
     }
     JsonFilePreferencesStore reopened(path());
-    EXPECT_EQ(reopened.getString(QStringLiteral("name")), QStringLiteral("Greenwood \u0935\u093f\u0926\u094d\u092f\u093e"));
+    EXPECT_EQ(reopened.getString(QStringLiteral("name")),
+              QStringLiteral("Greenwood \u0935\u093f\u0926\u094d\u092f\u093e"));
     EXPECT_EQ(reopened.getBool(QStringLiteral("remember_me")), false);
     EXPECT_EQ(reopened.getInt(QStringLiteral("count")), 9007199254740993LL);
     EXPECT_EQ(reopened.getDouble(QStringLiteral("ratio")), 5.0);
-    EXPECT_EQ(reopened.getStringList(QStringLiteral("recent")), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}));
+    EXPECT_EQ(reopened.getStringList(QStringLiteral("recent")),
+              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")}));
 
     // A read of another type gives nothing: 5.0 is a real, never an integer; a boolean is no text.
     EXPECT_FALSE(reopened.getInt(QStringLiteral("ratio")).has_value());
@@ -87,7 +91,8 @@ TEST_F(PreferencesStoreTest, AFailedRewriteLeavesTheOldFileAndKeepsTheChangeInMe
     EXPECT_TRUE(written.failure().message.startsWith(QStringLiteral("Could not write")));
     EXPECT_EQ(store.getString(QStringLiteral("theme")), QStringLiteral("dark"));
     EXPECT_EQ(folder.read(QStringLiteral("preferences.json")), before);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("preferences.json")}) << "no temporary file is left";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("preferences.json")})
+        << "no temporary file is left";
     EXPECT_EQ(console.matching(QStringLiteral("PreferencesStore: Could not write")).size(), 1);
 }
 
@@ -96,12 +101,12 @@ TEST_F(PreferencesStoreTest, AFileThatIsNotAnObjectIsKeptAsideNotOverwritten) {
     testing::ConsoleCapture console;
     JsonFilePreferencesStore store(path());
     EXPECT_TRUE(store.keys().isEmpty());
-    const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("preferences.json.corrupt-*")}, QDir::Files);
+    const QStringList aside =
+        QDir(folder.path()).entryList({QStringLiteral("preferences.json.corrupt-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(folder.read(aside[0]), "{\"theme\": \"dark\"");
     EXPECT_EQ(console.matching(QStringLiteral("kept aside as")).size(), 1);
 }
-
 
 // Counts the rewrites of the file; `failing` makes the next ones fail.
 class CountedPreferencesStore : public PreferencesStoreTest {
@@ -221,8 +226,8 @@ TEST_F(CountedPreferencesStore, AFailedDeferredRewriteReachesEveryCallerOfThatTu
     ASSERT_TRUE(third.has_value());
     EXPECT_TRUE(*third);
     const JsonFilePreferencesStore reopened(path());
-    EXPECT_EQ(reopened.keys(), (QStringList{QStringLiteral("flag"), QStringLiteral("x"), QStringLiteral("y"),
-                                            QStringLiteral("z")}));
+    EXPECT_EQ(reopened.keys(),
+              (QStringList{QStringLiteral("flag"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
 }
 
 TEST_F(CountedPreferencesStore, WaitingChangesAreWrittenAtQuitAndWhenTheStoreGoes) {
@@ -335,7 +340,8 @@ struct PreferencesUnreadableCase {
     friend void PrintTo(const PreferencesUnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class UnreadablePreferences : public PreferencesStoreTest, public ::testing::WithParamInterface<PreferencesUnreadableCase> {};
+class UnreadablePreferences : public PreferencesStoreTest,
+                              public ::testing::WithParamInterface<PreferencesUnreadableCase> {};
 
 TEST_P(UnreadablePreferences, IsKeptAsideSaidOnTheConsoleAndTheStoreStartsEmpty) {
     const PreferencesUnreadableCase& unreadable = GetParam();
@@ -364,12 +370,15 @@ TEST_P(UnreadablePreferences, IsKeptAsideSaidOnTheConsoleAndTheStoreStartsEmpty)
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadablePreferences,
     ::testing::Values(
-        PreferencesUnreadableCase{"CorruptJson", [](testing::TemporaryFolder& f) { f.write("preferences.json", "{\"a\": 1,"); },
-                       QStringLiteral("is not valid JSON")},
-        PreferencesUnreadableCase{"NotAnObject", [](testing::TemporaryFolder& f) { f.write("preferences.json", "[1, 2]"); },
-                       QStringLiteral("is not a JSON object")},
-        PreferencesUnreadableCase{"NotAFile", [](testing::TemporaryFolder& f) { QDir(f.path()).mkdir("preferences.json"); },
-                       QStringLiteral("could not be read (")}));
+        PreferencesUnreadableCase{"CorruptJson",
+                                  [](testing::TemporaryFolder& f) { f.write("preferences.json", "{\"a\": 1,"); },
+                                  QStringLiteral("is not valid JSON")},
+        PreferencesUnreadableCase{"NotAnObject",
+                                  [](testing::TemporaryFolder& f) { f.write("preferences.json", "[1, 2]"); },
+                                  QStringLiteral("is not a JSON object")},
+        PreferencesUnreadableCase{"NotAFile",
+                                  [](testing::TemporaryFolder& f) { QDir(f.path()).mkdir("preferences.json"); },
+                                  QStringLiteral("could not be read (")}));
 
 TEST_F(PreferencesStoreTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
     folder.write(QStringLiteral("preferences.json"), "not json");

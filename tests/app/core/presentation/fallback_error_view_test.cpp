@@ -13,7 +13,9 @@
 namespace morvik {
 namespace {
 
-QWidget* failingPart() { throw std::runtime_error("roster query failed: permission-denied"); }
+QWidget* failingPart() {
+    throw std::runtime_error("roster query failed: permission-denied");
+}
 
 QWidget* workingPart() {
     auto* label = new QLabel(QStringLiteral("Attendance 92%"));
@@ -39,14 +41,17 @@ TEST_F(FallbackErrorViewTest, ReplacesOnlyThePartThatFailedToBuild) {
     panel.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(fallbacks[0]->errorText(), "roster query failed: permission-denied");
-    EXPECT_EQ(fallbacks[0]->findChild<QLabel*>(QStringLiteral("fallbackErrorTitle"))->text(), "This component could not be loaded.");
+    EXPECT_EQ(fallbacks[0]->findChild<QLabel*>(QStringLiteral("fallbackErrorTitle"))->text(),
+              "This component could not be loaded.");
     EXPECT_TRUE(fallbacks[0]->findChild<QLabel*>(QStringLiteral("fallbackErrorTitle"))->font().bold());
     EXPECT_EQ(fallbacks[0]->findChild<QLabel*>(QStringLiteral("fallbackErrorText"))->text(),
               "roster query failed: permission-denied");
     ASSERT_NE(panel.findChild<QLabel*>(QStringLiteral("workingPart")), nullptr);
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("workingPart"))->text(), "Attendance 92%");
 
-    EXPECT_EQ(console.matching(QStringLiteral("] BUILD FAILED roster tile: roster query failed: permission-denied")).size(), 1);
+    EXPECT_EQ(
+        console.matching(QStringLiteral("] BUILD FAILED roster tile: roster query failed: permission-denied")).size(),
+        1);
     EXPECT_TRUE(console.matching(QStringLiteral("attendance tile")).isEmpty());
 }
 
@@ -59,7 +64,8 @@ TEST_F(FallbackErrorViewTest, APartThatBuildsNothingFailsToo) {
 
 TEST_F(FallbackErrorViewTest, ALongErrorIsCutToFiveLinesWithAnEllipsis) {
     QString error;
-    for (int i = 0; i < 60; ++i) error += QStringLiteral("word%1 ").arg(i);
+    for (int i = 0; i < 60; ++i)
+        error += QStringLiteral("word%1 ").arg(i);
     const QFont font;
     const QString shown = FallbackErrorView::elidedErrorText(error.trimmed(), font, 200);
     EXPECT_EQ(shown.count(u'\n'), FallbackErrorView::maxErrorLines - 1);

@@ -19,16 +19,18 @@ TEST_F(AppLogTest, WritesTheContextAsKeyValuePairsInItsOrder) {
     AppLog::info(QStringLiteral("sync done"), {{"items", 25}, {"ratio", 0.5}, {"ok", true}, {"total", 750.0}},
                  QStringLiteral("sync"));
     AppLog::info(QStringLiteral("no context"), Json::object(), QStringLiteral("boot"));
-    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("[Morvik][WARN][offline] attachment upload failed | id=a1 error=x"),
-                                            QStringLiteral("[Morvik][INFO][sync] sync done | items=25 ratio=0.5 ok=true total=750.0"),
-                                            QStringLiteral("[Morvik][INFO][boot] no context")}));
+    EXPECT_EQ(console.lines(),
+              (QStringList{QStringLiteral("[Morvik][WARN][offline] attachment upload failed | id=a1 error=x"),
+                           QStringLiteral("[Morvik][INFO][sync] sync done | items=25 ratio=0.5 ok=true total=750.0"),
+                           QStringLiteral("[Morvik][INFO][boot] no context")}));
 }
 
 TEST_F(AppLogTest, ProductionDropsInfoButKeepsWarningsAndErrors) {
     AppLog::setEnvironmentForTesting(AppEnvironment::production);
     AppLog::info(QStringLiteral("hidden"), {}, QStringLiteral("m"));
     AppLog::warn(QStringLiteral("shown"), {}, QStringLiteral("m"));
-    AppLog::error(QStringLiteral("failed"), {}, QStringLiteral("disk full"), QStringLiteral("m"), QStringLiteral("#0 frame"));
+    AppLog::error(QStringLiteral("failed"), {}, QStringLiteral("disk full"), QStringLiteral("m"),
+                  QStringLiteral("#0 frame"));
     // In production the stack trace is not written.
     EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("[Morvik][WARN][m] shown"),
                                             QStringLiteral("[Morvik][ERROR][m] failed | error=disk full")}));
@@ -38,8 +40,9 @@ TEST_F(AppLogTest, ErrorReplacesAContextErrorAndFollowsWithTheStackOutsideProduc
     AppLog::setEnvironmentForTesting(AppEnvironment::testing);
     AppLog::error(QStringLiteral("write failed"), {{"error", "old"}, {"table", "student"}}, QStringLiteral("EACCES"),
                   QStringLiteral("database"), QStringLiteral("#0 frame"));
-    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("[Morvik][ERROR][database] write failed | error=EACCES table=student"),
-                                            QStringLiteral("#0 frame")}));
+    EXPECT_EQ(console.lines(),
+              (QStringList{QStringLiteral("[Morvik][ERROR][database] write failed | error=EACCES table=student"),
+                           QStringLiteral("#0 frame")}));
 }
 
 struct EnvironmentCase {

@@ -95,8 +95,9 @@ namespace {
 
 TEST(AuditLogsStreamProvider, ReadsTheSchoolsTrailThroughTheDefaultDatabase) {
     auto database = std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
-    ASSERT_TRUE(AuditLogger(*database).log(QStringLiteral("fees.collected"), QStringLiteral("Receipt 12"), QStringLiteral("fees"),
-                                           QStringLiteral("accountant"), QStringLiteral("s1"), QStringLiteral("u1")));
+    ASSERT_TRUE(AuditLogger(*database).log(QStringLiteral("fees.collected"), QStringLiteral("Receipt 12"),
+                                           QStringLiteral("fees"), QStringLiteral("accountant"), QStringLiteral("s1"),
+                                           QStringLiteral("u1")));
     ProviderContainer container({documentDatabaseProvider.overrideWithValue(database)});
     const auto logs = container.read(auditLogsStreamProvider(QStringLiteral("s1")));
     ASSERT_TRUE(logs.hasValue());

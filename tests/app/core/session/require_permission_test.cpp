@@ -33,15 +33,18 @@ TEST_P(RequirePermission, AllowsTheRolesThatHoldItAndNamesThePermissionOtherwise
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, RequirePermission,
-    ::testing::Values(
-        RequirePermissionPermissionCase{"super administrator passes every check", UserRole::superAdmin, AppPermission::feesCollect,
-                       true},
-        RequirePermissionPermissionCase{"accountant collects fees", UserRole::accountant, AppPermission::feesCollect, true},
-        RequirePermissionPermissionCase{"teacher does not collect fees", UserRole::teacher, AppPermission::feesCollect, false},
-        RequirePermissionPermissionCase{"school administrator does not manage the platform", UserRole::schoolAdmin,
-                       AppPermission::platformManage, false},
-        RequirePermissionPermissionCase{"parent does not manage students", UserRole::parent, AppPermission::studentManage, false},
-        RequirePermissionPermissionCase{"nobody signed in is refused", std::nullopt, AppPermission::dashboardView, false}));
+    ::testing::Values(RequirePermissionPermissionCase{"super administrator passes every check", UserRole::superAdmin,
+                                                      AppPermission::feesCollect, true},
+                      RequirePermissionPermissionCase{"accountant collects fees", UserRole::accountant,
+                                                      AppPermission::feesCollect, true},
+                      RequirePermissionPermissionCase{"teacher does not collect fees", UserRole::teacher,
+                                                      AppPermission::feesCollect, false},
+                      RequirePermissionPermissionCase{"school administrator does not manage the platform",
+                                                      UserRole::schoolAdmin, AppPermission::platformManage, false},
+                      RequirePermissionPermissionCase{"parent does not manage students", UserRole::parent,
+                                                      AppPermission::studentManage, false},
+                      RequirePermissionPermissionCase{"nobody signed in is refused", std::nullopt,
+                                                      AppPermission::dashboardView, false}));
 
 struct AnyPermissionCase {
     const char* name;

@@ -326,8 +326,8 @@ TEST(TenantAccessRuleRows, ParentsAndStudentsReadTheirOwnRecordsOnly) {
     EXPECT_TRUE(as(R::teacher).collection("students").whereEqualTo("schoolId", ownSchool).get());
 }
 
-// Attendance names its person in "targetId", marks and report cards in "studentId": a parent queries or reads those of a
-// linked child, a student their own, and neither anyone else's.
+// Attendance names its person in "targetId", marks and report cards in "studentId": a parent queries or reads those of
+// a linked child, a student their own, and neither anyone else's.
 TEST(TenantAccessRuleRows, ParentsAndStudentsReadOnlyTheirOwnPeoplesAttendanceAndMarks) {
     auto backend = std::make_shared<MemoryDocumentDatabase>();
     auto plugin = createMemoryDocumentDatabasePlugin(backend);
@@ -365,11 +365,12 @@ TEST(TenantAccessRuleRows, ParentsAndStudentsReadOnlyTheirOwnPeoplesAttendanceAn
                                      .whereEqualTo("schoolId", ownSchool)
                                      .whereEqualTo(c.personField, k.person)
                                      .get();
-            const auto byId = db.collection(c.collection).doc(QStringLiteral("%1-of-%2").arg(c.collection, k.person)).get();
-            EXPECT_EQ(bool(byQuery), k.reads) << c.collection << ' ' << userRoleName(k.role).toStdString() << ' '
-                                              << k.person;
-            EXPECT_EQ(bool(byId), k.reads) << c.collection << ' ' << userRoleName(k.role).toStdString() << ' '
-                                           << k.person;
+            const auto byId =
+                db.collection(c.collection).doc(QStringLiteral("%1-of-%2").arg(c.collection, k.person)).get();
+            EXPECT_EQ(bool(byQuery), k.reads)
+                << c.collection << ' ' << userRoleName(k.role).toStdString() << ' ' << k.person;
+            EXPECT_EQ(bool(byId), k.reads)
+                << c.collection << ' ' << userRoleName(k.role).toStdString() << ' ' << k.person;
             if (byQuery) {
                 EXPECT_EQ(byQuery->size(), 1);
             }
@@ -412,8 +413,8 @@ TEST(TenantAccessRuleRows, AStudentReadsAndMarksOnlyTheirOwnSubmissionsOfTheirOw
     ASSERT_TRUE(submissions.doc("own").set({{"schoolId", ownSchool}, {"studentId", callerUid}, {"status", "pending"}}));
     ASSERT_TRUE(
         submissions.doc("other").set({{"schoolId", ownSchool}, {"studentId", colleagueUid}, {"status", "pending"}}));
-    ASSERT_TRUE(submissions.doc("elsewhere")
-                    .set({{"schoolId", "school-b"}, {"studentId", callerUid}, {"status", "pending"}}));
+    ASSERT_TRUE(
+        submissions.doc("elsewhere").set({{"schoolId", "school-b"}, {"studentId", callerUid}, {"status", "pending"}}));
 
     const DocumentDatabase student(backend, CallerIdentity{callerUid, userRoleString(R::student), ownSchool});
     const auto own = student.collection("homework_submissions")
@@ -445,13 +446,14 @@ TEST(TenantAccessRuleRows, FamiliesChangeOnlyTheStudentsSideOfTheirOwnSubmission
     const auto submissions = service.collection("homework_submissions");
     ASSERT_TRUE(submissions.doc("child").set(
         {{"schoolId", ownSchool}, {"studentId", childUid}, {"status", "pending"}, {"grade", nullptr}}));
-    ASSERT_TRUE(submissions.doc("schoolmate").set(
-        {{"schoolId", ownSchool}, {"studentId", colleagueUid}, {"status", "pending"}}));
+    ASSERT_TRUE(submissions.doc("schoolmate")
+                    .set({{"schoolId", ownSchool}, {"studentId", colleagueUid}, {"status", "pending"}}));
 
     const DocumentDatabase parent(backend, CallerIdentity{callerUid, userRoleString(R::parent), ownSchool});
     const DocumentDatabase child(backend, CallerIdentity{childUid, userRoleString(R::student), ownSchool});
-    const auto ofChild =
-        parent.collection("homework_submissions").whereEqualTo("schoolId", ownSchool).whereEqualTo("studentId", childUid);
+    const auto ofChild = parent.collection("homework_submissions")
+                             .whereEqualTo("schoolId", ownSchool)
+                             .whereEqualTo("studentId", childUid);
     ASSERT_TRUE(ofChild.get()) << "the linked child's submissions";
     EXPECT_FALSE(parent.collection("homework_submissions").whereEqualTo("schoolId", ownSchool).get())
         << "the whole school's submissions";
@@ -462,9 +464,10 @@ TEST(TenantAccessRuleRows, FamiliesChangeOnlyTheStudentsSideOfTheirOwnSubmission
     const auto marking = DocumentMap{{"status", "completed"}, {"studentRemarks", "Done"}};
     EXPECT_TRUE(parent.collection("homework_submissions").doc("child").update(marking));
     EXPECT_TRUE(child.collection("homework_submissions").doc("child").update(marking));
-    EXPECT_TRUE(parent.collection("homework_submissions")
-                    .doc("new")
-                    .set({{"schoolId", ownSchool}, {"studentId", childUid}, {"homeworkId", "hw-2"}, {"status", "completed"}}))
+    EXPECT_TRUE(
+        parent.collection("homework_submissions")
+            .doc("new")
+            .set({{"schoolId", ownSchool}, {"studentId", childUid}, {"homeworkId", "hw-2"}, {"status", "completed"}}))
         << "a first marking creates the submission";
     EXPECT_TRUE(refused(parent.collection("homework_submissions").doc("schoolmate").update(marking)));
     EXPECT_TRUE(refused(child.collection("homework_submissions").doc("child").update({{"grade", "A+"}})));

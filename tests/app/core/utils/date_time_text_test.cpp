@@ -46,20 +46,21 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ParseIsoCases,
-    ::testing::Values(ParseCase{"2026-03-05", local(2026, 3, 5)},
-                      ParseCase{"2026-03-05T07:08", local(2026, 3, 5, 7, 8)},
-                      ParseCase{"2026-03-05 07:08:09", local(2026, 3, 5, 7, 8, 9)},
-                      ParseCase{"2026-03-05T07:08:09.1", local(2026, 3, 5, 7, 8, 9, 100)},
-                      ParseCase{"2026-03-05T07:08:09.123456", local(2026, 3, 5, 7, 8, 9, 123)},
-                      ParseCase{"2026-03-05T07:08:09.123456789Z", utc(2026, 3, 5, 7, 8, 9, 123)},
-                      ParseCase{"2026-03-05T07:08:09.000Z", utc(2026, 3, 5, 7, 8, 9)},
-                      ParseCase{"2026-03-05T10:30:00+05:30", utc(2026, 3, 5, 5, 0)},
-                      ParseCase{"2026-03-05T10:30:00-0100", utc(2026, 3, 5, 11, 30)},
-                      ParseCase{"2026-03-05T24:00", local(2026, 3, 6)}, ParseCase{"2026-02-30", std::nullopt},
-                      ParseCase{"2026-03-05T25:00", std::nullopt}, ParseCase{"05/03/2026", std::nullopt},
-                      ParseCase{"", std::nullopt}, ParseCase{"2026-03-05Tnoon", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Table, ParseIsoCases,
+                         ::testing::Values(ParseCase{"2026-03-05", local(2026, 3, 5)},
+                                           ParseCase{"2026-03-05T07:08", local(2026, 3, 5, 7, 8)},
+                                           ParseCase{"2026-03-05 07:08:09", local(2026, 3, 5, 7, 8, 9)},
+                                           ParseCase{"2026-03-05T07:08:09.1", local(2026, 3, 5, 7, 8, 9, 100)},
+                                           ParseCase{"2026-03-05T07:08:09.123456", local(2026, 3, 5, 7, 8, 9, 123)},
+                                           ParseCase{"2026-03-05T07:08:09.123456789Z", utc(2026, 3, 5, 7, 8, 9, 123)},
+                                           ParseCase{"2026-03-05T07:08:09.000Z", utc(2026, 3, 5, 7, 8, 9)},
+                                           ParseCase{"2026-03-05T10:30:00+05:30", utc(2026, 3, 5, 5, 0)},
+                                           ParseCase{"2026-03-05T10:30:00-0100", utc(2026, 3, 5, 11, 30)},
+                                           ParseCase{"2026-03-05T24:00", local(2026, 3, 6)},
+                                           ParseCase{"2026-02-30", std::nullopt},
+                                           ParseCase{"2026-03-05T25:00", std::nullopt},
+                                           ParseCase{"05/03/2026", std::nullopt}, ParseCase{"", std::nullopt},
+                                           ParseCase{"2026-03-05Tnoon", std::nullopt}));
 
 TEST(IsoDateTimeText, RoundTripsThroughTheParse) {
     const QDateTime value = local(2026, 7, 1, 13, 14, 15, 16);

@@ -233,15 +233,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RequiredFieldCase{"complete", {{"name", "A"}, {"order", 2.9}, {"born", "2010-01-01T00:00:00.000"}}, {}},
         RequiredFieldCase{"missing text", {{"order", 1}, {"born", "2010-01-01"}}, "\"name\" is not a text"},
-        RequiredFieldCase{"null text", {{"name", nullptr}, {"order", 1}, {"born", "2010-01-01"}}, "\"name\" is not a text"},
+        RequiredFieldCase{
+            "null text", {{"name", nullptr}, {"order", 1}, {"born", "2010-01-01"}}, "\"name\" is not a text"},
         RequiredFieldCase{"missing number", {{"name", "A"}, {"born", "2010-01-01"}}, "\"order\" is not a whole number"},
-        RequiredFieldCase{"time that does not parse", {{"name", "A"}, {"order", 1}, {"born", "soon"}},
-                          "\"born\" is not a date-time"},
+        RequiredFieldCase{
+            "time that does not parse", {{"name", "A"}, {"order", 1}, {"born", "soon"}}, "\"born\" is not a date-time"},
         RequiredFieldCase{"optional time that does not parse",
                           {{"name", "A"}, {"order", 1}, {"born", "2010-01-01"}, {"seen", "never"}},
                           "\"seen\" is not a date-time"},
-        RequiredFieldCase{"the first fault is the record's",
-                          {{"order", "x"}, {"born", "soon"}}, "\"name\" is not a text"}),
+        RequiredFieldCase{
+            "the first fault is the record's", {{"order", "x"}, {"born", "soon"}}, "\"name\" is not a text"}),
     [](const ::testing::TestParamInfo<RequiredFieldCase>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');

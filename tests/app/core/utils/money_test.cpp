@@ -62,16 +62,16 @@ TEST_P(MoneyTextTest, WritesTheThreeForms) {
     EXPECT_EQ(compactMoneyText(amount), QString::fromUtf8(GetParam().compact));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MoneyTextTest,
-    ::testing::Values(MoneyTextCase{123450, "₹1,234.50", "₹1234.50", "₹1.23K"},
-                      MoneyTextCase{-150000, "-₹1,500.00", "₹-1500.00", "₹-1.5K"},
-                      MoneyTextCase{150000, "₹1,500.00", "₹1500.00", "₹1.5K"},
-                      MoneyTextCase{-30000, "-₹300.00", "₹-300.00", "₹-300"},
-                      MoneyTextCase{5, "₹0.05", "₹0.05", "₹0.05"}, MoneyTextCase{0, "₹0.00", "₹0.00", "₹0"},
-                      MoneyTextCase{12345678900, "₹123,456,789.00", "₹123456789.00", "₹123M"},
-                      MoneyTextCase{99999, "₹999.99", "₹999.99", "₹1K"},
-                      MoneyTextCase{100000000, "₹1,000,000.00", "₹1000000.00", "₹1M"}));
+INSTANTIATE_TEST_SUITE_P(Cases, MoneyTextTest,
+                         ::testing::Values(MoneyTextCase{123450, "₹1,234.50", "₹1234.50", "₹1.23K"},
+                                           MoneyTextCase{-150000, "-₹1,500.00", "₹-1500.00", "₹-1.5K"},
+                                           MoneyTextCase{150000, "₹1,500.00", "₹1500.00", "₹1.5K"},
+                                           MoneyTextCase{-30000, "-₹300.00", "₹-300.00", "₹-300"},
+                                           MoneyTextCase{5, "₹0.05", "₹0.05", "₹0.05"},
+                                           MoneyTextCase{0, "₹0.00", "₹0.00", "₹0"},
+                                           MoneyTextCase{12345678900, "₹123,456,789.00", "₹123456789.00", "₹123M"},
+                                           MoneyTextCase{99999, "₹999.99", "₹999.99", "₹1K"},
+                                           MoneyTextCase{100000000, "₹1,000,000.00", "₹1000000.00", "₹1M"}));
 
 } // namespace
 } // namespace morvik

@@ -38,7 +38,9 @@ struct FixedCase {
     double value;
     int decimals;
     const char* text;
-    friend void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.value << " to " << c.decimals << " is " << c.text; }
+    friend void PrintTo(const FixedCase& c, std::ostream* os) {
+        *os << c.value << " to " << c.decimals << " is " << c.text;
+    }
 };
 
 class FixedTextCases : public ::testing::TestWithParam<FixedCase> {};

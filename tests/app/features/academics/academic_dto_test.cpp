@@ -95,11 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const Term& t) { EXPECT_FALSE(t.active); }},
         AcademicTermReadCase{"a missing name", [](Json& j) { j.erase("name"); }, "\"name\" is not a text", {}},
         AcademicTermReadCase{"a number as name", [](Json& j) { j["name"] = 7; }, "\"name\" is not a text", {}},
-        AcademicTermReadCase{"a missing year", [](Json& j) { j.erase("academicYearId"); },
-                             "\"academicYearId\" is not a text", {}},
-        AcademicTermReadCase{"a start that is no date", [](Json& j) { j["startDate"] = "soon"; },
-                             "\"startDate\" is not a date-time", {}},
-        AcademicTermReadCase{"a null end", [](Json& j) { j["endDate"] = nullptr; }, "\"endDate\" is not a date-time", {}}));
+        AcademicTermReadCase{
+            "a missing year", [](Json& j) { j.erase("academicYearId"); }, "\"academicYearId\" is not a text", {}},
+        AcademicTermReadCase{"a start that is no date",
+                             [](Json& j) { j["startDate"] = "soon"; },
+                             "\"startDate\" is not a date-time",
+                             {}},
+        AcademicTermReadCase{
+            "a null end", [](Json& j) { j["endDate"] = nullptr; }, "\"endDate\" is not a date-time", {}}));
 
 TEST(AcademicJson, AnExamNeedsItsTermAndDescription) {
     for (const char* key : {"termId", "description"}) {

@@ -19,13 +19,20 @@ PreciseDateTime academicDay(int month, int day) {
 }
 
 Term academicTerm(const QString& id, const QString& name = QStringLiteral("Term 1")) {
-    return Term{.id = id, .academicYearId = "ay-1", .name = name, .startDate = academicDay(4, 1),
+    return Term{.id = id,
+                .academicYearId = "ay-1",
+                .name = name,
+                .startDate = academicDay(4, 1),
                 .endDate = academicDay(9, 30)};
 }
 
 Exam academicExam(const QString& id) {
-    return Exam{.id = id, .termId = "t-1", .name = "Mid-term", .startDate = academicDay(7, 1),
-                .endDate = academicDay(7, 10), .description = "Written papers"};
+    return Exam{.id = id,
+                .termId = "t-1",
+                .name = "Mid-term",
+                .startDate = academicDay(7, 1),
+                .endDate = academicDay(7, 10),
+                .description = "Written papers"};
 }
 
 class AcademicRepositoryCloud : public testing::RegisterCloudFixture<AcademicRepositoryImpl> {

@@ -60,8 +60,8 @@ protected:
     void storeTerm(const QString& id, const QString& name, const QString& school = QStringLiteral("A")) {
         const PreciseDateTime start(QDateTime(QDate(2026, 4, 1), QTime(0, 0), Qt::LocalTime));
         const PreciseDateTime end(QDateTime(QDate(2026, 9, 30), QTime(0, 0), Qt::LocalTime));
-        DocumentMap data = termToDocument(Term{.id = id, .academicYearId = "2025", .name = name, .startDate = start,
-                                               .endDate = end, .archived = true});
+        DocumentMap data = termToDocument(Term{
+            .id = id, .academicYearId = "2025", .name = name, .startDate = start, .endDate = end, .archived = true});
         data.set("schoolId", school);
         ASSERT_TRUE(env_->documents().collection("terms").doc(id).set(data));
     }
@@ -135,9 +135,9 @@ TEST_F(AcademicScreensTest, TheDashboardsTilesLeadToTheirPages) {
     for (HubDashboardCard* tile : dashboard->findChildren<HubDashboardCard*>())
         titles << tile->options().title;
     EXPECT_EQ(titles, QStringList({"Academic Years", "Classes & Sections", "Subjects", "Terms", "Exams", "Timetable"}));
-    for (const auto& [title, target] : {std::pair{"Classes & Sections", "/dashboard/structure/classes"},
-                                        std::pair{"Terms", "/dashboard/academics/terms"},
-                                        std::pair{"Exams", "/dashboard/academics/exams"}}) {
+    for (const auto& [title, target] :
+         {std::pair{"Classes & Sections", "/dashboard/structure/classes"},
+          std::pair{"Terms", "/dashboard/academics/terms"}, std::pair{"Exams", "/dashboard/academics/exams"}}) {
         go("/dashboard/academics");
         for (HubDashboardCard* tile : page<AcademicDashboardScreen>()->findChildren<HubDashboardCard*>())
             if (tile->options().title == title) QTest::mouseClick(tile, Qt::LeftButton);

@@ -13,8 +13,8 @@
 namespace morvik {
 namespace {
 
-using testing::AttendanceScreensHarness;
 using testing::attendanceScreensClick;
+using testing::AttendanceScreensHarness;
 using testing::drainEvents;
 
 struct CaptureCase {
@@ -83,21 +83,42 @@ TEST_P(CaptureScreen, ConfirmsEachPressAndLoopsOnlyWhileShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, CaptureScreen,
-    ::testing::Values(
-        CaptureCase{"/dashboard/attendance/qr", "QRAttendanceScreen", {"Align QR code within frame"}, "Simulate Scan",
-                    "Simulated QR Scan Processed", 2000, true},
-        CaptureCase{"/dashboard/attendance/face", "FaceRecognitionScreen",
-                    {"Position face in the circle", "AI is scanning for biometrics..."}, "Simulate Verification",
-                    "Simulated Face Auth Success", 2000, true},
-        CaptureCase{"/dashboard/attendance/rfid", "RfidScanScreen",
-                    {"Tap RFID Card", "Place your card near the scanner."}, "Simulate Tap",
-                    "RFID Card Read (Simulated)", 1500, false},
-        CaptureCase{"/dashboard/attendance/gps", "GpsAttendanceScreen",
-                    {"Verifying Geofence...", "Ensuring you are within the school premises."}, "Mark Attendance",
-                    "Location Verified (Simulated)", 4000, false},
-        CaptureCase{"/dashboard/attendance/biometric", "BiometricSyncScreen",
-                    {"Syncing with Biometric Device...", "Please wait while attendance logs are fetched."},
-                    "Manual Sync", "Sync Completed (Simulated)", 2000, false}));
+    ::testing::Values(CaptureCase{"/dashboard/attendance/qr",
+                                  "QRAttendanceScreen",
+                                  {"Align QR code within frame"},
+                                  "Simulate Scan",
+                                  "Simulated QR Scan Processed",
+                                  2000,
+                                  true},
+                      CaptureCase{"/dashboard/attendance/face",
+                                  "FaceRecognitionScreen",
+                                  {"Position face in the circle", "AI is scanning for biometrics..."},
+                                  "Simulate Verification",
+                                  "Simulated Face Auth Success",
+                                  2000,
+                                  true},
+                      CaptureCase{"/dashboard/attendance/rfid",
+                                  "RfidScanScreen",
+                                  {"Tap RFID Card", "Place your card near the scanner."},
+                                  "Simulate Tap",
+                                  "RFID Card Read (Simulated)",
+                                  1500,
+                                  false},
+                      CaptureCase{"/dashboard/attendance/gps",
+                                  "GpsAttendanceScreen",
+                                  {"Verifying Geofence...", "Ensuring you are within the school premises."},
+                                  "Mark Attendance",
+                                  "Location Verified (Simulated)",
+                                  4000,
+                                  false},
+                      CaptureCase{
+                          "/dashboard/attendance/biometric",
+                          "BiometricSyncScreen",
+                          {"Syncing with Biometric Device...", "Please wait while attendance logs are fetched."},
+                          "Manual Sync",
+                          "Sync Completed (Simulated)",
+                          2000,
+                          false}));
 
 // With animations off nothing loops and every entrance is at rest at once.
 TEST(CaptureScreenStill, NothingMovesWithAnimationsOff) {

@@ -12,8 +12,8 @@
 namespace morvik {
 namespace {
 
-using testing::AttendanceScreensHarness;
 using testing::attendanceScreensClick;
+using testing::AttendanceScreensHarness;
 using testing::attendanceScreensUser;
 using testing::drainEvents;
 
@@ -47,7 +47,8 @@ class AttendanceHome : public ::testing::TestWithParam<AttendanceHomeCase> {};
 
 QString attendanceHomeTitle(QWidget& page) {
     for (const QLabel* label : page.findChildren<QLabel*>())
-        if (label->text() == QStringLiteral("Attendance Management") || label->text() == QStringLiteral("My Attendance"))
+        if (label->text() == QStringLiteral("Attendance Management") ||
+            label->text() == QStringLiteral("My Attendance"))
             return label->text();
     return {};
 }
@@ -96,38 +97,37 @@ TEST_P(AttendanceHome, ShowsWhatTheRoleMayDoAndLeadsThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, AttendanceHome,
-    ::testing::Values(
-        AttendanceHomeCase{"teacher",
-                           UserRole::teacher,
-                           "Attendance Management",
-                           {{"Student Attendance", "/dashboard/attendance/students"},
-                            {"Staff Attendance", "/dashboard/attendance/staff"},
-                            {"Reports", "/dashboard/attendance/reports"}},
-                           true},
-        AttendanceHomeCase{"principal",
-                           UserRole::principal,
-                           "Attendance Management",
-                           {{"Student Attendance", "/dashboard/attendance/students"},
-                            {"Staff Attendance", "/dashboard/attendance/staff"},
-                            {"Reports", "/dashboard/attendance/reports"}},
-                           true},
-        // A parent's own record is the parent portal's page, never the staff list.
-        AttendanceHomeCase{"parent",
-                           UserRole::parent,
-                           "My Attendance",
-                           {{"Student Attendance", "/dashboard/attendance/students"},
-                            {"My Attendance Record", "/dashboard/parent/attendance"}},
-                           false},
-        AttendanceHomeCase{"student",
-                           UserRole::student,
-                           "My Attendance",
-                           {{"My Attendance Record", "/dashboard/attendance/students"}},
-                           false},
-        AttendanceHomeCase{"receptionist",
-                           UserRole::receptionist,
-                           "My Attendance",
-                           {{"My Attendance Record", "/dashboard/attendance/staff"}},
-                           false}),
+    ::testing::Values(AttendanceHomeCase{"teacher",
+                                         UserRole::teacher,
+                                         "Attendance Management",
+                                         {{"Student Attendance", "/dashboard/attendance/students"},
+                                          {"Staff Attendance", "/dashboard/attendance/staff"},
+                                          {"Reports", "/dashboard/attendance/reports"}},
+                                         true},
+                      AttendanceHomeCase{"principal",
+                                         UserRole::principal,
+                                         "Attendance Management",
+                                         {{"Student Attendance", "/dashboard/attendance/students"},
+                                          {"Staff Attendance", "/dashboard/attendance/staff"},
+                                          {"Reports", "/dashboard/attendance/reports"}},
+                                         true},
+                      // A parent's own record is the parent portal's page, never the staff list.
+                      AttendanceHomeCase{"parent",
+                                         UserRole::parent,
+                                         "My Attendance",
+                                         {{"Student Attendance", "/dashboard/attendance/students"},
+                                          {"My Attendance Record", "/dashboard/parent/attendance"}},
+                                         false},
+                      AttendanceHomeCase{"student",
+                                         UserRole::student,
+                                         "My Attendance",
+                                         {{"My Attendance Record", "/dashboard/attendance/students"}},
+                                         false},
+                      AttendanceHomeCase{"receptionist",
+                                         UserRole::receptionist,
+                                         "My Attendance",
+                                         {{"My Attendance Record", "/dashboard/attendance/staff"}},
+                                         false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The report entries only say they are generating, for four seconds; the exports are pushed over the page.
@@ -151,7 +151,8 @@ TEST(AttendanceReports, EntriesShowSnackBarsAndExportsStackPages) {
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/attendance/reports"));
 
     const auto exportButton = [&env](const QString& label) -> QPushButton* {
-        for (QPushButton* button : env.window->currentPage()->findChildren<QPushButton*>(QStringLiteral("exportAction")))
+        for (QPushButton* button :
+             env.window->currentPage()->findChildren<QPushButton*>(QStringLiteral("exportAction")))
             if (button->text() == label) return button;
         return nullptr;
     };

@@ -28,8 +28,8 @@ public:
     FailureOr<std::vector<AttendanceRecord>> getRecords(const AttendanceQueryParams& params) override {
         asked.push_back(params);
         if (failure) return *failure;
-        AttendanceRecord record = sampleAttendance("of-" + params.schoolId.value_or("every school"),
-                                                   params.targetId.value_or("S1"));
+        AttendanceRecord record =
+            sampleAttendance("of-" + params.schoolId.value_or("every school"), params.targetId.value_or("S1"));
         record.schoolId = params.schoolId.value_or(QString());
         return std::vector<AttendanceRecord>{record};
     }
@@ -59,7 +59,9 @@ public:
         subscriptions.push_back(container().watch(attendanceListProvider(params), [](const auto&) {}));
         return container().read(attendanceListProvider(params));
     }
-    AttendanceList& list(const AttendanceQueryParams& params) { return container().notifier(attendanceListProvider(params)); }
+    AttendanceList& list(const AttendanceQueryParams& params) {
+        return container().notifier(attendanceListProvider(params));
+    }
 
     std::shared_ptr<RecordingAttendanceRepository> repository = std::make_shared<RecordingAttendanceRepository>();
     testing::TemporaryFolder folder;

@@ -74,7 +74,8 @@ TEST(AttendanceRecordJson, AnyViolationFailsTheRead) {
         const auto read = attendanceRecordFromJson(json);
         ASSERT_FALSE(read) << c.name;
         EXPECT_EQ(read.failure().kind, Failure::Kind::server) << c.name;
-        EXPECT_TRUE(read.failure().message.contains(c.mentions)) << c.name << ": " << read.failure().message.toStdString();
+        EXPECT_TRUE(read.failure().message.contains(c.mentions))
+            << c.name << ": " << read.failure().message.toStdString();
     }
 }
 

@@ -63,11 +63,12 @@ public:
 
     void goOffline() { offline.network->set(false); }
     void inCloud(const AttendanceRecord& record) {
-        ASSERT_TRUE(offline.cloud->collection(collections::attendance).doc(record.id).set(
-            attendanceRecordToDocument(record)));
+        ASSERT_TRUE(
+            offline.cloud->collection(collections::attendance).doc(record.id).set(attendanceRecordToDocument(record)));
     }
     void inTable(const AttendanceRecord& record, bool dirty = false) {
-        ASSERT_TRUE(offline.db.put(LocalEntityType::attendance, attendanceRecordRow(record, dirty, offline.clock.now())));
+        ASSERT_TRUE(
+            offline.db.put(LocalEntityType::attendance, attendanceRecordRow(record, dirty, offline.clock.now())));
     }
     std::optional<DocumentMap> cloudDocument(const QString& id) {
         const auto document = offline.cloud->collection(collections::attendance).doc(id).get();

@@ -212,8 +212,9 @@ TEST_P(AuthTenantScopeTest, AcceptsTheSchoolCodeInAnyCaseAndTheTenantIdExactly) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, AuthTenantScopeTest,
-                         ::testing::Values(AuthNotifierScopeCase{"alpha", true}, AuthNotifierScopeCase{"ALPHA", true}, AuthNotifierScopeCase{"t1", true},
-                                           AuthNotifierScopeCase{"T1", false}, AuthNotifierScopeCase{"s1", true}, AuthNotifierScopeCase{"beta", true},
+                         ::testing::Values(AuthNotifierScopeCase{"alpha", true}, AuthNotifierScopeCase{"ALPHA", true},
+                                           AuthNotifierScopeCase{"t1", true}, AuthNotifierScopeCase{"T1", false},
+                                           AuthNotifierScopeCase{"s1", true}, AuthNotifierScopeCase{"beta", true},
                                            AuthNotifierScopeCase{"gamma", false}));
 
 TEST_F(AuthNotifierTest, TheSuperAdministratorSkipsTheScopeAndSuspensionChecks) {

@@ -17,7 +17,8 @@ const QString repositoryPassword = QStringLiteral("  s3cret pass ");
 class AuthRepositoryTest : public ::testing::Test {
 protected:
     AuthRepositoryTest() {
-        backend->addAccount(repositoryEmail, repositoryPassword, AuthUser{QStringLiteral("u1"), repositoryEmail, QStringLiteral("https://p/u1.png")});
+        backend->addAccount(repositoryEmail, repositoryPassword,
+                            AuthUser{QStringLiteral("u1"), repositoryEmail, QStringLiteral("https://p/u1.png")});
     }
 
     void writeProfile(const DocumentMap& profile) {
@@ -81,7 +82,8 @@ TEST_F(AuthRepositoryTest, AProfileWithoutAUsableRoleSignsInToNothingAndSignsThe
 }
 
 TEST_F(AuthRepositoryTest, FillsTheEmailFromTheProfileAndLeavesItEmptyWithoutOne) {
-    backend->addAccount(QStringLiteral("nomail"), repositoryPassword, AuthUser{QStringLiteral("u1"), QString(), QString()});
+    backend->addAccount(QStringLiteral("nomail"), repositoryPassword,
+                        AuthUser{QStringLiteral("u1"), QString(), QString()});
     writeProfile({{QStringLiteral("role"), QStringLiteral("teacher")}});
     FailureOr<AppUser> user = repository.signInWithEmailAndPassword(QStringLiteral("nomail"), repositoryPassword);
     ASSERT_TRUE(user);

@@ -64,8 +64,7 @@ template <class Record> struct EventsDocumentCase {
 };
 
 template <class Record>
-void eventsExpectReading(const EventsDocumentCase<Record>& c,
-                         FailureOr<Record> (*read)(const DocumentSnapshot&)) {
+void eventsExpectReading(const EventsDocumentCase<Record>& c, FailureOr<Record> (*read)(const DocumentSnapshot&)) {
     DocumentDatabase database(std::make_shared<MemoryDocumentDatabase>());
     ASSERT_TRUE(database.collection("stored").doc("doc-1").set(c.document()));
     const auto record = read(*database.collection("stored").doc("doc-1").get());
@@ -98,48 +97,51 @@ TEST_P(EventsEventDocuments, ReadOrFailWithTheFieldsText) {
     eventsExpectReading(GetParam(), &schoolEventFromDocument);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EventsEventDocuments,
-    ::testing::Values(
-        EventsEventCase{"dates as text", &eventsStoredEvent, nullptr,
-                        [](const SchoolEvent& e) {
-                            EXPECT_EQ(e.startDate, eventsLocalTime(3, 5, 9));
-                            EXPECT_EQ(e.endDate, eventsLocalTime(3, 6, 17));
-                            EXPECT_EQ(e.description, "Track and field");
-                        }},
-        EventsEventCase{"dates as timestamps read the same",
-                        [] {
-                            DocumentMap data = eventsStoredEvent();
-                            data.set("startDate", eventsTimestampOf(eventsLocalTime(3, 5, 9)));
-                            data.set("endDate", eventsTimestampOf(eventsLocalTime(3, 6, 17)));
-                            return data;
-                        },
-                        nullptr,
-                        [](const SchoolEvent& e) {
-                            EXPECT_EQ(e.startDate, eventsLocalTime(3, 5, 9));
-                            EXPECT_EQ(e.endDate, eventsLocalTime(3, 6, 17));
-                        }},
-        EventsEventCase{"no description",
-                        [] {
-                            DocumentMap data = eventsStoredEvent();
-                            data.remove("description");
-                            return data;
-                        },
-                        "\"description\" is not a text", {}},
-        EventsEventCase{"a number as type",
-                        [] {
-                            DocumentMap data = eventsStoredEvent();
-                            data.set("type", 3);
-                            return data;
-                        },
-                        "\"type\" is not a text", {}},
-        EventsEventCase{"a start that is no date",
-                        [] {
-                            DocumentMap data = eventsStoredEvent();
-                            data.set("startDate", "next week");
-                            return data;
-                        },
-                        "\"startDate\" is not a date-time", {}}));
+INSTANTIATE_TEST_SUITE_P(Table, EventsEventDocuments,
+                         ::testing::Values(EventsEventCase{"dates as text", &eventsStoredEvent, nullptr,
+                                                           [](const SchoolEvent& e) {
+                                                               EXPECT_EQ(e.startDate, eventsLocalTime(3, 5, 9));
+                                                               EXPECT_EQ(e.endDate, eventsLocalTime(3, 6, 17));
+                                                               EXPECT_EQ(e.description, "Track and field");
+                                                           }},
+                                           EventsEventCase{"dates as timestamps read the same",
+                                                           [] {
+                                                               DocumentMap data = eventsStoredEvent();
+                                                               data.set("startDate",
+                                                                        eventsTimestampOf(eventsLocalTime(3, 5, 9)));
+                                                               data.set("endDate",
+                                                                        eventsTimestampOf(eventsLocalTime(3, 6, 17)));
+                                                               return data;
+                                                           },
+                                                           nullptr,
+                                                           [](const SchoolEvent& e) {
+                                                               EXPECT_EQ(e.startDate, eventsLocalTime(3, 5, 9));
+                                                               EXPECT_EQ(e.endDate, eventsLocalTime(3, 6, 17));
+                                                           }},
+                                           EventsEventCase{"no description",
+                                                           [] {
+                                                               DocumentMap data = eventsStoredEvent();
+                                                               data.remove("description");
+                                                               return data;
+                                                           },
+                                                           "\"description\" is not a text",
+                                                           {}},
+                                           EventsEventCase{"a number as type",
+                                                           [] {
+                                                               DocumentMap data = eventsStoredEvent();
+                                                               data.set("type", 3);
+                                                               return data;
+                                                           },
+                                                           "\"type\" is not a text",
+                                                           {}},
+                                           EventsEventCase{"a start that is no date",
+                                                           [] {
+                                                               DocumentMap data = eventsStoredEvent();
+                                                               data.set("startDate", "next week");
+                                                               return data;
+                                                           },
+                                                           "\"startDate\" is not a date-time",
+                                                           {}}));
 
 // A notification as its writers store it.
 DocumentMap notificationWritersForm() {
@@ -177,77 +179,80 @@ TEST_P(NotificationDocuments, ReadOrFailWithTheFieldsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NotificationDocuments,
-    ::testing::Values(
-        NotificationDocumentCase{"the writers' form", &notificationWritersForm, nullptr,
-                                 [](const NotificationMessage& n) {
-                                     EXPECT_EQ(n.title, "Leave approved");
-                                     EXPECT_EQ(n.body, "Your leave on 3 June is approved");
-                                     EXPECT_EQ(n.type, "leave_status");
-                                     EXPECT_EQ(n.timestamp.dateTime,
-                                               eventsLocalTime(6, 1, 9, 30).dateTime.addMSecs(250))
-                                         << "the text time before the server's";
-                                     EXPECT_FALSE(n.isRead);
-                                 }},
-        NotificationDocumentCase{"the writers' form without its text time takes the creation time",
-                                 [] {
-                                     DocumentMap data = notificationWritersForm();
-                                     data.remove("timestamp");
-                                     data.set("isRead", true);
-                                     return data;
-                                 },
-                                 nullptr,
-                                 [](const NotificationMessage& n) {
-                                     EXPECT_EQ(n.timestamp, eventsLocalTime(6, 1, 9, 31));
-                                     EXPECT_TRUE(n.isRead);
-                                 }},
-        NotificationDocumentCase{"the writers' keys win over old ones",
-                                 [] {
-                                     DocumentMap data = notificationWritersForm();
-                                     data.set("body", "old body");
-                                     data.set("type", "old type");
-                                     return data;
-                                 },
-                                 nullptr,
-                                 [](const NotificationMessage& n) {
-                                     EXPECT_EQ(n.body, "Your leave on 3 June is approved");
-                                     EXPECT_EQ(n.type, "leave_status");
-                                 }},
-        NotificationDocumentCase{"the old form, unread without isRead", &notificationOldForm, nullptr,
-                                 [](const NotificationMessage& n) {
-                                     EXPECT_EQ(n.body, "Pay by Friday");
-                                     EXPECT_EQ(n.type, "Alert");
-                                     EXPECT_EQ(n.timestamp, eventsLocalTime(6, 2, 8, 15));
-                                     EXPECT_FALSE(n.isRead);
-                                 }},
-        NotificationDocumentCase{"neither message nor body",
-                                 [] {
-                                     DocumentMap data = notificationWritersForm();
-                                     data.remove("message");
-                                     return data;
-                                 },
-                                 "\"body\" is not a text", {}},
-        NotificationDocumentCase{"a number as message",
-                                 [] {
-                                     DocumentMap data = notificationWritersForm();
-                                     data.set("message", 12);
-                                     return data;
-                                 },
-                                 "\"body\" is not a text", {}},
-        NotificationDocumentCase{"no time at all",
-                                 [] {
-                                     DocumentMap data = notificationWritersForm();
-                                     data.remove("timestamp");
-                                     data.remove("createdAt");
-                                     return data;
-                                 },
-                                 "\"timestamp\" is not a date-time", {}},
-        NotificationDocumentCase{"a text flag",
-                                 [] {
-                                     DocumentMap data = notificationOldForm();
-                                     data.set("isRead", "yes");
-                                     return data;
-                                 },
-                                 "\"isRead\" is not a boolean", {}}));
+    ::testing::Values(NotificationDocumentCase{"the writers' form", &notificationWritersForm, nullptr,
+                                               [](const NotificationMessage& n) {
+                                                   EXPECT_EQ(n.title, "Leave approved");
+                                                   EXPECT_EQ(n.body, "Your leave on 3 June is approved");
+                                                   EXPECT_EQ(n.type, "leave_status");
+                                                   EXPECT_EQ(n.timestamp.dateTime,
+                                                             eventsLocalTime(6, 1, 9, 30).dateTime.addMSecs(250))
+                                                       << "the text time before the server's";
+                                                   EXPECT_FALSE(n.isRead);
+                                               }},
+                      NotificationDocumentCase{"the writers' form without its text time takes the creation time",
+                                               [] {
+                                                   DocumentMap data = notificationWritersForm();
+                                                   data.remove("timestamp");
+                                                   data.set("isRead", true);
+                                                   return data;
+                                               },
+                                               nullptr,
+                                               [](const NotificationMessage& n) {
+                                                   EXPECT_EQ(n.timestamp, eventsLocalTime(6, 1, 9, 31));
+                                                   EXPECT_TRUE(n.isRead);
+                                               }},
+                      NotificationDocumentCase{"the writers' keys win over old ones",
+                                               [] {
+                                                   DocumentMap data = notificationWritersForm();
+                                                   data.set("body", "old body");
+                                                   data.set("type", "old type");
+                                                   return data;
+                                               },
+                                               nullptr,
+                                               [](const NotificationMessage& n) {
+                                                   EXPECT_EQ(n.body, "Your leave on 3 June is approved");
+                                                   EXPECT_EQ(n.type, "leave_status");
+                                               }},
+                      NotificationDocumentCase{"the old form, unread without isRead", &notificationOldForm, nullptr,
+                                               [](const NotificationMessage& n) {
+                                                   EXPECT_EQ(n.body, "Pay by Friday");
+                                                   EXPECT_EQ(n.type, "Alert");
+                                                   EXPECT_EQ(n.timestamp, eventsLocalTime(6, 2, 8, 15));
+                                                   EXPECT_FALSE(n.isRead);
+                                               }},
+                      NotificationDocumentCase{"neither message nor body",
+                                               [] {
+                                                   DocumentMap data = notificationWritersForm();
+                                                   data.remove("message");
+                                                   return data;
+                                               },
+                                               "\"body\" is not a text",
+                                               {}},
+                      NotificationDocumentCase{"a number as message",
+                                               [] {
+                                                   DocumentMap data = notificationWritersForm();
+                                                   data.set("message", 12);
+                                                   return data;
+                                               },
+                                               "\"body\" is not a text",
+                                               {}},
+                      NotificationDocumentCase{"no time at all",
+                                               [] {
+                                                   DocumentMap data = notificationWritersForm();
+                                                   data.remove("timestamp");
+                                                   data.remove("createdAt");
+                                                   return data;
+                                               },
+                                               "\"timestamp\" is not a date-time",
+                                               {}},
+                      NotificationDocumentCase{"a text flag",
+                                               [] {
+                                                   DocumentMap data = notificationOldForm();
+                                                   data.set("isRead", "yes");
+                                                   return data;
+                                               },
+                                               "\"isRead\" is not a boolean",
+                                               {}}));
 
 } // namespace
 } // namespace morvik

@@ -24,14 +24,23 @@ public:
     }
 
     void storeEvent(const QString& id, const QString& school) {
-        ASSERT_TRUE(documents().collection("events").doc(id).set(
-            {{"schoolId", school}, {"title", id}, {"type", "Sports"}, {"startDate", "2026-03-05T09:00:00"},
-             {"endDate", "2026-03-05T12:00:00"}, {"description", "d"}}));
+        ASSERT_TRUE(documents().collection("events").doc(id).set({{"schoolId", school},
+                                                                  {"title", id},
+                                                                  {"type", "Sports"},
+                                                                  {"startDate", "2026-03-05T09:00:00"},
+                                                                  {"endDate", "2026-03-05T12:00:00"},
+                                                                  {"description", "d"}}));
     }
     void storeNotification(const QString& id, const QString& school) {
-        ASSERT_TRUE(documents().collection("notifications").doc(id).set(
-            {{"userId", "root"}, {"schoolId", school}, {"title", id}, {"message", "m"},
-             {"notificationType", "info"}, {"timestamp", "2026-06-01T09:30:00"}}));
+        ASSERT_TRUE(documents()
+                        .collection("notifications")
+                        .doc(id)
+                        .set({{"userId", "root"},
+                              {"schoolId", school},
+                              {"title", id},
+                              {"message", "m"},
+                              {"notificationType", "info"},
+                              {"timestamp", "2026-06-01T09:30:00"}}));
     }
 };
 

@@ -72,8 +72,8 @@ TEST_P(EventsCalendarRepositoryCloud, EveryMemberReadsTheEventsOfTheSchoolInEffe
     storeEvent("ev-text", "school-a");
     storeEvent("ev-ts", "school-a", true);
     storeEvent("ev-b", "school-b");
-    for (UserRole role : {UserRole::schoolAdmin, UserRole::teacher, UserRole::accountant, UserRole::parent,
-                          UserRole::student}) {
+    for (UserRole role :
+         {UserRole::schoolAdmin, UserRole::teacher, UserRole::accountant, UserRole::parent, UserRole::student}) {
         signIn(registerUser(role, "member-a"));
         const auto events = repository_->getEvents({.limit = 1});
         EXPECT_EQ(idsOf(events), QStringList({"ev-text", "ev-ts"})) << userRoleName(role).toStdString();

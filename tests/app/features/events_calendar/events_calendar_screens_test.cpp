@@ -133,13 +133,19 @@ TEST_F(EventsScreensTest, TheEventListShowsLocalDatesInUsEnglishWhateverTheirSto
     // 20:00 UTC on 4 March is 01:30 on 5 March in India.
     const QDateTime utcStart(QDate(2026, 3, 4), QTime(20, 0), Qt::UTC);
     store("events", "ev-1",
-          {{"schoolId", "A"}, {"title", "Sports Day"}, {"type", "Sports"},
+          {{"schoolId", "A"},
+           {"title", "Sports Day"},
+           {"type", "Sports"},
            {"startDate", Timestamp::fromDateTime(utcStart)},
            {"endDate", Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 6), QTime(12, 0), Qt::LocalTime))},
            {"description", "Track and field"}});
     store("events", "ev-2",
-          {{"schoolId", "A"}, {"title", "Winter Break"}, {"type", "Holiday"}, {"startDate", "2026-12-24T00:00:00"},
-           {"endDate", "2027-01-02T00:00:00"}, {"description", "School closed"}});
+          {{"schoolId", "A"},
+           {"title", "Winter Break"},
+           {"type", "Holiday"},
+           {"startDate", "2026-12-24T00:00:00"},
+           {"endDate", "2027-01-02T00:00:00"},
+           {"description", "School closed"}});
     store("events", "ev-other", {{"schoolId", "B"}, {"title", "Elsewhere"}});
     container().invalidate(eventListProvider);
     drainEvents();
@@ -152,7 +158,10 @@ TEST_F(EventsScreensTest, TheEventListShowsLocalDatesInUsEnglishWhateverTheirSto
                                   "Winter Break / Holiday | Dec 24 - Jan 02, 2027\nSchool closed"}));
 
     store("events", "ev-3",
-          {{"schoolId", "A"}, {"title", "No text"}, {"type", "Sports"}, {"startDate", "2026-03-05T09:00:00"},
+          {{"schoolId", "A"},
+           {"title", "No text"},
+           {"type", "Sports"},
+           {"startDate", "2026-03-05T09:00:00"},
            {"endDate", "2026-03-05T10:00:00"}});
     container().invalidate(eventListProvider);
     drainEvents();
@@ -173,9 +182,16 @@ QColor notificationIconColour(const QWidget* leading) {
 
 // A notification of user-a as the writers store it.
 DocumentMap notificationOf(const QString& user, const QString& title, const QString& type, bool read) {
-    return {{"userId", user},      {"schoolId", "A"}, {"title", title},       {"message", title + " text"},
-            {"category", "general"}, {"notificationType", type}, {"timestamp", "2026-06-01T09:30:00"},
-            {"isRead", read},      {"isArchived", false}, {"channel", "fcm"}};
+    return {{"userId", user},
+            {"schoolId", "A"},
+            {"title", title},
+            {"message", title + " text"},
+            {"category", "general"},
+            {"notificationType", type},
+            {"timestamp", "2026-06-01T09:30:00"},
+            {"isRead", read},
+            {"isArchived", false},
+            {"channel", "fcm"}};
 }
 
 TEST_F(EventsScreensTest, TheNotificationCenterShowsTheUsersOwnAndATapMarksOneReadAndReloads) {
@@ -185,7 +201,11 @@ TEST_F(EventsScreensTest, TheNotificationCenterShowsTheUsersOwnAndATapMarksOneRe
     store("notifications", "n-2", notificationOf("user-a", "Sports results", "alert", true));
     // The older form, without isRead: unread.
     store("notifications", "n-3",
-          {{"userId", "user-a"}, {"schoolId", "A"}, {"title", "Fee due"}, {"body", "Pay by Friday"}, {"type", "Fees"},
+          {{"userId", "user-a"},
+           {"schoolId", "A"},
+           {"title", "Fee due"},
+           {"body", "Pay by Friday"},
+           {"type", "Fees"},
            {"timestamp", Timestamp::fromDateTime(QDateTime(QDate(2026, 6, 2), QTime(6, 5), Qt::UTC))}});
     store("notifications", "n-4", notificationOf("user-b", "Someone else's", "Alert", false));
     int bell = -1;

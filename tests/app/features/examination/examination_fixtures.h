@@ -30,8 +30,9 @@ inline Examination sampleExamination(const QString& id, const QString& schoolId 
     return e;
 }
 
-inline StudentMark sampleMark(const QString& id, const QString& studentId, const QString& subject = QStringLiteral("Maths"),
-                              qint64 marks = 70, const QString& examId = QStringLiteral("e1"),
+inline StudentMark sampleMark(const QString& id, const QString& studentId,
+                              const QString& subject = QStringLiteral("Maths"), qint64 marks = 70,
+                              const QString& examId = QStringLiteral("e1"),
                               const QString& schoolId = QStringLiteral("A")) {
     return StudentMark{id, schoolId, examId, studentId, subject, marks, false, 0, QString()};
 }

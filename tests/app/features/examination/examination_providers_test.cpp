@@ -115,7 +115,8 @@ TEST(ExaminationProviders, SignedOutEveryListIsEmptyAndNothingIsRead) {
     EXPECT_EQ(listIds(env.watch(examScheduleListProvider("e1"))), QStringList());
     EXPECT_EQ(listIds(env.watch(studentMarksProvider("S1"))), QStringList());
     EXPECT_TRUE(env.repository->calls.isEmpty());
-    const auto saved = env.container().notifier(examMarksProvider({"e1", std::nullopt})).saveMarks({sampleMark("", "S1")});
+    const auto saved =
+        env.container().notifier(examMarksProvider({"e1", std::nullopt})).saveMarks({sampleMark("", "S1")});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.failure().message, "Permission denied: marksEnter");
 }
@@ -139,7 +140,8 @@ TEST(ExaminationProviders, ListsReadTheSchoolInEffectElseTheUsersElseNone) {
         ExaminationProvidersEnvironment env(c.user, true, overrides);
         (void)env.watch(examinationListProvider({.classId = "10"}));
         (void)env.watch(examScheduleListProvider("e1"));
-        EXPECT_EQ(env.repository->calls, QStringList({"getExaminations " + c.read + " 10", "getExamSchedules " + c.read + " e1"}))
+        EXPECT_EQ(env.repository->calls,
+                  QStringList({"getExaminations " + c.read + " 10", "getExamSchedules " + c.read + " e1"}))
             << c.name;
     }
 }
@@ -238,7 +240,8 @@ TEST(ExaminationProviders, TheRepositoryIsOfflineFirstOnceTheStackIsReadyAtItsCr
     EXPECT_EQ(env.container().read(examinationRepositoryProvider), before) << "the choice holds while it is watched";
     holding.reset();
     testing::drainEvents();
-    EXPECT_TRUE(std::dynamic_pointer_cast<HybridExaminationRepository>(env.container().read(examinationRepositoryProvider)));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<HybridExaminationRepository>(env.container().read(examinationRepositoryProvider)));
     testing::drainEvents();
 }
 

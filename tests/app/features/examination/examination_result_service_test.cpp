@@ -152,7 +152,8 @@ TEST_F(ExaminationResultServiceTest, WritesOneRankedCardPerStudentWithMarksWithI
         const Json engineCard = ProcessedStudentResult{}.toReportCardMap("", "", "", "", "", "", "");
         for (auto entry = engineCard.begin(); entry != engineCard.end(); ++entry)
             expected << fromStd(entry.key());
-        expected << "createdAt" << "updatedAt";
+        expected << "createdAt"
+                 << "updatedAt";
         EXPECT_EQ(keys, expected);
     }
     const auto s4 = documents_.collection("report_cards").doc(idOf("s4")).get();
@@ -291,15 +292,15 @@ TEST_F(ExaminationResultServiceTest, AnalyticsReadStoredCardsWithTheDefaultsOfMi
 
     const CollectionReference stored = documents_.collection("report_cards");
     // No promotion status and no maximum in its row, yet "Pass": it counts as passed.
-    ASSERT_TRUE(stored.doc("c1").set({{"schoolId", "A"},
-                                      {"examId", "e1"},
-                                      {"studentId", "s1"},
-                                      {"totalMarksObtained", 437.9},
-                                      {"percentage", 87.58},
-                                      {"finalGrade", "A"},
-                                      {"passFailStatus", "Pass"},
-                                      {"subjectMarks", DocumentList{DocumentMap{{"subject", "Maths"}, {"marksObtained", 90}},
-                                                                    "not a row"}}}));
+    ASSERT_TRUE(stored.doc("c1").set(
+        {{"schoolId", "A"},
+         {"examId", "e1"},
+         {"studentId", "s1"},
+         {"totalMarksObtained", 437.9},
+         {"percentage", 87.58},
+         {"finalGrade", "A"},
+         {"passFailStatus", "Pass"},
+         {"subjectMarks", DocumentList{DocumentMap{{"subject", "Maths"}, {"marksObtained", 90}}, "not a row"}}}));
     // Nothing but its school and examination: no status reads as failed, no totals as 0.
     ASSERT_TRUE(stored.doc("c2").set({{"schoolId", "A"}, {"examId", "e1"}}));
     // Another school's card of the same examination id is not counted.

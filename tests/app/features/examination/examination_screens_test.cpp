@@ -26,8 +26,8 @@ namespace morvik {
 namespace {
 
 using testing::drainEvents;
-using testing::ExamPagesHarness;
 using testing::examPagesClick;
+using testing::ExamPagesHarness;
 using testing::examPagesUser;
 using testing::sampleExamination;
 
@@ -35,7 +35,8 @@ const QString examHomePath = QStringLiteral("/dashboard/academics/examination");
 
 QString examHomeTitle(QWidget& page) {
     for (const QLabel* label : page.findChildren<QLabel*>())
-        if (label->text() == QStringLiteral("Examination & Marks") || label->text() == QStringLiteral("My Examinations"))
+        if (label->text() == QStringLiteral("Examination & Marks") ||
+            label->text() == QStringLiteral("My Examinations"))
             return label->text();
     return {};
 }
@@ -90,29 +91,28 @@ TEST_P(ExaminationHomeTiles, ShowsTilesByPermissionAndLeadsToTheirPages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Users, ExaminationHomeTiles,
-    ::testing::Values(
-        ExaminationHomeCase{"manager",
-                     UserRole::principal,
-                     "Examination & Marks",
-                     {{"Exam Management", "/dashboard/academics/examination/list"},
-                      {"Marks Entry", "/dashboard/academics/examination/marks-entry"},
-                      {"Result Engine", "/dashboard/academics/examination/result-engine"},
-                      {"Student Results", "/dashboard/academics/examination/results"},
-                      {"Reports", "/dashboard/reports"}},
-                     true},
-        ExaminationHomeCase{"marks entry only",
-                     UserRole::teacher,
-                     "My Examinations",
-                     {{"My Exams", "/dashboard/academics/examination/list"},
-                      {"Marks Entry", "/dashboard/academics/examination/marks-entry"},
-                      {"My Results", "/dashboard/academics/examination/student-report-cards/u-9"}},
-                     false},
-        ExaminationHomeCase{"neither",
-                     UserRole::student,
-                     "My Examinations",
-                     {{"My Exams", "/dashboard/academics/examination/list"},
-                      {"My Results", "/dashboard/academics/examination/student-report-cards/u-9"}},
-                     false}),
+    ::testing::Values(ExaminationHomeCase{"manager",
+                                          UserRole::principal,
+                                          "Examination & Marks",
+                                          {{"Exam Management", "/dashboard/academics/examination/list"},
+                                           {"Marks Entry", "/dashboard/academics/examination/marks-entry"},
+                                           {"Result Engine", "/dashboard/academics/examination/result-engine"},
+                                           {"Student Results", "/dashboard/academics/examination/results"},
+                                           {"Reports", "/dashboard/reports"}},
+                                          true},
+                      ExaminationHomeCase{"marks entry only",
+                                          UserRole::teacher,
+                                          "My Examinations",
+                                          {{"My Exams", "/dashboard/academics/examination/list"},
+                                           {"Marks Entry", "/dashboard/academics/examination/marks-entry"},
+                                           {"My Results", "/dashboard/academics/examination/student-report-cards/u-9"}},
+                                          false},
+                      ExaminationHomeCase{"neither",
+                                          UserRole::student,
+                                          "My Examinations",
+                                          {{"My Exams", "/dashboard/academics/examination/list"},
+                                           {"My Results", "/dashboard/academics/examination/student-report-cards/u-9"}},
+                                          false}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -221,8 +221,10 @@ QStringList examListTitles(const ExaminationListScreen& screen) {
 void examPagesType(MorvikTextField& field, const QString& text) {
     field.lineEdit()->selectAll();
     field.lineEdit()->setFocus();
-    if (text.isEmpty()) QTest::keyClick(field.lineEdit(), Qt::Key_Backspace);
-    else QTest::keyClicks(field.lineEdit(), text);
+    if (text.isEmpty())
+        QTest::keyClick(field.lineEdit(), Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field.lineEdit(), text);
     drainEvents();
 }
 
@@ -304,9 +306,9 @@ TEST_F(ExaminationListPage, ReportCardsAndAnalyticsAreAManagersOnly) {
         for (const auto& [button, path] : {std::pair{"reportCards", "/dashboard/academics/examination/report-cards/e1"},
                                            std::pair{"analytics", "/dashboard/academics/examination/analytics/e1"}}) {
             const std::size_t depth = env->router().stack().size();
-            examPagesClick(*ExaminationListScreen::buttonOf(*cardOf(*env->page<ExaminationListScreen>(),
-                                                                    QStringLiteral("Maths Unit Test")),
-                                                            QString::fromLatin1(button)));
+            examPagesClick(*ExaminationListScreen::buttonOf(
+                *cardOf(*env->page<ExaminationListScreen>(), QStringLiteral("Maths Unit Test")),
+                QString::fromLatin1(button)));
             EXPECT_EQ(env->location(), QString::fromLatin1(path));
             EXPECT_EQ(env->router().stack().size(), depth + 1);
             ASSERT_TRUE(env->router().pop());
@@ -440,8 +442,8 @@ TEST_F(ExaminationFormPage, FailedSaveStaysOpenWithItsMessage) {
 
 TEST(ExaminationSchedulePage, ListsTheEntriesOrSaysThereAreNone) {
     ExamPagesHarness env;
-    env.store(ExamSchedule{"s1", testing::examPagesSchool, "e1", "10", "Maths", QDateTime(QDate(2025, 3, 5), QTime(0, 0)),
-                           "09:30", "12:30"});
+    env.store(ExamSchedule{"s1", testing::examPagesSchool, "e1", "10", "Maths",
+                           QDateTime(QDate(2025, 3, 5), QTime(0, 0)), "09:30", "12:30"});
     env.store(ExamSchedule{"s-b", QStringLiteral("B"), "e1", "10", "Art", QDateTime(QDate(2025, 3, 6), QTime(0, 0)),
                            "09:30", "12:30"});
     env.go(QStringLiteral("/dashboard/academics/examination/schedule/e1"));

@@ -180,27 +180,65 @@ std::vector<ExamWriteCase> examWriteCases() {
     const QString markS2 = studentMarkId("e1", "S2", "Maths");
     std::vector<ExamWriteCase> cases;
     for (bool online : {false, true}) {
-        cases.push_back({"create with an id", online,
-                         [](HybridExaminationRepository& r) { return asDone(r.createExamination(sampleExamination("e2"))); },
-                         false, {"exam_e2"}, {{"e2", "INSERT", 3, "A"}}, true, collections::examinations, {"e2"}});
-        cases.push_back({"update", online,
-                         [](HybridExaminationRepository& r) { return asDone(r.updateExamination(sampleExamination("e1"))); },
-                         false, {"exam_e1"}, {{"e1", "UPDATE", 3, "A"}}, true, collections::examinations, {"e1"}});
-        cases.push_back({"delete", online,
-                         [](HybridExaminationRepository& r) { return r.deleteExamination("e1"); }, true, {"exam_e1"},
-                         {{"e1", "DELETE", 2, "A", "exam_e1"}}, true, collections::examinations, {}, "e1"});
-        cases.push_back({"delete of an id without a row", online,
-                         [](HybridExaminationRepository& r) { return r.deleteExamination("nope"); }, false, {},
-                         {{"nope", "DELETE", 2, ""}}, true, collections::examinations, {}});
-        cases.push_back({"two new marks and a saved one", online,
+        cases.push_back(
+            {"create with an id",
+             online,
+             [](HybridExaminationRepository& r) { return asDone(r.createExamination(sampleExamination("e2"))); },
+             false,
+             {"exam_e2"},
+             {{"e2", "INSERT", 3, "A"}},
+             true,
+             collections::examinations,
+             {"e2"}});
+        cases.push_back(
+            {"update",
+             online,
+             [](HybridExaminationRepository& r) { return asDone(r.updateExamination(sampleExamination("e1"))); },
+             false,
+             {"exam_e1"},
+             {{"e1", "UPDATE", 3, "A"}},
+             true,
+             collections::examinations,
+             {"e1"}});
+        cases.push_back({"delete",
+                         online,
+                         [](HybridExaminationRepository& r) { return r.deleteExamination("e1"); },
+                         true,
+                         {"exam_e1"},
+                         {{"e1", "DELETE", 2, "A", "exam_e1"}},
+                         true,
+                         collections::examinations,
+                         {},
+                         "e1"});
+        cases.push_back({"delete of an id without a row",
+                         online,
+                         [](HybridExaminationRepository& r) { return r.deleteExamination("nope"); },
+                         false,
+                         {},
+                         {{"nope", "DELETE", 2, ""}},
+                         true,
+                         collections::examinations,
+                         {}});
+        cases.push_back({"two new marks and a saved one",
+                         online,
                          [](HybridExaminationRepository& r) {
                              return r.saveMarks({sampleMark("", "S1"), sampleMark("", "S2"), sampleMark("m9", "S3")});
                          },
-                         false, {"mark_" + markS1, "mark_" + markS2, "mark_m9"},
-                         {{markS1, "UPSERT", 2, "A"}, {markS2, "UPSERT", 2, "A"}, {"m9", "UPSERT", 2, "A"}}, false,
-                         collections::studentMarks, {markS1, markS2, "m9"}});
-        cases.push_back({"no marks", online, [](HybridExaminationRepository& r) { return r.saveMarks({}); }, false, {},
-                         {}, true, collections::studentMarks, {}});
+                         false,
+                         {"mark_" + markS1, "mark_" + markS2, "mark_m9"},
+                         {{markS1, "UPSERT", 2, "A"}, {markS2, "UPSERT", 2, "A"}, {"m9", "UPSERT", 2, "A"}},
+                         false,
+                         collections::studentMarks,
+                         {markS1, markS2, "m9"}});
+        cases.push_back({"no marks",
+                         online,
+                         [](HybridExaminationRepository& r) { return r.saveMarks({}); },
+                         false,
+                         {},
+                         {},
+                         true,
+                         collections::studentMarks,
+                         {}});
     }
     return cases;
 }
@@ -246,12 +284,11 @@ TEST_P(HybridExaminationWrites, LeaveDirtyRowsQueueItemsAndOnlineASync) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, HybridExaminationWrites, ::testing::ValuesIn(examWriteCases()),
-                         [](const auto& info) {
-                             std::string name = std::string(info.param.name) + (info.param.online ? " online" : " offline");
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Writes, HybridExaminationWrites, ::testing::ValuesIn(examWriteCases()), [](const auto& info) {
+    std::string name = std::string(info.param.name) + (info.param.online ? " online" : " offline");
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
 
 TEST_F(HybridExaminationRepositoryTest, ANewExaminationGetsAUuidAndIsCreatedNow) {
     goOffline();

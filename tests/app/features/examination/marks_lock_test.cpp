@@ -90,7 +90,8 @@ TEST(MarksLock, OfflineTheStateLastReadOnlineDecides) {
 class MarksLockRule : public ::testing::TestWithParam<testing::BackendKind> {
 protected:
     void SetUp() override {
-        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'770'000'000'000'000); });
+        backend_ =
+            GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'770'000'000'000'000); });
         ASSERT_TRUE(backend_);
         backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
     }
@@ -115,8 +116,10 @@ TEST_P(MarksLockRule, WritesOfALockedSubjectAreRefusedUntilItIsUnlocked) {
     ASSERT_TRUE(writeMark(UserRole::teacher, "Maths"));
     // Only those who manage examinations set the lock.
     const auto lock = [&](UserRole role, bool locked) {
-        return as(role).collection("exam_marks_locks").doc("e1__Maths").set(
-            {{"schoolId", "A"}, {"examId", "e1"}, {"subject", "Maths"}, {"locked", locked}}, SetOptions::merged());
+        return as(role)
+            .collection("exam_marks_locks")
+            .doc("e1__Maths")
+            .set({{"schoolId", "A"}, {"examId", "e1"}, {"subject", "Maths"}, {"locked", locked}}, SetOptions::merged());
     };
     EXPECT_FALSE(lock(UserRole::teacher, true));
     ASSERT_TRUE(lock(UserRole::principal, true));

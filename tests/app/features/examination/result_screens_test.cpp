@@ -66,9 +66,7 @@ public:
         store("student_marks", studentMarkId("e1", studentId, subject),
               studentMarkToDocument(testing::sampleMark("", studentId, subject, marks)));
     }
-    void storeCard(ReportCard card) {
-        store("report_cards", card.id, documentMapFromJson(reportCardToJson(card)));
-    }
+    void storeCard(ReportCard card) { store("report_cards", card.id, documentMapFromJson(reportCardToJson(card))); }
     qsizetype count(const QString& collection) {
         auto all = documents().collection(collection).get();
         return all ? all->size() : -1;
@@ -198,8 +196,12 @@ TEST_F(MarksEntryScreenTest, EditedMarksAndAbsenceAreSavedOnceHoweverOftenTheyAr
     EXPECT_TRUE(s2->get("isAbsent").toBool());
     save();
     EXPECT_EQ(env.count("student_marks"), 2);
-    EXPECT_EQ(env.documents().collection("student_marks").doc(studentMarkId("e1", "s1", "Maths")).get()->get(
-                  "marksObtained").toInteger(),
+    EXPECT_EQ(env.documents()
+                  .collection("student_marks")
+                  .doc(studentMarkId("e1", "s1", "Maths"))
+                  .get()
+                  ->get("marksObtained")
+                  .toInteger(),
               88);
 }
 
@@ -267,7 +269,8 @@ protected:
     }
     QStringList analyticsLines() const {
         QStringList lines;
-        for (const QLabel* label : screen->analyticsSlot()->findChildren<QLabel*>("analyticsValue")) lines << label->text();
+        for (const QLabel* label : screen->analyticsSlot()->findChildren<QLabel*>("analyticsValue"))
+            lines << label->text();
         return lines;
     }
 
@@ -290,7 +293,8 @@ TEST_F(ResultHubScreenTest, WithoutAnExaminationOnlyProcessingAnswers) {
 }
 
 TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithTrimmedInputs) {
-    EXPECT_EQ(screen->examinationField()->entries(), (QStringList{"Half yearly e1 (halfYearly)", "Unit test e2 (halfYearly)"}));
+    EXPECT_EQ(screen->examinationField()->entries(),
+              (QStringList{"Half yearly e1 (halfYearly)", "Unit test e2 (halfYearly)"}));
     resultScreensChoose(*screen->examinationField(), 0);
     screen->classField()->setText(" 10 ");
     screen->sectionField()->setText(" A\t");
@@ -314,8 +318,8 @@ TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithTrimmedInputs) {
 
     press(screen->analyticsButton());
     EXPECT_EQ(screen->message(), QString("Analytics refreshed"));
-    EXPECT_EQ(analyticsLines(), (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths, Science",
-                                             "Science, Maths"}));
+    EXPECT_EQ(analyticsLines(),
+              (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths, Science", "Science, Maths"}));
 
     screen->classField()->setText("99");
     press(screen->processButton());
@@ -455,9 +459,9 @@ TEST(ReportCardPages, TheAnalyticsOfAnExaminationWithoutCardsIsTheZeroSummary) {
     {
         ResultAnalyticsScreen page(env.container(), "e1");
         const QString text = resultScreensBodyText(page);
-        for (const char* expected : {"Class Result Summary", "Pass: 0.0%, Fail: 0.0%", "Score Metrics",
-                                     "Highest: 0, Lowest: 0, Avg: 0", "Grade Distribution", "Strong Subjects: ",
-                                     "Weak Subjects: "})
+        for (const char* expected :
+             {"Class Result Summary", "Pass: 0.0%, Fail: 0.0%", "Score Metrics", "Highest: 0, Lowest: 0, Avg: 0",
+              "Grade Distribution", "Strong Subjects: ", "Weak Subjects: "})
             EXPECT_TRUE(resultScreensLabels(page).contains(expected)) << expected << " in " << text.toStdString();
         EXPECT_TRUE(page.findChildren<QWidget*>("gradeLine").isEmpty());
     }

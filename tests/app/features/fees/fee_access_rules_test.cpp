@@ -36,20 +36,22 @@ protected:
         backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
         const DocumentDatabase service(backend, serviceCallerIdentity());
         for (const auto& [student, school] : {std::pair{"c1", feeRulesSchool}, std::pair{"c2", feeRulesSchool},
-                                             std::pair{"c3", QStringLiteral("school-b")}}) {
+                                              std::pair{"c3", QStringLiteral("school-b")}}) {
             const QString id = QString::fromLatin1(student);
-            FeeLedger ledger{QStringLiteral("l-") + id, school, id, feeRulesYear, QStringLiteral("fs"), 1000, 0, 1000,
-                             0, 0, feeStatusPending};
+            FeeLedger ledger{
+                QStringLiteral("l-") + id, school, id, feeRulesYear, QStringLiteral("fs"), 1000, 0, 1000, 0, 0,
+                feeStatusPending};
             ASSERT_TRUE(service.collection(collections::feeLedgers).doc(ledger.id).set(feeLedgerToDocument(ledger)));
-            FeePayment payment{QStringLiteral("p-") + id, school, ledger.id, id, 100, QStringLiteral("Cash"),
+            FeePayment payment{QStringLiteral("p-") + id,    school,    ledger.id, id, 100, QStringLiteral("Cash"),
                                PreciseDateTime(clock.now()), QString(), QString()};
-            ASSERT_TRUE(service.collection(collections::feePayments).doc(payment.id).set(feePaymentToDocument(payment)));
+            ASSERT_TRUE(
+                service.collection(collections::feePayments).doc(payment.id).set(feePaymentToDocument(payment)));
         }
         ASSERT_TRUE(service.collection(collections::parents)
                         .doc(QStringLiteral("parent-1"))
                         .set(DocumentMap{{QStringLiteral("schoolId"), feeRulesSchool},
-                                         {QStringLiteral("linkedStudentIds"), DocumentList{QStringLiteral("c1"),
-                                                                                            QStringLiteral("c3")}}}));
+                                         {QStringLiteral("linkedStudentIds"),
+                                          DocumentList{QStringLiteral("c1"), QStringLiteral("c3")}}}));
     }
 
     FeeRepositoryImpl repositoryFor(const QString& uid, UserRole role) {

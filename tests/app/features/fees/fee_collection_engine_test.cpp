@@ -34,24 +34,23 @@ TEST_P(FeeEngineValidationTest, GivesTheFirstProblemOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FeeEngineValidationTest,
-    ::testing::Values(
-        FeeEngineValidationCase{"zeroAmount", "Cash", 0, "Amount must be positive"},
-        FeeEngineValidationCase{"negativeAmount", "Cash", -1, "Amount must be positive"},
-        // The amount is checked first, whatever the mode.
-        FeeEngineValidationCase{"zeroAmountBadMode", "Online", 0, "Amount must be positive"},
-        FeeEngineValidationCase{"notANumber", "Cash", std::numeric_limits<double>::quiet_NaN(),
-                                "Amount must be positive"},
-        FeeEngineValidationCase{"spacedUpperUpi", " UPI ", 500, std::nullopt},
-        FeeEngineValidationCase{"bankTransferWithSpace", "Bank Transfer", 500, std::nullopt},
-        FeeEngineValidationCase{"bankTransferUnderscore", "bank_transfer", 500, std::nullopt},
-        FeeEngineValidationCase{"cheque", "Cheque", 0.01, std::nullopt},
-        FeeEngineValidationCase{"neft", "NEFT", 1, std::nullopt},
-        FeeEngineValidationCase{"rtgs", "rtgs", 1, std::nullopt},
-        FeeEngineValidationCase{"card", "Card", 1, std::nullopt},
-        FeeEngineValidationCase{"online", "Online", 500, "Unsupported payment mode: Online"},
-        // The message keeps the mode exactly as it was given.
-        FeeEngineValidationCase{"spacedUnknown", " Wallet ", 500, "Unsupported payment mode:  Wallet "},
-        FeeEngineValidationCase{"empty", "", 500, "Unsupported payment mode: "}),
+    ::testing::Values(FeeEngineValidationCase{"zeroAmount", "Cash", 0, "Amount must be positive"},
+                      FeeEngineValidationCase{"negativeAmount", "Cash", -1, "Amount must be positive"},
+                      // The amount is checked first, whatever the mode.
+                      FeeEngineValidationCase{"zeroAmountBadMode", "Online", 0, "Amount must be positive"},
+                      FeeEngineValidationCase{"notANumber", "Cash", std::numeric_limits<double>::quiet_NaN(),
+                                              "Amount must be positive"},
+                      FeeEngineValidationCase{"spacedUpperUpi", " UPI ", 500, std::nullopt},
+                      FeeEngineValidationCase{"bankTransferWithSpace", "Bank Transfer", 500, std::nullopt},
+                      FeeEngineValidationCase{"bankTransferUnderscore", "bank_transfer", 500, std::nullopt},
+                      FeeEngineValidationCase{"cheque", "Cheque", 0.01, std::nullopt},
+                      FeeEngineValidationCase{"neft", "NEFT", 1, std::nullopt},
+                      FeeEngineValidationCase{"rtgs", "rtgs", 1, std::nullopt},
+                      FeeEngineValidationCase{"card", "Card", 1, std::nullopt},
+                      FeeEngineValidationCase{"online", "Online", 500, "Unsupported payment mode: Online"},
+                      // The message keeps the mode exactly as it was given.
+                      FeeEngineValidationCase{"spacedUnknown", " Wallet ", 500, "Unsupported payment mode:  Wallet "},
+                      FeeEngineValidationCase{"empty", "", 500, "Unsupported payment mode: "}),
     [](const ::testing::TestParamInfo<FeeEngineValidationCase>& info) { return std::string(info.param.name); });
 
 // --- receipt numbers ------------------------------------------------------------------------------
@@ -103,15 +102,14 @@ constexpr qint64 feeEngineDay = 24 * 60 * 60;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FeeEngineLateFeeTest,
-    ::testing::Values(
-        FeeEngineLateFeeCase{"beforeDue", -feeEngineDay, 10000, 0},
-        FeeEngineLateFeeCase{"exactlySevenDays", 7 * feeEngineDay, 10000, 0},
-        FeeEngineLateFeeCase{"oneSecondAfterGrace", 7 * feeEngineDay + 1, 10000, 5000},
-        FeeEngineLateFeeCase{"halfADayAfterGrace", 7 * feeEngineDay + feeEngineDay / 2, 10000, 5000},
-        FeeEngineLateFeeCase{"nineDaysFiveHours", 9 * feeEngineDay + 5 * 3600, 10000, 7000},
-        FeeEngineLateFeeCase{"twentyThreeDaysAfterGrace", 30 * feeEngineDay, 10000, 28000},
-        // 0.1 percent of 1234.56 is 1.23456 a day: three days give 53.70368, held as 53.70.
-        FeeEngineLateFeeCase{"roundedToPaise", 10 * feeEngineDay, 1234.56, 5370}),
+    ::testing::Values(FeeEngineLateFeeCase{"beforeDue", -feeEngineDay, 10000, 0},
+                      FeeEngineLateFeeCase{"exactlySevenDays", 7 * feeEngineDay, 10000, 0},
+                      FeeEngineLateFeeCase{"oneSecondAfterGrace", 7 * feeEngineDay + 1, 10000, 5000},
+                      FeeEngineLateFeeCase{"halfADayAfterGrace", 7 * feeEngineDay + feeEngineDay / 2, 10000, 5000},
+                      FeeEngineLateFeeCase{"nineDaysFiveHours", 9 * feeEngineDay + 5 * 3600, 10000, 7000},
+                      FeeEngineLateFeeCase{"twentyThreeDaysAfterGrace", 30 * feeEngineDay, 10000, 28000},
+                      // 0.1 percent of 1234.56 is 1.23456 a day: three days give 53.70368, held as 53.70.
+                      FeeEngineLateFeeCase{"roundedToPaise", 10 * feeEngineDay, 1234.56, 5370}),
     [](const ::testing::TestParamInfo<FeeEngineLateFeeCase>& info) { return std::string(info.param.name); });
 
 TEST(FeeEngineLateFeeClockTest, ReadsTheClockAtEachCall) {

@@ -79,9 +79,9 @@ protected:
             ASSERT_TRUE(service()
                             .collection(collections::parents)
                             .doc(QString::fromLatin1(parent))
-                            .set(DocumentMap{{QStringLiteral("schoolId"), feeCollectSchoolA},
-                                             {QStringLiteral("linkedStudentIds"),
-                                              DocumentList{QString::fromLatin1(student)}}}));
+                            .set(DocumentMap{
+                                {QStringLiteral("schoolId"), feeCollectSchoolA},
+                                {QStringLiteral("linkedStudentIds"), DocumentList{QString::fromLatin1(student)}}}));
     }
 
     DocumentDatabase service() const { return DocumentDatabase(backend, serviceCallerIdentity()); }
@@ -89,19 +89,21 @@ protected:
     // A service as a user of the school (none: nobody signed in).
     FeeCollectionService collectorFor(const QString& school, std::optional<UserRole> role,
                                       const QString& uid = QStringLiteral("acc-1")) {
-        if (role) signedIn = AppUser{.uid = uid, .firstName = QStringLiteral("Asha"), .role = *role, .schoolId = school};
-        else signedIn.reset();
+        if (role)
+            signedIn = AppUser{.uid = uid, .firstName = QStringLiteral("Asha"), .role = *role, .schoolId = school};
+        else
+            signedIn.reset();
         DocumentDatabase caller(backend, role ? CallerIdentity{uid, userRoleString(*role), school} : CallerIdentity{});
         auto cloud = std::make_shared<FeeRepositoryImpl>(caller, nullptr, clock,
                                                          RegisterAccessSources{[this] { return signedIn; }, {}});
         repository = std::make_shared<FeeCollectFailingPayments>(cloud);
-        return FeeCollectionService(FeeCollectionService::Sources{
-            caller, repository, std::make_shared<AuditLogger>(caller, clock),
-            [this, school]() -> std::optional<FeeCollectionActor> {
-                if (!signedIn) return std::nullopt;
-                return FeeCollectionActor{*signedIn, school};
-            },
-            &clock, [this] { return QStringLiteral("id-%1").arg(++ids); }});
+        return FeeCollectionService(
+            FeeCollectionService::Sources{caller, repository, std::make_shared<AuditLogger>(caller, clock),
+                                          [this, school]() -> std::optional<FeeCollectionActor> {
+                                              if (!signedIn) return std::nullopt;
+                                              return FeeCollectionActor{*signedIn, school};
+                                          },
+                                          &clock, [this] { return QStringLiteral("id-%1").arg(++ids); }});
     }
 
     FeeLedger ledger(const QString& school, const QString& student, double total, double paid) const {
@@ -155,18 +157,22 @@ TEST_F(FeeCollectionServiceTest, ReceiptNumbersCountPerSchoolAndDayAndAllReceipt
 
     const std::vector<DocumentSnapshot> receipts = documents(QStringLiteral("fee_receipts"));
     QStringList keys;
-    for (const DocumentSnapshot& receipt : receipts) keys.push_back(receipt.id());
+    for (const DocumentSnapshot& receipt : receipts)
+        keys.push_back(receipt.id());
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("school-a_FEE-20260602-0001"), QStringLiteral("school-a_FEE-20260602-0002"),
-                                 QStringLiteral("school-b_FEE-20260602-0001"), QStringLiteral("school-b_FEE-20260603-0001")}));
-    auto kept = service().collection(QStringLiteral("fee_receipts")).doc(QStringLiteral("school-a_FEE-20260602-0001")).get();
+    EXPECT_EQ(keys, (QStringList{
+                        QStringLiteral("school-a_FEE-20260602-0001"), QStringLiteral("school-a_FEE-20260602-0002"),
+                        QStringLiteral("school-b_FEE-20260602-0001"), QStringLiteral("school-b_FEE-20260603-0001")}));
+    auto kept =
+        service().collection(QStringLiteral("fee_receipts")).doc(QStringLiteral("school-a_FEE-20260602-0001")).get();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->get(QStringLiteral("receiptNumber")).toText(), QStringLiteral("FEE-20260602-0001"));
     EXPECT_EQ(kept->get(QStringLiteral("paymentId")).toText(), first->id);
     EXPECT_EQ(kept->get(QStringLiteral("status")).toText(), QStringLiteral("issued"));
     EXPECT_EQ(kept->get(QStringLiteral("issuedAt")).toText(), QStringLiteral("2026-06-02T10:00:00.000"));
     EXPECT_TRUE(kept->get(QStringLiteral("cancelledAt")).isNull());
-    auto counter = service().collection(QStringLiteral("fee_receipt_sequences")).doc(QStringLiteral("school-a_20260602")).get();
+    auto counter =
+        service().collection(QStringLiteral("fee_receipt_sequences")).doc(QStringLiteral("school-a_20260602")).get();
     ASSERT_TRUE(counter);
     EXPECT_EQ(counter->get(QStringLiteral("seq")).toNumber(), 2);
     EXPECT_EQ(counter->get(QStringLiteral("dateKey")).toText(), QStringLiteral("school-a_20260602"));
@@ -284,7 +290,8 @@ TEST_F(FeeCollectionServiceTest, NoticesReachOnlyTheLinkedParents) {
     ASSERT_TRUE(collector.sendDueReminder(storedLedger(c1.id)));
     sent = documents(collections::notifications);
     ASSERT_EQ(sent.size(), 2u);
-    for (const DocumentSnapshot& notice : sent) EXPECT_EQ(notice.get(QStringLiteral("userId")).toText(), QStringLiteral("parent-1"));
+    for (const DocumentSnapshot& notice : sent)
+        EXPECT_EQ(notice.get(QStringLiteral("userId")).toText(), QStringLiteral("parent-1"));
 
     std::vector<QString> actions;
     for (const DocumentSnapshot& record : documents(collections::auditLogs)) {

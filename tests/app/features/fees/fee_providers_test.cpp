@@ -41,8 +41,8 @@ public:
 class FeeProvidersEnvironment : public testing::SignedInContainer {
 public:
     explicit FeeProvidersEnvironment(std::optional<AppUser> user) : SignedInContainer(std::move(user)) {
-        start({feeRepositoryProvider.overrideWithValue(fees),
-               academicYearRepositoryProvider.overrideWithValue(years), clockProvider.overrideWithValue(&clock)});
+        start({feeRepositoryProvider.overrideWithValue(fees), academicYearRepositoryProvider.overrideWithValue(years),
+               clockProvider.overrideWithValue(&clock)});
     }
 
     std::shared_ptr<testing::FeeFakeRepository> fees = std::make_shared<testing::FeeFakeRepository>();
@@ -123,15 +123,16 @@ TEST(FeeProviders, TheDefaultYearIsTheActiveAcademicYearHoldingTodayElseTodaysSe
 TEST(FeeProviders, AGivenYearAndStudentAreAskedForAsTheyAre) {
     FeeProvidersEnvironment env(feeProvidersAccountant());
     ProviderContainer& c = env.container();
-    const Subscription s = c.watch(studentFeeLedgerProvider({QStringLiteral("st1"), QStringLiteral("2023-2024")}),
-                                   [](const auto&) {});
+    const Subscription s =
+        c.watch(studentFeeLedgerProvider({QStringLiteral("st1"), QStringLiteral("2023-2024")}), [](const auto&) {});
     ASSERT_TRUE(c.read(studentFeeLedgerProvider({QStringLiteral("st1"), QStringLiteral("2023-2024")})).hasValue());
     EXPECT_EQ(env.fees->calls, QStringList{QStringLiteral("ledger:A:st1:2023-2024")});
 }
 
 TEST(FeeProviders, AUserWithoutASchoolReadsWithAnEmptySchool) {
     FeeProvidersEnvironment env(AppUser{.uid = QStringLiteral("x"), .role = UserRole::accountant});
-    const Subscription s = env.container().watch(studentLedgersProvider(QStringLiteral("2025-2026")), [](const auto&) {});
+    const Subscription s =
+        env.container().watch(studentLedgersProvider(QStringLiteral("2025-2026")), [](const auto&) {});
     ASSERT_TRUE(env.container().read(studentLedgersProvider(QStringLiteral("2025-2026"))).hasValue());
     EXPECT_EQ(env.fees->calls, QStringList{QStringLiteral("ledgers::2025-2026")});
 }

@@ -43,8 +43,9 @@ FeeReceiptExtra sampleFeeReceipt() {
     for (const QString& fragment : fragments) {
         const qsizetype at = text.indexOf(fragment, from);
         if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << fragment.toStdString() << "\" is missing or out of order in:\n"
-                                                 << text.toStdString();
+            return ::testing::AssertionFailure()
+                   << "\"" << fragment.toStdString() << "\" is missing or out of order in:\n"
+                   << text.toStdString();
         from = at + fragment.size();
     }
     return ::testing::AssertionSuccess();
@@ -54,8 +55,8 @@ FeeReceiptExtra sampleFeeReceipt() {
 class FeeReceiptEnvironment : public testing::SignedInContainer {
 public:
     explicit FeeReceiptEnvironment(bool withPrinting = true)
-        : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant,
-                                    .schoolId = QStringLiteral("A")}) {
+        : SignedInContainer(
+              AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}) {
         start({printingPluginProvider.overrideWithValue(withPrinting ? std::shared_ptr<PrintingPlugin>(printing)
                                                                      : std::shared_ptr<PrintingPlugin>())});
     }
@@ -189,12 +190,13 @@ TEST_P(FeeReceiptAmount, ShowsTwoDecimalsOnScreenAndPaper) {
     ASSERT_EQ(env_.printing->jobs.size(), 1u);
     const testing::PdfFacts paper = testing::readPdf(env_.printing->jobs[0].pdf);
     ASSERT_TRUE(paper.read) << paper.error.toStdString();
-    EXPECT_TRUE(receiptTextInOrder(paper.text, {QStringLiteral("Amount Paid:"),
-                                                QStringLiteral("Rs. ") + QString::fromLatin1(c.twoDecimals)}));
+    EXPECT_TRUE(receiptTextInOrder(
+        paper.text, {QStringLiteral("Amount Paid:"), QStringLiteral("Rs. ") + QString::fromLatin1(c.twoDecimals)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, FeeReceiptAmount,
-                         ::testing::Values(FeeReceiptAmountCase{1250, "1250.00"}, FeeReceiptAmountCase{99.999, "100.00"},
+                         ::testing::Values(FeeReceiptAmountCase{1250, "1250.00"},
+                                           FeeReceiptAmountCase{99.999, "100.00"},
                                            FeeReceiptAmountCase{1500.5, "1500.50"},
                                            FeeReceiptAmountCase{0.005, "0.01"}));
 
@@ -214,12 +216,12 @@ TEST_F(FeeReceiptScreenTest, PrintsOneA4PageUnderTheReceiptsJobName) {
     ASSERT_TRUE(paper.read) << paper.error.toStdString();
     EXPECT_EQ(paper.pages, 1);
     EXPECT_EQ(paper.pageSize, "595.28 x 841.89 pts (A4)");
-    EXPECT_TRUE(receiptTextInOrder(
-        paper.text,
-        {"Sunrise Public School", "FEE RECEIPT", "Excellence in Education", "Receipt #: FEE/2026:06*01?<1>|\"\\",
-         "Date: 2026-06-01", "Student Name: Asha Rao", "Class: Class 5", "Admission No: ADM-104",
-         "Installment: Term 1", "Payment Mode:", "Cash", "Amount Paid:", "Rs. 1250.00",
-         "This is a computer generated receipt.", "Collected By: Priya Nair"}));
+    EXPECT_TRUE(
+        receiptTextInOrder(paper.text, {"Sunrise Public School", "FEE RECEIPT", "Excellence in Education",
+                                        "Receipt #: FEE/2026:06*01?<1>|\"\\", "Date: 2026-06-01",
+                                        "Student Name: Asha Rao", "Class: Class 5", "Admission No: ADM-104",
+                                        "Installment: Term 1", "Payment Mode:", "Cash", "Amount Paid:", "Rs. 1250.00",
+                                        "This is a computer generated receipt.", "Collected By: Priya Nair"}));
     EXPECT_FALSE(paper.text.contains(QStringLiteral("\u20B9")));
     EXPECT_EQ(allTexts(), before) << "printing leaves the view as it was";
 
@@ -289,7 +291,8 @@ TEST_F(FeeReceiptScreenTest, PrinterFailureGoesToTheLogOfUncaughtErrors) {
 
     const QStringList traced = console.matching(QStringLiteral("UNCAUGHT"));
     ASSERT_EQ(traced.size(), 1) << console.lines().join(u'\n').toStdString();
-    EXPECT_TRUE(traced[0].contains(QStringLiteral("unavailable: The printer is out of paper"))) << traced[0].toStdString();
+    EXPECT_TRUE(traced[0].contains(QStringLiteral("unavailable: The printer is out of paper")))
+        << traced[0].toStdString();
     EXPECT_EQ(allTexts(), before);
 }
 

@@ -59,8 +59,17 @@ TEST(FeeRecordsTest, EqualityTakesTheInstantAndWhetherItIsUtc) {
 }
 
 TEST(FeeRecordsTest, TextFormListsTheKindAndEveryField) {
-    FeeLedger ledger{QStringLiteral("l1"), QStringLiteral("s1"), QStringLiteral("st1"), QStringLiteral("2026-2027"),
-                     QStringLiteral("fs1"), 10000, 2000, 8000, 0, 0, feeStatusPartial};
+    FeeLedger ledger{QStringLiteral("l1"),
+                     QStringLiteral("s1"),
+                     QStringLiteral("st1"),
+                     QStringLiteral("2026-2027"),
+                     QStringLiteral("fs1"),
+                     10000,
+                     2000,
+                     8000,
+                     0,
+                     0,
+                     feeStatusPartial};
     EXPECT_EQ(feeRecordText(ledger),
               QStringLiteral("FeeLedger(id: l1, schoolId: s1, studentId: st1, academicYear: 2026-2027, "
                              "feeStructureId: fs1, totalAmount: 10000.0, paidAmount: 2000.0, pendingAmount: 8000.0, "
@@ -68,10 +77,10 @@ TEST(FeeRecordsTest, TextFormListsTheKindAndEveryField) {
 }
 
 TEST(FeeRecordsTest, StructureAmountsStoredAsIntegersReadAsRealsAndTheDocumentIdWins) {
-    const Json json = {{"id", "stored-id"},     {"schoolId", "s1"},     {"academicYear", "2026-2027"},
-                       {"classId", "5"},        {"admissionFee", 5000}, {"tuitionFee", 20000},
-                       {"examinationFee", 1000}, {"transportFee", 0},   {"libraryFee", 500},
-                       {"computerFee", 750},    {"annualCharges", 2000}, {"otherCharges", 250.5},
+    const Json json = {{"id", "stored-id"},      {"schoolId", "s1"},      {"academicYear", "2026-2027"},
+                       {"classId", "5"},         {"admissionFee", 5000},  {"tuitionFee", 20000},
+                       {"examinationFee", 1000}, {"transportFee", 0},     {"libraryFee", 500},
+                       {"computerFee", 750},     {"annualCharges", 2000}, {"otherCharges", 250.5},
                        {"extra", "ignored"}};
     DocumentDatabase database(std::make_shared<MemoryDocumentDatabase>());
     const DocumentReference document = database.collection(QStringLiteral("fee_structures")).doc(QStringLiteral("fs1"));
@@ -104,7 +113,8 @@ TEST_P(FeeRecordsBadJsonTest, FailsTheRecordNamingTheField) {
     const auto read = feePaymentFromJson(json);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.failure().kind, Failure::Kind::server);
-    EXPECT_TRUE(read.failure().message.contains(QString::fromLatin1(c.message))) << read.failure().message.toStdString();
+    EXPECT_TRUE(read.failure().message.contains(QString::fromLatin1(c.message)))
+        << read.failure().message.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,12 +27,20 @@ protected:
 
     static FeeLedger ledger(const QString& id, double total, double paid, double pending = 0,
                             const QString& year = feeImplYear) {
-        return FeeLedger{id, feeImplSchool, QStringLiteral("st-") + id, year, QStringLiteral("fs1"),
-                         total, paid, pending, 0, 0, feeStatusPending};
+        return FeeLedger{
+            id, feeImplSchool,   QStringLiteral("st-") + id, year, QStringLiteral("fs1"), total, paid, pending, 0,
+            0,  feeStatusPending};
     }
     static FeePayment payment(const QString& id, const QString& ledgerId, double amount, const QDateTime& date) {
-        return FeePayment{id, feeImplSchool, ledgerId, QStringLiteral("st-") + ledgerId, amount, QStringLiteral("Cash"),
-                          PreciseDateTime(date), QString(), QString()};
+        return FeePayment{id,
+                          feeImplSchool,
+                          ledgerId,
+                          QStringLiteral("st-") + ledgerId,
+                          amount,
+                          QStringLiteral("Cash"),
+                          PreciseDateTime(date),
+                          QString(),
+                          QString()};
     }
     void storeLedger(const FeeLedger& stored) {
         ASSERT_TRUE(cloud->collection(collections::feeLedgers).doc(stored.id).set(feeLedgerToDocument(stored)));
@@ -61,9 +69,12 @@ protected:
 };
 
 TEST_F(FeeRepositoryImplTest, PaymentsComeNewestDateFirst) {
-    storePayment(payment(QStringLiteral("p-mar1"), QStringLiteral("l1"), 100, QDateTime(QDate(2026, 3, 1), QTime(9, 0))));
-    storePayment(payment(QStringLiteral("p-mar5"), QStringLiteral("l1"), 200, QDateTime(QDate(2026, 3, 5), QTime(9, 0))));
-    storePayment(payment(QStringLiteral("p-other"), QStringLiteral("l2"), 300, QDateTime(QDate(2026, 3, 7), QTime(9, 0))));
+    storePayment(
+        payment(QStringLiteral("p-mar1"), QStringLiteral("l1"), 100, QDateTime(QDate(2026, 3, 1), QTime(9, 0))));
+    storePayment(
+        payment(QStringLiteral("p-mar5"), QStringLiteral("l1"), 200, QDateTime(QDate(2026, 3, 5), QTime(9, 0))));
+    storePayment(
+        payment(QStringLiteral("p-other"), QStringLiteral("l2"), 300, QDateTime(QDate(2026, 3, 7), QTime(9, 0))));
     const auto payments = repository.getPayments(feeImplSchool, QStringLiteral("l1"));
     ASSERT_TRUE(payments);
     ASSERT_EQ(payments->size(), 2u);
@@ -89,7 +100,8 @@ TEST_F(FeeRepositoryImplTest, LedgerForStudentOfTheYearOrNone) {
     ASSERT_TRUE(found);
     ASSERT_TRUE(found->has_value());
     EXPECT_EQ((*found)->id, QStringLiteral("l1"));
-    const auto none = repository.getLedgerForStudent(feeImplSchool, QStringLiteral("st-l1"), QStringLiteral("2030-2031"));
+    const auto none =
+        repository.getLedgerForStudent(feeImplSchool, QStringLiteral("st-l1"), QStringLiteral("2030-2031"));
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->has_value());
 }
@@ -111,8 +123,8 @@ TEST_P(FeeRepositoryImplPaymentTest, AppliesEachPaymentToItsLedger) {
     storeLedger(stored);
     int n = 0;
     for (double amount : c.amounts)
-        ASSERT_TRUE(repository.recordPayment(payment(QStringLiteral("p%1").arg(++n), QStringLiteral("l1"), amount,
-                                                     clock.now())));
+        ASSERT_TRUE(repository.recordPayment(
+            payment(QStringLiteral("p%1").arg(++n), QStringLiteral("l1"), amount, clock.now())));
     const FeeLedger after = storedLedger(QStringLiteral("l1"));
     EXPECT_DOUBLE_EQ(after.paidAmount, c.paid);
     EXPECT_DOUBLE_EQ(after.pendingAmount, c.pending);
@@ -172,9 +184,11 @@ TEST_F(FeeRepositoryImplTest, DashboardFiguresOfTheYearAndTheMonth) {
     const QDate today = clock.now().date();
     storePayment(payment(QStringLiteral("p-feb28"), QStringLiteral("l1"), 111,
                          QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59, 999))));
-    storePayment(payment(QStringLiteral("p-mar1"), QStringLiteral("l1"), 200, QDateTime(QDate(2026, 3, 1), QTime(0, 0))));
+    storePayment(
+        payment(QStringLiteral("p-mar1"), QStringLiteral("l1"), 200, QDateTime(QDate(2026, 3, 1), QTime(0, 0))));
     storePayment(payment(QStringLiteral("p-midnight"), QStringLiteral("l1"), 300, QDateTime(today, QTime(0, 0))));
-    storePayment(payment(QStringLiteral("p-future"), QStringLiteral("l1"), 50, QDateTime(QDate(2026, 4, 2), QTime(9, 0))));
+    storePayment(
+        payment(QStringLiteral("p-future"), QStringLiteral("l1"), 50, QDateTime(QDate(2026, 4, 2), QTime(9, 0))));
     const auto figures = repository.getDashboardMetrics(feeImplSchool, feeImplYear);
     ASSERT_TRUE(figures);
     EXPECT_EQ((*figures)["defaultersCount"], 1);

@@ -62,17 +62,17 @@ protected:
     class Environment : public testing::SignedInContainer {
     public:
         Environment()
-            : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant,
-                                        .schoolId = QStringLiteral("A")}) {
+            : SignedInContainer(AppUser{
+                  .uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}) {
             start({feeRepositoryProvider.overrideWithValue(fees), appRouterProvider.overrideWith([](Ref& ref) {
                        ProviderContainer& container = ref.container();
                        const auto stub = [](const RouteState&) -> QWidget* { return new QLabel("elsewhere"); };
-                       std::vector<Route> routes{{.pattern = "/dashboard/financials",
-                                                  .page = feeDashboardPage(container),
-                                                  .children = {{.pattern = "structures",
-                                                                .page = feeStructureListPage(container)},
-                                                               {.pattern = "reports", .page = feeReportsPage(container)},
-                                                               {.pattern = "ledgers", .page = stub}}}};
+                       std::vector<Route> routes{
+                           {.pattern = "/dashboard/financials",
+                            .page = feeDashboardPage(container),
+                            .children = {{.pattern = "structures", .page = feeStructureListPage(container)},
+                                         {.pattern = "reports", .page = feeReportsPage(container)},
+                                         {.pattern = "ledgers", .page = stub}}}};
                        return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                           QStringLiteral("/dashboard/financials"));
                    })});
@@ -85,7 +85,9 @@ protected:
 };
 
 TEST_F(FeeScreensTest, TheHomeShowsTheFiguresAsGivenAndADashForAMissingOne) {
-    env_.fees->figures = Json{{"todayCollection", 1500.5}, {"monthlyCollection", 42000.0}, {"totalPending", 0},
+    env_.fees->figures = Json{{"todayCollection", 1500.5},
+                              {"monthlyCollection", 42000.0},
+                              {"totalPending", 0},
                               {"feesAcademicYear", "2025-2026"}};
     open(QStringLiteral("/dashboard/financials"));
     EXPECT_EQ(texts(QStringLiteral("feeFigureLabel")),
@@ -102,11 +104,11 @@ TEST_F(FeeScreensTest, TheHomeTilesInTwoGroupsEachOpeningItsRoute) {
     QStringList routes;
     for (ListTile* tile : all)
         routes << tile->property("feeRoute").toString();
-    EXPECT_EQ(routes, (QStringList{"/dashboard/financials/structures", "/dashboard/financials/ledgers",
-                                   "/dashboard/financials/collection-workflow", "/dashboard/financials/reports",
-                                   "/dashboard/financials/accounting", "/dashboard/payments",
-                                   "/dashboard/payments/settings",
-                                   "/dashboard/communications/compose?channel=whatsapp&category=feeReminder"}));
+    EXPECT_EQ(routes,
+              (QStringList{"/dashboard/financials/structures", "/dashboard/financials/ledgers",
+                           "/dashboard/financials/collection-workflow", "/dashboard/financials/reports",
+                           "/dashboard/financials/accounting", "/dashboard/payments", "/dashboard/payments/settings",
+                           "/dashboard/communications/compose?channel=whatsapp&category=feeReminder"}));
     EXPECT_EQ(all[2]->subtitle(), QStringLiteral("Auto receipt \u00B7 late fee \u00B7 concession \u00B7 reminders"));
     auto* divider = page()->findChild<QFrame*>(QStringLiteral("feeTileDivider"));
     ASSERT_TRUE(divider);

@@ -77,7 +77,8 @@ protected:
         if (sqlite) {
             auto opened = SqliteDocumentDatabase::open(folder.path() + QStringLiteral("/cloud"));
             ASSERT_TRUE(opened);
-            offline.cloud = std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened)));
+            offline.cloud =
+                std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened)));
         }
         ASSERT_TRUE(offline.build());
         ASSERT_TRUE(processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; }));
@@ -87,8 +88,8 @@ protected:
             &offline.clock});
         cloudSide = std::make_shared<FeeRepositoryImpl>(*offline.cloud, posting, offline.clock);
         counting = std::make_shared<FeeCountingCloud>(cloudSide);
-        repository = std::make_shared<HybridFeeRepository>(counting, OfflineRegisterStore::servicesOf(offline.stack),
-                                                           posting);
+        repository =
+            std::make_shared<HybridFeeRepository>(counting, OfflineRegisterStore::servicesOf(offline.stack), posting);
     }
 
     void goOffline() { offline.network->set(false); }
@@ -99,9 +100,15 @@ protected:
                                            total, paid, 0, 0, 0, QString()});
     }
     FeePayment payment(const QString& id, const QString& ledgerId, double amount, int day = 10) {
-        return FeePayment{id, school, ledgerId, QStringLiteral("st-") + ledgerId, amount, QStringLiteral("Cash"),
+        return FeePayment{id,
+                          school,
+                          ledgerId,
+                          QStringLiteral("st-") + ledgerId,
+                          amount,
+                          QStringLiteral("Cash"),
                           PreciseDateTime(QDateTime(QDate(2026, 5, day), QTime(9, 30), Qt::LocalTime), 250),
-                          QString(), QString()};
+                          QString(),
+                          QString()};
     }
     void putLedgerInCloud(const FeeLedger& stored) {
         ASSERT_TRUE(offline.cloud->collection(collections::feeLedgers).doc(stored.id).set(feeLedgerToDocument(stored)));

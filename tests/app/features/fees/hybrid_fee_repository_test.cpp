@@ -68,7 +68,8 @@ TEST_F(HybridFeeRepositoryTest, LedgersOfTheYearAskedFor) {
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 1u);
     EXPECT_EQ(list->front().id, QStringLiteral("b"));
-    const auto forStudent = repository->getLedgerForStudent(school, QStringLiteral("st-a"), QStringLiteral("2023-2024"));
+    const auto forStudent =
+        repository->getLedgerForStudent(school, QStringLiteral("st-a"), QStringLiteral("2023-2024"));
     ASSERT_TRUE(forStudent);
     ASSERT_TRUE(forStudent->has_value());
     EXPECT_EQ((*forStudent)->id, QStringLiteral("a"));
@@ -90,8 +91,8 @@ TEST_F(HybridFeeRepositoryTest, OfflineDashboardWithNothingCachedIsTheFourOfflin
     goOffline();
     const auto figures = repository->getDashboardMetrics(school, year);
     ASSERT_TRUE(figures);
-    EXPECT_EQ(*figures, (Json{{"feesAcademicYear", toStd(year)}, {"offline", true}, {"totalCollected", 0},
-                              {"totalPending", 0}}));
+    EXPECT_EQ(*figures,
+              (Json{{"feesAcademicYear", toStd(year)}, {"offline", true}, {"totalCollected", 0}, {"totalPending", 0}}));
     EXPECT_TRUE((*figures)["totalPending"].is_number_integer());
 }
 

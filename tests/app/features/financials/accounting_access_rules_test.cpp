@@ -58,8 +58,8 @@ protected:
 
 TEST_P(AccountingAccessRulesTest, PostsForThoseWhoRaiseTheEventInTheirOwnSchoolOnly) {
     const LedgerRulesCase& c = GetParam();
-    const DocumentDatabase caller(
-        backend, CallerIdentity{QStringLiteral("caller-1"), userRoleString(c.role), QString::fromLatin1(c.callerSchool)});
+    const DocumentDatabase caller(backend, CallerIdentity{QStringLiteral("caller-1"), userRoleString(c.role),
+                                                          QString::fromLatin1(c.callerSchool)});
     AccountingRepositoryOptions options;
     options.clock = &clock;
     AccountingRepository ledger(caller, std::move(options));

@@ -42,26 +42,32 @@ TEST_P(AccountingEngineValidationTest, GivesTheFirstFailingCheck) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountingEngineValidationTest,
     ::testing::Values(
-        EngineValidationCase{"one line with an empty code", {engineLine("", 5, 0)},
+        EngineValidationCase{"one line with an empty code",
+                             {engineLine("", 5, 0)},
                              QStringLiteral("Journal requires at least two lines")},
         EngineValidationCase{"blanks as code before amounts",
                              {engineLine("1000", 5, 0), engineLine("   ", -1, 5)},
                              QStringLiteral("Every line needs an account code")},
-        EngineValidationCase{"negative", {engineLine("1000", 5, 0), engineLine("4000", 0, -5)},
+        EngineValidationCase{"negative",
+                             {engineLine("1000", 5, 0), engineLine("4000", 0, -5)},
                              QStringLiteral("Amounts cannot be negative")},
-        EngineValidationCase{"debit and credit 5", {engineLine("1000", 5, 5), engineLine("4000", 0, 5)},
+        EngineValidationCase{"debit and credit 5",
+                             {engineLine("1000", 5, 5), engineLine("4000", 0, 5)},
                              QStringLiteral("A line cannot have both debit and credit")},
-        EngineValidationCase{"both zero", {engineLine("1000", 5, 0), engineLine("4000", 0, 0)},
+        EngineValidationCase{"both zero",
+                             {engineLine("1000", 5, 0), engineLine("4000", 0, 0)},
                              QStringLiteral("A line must have debit or credit")},
         // Below a paisa is nothing: such a line has no amount at all.
-        EngineValidationCase{"tenths of a paisa", {engineLine("1000", 0, 0.001), engineLine("4000", 0, 0.002)},
+        EngineValidationCase{"tenths of a paisa",
+                             {engineLine("1000", 0, 0.001), engineLine("4000", 0, 0.002)},
                              QStringLiteral("A line must have debit or credit")},
-        EngineValidationCase{"100 against 99.99", {engineLine("1000", 100, 0), engineLine("4000", 0, 99.99)},
+        EngineValidationCase{"100 against 99.99",
+                             {engineLine("1000", 100, 0), engineLine("4000", 0, 99.99)},
                              QStringLiteral("Journal not balanced: debit=100.0 credit=99.99")},
-        EngineValidationCase{"100 against 99.995", {engineLine("1000", 100, 0), engineLine("4000", 0, 99.995)},
-                             std::nullopt},
-        EngineValidationCase{"three lines", {engineLine("5000", 70, 0), engineLine("5100", 30, 0),
-                                             engineLine("1010", 0, 100)},
+        EngineValidationCase{
+            "100 against 99.995", {engineLine("1000", 100, 0), engineLine("4000", 0, 99.995)}, std::nullopt},
+        EngineValidationCase{"three lines",
+                             {engineLine("5000", 70, 0), engineLine("5100", 30, 0), engineLine("1010", 0, 100)},
                              std::nullopt}));
 
 // The worked example: the standard chart, a cash fee of 1000 and a general expense of 300 paid by bank.
@@ -86,10 +92,8 @@ TEST_F(AccountingEngineExampleTest, GivesEveryFigure) {
 
     const auto trial = engine.trialBalance(chart, vouchers);
     ASSERT_EQ(trial.size(), 4u);
-    const std::vector<std::tuple<QString, Money, Money>> expected{{"1000", rupees(1000), {}},
-                                                                  {"1010", {}, rupees(300)},
-                                                                  {"4000", {}, rupees(1000)},
-                                                                  {"5300", rupees(300), {}}};
+    const std::vector<std::tuple<QString, Money, Money>> expected{
+        {"1000", rupees(1000), {}}, {"1010", {}, rupees(300)}, {"4000", {}, rupees(1000)}, {"5300", rupees(300), {}}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(trial[i].code, std::get<0>(expected[i]));
         EXPECT_EQ(trial[i].debit, std::get<1>(expected[i])) << trial[i].code.toStdString();
@@ -153,8 +157,9 @@ TEST_F(AccountingEngineExampleTest, VoidVoucherChangesNothing) {
 TEST_F(AccountingEngineExampleTest, CashToBankIsInBothBooksOnce) {
     vouchers.push_back(engineVoucher(QStringLiteral("move"), QDate(2026, 4, 5),
                                      {engineLine("1010", 200, 0), engineLine("1000", 0, 200)}));
-    vouchers.push_back(engineVoucher(QStringLiteral("split"), QDate(2026, 4, 4),
-                                     {engineLine("1000", 60, 0), engineLine("1000", 40, 0), engineLine("4100", 0, 100)}));
+    vouchers.push_back(
+        engineVoucher(QStringLiteral("split"), QDate(2026, 4, 4),
+                      {engineLine("1000", 60, 0), engineLine("1000", 40, 0), engineLine("4100", 0, 100)}));
     QStringList cash;
     for (const auto& entry : engine.bookEntries({QStringLiteral("1000")}, vouchers))
         cash << entry.id;
@@ -174,9 +179,9 @@ TEST(AccountingEngineTest, LiabilityOpeningBelowZeroStartsItsLedgerOnTheDebitSid
     EXPECT_EQ(trial[0].debit, rupees(50));
     EXPECT_TRUE(trial[0].credit.isZero());
 
-    const auto rows = engine.ledger(
-        payable, {engineVoucher(QStringLiteral("a"), QDate(2026, 1, 2), {engineLine("5000", 80, 0),
-                                                                           engineLine("2000", 0, 80, "Accrued")})});
+    const auto rows =
+        engine.ledger(payable, {engineVoucher(QStringLiteral("a"), QDate(2026, 1, 2),
+                                              {engineLine("5000", 80, 0), engineLine("2000", 0, 80, "Accrued")})});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].reference, QStringLiteral("OPEN"));
     EXPECT_EQ(rows[0].narration, QStringLiteral("Opening balance"));
@@ -190,11 +195,11 @@ TEST(AccountingEngineTest, LiabilityOpeningBelowZeroStartsItsLedgerOnTheDebitSid
 TEST(AccountingEngineTest, LedgerListsEachLineOfTheAccountInDateThenPostingOrder) {
     const AccountingEngine engine;
     const Account cash = StandardChartOfAccounts::seed(QStringLiteral("s1"))[0];
-    JournalEntry later = engineVoucher(QStringLiteral("b"), QDate(2026, 2, 1),
-                                       {engineLine("1000", 10, 0, "first"), engineLine("1000", 5, 0),
-                                        engineLine("4100", 0, 15)});
-    JournalEntry sameDayEarlier = engineVoucher(QStringLiteral("z"), QDate(2026, 2, 1),
-                                                {engineLine("5300", 3, 0), engineLine("1000", 0, 3)});
+    JournalEntry later =
+        engineVoucher(QStringLiteral("b"), QDate(2026, 2, 1),
+                      {engineLine("1000", 10, 0, "first"), engineLine("1000", 5, 0), engineLine("4100", 0, 15)});
+    JournalEntry sameDayEarlier =
+        engineVoucher(QStringLiteral("z"), QDate(2026, 2, 1), {engineLine("5300", 3, 0), engineLine("1000", 0, 3)});
     sameDayEarlier.createdAt = later.date.addSecs(-60);
     later.createdAt = later.date;
     const auto rows = engine.ledger(cash, {later, sameDayEarlier});

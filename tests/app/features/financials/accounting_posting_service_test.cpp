@@ -24,7 +24,8 @@ protected:
     static void waitFor(const QFuture<void>& posting) {
         ASSERT_TRUE(processEventsUntil([&] { return posting.isFinished(); }));
     }
-    FeePaymentPosting fee(const QString& paymentId, double amount = 1500, const QString& mode = QStringLiteral("Cash")) {
+    FeePaymentPosting fee(const QString& paymentId, double amount = 1500,
+                          const QString& mode = QStringLiteral("Cash")) {
         return FeePaymentPosting{school, paymentId, amount, mode, QStringLiteral("Fee payment ") + paymentId};
     }
     std::vector<JournalEntry> listed() { return repository(true).listJournals(school).value(); }

@@ -19,8 +19,8 @@ const StateProvider<std::optional<QString>>
 class LedgerProvidersEnvironment : public testing::SignedInContainer {
 public:
     LedgerProvidersEnvironment()
-        : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant,
-                                    .schoolId = QStringLiteral("A")}) {
+        : SignedInContainer(
+              AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}) {
         start({effectiveSchoolIdProvider.overrideWith(
                    [](Ref& ref) -> std::optional<QString> { return ref.watch(ledgerTestSchoolInEffect); }),
                hybridOfflineBootstrapProvider.overrideWithValue(nullptr)});

@@ -16,8 +16,12 @@ std::vector<JournalLine> repositoryCashFeeLines(double amount) {
 class AccountingRepositoryTest : public LedgerStackFixture {
 protected:
     JournalPosting manualPosting(std::optional<QString> sourceId = std::nullopt) const {
-        return JournalPosting{school, offline.clock.now(), QStringLiteral("Adjustment"), repositoryCashFeeLines(100),
-                              JournalEntry::manualModule, std::move(sourceId)};
+        return JournalPosting{school,
+                              offline.clock.now(),
+                              QStringLiteral("Adjustment"),
+                              repositoryCashFeeLines(100),
+                              JournalEntry::manualModule,
+                              std::move(sourceId)};
     }
     int auditCount(const QString& details) {
         int count = 0;
@@ -121,7 +125,8 @@ TEST_F(AccountingRepositoryTest, WithoutALocalCopyAFailedWriteIsAFailure) {
     setReachable(false);
     auto posted = ledger.postJournal(manualPosting());
     ASSERT_FALSE(posted);
-    EXPECT_TRUE(posted.failure().message.contains(QStringLiteral("unavailable"))) << posted.failure().message.toStdString();
+    EXPECT_TRUE(posted.failure().message.contains(QStringLiteral("unavailable")))
+        << posted.failure().message.toStdString();
     EXPECT_FALSE(ledger.ensureDefaultChart(school));
     // Listing still answers, with nothing.
     ASSERT_TRUE(ledger.listJournals(school));
@@ -152,8 +157,7 @@ TEST_P(AccountingRepositoryCashModeTest, DebitsCashOnlyForCashModes) {
 INSTANTIATE_TEST_SUITE_P(Cases, AccountingRepositoryCashModeTest,
                          ::testing::Values(RepositoryCashModeCase{"Cash", "1000"},
                                            RepositoryCashModeCase{"Petty Cash", "1000"},
-                                           RepositoryCashModeCase{"csh", "1000"},
-                                           RepositoryCashModeCase{"CSH", "1000"},
+                                           RepositoryCashModeCase{"csh", "1000"}, RepositoryCashModeCase{"CSH", "1000"},
                                            RepositoryCashModeCase{"UPI", "1010"},
                                            RepositoryCashModeCase{"cheque", "1010"},
                                            RepositoryCashModeCase{"", "1010"}));
@@ -196,8 +200,8 @@ TEST_F(AccountingRepositoryTest, ManualVouchersWithOneSourceIdAreTwoVouchers) {
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->id, second->id);
     EXPECT_EQ(cloudDocuments(collections::finJournalEntries).size(), 2u);
-    auto invalid = ledger.postJournal(JournalPosting{school, offline.clock.now(), QStringLiteral("x"),
-                                                     {repositoryCashFeeLines(5)[0]}});
+    auto invalid = ledger.postJournal(
+        JournalPosting{school, offline.clock.now(), QStringLiteral("x"), {repositoryCashFeeLines(5)[0]}});
     ASSERT_FALSE(invalid);
     EXPECT_EQ(invalid.failure().message, QStringLiteral("Journal requires at least two lines"));
 }
@@ -205,9 +209,11 @@ TEST_F(AccountingRepositoryTest, ManualVouchersWithOneSourceIdAreTwoVouchers) {
 TEST_F(AccountingRepositoryTest, LedgerOfACodeOutsideTheChartIsNotFound) {
     AccountingRepository ledger = repository();
     ASSERT_TRUE(ledger.ensureDefaultChart(school));
-    ASSERT_TRUE(ledger.postJournal(JournalPosting{school, offline.clock.now(), QStringLiteral("odd"),
-                                                  {JournalLine{QStringLiteral("9999"), {}, Money::fromPaise(100), {}, {}},
-                                                   repositoryCashFeeLines(1)[1]}}));
+    ASSERT_TRUE(ledger.postJournal(JournalPosting{
+        school,
+        offline.clock.now(),
+        QStringLiteral("odd"),
+        {JournalLine{QStringLiteral("9999"), {}, Money::fromPaise(100), {}, {}}, repositoryCashFeeLines(1)[1]}}));
     auto missing = ledger.ledger(school, QStringLiteral("9999"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.failure().message, QStringLiteral("Account not found"));
@@ -221,9 +227,9 @@ TEST_F(AccountingRepositoryTest, BankBookOfAChartWithoutBankAccountsUses1010AndI
     AccountingRepository ledger = repository();
     Account cash = StandardChartOfAccounts::seed(school).front();
     ASSERT_TRUE(ledger.saveAccount(cash));
-    ASSERT_TRUE(ledger.postJournal(JournalPosting{school, offline.clock.now(), QStringLiteral("bank fee"),
-                                                  AccountingEngine().feeReceiptLines(QStringLiteral("f"), true,
-                                                                                     Money::fromRupees(9))}));
+    ASSERT_TRUE(ledger.postJournal(
+        JournalPosting{school, offline.clock.now(), QStringLiteral("bank fee"),
+                       AccountingEngine().feeReceiptLines(QStringLiteral("f"), true, Money::fromRupees(9))}));
     EXPECT_EQ(ledger.bankBook(school)->size(), 1u);
     Account savings;
     savings.schoolId = school;

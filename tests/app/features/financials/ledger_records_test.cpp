@@ -93,18 +93,16 @@ TEST_P(LedgerDateRuleTest, ReadsIsoTextAndOtherwiseTheClock) {
     EXPECT_EQ(entry.date, GetParam().expected) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LedgerDateRuleTest,
-    ::testing::Values(LedgerDateCase{"iso", "2025-03-10T14:05:00.000",
-                                     QDateTime(QDate(2025, 3, 10), QTime(14, 5), Qt::LocalTime)},
-                      LedgerDateCase{"garbage", "10/03/2025", ledgerRecordsNow},
-                      LedgerDateCase{"number", 1234, ledgerRecordsNow},
-                      LedgerDateCase{"null", nullptr, ledgerRecordsNow}));
+INSTANTIATE_TEST_SUITE_P(Cases, LedgerDateRuleTest,
+                         ::testing::Values(LedgerDateCase{"iso", "2025-03-10T14:05:00.000",
+                                                          QDateTime(QDate(2025, 3, 10), QTime(14, 5), Qt::LocalTime)},
+                                           LedgerDateCase{"garbage", "10/03/2025", ledgerRecordsNow},
+                                           LedgerDateCase{"number", 1234, ledgerRecordsNow},
+                                           LedgerDateCase{"null", nullptr, ledgerRecordsNow}));
 
 TEST(LedgerRecordsTest, LinesKeepOnlyMapsAndAcceptAnyNumber) {
     const ManualClock clock(ledgerRecordsNow);
-    const Json map = {{"lines", Json::array({Json{{"accountCode", "1000"}, {"debit", 5}},
-                                             Json(42),
+    const Json map = {{"lines", Json::array({Json{{"accountCode", "1000"}, {"debit", 5}}, Json(42),
                                              Json{{"accountCode", "4000"}, {"credit", 5.5}}})},
                       {"createdAt", nullptr}};
     const JournalEntry entry = JournalEntry::fromJson(map, clock);
@@ -123,10 +121,10 @@ TEST(LedgerRecordsTest, VoucherRoundTripsWithItsTotals) {
     entry.schoolId = QStringLiteral("s1");
     entry.date = QDateTime(QDate(2025, 3, 10), QTime(14, 5), Qt::LocalTime);
     entry.entryNo = voucherNumber(entry.date, entry.id);
-    entry.lines = {JournalLine{QStringLiteral("1000"), QStringLiteral("Cash in Hand"), Money::fromPaise(150000), {},
-                               QString()},
-                   JournalLine{QStringLiteral("4000"), QStringLiteral("Fee Income"), {}, Money::fromPaise(150000),
-                               QStringLiteral("fee")}};
+    entry.lines = {
+        JournalLine{QStringLiteral("1000"), QStringLiteral("Cash in Hand"), Money::fromPaise(150000), {}, QString()},
+        JournalLine{
+            QStringLiteral("4000"), QStringLiteral("Fee Income"), {}, Money::fromPaise(150000), QStringLiteral("fee")}};
     entry.sourceModule = QStringLiteral("fees");
     entry.sourceId = QStringLiteral("p1");
     entry.createdAt = entry.date.addSecs(60);
@@ -160,8 +158,8 @@ TEST(LedgerRecordsTest, StandardChartHasElevenSystemAccountsInOrder) {
         EXPECT_EQ(account.isCash, account.code == QStringLiteral("1000"));
         EXPECT_EQ(account.isBank, account.code == QStringLiteral("1010"));
     }
-    EXPECT_EQ(codes, (QStringList{"1000", "1010", "1100", "2000", "3000", "4000", "4100", "5000", "5100", "5200",
-                                  "5300"}));
+    EXPECT_EQ(codes,
+              (QStringList{"1000", "1010", "1100", "2000", "3000", "4000", "4100", "5000", "5100", "5200", "5300"}));
     EXPECT_EQ(chart[4].name, QStringLiteral("School Capital / Equity"));
     EXPECT_EQ(chart[3].type, AccountType::liability);
     EXPECT_EQ(chart[6].type, AccountType::income);

@@ -47,8 +47,9 @@ protected:
         return AccountingRepository(*offline.cloud, std::move(options));
     }
 
-    void signIn(UserRole role) { user = AppUser{.uid = QStringLiteral("u-") + userRoleName(role), .role = role,
-                                                .schoolId = school}; }
+    void signIn(UserRole role) {
+        user = AppUser{.uid = QStringLiteral("u-") + userRoleName(role), .role = role, .schoolId = school};
+    }
     void setReachable(bool reachable) { offline.backend->setUnreachable(!reachable); }
 
     std::vector<DocumentSnapshot> cloudDocuments(const QString& collection) {
@@ -66,9 +67,7 @@ protected:
                 items.push_back(item);
         return items;
     }
-    Json localRow(LocalEntityType table, const QString& id) {
-        return offline.db.getById(table, id).value_or(Json());
-    }
+    Json localRow(LocalEntityType table, const QString& id) { return offline.db.getById(table, id).value_or(Json()); }
     // One full run of the synchroniser for the school.
     void sync() {
         drainEvents();
@@ -81,8 +80,8 @@ protected:
     TemporaryFolder folder;
     MemoryOfflineStack offline{folder.path()};
     std::shared_ptr<AuditLogger> audit;
-    std::optional<AppUser> user = AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant,
-                                          .schoolId = school};
+    std::optional<AppUser> user =
+        AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = school};
 };
 
 } // namespace morvik::testing

@@ -16,8 +16,8 @@ namespace morvik {
 namespace {
 
 using testing::drainEvents;
-using testing::HomeworkScreensHarness;
 using testing::homeworkScreensClick;
+using testing::HomeworkScreensHarness;
 using testing::homeworkScreensHomework;
 
 std::map<QString, QString> homeDashboardFigures(QWidget& page) {
@@ -48,7 +48,8 @@ TEST(HomeworkDashboardScreen, FiguresCountTheSchoolsHomeworkByDueDay) {
 TEST(HomeworkDashboardScreen, EmptySchoolCountsNothing) {
     HomeworkScreensHarness env;
     env.go(QStringLiteral("/dashboard/academics/homework"));
-    const std::map<QString, QString> expected{{"Total Homework", "0"}, {"Pending", "0"}, {"Completed", "0"}, {"Due Today", "0"}};
+    const std::map<QString, QString> expected{
+        {"Total Homework", "0"}, {"Pending", "0"}, {"Completed", "0"}, {"Due Today", "0"}};
     EXPECT_EQ(homeDashboardFigures(*env.window->currentPage()), expected);
 }
 

@@ -19,8 +19,8 @@ namespace morvik {
 namespace {
 
 using testing::drainEvents;
-using testing::HomeworkScreensHarness;
 using testing::homeworkScreensClick;
+using testing::HomeworkScreensHarness;
 using testing::homeworkScreensHomework;
 using testing::homeworkScreensUser;
 
@@ -101,8 +101,8 @@ TEST(HomeworkFormScreen, EmptyFieldsAreRequiredAndNothingIsSaved) {
     form->textField("Title")->setText("Only a title");
     homeworkScreensClick(*form->saveButton());
     QStringList messages;
-    for (MorvikTextField* field : {form->textField("Title"), form->textField("Description"), form->textField("Class ID"),
-                                   form->sectionField()})
+    for (MorvikTextField* field :
+         {form->textField("Title"), form->textField("Description"), form->textField("Class ID"), form->sectionField()})
         messages << field->errorText();
     EXPECT_EQ(messages, (QStringList{"", "Required", "Required", "Required"}));
     EXPECT_TRUE(homeworkFormStored(env).empty());
@@ -188,7 +188,9 @@ TEST(HomeworkFormScreen, EditKeepsTheRecordsOwnFields) {
     drainEvents();
     EXPECT_EQ(homeworkFormChipLabels(*form), (QStringList{"Attachment 1", "Attachment 2", "Attachment 1"}));
 
-    QToolButton* removeSecond = form->attachmentChips()->findChildren<QWidget*>(QStringLiteral("fileChip")).at(1)
+    QToolButton* removeSecond = form->attachmentChips()
+                                    ->findChildren<QWidget*>(QStringLiteral("fileChip"))
+                                    .at(1)
                                     ->findChild<QToolButton*>(QStringLiteral("chipDelete"));
     ASSERT_NE(removeSecond, nullptr);
     homeworkScreensClick(*removeSecond);

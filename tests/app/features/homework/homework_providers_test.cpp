@@ -76,10 +76,8 @@ public:
     void putSubmission(const HomeworkSubmission& submission) {
         Json json = submissionToJson(submission);
         json.erase("id");
-        ASSERT_TRUE(documents()
-                        .collection(collections::homeworkSubmissions)
-                        .doc(submission.id)
-                        .set(documentMapFromJson(json)));
+        ASSERT_TRUE(
+            documents().collection(collections::homeworkSubmissions).doc(submission.id).set(documentMapFromJson(json)));
     }
     DocumentMap storedSubmission(const QString& id) {
         return documents().collection(collections::homeworkSubmissions).doc(id).get().value().data();
@@ -145,7 +143,8 @@ TEST(HomeworkProviders, AStudentGetsTheirOwnClassWhateverTheKeyAndTheKeysWhenThe
     env.putHomework(homeworkFor("other", "class-6", "section-b", 2));
     const HomeworkListKey otherClass{.classId = "class-6", .sectionId = "section-b"};
     ProviderContainer& c = env.container();
-    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(otherClass))), QStringList{"other"}) << "no record: the key's";
+    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(otherClass))), QStringList{"other"})
+        << "no record: the key's";
 
     Student own = testing::sampleStudent("student-1", homeworkProviderSchool);
     own.classId = QStringLiteral("class-5");
@@ -180,8 +179,10 @@ TEST(HomeworkProviders, WritesPatchOnlyTheEntryCalledAndOnlyWhenItHoldsAList) {
 
     const auto added = list.addHomework(homeworkFor(QString(), "class-5", "section-a", 9));
     ASSERT_TRUE(added) << added.failure().message.toStdString();
-    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider({}))), (QStringList{added->id, "kept"})) << "first in the list";
-    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(class5))), QStringList{"kept"}) << "another entry keeps its list";
+    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider({}))), (QStringList{added->id, "kept"}))
+        << "first in the list";
+    EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(class5))), QStringList{"kept"})
+        << "another entry keeps its list";
 
     Homework changed = *added;
     changed.title = QStringLiteral("Changed");
@@ -191,11 +192,15 @@ TEST(HomeworkProviders, WritesPatchOnlyTheEntryCalledAndOnlyWhenItHoldsAList) {
     EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider({}))), QStringList{added->id});
 
     // An entry whose read failed holds no list: a homework added then is stored and shown on the next build.
-    ASSERT_TRUE(env.documents().collection(collections::homeworks).doc("bad").set({{"schoolId", homeworkProviderSchool}, {"classId", "class-7"}}));
+    ASSERT_TRUE(env.documents()
+                    .collection(collections::homeworks)
+                    .doc("bad")
+                    .set({{"schoolId", homeworkProviderSchool}, {"classId", "class-7"}}));
     const HomeworkListKey class7{.classId = "class-7"};
     const Subscription failing = c.watch(homeworkListProvider(class7), [](const auto&) {});
     ASSERT_TRUE(c.read(homeworkListProvider(class7)).hasError());
-    const auto whileFailed = c.notifier(homeworkListProvider(class7)).addHomework(homeworkFor(QString(), "class-7", "section-a", 4));
+    const auto whileFailed =
+        c.notifier(homeworkListProvider(class7)).addHomework(homeworkFor(QString(), "class-7", "section-a", 4));
     ASSERT_TRUE(whileFailed);
     EXPECT_TRUE(c.read(homeworkListProvider(class7)).hasError()) << "the state is left as it was";
     ASSERT_TRUE(env.documents().collection(collections::homeworks).doc("bad").remove());
@@ -259,13 +264,17 @@ TEST(HomeworkProviders, AStaleUnsubmitAfterGradingIsRefusedAndTheGradeKept) {
 
 TEST(HomeworkProviders, AMarkingIsForTheSignedInStudentOrALinkedChildOnly) {
     HomeworkProvidersEnvironment student(homeworkProviderUser(UserRole::student, "student-1"));
-    const Subscription watching = student.container().watch(studentSubmissionsProvider("student-2"), [](const auto&) {});
-    EXPECT_FALSE(student.container().notifier(studentSubmissionsProvider("student-2")).markSubmission("hw-1", "completed"));
+    const Subscription watching =
+        student.container().watch(studentSubmissionsProvider("student-2"), [](const auto&) {});
+    EXPECT_FALSE(
+        student.container().notifier(studentSubmissionsProvider("student-2")).markSubmission("hw-1", "completed"));
     EXPECT_EQ(student.submissionCount(), 0);
 
     HomeworkProvidersEnvironment parent(homeworkProviderUser(UserRole::parent, "parent-1"));
-    ASSERT_TRUE(parent.documents().collection(collections::parents).doc("parent-1").set(
-        {{"schoolId", homeworkProviderSchool}, {"linkedStudentIds", DocumentList{"child-1"}}}));
+    ASSERT_TRUE(parent.documents()
+                    .collection(collections::parents)
+                    .doc("parent-1")
+                    .set({{"schoolId", homeworkProviderSchool}, {"linkedStudentIds", DocumentList{"child-1"}}}));
     ProviderContainer& c = parent.container();
     const Subscription child = c.watch(studentSubmissionsProvider("child-1"), [](const auto&) {});
     const Subscription stranger = c.watch(studentSubmissionsProvider("student-9"), [](const auto&) {});

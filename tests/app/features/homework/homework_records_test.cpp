@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         HomeworkReadCase{"UpdatedAtIsRead", [](Json& j) { j["updatedAt"] = "2024-05-02T08:00:00.125"; },
                          [] {
                              return std::optional(homeworkWith([](Homework& h) {
-                                 h.updatedAt = PreciseDateTime(
-                                     QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0, 125), Qt::LocalTime));
+                                 h.updatedAt =
+                                     PreciseDateTime(QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0, 125), Qt::LocalTime));
                              }));
                          }},
         HomeworkReadCase{"UnknownKeysAreIgnored",
@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          [] { return std::optional(sampleHomework()); }},
         HomeworkReadCase{"NoTitleFails", [](Json& j) { j.erase("title"); }, [] { return std::optional<Homework>(); }},
-        HomeworkReadCase{"NumberTitleFails", [](Json& j) { j["title"] = 5; },
-                         [] { return std::optional<Homework>(); }},
+        HomeworkReadCase{"NumberTitleFails", [](Json& j) { j["title"] = 5; }, [] { return std::optional<Homework>(); }},
         HomeworkReadCase{"NoCreatedAtFails", [](Json& j) { j.erase("createdAt"); },
                          [] { return std::optional<Homework>(); }},
         HomeworkReadCase{"NoAssignedDateFails", [](Json& j) { j.erase("assignedDate"); },
@@ -86,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                          [] { return std::optional<Homework>(); }},
         HomeworkReadCase{"UnparsableDueDateFails", [](Json& j) { j["dueDate"] = "next week"; },
                          [] { return std::optional<Homework>(); }},
-        HomeworkReadCase{"NonTextAttachmentFails", [](Json& j) { j["attachments"] = Json::array({"a", 1}); },
+        HomeworkReadCase{"NonTextAttachmentFails",
+                         [](Json& j) {
+                             j["attachments"] = Json::array({"a", 1});
+                         },
                          [] { return std::optional<Homework>(); }}),
     [](const ::testing::TestParamInfo<HomeworkReadCase>& info) { return info.param.name; });
 
@@ -139,9 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         SubmissionReadCase{"AsWritten", [](Json&) {}, [] { return std::optional(homeworkRecordSubmission()); }},
         SubmissionReadCase{"MissingOptionalsAreNone",
                            [](Json& j) {
-                               for (const char* key :
-                                    {"studentRemarks", "teacherRemarks", "grade", "studentAttachments",
-                                     "teacherAttachments", "markedAt"})
+                               for (const char* key : {"studentRemarks", "teacherRemarks", "grade",
+                                                       "studentAttachments", "teacherAttachments", "markedAt"})
                                    j.erase(key);
                            },
                            [] {

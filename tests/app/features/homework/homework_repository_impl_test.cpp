@@ -23,8 +23,7 @@ namespace {
 using testing::sampleHomework;
 
 const QString homeworkCloudSchool = QStringLiteral("school-a");
-const Timestamp homeworkServerTime =
-    Timestamp::fromDateTime(QDateTime(QDate(2024, 6, 1), QTime(12, 0), Qt::LocalTime));
+const Timestamp homeworkServerTime = Timestamp::fromDateTime(QDateTime(QDate(2024, 6, 1), QTime(12, 0), Qt::LocalTime));
 
 AppUser homeworkUser(UserRole role, const QString& uid, const QString& school = homeworkCloudSchool) {
     return AppUser{.uid = uid, .role = role, .schoolId = school};
@@ -85,8 +84,7 @@ TEST_F(HomeworkCloudTest, CreateAndUpdateWriteTheirDocumentsAndReadBackToTheReco
     Homework expected = sampleHomework(created->id);
     EXPECT_EQ(*created, expected) << "the caller's createdAt is returned";
 
-    const DocumentMap data =
-        service.collection(collections::homeworks).doc(created->id).get().value().data();
+    const DocumentMap data = service.collection(collections::homeworks).doc(created->id).get().value().data();
     EXPECT_FALSE(data.contains("id"));
     EXPECT_EQ(data.value("createdAt"), DocumentValue(homeworkServerTime));
     EXPECT_EQ(data.value("dueDate"), DocumentValue(Timestamp::fromDateTime(expected.dueDate.dateTime)));
@@ -135,11 +133,13 @@ TEST_F(HomeworkCloudTest, ListsAreNewestFirstNarrowedByTheGivenFiltersAndFailWho
               (QStringList{"mid", "old"}))
         << "an empty class counts as not given";
 
-    ASSERT_TRUE(service.collection(collections::homeworks).doc("bad").set({{"schoolId", homeworkCloudSchool}, {"title", 3}}));
+    ASSERT_TRUE(
+        service.collection(collections::homeworks).doc("bad").set({{"schoolId", homeworkCloudSchool}, {"title", 3}}));
     const auto failed = repository->getHomeworks({.schoolId = homeworkCloudSchool});
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.failure().kind, Failure::Kind::generic);
-    EXPECT_TRUE(failed.failure().message.startsWith("Failed to get homeworks: ")) << failed.failure().message.toStdString();
+    EXPECT_TRUE(failed.failure().message.startsWith("Failed to get homeworks: "))
+        << failed.failure().message.toStdString();
 }
 
 TEST_F(HomeworkCloudTest, OneSubmissionPerHomeworkAndStudentWhoseGradeTheStudentSideNeverWipes) {
@@ -199,17 +199,15 @@ TEST_P(HomeworkSubmissionWrites, FollowTheStudentAndTheTeacher) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HomeworkSubmissionWrites,
-    ::testing::Values(SubmissionWriteCase{"StudentMarksOwn", UserRole::student, "student-1", "student-1", "completed", true},
-                      SubmissionWriteCase{"StudentMarksAnother", UserRole::student, "student-2", "student-1",
-                                          "completed", false},
-                      SubmissionWriteCase{"TeacherMarksForAStudent", UserRole::teacher, "teacher-1", "student-1",
-                                          "completed", false},
-                      SubmissionWriteCase{"ParentMarksAnUnlinkedChild", UserRole::parent, "parent-1", "student-9",
-                                          "completed", false},
-                      SubmissionWriteCase{"TeacherGrades", UserRole::teacher, "teacher-1", "student-1", "graded", true},
-                      SubmissionWriteCase{"StudentGradesOwn", UserRole::student, "student-1", "student-1", "graded",
-                                          false},
-                      SubmissionWriteCase{"ParentGrades", UserRole::parent, "parent-1", "student-1", "graded", false}),
+    ::testing::Values(
+        SubmissionWriteCase{"StudentMarksOwn", UserRole::student, "student-1", "student-1", "completed", true},
+        SubmissionWriteCase{"StudentMarksAnother", UserRole::student, "student-2", "student-1", "completed", false},
+        SubmissionWriteCase{"TeacherMarksForAStudent", UserRole::teacher, "teacher-1", "student-1", "completed", false},
+        SubmissionWriteCase{"ParentMarksAnUnlinkedChild", UserRole::parent, "parent-1", "student-9", "completed",
+                            false},
+        SubmissionWriteCase{"TeacherGrades", UserRole::teacher, "teacher-1", "student-1", "graded", true},
+        SubmissionWriteCase{"StudentGradesOwn", UserRole::student, "student-1", "student-1", "graded", false},
+        SubmissionWriteCase{"ParentGrades", UserRole::parent, "parent-1", "student-1", "graded", false}),
     [](const ::testing::TestParamInfo<SubmissionWriteCase>& info) { return info.param.name; });
 
 TEST_F(HomeworkCloudTest, HomeworkChangesNeedHomeworkManage) {
@@ -288,7 +286,8 @@ TEST_F(HomeworkCloudTest, AnUploadToAPathTheStorageRefusesIsTheUploadsFailure) {
         EXPECT_TRUE(address.failure().message.startsWith("Failed to upload file: invalid-argument"))
             << address.failure().message.toStdString();
     }
-    const auto missing = repository->uploadFile("homework_attachments/school-a/1_gone.pdf", folder.filePath("gone.pdf"));
+    const auto missing =
+        repository->uploadFile("homework_attachments/school-a/1_gone.pdf", folder.filePath("gone.pdf"));
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.failure().message.startsWith("Failed to upload file: "));
 }

@@ -151,7 +151,8 @@ public:
 };
 
 inline AppUser homeworkScreensUser(UserRole role, const QString& uid = QStringLiteral("teacher-1")) {
-    return AppUser{.uid = uid, .email = uid + QStringLiteral("@school.in"), .role = role, .schoolId = homeworkScreensSchool};
+    return AppUser{
+        .uid = uid, .email = uid + QStringLiteral("@school.in"), .role = role, .schoolId = homeworkScreensSchool};
 }
 
 // The homework pages under their routes for the user signed in to school "A", with the real repository
@@ -170,28 +171,28 @@ public:
         plugins_.registerPlugin(plugins::fileSelector, selector);
         plugins_.registerPlugin(plugins::urlLauncher, launcher);
         const auto people = people_;
-        start({effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(homeworkScreensSchool); }),
-               pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
-               clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
-               homeworkRepositoryProvider.overrideWith(
-                   [this](Ref&) { return std::shared_ptr<HomeworkRepository>(repository); }),
-               studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(people)),
-               parentRepositoryProvider.overrideWithValue(std::shared_ptr<ParentRepository>(people)),
-               appRouterProvider.overrideWith([](Ref& ref) {
-                   ProviderContainer& container = ref.container();
-                   const auto label = [](const RouteState& state) -> QWidget* {
-                       return new QLabel(state.matchedLocation);
-                   };
-                   std::vector<Route> routes{
-                       Route{.pattern = QStringLiteral("/dashboard/academics"),
-                             .page = label,
-                             .children = {homeworkRoute(container)}},
-                       Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
-                       Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
-                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                                      QStringLiteral("/dashboard/home"));
-               })});
+        start(
+            {effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(homeworkScreensSchool); }),
+             pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
+             clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
+             homeworkRepositoryProvider.overrideWith(
+                 [this](Ref&) { return std::shared_ptr<HomeworkRepository>(repository); }),
+             studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(people)),
+             parentRepositoryProvider.overrideWithValue(std::shared_ptr<ParentRepository>(people)),
+             appRouterProvider.overrideWith([](Ref& ref) {
+                 ProviderContainer& container = ref.container();
+                 const auto label = [](const RouteState& state) -> QWidget* {
+                     return new QLabel(state.matchedLocation);
+                 };
+                 std::vector<Route> routes{Route{.pattern = QStringLiteral("/dashboard/academics"),
+                                                 .page = label,
+                                                 .children = {homeworkRoute(container)}},
+                                           Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
+                                           Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
+                                           Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                    QStringLiteral("/dashboard/home"));
+             })});
         showWindow({1000, 760});
     }
 
@@ -211,10 +212,8 @@ public:
     void store(const HomeworkSubmission& submission) {
         Json json = submissionToJson(submission);
         json.erase("id");
-        ASSERT_TRUE(documents()
-                        .collection(collections::homeworkSubmissions)
-                        .doc(submission.id)
-                        .set(documentMapFromJson(json)));
+        ASSERT_TRUE(
+            documents().collection(collections::homeworkSubmissions).doc(submission.id).set(documentMapFromJson(json)));
     }
     std::optional<DocumentMap> stored(const QString& collection, const QString& id) {
         auto snapshot = documents().collection(collection).doc(id).get();

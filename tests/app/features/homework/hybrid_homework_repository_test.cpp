@@ -106,7 +106,9 @@ protected:
     QString cacheKey(const QString& school = hybridSchool) const {
         return CacheKeys::schoolScoped(CacheKeys::homework, school);
     }
-    bool cached(const QString& school = hybridSchool) { return offline.stack.cache().getList(cacheKey(school)) != nullptr; }
+    bool cached(const QString& school = hybridSchool) {
+        return offline.stack.cache().getList(cacheKey(school)) != nullptr;
+    }
     void cacheList(const std::vector<Homework>& list) {
         Json records = Json::array();
         for (const Homework& homework : list)
@@ -114,7 +116,8 @@ protected:
         ASSERT_TRUE(offline.stack.cache().putJson(cacheKey(), records));
     }
     void putRow(const Homework& homework, bool dirty = false) {
-        ASSERT_TRUE(offline.db.put(LocalEntityType::homework, HybridHomeworkRepository::rowOf(homework, dirty, offline.clock.now())));
+        ASSERT_TRUE(offline.db.put(LocalEntityType::homework,
+                                   HybridHomeworkRepository::rowOf(homework, dirty, offline.clock.now())));
     }
     bool inCloud(const QString& id) {
         const auto document = offline.cloud->collection(collections::homeworks).doc(id).get();
@@ -255,8 +258,8 @@ TEST_F(HybridHomeworkTest, OfflineReadsComeFromTheCachedListOrTheRowsNarrowedAnd
     EXPECT_EQ(homeworkIds(repository->getHomeworks({.schoolId = hybridSchool})),
               (QStringList{"c5a-new", "c6a", "c5b", "c5a-old"}))
         << "the cached list comes first";
-    EXPECT_EQ(homeworkIds(repository->getHomeworks(
-                  {.schoolId = hybridSchool, .classId = "class-5", .sectionId = "section-a"})),
+    EXPECT_EQ(homeworkIds(
+                  repository->getHomeworks({.schoolId = hybridSchool, .classId = "class-5", .sectionId = "section-a"})),
               (QStringList{"c5a-new", "c5a-old"}));
     EXPECT_EQ(homeworkIds(repository->getHomeworks({.schoolId = hybridSchool, .subject = "Science"})), QStringList{});
 }
@@ -292,9 +295,11 @@ TEST_F(HybridHomeworkTest, OnlineAnEmptyLocalListAwaitsTheCloudAndAFailingCloudG
     EXPECT_TRUE(failing->empty());
     settle();
 
-    cloud->list = std::vector<Homework>{homeworkOf("c5", "class-5", "section-a", 1), homeworkOf("c6", "class-6", "section-a", 2)};
+    cloud->list =
+        std::vector<Homework>{homeworkOf("c5", "class-5", "section-a", 1), homeworkOf("c6", "class-6", "section-a", 2)};
     EXPECT_EQ(homeworkIds(repository->getHomeworks({.schoolId = hybridSchool, .classId = "class-5"})),
-              (QStringList{"c5", "c6"})) << "the cloud's answer as it came";
+              (QStringList{"c5", "c6"}))
+        << "the cloud's answer as it came";
     settle();
     EXPECT_FALSE(cached()) << "a narrowed read keeps rows, never the school's cached list";
     EXPECT_TRUE(row("c6"));
@@ -328,9 +333,10 @@ TEST_F(HybridHomeworkTest, SubmissionsAndUploadsNeedAConnection) {
 TEST_F(HybridHomeworkTest, ChangesWithoutHomeworkManageWriteNothing) {
     setOnline(false);
     putRow(sampleHomework("hw-1"));
-    for (std::optional<AppUser> who : {std::optional<AppUser>(),
-                                       std::optional(AppUser{.uid = "student-1", .role = UserRole::student, .schoolId = hybridSchool}),
-                                       std::optional(AppUser{.uid = "parent-1", .role = UserRole::parent, .schoolId = hybridSchool})}) {
+    for (std::optional<AppUser> who :
+         {std::optional<AppUser>(),
+          std::optional(AppUser{.uid = "student-1", .role = UserRole::student, .schoolId = hybridSchool}),
+          std::optional(AppUser{.uid = "parent-1", .role = UserRole::parent, .schoolId = hybridSchool})}) {
         user = who;
         EXPECT_FALSE(repository->createHomework(sampleHomework("new")));
         EXPECT_FALSE(repository->updateHomework(sampleHomework("hw-1")));

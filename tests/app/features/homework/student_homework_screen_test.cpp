@@ -21,8 +21,8 @@ namespace morvik {
 namespace {
 
 using testing::drainEvents;
-using testing::HomeworkScreensHarness;
 using testing::homeworkScreensClick;
+using testing::HomeworkScreensHarness;
 using testing::homeworkScreensHomework;
 using testing::homeworkScreensUser;
 
@@ -112,7 +112,8 @@ TEST_F(StudentHomeworkScreenTest, SearchesTitlesAndMatchesTheSubjectExactly) {
     screen->searchField()->lineEdit()->clear();
     QTest::keyClicks(screen->searchField()->lineEdit(), "exercises");
     drainEvents();
-    EXPECT_TRUE(studentHomeworkTexts(*screen->listSlot()).contains("No homework assigned yet.")) << "not the description";
+    EXPECT_TRUE(studentHomeworkTexts(*screen->listSlot()).contains("No homework assigned yet."))
+        << "not the description";
 
     const std::vector<Homework> homework{homeworkScreensHomework("a", "Maths test", QDate(2026, 6, 3), "math"),
                                          homeworkScreensHomework("b", "Maths quiz", QDate(2026, 6, 3), "Math")};
@@ -158,23 +159,41 @@ TEST_P(StudentHomeworkCardStates, ShowTheirPartsAndActions) {
     EXPECT_EQ(buttons, c.buttons);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, StudentHomeworkCardStates,
-    ::testing::Values(
-        StudentCardCase{"none", std::nullopt, false, "pendingIcon",
-                        {"Description:", "Plants: exercises", "Your Submission:"}, {"attachFile", "submitHomework"}},
-        StudentCardCase{"completed", "completed", false, "submittedIcon",
-                        {"Description:", "Plants: exercises", "Your Submission", "Done"}, {"unsubmit"}},
-        StudentCardCase{"pending", "pending", false, "pendingIcon",
-                        {"Description:", "Plants: exercises", "Your Submission:"}, {"attachFile", "submitHomework"}},
-        StudentCardCase{"graded", "graded", true, "submittedIcon",
-                        {"Description:", "Plants: exercises", "Your Submission", "Done", "Grade: A", "Teacher Note: "},
-                        {}},
-        StudentCardCase{"gradedWithoutGrade", "graded", false, "submittedIcon",
-                        {"Description:", "Plants: exercises", "Your Submission", "Done", "Grade: N/A",
-                         "Teacher Note: "},
-                        {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, StudentHomeworkCardStates,
+                         ::testing::Values(StudentCardCase{"none",
+                                                           std::nullopt,
+                                                           false,
+                                                           "pendingIcon",
+                                                           {"Description:", "Plants: exercises", "Your Submission:"},
+                                                           {"attachFile", "submitHomework"}},
+                                           StudentCardCase{
+                                               "completed",
+                                               "completed",
+                                               false,
+                                               "submittedIcon",
+                                               {"Description:", "Plants: exercises", "Your Submission", "Done"},
+                                               {"unsubmit"}},
+                                           StudentCardCase{"pending",
+                                                           "pending",
+                                                           false,
+                                                           "pendingIcon",
+                                                           {"Description:", "Plants: exercises", "Your Submission:"},
+                                                           {"attachFile", "submitHomework"}},
+                                           StudentCardCase{"graded",
+                                                           "graded",
+                                                           true,
+                                                           "submittedIcon",
+                                                           {"Description:", "Plants: exercises", "Your Submission",
+                                                            "Done", "Grade: A", "Teacher Note: "},
+                                                           {}},
+                                           StudentCardCase{"gradedWithoutGrade",
+                                                           "graded",
+                                                           false,
+                                                           "submittedIcon",
+                                                           {"Description:", "Plants: exercises", "Your Submission",
+                                                            "Done", "Grade: N/A", "Teacher Note: "},
+                                                           {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The teacher's files open from storage only; an address outside it is refused.
 TEST_F(StudentHomeworkScreenTest, TeacherAttachmentsOpenOnlyStoredFiles) {
@@ -188,7 +207,8 @@ TEST_F(StudentHomeworkScreenTest, TeacherAttachmentsOpenOnlyStoredFiles) {
     homeworkScreensClick(*chips.at(1));
     EXPECT_EQ(env.launcher->opened.size(), 1);
     EXPECT_EQ(env.launcher->refused, QStringList{"file:///etc/passwd"});
-    EXPECT_FALSE(studentHomeworkTexts(*studentHomeworkExpand(*screen, "hw-2")->body()).contains("Teacher Attachments:"));
+    EXPECT_FALSE(
+        studentHomeworkTexts(*studentHomeworkExpand(*screen, "hw-2")->body()).contains("Teacher Attachments:"));
 }
 
 // One card uploads: its buttons are off and its bar shows while the other card stays usable; the file
@@ -293,8 +313,8 @@ TEST_P(ParentHomeworkScreenTest, OnePagePerChild) {
 
 INSTANTIATE_TEST_SUITE_P(Children, ParentHomeworkScreenTest,
                          ::testing::Values(ParentHomeworkCase{"one", {"c2"}, {}},
-                                           ParentHomeworkCase{"three", {"c3", "c1", "c2"},
-                                                              {"Mira Rao", "Asha Rao", "Ravi Rao"}}),
+                                           ParentHomeworkCase{
+                                               "three", {"c3", "c1", "c2"}, {"Mira Rao", "Asha Rao", "Ravi Rao"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParentHomeworkScreenEmpty, NoLinkedChildren) {

@@ -16,8 +16,8 @@ namespace morvik {
 namespace {
 
 using testing::drainEvents;
-using testing::HomeworkScreensHarness;
 using testing::homeworkScreensClick;
+using testing::HomeworkScreensHarness;
 using testing::homeworkScreensHomework;
 
 void teacherHomeworkChoose(DropdownFieldBase& field, const QString& text) {
@@ -77,7 +77,8 @@ TEST_F(TeacherHomeworkScreenTest, FiltersChooseTheEntryAndSearchCoversTheDescrip
     EXPECT_EQ(screen->listKey(), (HomeworkListKey{.classId = QStringLiteral("5")}));
     EXPECT_EQ(teacherHomeworkShownIds(*screen), (QStringList{"hw-math5", "hw-sci5"}));
     teacherHomeworkChoose(*screen->subjectField(), "Science");
-    EXPECT_EQ(screen->listKey(), (HomeworkListKey{.classId = QStringLiteral("5"), .subject = QStringLiteral("Science")}));
+    EXPECT_EQ(screen->listKey(),
+              (HomeworkListKey{.classId = QStringLiteral("5"), .subject = QStringLiteral("Science")}));
     EXPECT_EQ(teacherHomeworkShownIds(*screen), QStringList{"hw-sci5"});
     teacherHomeworkChoose(*screen->subjectField(), "All Subjects");
     teacherHomeworkType(*screen->classField(), "");
@@ -122,12 +123,14 @@ TEST_F(TeacherHomeworkScreenTest, CardsShowTheDueDayInRedAndLeadToEditAndSubmiss
 // Deleting goes at once, without a question; a refused delete stays listed and says why.
 TEST_F(TeacherHomeworkScreenTest, DeleteRemovesAtOnceAndReportsAFailure) {
     teacherHomeworkType(*screen->classField(), "5");
-    homeworkScreensClick(*screen->findChild<QWidget*>("homeworkCard:hw-math5")->findChild<QToolButton*>("deleteHomework"));
+    homeworkScreensClick(
+        *screen->findChild<QWidget*>("homeworkCard:hw-math5")->findChild<QToolButton*>("deleteHomework"));
     EXPECT_FALSE(env.stored(collections::homeworks, "hw-math5").has_value());
     EXPECT_EQ(teacherHomeworkShownIds(*screen), QStringList{"hw-sci5"});
 
     env.repository->refusals["deleteHomework"] = QStringLiteral("Failed to delete homework: offline");
-    homeworkScreensClick(*screen->findChild<QWidget*>("homeworkCard:hw-sci5")->findChild<QToolButton*>("deleteHomework"));
+    homeworkScreensClick(
+        *screen->findChild<QWidget*>("homeworkCard:hw-sci5")->findChild<QToolButton*>("deleteHomework"));
     EXPECT_EQ(env.snackMessage(), "Failed to delete homework: offline");
     EXPECT_EQ(teacherHomeworkShownIds(*screen), QStringList{"hw-sci5"});
 }
@@ -172,7 +175,8 @@ TEST_F(TeacherSubmissionsScreenTest, LinesFollowTheSubmission) {
     TeacherSubmissionsScreen* page = open();
     ASSERT_NE(page, nullptr);
 
-    EXPECT_EQ(teacherHomeworkTexts(*cardOf(*page, "st-bare")), (QStringList{"Student ID: st-bare", "Status: completed"}));
+    EXPECT_EQ(teacherHomeworkTexts(*cardOf(*page, "st-bare")),
+              (QStringList{"Student ID: st-bare", "Status: completed"}));
     EXPECT_EQ(teacherHomeworkTexts(*cardOf(*page, "st-full")),
               (QStringList{"Student ID: st-full", "Status: graded", "Grade: B+", "Student Remarks: Done late",
                            "Teacher Remarks: Neat work", "Attachments:"}));

@@ -55,7 +55,6 @@ protected:
         params.archived = archived;
         return params;
     }
-
 };
 
 TEST_P(ParentRepositoryCloud, ACreateStoresTheSchoolAndServerTimesAndGivesTheNewId) {

@@ -153,7 +153,6 @@ public:
         return ids;
     }
 
-
 private:
     DocumentDatabase cloud_{std::make_shared<MemoryDocumentDatabase>([] { return parentScreensServerTime; })};
     std::shared_ptr<ParentScreensRegister> register_;

@@ -68,17 +68,17 @@ TEST_P(StructureFormRequired, EmptyIsRefusedAndSpacesPassWhereTheFormDoesNotTrim
 INSTANTIATE_TEST_SUITE_P(
     Forms, StructureFormRequired,
     ::testing::Values(
-        RequiredCase{"/dashboard/structure/schools/new", "School Name", {{"School Code", "NEW"}}, collections::schools,
-                     true},
-        RequiredCase{"/dashboard/structure/academic-years/new", "Name (e.g. 2025-2026)", {}, collections::academicYears,
-                     false},
+        RequiredCase{
+            "/dashboard/structure/schools/new", "School Name", {{"School Code", "NEW"}}, collections::schools, true},
+        RequiredCase{
+            "/dashboard/structure/academic-years/new", "Name (e.g. 2025-2026)", {}, collections::academicYears, false},
         RequiredCase{"/dashboard/structure/classes/new",
                      "Name (e.g. Class 1)",
                      {{"Academic Year ID", "y1"}},
                      collections::classes,
                      false},
-        RequiredCase{"/dashboard/structure/sections/new", "Name (e.g. A)", {{"Class ID", "c1"}}, collections::sections,
-                     false},
+        RequiredCase{
+            "/dashboard/structure/sections/new", "Name (e.g. A)", {{"Class ID", "c1"}}, collections::sections, false},
         RequiredCase{"/dashboard/structure/subjects/new",
                      "Subject Name",
                      {{"Subject Code", "M"}},

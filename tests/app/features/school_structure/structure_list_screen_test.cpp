@@ -38,12 +38,11 @@ using StructureHub = StructureScreensTest;
 
 TEST_F(StructureHub, FiveTilesInOrderEachGoingToItsList) {
     ASSERT_TRUE(initialized);
-    const std::vector<std::pair<QString, QString>> expected{
-        {"Schools", "/dashboard/structure/schools"},
-        {"Academic Years", "/dashboard/structure/academic-years"},
-        {"Classes", "/dashboard/structure/classes"},
-        {"Sections", "/dashboard/structure/sections"},
-        {"Subjects", "/dashboard/structure/subjects"}};
+    const std::vector<std::pair<QString, QString>> expected{{"Schools", "/dashboard/structure/schools"},
+                                                            {"Academic Years", "/dashboard/structure/academic-years"},
+                                                            {"Classes", "/dashboard/structure/classes"},
+                                                            {"Sections", "/dashboard/structure/sections"},
+                                                            {"Subjects", "/dashboard/structure/subjects"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         open(QStringLiteral("/dashboard/structure"));
         auto* hub = page<SchoolStructureHubScreen>();
@@ -66,10 +65,10 @@ TEST_F(StructureLists, EachListShowsItsRecordsEmptyTextAndHint) {
     ASSERT_TRUE(initialized);
     putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"), 3);
     putClass(QStringLiteral("c2"), schoolTwo, QStringLiteral("Class of two"));
-    ASSERT_TRUE(inspector.collection(collections::subjects)
-                    .doc(QStringLiteral("m1"))
-                    .set({{"schoolId", schoolOne}, {"name", "Maths"}, {"code", "M"}, {"displayOrder", 1},
-                          {"optional", true}}));
+    ASSERT_TRUE(
+        inspector.collection(collections::subjects)
+            .doc(QStringLiteral("m1"))
+            .set({{"schoolId", schoolOne}, {"name", "Maths"}, {"code", "M"}, {"displayOrder", 1}, {"optional", true}}));
     ASSERT_TRUE(inspector.collection(collections::academicYears)
                     .doc(QStringLiteral("y1"))
                     .set({{"schoolId", schoolOne},
@@ -84,11 +83,17 @@ TEST_F(StructureLists, EachListShowsItsRecordsEmptyTextAndHint) {
         QString empty;
     };
     const std::vector<Case> cases{
-        {"/dashboard/structure/academic-years", "Search years...", {"2025-26"}, {"2025-04-01 to 2026-03-31"},
+        {"/dashboard/structure/academic-years",
+         "Search years...",
+         {"2025-26"},
+         {"2025-04-01 to 2026-03-31"},
          "No academic years found."},
         {"/dashboard/structure/classes", "Search classes...", {"Class I"}, {"Display Order: 3"}, "No classes found."},
         {"/dashboard/structure/sections", "Search sections...", {}, {}, "No sections found."},
-        {"/dashboard/structure/subjects", "Search subjects...", {"Maths"}, {"Code: M | Optional: Yes"},
+        {"/dashboard/structure/subjects",
+         "Search subjects...",
+         {"Maths"},
+         {"Code: M | Optional: Yes"},
          "No subjects found."},
     };
     open(QStringLiteral("/dashboard/home"), adminEmail, accountPassword);
@@ -140,7 +145,8 @@ TEST_F(StructureLists, AFailedLoadShowsTheFailureKindAndRefreshLoadsAgain) {
     open(QStringLiteral("/dashboard/structure/classes"), adminEmail, accountPassword);
     auto* list = page<ClassListScreen>();
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(shownMessage(*list).startsWith(QStringLiteral("Error: ServerFailure: "))) << shownMessage(*list).toStdString();
+    EXPECT_TRUE(shownMessage(*list).startsWith(QStringLiteral("Error: ServerFailure: ")))
+        << shownMessage(*list).toStdString();
 
     putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"), 1);
     EXPECT_TRUE(list->cards().empty()) << "nothing loads again by itself";
@@ -202,15 +208,16 @@ TEST_P(StructureListDelete, OnlyConfirmingDeletes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Closes, StructureListDelete,
-    ::testing::Values(
-        DeleteCase{"confirm", [](DeleteDialog& d, QWidget&) { d.button(QStringLiteral("Delete"))->click(); }, true, true},
-        DeleteCase{"cancel", [](DeleteDialog& d, QWidget&) { d.button(QStringLiteral("Cancel"))->click(); }, false,
-                   false},
-        DeleteCase{"escape", [](DeleteDialog& d, QWidget&) { QTest::keyClick(&d, Qt::Key_Escape); }, std::nullopt,
-                   false},
-        DeleteCase{"click outside",
-                   [](DeleteDialog&, QWidget& outside) { clickOutside(outside); },
-                   std::nullopt, false}));
+    ::testing::Values(DeleteCase{"confirm",
+                                 [](DeleteDialog& d, QWidget&) { d.button(QStringLiteral("Delete"))->click(); }, true,
+                                 true},
+                      DeleteCase{"cancel",
+                                 [](DeleteDialog& d, QWidget&) { d.button(QStringLiteral("Cancel"))->click(); }, false,
+                                 false},
+                      DeleteCase{"escape", [](DeleteDialog& d, QWidget&) { QTest::keyClick(&d, Qt::Key_Escape); },
+                                 std::nullopt, false},
+                      DeleteCase{"click outside", [](DeleteDialog&, QWidget& outside) { clickOutside(outside); },
+                                 std::nullopt, false}));
 
 TEST_F(StructureLists, AFailedDeleteSaysWhyAndKeepsTheRecord) {
     ASSERT_TRUE(initialized);

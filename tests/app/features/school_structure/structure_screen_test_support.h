@@ -104,7 +104,8 @@ protected:
                           .page = [](const RouteState&) -> QWidget* { return new QLabel(QStringLiteral("tenant")); }},
                     Route{.pattern = QStringLiteral("/dashboard/home"),
                           .page = [](const RouteState&) -> QWidget* { return new QLabel(QStringLiteral("home")); }}};
-                return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{}, QStringLiteral("/dashboard/home"));
+                return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                   QStringLiteral("/dashboard/home"));
             }),
             tenantLifecycleServiceProvider.overrideWith(
                 [this](Ref&) { return std::make_shared<TenantLifecycleService>(dependencies()); }),

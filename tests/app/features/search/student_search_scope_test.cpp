@@ -39,17 +39,20 @@ const QString s1 = QStringLiteral("s1");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StudentSearchScopeForUser,
-    ::testing::Values(
-        StudentSearchScopeScopeCase{"operator without a school searches every school", UserRole::superAdmin, std::nullopt,
-                  Reach::everySchool},
-        StudentSearchScopeScopeCase{"operator previewing a school searches that school", UserRole::superAdmin, s1, Reach::oneSchool, s1},
-        StudentSearchScopeScopeCase{"administrator searches their school", UserRole::schoolAdmin, s1, Reach::oneSchool, s1},
-        StudentSearchScopeScopeCase{"principal without a school reaches nobody", UserRole::principal, std::nullopt, Reach::nobody},
-        StudentSearchScopeScopeCase{"teacher sees only their own students", UserRole::teacher, s1, std::nullopt},
-        StudentSearchScopeScopeCase{"parent is refused", UserRole::parent, s1, std::nullopt},
-        StudentSearchScopeScopeCase{"student is refused", UserRole::student, s1, std::nullopt},
-        StudentSearchScopeScopeCase{"receptionist is refused", UserRole::receptionist, s1, std::nullopt},
-        StudentSearchScopeScopeCase{"nobody signed in is refused", std::nullopt, s1, std::nullopt}));
+    ::testing::Values(StudentSearchScopeScopeCase{"operator without a school searches every school",
+                                                  UserRole::superAdmin, std::nullopt, Reach::everySchool},
+                      StudentSearchScopeScopeCase{"operator previewing a school searches that school",
+                                                  UserRole::superAdmin, s1, Reach::oneSchool, s1},
+                      StudentSearchScopeScopeCase{"administrator searches their school", UserRole::schoolAdmin, s1,
+                                                  Reach::oneSchool, s1},
+                      StudentSearchScopeScopeCase{"principal without a school reaches nobody", UserRole::principal,
+                                                  std::nullopt, Reach::nobody},
+                      StudentSearchScopeScopeCase{"teacher sees only their own students", UserRole::teacher, s1,
+                                                  std::nullopt},
+                      StudentSearchScopeScopeCase{"parent is refused", UserRole::parent, s1, std::nullopt},
+                      StudentSearchScopeScopeCase{"student is refused", UserRole::student, s1, std::nullopt},
+                      StudentSearchScopeScopeCase{"receptionist is refused", UserRole::receptionist, s1, std::nullopt},
+                      StudentSearchScopeScopeCase{"nobody signed in is refused", std::nullopt, s1, std::nullopt}));
 
 } // namespace
 } // namespace morvik

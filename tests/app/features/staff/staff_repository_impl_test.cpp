@@ -83,7 +83,8 @@ TEST_P(StaffRepositoryCloud, ListIsCutAtTheQuerysLimit) {
     for (int n = 1; n <= 30; ++n)
         store(sampleStaff(QStringLiteral("sf-%1").arg(n, 2, 10, QChar(u'0')), QStringLiteral("Meena"),
                           QStringLiteral("STF-%1").arg(n, 2, 10, QChar(u'0'))));
-    for (const auto& [limit, listed] : std::vector<std::pair<qint64, qsizetype>>{{5, 5}, {30, 30}, {1000, 30}, {0, 0}}) {
+    for (const auto& [limit, listed] :
+         std::vector<std::pair<qint64, qsizetype>>{{5, 5}, {30, 30}, {1000, 30}, {0, 0}}) {
         StaffQueryParams params;
         params.limit = limit;
         EXPECT_EQ(idsOf(repository_->getStaffs(params)).size(), listed) << "limit " << limit;

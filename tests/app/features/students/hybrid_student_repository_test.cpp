@@ -295,7 +295,8 @@ struct HybridStudentRepositorySearchCase {
     bool finds;
 };
 
-class HybridStudentSearch : public HybridStudentRepositoryTest, public ::testing::WithParamInterface<HybridStudentRepositorySearchCase> {};
+class HybridStudentSearch : public HybridStudentRepositoryTest,
+                            public ::testing::WithParamInterface<HybridStudentRepositorySearchCase> {};
 
 TEST_P(HybridStudentSearch, OfflineSearchSeesTheFieldsTheDuplicateChecksSeek) {
     goOffline();
@@ -315,12 +316,15 @@ TEST_P(HybridStudentSearch, OfflineSearchSeesTheFieldsTheDuplicateChecksSeek) {
     EXPECT_EQ(studentIds(found), GetParam().finds ? QStringList{"s1"} : QStringList{}) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, HybridStudentSearch,
-    ::testing::Values(HybridStudentRepositorySearchCase{"PEN number", "pen-778", true}, HybridStudentRepositorySearchCase{"middle name", "kumari", true},
-                      HybridStudentRepositorySearchCase{"school register number", "SR-42", true}, HybridStudentRepositorySearchCase{"NIC number", "nic-00", true},
-                      HybridStudentRepositorySearchCase{"mobile", "98765", true}, HybridStudentRepositorySearchCase{"admission number", "ADM-Asha", true},
-                      HybridStudentRepositorySearchCase{"e-mail is not searched", "example.org", false}));
+INSTANTIATE_TEST_SUITE_P(Fields, HybridStudentSearch,
+                         ::testing::Values(HybridStudentRepositorySearchCase{"PEN number", "pen-778", true},
+                                           HybridStudentRepositorySearchCase{"middle name", "kumari", true},
+                                           HybridStudentRepositorySearchCase{"school register number", "SR-42", true},
+                                           HybridStudentRepositorySearchCase{"NIC number", "nic-00", true},
+                                           HybridStudentRepositorySearchCase{"mobile", "98765", true},
+                                           HybridStudentRepositorySearchCase{"admission number", "ADM-Asha", true},
+                                           HybridStudentRepositorySearchCase{"e-mail is not searched", "example.org",
+                                                                             false}));
 
 TEST_F(HybridStudentRepositoryTest, BulkArchiveStopsAtTheFirstFailure) {
     goOffline();

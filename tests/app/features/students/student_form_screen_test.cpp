@@ -188,8 +188,7 @@ public:
         start(
             {studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(students)),
              effectiveSchoolIdProvider.overrideWith([](Ref&) -> std::optional<QString> { return QStringLiteral("A"); }),
-             masterDataServiceProvider.overrideWithValue(masterData),
-             clockProvider.overrideWithValue(&formClock),
+             masterDataServiceProvider.overrideWithValue(masterData), clockProvider.overrideWithValue(&formClock),
              academicYearListProvider.overrideWith(
                  [](Ref& ref) -> FailureOr<std::vector<AcademicYear>> { return ref.watch(studentFormYears); }),
              classListProvider.overrideWith(

@@ -43,8 +43,8 @@ inline ClassEntity journeyClass() {
 class StudentRegisterJourney : public SignedInContainer {
 public:
     StudentRegisterJourney()
-        : SignedInContainer(
-              AppUser{.uid = QStringLiteral("admin-1"), .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
+        : SignedInContainer(AppUser{
+              .uid = QStringLiteral("admin-1"), .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
         offline.cloud = sharedDocuments();
         stackReady = offline.build() &&
                      processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; });
@@ -52,8 +52,9 @@ public:
         const std::shared_ptr<MasterDataService> masterData(std::shared_ptr<void>(), &data.service());
         start({
             effectiveSchoolIdProvider.overrideWith([](Ref&) -> std::optional<QString> { return QStringLiteral("A"); }),
-            hybridOfflineBootstrapProvider.overrideWith(
-                [this](Ref&) { return std::shared_ptr<HybridOfflineBootstrap>(std::shared_ptr<void>(), &offline.stack); }),
+            hybridOfflineBootstrapProvider.overrideWith([this](Ref&) {
+                return std::shared_ptr<HybridOfflineBootstrap>(std::shared_ptr<void>(), &offline.stack);
+            }),
             masterDataServiceProvider.overrideWithValue(masterData),
             academicYearListProvider.overrideWith(
                 [](Ref&) -> FailureOr<std::vector<AcademicYear>> { return std::vector<AcademicYear>{journeyYear()}; }),
@@ -63,9 +64,10 @@ public:
                 return std::vector<Section>{{QStringLiteral("s-5a"), QStringLiteral("c-5"), QStringLiteral("A"), true}};
             }),
             appRouterProvider.overrideWith([](Ref& ref) {
-                std::vector<Route> routes{studentsArea(ref.container()),
-                                          Route{.pattern = QStringLiteral("/dashboard/home"),
-                                                .page = [](const RouteState&) -> QWidget* { return new QLabel("home"); }}};
+                std::vector<Route> routes{
+                    studentsArea(ref.container()),
+                    Route{.pattern = QStringLiteral("/dashboard/home"),
+                          .page = [](const RouteState&) -> QWidget* { return new QLabel("home"); }}};
                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                    QStringLiteral("/dashboard/home"));
             }),

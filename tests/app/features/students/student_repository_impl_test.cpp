@@ -11,8 +11,8 @@ namespace morvik {
 namespace {
 
 using testing::BackendKind;
-using testing::registerUser;
 using testing::localTime;
+using testing::registerUser;
 using testing::sampleStudent;
 
 const Timestamp serverTime = Timestamp::fromMicrosSinceEpoch(1'700'000'000'000'000);
@@ -55,7 +55,6 @@ protected:
         params.schoolId = QStringLiteral("school-a");
         return params;
     }
-
 };
 
 TEST_P(StudentRepositoryCloud, ACreatedStudentGetsTheNewIdAndServerTimes) {

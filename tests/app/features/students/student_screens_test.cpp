@@ -71,7 +71,8 @@ private:
         calls.emplace_back(QString::fromLatin1(operation), ids);
         if (failWrites) return *failWrites;
         for (const QString& id : ids) {
-            const auto it = std::find_if(students.begin(), students.end(), [&id](const Student& s) { return s.id == id; });
+            const auto it =
+                std::find_if(students.begin(), students.end(), [&id](const Student& s) { return s.id == id; });
             if (it == students.end()) continue;
             if (archived)
                 it->archived = *archived;
@@ -95,10 +96,10 @@ class StudentScreensHarness : public RoutedScreens {
 public:
     explicit StudentScreensHarness(std::optional<UserRole> role)
         : RoutedScreens(role ? std::optional(AppUser{.uid = QStringLiteral("u1"),
-                                                         .email = QStringLiteral("u1@school.in"),
-                                                         .role = *role,
-                                                         .schoolId = QStringLiteral("A")})
-                                 : std::nullopt) {
+                                                     .email = QStringLiteral("u1@school.in"),
+                                                     .role = *role,
+                                                     .schoolId = QStringLiteral("A")})
+                             : std::nullopt) {
         start({studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(register_)),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
@@ -128,7 +129,6 @@ public:
     StudentConfirmDialog* dialog() { return window->findChild<StudentConfirmDialog*>(); }
 
     StudentScreensRegister& students() { return *register_; }
-
 
 private:
     std::shared_ptr<StudentScreensRegister> register_ = std::make_shared<StudentScreensRegister>();

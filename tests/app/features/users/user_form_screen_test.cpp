@@ -117,7 +117,8 @@ struct UserFormScreenValidationCase {
     friend void PrintTo(const UserFormScreenValidationCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class UserFormValidation : public UserFormScreenTest, public ::testing::WithParamInterface<UserFormScreenValidationCase> {};
+class UserFormValidation : public UserFormScreenTest,
+                           public ::testing::WithParamInterface<UserFormScreenValidationCase> {};
 
 TEST_P(UserFormValidation, ShowsEachFieldsMessageAndSavesNothing) {
     const UserFormScreenValidationCase& c = GetParam();
@@ -134,9 +135,10 @@ TEST_P(UserFormValidation, ShowsEachFieldsMessageAndSavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserFormValidation,
-    ::testing::Values(UserFormScreenValidationCase{"all empty", {}, {}, {}, "Required", "Required", "Invalid email"},
-                      UserFormScreenValidationCase{"email without at sign", "Nia", "Das", "nia.example.com", {}, {}, "Invalid email"},
-                      UserFormScreenValidationCase{"last name missing", "Nia", {}, "nia@example.com", {}, "Required", {}}));
+    ::testing::Values(
+        UserFormScreenValidationCase{"all empty", {}, {}, {}, "Required", "Required", "Invalid email"},
+        UserFormScreenValidationCase{"email without at sign", "Nia", "Das", "nia.example.com", {}, {}, "Invalid email"},
+        UserFormScreenValidationCase{"last name missing", "Nia", {}, "nia@example.com", {}, "Required", {}}));
 
 TEST_F(UserFormScreenTest, NamesOfBlanksPassAndAreSavedEmpty) {
     env.wait();

@@ -65,8 +65,10 @@ TEST_P(TopBarSearchByWidth, ShowsTheIconTheBoxOrTheBoxWithItsHint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TopBarSearchByWidth,
-                         ::testing::Values(AppTopBarSearchCase{899, false, false}, AppTopBarSearchCase{900, true, false},
-                                           AppTopBarSearchCase{1099, true, false}, AppTopBarSearchCase{1100, true, true}));
+                         ::testing::Values(AppTopBarSearchCase{899, false, false},
+                                           AppTopBarSearchCase{900, true, false},
+                                           AppTopBarSearchCase{1099, true, false},
+                                           AppTopBarSearchCase{1100, true, true}));
 
 TEST(AppTopBar, TheSearchFollowsTheWindowAsItResizes) {
     ShellEnvironment env(userWithRole(UserRole::principal));

@@ -26,7 +26,8 @@ using testing::userWithRole;
 // A super administrator whose tenant session has settled after sign-in (no school, no preview).
 class PreviewEnvironment : public ShellEnvironment {
 public:
-    explicit PreviewEnvironment(const QString& location) : ShellEnvironment(userWithRole(UserRole::superAdmin), location) {
+    explicit PreviewEnvironment(const QString& location)
+        : ShellEnvironment(userWithRole(UserRole::superAdmin), location) {
         (void)container().read(tenantContextProvider);
         testing::drainEvents();
     }

@@ -32,21 +32,23 @@ public:
     explicit RouteTableEnvironment(std::optional<AppUser> user = operatorUser()) : SignedInContainer(std::move(user)) {
         signInOperator();
         std::vector<ProviderOverride> overrides = shellProviderOverrides();
-        overrides.insert(overrides.end(), {
-            tenantContextSourcesProvider.overrideWith([this](Ref&) {
-                return TenantContextSources{[this] { return sharedDocuments(); }, [] { return true; },
-                                            [] { return std::optional<LocalAuthSession>(); }};
-            }),
-            tenantLifecycleServiceProvider.overrideWith([this](Ref&) {
-                return std::make_shared<TenantLifecycleService>(TenantLifecycleService::Dependencies{
-                    .documents = sharedDocuments(),
-                    .operatorAuthentication = &operatorAuthentication_,
-                    .secondaryAuth = nullptr,
-                    .settings = {QStringLiteral("schools.example.org"), QStringLiteral("sign-in.example.org")},
-                    .clock = std::make_shared<ManualClock>(clock().now()),
-                    .newUuid = [] { return QStringLiteral("00000000-0000-4000-8000-000000000001"); }});
-            }),
-        });
+        overrides.insert(
+            overrides.end(),
+            {
+                tenantContextSourcesProvider.overrideWith([this](Ref&) {
+                    return TenantContextSources{[this] { return sharedDocuments(); }, [] { return true; },
+                                                [] { return std::optional<LocalAuthSession>(); }};
+                }),
+                tenantLifecycleServiceProvider.overrideWith([this](Ref&) {
+                    return std::make_shared<TenantLifecycleService>(TenantLifecycleService::Dependencies{
+                        .documents = sharedDocuments(),
+                        .operatorAuthentication = &operatorAuthentication_,
+                        .secondaryAuth = nullptr,
+                        .settings = {QStringLiteral("schools.example.org"), QStringLiteral("sign-in.example.org")},
+                        .clock = std::make_shared<ManualClock>(clock().now()),
+                        .newUuid = [] { return QStringLiteral("00000000-0000-4000-8000-000000000001"); }});
+                }),
+            });
         start(std::move(overrides));
     }
 

@@ -34,7 +34,8 @@ AttendanceDashboardScreen::AttendanceDashboardScreen(ProviderContainer& containe
 
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     QVBoxLayout* column = scaffold->column();
-    column->addWidget(sectionHeading(manager ? QStringLiteral("Attendance Management") : QStringLiteral("My Attendance"), 22));
+    column->addWidget(
+        sectionHeading(manager ? QStringLiteral("Attendance Management") : QStringLiteral("My Attendance"), 22));
     column->addSpacing(16);
 
     const auto goTo = [&container](const QString& path) {

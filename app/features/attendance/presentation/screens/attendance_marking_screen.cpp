@@ -63,8 +63,9 @@ AttendanceMarkingScreen::AttendanceMarkingScreen(ProviderContainer& container, T
                                    .onChanged = [this](const QString&) { fetchPeople(); }});
     filters->addWidget(search_, 1);
     const ColorScheme& colors = ActiveTheme::data().colors;
-    dateButton_ = new QPushButton(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, colors.primary, colors.outline),
-                                  dayText(selectedDate_));
+    dateButton_ =
+        new QPushButton(MaterialIcons::icon(QStringLiteral("calendar_today"), 18, colors.primary, colors.outline),
+                        dayText(selectedDate_));
     dateButton_->setObjectName(QStringLiteral("attendanceDateButton"));
     dateButton_->setCursor(Qt::PointingHandCursor);
     connect(dateButton_, &QPushButton::clicked, this, [this] { openDatePicker(); });
@@ -149,9 +150,8 @@ void AttendanceMarkingScreen::render() {
     const AsyncValue<std::vector<AttendanceRecord>> records = provided.read(attendanceListProvider(attendanceQuery()));
     records.when([this] { body_->setContent(centredBusyIndicator()); },
                  [this, &provided](const Failure& failure) {
-                     body_->setContent(new ErpAsyncError(failure, [&provided] {
-                         provided.invalidate(attendanceListProvider);
-                     }));
+                     body_->setContent(
+                         new ErpAsyncError(failure, [&provided] { provided.invalidate(attendanceListProvider); }));
                  },
                  [this](const std::vector<AttendanceRecord>& list) { body_->setContent(buildCards(list)); });
 }
@@ -272,10 +272,11 @@ FailureOr<std::vector<AttendancePerson>> StudentAttendanceScreen::fetch() {
     std::vector<AttendancePerson> people;
     people.reserve(students->size());
     for (const Student& student : *students)
-        people.push_back({.id = student.id,
-                          .firstName = student.firstName,
-                          .fullName = student.fullName(),
-                          .secondLine = QStringLiteral("Roll No: ") + student.rollNumber.value_or(QStringLiteral("N/A"))});
+        people.push_back(
+            {.id = student.id,
+             .firstName = student.firstName,
+             .fullName = student.fullName(),
+             .secondLine = QStringLiteral("Roll No: ") + student.rollNumber.value_or(QStringLiteral("N/A"))});
     return people;
 }
 

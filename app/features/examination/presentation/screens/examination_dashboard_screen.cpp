@@ -55,7 +55,8 @@ ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& contai
         {"My Results", "grade", !manager,
          goTo(examinationHome + QStringLiteral("student-report-cards/") + (user ? user->uid : QString()))},
         // The school's reports, where the feature navigation leads "Reports".
-        {"Reports", "bar_chart", manager, [&container] { FeatureNavigation::go(container, QStringLiteral("Reports")); }},
+        {"Reports", "bar_chart", manager,
+         [&container] { FeatureNavigation::go(container, QStringLiteral("Reports")); }},
     };
     for (const auto& card : cards) {
         if (!card.shown) continue;
@@ -81,10 +82,10 @@ ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& contai
         for (const auto& statistic : statistics) {
             // A figure that cannot be read is left out rather than shown wrong.
             if (!statistic.value) continue;
-            auto* card = new EnterpriseKpiCard({.title = QString::fromLatin1(statistic.title),
-                                                .value = QString::number(*statistic.value) +
-                                                         QString::fromLatin1(statistic.suffix),
-                                                .icon = QString::fromLatin1(statistic.icon)});
+            auto* card = new EnterpriseKpiCard(
+                {.title = QString::fromLatin1(statistic.title),
+                 .value = QString::number(*statistic.value) + QString::fromLatin1(statistic.suffix),
+                 .icon = QString::fromLatin1(statistic.icon)});
             card->setMinimumHeight(130);
             row->addWidget(card, 1);
         }
@@ -99,7 +100,8 @@ ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& contai
             auto* chip = new QPushButton(label);
             chip->setObjectName(QStringLiteral("integrationChip"));
             chip->setCursor(Qt::PointingHandCursor);
-            connect(chip, &QPushButton::clicked, this, [&container, label] { FeatureNavigation::go(container, label); });
+            connect(chip, &QPushButton::clicked, this,
+                    [&container, label] { FeatureNavigation::go(container, label); });
             chipFlow->addWidget(chip);
         }
         column->addWidget(chips);

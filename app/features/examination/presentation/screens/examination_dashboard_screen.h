@@ -12,12 +12,15 @@ class ExaminationDashboardScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QStringList integrationLabels{
-        QStringLiteral("OMR Result Import"),       QStringLiteral("Excel Marks Import"),
-        QStringLiteral("AI Result Analysis"),      QStringLiteral("Automated Rank Generation"),
-        QStringLiteral("PDF Marksheet"),           QStringLiteral("Digital Signature"),
-        QStringLiteral("Parent Result Notifications"), QStringLiteral("Result Email Delivery"),
-        QStringLiteral("QR Verified Marksheet")};
+    static inline const QStringList integrationLabels{QStringLiteral("OMR Result Import"),
+                                                      QStringLiteral("Excel Marks Import"),
+                                                      QStringLiteral("AI Result Analysis"),
+                                                      QStringLiteral("Automated Rank Generation"),
+                                                      QStringLiteral("PDF Marksheet"),
+                                                      QStringLiteral("Digital Signature"),
+                                                      QStringLiteral("Parent Result Notifications"),
+                                                      QStringLiteral("Result Email Delivery"),
+                                                      QStringLiteral("QR Verified Marksheet")};
 
     explicit ExaminationDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };

@@ -219,7 +219,8 @@ void ExaminationResultHubScreen::setLock(bool locked) {
         if (!done)
             setMessage(done.failure().message);
         else
-            setMessage(locked ? QStringLiteral("Marks locked for subject") : QStringLiteral("Marks unlocked for subject"));
+            setMessage(locked ? QStringLiteral("Marks locked for subject")
+                              : QStringLiteral("Marks unlocked for subject"));
     });
 }
 
@@ -241,19 +242,17 @@ void ExaminationResultHubScreen::loadAnalytics() {
 
 void ExaminationResultHubScreen::showAnalytics() {
     const Json& map = *analyticsMap_;
-    const auto number = [&map](const char* key) {
-        return analyticsNumberText(map.contains(key) ? map[key] : Json());
-    };
+    const auto number = [&map](const char* key) { return analyticsNumberText(map.contains(key) ? map[key] : Json()); };
     auto* section = new QWidget;
     auto* rows = new QVBoxLayout(section);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(sectionHeading(QStringLiteral("Analytics")));
-    rows->addWidget(hubAnalyticsRow(QStringLiteral("Pass / Fail %"), QStringLiteral("Pass ") + number("passPercentage") +
-                                                                      QStringLiteral("% · Fail ") +
-                                                                      number("failPercentage") + QStringLiteral("%")));
-    rows->addWidget(hubAnalyticsRow(QStringLiteral("High / Low / Avg"), number("highestMarks") + QStringLiteral(" / ") +
-                                                                            number("lowestMarks") + QStringLiteral(" / ") +
-                                                                            number("averageMarks")));
+    rows->addWidget(hubAnalyticsRow(QStringLiteral("Pass / Fail %"),
+                                    QStringLiteral("Pass ") + number("passPercentage") + QStringLiteral("% · Fail ") +
+                                        number("failPercentage") + QStringLiteral("%")));
+    rows->addWidget(hubAnalyticsRow(QStringLiteral("High / Low / Avg"),
+                                    number("highestMarks") + QStringLiteral(" / ") + number("lowestMarks") +
+                                        QStringLiteral(" / ") + number("averageMarks")));
     rows->addWidget(hubAnalyticsRow(QStringLiteral("Strong subjects"),
                                     hubJoinedNames(map.contains("strongSubjects") ? map["strongSubjects"] : Json())));
     rows->addWidget(hubAnalyticsRow(QStringLiteral("Weak subjects"),

@@ -54,8 +54,9 @@ MarksEntryScreen::MarksEntryScreen(ProviderContainer& container, QWidget* parent
 
     class_ = new MorvikTextField({.label = QStringLiteral("Class ID")});
     section_ = new MorvikTextField({.label = QStringLiteral("Section ID")});
-    subject_ = new AppDropdownField<QString>(
-        {.label = QStringLiteral("Subject"), .onChanged = [this](const QString& subject) { subjectChoice_ = subject; }});
+    subject_ =
+        new AppDropdownField<QString>({.label = QStringLiteral("Subject"),
+                                       .onChanged = [this](const QString& subject) { subjectChoice_ = subject; }});
     column->addWidget(new ResponsiveFormRow({{class_}, {section_}, {subject_}}));
     column->addSpacing(16);
 
@@ -243,9 +244,9 @@ void MarksEntryScreen::finishLoad() {
     for (const Student& student : students_) {
         const auto found = std::find_if(held.begin(), held.end(),
                                         [&](const StudentMark& mark) { return mark.studentId == student.id; });
-        marks_.push_back(found != held.end()
-                             ? *found
-                             : StudentMark{QString(), school, examination.id, student.id, subject, 0, false, 0, QString()});
+        marks_.push_back(found != held.end() ? *found
+                                             : StudentMark{QString(), school, examination.id, student.id, subject, 0,
+                                                           false, 0, QString()});
     }
     loadedFor_ = examination;
     loadedSubject_ = subject;

@@ -83,7 +83,8 @@ QString reportCardDetailLocation(const QString& reportCardId) {
 // The cards of an examination.
 
 ReportCardListScreen::ReportCardListScreen(ProviderContainer& container, QString examId, QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container), examId_(std::move(examId)), slot_(reportCardSlotPage(*this)) {
+    : QWidget(parent), container_(container), scope_(container), examId_(std::move(examId)),
+      slot_(reportCardSlotPage(*this)) {
     scope_.watch(reportCardListProvider(examId_), [this](const auto&) { render(); });
     render();
 }
@@ -100,11 +101,9 @@ void ReportCardListScreen::render() {
             if (list.empty()) {
                 auto* holder = new QWidget;
                 auto* centre = new QVBoxLayout(holder);
-                auto* generate = new FilledIconButton(QStringLiteral("auto_awesome"), QStringLiteral("Generate Report Cards"),
-                                                      [this] {
-                                                          container_.notifier(reportCardListProvider(examId_))
-                                                              .generateReportCards();
-                                                      });
+                auto* generate = new FilledIconButton(
+                    QStringLiteral("auto_awesome"), QStringLiteral("Generate Report Cards"),
+                    [this] { container_.notifier(reportCardListProvider(examId_)).generateReportCards(); });
                 generate->setObjectName(QStringLiteral("generateReportCards"));
                 centre->addWidget(generate, 0, Qt::AlignCenter);
                 return holder;
@@ -125,8 +124,8 @@ void ReportCardListScreen::render() {
                                                                  ? ErpBadgeStatus::success
                                                                  : ErpBadgeStatus::warning);
                 auto* row = new ListTile({.title = QStringLiteral("Student ID: ") + card.studentId,
-                                          .subtitle = QStringLiteral("Grade: ") + card.finalGrade + QStringLiteral(" - ") +
-                                                      reportCardPercentText(card.percentage),
+                                          .subtitle = QStringLiteral("Grade: ") + card.finalGrade +
+                                                      QStringLiteral(" - ") + reportCardPercentText(card.percentage),
                                           .trailing = chip,
                                           .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
                 row->setObjectName(QStringLiteral("reportCardRow"));
@@ -153,15 +152,16 @@ void ReportCardDetailScreen::render() {
         [](const ReportCard& card) -> QWidget* {
             QVBoxLayout* column = nullptr;
             QWidget* content = reportCardColumn(&column);
-            column->addWidget(reportCardFramed(reportCardLabel(QStringLiteral("Status: ") + card.status, 0, true, "cardStatus")));
+            column->addWidget(
+                reportCardFramed(reportCardLabel(QStringLiteral("Status: ") + card.status, 0, true, "cardStatus")));
             column->addWidget(reportCardLabel(QStringLiteral("Total: %1 / %2 (%3)")
-                                              .arg(card.totalMarksObtained)
-                                              .arg(card.totalMaxMarks)
-                                              .arg(reportCardPercentText(card.percentage)),
-                                          22, false, "cardTotals"));
+                                                  .arg(card.totalMarksObtained)
+                                                  .arg(card.totalMaxMarks)
+                                                  .arg(reportCardPercentText(card.percentage)),
+                                              22, false, "cardTotals"));
             column->addWidget(reportCardLabel(QStringLiteral("Grade: ") + card.finalGrade + QStringLiteral(" | ") +
-                                              card.passFailStatus,
-                                          16, false, "cardGrade"));
+                                                  card.passFailStatus,
+                                              16, false, "cardGrade"));
             column->addSpacing(8);
             column->addWidget(reportCardLabel(QStringLiteral("Subjects"), 0, true));
             for (const SubjectMark& row : card.subjectMarks) {
@@ -171,8 +171,8 @@ void ReportCardDetailScreen::render() {
                 layout->setContentsMargins(0, 2, 0, 2);
                 layout->addWidget(new QLabel(row.subject));
                 layout->addStretch();
-                layout->addWidget(new QLabel(
-                    QStringLiteral("%1/%2 - %3").arg(row.marksObtained).arg(row.maxMarks).arg(row.grade)));
+                layout->addWidget(
+                    new QLabel(QStringLiteral("%1/%2 - %3").arg(row.marksObtained).arg(row.maxMarks).arg(row.grade)));
                 column->addWidget(line);
             }
             column->addSpacing(8);
@@ -194,7 +194,8 @@ void ReportCardDetailScreen::render() {
 // The class summary.
 
 ResultAnalyticsScreen::ResultAnalyticsScreen(ProviderContainer& container, QString examId, QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container), examId_(std::move(examId)), slot_(reportCardSlotPage(*this)) {
+    : QWidget(parent), container_(container), scope_(container), examId_(std::move(examId)),
+      slot_(reportCardSlotPage(*this)) {
     scope_.watch(resultAnalyticsProvider(examId_), [this](const auto&) { render(); });
     render();
 }
@@ -224,9 +225,10 @@ void ResultAnalyticsScreen::render() {
             };
             QVBoxLayout* column = nullptr;
             QWidget* content = reportCardColumn(&column);
-            column->addWidget(box(QStringLiteral("Class Result Summary"),
-                                  QStringLiteral("Pass: %1%, Fail: %2%").arg(number("passPercentage"), number("failPercentage")),
-                                  "summaryLine"));
+            column->addWidget(
+                box(QStringLiteral("Class Result Summary"),
+                    QStringLiteral("Pass: %1%, Fail: %2%").arg(number("passPercentage"), number("failPercentage")),
+                    "summaryLine"));
             column->addWidget(box(QStringLiteral("Score Metrics"),
                                   QStringLiteral("Highest: %1, Lowest: %2, Avg: %3")
                                       .arg(number("highestMarks"), number("lowestMarks"), number("averageMarks")),
@@ -280,8 +282,8 @@ void StudentReportCardsScreen::render() {
             QWidget* content = reportCardColumn(&column);
             for (const ReportCard& card : cards) {
                 auto* row = new ListTile({.title = card.academicYear + QStringLiteral(" - Term ") + card.term,
-                                          .subtitle = QStringLiteral("Grade: ") + card.finalGrade + QStringLiteral(" | ") +
-                                                      reportCardPercentText(card.percentage),
+                                          .subtitle = QStringLiteral("Grade: ") + card.finalGrade +
+                                                      QStringLiteral(" | ") + reportCardPercentText(card.percentage),
                                           .trailing = iconLabel(QStringLiteral("chevron_right"), 24),
                                           .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
                 row->setObjectName(QStringLiteral("studentCardRow"));
@@ -298,7 +300,8 @@ void StudentReportCardsScreen::render() {
 ResultListScreen::ResultListScreen(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->addStretch();
-    column->addWidget(reportCardLabel(QStringLiteral("Student Subject-wise Result List"), 18, false), 0, Qt::AlignCenter);
+    column->addWidget(reportCardLabel(QStringLiteral("Student Subject-wise Result List"), 18, false), 0,
+                      Qt::AlignCenter);
     column->addSpacing(24);
     auto* exportButton = new QPushButton(QStringLiteral("PDF Marksheet Export"));
     exportButton->setObjectName(QStringLiteral("marksheetExport"));

@@ -28,8 +28,10 @@ HomeworkFigures homeworkFiguresOf(const std::vector<Homework>& homework, const Q
         const QDate due = item.dueDate.dateTime.date();
         ++figures.total;
         if (due == today) ++figures.dueToday;
-        if (due >= today) ++figures.pending;
-        else ++figures.completed;
+        if (due >= today)
+            ++figures.pending;
+        else
+            ++figures.completed;
     }
     return figures;
 }
@@ -75,8 +77,9 @@ HomeworkDashboardScreen::HomeworkDashboardScreen(ProviderContainer& container, Q
                   {"Completed", "task_alt"},
                   {"Due Today", "today"}};
     for (const auto& label : labels) {
-        auto* card = new EnterpriseKpiCard(
-            {.title = QString::fromLatin1(label.title), .value = QStringLiteral("…"), .icon = QString::fromLatin1(label.icon)});
+        auto* card = new EnterpriseKpiCard({.title = QString::fromLatin1(label.title),
+                                            .value = QStringLiteral("…"),
+                                            .icon = QString::fromLatin1(label.icon)});
         card->setMinimumHeight(130);
         figures_.push_back(card);
         figures->addWidget(card, 1);
@@ -112,7 +115,8 @@ void HomeworkDashboardScreen::showFigures() {
     for (std::size_t i = 0; i < figures_.size(); ++i) {
         EnterpriseKpiCardOptions options = figures_[i]->options();
         // A figure that cannot be read shows a dash rather than a wrong count.
-        options.value = homework ? QString::number(values[i]) : (list.hasError() ? QStringLiteral("–") : QStringLiteral("…"));
+        options.value =
+            homework ? QString::number(values[i]) : (list.hasError() ? QStringLiteral("–") : QStringLiteral("…"));
         figures_[i]->setOptions(options);
     }
 }

@@ -30,12 +30,15 @@ class HomeworkDashboardScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QStringList integrationLabels{
-        QStringLiteral("PDF Assignment Upload"),   QStringLiteral("Image Upload"),
-        QStringLiteral("Video Assignment"),        QStringLiteral("Audio Submission"),
-        QStringLiteral("Teacher Attachment Upload"), QStringLiteral("Student File Upload"),
-        QStringLiteral("AI Homework Evaluation"),  QStringLiteral("Plagiarism Detection"),
-        QStringLiteral("Auto PDF Export")};
+    static inline const QStringList integrationLabels{QStringLiteral("PDF Assignment Upload"),
+                                                      QStringLiteral("Image Upload"),
+                                                      QStringLiteral("Video Assignment"),
+                                                      QStringLiteral("Audio Submission"),
+                                                      QStringLiteral("Teacher Attachment Upload"),
+                                                      QStringLiteral("Student File Upload"),
+                                                      QStringLiteral("AI Homework Evaluation"),
+                                                      QStringLiteral("Plagiarism Detection"),
+                                                      QStringLiteral("Auto PDF Export")};
 
     explicit HomeworkDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
 

@@ -46,8 +46,7 @@ std::vector<DropdownItem<QString>> subjectItems(const QString& current) {
 
 } // namespace
 
-HomeworkFormScreen::HomeworkFormScreen(ProviderContainer& container, std::optional<QString> homeworkId,
-                                       QWidget* parent)
+HomeworkFormScreen::HomeworkFormScreen(ProviderContainer& container, std::optional<QString> homeworkId, QWidget* parent)
     : RecordFormScreen(container, std::move(homeworkId), HomeworkPaths::home, parent) {
     const std::optional<AppUser> user = container.read(authProvider).signedInUser();
     if (!user || !user->hasPermission(AppPermission::homeworkManage)) {
@@ -57,8 +56,8 @@ HomeworkFormScreen::HomeworkFormScreen(ProviderContainer& container, std::option
     dueDate_ = now().addSecs(86'400);
 
     title_ = addTextField(QStringLiteral("Title"), {});
-    description_ = new MorvikTextField(
-        {.label = QStringLiteral("Description"), .validator = requiredFieldCheck(), .maxLines = 4});
+    description_ =
+        new MorvikTextField({.label = QStringLiteral("Description"), .validator = requiredFieldCheck(), .maxLines = 4});
     addCheckedRow(description_, QStringLiteral("Description"), description_);
     classId_ = new MorvikTextField({.label = QStringLiteral("Class ID"), .validator = requiredFieldCheck()});
     sectionId_ = new MorvikTextField({.label = QStringLiteral("Section ID"), .validator = requiredFieldCheck()});
@@ -85,8 +84,9 @@ HomeworkFormScreen::HomeworkFormScreen(ProviderContainer& container, std::option
     auto* upload = new QWidget;
     auto* uploadColumn = new QVBoxLayout(upload);
     uploadColumn->setContentsMargins(0, 0, 0, 0);
-    addAttachment_ = new QPushButton(MaterialIcons::icon(QStringLiteral("attach_file"), 20, colors.primary, colors.outline),
-                                     QStringLiteral("Add Attachment"));
+    addAttachment_ =
+        new QPushButton(MaterialIcons::icon(QStringLiteral("attach_file"), 20, colors.primary, colors.outline),
+                        QStringLiteral("Add Attachment"));
     addAttachment_->setObjectName(QStringLiteral("addAttachment"));
     connect(addAttachment_, &QPushButton::clicked, this, &HomeworkFormScreen::pickAndUploadFile);
     uploadColumn->addWidget(addAttachment_, 0, Qt::AlignLeft);
@@ -149,7 +149,8 @@ FailureOr<void> HomeworkFormScreen::saveRecord() {
     dueDate_ = dueDateRow_->value();
     const QDateTime at = now();
     Homework homework;
-    if (edited_) homework = *edited_;
+    if (edited_)
+        homework = *edited_;
     else {
         const std::optional<QString> school = container_.read(effectiveSchoolIdProvider);
         homework.schoolId = school ? *school : QString();
@@ -190,10 +191,11 @@ void HomeworkFormScreen::pickAndUploadFile() {
     } else if (!repository) {
         showMessage(documentDatabaseUnavailable().message);
     } else {
-        const QString path = homeworkAttachmentPath(container_.read(effectiveSchoolIdProvider),
-                                                    now().toMSecsSinceEpoch(), file->name);
+        const QString path =
+            homeworkAttachmentPath(container_.read(effectiveSchoolIdProvider), now().toMSecsSinceEpoch(), file->name);
         const FailureOr<QString> address = repository->uploadFile(path, file->path);
-        if (!address) showMessage(address.failure().message);
+        if (!address)
+            showMessage(address.failure().message);
         else {
             attachments_.append(*address);
             showAttachments();

@@ -53,8 +53,7 @@ private:
     QWidget* bodyFor(const Homework& homework, const std::optional<HomeworkSubmission>& submission);
     QWidget* openPart(const Homework& homework);
     QWidget* submittedPart(const HomeworkSubmission& submission);
-    void mark(const QString& homeworkId, const QString& status, const QStringList& attachments,
-              const QString& remarks);
+    void mark(const QString& homeworkId, const QString& status, const QStringList& attachments, const QString& remarks);
 
     ProviderContainer& container_;
     ConsumerScope scope_;

@@ -46,11 +46,10 @@ void StudentDashboardScreen::showTiles(const std::optional<AppUser>& user) {
     for (const Tile& tile : tiles) {
         if (!tile.shown) continue;
         const QString route = tile.route;
-        flow_->addWidget(new HubDashboardCard({.title = QString::fromLatin1(tile.title),
-                                               .icon = QString::fromLatin1(tile.icon),
-                                               .onTap = [this, route] {
-                                                   container_.read(appRouterProvider)->go(route);
-                                               }}));
+        flow_->addWidget(new HubDashboardCard(
+            {.title = QString::fromLatin1(tile.title), .icon = QString::fromLatin1(tile.icon), .onTap = [this, route] {
+                 container_.read(appRouterProvider)->go(route);
+             }}));
     }
 }
 

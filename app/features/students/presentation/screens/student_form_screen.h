@@ -24,7 +24,6 @@ class TextController;
 struct StudentFormDraft;
 template <class T> class AppDropdownField;
 
-
 // The texts the student form holds, one controller each.
 enum class StudentFormText {
     admissionNumber,

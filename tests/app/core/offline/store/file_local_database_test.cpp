@@ -253,8 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadableTableFile,
     ::testing::Values(FileLocalDatabaseUnreadableCase{"cut off", R"({"a":{"id":"a"},"b":{"id":)", ""},
                       FileLocalDatabaseUnreadableCase{"not an object", "[1,2]", "not a JSON object"},
-                      FileLocalDatabaseUnreadableCase{"content after the table", R"({"a":{"id":"a"}} {"b":{}})", "after the table"},
-                      FileLocalDatabaseUnreadableCase{"not UTF-8", "{\"a\":{\"name\":\"\xff\"}}", ""}, FileLocalDatabaseUnreadableCase{"empty", "", ""}));
+                      FileLocalDatabaseUnreadableCase{"content after the table", R"({"a":{"id":"a"}} {"b":{}})",
+                                                      "after the table"},
+                      FileLocalDatabaseUnreadableCase{"not UTF-8", "{\"a\":{\"name\":\"\xff\"}}", ""},
+                      FileLocalDatabaseUnreadableCase{"empty", "", ""}));
 
 TEST_F(FileLocalDatabaseTest, FilesWrittenElsewhereLoadWithTheirSpacingAndEscapes) {
     folder.write("result.json", "{\n  \"a\\\"b\" : { \"mark\" : 7 ,\n \"list\": [ 1, 2 ] } ,\n  \"c\": {}\n}\n");

@@ -654,9 +654,9 @@ TEST_P(SyncManagerConflicts, EachEntityFollowsItsStrategy) {
     const auto& c = GetParam();
     startManager();
     const QString path = QString::fromLatin1(c.collection) + QStringLiteral("/x1");
-    putCloudDocument(
-        path,
-        {{"name", "remote"}, {"room", "B-12"}, {"updatedAt", Timestamp::fromDateTime(managerStart.addSecs(c.remoteSeconds))}});
+    putCloudDocument(path, {{"name", "remote"},
+                            {"room", "B-12"},
+                            {"updatedAt", Timestamp::fromDateTime(managerStart.addSecs(c.remoteSeconds))}});
     ASSERT_TRUE(db.put(c.table, {{"id", c.localRowId}, {"name", "local"}, {"dirty", true}, {"syncStatus", "pending"}}));
     enqueue(QString::fromLatin1(c.entityType), QStringLiteral("x1"), QString::fromLatin1(c.operation),
             {{"id", "x1"}, {"name", "local"}, {"updatedAt", toStd(iso(managerStart.addSecs(c.localSeconds)))}});

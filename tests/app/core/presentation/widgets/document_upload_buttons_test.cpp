@@ -17,7 +17,8 @@ TEST(DocumentUploadLocationTest, PhotosGoUnderIdentityTheRestUnderJoiningAndTheO
              Case{"ProfilePhoto", "s-1", "/dashboard/documents/upload?category=Identity&kind=ProfilePhoto&ownerId=s-1"},
              Case{"AadhaarCard", "s-1", "/dashboard/documents/upload?category=Joining&kind=AadhaarCard&ownerId=s-1"},
              Case{"BirthCertificate", "", "/dashboard/documents/upload?category=Joining&kind=BirthCertificate"},
-             Case{"AadhaarCard", "a&b=c", "/dashboard/documents/upload?category=Joining&kind=AadhaarCard&ownerId=a%26b%3Dc"},
+             Case{"AadhaarCard", "a&b=c",
+                  "/dashboard/documents/upload?category=Joining&kind=AadhaarCard&ownerId=a%26b%3Dc"},
          })
         EXPECT_EQ(documentUploadLocation(each.kind, each.ownerId), each.location) << each.kind.toStdString();
 }

@@ -28,14 +28,17 @@ TEST(FirebaseMessagingBackgroundHandler, BringsTheCloudUpOnceAndPrintsTheMessage
     plugins.registerPlugin(plugins::cloudCore, core);
     testing::ConsoleCapture console;
 
-    const PushMessage message{QStringLiteral("m1"), QStringLiteral("Fee reminder"), QStringLiteral("Due Friday"),
+    const PushMessage message{QStringLiteral("m1"),
+                              QStringLiteral("Fee reminder"),
+                              QStringLiteral("Due Friday"),
                               {{QStringLiteral("route"), QStringLiteral("/dashboard/fees")}}};
     firebaseMessagingBackgroundHandler(plugins, message);
     firebaseMessagingBackgroundHandler(plugins, message);
 
     EXPECT_EQ(core->initializations, 1);
-    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("[FCM:background] id=m1 title=Fee reminder data={route: /dashboard/fees}"),
-                                            QStringLiteral("[FCM:background] id=m1 title=Fee reminder data={route: /dashboard/fees}")}));
+    EXPECT_EQ(console.lines(),
+              (QStringList{QStringLiteral("[FCM:background] id=m1 title=Fee reminder data={route: /dashboard/fees}"),
+                           QStringLiteral("[FCM:background] id=m1 title=Fee reminder data={route: /dashboard/fees}")}));
 }
 
 TEST(FirebaseMessagingBackgroundHandler, PrintsEvenWithoutACloud) {

@@ -72,7 +72,8 @@ class PaymentGatewayAmountTest : public ::testing::TestWithParam<PaymentGatewayA
 TEST_P(PaymentGatewayAmountTest, MinorUnitsRoundHalvesAwayFromZeroAndUpiKeepsRupees) {
     const PaymentGatewayAmountCase c = GetParam();
     const PaymentInitRequest request = paymentGatewayRequest(c.amount);
-    EXPECT_EQ(paymentGatewayAnswer(MockRazorpayProvider().createOrder(request)).payload["amount"].get<qint64>(), c.paise);
+    EXPECT_EQ(paymentGatewayAnswer(MockRazorpayProvider().createOrder(request)).payload["amount"].get<qint64>(),
+              c.paise);
     EXPECT_EQ(paymentGatewayAnswer(MockStripeProvider().createOrder(request)).payload["amount"].get<qint64>(), c.paise);
     const PaymentInitResult upi = paymentGatewayAnswer(MockUpiProvider().createOrder(request));
     EXPECT_EQ(upi.payload["amount"].get<double>(), c.amount);
@@ -109,10 +110,10 @@ TEST_P(PaymentGatewayReferenceTest, EveryOrderHasAFreshReferenceOfItsPattern) {
 
 INSTANTIATE_TEST_SUITE_P(
     Providers, PaymentGatewayReferenceTest,
-    ::testing::Values(PaymentGatewayReferenceCase{"razorpay", std::make_shared<MockRazorpayProvider>(),
-                                                  "^order_mock_[0-9a-f]{8}$"},
-                      PaymentGatewayReferenceCase{"stripe", std::make_shared<MockStripeProvider>(), "^pi_mock_[0-9a-f]{8}$"},
-                      PaymentGatewayReferenceCase{"upi", std::make_shared<MockUpiProvider>(), "^UPI[0-9A-F]{8}$"}),
+    ::testing::Values(
+        PaymentGatewayReferenceCase{"razorpay", std::make_shared<MockRazorpayProvider>(), "^order_mock_[0-9a-f]{8}$"},
+        PaymentGatewayReferenceCase{"stripe", std::make_shared<MockStripeProvider>(), "^pi_mock_[0-9a-f]{8}$"},
+        PaymentGatewayReferenceCase{"upi", std::make_shared<MockUpiProvider>(), "^UPI[0-9A-F]{8}$"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaymentGatewayTest, CardGatewaysAcceptRefundsAndUpiRefusesThem) {
@@ -139,12 +140,12 @@ TEST(PaymentGatewayTest, MethodsKeepTheirStoredNamesLabelsAndGateways) {
         const char* label;
         bool gateway;
     };
-    for (const Row& row : {Row{PaymentProviderType::razorpay, "razorpay", "Razorpay", true},
-                           Row{PaymentProviderType::stripe, "stripe", "Stripe", true},
-                           Row{PaymentProviderType::upi, "upi", "UPI", true},
-                           Row{PaymentProviderType::cash, "cash", "Cash", false},
-                           Row{PaymentProviderType::cheque, "cheque", "Cheque", false},
-                           Row{PaymentProviderType::other, "other", "Other", false}}) {
+    for (const Row& row :
+         {Row{PaymentProviderType::razorpay, "razorpay", "Razorpay", true},
+          Row{PaymentProviderType::stripe, "stripe", "Stripe", true}, Row{PaymentProviderType::upi, "upi", "UPI", true},
+          Row{PaymentProviderType::cash, "cash", "Cash", false},
+          Row{PaymentProviderType::cheque, "cheque", "Cheque", false},
+          Row{PaymentProviderType::other, "other", "Other", false}}) {
         EXPECT_EQ(paymentProviderTypeNames.name(row.type), QLatin1String(row.name));
         EXPECT_EQ(paymentProviderTypeNames.find(QString::fromLatin1(row.name)), row.type);
         EXPECT_EQ(paymentProviderLabel(row.type), QLatin1String(row.label));

@@ -103,19 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoginScreenValidationCase{"empty form", QString(), QString(), emailRequired, passwordRequired},
         LoginScreenValidationCase{"blank e-mail", QStringLiteral("   "), QStringLiteral("x"), emailRequired, QString()},
-        LoginScreenValidationCase{"no dot after the at-sign", QStringLiteral("asha@alpha"), QStringLiteral("x"), emailInvalid,
-                       QString()},
-        LoginScreenValidationCase{"no at-sign", QStringLiteral("asha.alpha.school"), QStringLiteral("x"), emailInvalid, QString()},
-        LoginScreenValidationCase{"nothing before the at-sign", QStringLiteral("@alpha.school"), QStringLiteral("x"), emailInvalid,
-                       QString()},
-        LoginScreenValidationCase{"nothing after the dot", QStringLiteral("asha@alpha."), QStringLiteral("x"), emailInvalid,
-                       QString()},
-        LoginScreenValidationCase{"surrounding blanks are trimmed", QStringLiteral("  asha@alpha.school "), QStringLiteral("x"),
-                       QString(), QString()},
-        LoginScreenValidationCase{"only the beginning is checked", QStringLiteral("asha@alpha.school@x"), QStringLiteral("x"),
-                       QString(), QString()},
-        LoginScreenValidationCase{"a password of blanks is content", QStringLiteral("asha@alpha.school"), QStringLiteral("   "),
-                       QString(), QString()}));
+        LoginScreenValidationCase{"no dot after the at-sign", QStringLiteral("asha@alpha"), QStringLiteral("x"),
+                                  emailInvalid, QString()},
+        LoginScreenValidationCase{"no at-sign", QStringLiteral("asha.alpha.school"), QStringLiteral("x"), emailInvalid,
+                                  QString()},
+        LoginScreenValidationCase{"nothing before the at-sign", QStringLiteral("@alpha.school"), QStringLiteral("x"),
+                                  emailInvalid, QString()},
+        LoginScreenValidationCase{"nothing after the dot", QStringLiteral("asha@alpha."), QStringLiteral("x"),
+                                  emailInvalid, QString()},
+        LoginScreenValidationCase{"surrounding blanks are trimmed", QStringLiteral("  asha@alpha.school "),
+                                  QStringLiteral("x"), QString(), QString()},
+        LoginScreenValidationCase{"only the beginning is checked", QStringLiteral("asha@alpha.school@x"),
+                                  QStringLiteral("x"), QString(), QString()},
+        LoginScreenValidationCase{"a password of blanks is content", QStringLiteral("asha@alpha.school"),
+                                  QStringLiteral("   "), QString(), QString()}));
 
 struct AnswerCase {
     const char* name;

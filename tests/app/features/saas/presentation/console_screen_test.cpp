@@ -40,7 +40,8 @@ ProviderContainer& ConsoleScreenTest::container() {
         }),
         saasRepositoryProvider.overrideWith([this](Ref&) {
             return std::make_shared<SaasRepository>(
-                database_, std::make_shared<ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(9, 0))), [] {
+                database_, std::make_shared<ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(9, 0))),
+                [] {
                     return QStringLiteral("00000000-0000-4000-8000-%1").arg(++uuidCounter, 12, 10, QLatin1Char('0'));
                 },
                 [this] { return std::optional<AppUser>(superAdministrator()); });
