@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential clang cmake ninja-build pkg-config ccache lld
+    build-essential clang clang-format-14 cmake ninja-build pkg-config ccache lld
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
     libqt6charts6-dev libqt6svg6-dev libqt6opengl6-dev qt6-pdf-dev
     libgl-dev libxkbcommon-dev
