@@ -56,7 +56,13 @@ QFuture<void> skipServiceNotInThisBuild(const QString& service) {
     return DesktopStartupSequence::done();
 }
 
-// logsViewer, performance and database may be filled again; every other slot only once.
+// The steps of the desktop services that have neither an operation nor a state: nothing is built or held, and the
+// step keeps its place and its name in the start-up's lines.
+QFuture<void> nothingToHold() {
+    return DesktopStartupSequence::done();
+}
+
+// performance and database may be filled again; every other slot only once.
 constexpr auto refillable = SetOnceRefill::allowed;
 constexpr auto once = SetOnceRefill::refused;
 constexpr SetOnceWording slotWording{.alreadySet = " is already initialized", .readUnset = " is not initialized"};
@@ -75,24 +81,17 @@ DesktopBootstrap::DesktopBootstrap(DesktopBootstrapOptions options)
       tasks_(slotName("tasks"), once, slotWording), sync_(slotName("sync"), once, slotWording),
       notifications_(slotName("notifications"), once, slotWording),
       notificationCenter_(slotName("notificationCenter"), once, slotWording),
-      permissions_(slotName("permissions"), once, slotWording), clipboard_(slotName("clipboard"), once, slotWording),
-      printing_(slotName("printing"), once, slotWording), filePicker_(slotName("filePicker"), once, slotWording),
-      export_(slotName("export"), once, slotWording), import_(slotName("import"), once, slotWording),
-      backup_(slotName("backup"), once, slotWording), restore_(slotName("restore"), once, slotWording),
-      logsViewer_(slotName("logsViewer"), refillable, slotWording), crash_(slotName("crash"), once, slotWording),
-      operationHistory_(slotName("operationHistory"), once, slotWording),
+      permissions_(slotName("permissions"), once, slotWording), backup_(slotName("backup"), once, slotWording),
+      crash_(slotName("crash"), once, slotWording), operationHistory_(slotName("operationHistory"), once, slotWording),
       performance_(slotName("performance"), refillable, slotWording),
-      preferences_(slotName("preferences"), once, slotWording), menuBar_(slotName("menuBar"), once, slotWording),
-      systemTray_(slotName("systemTray"), once, slotWording), startup_(slotName("startup"), once, slotWording),
-      dialogs_(slotName("dialogs"), once, slotWording),
+      preferences_(slotName("preferences"), once, slotWording), systemTray_(slotName("systemTray"), once, slotWording),
+      startup_(slotName("startup"), once, slotWording),
       sessionRecovery_(slotName("sessionRecovery"), once, slotWording),
-      recentFiles_(slotName("recentFiles"), once, slotWording),
       commandPalette_(slotName("commandPalette"), once, slotWording),
       globalSearch_(slotName("globalSearch"), once, slotWording),
       activityCenter_(slotName("activityCenter"), once, slotWording),
       taskManager_(slotName("taskManager"), once, slotWording),
-      database_(slotName("database"), refillable, slotWording),
-      windowsRegistry_(slotName("windowsRegistry"), once, slotWording), context_(std::make_unique<QObject>()) {}
+      database_(slotName("database"), refillable, slotWording), context_(std::make_unique<QObject>()) {}
 
 DesktopBootstrap::~DesktopBootstrap() {
     releaseServices();
@@ -190,21 +189,13 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
          [this] {
              return now([this] { fill(permissions_, std::make_unique<DesktopPermissionManager>(capabilities())); });
          }},
-        {QStringLiteral("clipboard, printing, filePicker, dialogs"),
-         [this] {
-             return now([this] {
-                 fill(clipboard_, {});
-                 fill(printing_, {});
-                 fill(filePicker_, {});
-                 fill(dialogs_, {});
-             });
-         }},
+        {QStringLiteral("clipboard, printing, filePicker, dialogs"), nothingToHold},
         {QStringLiteral("shortcuts"),
          [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopShortcutEngine")); }},
-        {QStringLiteral("menuBar"), [this] { return now([this] { fill(menuBar_, {}); }); }},
+        {QStringLiteral("menuBar"), nothingToHold},
         {QStringLiteral("multiWindow"),
          [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopMultiWindowManager")); }},
-        {QStringLiteral("recentFiles"), [this] { return now([this] { fill(recentFiles_, {}); }); }},
+        {QStringLiteral("recentFiles"), nothingToHold},
         {QStringLiteral("sessionRecovery"),
          [this] {
              return now([this] {
@@ -231,13 +222,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
          [this] {
              return now([this] { fill(taskManager_, std::make_unique<DesktopTaskManager>(tasks(), clock())); });
          }},
-        {QStringLiteral("export, import"),
-         [this] {
-             return now([this] {
-                 fill(export_, {});
-                 fill(import_, {});
-             });
-         }},
+        {QStringLiteral("export, import"), nothingToHold},
         {QStringLiteral("backup"),
          [this] {
              return now([this] {
@@ -245,7 +230,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                                                                       notifications(), operationHistory(), clock()));
              });
          }},
-        {QStringLiteral("restore"), [this] { return now([this] { fill(restore_, {}); }); }},
+        {QStringLiteral("restore"), nothingToHold},
         {QStringLiteral("sync"),
          [this] {
              return now([this] {
@@ -258,7 +243,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
          }},
         {QStringLiteral("statusBar"),
          [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopStatusBarController")); }},
-        {QStringLiteral("logsViewer"), [this] { return now([this] { fill(logsViewer_, {}); }); }},
+        {QStringLiteral("logsViewer"), nothingToHold},
         {QStringLiteral("crash"),
          [this] {
              return now([this] { fill(crash_, std::make_unique<DesktopCrashReporter>(fileIo(), paths(), clock())); });
@@ -271,7 +256,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                       std::make_unique<DesktopPerformance>(fileIo(), paths(), stack ? &stack->cache() : nullptr));
              });
          }},
-        {QStringLiteral("windowsRegistry"), [this] { return now([this] { fill(windowsRegistry_, {}); }); }},
+        {QStringLiteral("windowsRegistry"), nothingToHold},
         {QStringLiteral("systemTray"),
          [this] {
              return now([this] {

@@ -2,7 +2,7 @@
 
 #include "app/core/async/set_once.h"
 #include "app/core/desktop/desktop_bootstrap_options.h"
-#include "app/core/desktop/desktop_held_services.h"
+#include "app/core/desktop/desktop_global_search.h"
 #include "app/core/desktop/desktop_startup_sequence.h"
 #include "app/core/desktop/platform_capability_detector.h"
 
@@ -151,30 +151,19 @@ private:
     SetOnce<std::unique_ptr<DesktopNotificationService>> notifications_;
     SetOnce<std::unique_ptr<DesktopNotificationCenter>> notificationCenter_;
     SetOnce<std::unique_ptr<DesktopPermissionManager>> permissions_;
-    SetOnce<DesktopClipboardService> clipboard_;
-    SetOnce<DesktopPrintingService> printing_;
-    SetOnce<DesktopFilePickerService> filePicker_;
-    SetOnce<DesktopExportService> export_;
-    SetOnce<DesktopImportService> import_;
     SetOnce<std::unique_ptr<DesktopBackupService>> backup_;
-    SetOnce<DesktopRestoreService> restore_;
-    SetOnce<DesktopLogsViewer> logsViewer_;
     SetOnce<std::unique_ptr<DesktopCrashReporter>> crash_;
     SetOnce<std::unique_ptr<DesktopOperationHistory>> operationHistory_;
     SetOnce<std::unique_ptr<DesktopPerformance>> performance_;
     SetOnce<std::unique_ptr<DesktopPreferences>> preferences_;
-    SetOnce<DesktopMenuBarService> menuBar_;
     SetOnce<std::unique_ptr<DesktopSystemTray>> systemTray_;
     SetOnce<std::unique_ptr<DesktopStartupManager>> startup_;
-    SetOnce<DesktopDialogFramework> dialogs_;
     SetOnce<std::unique_ptr<DesktopSessionRecovery>> sessionRecovery_;
-    SetOnce<DesktopRecentFilesManager> recentFiles_;
     SetOnce<std::unique_ptr<DesktopCommandPalette>> commandPalette_;
     SetOnce<std::unique_ptr<DesktopGlobalSearch>> globalSearch_;
     SetOnce<std::unique_ptr<DesktopActivityCenter>> activityCenter_;
     SetOnce<std::unique_ptr<DesktopTaskManager>> taskManager_;
     SetOnce<LocalDatabase*> database_;
-    SetOnce<DesktopWindowsRegistryPreferences> windowsRegistry_;
 
     // The store is the preferences store when it opened, else none.
     PreferencesStore* store_ = nullptr;

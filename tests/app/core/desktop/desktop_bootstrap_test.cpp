@@ -285,27 +285,16 @@ TEST_F(DesktopBootstrapTest, ShutdownStopsTheDesktopSideInOrderAndThenTheOffline
 // backup, the sync and the window, goes first.
 const QStringList releaseOrder{"systemTray",
                                "startup",
-                               "windowsRegistry",
                                "performance",
                                "crash",
-                               "logsViewer",
                                "sync",
-                               "restore",
                                "backup",
-                               "import",
-                               "export",
                                "taskManager",
                                "activityCenter",
                                "globalSearch",
                                "database",
                                "commandPalette",
                                "sessionRecovery",
-                               "recentFiles",
-                               "menuBar",
-                               "dialogs",
-                               "filePicker",
-                               "printing",
-                               "clipboard",
                                "permissions",
                                "notificationCenter",
                                "notifications",
@@ -465,7 +454,7 @@ TEST_F(DesktopBootstrapTest, TheStartAfterABackupCutShortMarksItInterrupted) {
 
 // Fills slots of a started bootstrap a second time, each with a value of its kind, and gives each
 // slot's name with what the second fill answered (empty when it was taken). The slots are those of
-// values and of services whose types this test knows: the three refillable ones among them.
+// values and of services whose types this test knows: the two refillable ones among them.
 struct DesktopBootstrapSlots {
     static std::vector<std::pair<QString, QString>> fillAgain(DesktopBootstrap& b) {
         std::vector<std::pair<QString, QString>> answers;
@@ -483,38 +472,27 @@ struct DesktopBootstrapSlots {
         again(b.storage_, empty(b.storage_));
         again(b.window_, empty(b.window_));
         again(b.tasks_, empty(b.tasks_));
-        again(b.clipboard_, empty(b.clipboard_));
-        again(b.printing_, empty(b.printing_));
-        again(b.filePicker_, empty(b.filePicker_));
-        again(b.export_, empty(b.export_));
-        again(b.import_, empty(b.import_));
-        again(b.restore_, empty(b.restore_));
-        again(b.logsViewer_, empty(b.logsViewer_));
         again(b.operationHistory_, empty(b.operationHistory_));
         again(b.performance_, std::make_unique<DesktopPerformance>(b.fileIo(), b.paths(), nullptr));
         again(b.preferences_, empty(b.preferences_));
-        again(b.menuBar_, empty(b.menuBar_));
         again(b.startup_, empty(b.startup_));
-        again(b.dialogs_, empty(b.dialogs_));
-        again(b.recentFiles_, empty(b.recentFiles_));
         again(b.database_, b.database_.value());
-        again(b.windowsRegistry_, empty(b.windowsRegistry_));
         return answers;
     }
 };
 
 namespace {
 
-TEST_F(DesktopBootstrapTest, OnlyTheLogsViewerThePerformanceAndTheDatabaseMayBeFilledAgain) {
+TEST_F(DesktopBootstrapTest, OnlyThePerformanceAndTheDatabaseMayBeFilledAgain) {
     ASSERT_TRUE(start());
     DesktopPerformance* const firstPerformance = &bootstrap->performance();
     LocalDatabase* const database = &bootstrap->database();
     DesktopWindowManager* const window = &bootstrap->window();
 
-    const QStringList refillable{"logsViewer", "performance", "database"};
+    const QStringList refillable{"performance", "database"};
     const auto answers = DesktopBootstrapSlots::fillAgain(*bootstrap);
 
-    ASSERT_EQ(answers.size(), 20u);
+    ASSERT_EQ(answers.size(), 9u);
     for (const auto& [slot, refusal] : answers) {
         if (refillable.contains(slot)) {
             EXPECT_TRUE(refusal.isEmpty()) << slot.toStdString() << ": " << refusal.toStdString();

@@ -4,20 +4,6 @@
 
 namespace morvik {
 
-// Desktop services the bootstrap builds and holds for later use; none of them has an operation or a
-// state yet.
-struct DesktopClipboardService {};
-struct DesktopPrintingService {};
-struct DesktopFilePickerService {};
-struct DesktopDialogFramework {};
-struct DesktopMenuBarService {};
-struct DesktopRecentFilesManager {};
-struct DesktopExportService {};
-struct DesktopImportService {};
-struct DesktopRestoreService {};
-struct DesktopLogsViewer {};
-struct DesktopWindowsRegistryPreferences {};
-
 // A source of desktop search results; nothing searches through them yet.
 struct DesktopSearchProvider {};
 
