@@ -1,5 +1,5 @@
 // The application library's exported routines: the host resolves them by name.
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/main/application_main.h"
 
 #include "morvik/platform/engine_context.h"

@@ -1,6 +1,6 @@
 #include "support/app_rules_documents.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 
 namespace morvik::testing {
 

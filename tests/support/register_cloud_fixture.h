@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/session/register_access.h"
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "support/temporary_folder.h"
 

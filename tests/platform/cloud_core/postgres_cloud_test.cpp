@@ -6,7 +6,7 @@
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_database.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 
 #include "platform/document_database/document_database_fixture.h"
 #include "support/event_loop.h"

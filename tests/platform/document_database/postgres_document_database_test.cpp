@@ -5,7 +5,7 @@
 #include "document_database/postgres_row_security.h"
 #include "document_database/tenant_access_rules.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 
 #include "support/event_loop.h"
 

@@ -6,7 +6,7 @@
 #include "document_database/postgres_row_security.h"
 #include "storage/postgres_file_storage.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 
 #include "platform/document_database/document_database_fixture.h"
 #include "support/platform_result_code.h"

@@ -1,7 +1,7 @@
 #include "app/features/admissions/data/admission_lifecycle_steps.h"
 
 #include "app/core/services/audit_logger.h"
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/features/admissions/data/admission_dto.h"
 #include "app/features/admissions/data/admission_repository_impl.h"
 #include "app/features/students/data/student_repository_impl.h"

@@ -4,7 +4,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/attendance/data/attendance_dto.h"
 #include "app/features/attendance/data/attendance_repository_impl.h"

@@ -2,7 +2,7 @@
 
 #include "app/features/examination/data/examination_dto.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "app/core/utils/clock.h"
 #include "support/scoped_time_zone.h"

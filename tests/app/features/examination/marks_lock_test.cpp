@@ -1,7 +1,7 @@
 #include "app/features/examination/presentation/examination_providers.h"
 
 #include "app/core/offline/offline_stack_providers.h"
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "app/features/examination/data/examination_dto.h"
 #include "examination_fixtures.h"

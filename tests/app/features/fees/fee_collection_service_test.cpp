@@ -3,7 +3,7 @@
 #include "app/features/fees/data/fee_repository_impl.h"
 
 #include "app/core/services/audit_logger.h"
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "app/core/utils/clock.h"
 #include "morvik/platform/collection_names.h"

@@ -1,6 +1,6 @@
 #include "app/features/financials/data/single_entry_book.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 
 #include "document_database/memory_document_database.h"

@@ -1,6 +1,6 @@
 #include "app/features/homework/presentation/widgets/homework_files.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "morvik/platform/collection_names.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "app/features/saas/data/tenant_lifecycle_service.h"
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "morvik/platform/collection_names.h"
 
 #include "app/features/saas/domain/saas_records.h"

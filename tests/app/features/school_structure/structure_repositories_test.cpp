@@ -1,6 +1,6 @@
 #include "app/features/school_structure/data/structure_repositories_impl.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/collection_names.h"

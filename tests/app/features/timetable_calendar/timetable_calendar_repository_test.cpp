@@ -1,6 +1,6 @@
 #include "app/features/timetable_calendar/data/timetable_calendar_repository_impl.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "app/features/timetable_calendar/data/timetable_calendar_dto.h"
 

@@ -9,7 +9,7 @@
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/utils/date_time_text.h"
 
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/document_database.h"

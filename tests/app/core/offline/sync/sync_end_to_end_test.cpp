@@ -1,7 +1,7 @@
 // Whole sync runs with the real uploader and downloader: against the memory database, and between two
 // devices (two data folders, two offline stacks) sharing the embedded SQLite database.
 #include "app/core/offline/sync/sync_manager.h"
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/sync/sync_device_stack.h"

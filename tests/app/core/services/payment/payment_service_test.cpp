@@ -1,7 +1,7 @@
 #include "app/core/services/payment/payment_service.h"
 
 #include "app/core/async/future_outcome.h"
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "app/core/utils/clock.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/session/tenant_access_rule_rows.h"
+#include "app/shell/tenant_access_rule_table.h"
 
 #include "app/core/session/user_role.h"
 
@@ -200,6 +200,84 @@ TEST(TenantAccessRuleRows, EveryCollectionHasItsOwnRowAndAnyOtherIsThePlatformsA
     }
     EXPECT_EQ(rules.ruleFor("visitors").read, TenantReadAccess::platform);
     EXPECT_EQ(rules.ruleFor("visitors").write, TenantWriteAccess::platform);
+}
+
+// The store takes the first row a collection matches and the server's row-security policies come in the
+// table's order, so the rows keep theirs whichever parts of the application contribute them.
+TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
+    const QStringList rowsInOrder{"schools",
+                                  "school_profile",
+                                  "school_settings",
+                                  "settings",
+                                  "academic_years",
+                                  "classes",
+                                  "sections",
+                                  "subjects",
+                                  "terms",
+                                  "exams",
+                                  "events",
+                                  "timetable_periods",
+                                  "academic_events",
+                                  "communication_config",
+                                  "ai_settings",
+                                  "audit_logs",
+                                  "users",
+                                  "users/*/tokens",
+                                  "notifications",
+                                  "saas_tenants",
+                                  "saas_branches",
+                                  "saas_branding",
+                                  "saas_domains",
+                                  "saas_usage_events",
+                                  "saas_role_templates",
+                                  "saas_onboarding",
+                                  "saas_tenant_bootstrap",
+                                  "students",
+                                  "parents",
+                                  "admissions",
+                                  "admission_numbers",
+                                  "academic_session_state",
+                                  "teacher_assignments",
+                                  "student_profile_extensions",
+                                  "student_status_history",
+                                  "student_transfers",
+                                  "student_promotion_runs",
+                                  "transfer_certificate_numbers",
+                                  "admission_history",
+                                  "teachers",
+                                  "staff",
+                                  "attendance",
+                                  "homeworks",
+                                  "homework_submissions",
+                                  "fee_structures",
+                                  "fee_ledgers",
+                                  "fee_payments",
+                                  "fee_receipts",
+                                  "fee_receipt_sequences",
+                                  "fee_concessions",
+                                  "fee_late_fees",
+                                  "payment_transactions",
+                                  "payment_config",
+                                  "student_marks",
+                                  "examinations",
+                                  "exam_schedules",
+                                  "report_cards",
+                                  "exam_marks_locks",
+                                  "fin_accounts",
+                                  "fin_journal_entries",
+                                  "accounting_transactions",
+                                  "chatRooms",
+                                  "chatRooms/*/messages"};
+    const TenantAccessRuleTable table = tenantAccessRuleTable();
+    QStringList collections;
+    for (const TenantAccessRule& rule : table.rules)
+        collections << rule.collection;
+    EXPECT_EQ(collections, rowsInOrder);
+    QStringList storageForms;
+    for (const StorageAccessRule& storage : table.storageRules)
+        storageForms << storage.pathForm + QLatin1Char(' ') + storage.collection;
+    EXPECT_EQ(storageForms, QStringList({"homework_attachments/{school}/* homeworks",
+                                         "homework_submissions/{school}/{person}/* homework_submissions"}));
 }
 
 // A form whose collection has no row, or that names no school, would leave its files to the platform.

@@ -7,9 +7,9 @@ namespace morvik {
 class PluginRegistry;
 
 // The document database's access rules: one row per collection the application reads or writes (its
-// school scope, and the permissions of the role matrix that may read and write it), and the role matrix
-// itself, so the store and the application's own checks decide from one permission table. A new
-// collection comes with its row.
+// school scope, and the permissions of the role matrix that may read and write it), the forms of the
+// storage paths it writes files under, and the role matrix itself, so the store and the application's own
+// checks decide from one permission table. Each feature states the rows of its own collections.
 TenantAccessRuleTable tenantAccessRuleTable();
 
 // Hands the table to the registry's document database (which holds every caller to it from then on);

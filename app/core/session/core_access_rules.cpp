@@ -1,0 +1,67 @@
+#include "app/core/session/core_access_rules.h"
+
+#include "app/core/session/tenant_access_rule_builders.h"
+
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+std::vector<TenantAccessRule> schoolProfileAccessRules() {
+    using P = AppPermission;
+    return {schoolRecordRow(collections::schoolProfile, {P::settingsView}, {P::settingsManage})};
+}
+
+std::vector<TenantAccessRule> schoolPreferenceAccessRules() {
+    using P = AppPermission;
+    return {schoolRow(collections::settings, {P::settingsView}, {P::settingsManage})};
+}
+
+std::vector<TenantAccessRule> messagingSettingsAccessRules() {
+    using P = AppPermission;
+    return {schoolRow(collections::communicationConfig, {P::settingsView}, {P::communicationsManage})};
+}
+
+std::vector<TenantAccessRule> accountAccessRules() {
+    using P = AppPermission;
+    // Each user's actions are written to the trail under their own identity.
+    TenantAccessRule auditLogs = schoolRow(collections::auditLogs, {P::dashboardAdminView}, everyMember);
+
+    // A user reads their own profile and changes of it only the push token and the time of a password
+    // change; the temporary-password flag is cleared by the sign-in service when the password changes.
+    // The school's administrators manage its users, never granting the platform operator's role.
+    TenantAccessRule users = schoolRow(collections::users, staffMembers, {P::dashboardAdminView});
+    users.read = TenantReadAccess::ownProfileOrSchool;
+    users.write = TenantWriteAccess::ownProfile;
+    users.ownerEditableFields = {QStringLiteral("fcmToken"), QStringLiteral("fcmTokenUpdatedAt"),
+                                 QStringLiteral("passwordChangedAt")};
+    users.roleField = QStringLiteral("role");
+    // A user's own notifications and push tokens are theirs whatever school they name (or none).
+    TenantAccessRule tokens = schoolRow(QStringLiteral("users/*/tokens"), {}, {});
+    tokens.read = TenantReadAccess::ownerOrSchool;
+    tokens.write = TenantWriteAccess::ownerOrSchool;
+    tokens.ownerField = parentDocumentOwner;
+    TenantAccessRule notifications =
+        schoolRow(collections::notifications, {P::communicationsManage}, {P::communicationsManage});
+    notifications.read = TenantReadAccess::ownerOrSchool;
+    notifications.write = TenantWriteAccess::ownerOrSchool;
+    notifications.ownerField = QStringLiteral("userId");
+    return {auditLogs, users, tokens, notifications};
+}
+
+std::vector<TenantAccessRule> paymentAccessRules() {
+    using P = AppPermission;
+    // Its transactions by the fee staff; its gateway settings, one document named by the school id, read
+    // by the fee staff and written by those who manage settings ("global" is the platform's alone).
+    return {
+        schoolRow(collections::paymentTransactions, {P::feesView, P::feesCollect, P::feesManage},
+                  {P::feesCollect, P::feesManage}),
+        schoolRecordRow(collections::paymentConfig, {P::feesView, P::feesCollect, P::feesManage}, {P::settingsManage})};
+}
+
+std::vector<TenantAccessRule> chatAccessRules() {
+    using P = AppPermission;
+    return {schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}),
+            schoolRow(QStringLiteral("chatRooms/*/messages"), {P::chatView}, {P::chatView})};
+}
+
+} // namespace morvik

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "morvik/platform/tenant_access_rule_table.h"
+
+#include <vector>
+
+namespace morvik {
+
+// The access rules of the collections that the foundation itself reads and writes, whichever screens
+// show them; the shell puts them among the features' rows (app/shell/tenant_access_rule_table.cpp).
+
+// The school's profile, which the offline stack keeps.
+std::vector<TenantAccessRule> schoolProfileAccessRules();
+// The school's settings, which the offline stack keeps.
+std::vector<TenantAccessRule> schoolPreferenceAccessRules();
+// The school's messaging settings, which every signed-in user's push set-up reads.
+std::vector<TenantAccessRule> messagingSettingsAccessRules();
+// The audit trail, the users' profiles and their push tokens and notifications.
+std::vector<TenantAccessRule> accountAccessRules();
+// The payment service's transactions and gateway settings.
+std::vector<TenantAccessRule> paymentAccessRules();
+// The chat rooms and their messages, which the offline stack uploads.
+std::vector<TenantAccessRule> chatAccessRules();
+
+} // namespace morvik

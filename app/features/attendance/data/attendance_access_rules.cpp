@@ -1,0 +1,18 @@
+#include "app/features/attendance/data/attendance_access_rules.h"
+
+#include "app/core/session/tenant_access_rule_builders.h"
+
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+std::vector<TenantAccessRule> attendanceAccessRules() {
+    using P = AppPermission;
+    // The school's staff read it school-wide; a student reads only their own and a parent only their linked
+    // children's, by id or by a query for one of those people.
+    return {ownPeopleRow(
+        schoolRow(collections::attendance, {P::attendanceView, P::attendanceManage}, {P::attendanceManage}),
+        QStringLiteral("targetId"))};
+}
+
+} // namespace morvik

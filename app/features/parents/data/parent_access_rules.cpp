@@ -1,0 +1,15 @@
+#include "app/features/parents/data/parent_access_rules.h"
+
+#include "app/core/session/tenant_access_rule_builders.h"
+
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+std::vector<TenantAccessRule> parentAccessRules() {
+    using P = AppPermission;
+    // A parent reads their own parent record: it names the students they may read.
+    return {registerRow(collections::parents, {P::parentView, P::parentManage}, {P::parentManage})};
+}
+
+} // namespace morvik

@@ -1,0 +1,83 @@
+#include "app/shell/tenant_access_rule_table.h"
+
+#include "app/core/session/core_access_rules.h"
+#include "app/core/session/tenant_access_rule_builders.h"
+#include "app/features/academics/data/academics_access_rules.h"
+#include "app/features/admissions/data/admission_access_rules.h"
+#include "app/features/attendance/data/attendance_access_rules.h"
+#include "app/features/events_calendar/data/events_calendar_access_rules.h"
+#include "app/features/examination/data/examination_access_rules.h"
+#include "app/features/fees/data/fee_access_rules.h"
+#include "app/features/financials/data/financial_access_rules.h"
+#include "app/features/homework/data/homework_access_rules.h"
+#include "app/features/parents/data/parent_access_rules.h"
+#include "app/features/saas/data/saas_access_rules.h"
+#include "app/features/school_structure/data/school_structure_access_rules.h"
+#include "app/features/staff/data/staff_access_rules.h"
+#include "app/features/students/data/student_access_rules.h"
+#include "app/features/teachers/data/teacher_access_rules.h"
+#include "app/features/timetable_calendar/data/timetable_calendar_access_rules.h"
+
+#include "morvik/platform/document_database_plugin.h"
+#include "morvik/platform/plugin_names.h"
+#include "morvik/platform/plugin_registry.h"
+
+#include <initializer_list>
+
+namespace morvik {
+
+namespace {
+
+template <class Row> std::vector<Row> accessRowsInOrder(std::initializer_list<std::vector<Row> (*)()> parts) {
+    std::vector<Row> rows;
+    for (const auto part : parts) {
+        std::vector<Row> partRows = part();
+        rows.insert(rows.end(), partRows.begin(), partRows.end());
+    }
+    return rows;
+}
+
+} // namespace
+
+TenantAccessRuleTable tenantAccessRuleTable() {
+    TenantAccessRuleTable table;
+    // The order is the table's: the store takes the first row a collection matches, and a server's
+    // row-security policies are written in it.
+    table.rules = accessRowsInOrder<TenantAccessRule>({
+        schoolAccessRules,
+        schoolProfileAccessRules,
+        schoolSettingsAccessRules,
+        schoolPreferenceAccessRules,
+        schoolStructureAccessRules,
+        academicsAccessRules,
+        eventsCalendarAccessRules,
+        timetableCalendarAccessRules,
+        messagingSettingsAccessRules,
+        aiSettingsAccessRules,
+        accountAccessRules,
+        saasAccessRules,
+        studentAccessRules,
+        parentAccessRules,
+        admissionAccessRules,
+        studentLifecycleAccessRules,
+        teacherAccessRules,
+        staffAccessRules,
+        attendanceAccessRules,
+        homeworkAccessRules,
+        feeAccessRules,
+        paymentAccessRules,
+        examinationAccessRules,
+        financialAccessRules,
+        chatAccessRules,
+    });
+    table.storageRules = accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules});
+    table.rolePermissions = accessRolePermissions();
+    return table;
+}
+
+void installTenantAccessRules(PluginRegistry& plugins) {
+    if (const auto documents = plugins.get<DocumentDatabasePlugin>(plugins::documentDatabase))
+        documents->setTenantAccessRules(tenantAccessRuleTable());
+}
+
+} // namespace morvik
