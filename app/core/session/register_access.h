@@ -16,6 +16,11 @@ struct RegisterAccessSources {
     std::function<std::optional<AppUser>()> currentUser;
     // The school in effect (a previewed school first, then the user's own); none for all schools.
     std::function<std::optional<QString>()> schoolInEffect;
+
+    // The signed-in user, or none (also when no source is given).
+    std::optional<AppUser> signedInUser() const;
+    // The school in effect, or none (also when no source is given).
+    std::optional<QString> school() const;
 };
 
 // The failure of a create without a school.

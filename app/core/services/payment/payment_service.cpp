@@ -53,11 +53,11 @@ QDateTime PaymentService::now() const {
 }
 
 std::optional<AppUser> PaymentService::user() const {
-    return sources_.access.currentUser ? sources_.access.currentUser() : std::nullopt;
+    return sources_.access.signedInUser();
 }
 
 std::optional<QString> PaymentService::schoolInEffect() const {
-    return paymentNamedSchool(sources_.access.schoolInEffect ? sources_.access.schoolInEffect() : std::nullopt);
+    return paymentNamedSchool(sources_.access.school());
 }
 
 QString PaymentService::nextOnlineReceipt() {

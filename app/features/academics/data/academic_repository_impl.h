@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/core/session/register_access.h"
+#include "app/core/registers/cloud_register.h"
 #include "app/features/academics/domain/academic_repository.h"
-#include "morvik/platform/document_database.h"
 
 namespace morvik {
 
@@ -24,8 +23,8 @@ public:
     FailureOr<Exam> updateExam(const Exam& exam) override;
 
 private:
-    DocumentDatabase database_;
-    RegisterAccessSources access_;
+    CloudRegister<Term> terms_;
+    CloudRegister<Exam> exams_;
 };
 
 } // namespace morvik

@@ -11,7 +11,7 @@ AdmissionLifecycleSteps::AdmissionLifecycleSteps(std::shared_ptr<AdmissionReposi
 }
 
 FailureOr<void> AdmissionLifecycleSteps::mayChange() const {
-    const std::optional<AppUser> user = access_.currentUser ? access_.currentUser() : std::nullopt;
+    const std::optional<AppUser> user = access_.signedInUser();
     if (auto allowed = requirePermission(user, AppPermission::studentManage); !allowed) return allowed;
     return requirePermission(user, AppPermission::admissionsManage);
 }

@@ -1,6 +1,5 @@
 #include "app/features/admissions/data/admission_repository_impl.h"
 
-#include "app/core/session/require_permission.h"
 #include "app/features/admissions/data/admission_dto.h"
 #include "app/features/admissions/domain/admission_workflow.h"
 #include "app/features/students/data/student_dto.h"
@@ -15,17 +14,20 @@ namespace {
 const QString schoolIdField = QStringLiteral("schoolId");
 const QString lastNumberField = QStringLiteral("lastNumber");
 
-Failure admissionNotFound() {
-    return GenericFailure(QStringLiteral("Admission not found"));
+// Admissions are the school's own, and every write needs a school in effect. The repository writes the
+// documents itself (numbers and approvals are transactions); the register scopes and checks them.
+CloudRegisterForm<Admission> admissionRegisterForm() {
+    return {.rules = {.collection = collections::admissions,
+                      .notFound = GenericFailure(QStringLiteral("Admission not found")),
+                      .writers = {AppPermission::admissionsManage},
+                      .byIdSchoolCheck = ByIdSchoolCheck::sameAsLists,
+                      .archivable = false},
+            .fromDocument = admissionFromDocument,
+            .toDocument = admissionToDocument};
 }
 
 Failure admissionAlreadyDecided() {
     return ServerFailure(QStringLiteral("Admission already approved or cancelled"));
-}
-
-bool ofSchool(const DocumentSnapshot& document, const QString& school) {
-    const DocumentValue stored = document.get(schoolIdField);
-    return stored.isText() && stored.toText() == school;
 }
 
 // The student an approved admission becomes. What the admission does not say (the academic year, class
@@ -63,32 +65,20 @@ Student studentOf(const Admission& a, const QString& id, const QString& schoolId
 
 AdmissionRepositoryImpl::AdmissionRepositoryImpl(DocumentDatabase database, RegisterAccessSources access,
                                                  const Clock& clock)
-    : database_(std::move(database)), access_(std::move(access)), clock_(&clock) {}
+    : database_(database), admissions_(std::move(database), std::move(access), admissionRegisterForm()),
+      clock_(&clock) {}
 
 CollectionReference AdmissionRepositoryImpl::admissions() const {
-    return database_.collection(collections::admissions);
+    return admissions_.documents().collection();
 }
 
 FailureOr<QString> AdmissionRepositoryImpl::writingSchool() const {
-    const std::optional<AppUser> user = access_.currentUser ? access_.currentUser() : std::nullopt;
-    if (auto allowed = requirePermission(user, AppPermission::admissionsManage); !allowed) return allowed.failure();
-    const std::optional<QString> school = access_.schoolInEffect ? access_.schoolInEffect() : std::nullopt;
-    if (!school || school->isEmpty()) return noSchoolInEffect();
-    return *school;
+    if (auto allowed = admissions_.documents().mayWrite(); !allowed) return allowed.failure();
+    return admissions_.documents().schoolOfNewRecord();
 }
 
 FailureOr<std::vector<Admission>> AdmissionRepositoryImpl::getAdmissions() {
-    const std::optional<QString> school = access_.schoolInEffect ? access_.schoolInEffect() : std::nullopt;
-    auto snapshot = admissions().whereEqualTo(schoolIdField, school.value_or(QString())).get();
-    if (!snapshot) return failureOf(snapshot.error());
-    std::vector<Admission> list;
-    list.reserve(snapshot->documents().size());
-    for (const DocumentSnapshot& document : *snapshot) {
-        auto admission = admissionFromDocument(document);
-        if (!admission) return admission.failure();
-        list.push_back(std::move(*admission));
-    }
-    return list;
+    return admissions_.list();
 }
 
 FailureOr<Admission> AdmissionRepositoryImpl::createAdmission(const Admission& admission) {
@@ -124,11 +114,9 @@ FailureOr<Admission> AdmissionRepositoryImpl::createAdmission(const Admission& a
 FailureOr<void> AdmissionRepositoryImpl::updateAdmission(const Admission& admission) {
     const FailureOr<QString> school = writingSchool();
     if (!school) return school.failure();
-    const DocumentReference document = admissions().doc(admission.id);
-    auto stored = document.get();
-    if (!stored) return failureOf(stored.error());
     // A missing one is left to the update, which fails with the database's own error.
-    if (stored->exists() && !ofSchool(*stored, *school)) return admissionNotFound();
+    if (auto allowed = admissions_.documents().mayChange({admission.id}); !allowed) return allowed;
+    const DocumentReference document = admissions().doc(admission.id);
     DocumentMap data = admissionToDocument(admission);
     data.set(schoolIdField, *school);
     return asFailureOr(document.update(data));
@@ -146,7 +134,7 @@ FailureOr<QString> AdmissionRepositoryImpl::approveAdmissionAndCreateStudent(con
         if (!stored) return stored.error();
         // A missing admission is left to the update, which fails the commit with the database's error.
         if (stored->exists()) {
-            if (!ofSchool(*stored, *school)) refusal = admissionNotFound();
+            if (!admissions_.documents().ofSchoolInEffect(*stored)) refusal = admissions_.documents().rules().notFound;
             const auto current = refusal ? FailureOr<Admission>(*refusal) : admissionFromDocument(*stored);
             if (!current)
                 refusal = current.failure();

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "app/core/session/register_access.h"
+#include "app/core/registers/cloud_register.h"
 #include "app/features/admissions/domain/admission_repository.h"
 #include "morvik/platform/clock.h"
-#include "morvik/platform/document_database.h"
-
-#include <optional>
 
 namespace morvik {
 
@@ -30,7 +27,7 @@ private:
     FailureOr<QString> writingSchool() const;
 
     DocumentDatabase database_;
-    RegisterAccessSources access_;
+    CloudRegister<Admission> admissions_;
     const Clock* clock_;
 };
 

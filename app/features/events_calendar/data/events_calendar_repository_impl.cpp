@@ -17,38 +17,27 @@ bool ofSchoolInEffect(const DocumentSnapshot& document, const std::optional<QStr
     return !named.isText() || named.toText().isEmpty() || named.toText() == *school;
 }
 
+// The school's events, read only here: every event of the school in the database's order.
+CloudRegisterForm<SchoolEvent> schoolEventRegisterForm() {
+    return {.rules = {.collection = collections::events, .archivable = false}, .fromDocument = schoolEventFromDocument};
+}
+
 } // namespace
 
 EventsCalendarRepositoryImpl::EventsCalendarRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
-    : database_(std::move(database)), access_(std::move(access)) {}
-
-std::optional<AppUser> EventsCalendarRepositoryImpl::user() const {
-    return access_.currentUser ? access_.currentUser() : std::nullopt;
-}
-
-std::optional<QString> EventsCalendarRepositoryImpl::school() const {
-    return access_.schoolInEffect ? access_.schoolInEffect() : std::nullopt;
+    : database_(database), access_(access), events_(std::move(database), std::move(access), schoolEventRegisterForm()) {
 }
 
 FailureOr<std::vector<SchoolEvent>> EventsCalendarRepositoryImpl::getEvents(const EventQueryParams&) {
-    auto snapshot =
-        database_.collection(collections::events).whereEqualTo(schoolIdField, school().value_or(QString())).get();
-    if (!snapshot) return failureOf(snapshot.error());
-    std::vector<SchoolEvent> events;
-    for (const DocumentSnapshot& document : *snapshot) {
-        FailureOr<SchoolEvent> event = schoolEventFromDocument(document);
-        if (!event) return event.failure();
-        events.push_back(std::move(*event));
-    }
-    return events;
+    return events_.list();
 }
 
 FailureOr<std::vector<NotificationMessage>> EventsCalendarRepositoryImpl::getNotifications() {
-    const std::optional<AppUser> signedIn = user();
+    const std::optional<AppUser> signedIn = access_.signedInUser();
     if (!signedIn) return std::vector<NotificationMessage>{};
     auto snapshot = database_.collection(collections::notifications).whereEqualTo(userIdField, signedIn->uid).get();
     if (!snapshot) return failureOf(snapshot.error());
-    const std::optional<QString> own = school();
+    const std::optional<QString> own = access_.school();
     std::vector<NotificationMessage> notifications;
     for (const DocumentSnapshot& document : *snapshot) {
         if (!ofSchoolInEffect(document, own)) continue;
@@ -60,7 +49,7 @@ FailureOr<std::vector<NotificationMessage>> EventsCalendarRepositoryImpl::getNot
 }
 
 FailureOr<void> EventsCalendarRepositoryImpl::markNotificationAsRead(const QString& id) {
-    const std::optional<AppUser> signedIn = user();
+    const std::optional<AppUser> signedIn = access_.signedInUser();
     if (!signedIn) return ServerFailure(QStringLiteral("Not signed in"));
     const DocumentReference document = database_.collection(collections::notifications).doc(id);
     auto stored = document.get();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/core/session/register_access.h"
+#include "app/core/registers/cloud_register.h"
 #include "app/features/events_calendar/domain/events_calendar_repository.h"
-#include "morvik/platform/document_database.h"
 
 namespace morvik {
 
@@ -18,11 +17,9 @@ public:
     FailureOr<void> markNotificationAsRead(const QString& id) override;
 
 private:
-    std::optional<AppUser> user() const;
-    std::optional<QString> school() const;
-
     DocumentDatabase database_;
     RegisterAccessSources access_;
+    CloudRegister<SchoolEvent> events_;
 };
 
 } // namespace morvik

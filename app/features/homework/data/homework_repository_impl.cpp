@@ -51,7 +51,7 @@ HomeworkRepositoryImpl::HomeworkRepositoryImpl(DocumentDatabase database, FileSt
     : database_(std::move(database)), storage_(storage), access_(std::move(access)) {}
 
 std::optional<AppUser> HomeworkRepositoryImpl::currentUser() const {
-    return access_.currentUser ? access_.currentUser() : std::nullopt;
+    return access_.signedInUser();
 }
 
 FailureOr<std::vector<Homework>> HomeworkRepositoryImpl::getHomeworks(const HomeworkQuery& query) {

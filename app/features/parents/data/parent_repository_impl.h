@@ -1,10 +1,7 @@
 #pragma once
 
 #include "app/features/parents/domain/parent_repository.h"
-#include "app/core/session/register_access.h"
-#include "morvik/platform/document_database.h"
-
-#include <optional>
+#include "app/core/registers/cloud_register.h"
 
 namespace morvik {
 
@@ -26,19 +23,7 @@ public:
     FailureOr<void> bulkDelete(const QStringList& ids) override;
 
 private:
-    enum class Write { archive, restore, remove };
-
-    CollectionReference parents() const;
-    std::optional<AppUser> currentUser() const;
-    std::optional<QString> schoolInEffect() const;
-
-    // The permission, and that every stored one of the ids is of the school; a missing document is
-    // left to the write, which fails with the database's own error.
-    FailureOr<void> mayChange(const QStringList& ids) const;
-    FailureOr<void> write(const QStringList& ids, Write kind);
-
-    DocumentDatabase database_;
-    RegisterAccessSources access_;
+    CloudRegister<Parent> parents_;
 };
 
 } // namespace morvik

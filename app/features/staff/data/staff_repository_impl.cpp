@@ -1,6 +1,5 @@
 #include "app/features/staff/data/staff_repository_impl.h"
 
-#include "app/core/utils/person_name.h"
 #include "app/features/staff/data/staff_dto.h"
 #include "morvik/platform/collection_names.h"
 
@@ -8,42 +7,46 @@
 
 namespace morvik {
 
+namespace {
+
+QStringList staffSearchTexts(const Staff& staff) {
+    return {staff.fullName(), staff.employeeId};
+}
+
+// A staff member of another school is refused by the tenant access rules; a create without a school in
+// effect stores the empty school.
+CloudRegisterForm<Staff> staffRegisterForm() {
+    return {.rules = {.collection = collections::staff,
+                      .notFound = staffNotFound(),
+                      .writers = {AppPermission::staffManage},
+                      .byIdSchoolCheck = ByIdSchoolCheck::accessRules,
+                      .schoolOnCreate = SchoolOnCreate::inEffectOrEmpty},
+            .fromDocument = staffFromDocument,
+            .toDocument = staffToDocument,
+            .searchTexts = staffSearchTexts};
+}
+
+} // namespace
+
 StaffRepositoryImpl::StaffRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
-    : staff_(std::move(database), collections::staff, std::move(access), AppPermission::staffManage) {}
+    : staff_(std::move(database), std::move(access), staffRegisterForm()) {}
 
 FailureOr<std::vector<Staff>> StaffRepositoryImpl::getStaffs(const StaffQueryParams& params) {
-    auto snapshot = staff_.list(params.archived);
-    if (!snapshot) return snapshot.failure();
-    const auto limit = static_cast<std::size_t>(std::max<qint64>(params.limit, 0));
-    std::vector<Staff> list;
-    for (const DocumentSnapshot& document : *snapshot) {
-        auto staff = staffFromDocument(document);
-        // Every document is read, so one that does not fit fails the list even past the cut.
-        if (!staff) return staff.failure();
-        if (list.size() < limit && nameOrCodeMatches(staff->fullName(), staff->employeeId, params.searchQuery))
-            list.push_back(std::move(*staff));
-    }
-    return list;
+    return staff_.list({.archived = params.archived,
+                        .search = params.searchQuery,
+                        .limit = static_cast<std::size_t>(std::max<qint64>(params.limit, 0))});
 }
 
 FailureOr<Staff> StaffRepositoryImpl::getStaffById(const QString& id) {
-    auto document = staff_.read(id);
-    if (!document) return document.failure();
-    if (!*document) return staffNotFound();
-    return staffFromDocument(**document);
+    return staff_.byId(id);
 }
 
 FailureOr<Staff> StaffRepositoryImpl::createStaff(const Staff& staff) {
-    auto id = staff_.create(staffToDocument(staff));
-    if (!id) return id.failure();
-    Staff stored = staff;
-    stored.id = *id;
-    return stored;
+    return staff_.create(staff);
 }
 
 FailureOr<Staff> StaffRepositoryImpl::updateStaff(const Staff& staff) {
-    if (auto updated = staff_.update(staff.id, staffToDocument(staff)); !updated) return updated.failure();
-    return staff;
+    return staff_.update(staff);
 }
 
 FailureOr<void> StaffRepositoryImpl::restoreStaff(const QString& id) {
@@ -51,15 +54,15 @@ FailureOr<void> StaffRepositoryImpl::restoreStaff(const QString& id) {
 }
 
 FailureOr<void> StaffRepositoryImpl::bulkArchive(const QStringList& ids) {
-    return staff_.bulk(ids, SchoolRegisterCollection::BulkWrite::archive);
+    return staff_.bulk(ids, BulkWrite::archive);
 }
 
 FailureOr<void> StaffRepositoryImpl::bulkRestore(const QStringList& ids) {
-    return staff_.bulk(ids, SchoolRegisterCollection::BulkWrite::restore);
+    return staff_.bulk(ids, BulkWrite::restore);
 }
 
 FailureOr<void> StaffRepositoryImpl::bulkDelete(const QStringList& ids) {
-    return staff_.bulk(ids, SchoolRegisterCollection::BulkWrite::remove);
+    return staff_.bulk(ids, BulkWrite::remove);
 }
 
 } // namespace morvik

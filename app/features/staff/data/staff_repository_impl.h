@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/school_register_collection.h"
+#include "app/core/registers/cloud_register.h"
 #include "app/features/staff/domain/staff_repository.h"
 
 namespace morvik {
@@ -23,7 +23,7 @@ public:
     FailureOr<void> bulkDelete(const QStringList& ids) override;
 
 private:
-    SchoolRegisterCollection staff_;
+    CloudRegister<Staff> staff_;
 };
 
 } // namespace morvik

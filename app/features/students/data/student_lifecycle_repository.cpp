@@ -26,14 +26,13 @@ StudentLifecycleRepository::StudentLifecycleRepository(StudentLifecycleServices 
     : services_(std::move(services)), engine_(*services_.clock) {}
 
 std::optional<AppUser> StudentLifecycleRepository::currentUser() const {
-    return services_.access.currentUser ? services_.access.currentUser() : std::nullopt;
+    return services_.access.signedInUser();
 }
 
 std::optional<StudentLifecycleRepository::ActingUser> StudentLifecycleRepository::actingUser() const {
     const std::optional<AppUser> user = currentUser();
     if (!user) return std::nullopt;
-    const std::optional<QString> effective =
-        services_.access.schoolInEffect ? services_.access.schoolInEffect() : std::nullopt;
+    const std::optional<QString> effective = services_.access.school();
     return ActingUser{userRoleName(user->role), effective ? *effective : user->schoolId.value_or(QString()), user->uid};
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/features/students/domain/student_access.h"
 #include "app/features/students/domain/student_repository.h"
-#include "morvik/platform/document_database.h"
+#include "app/core/registers/cloud_register.h"
 
 #include <optional>
 
@@ -27,13 +27,8 @@ public:
     FailureOr<void> bulkDelete(const QStringList& ids) override;
 
 private:
-    enum class Write { archive, restore, remove };
     // Whether a document the caller may not read fails the read or reads as missing.
     enum class Unreadable { asFailure, asMissing };
-
-    CollectionReference students() const;
-    std::optional<AppUser> currentUser() const;
-    std::optional<QString> schoolInEffect() const;
 
     // The stored student, or none when there is no document.
     FailureOr<std::optional<Student>> readStudent(const QString& id,
@@ -41,12 +36,8 @@ private:
     // The ids a parent or student user may read, or none when the user reads school-wide.
     FailureOr<std::optional<QStringList>> ownStudentIds() const;
     FailureOr<std::vector<Student>> ownStudents(const QStringList& ids, const StudentQueryParams& params) const;
-    // The permission, and every stored one of the ids in the school in effect.
-    FailureOr<void> mayChange(const QStringList& ids) const;
-    FailureOr<void> write(const QStringList& ids, Write kind);
 
-    DocumentDatabase database_;
-    RegisterAccessSources access_;
+    CloudRegister<Student> students_;
 };
 
 } // namespace morvik

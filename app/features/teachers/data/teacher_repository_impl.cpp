@@ -6,44 +6,49 @@
 
 namespace morvik {
 
+namespace {
+
+QStringList teacherSearchTexts(const Teacher& teacher) {
+    return {teacher.fullName(), teacher.employeeId};
+}
+
+// A teacher of another school is refused by the tenant access rules; a create without a school in effect
+// stores the empty school.
+CloudRegisterForm<Teacher> teacherRegisterForm() {
+    return {.rules = {.collection = collections::teachers,
+                      .notFound = teacherNotFound(),
+                      .writers = {AppPermission::teacherManage},
+                      .byIdSchoolCheck = ByIdSchoolCheck::accessRules,
+                      .schoolOnCreate = SchoolOnCreate::inEffectOrEmpty,
+                      .listCap = TeacherRepositoryImpl::listCap},
+            .fromDocument = teacherFromDocument,
+            .toDocument = teacherToDocument,
+            .searchTexts = teacherSearchTexts};
+}
+
+} // namespace
+
 TeacherRepositoryImpl::TeacherRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
-    : teachers_(std::move(database), collections::teachers, std::move(access), AppPermission::teacherManage) {}
+    : teachers_(std::move(database), std::move(access), teacherRegisterForm()) {}
 
 bool TeacherRepositoryImpl::matchesSearch(const Teacher& teacher, const std::optional<QString>& searchQuery) {
     return nameOrCodeMatches(teacher.fullName(), teacher.employeeId, searchQuery);
 }
 
 FailureOr<std::vector<Teacher>> TeacherRepositoryImpl::getTeachers(const TeacherQueryParams& params) {
-    auto snapshot = teachers_.list(params.archived);
-    if (!snapshot) return snapshot.failure();
-    std::vector<Teacher> list;
-    for (const DocumentSnapshot& document : *snapshot) {
-        auto teacher = teacherFromDocument(document);
-        // Every document is read, so one that does not fit fails the list even past the cut.
-        if (!teacher) return teacher.failure();
-        if (list.size() < listCap && matchesSearch(*teacher, params.searchQuery)) list.push_back(std::move(*teacher));
-    }
-    return list;
+    return teachers_.list({.archived = params.archived, .search = params.searchQuery});
 }
 
 FailureOr<Teacher> TeacherRepositoryImpl::getTeacherById(const QString& id) {
-    auto document = teachers_.read(id);
-    if (!document) return document.failure();
-    if (!*document) return teacherNotFound();
-    return teacherFromDocument(**document);
+    return teachers_.byId(id);
 }
 
 FailureOr<Teacher> TeacherRepositoryImpl::createTeacher(const Teacher& teacher) {
-    auto id = teachers_.create(teacherToDocument(teacher));
-    if (!id) return id.failure();
-    Teacher stored = teacher;
-    stored.id = *id;
-    return stored;
+    return teachers_.create(teacher);
 }
 
 FailureOr<Teacher> TeacherRepositoryImpl::updateTeacher(const Teacher& teacher) {
-    if (auto updated = teachers_.update(teacher.id, teacherToDocument(teacher)); !updated) return updated.failure();
-    return teacher;
+    return teachers_.update(teacher);
 }
 
 FailureOr<void> TeacherRepositoryImpl::archiveTeacher(const QString& id) {
@@ -59,15 +64,15 @@ FailureOr<void> TeacherRepositoryImpl::deleteTeacher(const QString& id) {
 }
 
 FailureOr<void> TeacherRepositoryImpl::bulkArchive(const QStringList& ids) {
-    return teachers_.bulk(ids, SchoolRegisterCollection::BulkWrite::archive);
+    return teachers_.bulk(ids, BulkWrite::archive);
 }
 
 FailureOr<void> TeacherRepositoryImpl::bulkRestore(const QStringList& ids) {
-    return teachers_.bulk(ids, SchoolRegisterCollection::BulkWrite::restore);
+    return teachers_.bulk(ids, BulkWrite::restore);
 }
 
 FailureOr<void> TeacherRepositoryImpl::bulkDelete(const QStringList& ids) {
-    return teachers_.bulk(ids, SchoolRegisterCollection::BulkWrite::remove);
+    return teachers_.bulk(ids, BulkWrite::remove);
 }
 
 } // namespace morvik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/school_register_collection.h"
+#include "app/core/registers/cloud_register.h"
 #include "app/features/teachers/domain/teacher_repository.h"
 
 namespace morvik {
@@ -31,7 +31,7 @@ public:
     static constexpr std::size_t listCap = 20;
 
 private:
-    SchoolRegisterCollection teachers_;
+    CloudRegister<Teacher> teachers_;
 };
 
 } // namespace morvik

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/core/registers/cloud_register_documents.h"
+
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace morvik {
+
+// One register's form row: its rules and its codec (the record from and to its stored document), the
+// texts a list's search looks in and, where the record names its school, that field.
+template <class Record> struct CloudRegisterForm {
+    CloudRegisterRules rules;
+    FailureOr<Record> (*fromDocument)(const DocumentSnapshot& document) = nullptr;
+    DocumentMap (*toDocument)(const Record& record) = nullptr;
+    // None for a register without search.
+    QStringList (*searchTexts)(const Record& record) = nullptr;
+    // The record's school, for SchoolOnCreate::fromRecord.
+    QString Record::*schoolOfRecord = nullptr;
+};
+
+// A school's register of one kind of record over a document-database collection, driven by its form
+// row. A record has a QString `id`.
+template <class Record> class CloudRegister {
+public:
+    CloudRegister(DocumentDatabase database, RegisterAccessSources access, CloudRegisterForm<Record> form)
+        : documents_(std::move(database), std::move(access), form.rules), form_(std::move(form)) {}
+
+    const CloudRegisterDocuments& documents() const { return documents_; }
+
+    // The register's records the query selects, in the database's order. Every document is read, so one
+    // that does not fit fails the list even past the cut.
+    FailureOr<std::vector<Record>> list(const CloudRegisterListQuery& query = {}) const {
+        auto snapshot = documents_.list(query);
+        if (!snapshot) return snapshot.failure();
+        const std::optional<std::size_t> cut = query.cutWithin(form_.rules.listCap);
+        const QString needle = query.loweredSearch();
+        std::vector<Record> records;
+        for (const DocumentSnapshot& document : *snapshot) {
+            FailureOr<Record> record = form_.fromDocument(document);
+            if (!record) return record.failure();
+            if ((!cut || records.size() < *cut) && matches(*record, needle)) records.push_back(std::move(*record));
+        }
+        return records;
+    }
+
+    FailureOr<Record> byId(const QString& id) const {
+        auto document = documents_.byId(id);
+        if (!document) return document.failure();
+        return form_.fromDocument(*document);
+    }
+
+    FailureOr<Record> create(const Record& record) const {
+        const QString recordSchool = form_.schoolOfRecord ? record.*form_.schoolOfRecord : QString();
+        auto id = documents_.create(form_.toDocument(record), recordSchool);
+        if (!id) return id.failure();
+        return written(record, *id);
+    }
+
+    FailureOr<Record> update(const Record& record) const {
+        if (auto updated = documents_.update(record.id, form_.toDocument(record)); !updated) return updated.failure();
+        return written(record, record.id);
+    }
+
+    FailureOr<void> setArchived(const QString& id, bool archived) const { return documents_.setArchived(id, archived); }
+    FailureOr<void> remove(const QString& id) const { return documents_.remove(id); }
+    FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const { return documents_.bulk(ids, kind); }
+
+private:
+    bool matches(const Record& record, const QString& needle) const {
+        if (needle.isEmpty() || !form_.searchTexts) return true;
+        const QStringList texts = form_.searchTexts(record);
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const QString& text) { return text.toLower().contains(needle); });
+    }
+
+    FailureOr<Record> written(Record record, const QString& id) const {
+        if (form_.rules.written == WrittenRecord::asStored) return byId(id);
+        record.id = id;
+        return record;
+    }
+
+    CloudRegisterDocuments documents_;
+    CloudRegisterForm<Record> form_;
+};
+
+} // namespace morvik

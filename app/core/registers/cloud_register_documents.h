@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/session/app_permission.h"
+#include "app/core/session/register_access.h"
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace morvik {
+
+// Which documents a register's list starts from.
+enum class ListScope {
+    // Those whose school field is the school in effect (the empty school when none is).
+    schoolInEffect,
+    // Those the list query's own equality filters select: the caller names the school, if any.
+    queryFilters,
+};
+
+// How an operation by id decides that a stored record is of the school in effect.
+enum class ByIdSchoolCheck {
+    // Left to the tenant access rules: the database refuses another school's record.
+    accessRules,
+    // Another school's record reads and changes as not found; every school is in reach without one.
+    schoolInEffect,
+    // As the lists: the record's school must be the school in effect, the empty school without one.
+    sameAsLists,
+};
+
+// Where a created record's school comes from.
+enum class SchoolOnCreate {
+    // The school in effect, the empty school without one.
+    inEffectOrEmpty,
+    // The school in effect; a create without one fails with "No school in effect".
+    inEffectRequired,
+    // The record's own school (the codec writes it), which must not be empty.
+    fromRecord,
+};
+
+// What a create or update returns: the record given (with its new id), or the record as stored.
+enum class WrittenRecord { asGiven, asStored };
+
+// The part of a register's form row that does not depend on its record.
+struct CloudRegisterRules {
+    QString collection;
+    // The failure of a record that is missing or not of the school in effect.
+    Failure notFound;
+    // Any one of these permissions allows a write; a refusal names the first.
+    std::vector<AppPermission> writers;
+    QString schoolField = QStringLiteral("schoolId");
+    ListScope listScope = ListScope::schoolInEffect;
+    ByIdSchoolCheck byIdSchoolCheck = ByIdSchoolCheck::schoolInEffect;
+    SchoolOnCreate schoolOnCreate = SchoolOnCreate::inEffectRequired;
+    // Whether records carry the `archived` flag: a list then holds either the archived or the others.
+    bool archivable = true;
+    WrittenRecord written = WrittenRecord::asGiven;
+    // Whether an update leaves the stored creation time alone, or writes the record's (as its codec
+    // gives it: the read timestamp goes back as text, a record without one clears it).
+    bool updateKeepsCreationTime = false;
+    // The most records a list holds, whatever its query asks; none for no cap.
+    std::optional<std::size_t> listCap;
+};
+
+// What one list asks for beyond the register's scope.
+struct CloudRegisterListQuery {
+    // The archived records or the others (archivable registers only).
+    bool archived = false;
+    // Further equality filters on stored fields, applied by the database.
+    std::vector<std::pair<QString, DocumentValue>> equalTo;
+    // Kept records contain this text (lower-cased) in one of their search texts; none keeps all.
+    std::optional<QString> search;
+    // At most this many records (within the register's cap).
+    std::optional<std::size_t> limit;
+
+    // How many records the list may hold.
+    std::optional<std::size_t> cutWithin(const std::optional<std::size_t>& cap) const;
+    // The lower-cased search text, empty when none is asked.
+    QString loweredSearch() const;
+};
+
+enum class BulkWrite { archive, restore, remove };
+
+// The document steps of a register over its collection, for whoever the access sources name at each
+// call: the scoped list, the read by id with the school check, and the writes, each checked against the
+// writers' permissions (one `requirePermission`) and the school check first, so that a refused write
+// writes nothing.
+class CloudRegisterDocuments {
+public:
+    CloudRegisterDocuments(DocumentDatabase database, RegisterAccessSources access, CloudRegisterRules rules);
+
+    const CloudRegisterRules& rules() const { return rules_; }
+    const RegisterAccessSources& access() const { return access_; }
+    const DocumentDatabase& database() const { return database_; }
+    CollectionReference collection() const;
+
+    // The permission of the signed-in user to change the register.
+    FailureOr<void> mayWrite() const;
+    // Whether a stored document is of the school in effect, as the register's by-id check decides.
+    bool ofSchoolInEffect(const DocumentSnapshot& document) const;
+    // The permission, and that every stored one of the ids is of the school in effect; a missing
+    // document is left to the write, which fails (an update) or succeeds (a delete) as the database says.
+    FailureOr<void> mayChange(const QStringList& ids) const;
+
+    // The register's documents the query selects, in the database's order.
+    FailureOr<QuerySnapshot> list(const CloudRegisterListQuery& query) const;
+    // The stored document, or the register's not-found failure.
+    FailureOr<DocumentSnapshot> byId(const QString& id) const;
+
+    // The school a new record is stored with, as the register's rules say, or why there is none.
+    // `recordSchool` is the record's own school, for registers whose record names it.
+    FailureOr<QString> schoolOfNewRecord(const QString& recordSchool = {}) const;
+    // Adds the data with its school and server times of creation and change; the new document's id.
+    // `recordSchool` is the record's own school, for registers whose record names it.
+    FailureOr<QString> create(DocumentMap data, const QString& recordSchool) const;
+    // Updates the document with the data and the server time of change; the stored school stays, and
+    // the stored creation time where the rules say so.
+    FailureOr<void> update(const QString& id, DocumentMap data) const;
+    FailureOr<void> setArchived(const QString& id, bool archived) const;
+    FailureOr<void> remove(const QString& id) const;
+    // One batch over all the ids, committed once: all are written or none. An empty list succeeds.
+    FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const;
+
+private:
+    DocumentDatabase database_;
+    RegisterAccessSources access_;
+    CloudRegisterRules rules_;
+};
+
+} // namespace morvik

@@ -1,0 +1,344 @@
+#include "app/core/registers/cloud_register.h"
+
+#include "app/core/session/user_role.h"
+#include "app/core/session/user_role_permissions.h"
+#include "support/temporary_folder.h"
+
+#include "document_database/tenant_access_rules.h"
+#include "platform/document_database/document_database_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace morvik {
+namespace {
+
+// A register of a library's books, enough to drive every option of the kit.
+struct Book {
+    QString id;
+    QString title;
+    QString author;
+    QString schoolId;
+
+    bool operator==(const Book&) const = default;
+};
+
+FailureOr<Book> bookFromDocument(const DocumentSnapshot& document) {
+    const DocumentValue title = document.get(QStringLiteral("title"));
+    if (!title.isText()) return ServerFailure(QStringLiteral("A book without a title"));
+    return Book{document.id(), title.toText(), document.get(QStringLiteral("author")).toText(),
+                document.get(QStringLiteral("schoolId")).toText()};
+}
+
+DocumentMap bookToDocument(const Book& book) {
+    return DocumentMap{{QStringLiteral("title"), book.title}, {QStringLiteral("author"), book.author}};
+}
+
+DocumentMap bookWithSchoolToDocument(const Book& book) {
+    DocumentMap data = bookToDocument(book);
+    data.set(QStringLiteral("schoolId"), book.schoolId);
+    return data;
+}
+
+QStringList bookSearchTexts(const Book& book) {
+    return {book.title, book.author};
+}
+
+const Failure bookNotFound = GenericFailure(QStringLiteral("Book not found"));
+
+CloudRegisterForm<Book> bookForm(CloudRegisterRules rules = {}) {
+    rules.collection = QStringLiteral("books");
+    rules.notFound = bookNotFound;
+    rules.writers = {AppPermission::libraryManage};
+    return {.rules = std::move(rules),
+            .fromDocument = bookFromDocument,
+            .toDocument = bookToDocument,
+            .searchTexts = bookSearchTexts};
+}
+
+// The access rules of the application's kind, for the one collection: the school's members whose role
+// holds `libraryViewOwn` read it, those with `libraryManage` write it; the platform passes.
+TenantAccessRuleTable bookAccessRules() {
+    TenantAccessRuleTable table;
+    table.rules = {TenantAccessRule{.collection = QStringLiteral("books"),
+                                    .scopeField = QStringLiteral("schoolId"),
+                                    .readPermissions = {QStringLiteral("libraryViewOwn")},
+                                    .writePermissions = {QStringLiteral("libraryManage")}}};
+    for (UserRole role : allUserRoles()) {
+        QSet<QString>& held = table.rolePermissions[userRoleString(role)];
+        for (AppPermission permission : UserRolePermissions::defaultPermissions(role))
+            held.insert(appPermissionName(permission));
+    }
+    return table;
+}
+
+// Who uses the register: a user of a school (none for a super administrator) and the school in effect.
+struct Caller {
+    const char* name;
+    UserRole role;
+    std::optional<QString> school;
+    std::optional<QString> schoolInEffect;
+};
+
+const Caller librarianOfA{"librarian of A", UserRole::librarian, QStringLiteral("school-a"),
+                          QStringLiteral("school-a")};
+const Caller teacherOfA{"teacher of A", UserRole::teacher, QStringLiteral("school-a"), QStringLiteral("school-a")};
+const Caller platformWithoutSchool{"super administrator", UserRole::superAdmin, std::nullopt, std::nullopt};
+const Caller platformPreviewingA{"super administrator previewing A", UserRole::superAdmin, std::nullopt,
+                                 QStringLiteral("school-a")};
+const Caller platformPreviewingB{"super administrator previewing B", UserRole::superAdmin, std::nullopt,
+                                 QStringLiteral("school-b")};
+
+// Stored before each test: two books of school A (one archived), one of school B, one without a school.
+class CloudRegisterOverRules : public ::testing::TestWithParam<testing::BackendKind> {
+protected:
+    void SetUp() override {
+        backend_ =
+            GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'700'000'000'000'000); });
+        ASSERT_TRUE(backend_);
+        backend_->setAccessRules(tenantAccessRulesFor(backend_, bookAccessRules()));
+        store("a1", "Gitanjali", "Tagore", "school-a");
+        store("a2", "Godan", "Premchand", "school-a", true);
+        store("b1", "Malgudi Days", "Narayan", "school-b");
+        store("e1", "Panchatantra", "Vishnu Sharma", "");
+    }
+
+    void store(const QString& id, const QString& title, const QString& author, const QString& school,
+               bool archived = false) {
+        ASSERT_TRUE(service().collection("books").doc(id).set(
+            DocumentMap{{"title", title}, {"author", author}, {"schoolId", school}, {"archived", archived}}));
+    }
+
+    // The register as `caller` uses it, with the rules given.
+    CloudRegister<Book> registerFor(const Caller& caller, CloudRegisterForm<Book> form = bookForm()) {
+        user_ = AppUser{.uid = QStringLiteral("u-") + caller.name, .role = caller.role, .schoolId = caller.school};
+        school_ = caller.schoolInEffect;
+        const CallerIdentity identity{user_->uid, userRoleString(caller.role), caller.school.value_or(QString())};
+        return CloudRegister<Book>(DocumentDatabase(backend_, identity),
+                                   RegisterAccessSources{[this] { return user_; }, [this] { return school_; }},
+                                   std::move(form));
+    }
+
+    DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
+
+    // Every stored book as id: its fields, to see that a refused write changed nothing.
+    QStringList storedBooks() const {
+        auto all = service().collection("books").get();
+        if (!all) return {"error"};
+        QStringList books;
+        for (const DocumentSnapshot& document : *all)
+            books << document.id() + ": " + QString::fromStdString(documentMapToJson(document.data()).dump());
+        return books;
+    }
+
+    static QStringList idsOf(const FailureOr<std::vector<Book>>& list) {
+        if (!list) return {"failure: " + list.failure().message};
+        QStringList ids;
+        for (const Book& book : *list)
+            ids << book.id;
+        return ids;
+    }
+
+    testing::TemporaryFolder folder_;
+    std::shared_ptr<DocumentDatabaseBackend> backend_;
+    std::optional<AppUser> user_;
+    std::optional<QString> school_;
+};
+
+TEST_P(CloudRegisterOverRules, AListHoldsTheSchoolInEffectsRecordsOfTheArchivedFlag) {
+    struct Case {
+        const Caller& caller;
+        bool archived;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {librarianOfA, false, {"a1"}},        {librarianOfA, true, {"a2"}},           {teacherOfA, false, {"a1"}},
+        {platformPreviewingB, false, {"b1"}}, {platformWithoutSchool, false, {"e1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caller.name) + (c.archived ? ", archived" : ""));
+        EXPECT_EQ(idsOf(registerFor(c.caller).list({.archived = c.archived})), c.ids);
+    }
+
+    CloudRegisterRules unarchivable;
+    unarchivable.archivable = false;
+    EXPECT_EQ(idsOf(registerFor(librarianOfA, bookForm(unarchivable)).list()), QStringList({"a1", "a2"}))
+        << "a register without the flag lists every record of the school";
+    CloudRegisterRules byQuery;
+    byQuery.listScope = ListScope::queryFilters;
+    EXPECT_EQ(idsOf(registerFor(platformWithoutSchool, bookForm(byQuery))
+                        .list({.equalTo = {{QStringLiteral("author"), DocumentValue(QStringLiteral("Narayan"))}}})),
+              QStringList({"b1"}))
+        << "a register scoped by its queries lists what their filters select";
+}
+
+TEST_P(CloudRegisterOverRules, AReadByIdChecksTheStoredSchoolAsTheRowSays) {
+    struct Case {
+        const char* name;
+        ByIdSchoolCheck check;
+        const Caller& caller;
+        const char* id;
+        // The title read, or the failure's message.
+        QString outcome;
+    };
+    const QString denied = QStringLiteral("refused by the rules");
+    const Case cases[] = {
+        {"own school", ByIdSchoolCheck::schoolInEffect, librarianOfA, "a1", "Gitanjali"},
+        {"missing", ByIdSchoolCheck::schoolInEffect, librarianOfA, "zz", "Book not found"},
+        {"another school under the rules", ByIdSchoolCheck::schoolInEffect, librarianOfA, "b1", denied},
+        {"previewed school, another's record", ByIdSchoolCheck::schoolInEffect, platformPreviewingA, "b1",
+         "Book not found"},
+        {"no school in effect reaches every school", ByIdSchoolCheck::schoolInEffect, platformWithoutSchool, "b1",
+         "Malgudi Days"},
+        {"left to the rules, which let the platform in", ByIdSchoolCheck::accessRules, platformPreviewingA, "b1",
+         "Malgudi Days"},
+        {"left to the rules, which refuse another school", ByIdSchoolCheck::accessRules, librarianOfA, "b1", denied},
+        {"as the lists: a school's record without one", ByIdSchoolCheck::sameAsLists, platformWithoutSchool, "b1",
+         "Book not found"},
+        {"as the lists: a record without a school", ByIdSchoolCheck::sameAsLists, platformWithoutSchool, "e1",
+         "Panchatantra"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRegisterRules rules;
+        rules.byIdSchoolCheck = c.check;
+        const FailureOr<Book> read = registerFor(c.caller, bookForm(rules)).byId(c.id);
+        if (c.outcome == denied) {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.failure().kind, Failure::Kind::server);
+            EXPECT_TRUE(read.failure().message.contains(QStringLiteral("permission"), Qt::CaseInsensitive))
+                << read.failure().message.toStdString();
+        } else {
+            EXPECT_EQ(read ? read->title : read.failure().message, c.outcome);
+        }
+    }
+}
+
+TEST_P(CloudRegisterOverRules, ARefusedWriteWritesNothing) {
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        std::function<FailureOr<void>(const CloudRegister<Book>&)> write;
+        QString refusal;
+    };
+    const QString noPermission = QStringLiteral("Permission denied: libraryManage");
+    const Book edited{"b1", "Swami and Friends", "Narayan", "school-b"};
+    const Case cases[] = {
+        {"create without the permission", teacherOfA,
+         [](const CloudRegister<Book>& books) { return FailureOr<void>(books.create({}).failure()); }, noPermission},
+        {"update without the permission", teacherOfA,
+         [&](const CloudRegister<Book>& books) { return FailureOr<void>(books.update(edited).failure()); },
+         noPermission},
+        {"archive without the permission", teacherOfA,
+         [](const CloudRegister<Book>& books) { return books.setArchived("a1", true); }, noPermission},
+        {"delete without the permission", teacherOfA,
+         [](const CloudRegister<Book>& books) { return books.remove("a1"); }, noPermission},
+        {"bulk without the permission", teacherOfA,
+         [](const CloudRegister<Book>& books) {
+             return books.bulk({"a1", "a2"}, BulkWrite::remove);
+         },
+         noPermission},
+        {"update of another school's record", platformPreviewingA,
+         [&](const CloudRegister<Book>& books) { return FailureOr<void>(books.update(edited).failure()); },
+         "Book not found"},
+        {"bulk with one record of another school", platformPreviewingA,
+         [](const CloudRegister<Book>& books) {
+             return books.bulk({"a1", "b1"}, BulkWrite::archive);
+         },
+         "Book not found"},
+        {"create without a school in effect", platformWithoutSchool,
+         [](const CloudRegister<Book>& books) { return FailureOr<void>(books.create({}).failure()); },
+         "No school in effect"},
+    };
+    const QStringList before = storedBooks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FailureOr<void> written = c.write(registerFor(c.caller));
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.failure().message, c.refusal);
+        EXPECT_EQ(storedBooks(), before);
+    }
+}
+
+TEST_P(CloudRegisterOverRules, ACreateStoresTheSchoolTheRowNames) {
+    struct Case {
+        const char* name;
+        SchoolOnCreate school;
+        const Caller& caller;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"the school in effect", SchoolOnCreate::inEffectRequired, platformPreviewingB, "school-b"},
+        {"the empty school without one", SchoolOnCreate::inEffectOrEmpty, platformWithoutSchool, ""},
+        {"the record's own", SchoolOnCreate::fromRecord, platformPreviewingA, "school-b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRegisterRules rules;
+        rules.schoolOnCreate = c.school;
+        CloudRegisterForm<Book> form = bookForm(rules);
+        form.toDocument = bookWithSchoolToDocument;
+        form.schoolOfRecord = &Book::schoolId;
+        const auto created = registerFor(c.caller, form).create({"", "Kabuliwala", "Tagore", "school-b"});
+        ASSERT_TRUE(created) << created.failure().message.toStdString();
+        auto stored = service().collection("books").doc(created->id).get();
+        ASSERT_TRUE(stored && stored->exists());
+        EXPECT_EQ(stored->get("schoolId"), DocumentValue(c.stored));
+        EXPECT_TRUE(stored->get("createdAt").isTimestamp());
+    }
+}
+
+TEST_P(CloudRegisterOverRules, ASearchKeepsRecordsWithTheTextInASearchFieldUpToTheCap) {
+    store("a3", "Chokher Bali", "Tagore", "school-a");
+    store("a4", "Nirmala", "Premchand", "school-a");
+    struct Case {
+        std::optional<QString> search;
+        std::optional<std::size_t> limit;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, {"a1", "a3", "a4"}}, {QStringLiteral("TAGORE"), std::nullopt, {"a1", "a3"}},
+        {QStringLiteral("nirm"), std::nullopt, {"a4"}},   {QStringLiteral("godan"), std::nullopt, {}},
+        {QStringLiteral("a"), 2, {"a1", "a3"}},           {QString(), std::nullopt, {"a1", "a3", "a4"}},
+    };
+    CloudRegisterRules capped;
+    capped.listCap = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search.value_or("(none)").toStdString());
+        const CloudRegister<Book> books = registerFor(librarianOfA);
+        EXPECT_EQ(idsOf(books.list({.search = c.search, .limit = c.limit})), c.ids);
+        const QStringList cut = c.ids.mid(0, 2);
+        EXPECT_EQ(idsOf(registerFor(librarianOfA, bookForm(capped)).list({.search = c.search})), cut)
+            << "the row's cap holds whatever the query asks";
+    }
+
+    ASSERT_TRUE(service().collection("books").doc("a5").set(
+        DocumentMap{{"author", "Anonymous"}, {"schoolId", "school-a"}, {"archived", false}}));
+    EXPECT_EQ(idsOf(registerFor(librarianOfA, bookForm(capped)).list()),
+              QStringList({"failure: A book without a title"}))
+        << "a document that does not read fails the list even past the cut";
+}
+
+TEST_P(CloudRegisterOverRules, ArchivingMovesRecordsBetweenTheLists) {
+    const CloudRegister<Book> books = registerFor(librarianOfA);
+    ASSERT_TRUE(books.setArchived("a1", true));
+    EXPECT_EQ(idsOf(books.list()), QStringList());
+    EXPECT_EQ(idsOf(books.list({.archived = true})), QStringList({"a1", "a2"}));
+
+    ASSERT_TRUE(books.bulk({"a1", "a2"}, BulkWrite::restore));
+    EXPECT_EQ(idsOf(books.list()), QStringList({"a1", "a2"}));
+    EXPECT_TRUE(books.bulk({}, BulkWrite::archive)) << "an empty bulk succeeds";
+
+    ASSERT_TRUE(books.bulk({"a2"}, BulkWrite::remove));
+    EXPECT_EQ(books.byId("a2").failure(), bookNotFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CloudRegisterOverRules,
+                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace morvik
