@@ -5,9 +5,7 @@
 #include "app/main/boot_sequence.h"
 #include "app/main/morvik_school_erp_app.h"
 
-#include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
-#include "app/features/fees/data/fee_sync_uploads.h"
 #include "app/core/state/provider_container.h"
 
 #include "morvik/platform/engine_context.h"
@@ -54,9 +52,6 @@ int applicationMain(EngineContext& context) {
 
     std::vector<ProviderOverride> overrides = shellProviderOverrides();
     overrides.push_back(pluginRegistryProvider.overrideWithValue(&context.plugins()));
-    // Before the offline stack is built: the fee items upload through their own transactions.
-    overrides.push_back(
-        syncEntityUploadsProvider.overrideWithValue(std::make_shared<const SyncEntityUploads>(feeSyncUploads())));
     app.container = std::make_unique<ProviderContainer>(std::move(overrides));
     app.boot = std::make_unique<BootSequence>(context.plugins(), installedBootHooks(context, *app.container));
     app.boot->run(&context, [&context, &app] {

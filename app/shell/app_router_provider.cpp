@@ -5,6 +5,7 @@
 #include "app/core/utils/boot_line.h"
 #include "app/core/utils/stack_trace.h"
 #include "app/shell/routes/app_route_table.h"
+#include "app/shell/sync_hooks.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
@@ -51,7 +52,10 @@ std::shared_ptr<AppRouter> appRouter(Ref& ref) {
 }
 
 std::vector<ProviderOverride> shellProviderOverrides() {
-    return {appRouterProvider.overrideWith(appRouter)};
+    std::vector<ProviderOverride> overrides{appRouterProvider.overrideWith(appRouter)};
+    for (ProviderOverride& hook : syncHookOverrides())
+        overrides.push_back(std::move(hook));
+    return overrides;
 }
 
 } // namespace morvik

@@ -18,7 +18,8 @@ extern const Provider<std::shared_ptr<const std::vector<Route>>> appRouteTreePro
 // whenever either changes. Installed as `appRouterProvider` by `shellProviderOverrides`.
 std::shared_ptr<AppRouter> appRouter(Ref& ref);
 
-// What the application's container is created with: the router over every feature's routes.
+// What the application's container is created with: the router over every feature's routes and the
+// synchroniser's hooks of the features (`syncHookOverrides`).
 std::vector<ProviderOverride> shellProviderOverrides();
 
 } // namespace morvik

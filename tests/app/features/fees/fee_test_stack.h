@@ -64,10 +64,14 @@ private:
     std::shared_ptr<FeeRepository> cloud_;
 };
 
-// The offline stack with the fee uploads over a memory cloud (or, asked, an embedded SQLite one), the
-// cloud fee repository and the offline-first one over both, for school "s1".
+// The offline stack with the fee uploads (or the synchroniser uploads given) over a memory cloud (or,
+// asked, an embedded SQLite one), the cloud fee repository and the offline-first one over both, for
+// school "s1".
 class FeeStackFixture : public ::testing::Test {
 protected:
+    explicit FeeStackFixture(SyncEntityUploads uploads = feeSyncUploads())
+        : offline{folder.path(), std::move(uploads)} {}
+
     static inline const QString school = QStringLiteral("s1");
     static inline const QString year = QStringLiteral("2025-2026");
 
@@ -144,7 +148,7 @@ protected:
     QString cacheKey(const QString& space) const { return CacheKeys::schoolScoped(space, school); }
 
     TemporaryFolder folder;
-    MemoryOfflineStack offline{folder.path(), feeSyncUploads()};
+    MemoryOfflineStack offline;
     std::shared_ptr<AccountingPostingService> posting;
     std::shared_ptr<FeeRepositoryImpl> cloudSide;
     std::shared_ptr<FeeCountingCloud> counting;
