@@ -38,7 +38,8 @@ Route academicsArea(ProviderContainer& container);
 Route calendarArea(ProviderContainer& container);
 Route eventsArea(ProviderContainer& container);
 
-// Administration; the schools area shares structure_routes.cpp with the structure area, which repeats its rows.
+// Administration and the platform; the schools area shares structure_routes.cpp with the structure area, which
+// repeats its rows.
 Route schoolsArea(ProviderContainer& container);
 Route structureArea(ProviderContainer& container);
 Route settingsArea(ProviderContainer& container);
@@ -48,7 +49,7 @@ Route saasArea(ProviderContainer& container);
 Route offlineArea(ProviderContainer& container);
 Route searchArea(ProviderContainer& container);
 
-// Money and people.
+// Payments, staff and the books.
 Route paymentsArea(ProviderContainer& container);
 Route hrArea(ProviderContainer& container);
 Route financialsArea(ProviderContainer& container);
