@@ -10,6 +10,7 @@
 #include "app/features/saas/data/saas_repository.h"
 #include "app/features/saas/presentation/provision_school_dialog.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
+#include "app/shell/routes/dashboard_areas.h"
 #include "app/features/saas/presentation/saas_dashboard_screen.h"
 #include "app/core/presentation/saas_form_dialog.h"
 #include "app/features/saas/presentation/saas_providers.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
             [&cloud](Ref&) { return std::make_shared<TenantLifecycleService>(cloud.dependencies()); }),
         tenantDeploymentSettingsProvider.overrideWith([&cloud](Ref&) { return cloud.settings; }),
         appRouterProvider.overrideWith([&container](Ref&) {
-            return std::make_shared<AppRouter>(std::vector<Route>{saasConsoleRoute(*container)}, AppRouter::Redirect{},
+            return std::make_shared<AppRouter>(std::vector<Route>{saasArea(*container)}, AppRouter::Redirect{},
                                                SaasConsolePaths::dashboard);
         })});
 

@@ -12,7 +12,7 @@
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
-#include "app/features/school_structure/presentation/school_structure_routes.h"
+#include "app/shell/routes/dashboard_areas.h"
 #include "app/features/school_structure/presentation/structure_form_screens.h"
 #include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
 #include "app/features/saas/tenant_cloud_fixture.h"
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
             [&cloud](Ref&) { return std::make_shared<TenantLifecycleService>(cloud.dependencies()); }),
         appRouterProvider.overrideWith([](Ref& ref) {
             return std::make_shared<AppRouter>(
-                std::vector<Route>{schoolsAreaRoute(ref.container()), structureAreaRoute(ref.container())},
-                AppRouter::Redirect{}, QStringLiteral("/dashboard/structure"));
+                std::vector<Route>{schoolsArea(ref.container()), structureArea(ref.container())}, AppRouter::Redirect{},
+                QStringLiteral("/dashboard/structure"));
         }),
     });
     if (container->notifier(authProvider).signIn(cloud.operatorEmail, cloud.operatorPassword, false, std::nullopt))

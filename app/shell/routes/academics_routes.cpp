@@ -1,16 +1,9 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/core/router/route_pages.h"
 #include "app/features/academics/presentation/academic_routes.h"
-#include "app/features/events_calendar/presentation/events_calendar_routes.h"
-#include "app/features/examination/presentation/screens/exam_schedule_screen.h"
-#include "app/features/examination/presentation/screens/examination_dashboard_screen.h"
-#include "app/features/examination/presentation/screens/examination_form_screen.h"
-#include "app/features/examination/presentation/screens/examination_list_screen.h"
-#include "app/features/examination/presentation/result_routes.h"
+#include "app/features/examination/presentation/examination_routes.h"
 #include "app/features/homework/presentation/homework_routes.h"
 #include "app/features/timetable_calendar/presentation/timetable_calendar_routes.h"
-#include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
@@ -30,18 +23,28 @@ Route academicsArea(ProviderContainer& container) {
                  .children = {{.pattern = "new", .page = examFormPage(container)},
                               {.pattern = ":id", .page = examFormPage(container)}}},
                 {.pattern = "timetable", .name = "timetable-builder", .page = timetableBuilderPage()},
-                homeworkRoute(container),
-                {.pattern = "examination",
-                 .name = "examination-dashboard",
-                 .page = screenPage<ExaminationDashboardScreen>(container),
+                {.pattern = "homework",
+                 .name = "homework-dashboard",
+                 .page = homeworkDashboardPage(container),
                  .children =
                      {
-                         {.pattern = "list", .page = screenPage<ExaminationListScreen>(container)},
-                         {.pattern = "new", .page = recordFormPage<ExaminationFormScreen>(container)},
-                         {.pattern = "schedule/:examId",
-                          .page = [&container](const RouteState& state) -> QWidget* {
-                              return new ExamScheduleScreen(container, pathText(state, QStringLiteral("examId")));
-                          }},
+                         // The status segment is matched but not handed to the list.
+                         {.pattern = "list/:status", .page = homeworkListPage(container)},
+                         {.pattern = "new", .page = homeworkFormPage(container)},
+                         {.pattern = "edit/:id", .page = homeworkFormPage(container)},
+                         {.pattern = "teacher", .page = teacherHomeworkPage(container)},
+                         {.pattern = "student", .page = studentHomeworkPage(container)},
+                         {.pattern = "parent", .page = parentHomeworkPage(container)},
+                         {.pattern = "reports", .page = homeworkReportsPage(container)},
+                     }},
+                {.pattern = "examination",
+                 .name = "examination-dashboard",
+                 .page = examinationDashboardPage(container),
+                 .children =
+                     {
+                         {.pattern = "list", .page = examinationListPage(container)},
+                         {.pattern = "new", .page = examinationFormPage(container)},
+                         {.pattern = "schedule/:examId", .page = examSchedulePage(container)},
                          // Marks entry, result processing and report cards.
                          {.pattern = "marks-entry", .page = marksEntryPage(container)},
                          {.pattern = "result-engine", .page = resultHubPage(container)},
@@ -51,32 +54,8 @@ Route academicsArea(ProviderContainer& container) {
                          {.pattern = "report-cards/detail/:reportCardId", .page = reportCardDetailPage(container)},
                          {.pattern = "analytics/:examId", .page = resultAnalyticsPage(container)},
                          {.pattern = "student-report-cards/:studentId", .page = studentReportCardsPage(container)},
-                         {.pattern = ":id", .page = recordFormPage<ExaminationFormScreen>(container)},
+                         {.pattern = ":id", .page = examinationFormPage(container)},
                      }},
-            }};
-}
-
-Route calendarArea(ProviderContainer& container) {
-    return {.pattern = "/dashboard/calendar",
-            .name = "calendar-dashboard",
-            .page = timetableCalendarDashboardPage(container),
-            .children = {
-                {.pattern = "view", .page = academicCalendarPage(container)},
-                {.pattern = "class", .page = classTimetablePage(container)},
-                {.pattern = "teacher", .page = teacherTimetablePage(container)},
-                {.pattern = "builder", .page = timetableBuilderPage()},
-                {.pattern = "reports", .page = timetableReportsPage(container)},
-                {.pattern = "student", .page = studentTimetablePage()},
-            }};
-}
-
-Route eventsArea(ProviderContainer& container) {
-    return {.pattern = "/dashboard/events",
-            .name = "events",
-            .page = calendarDashboardPage(container),
-            .children = {
-                {.pattern = "list", .page = eventListPage(container)},
-                {.pattern = "notifications", .page = notificationCenterPage(container)},
             }};
 }
 

@@ -2,14 +2,14 @@
 
 #include "app/core/router/route_tree.h"
 
-#include <vector>
-
 namespace morvik {
 
 class ProviderContainer;
 
-// The routes outside the dashboard frame that this feature serves, in the order of the route tree:
-// "/splash", "/login" and "/unauthorized". Their pages read the providers of `container`.
-std::vector<Route> signInRoutes(ProviderContainer& container);
+// The pages of signing in, outside the dashboard frame. The splash and sign-in pages trace each build
+// on the console.
+Route::PageBuilder splashPage();
+Route::PageBuilder loginPage(ProviderContainer& container);
+Route::PageBuilder unauthorizedPage(ProviderContainer& container);
 
 } // namespace morvik

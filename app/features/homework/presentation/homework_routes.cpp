@@ -11,9 +11,18 @@
 
 namespace morvik {
 
-namespace {
+Route::PageBuilder homeworkDashboardPage(ProviderContainer& container) {
+    return screenPage<HomeworkDashboardScreen>(container);
+}
 
-// The teacher page, or the submissions of the homework it pushed over itself.
+Route::PageBuilder homeworkListPage(ProviderContainer& container) {
+    return screenPage<HomeworkListScreen>(container);
+}
+
+Route::PageBuilder homeworkFormPage(ProviderContainer& container) {
+    return recordFormPage<HomeworkFormScreen>(container);
+}
+
 Route::PageBuilder teacherHomeworkPage(ProviderContainer& container) {
     return [&container](const RouteState& state) -> QWidget* {
         if (const auto* homework = std::any_cast<Homework>(&state.extra))
@@ -23,25 +32,15 @@ Route::PageBuilder teacherHomeworkPage(ProviderContainer& container) {
 }
 
 Route::PageBuilder studentHomeworkPage(ProviderContainer& container) {
-    return [&container](const RouteState&) -> QWidget* { return new StudentHomeworkScreen(container); };
+    return screenPage<StudentHomeworkScreen>(container);
 }
 
-} // namespace
+Route::PageBuilder parentHomeworkPage(ProviderContainer& container) {
+    return screenPage<ParentHomeworkScreen>(container);
+}
 
-Route homeworkRoute(ProviderContainer& container) {
-    return {.pattern = "homework",
-            .name = "homework-dashboard",
-            .page = screenPage<HomeworkDashboardScreen>(container),
-            .children = {
-                // The status segment is matched but not handed to the list.
-                {.pattern = "list/:status", .page = screenPage<HomeworkListScreen>(container)},
-                {.pattern = "new", .page = recordFormPage<HomeworkFormScreen>(container)},
-                {.pattern = "edit/:id", .page = recordFormPage<HomeworkFormScreen>(container)},
-                {.pattern = "teacher", .page = teacherHomeworkPage(container)},
-                {.pattern = "student", .page = studentHomeworkPage(container)},
-                {.pattern = "parent", .page = screenPage<ParentHomeworkScreen>(container)},
-                {.pattern = "reports", .page = screenPage<HomeworkReportsScreen>(container)},
-            }};
+Route::PageBuilder homeworkReportsPage(ProviderContainer& container) {
+    return screenPage<HomeworkReportsScreen>(container);
 }
 
 } // namespace morvik

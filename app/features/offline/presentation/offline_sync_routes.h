@@ -6,7 +6,7 @@ namespace morvik {
 
 class ProviderContainer;
 
-// The offline sync page under the dashboard frame: "/dashboard/offline".
-Route offlineSyncRoute(ProviderContainer& container);
+// The offline sync dashboard, the page of the offline area.
+Route::PageBuilder offlineSyncDashboardPage(ProviderContainer& container);
 
 } // namespace morvik

@@ -4,7 +4,6 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/core/router/app_routes.h"
 #include "app/core/theme/active_theme.h"
 #include "app/features/saas/presentation/force_password_change_controller.h"
 
@@ -123,13 +122,6 @@ void ForcePasswordChangeScreen::applyTheme() {
     titleText.setColor(QPalette::WindowText, theme.appBar.title);
     title_->setPalette(titleText);
     explanation_->setFont(theme.font(TextRole::bodyMedium));
-}
-
-Route forcePasswordChangeRoute(ProviderContainer& container) {
-    return Route{
-        .pattern = AppRoutes::forcePasswordChange,
-        .name = QStringLiteral("force-password-change"),
-        .page = [&container](const RouteState&) -> QWidget* { return new ForcePasswordChangeScreen(container); }};
 }
 
 } // namespace morvik

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/core/router/route_tree.h"
-
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -47,8 +45,5 @@ private:
     MorvikPrimaryButton* save_;
     bool busy_ = false;
 };
-
-// The route row of the page, for the route table.
-Route forcePasswordChangeRoute(ProviderContainer& container);
 
 } // namespace morvik

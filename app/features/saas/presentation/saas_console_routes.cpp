@@ -2,6 +2,7 @@
 
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/features/saas/presentation/force_password_change_screen.h"
 #include "app/features/saas/presentation/saas_branches_screen.h"
 #include "app/features/saas/presentation/saas_branding_screen.h"
 #include "app/features/saas/presentation/saas_dashboard_screen.h"
@@ -13,31 +14,42 @@
 
 namespace morvik {
 
-namespace {
-
-Route tenantDetailRoute(ProviderContainer& container) {
-    return {.pattern = QStringLiteral(":tenantId"), .page = [&container](const RouteState& state) -> QWidget* {
-                return new SaasTenantDetailScreen(container, state.pathParameters.value(QStringLiteral("tenantId")));
-            }};
-}
-
-} // namespace
-
 void goToLocation(ProviderContainer& container, const QString& location) {
     container.read(appRouterProvider)->go(location);
 }
 
-Route saasConsoleRoute(ProviderContainer& container) {
-    return {.pattern = SaasConsolePaths::dashboard,
-            .name = QStringLiteral("saas"),
-            .page = screenPage<SaasDashboardScreen>(container),
-            .children = {{.pattern = QStringLiteral("tenants"),
-                          .page = screenPage<SaasTenantsScreen>(container),
-                          .children = {tenantDetailRoute(container)}},
-                         {.pattern = QStringLiteral("branches"), .page = screenPage<SaasBranchesScreen>(container)},
-                         {.pattern = QStringLiteral("branding"), .page = screenPage<SaasBrandingScreen>(container)},
-                         {.pattern = QStringLiteral("domains"), .page = screenPage<SaasDomainsScreen>(container)},
-                         {.pattern = QStringLiteral("usage"), .page = screenPage<SaasUsageScreen>(container)}}};
+Route::PageBuilder saasDashboardPage(ProviderContainer& container) {
+    return screenPage<SaasDashboardScreen>(container);
+}
+
+Route::PageBuilder saasTenantsPage(ProviderContainer& container) {
+    return screenPage<SaasTenantsScreen>(container);
+}
+
+Route::PageBuilder saasTenantDetailPage(ProviderContainer& container) {
+    return [&container](const RouteState& state) -> QWidget* {
+        return new SaasTenantDetailScreen(container, state.pathParameters.value(QStringLiteral("tenantId")));
+    };
+}
+
+Route::PageBuilder saasBranchesPage(ProviderContainer& container) {
+    return screenPage<SaasBranchesScreen>(container);
+}
+
+Route::PageBuilder saasBrandingPage(ProviderContainer& container) {
+    return screenPage<SaasBrandingScreen>(container);
+}
+
+Route::PageBuilder saasDomainsPage(ProviderContainer& container) {
+    return screenPage<SaasDomainsScreen>(container);
+}
+
+Route::PageBuilder saasUsagePage(ProviderContainer& container) {
+    return screenPage<SaasUsageScreen>(container);
+}
+
+Route::PageBuilder forcePasswordChangePage(ProviderContainer& container) {
+    return screenPage<ForcePasswordChangeScreen>(container);
 }
 
 } // namespace morvik

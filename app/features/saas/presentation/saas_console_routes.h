@@ -25,7 +25,17 @@ struct SaasConsolePaths {
 // Replaces the current location (the router's go).
 void goToLocation(ProviderContainer& container, const QString& location);
 
-// The tenant console area under the dashboard frame: "/dashboard/saas" with its screens as children.
-Route saasConsoleRoute(ProviderContainer& container);
+// The pages of the tenant console, for the rows of the saas area; the tenant detail is the one of the path's
+// ":tenantId".
+Route::PageBuilder saasDashboardPage(ProviderContainer& container);
+Route::PageBuilder saasTenantsPage(ProviderContainer& container);
+Route::PageBuilder saasTenantDetailPage(ProviderContainer& container);
+Route::PageBuilder saasBranchesPage(ProviderContainer& container);
+Route::PageBuilder saasBrandingPage(ProviderContainer& container);
+Route::PageBuilder saasDomainsPage(ProviderContainer& container);
+Route::PageBuilder saasUsagePage(ProviderContainer& container);
+
+// "/force-password-change", outside the frame: the page a user with a temporary password sees first.
+Route::PageBuilder forcePasswordChangePage(ProviderContainer& container);
 
 } // namespace morvik

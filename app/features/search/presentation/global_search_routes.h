@@ -6,7 +6,7 @@ namespace morvik {
 
 class ProviderContainer;
 
-// The global search page under the dashboard frame: "/dashboard/search".
-Route globalSearchRoute(ProviderContainer& container);
+// The global search page, the page of the search area.
+Route::PageBuilder globalSearchPage(ProviderContainer& container);
 
 } // namespace morvik

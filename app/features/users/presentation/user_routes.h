@@ -6,7 +6,9 @@ namespace morvik {
 
 class ProviderContainer;
 
-// The user management area under the dashboard frame: "/dashboard/users" with the user form as children.
-Route userManagementRoute(ProviderContainer& container);
+// The pages of user management, for the rows of the users area.
+Route::PageBuilder userManagementPage(ProviderContainer& container);
+// The user form for the path's ":id", or a new user without one.
+Route::PageBuilder userFormPage(ProviderContainer& container);
 
 } // namespace morvik

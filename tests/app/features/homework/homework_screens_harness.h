@@ -9,10 +9,10 @@
 #include "app/features/homework/data/homework_dto.h"
 #include "app/features/homework/data/homework_repository_impl.h"
 #include "app/features/homework/presentation/homework_providers.h"
-#include "app/features/homework/presentation/homework_routes.h"
 #include "app/features/parents/presentation/parent_providers.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/features/students/presentation/student_providers.h"
+#include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
@@ -184,12 +184,14 @@ public:
                  const auto label = [](const RouteState& state) -> QWidget* {
                      return new QLabel(state.matchedLocation);
                  };
-                 std::vector<Route> routes{Route{.pattern = QStringLiteral("/dashboard/academics"),
-                                                 .page = label,
-                                                 .children = {homeworkRoute(container)}},
-                                           Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
-                                           Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
-                                           Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                 Route homework;
+                 for (const Route& child : academicsArea(container).children)
+                     if (child.pattern == QStringLiteral("homework")) homework = child;
+                 std::vector<Route> routes{
+                     Route{.pattern = QStringLiteral("/dashboard/academics"), .page = label, .children = {homework}},
+                     Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
+                     Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
+                     Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});

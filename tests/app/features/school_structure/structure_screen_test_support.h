@@ -9,7 +9,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
-#include "app/features/school_structure/presentation/school_structure_routes.h"
+#include "app/shell/routes/dashboard_areas.h"
 #include "app/features/school_structure/presentation/structure_form_screens.h"
 #include "app/features/school_structure/presentation/structure_list_screens.h"
 
@@ -99,7 +99,7 @@ protected:
         container = startProgram({
             appRouterProvider.overrideWith([location](Ref& ref) {
                 std::vector<Route> routes{
-                    schoolsAreaRoute(ref.container()), structureAreaRoute(ref.container()),
+                    schoolsArea(ref.container()), structureArea(ref.container()),
                     Route{.pattern = QStringLiteral("/dashboard/saas/tenants/:id"),
                           .page = [](const RouteState&) -> QWidget* { return new QLabel(QStringLiteral("tenant")); }},
                     Route{.pattern = QStringLiteral("/dashboard/home"),

@@ -4,7 +4,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/features/users/presentation/user_routes.h"
+#include "app/shell/routes/dashboard_areas.h"
 #include "app/core/state/provider_container.h"
 #include "app/core/utils/clock.h"
 #include "app/features/users/data/user_repository_impl.h"
@@ -30,7 +30,7 @@ public:
                 return std::make_shared<UserRepositoryImpl>(delays_, clock_);
             }),
             appRouterProvider.overrideWith([location](Ref& ref) {
-                std::vector<Route> routes{userManagementRoute(ref.container()),
+                std::vector<Route> routes{usersArea(ref.container()),
                                           Route{.pattern = QStringLiteral("/dashboard/library"),
                                                 .page = [](const RouteState&) -> QWidget* { return new QLabel; }}};
                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{}, location);

@@ -5,6 +5,7 @@
 #include "app/core/utils/clock.h"
 #include "app/features/saas/data/saas_repository.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
+#include "app/shell/routes/dashboard_areas.h"
 #include "app/features/saas/presentation/saas_providers.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
@@ -51,7 +52,7 @@ ProviderContainer& ConsoleScreenTest::container() {
                                             .signInDomain = QStringLiteral("schools.example.org")};
         }),
         appRouterProvider.overrideWith([this](Ref&) {
-            std::vector<Route> routes{saasConsoleRoute(*container_),
+            std::vector<Route> routes{saasArea(*container_),
                                       {.pattern = SaasConsolePaths::schoolAdminDashboard,
                                        .page = [](const RouteState&) -> QWidget* { return new QLabel("school"); }}};
             return std::make_shared<AppRouter>(

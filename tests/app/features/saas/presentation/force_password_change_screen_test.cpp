@@ -7,6 +7,7 @@
 #include "app/core/router/app_routes.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/presentation/force_password_change_controller.h"
+#include "app/features/saas/presentation/saas_console_routes.h"
 #include "app/features/saas/presentation/tenant_context_providers.h"
 
 #include "app/features/saas/tenant_cloud_fixture.h"
@@ -113,13 +114,9 @@ protected:
     std::unique_ptr<ForcePasswordChangeScreen> screen;
 };
 
-TEST(ForcePasswordChangeRoute, BuildsThePageOutsideTheFrame) {
+TEST(ForcePasswordChangePage, BuildsTheScreen) {
     ProviderContainer container;
-    const Route route = forcePasswordChangeRoute(container);
-    EXPECT_EQ(route.pattern, "/force-password-change");
-    EXPECT_EQ(route.name, "force-password-change");
-    EXPECT_FALSE(route.frame);
-    const std::unique_ptr<QWidget> page(route.page(RouteState{}));
+    const std::unique_ptr<QWidget> page(forcePasswordChangePage(container)(RouteState{}));
     EXPECT_NE(qobject_cast<ForcePasswordChangeScreen*>(page.get()), nullptr);
 }
 

@@ -2,38 +2,10 @@
 
 #include "app/features/fees/presentation/fee_routes.h"
 #include "app/features/financials/presentation/accounting_routes.h"
-#include "app/features/payments/presentation/payment_routes.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
-
-Route paymentsArea(ProviderContainer& container) {
-    return {.pattern = "/dashboard/payments",
-            .name = "payments",
-            .page = paymentDashboardPage(container),
-            .children = {
-                {.pattern = "collect", .page = paymentCollectPage(container)},
-                {.pattern = "settings", .page = paymentGatewaySettingsPage(container)},
-                {.pattern = "history", .page = paymentHistoryPage(container)},
-            }};
-}
-
-Route hrArea(ProviderContainer&) {
-    return {.pattern = "/dashboard/hr",
-            .name = "hr",
-            .page = placeholderScreen("HrDashboardScreen"),
-            .children = {
-                {.pattern = "employees", .page = placeholderScreen("HrEmployeesScreen")},
-                {.pattern = "masters", .page = placeholderScreen("HrMastersScreen")},
-                {.pattern = "leave", .page = placeholderScreen("HrLeaveScreen")},
-                {.pattern = "payroll", .page = placeholderScreen("HrPayrollScreen")},
-                {.pattern = "crm", .page = placeholderScreen("HrCrmScreen")},
-                {.pattern = "performance", .page = placeholderScreen("HrPerformanceScreen")},
-                {.pattern = "documents", .page = placeholderScreen("HrDocumentsScreen")},
-                {.pattern = "reports", .page = placeholderScreen("HrReportsScreen")},
-            }};
-}
 
 Route financialsArea(ProviderContainer& container) {
     return {

@@ -1,0 +1,27 @@
+#include "app/shell/routes/dashboard_areas.h"
+
+#include "app/shell/routes/route_placeholder.h"
+
+namespace morvik {
+
+Route aiArea(ProviderContainer&) {
+    return {.pattern = "/dashboard/ai",
+            .name = "ai_assistant",
+            .page = placeholderScreen("AiDashboardScreen"),
+            .children = {
+                {.pattern = "chat", .page = placeholderScreen("AiChatScreen")},
+                {.pattern = "school-gpt", .page = placeholderScreen("SchoolGptScreen")},
+                {.pattern = "search", .page = placeholderScreen("AiNlSearchScreen")},
+                {.pattern = "settings", .page = placeholderScreen("AiSettingsScreen")},
+                {.pattern = "prompts", .page = placeholderScreen("AiPromptsScreen")},
+                {.pattern = "usage", .page = placeholderScreen("AiUsageScreen")},
+                {.pattern = "templates", .page = placeholderScreen("AiPromptsScreen")},
+                {.pattern = "generator",
+                 .page = placeholderScreen("AiGeneratorScreen", {queryArgumentOr("type", "Lesson")})},
+                {.pattern = "reports", .page = placeholderScreen("AiReportsScreen")},
+                {.pattern = "analytics", .page = placeholderScreen("AiAnalyticsScreen")},
+                {.pattern = "decision-support", .page = placeholderScreen("AiDecisionSupportScreen")},
+            }};
+}
+
+} // namespace morvik

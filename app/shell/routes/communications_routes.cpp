@@ -1,0 +1,44 @@
+#include "app/shell/routes/dashboard_areas.h"
+
+#include "app/shell/routes/route_placeholder.h"
+
+namespace morvik {
+
+Route communicationsArea(ProviderContainer&) {
+    return {
+        .pattern = "/dashboard/communications",
+        .name = "communications",
+        .page = placeholderScreen("CommunicationDashboardScreen"),
+        .children = {
+            {.pattern = "notices", .name = "communications-notices", .page = placeholderScreen("NoticeBoardScreen")},
+            {.pattern = "inbox", .name = "communications-inbox", .page = placeholderScreen("UnifiedInboxScreen")},
+            {.pattern = "circulars",
+             .name = "communications-circulars",
+             .page = placeholderScreen("CircularWorkflowScreen")},
+            {.pattern = "compose",
+             .name = "communications-compose",
+             .page = placeholderScreen("ComposeMessageScreen", {queryArgument("channel"), queryArgument("category")})},
+            {.pattern = "gateway",
+             .name = "communications-gateway",
+             .page = placeholderScreen("CommunicationGatewaySettingsScreen")},
+            {.pattern = "logs",
+             .name = "communications-logs",
+             .page = placeholderScreen("CommunicationLogsScreen", {fixedArgument("title", "Communication Logs"),
+                                                                   fixedArgument("queueSectionOpen", false)})},
+            {.pattern = "delivery",
+             .name = "communications-delivery",
+             .page = placeholderScreen("CommunicationLogsScreen", {fixedArgument("title", "Delivery Logs"),
+                                                                   fixedArgument("queueSectionOpen", true)})},
+            {.pattern = "search",
+             .name = "communications-search",
+             .page = placeholderScreen("CommunicationSearchScreen")},
+            {.pattern = "analytics",
+             .name = "communications-analytics",
+             .page = placeholderScreen("CommunicationAnalyticsScreen")},
+            {.pattern = "campaigns",
+             .name = "communications-campaigns",
+             .page = placeholderScreen("CommunicationCampaignsScreen")},
+        }};
+}
+
+} // namespace morvik

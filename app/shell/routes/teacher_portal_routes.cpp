@@ -1,0 +1,26 @@
+#include "app/shell/routes/dashboard_areas.h"
+
+#include "app/shell/routes/route_placeholder.h"
+
+namespace morvik {
+
+Route teacherPortalArea(ProviderContainer&) {
+    return {.pattern = "/dashboard/teacher",
+            .name = "teacher-portal",
+            .page = placeholderScreen("TeacherPortalDashboardScreen"),
+            .children = {
+                {.pattern = "profile", .page = placeholderScreen("TeacherPortalProfileScreen")},
+                {.pattern = "attendance", .page = placeholderScreen("TeacherPortalAttendanceScreen")},
+                {.pattern = "leave", .page = placeholderScreen("TeacherPortalLeaveScreen")},
+                {.pattern = "homework", .page = placeholderScreen("TeacherPortalHomeworkScreen")},
+                {.pattern = "assignments", .page = placeholderScreen("TeacherPortalAssignmentsScreen")},
+                {.pattern = "results", .page = placeholderScreen("TeacherPortalResultsScreen")},
+                {.pattern = "timetable", .page = placeholderScreen("TeacherPortalTimetableScreen")},
+                {.pattern = "library", .page = placeholderScreen("TeacherPortalLibraryScreen")},
+                {.pattern = "salary", .page = placeholderScreen("TeacherPortalSalaryScreen")},
+                {.pattern = "notifications", .page = placeholderScreen("TeacherPortalNotificationsScreen")},
+                {.pattern = "messages", .page = placeholderScreen("TeacherPortalMessagesScreen")},
+            }};
+}
+
+} // namespace morvik
