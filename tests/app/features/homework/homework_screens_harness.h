@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -181,27 +180,18 @@ public:
              parentRepositoryProvider.overrideWithValue(std::shared_ptr<ParentRepository>(people)),
              appRouterProvider.overrideWith([](Ref& ref) {
                  ProviderContainer& container = ref.container();
-                 const auto label = [](const RouteState& state) -> QWidget* {
-                     return new QLabel(state.matchedLocation);
-                 };
                  std::vector<Route> routes{Route{.pattern = QStringLiteral("/dashboard/academics"),
-                                                 .page = label,
+                                                 .page = locationLabelPage,
                                                  .children = {homeworkRoute(container)}},
-                                           Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
-                                           Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
-                                           Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                                           locationLabelRoute(QStringLiteral("/dashboard/notifications")),
+                                           locationLabelRoute(QStringLiteral("/unauthorized")),
+                                           locationLabelRoute(QStringLiteral("/dashboard/home"))};
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});
         showWindow({1000, 760});
     }
 
-    QString snackMessage() {
-        if (SnackBar* bar = SnackBar::of(*window)) return bar->message();
-        for (QWidget* host : window->findChildren<QWidget*>())
-            if (SnackBar* bar = SnackBar::of(*host)) return bar->message();
-        return {};
-    }
     QDateTime now() const { return clock().now(); }
 
     void store(const Homework& homework) {
