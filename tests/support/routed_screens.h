@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-// Header only: the screen tests of the registers share it.
+// Header only: the screen tests of the features share it.
 namespace morvik::testing {
 
 // The snack bar over `host` or, when it shows none, over the first widget it hosts (a page or dialog that
