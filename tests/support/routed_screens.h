@@ -9,12 +9,36 @@
 #include "support/signed_in_container.h"
 
 #include <QtCore/QSize>
+#include <QtWidgets/QLabel>
 
 #include <memory>
 #include <optional>
 
-// Header only: the screen tests of the registers share it.
+// Header only: the screen tests of the features share it.
 namespace morvik::testing {
+
+// The snack bar over `host` or, when it shows none, over the first widget it hosts (a page or dialog that
+// puts its messages over itself); null when none shows.
+inline SnackBar* shownSnackBar(const QWidget& host) {
+    if (SnackBar* bar = SnackBar::of(host)) return bar;
+    for (const QWidget* hosted : host.findChildren<QWidget*>())
+        if (SnackBar* bar = SnackBar::of(*hosted)) return bar;
+    return nullptr;
+}
+
+// The message of `shownSnackBar(host)`, or empty.
+inline QString shownSnackMessage(const QWidget& host) {
+    const SnackBar* bar = shownSnackBar(host);
+    return bar ? bar->message() : QString();
+}
+
+// The page of a location outside the tested area: a label showing the whole location, query included.
+inline QWidget* locationLabelPage(const RouteState& state) {
+    return new QLabel(state.uri.toString());
+}
+inline Route locationLabelRoute(const QString& pattern) {
+    return Route{.pattern = pattern, .page = locationLabelPage};
+}
 
 // A signed-in container whose router (the test's own routes, given through `appRouterProvider` at
 // `start`) shows its pages in a window, as the program's root does.
@@ -31,11 +55,8 @@ public:
         drainEvents();
     }
     template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
-    // The message of the window's snack bar, or empty.
-    QString snackMessage() {
-        SnackBar* bar = SnackBar::of(*window);
-        return bar ? bar->message() : QString();
-    }
+    SnackBar* snackBar() { return shownSnackBar(*window); }
+    QString snackMessage() { return shownSnackMessage(*window); }
 
     std::unique_ptr<RouterPageStack> window;
 

@@ -2,6 +2,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
+#include "support/record_read_case.h"
 
 #include <gtest/gtest.h>
 
@@ -50,30 +51,12 @@ TEST(AcademicJson, BothRecordsWriteTheirKeysInFieldOrderAndReadBackEqual) {
 }
 
 // How a term's JSON form reads after one change of a well-formed one.
-struct AcademicTermReadCase {
-    const char* name;
-    std::function<void(Json&)> change;
-    const char* failure; // none: it reads
-    std::function<void(const Term&)> check;
+using AcademicTermReadCase = testing::RecordReadCase<Term>;
 
-    friend void PrintTo(const AcademicTermReadCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class AcademicTermReading : public ::testing::TestWithParam<AcademicTermReadCase> {};
+class AcademicTermReading : public testing::RecordReading<Term> {};
 
 TEST_P(AcademicTermReading, ReadsOrFailsWithTheFieldsText) {
-    const AcademicTermReadCase& c = GetParam();
-    Json json = termToJson(academicSampleTerm());
-    c.change(json);
-    const auto read = termFromJson(json);
-    if (c.failure) {
-        ASSERT_FALSE(read);
-        EXPECT_EQ(read.failure().kind, Failure::Kind::server);
-        EXPECT_EQ(read.failure().message.toStdString(), c.failure);
-        return;
-    }
-    ASSERT_TRUE(read) << read.failure().message.toStdString();
-    c.check(*read);
+    expectRead(termToJson(academicSampleTerm()), termFromJson);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,7 +6,6 @@
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/router/app_router.h"
@@ -18,7 +17,7 @@
 #include "app/features/academics/data/academic_dto.h"
 
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -39,23 +38,14 @@ class AcademicScreensTest : public ::testing::Test {
 protected:
     void open(const QString& location, UserRole role = UserRole::schoolAdmin) {
         env_ = std::make_unique<Environment>(role, clock_);
-        window_ = std::make_unique<RouterPageStack>(env_->container().read(appRouterProvider));
-        window_->resize(900, 700);
-        window_->show();
         go(location);
     }
 
-    AppRouter& router() { return *env_->container().read(appRouterProvider); }
-    QString location() { return router().current().state.matchedLocation; }
-    void go(const QString& to) {
-        router().go(to);
-        drainEvents();
-    }
-    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window_->currentPage()); }
-    QString snackMessage() {
-        SnackBar* bar = SnackBar::of(*window_);
-        return bar ? bar->message() : QString();
-    }
+    AppRouter& router() { return env_->router(); }
+    QString location() { return env_->location(); }
+    void go(const QString& to) { env_->go(to); }
+    template <class Screen> Screen* page() { return env_->page<Screen>(); }
+    QString snackMessage() { return env_->snackMessage(); }
 
     void storeTerm(const QString& id, const QString& name, const QString& school = QStringLiteral("A")) {
         const PreciseDateTime start(QDateTime(QDate(2026, 4, 1), QTime(0, 0), Qt::LocalTime));
@@ -93,10 +83,10 @@ protected:
     }
 
 private:
-    class Environment : public testing::SignedInContainer {
+    class Environment : public testing::RoutedScreens {
     public:
         Environment(UserRole role, const Clock& clock)
-            : SignedInContainer(AppUser{.uid = "user-a", .role = role, .schoolId = QStringLiteral("A")}) {
+            : RoutedScreens(AppUser{.uid = "user-a", .role = role, .schoolId = QStringLiteral("A")}) {
             start({clockProvider.overrideWith([&clock](Ref&) -> const Clock* { return &clock; }),
                    appRouterProvider.overrideWith([](Ref& ref) {
                        ProviderContainer& container = ref.container();
@@ -111,16 +101,15 @@ private:
                                           .page = examListPage(container),
                                           .children = {{.pattern = "new", .page = examFormPage(container)},
                                                        {.pattern = ":id", .page = examFormPage(container)}}}}},
-                           {.pattern = "/dashboard/structure/:list",
-                            .page = [](const RouteState&) -> QWidget* { return new QLabel("structure"); }}};
+                           testing::locationLabelRoute("/dashboard/structure/:list")};
                        return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                           QStringLiteral("/dashboard/academics"));
                    })});
+            showWindow({900, 700});
         }
     };
 
     std::unique_ptr<Environment> env_;
-    std::unique_ptr<RouterPageStack> window_;
 
 protected:
     Environment& env() { return *env_; }

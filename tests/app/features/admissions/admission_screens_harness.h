@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -111,9 +110,6 @@ public:
                }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
-                   const auto label = [](const RouteState& state) -> QWidget* {
-                       return new QLabel(state.matchedLocation);
-                   };
                    std::vector<Route> routes{
                        Route{.pattern = AdmissionPaths::dashboard,
                              .page = admissionDashboardPage(container),
@@ -125,11 +121,11 @@ public:
                                                                             return std::any_cast<Admission>(
                                                                                 state.extra);
                                                                         })}}},
-                       Route{.pattern = QStringLiteral("/dashboard/certificates"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/academics/examination"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/documents"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                       locationLabelRoute(QStringLiteral("/dashboard/certificates")),
+                       locationLabelRoute(QStringLiteral("/dashboard/academics/examination")),
+                       locationLabelRoute(QStringLiteral("/dashboard/documents")),
+                       locationLabelRoute(QStringLiteral("/dashboard/notifications")),
+                       locationLabelRoute(QStringLiteral("/dashboard/home"))};
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/home"));
                })});

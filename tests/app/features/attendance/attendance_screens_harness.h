@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -91,16 +90,12 @@ public:
                staffRepositoryProvider.overrideWithValue(std::shared_ptr<StaffRepository>(staff_)),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
-                   const auto label = [](const RouteState& state) -> QWidget* {
-                       return new QLabel(state.uri.toString());
-                   };
-                   std::vector<Route> routes{
-                       attendanceArea(container),
-                       Route{.pattern = QStringLiteral("/dashboard/parent/attendance"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/communications/compose"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
-                       Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                   std::vector<Route> routes{attendanceArea(container),
+                                             locationLabelRoute(QStringLiteral("/dashboard/parent/attendance")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/communications/compose")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/notifications")),
+                                             locationLabelRoute(QStringLiteral("/unauthorized")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/home"))};
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/home"));
                })});
@@ -109,18 +104,6 @@ public:
 
     // The whole location, query included.
     QString location() { return router().current().state.uri.toString(); }
-    QString snackMessage() {
-        if (SnackBar* bar = SnackBar::of(*window)) return bar->message();
-        for (QWidget* host : window->findChildren<QWidget*>())
-            if (SnackBar* bar = SnackBar::of(*host)) return bar->message();
-        return {};
-    }
-    SnackBar* snackBar() {
-        if (SnackBar* bar = SnackBar::of(*window)) return bar;
-        for (QWidget* host : window->findChildren<QWidget*>())
-            if (SnackBar* bar = SnackBar::of(*host)) return bar;
-        return nullptr;
-    }
     QDateTime now() const { return clock().now(); }
 
     // The database past the rules, to arrange what the people repositories read.

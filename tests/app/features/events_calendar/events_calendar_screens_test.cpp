@@ -3,7 +3,6 @@
 
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/morvik_card.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/router/app_router.h"
@@ -16,7 +15,7 @@
 
 #include "support/event_loop.h"
 #include "support/scoped_time_zone.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -34,23 +33,13 @@ class EventsScreensTest : public ::testing::Test {
 protected:
     void open(const QString& location) {
         env_ = std::make_unique<Environment>();
-        window_ = std::make_unique<RouterPageStack>(env_->container().read(appRouterProvider));
-        window_->resize(900, 700);
-        window_->show();
         go(location);
     }
 
-    AppRouter& router() { return *env_->container().read(appRouterProvider); }
-    QString location() { return router().current().state.matchedLocation; }
-    void go(const QString& to) {
-        router().go(to);
-        drainEvents();
-    }
-    template <class Screen> Screen* page() { return qobject_cast<Screen*>(window_->currentPage()); }
-    QString snackMessage() {
-        SnackBar* bar = SnackBar::of(*window_);
-        return bar ? bar->message() : QString();
-    }
+    QString location() { return env_->location(); }
+    void go(const QString& to) { env_->go(to); }
+    template <class Screen> Screen* page() { return env_->page<Screen>(); }
+    QString snackMessage() { return env_->snackMessage(); }
     QString shownText(ContentSlot& slot) {
         auto* label = slot.content() ? slot.content()->findChild<QLabel*>() : nullptr;
         return label ? label->text() : QString();
@@ -63,10 +52,10 @@ protected:
     }
 
 private:
-    class Environment : public testing::SignedInContainer {
+    class Environment : public testing::RoutedScreens {
     public:
         Environment()
-            : SignedInContainer(AppUser{.uid = "user-a", .role = UserRole::teacher, .schoolId = QStringLiteral("A")}) {
+            : RoutedScreens(AppUser{.uid = "user-a", .role = UserRole::teacher, .schoolId = QStringLiteral("A")}) {
             start({appRouterProvider.overrideWith([](Ref& ref) {
                 ProviderContainer& container = ref.container();
                 std::vector<Route> routes{
@@ -74,16 +63,15 @@ private:
                      .page = calendarDashboardPage(container),
                      .children = {{.pattern = "list", .page = eventListPage(container)},
                                   {.pattern = "notifications", .page = notificationCenterPage(container)}}},
-                    {.pattern = "/dashboard/calendar/view",
-                     .page = [](const RouteState&) -> QWidget* { return new QLabel("calendar"); }}};
+                    testing::locationLabelRoute("/dashboard/calendar/view")};
                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                    QStringLiteral("/dashboard/events"));
             })});
+            showWindow({900, 700});
         }
     };
 
     std::unique_ptr<Environment> env_;
-    std::unique_ptr<RouterPageStack> window_;
 };
 
 TEST_F(EventsScreensTest, TheDashboardsTilesLeadToTheirPagesAndBroadcastOnlyTellsSo) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -89,43 +88,34 @@ class ExamPagesHarness : public RoutedScreens {
 public:
     explicit ExamPagesHarness(std::optional<AppUser> user = examPagesUser(UserRole::principal))
         : RoutedScreens(std::move(user)) {
-        start(
-            {effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(examPagesSchool); }),
-             clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
-             examinationRepositoryProvider.overrideWith([this](Ref&) {
-                 if (!repository)
-                     repository = std::make_shared<ExamPagesRepository>(
-                         documents(), std::shared_ptr<const Clock>(std::shared_ptr<void>(), &clock()));
-                 return std::shared_ptr<ExaminationRepository>(repository);
-             }),
-             appRouterProvider.overrideWith([](Ref& ref) {
-                 ProviderContainer& container = ref.container();
-                 const auto label = [](const RouteState& state) -> QWidget* {
-                     return new QLabel(state.uri.toString());
-                 };
-                 Route examination;
-                 for (const Route& child : academicsArea(container).children)
-                     if (child.pattern == QStringLiteral("examination")) examination = child;
-                 std::vector<Route> routes{
-                     Route{.pattern = QStringLiteral("/dashboard/academics"), .page = label, .children = {examination}},
-                     Route{.pattern = QStringLiteral("/dashboard/reports"), .page = label},
-                     Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
-                     Route{.pattern = QStringLiteral("/dashboard/communications/compose"), .page = label},
-                     Route{.pattern = QStringLiteral("/dashboard/attendance/qr"), .page = label},
-                     Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
-                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                                    QStringLiteral("/dashboard/home"));
-             })});
+        start({effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(examPagesSchool); }),
+               clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
+               examinationRepositoryProvider.overrideWith([this](Ref&) {
+                   if (!repository)
+                       repository = std::make_shared<ExamPagesRepository>(
+                           documents(), std::shared_ptr<const Clock>(std::shared_ptr<void>(), &clock()));
+                   return std::shared_ptr<ExaminationRepository>(repository);
+               }),
+               appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   Route examination;
+                   for (const Route& child : academicsArea(container).children)
+                       if (child.pattern == QStringLiteral("examination")) examination = child;
+                   std::vector<Route> routes{Route{.pattern = QStringLiteral("/dashboard/academics"),
+                                                   .page = locationLabelPage,
+                                                   .children = {examination}},
+                                             locationLabelRoute(QStringLiteral("/dashboard/reports")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/notifications")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/communications/compose")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/attendance/qr")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/home"))};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/home"));
+               })});
         showWindow({1000, 760});
     }
 
     QString location() { return router().current().state.uri.toString(); }
-    QString snackMessage() {
-        if (SnackBar* bar = SnackBar::of(*window)) return bar->message();
-        for (QWidget* host : window->findChildren<QWidget*>())
-            if (SnackBar* bar = SnackBar::of(*host)) return bar->message();
-        return {};
-    }
     QDateTime now() const { return clock().now(); }
 
     void store(const Examination& examination) {

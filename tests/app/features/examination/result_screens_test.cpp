@@ -6,7 +6,6 @@
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/examination/data/examination_dto.h"
@@ -18,6 +17,7 @@
 #include "result_test_students.h"
 
 #include "support/event_loop.h"
+#include "support/routed_screens.h"
 #include "support/signed_in_container.h"
 
 #include <QtWidgets/QCheckBox>
@@ -103,11 +103,6 @@ void resultScreensChoose(AppDropdownField<QString>& field, int index) {
     Q_EMIT field.comboBox()->activated(index);
 }
 
-QString resultScreensSnack(const QWidget& screen) {
-    const SnackBar* bar = SnackBar::of(screen);
-    return bar ? bar->message() : QString();
-}
-
 // The texts of the labels under `widget`, in creation order.
 QStringList resultScreensLabels(const QWidget& widget) {
     QStringList texts;
@@ -173,10 +168,10 @@ TEST_F(MarksEntryScreenTest, LoadingNeedsEveryChoice) {
     open();
     screen->classField()->setText("10");
     load();
-    EXPECT_EQ(resultScreensSnack(*screen), QString("Please fill all fields"));
+    EXPECT_EQ(testing::shownSnackMessage(*screen), QString("Please fill all fields"));
     fill(0, "10", "");
     load();
-    EXPECT_EQ(resultScreensSnack(*screen), QString("Please fill all fields"));
+    EXPECT_EQ(testing::shownSnackMessage(*screen), QString("Please fill all fields"));
     EXPECT_FALSE(env.students->asked);
 }
 
@@ -188,7 +183,7 @@ TEST_F(MarksEntryScreenTest, EditedMarksAndAbsenceAreSavedOnceHoweverOftenTheyAr
     marksInputs()[1]->setText("not a number");
     screen->body()->findChildren<QCheckBox*>("absentBox")[1]->setChecked(true);
     save();
-    EXPECT_EQ(resultScreensSnack(*screen), QString("Marks saved successfully"));
+    EXPECT_EQ(testing::shownSnackMessage(*screen), QString("Marks saved successfully"));
     EXPECT_EQ(env.count("student_marks"), 2);
     auto s2 = env.documents().collection("student_marks").doc(studentMarkId("e1", "s2", "Maths")).get();
     ASSERT_TRUE(s2);
@@ -222,7 +217,7 @@ TEST_F(MarksEntryScreenTest, MarksOutsideZeroToTheMaximumAreRefusedAndNothingIsS
         entry.body()->findChildren<QLineEdit*>("marksInput")[0]->setText(c.typed);
         entry.saveButton()->click();
         testing::drainEvents();
-        EXPECT_EQ(resultScreensSnack(entry),
+        EXPECT_EQ(testing::shownSnackMessage(entry),
                   c.saved ? QString("Marks saved successfully") : QString("Marks must be between 0 and 100"))
             << c.typed;
         EXPECT_EQ(fresh.count("student_marks"), c.saved ? 2 : 0) << c.typed;
@@ -235,7 +230,7 @@ TEST_F(MarksEntryScreenTest, ALockedSubjectSavesNothing) {
     fill(0);
     load();
     save();
-    EXPECT_EQ(resultScreensSnack(*screen), QString("Marks are locked for this subject"));
+    EXPECT_EQ(testing::shownSnackMessage(*screen), QString("Marks are locked for this subject"));
     EXPECT_EQ(env.count("student_marks"), 0);
     EXPECT_TRUE(screen->loadButton()->isEnabled());
 }

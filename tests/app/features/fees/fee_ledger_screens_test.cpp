@@ -5,7 +5,6 @@
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/router/app_router.h"
@@ -21,6 +20,7 @@
 
 #include "app/features/students/student_fixtures.h"
 #include "support/event_loop.h"
+#include "support/routed_screens.h"
 #include "support/signed_in_container.h"
 
 #include <gtest/gtest.h>
@@ -178,10 +178,7 @@ protected:
         return label ? label->text() : QString();
     }
     QList<ListTile*> tiles() { return page()->findChildren<ListTile*>(); }
-    QString snackText() {
-        SnackBar* bar = SnackBar::of(*window_);
-        return bar ? bar->message() : QString();
-    }
+    QString snackText() { return testing::shownSnackMessage(*window_); }
 
     std::vector<FeeLedger> ledgers_;
     std::vector<FeePayment> payments_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/offline/offline_stack_providers.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/state/clock_provider.h"
@@ -11,6 +10,7 @@
 
 #include "app/core/theme/theme_test_support.h"
 #include "support/event_loop.h"
+#include "support/routed_screens.h"
 #include "support/signed_in_container.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +89,7 @@ protected:
     }
     QWidget& shown() const { return *shown_; }
 
-    static QString snackBarText(const QWidget& widget) {
-        const SnackBar* bar = SnackBar::of(*widget.window());
-        return bar ? bar->message() : QString();
-    }
+    static QString snackBarText(const QWidget& widget) { return shownSnackMessage(*widget.window()); }
     template <class D = QDialog> static D* openDialog() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<D*>(top); dialog && dialog->isVisible()) return dialog;

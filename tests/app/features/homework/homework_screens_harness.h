@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -181,29 +180,21 @@ public:
              parentRepositoryProvider.overrideWithValue(std::shared_ptr<ParentRepository>(people)),
              appRouterProvider.overrideWith([](Ref& ref) {
                  ProviderContainer& container = ref.container();
-                 const auto label = [](const RouteState& state) -> QWidget* {
-                     return new QLabel(state.matchedLocation);
-                 };
                  Route homework;
                  for (const Route& child : academicsArea(container).children)
                      if (child.pattern == QStringLiteral("homework")) homework = child;
-                 std::vector<Route> routes{
-                     Route{.pattern = QStringLiteral("/dashboard/academics"), .page = label, .children = {homework}},
-                     Route{.pattern = QStringLiteral("/dashboard/notifications"), .page = label},
-                     Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
-                     Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                 std::vector<Route> routes{Route{.pattern = QStringLiteral("/dashboard/academics"),
+                                                 .page = locationLabelPage,
+                                                 .children = {homework}},
+                                           locationLabelRoute(QStringLiteral("/dashboard/notifications")),
+                                           locationLabelRoute(QStringLiteral("/unauthorized")),
+                                           locationLabelRoute(QStringLiteral("/dashboard/home"))};
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});
         showWindow({1000, 760});
     }
 
-    QString snackMessage() {
-        if (SnackBar* bar = SnackBar::of(*window)) return bar->message();
-        for (QWidget* host : window->findChildren<QWidget*>())
-            if (SnackBar* bar = SnackBar::of(*host)) return bar->message();
-        return {};
-    }
     QDateTime now() const { return clock().now(); }
 
     void store(const Homework& homework) {

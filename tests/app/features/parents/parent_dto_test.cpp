@@ -5,6 +5,7 @@
 #include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/document_database.h"
+#include "support/record_read_case.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +21,12 @@ QDateTime parentLocalTime(int year, int month, int day, int hour = 0, int minute
 }
 
 // How a JSON form reads after one change of a well-formed one.
-struct ParentReadCase {
-    const char* name;
-    std::function<void(Json&)> change;
-    // The failure's message, or none for a record that reads.
-    const char* failure;
-    std::function<void(const Parent&)> check;
+using ParentReadCase = testing::RecordReadCase<Parent>;
 
-    friend void PrintTo(const ParentReadCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class ParentJsonReading : public ::testing::TestWithParam<ParentReadCase> {};
+class ParentJsonReading : public testing::RecordReading<Parent> {};
 
 TEST_P(ParentJsonReading, ReadsOrFailsWithTheFieldsText) {
-    const ParentReadCase& c = GetParam();
-    Json json = parentToJson(sampleParent());
-    c.change(json);
-    const auto read = parentFromJson(json);
-    if (c.failure) {
-        ASSERT_FALSE(read);
-        EXPECT_EQ(read.failure(), ServerFailure(QString::fromUtf8(c.failure)));
-        return;
-    }
-    ASSERT_TRUE(read) << read.failure().message.toStdString();
-    c.check(*read);
+    expectRead(parentToJson(sampleParent()), parentFromJson);
 }
 
 INSTANTIATE_TEST_SUITE_P(

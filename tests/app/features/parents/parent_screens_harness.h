@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/presentation/morvik_card.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/widgets/student_confirm_dialog.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
@@ -105,9 +104,6 @@ public:
              parentRepositoryProvider.overrideWithValue(std::shared_ptr<ParentRepository>(register_)),
              appRouterProvider.overrideWith([](Ref& ref) {
                  ProviderContainer& container = ref.container();
-                 const auto label = [](const RouteState& state) -> QWidget* {
-                     return new QLabel(state.matchedLocation);
-                 };
                  std::vector<Route> routes{
                      Route{.pattern = QStringLiteral("/dashboard/parents"),
                            .page = parentHubPage(container),
@@ -118,8 +114,8 @@ public:
                                          .page = parentDetailsPage(container),
                                          .children = {{.pattern = QStringLiteral("edit"),
                                                        .page = parentEditPage(container)}}}}},
-                     Route{.pattern = QStringLiteral("/dashboard/students"), .page = label},
-                     Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                     locationLabelRoute(QStringLiteral("/dashboard/students")),
+                     locationLabelRoute(QStringLiteral("/dashboard/home"))};
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});

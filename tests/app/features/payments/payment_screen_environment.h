@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
@@ -11,6 +10,7 @@
 #include "app/features/payments/presentation/payment_routes.h"
 
 #include "support/event_loop.h"
+#include "support/routed_screens.h"
 #include "support/signed_in_container.h"
 #include "morvik/platform/collection_names.h"
 
@@ -57,10 +57,7 @@ public:
     QString location() { return router().current().state.uri.toString(); }
     QWidget* page() { return window_->currentPage(); }
     template <class Screen> Screen* screen() { return qobject_cast<Screen*>(page()); }
-    QString snackText() {
-        const SnackBar* bar = window_ ? SnackBar::of(*window_) : nullptr;
-        return bar ? bar->message() : QString();
-    }
+    QString snackText() { return window_ ? shownSnackMessage(*window_) : QString(); }
 
     // Stores a transaction as the service would, created `minutesAgo` before the clock's time.
     QString putPayment(PaymentTxnStatus status, PaymentProviderType provider, double amount, const QString& student,

@@ -2,7 +2,6 @@
 
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -17,6 +16,7 @@
 #include "morvik/platform/collection_names.h"
 #include "platform/document_database/document_database_fixture.h"
 #include "support/event_loop.h"
+#include "support/routed_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -98,12 +98,9 @@ protected:
         container.reset();
         container = startProgram({
             appRouterProvider.overrideWith([location](Ref& ref) {
-                std::vector<Route> routes{
-                    schoolsArea(ref.container()), structureArea(ref.container()),
-                    Route{.pattern = QStringLiteral("/dashboard/saas/tenants/:id"),
-                          .page = [](const RouteState&) -> QWidget* { return new QLabel(QStringLiteral("tenant")); }},
-                    Route{.pattern = QStringLiteral("/dashboard/home"),
-                          .page = [](const RouteState&) -> QWidget* { return new QLabel(QStringLiteral("home")); }}};
+                std::vector<Route> routes{schoolsArea(ref.container()), structureArea(ref.container()),
+                                          locationLabelRoute(QStringLiteral("/dashboard/saas/tenants/:id")),
+                                          locationLabelRoute(QStringLiteral("/dashboard/home"))};
                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                    QStringLiteral("/dashboard/home"));
             }),
@@ -126,10 +123,7 @@ protected:
         drainEvents();
     }
     template <class Screen> Screen* page() { return qobject_cast<Screen*>(window->currentPage()); }
-    QString snackMessage() {
-        SnackBar* bar = SnackBar::of(*window);
-        return bar ? bar->message() : QString();
-    }
+    QString snackMessage() { return shownSnackMessage(*window); }
 
     // The open modal dialog of the given type, or null.
     template <class Dialog> Dialog* openDialog() {

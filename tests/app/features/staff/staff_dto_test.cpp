@@ -4,6 +4,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
+#include "support/record_read_case.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +16,12 @@ namespace {
 using testing::sampleStaff;
 
 // How a JSON form reads after one change of a well-formed one.
-struct StaffReadCase {
-    const char* name;
-    std::function<void(Json&)> change;
-    // The failure's message, or none for a record that reads.
-    const char* failure;
-    std::function<void(const Staff&)> check;
+using StaffReadCase = testing::RecordReadCase<Staff>;
 
-    friend void PrintTo(const StaffReadCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class StaffJsonReading : public ::testing::TestWithParam<StaffReadCase> {};
+class StaffJsonReading : public testing::RecordReading<Staff> {};
 
 TEST_P(StaffJsonReading, ReadsOrFailsWithTheFieldsText) {
-    const StaffReadCase& c = GetParam();
-    Json json = staffToJson(sampleStaff());
-    c.change(json);
-    const auto read = staffFromJson(json);
-    if (c.failure) {
-        ASSERT_FALSE(read);
-        EXPECT_EQ(read.failure(), ServerFailure(QString::fromUtf8(c.failure)));
-        return;
-    }
-    ASSERT_TRUE(read) << read.failure().message.toStdString();
-    c.check(*read);
+    expectRead(staffToJson(sampleStaff()), staffFromJson);
 }
 
 INSTANTIATE_TEST_SUITE_P(

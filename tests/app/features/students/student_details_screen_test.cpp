@@ -14,7 +14,7 @@
 #include "student_fixtures.h"
 #include "support/event_loop.h"
 #include "support/scoped_time_zone.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 #include "support/temporary_folder.h"
 
 #include <QtCore/QUrl>
@@ -71,10 +71,10 @@ enum class StudentDetailsSource { studentRegister, noRegister };
 
 // The details page under its route for a school administrator of school A; the pages it leads to are
 // labels naming their location.
-class StudentDetailsHarness : public SignedInContainer {
+class StudentDetailsHarness : public RoutedScreens {
 public:
     explicit StudentDetailsHarness(StudentDetailsSource source = StudentDetailsSource::studentRegister)
-        : SignedInContainer(admin()) {
+        : RoutedScreens(admin()) {
         register_ = std::make_shared<StudentDetailsRegister>(documents(), admin());
         start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
                studentRepositoryProvider.overrideWithValue(source == StudentDetailsSource::studentRegister
@@ -82,25 +82,19 @@ public:
                                                                : nullptr),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
-                   const auto label = [](const RouteState& state) -> QWidget* {
-                       return new QLabel(state.matchedLocation);
-                   };
-                   std::vector<Route> routes{
-                       Route{.pattern = QStringLiteral("/dashboard/students"),
-                             .page = label,
-                             .children = {{.pattern = QStringLiteral(":id"),
-                                           .page = studentDetailsPage(container),
-                                           .children = {{.pattern = QStringLiteral("edit"), .page = label}}}}},
-                       Route{.pattern = QStringLiteral("/dashboard/id-cards"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                   std::vector<Route> routes{Route{.pattern = QStringLiteral("/dashboard/students"),
+                                                   .page = locationLabelPage,
+                                                   .children = {{.pattern = QStringLiteral(":id"),
+                                                                 .page = studentDetailsPage(container),
+                                                                 .children = {{.pattern = QStringLiteral("edit"),
+                                                                               .page = locationLabelPage}}}}},
+                                             locationLabelRoute(QStringLiteral("/dashboard/id-cards")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/home"))};
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/home"));
                })});
-        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
-        window->resize(1000, 800);
-        window->show();
+        showWindow({1000, 800});
     }
-    ~StudentDetailsHarness() { window.reset(); }
 
     static AppUser admin() {
         return AppUser{.uid = QStringLiteral("admin-a"),
@@ -116,8 +110,6 @@ public:
         ASSERT_TRUE(documents().collection(QStringLiteral("students")).doc(student.id).set(data));
     }
 
-    AppRouter& router() { return *container().read(appRouterProvider); }
-    QString location() { return router().current().state.matchedLocation; }
     // Opens the details of `id` and lets the read end.
     StudentDetailsScreen* open(const QString& id) {
         router().go(QStringLiteral("/dashboard/students/") + id);
@@ -127,8 +119,6 @@ public:
     StudentDetailsScreen* page() { return qobject_cast<StudentDetailsScreen*>(window->currentPage()); }
 
     StudentDetailsRegister& studentRegister() { return *register_; }
-
-    std::unique_ptr<RouterPageStack> window;
 
 private:
     std::shared_ptr<StudentDetailsRegister> register_;

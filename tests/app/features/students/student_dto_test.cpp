@@ -4,6 +4,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
+#include "support/record_read_case.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,12 @@ using testing::localTime;
 using testing::sampleStudent;
 
 // How a JSON form reads after one change of a well-formed one.
-struct StudentReadCase {
-    const char* name;
-    std::function<void(Json&)> change;
-    // The failure's message, or none for a record that reads.
-    const char* failure;
-    std::function<void(const Student&)> check;
+using StudentReadCase = testing::RecordReadCase<Student>;
 
-    friend void PrintTo(const StudentReadCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class StudentJsonReading : public ::testing::TestWithParam<StudentReadCase> {};
+class StudentJsonReading : public testing::RecordReading<Student> {};
 
 TEST_P(StudentJsonReading, ReadsOrFailsWithTheFieldsText) {
-    const StudentReadCase& c = GetParam();
-    Json json = studentToJson(sampleStudent());
-    c.change(json);
-    const auto read = studentFromJson(json);
-    if (c.failure) {
-        ASSERT_FALSE(read);
-        EXPECT_EQ(read.failure(), ServerFailure(QString::fromUtf8(c.failure)));
-        return;
-    }
-    ASSERT_TRUE(read) << read.failure().message.toStdString();
-    c.check(*read);
+    expectRead(studentToJson(sampleStudent()), studentFromJson);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,6 @@
 #include "app/core/presentation/forms/pin_code_field.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -26,7 +25,7 @@
 #include "student_fixtures.h"
 #include "student_form_filling.h"
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
 #include "support/temporary_folder.h"
 #include "tests/app/core/master_data/master_data_fixture.h"
 
@@ -157,13 +156,13 @@ void PrintTo(StudentFormBackend backend, std::ostream* os) {
 // The form under its routes for a school administrator of school A, over the cloud repository or the
 // offline-first one (offline), with master data in memory and the structure lists above. The pages
 // around the form are labels showing their location.
-class StudentFormEnv : public SignedInContainer {
+class StudentFormEnv : public RoutedScreens {
 public:
     explicit StudentFormEnv(StudentFormBackend backend = StudentFormBackend::cloud)
-        : SignedInContainer(AppUser{.uid = QStringLiteral("admin-1"),
-                                    .email = QStringLiteral("admin@school.in"),
-                                    .role = UserRole::schoolAdmin,
-                                    .schoolId = QStringLiteral("A")}),
+        : RoutedScreens(AppUser{.uid = QStringLiteral("admin-1"),
+                                .email = QStringLiteral("admin@school.in"),
+                                .role = UserRole::schoolAdmin,
+                                .schoolId = QStringLiteral("A")}),
           backend_(backend) {
         data.setDataset(master_data_keys::pincodes,
                         Json::array({pinRow("110001", "Delhi", "Central Delhi", "New Delhi", "Connaught Place S.O"),
@@ -197,29 +196,24 @@ public:
                  [](Ref& ref) -> FailureOr<std::vector<Section>> { return ref.watch(studentFormSections); }),
              appRouterProvider.overrideWith([](Ref& ref) {
                  ProviderContainer& container = ref.container();
-                 const auto label = [](const RouteState& state) -> QWidget* {
-                     return new QLabel(state.uri.toString());
-                 };
                  std::vector<Route> routes{
                      Route{.pattern = QStringLiteral("/dashboard/students"),
-                           .page = label,
+                           .page = locationLabelPage,
                            .children = {{.pattern = QStringLiteral("new"), .page = studentCreatePage(container)},
                                         {.pattern = QStringLiteral(":id"),
-                                         .page = label,
+                                         .page = locationLabelPage,
                                          .children = {{.pattern = QStringLiteral("edit"),
                                                        .page = studentEditPage(container)}}}}},
-                     Route{.pattern = QStringLiteral("/dashboard/documents/upload"), .page = label},
-                     Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                     locationLabelRoute(QStringLiteral("/dashboard/documents/upload")),
+                     locationLabelRoute(QStringLiteral("/dashboard/home"))};
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});
-        window = std::make_unique<RouterPageStack>(container().read(appRouterProvider));
-        window->resize(1000, 800);
-        window->show();
+        showWindow({1000, 800});
     }
+    // The pages go before the stores they read.
     ~StudentFormEnv() { window.reset(); }
 
-    AppRouter& router() { return *container().read(appRouterProvider); }
     QString location() { return router().current().state.uri.toString(); }
     StudentFormScreen* form() { return qobject_cast<StudentFormScreen*>(window->currentPage()); }
 
@@ -255,18 +249,12 @@ public:
     }
     FailureOr<Student> stored(const QString& id) { return students->real().getStudentById(id); }
 
-    QString snackMessage() {
-        SnackBar* bar = SnackBar::of(*window);
-        return bar ? bar->message() : QString();
-    }
-
     TemporaryFolder folder;
     std::optional<MemoryOfflineStack> offline;
     bool offlineReady = true;
     MasterDataFixture data;
     ManualClock formClock{QDateTime(QDate(2026, 6, 2), QTime(10, 30), Qt::LocalTime)};
     std::shared_ptr<StudentFormRegister> students;
-    std::unique_ptr<RouterPageStack> window;
 
 private:
     StudentFormBackend backend_;

@@ -1,7 +1,6 @@
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/widgets/archived_list.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
@@ -100,28 +99,26 @@ public:
                                                      .role = *role,
                                                      .schoolId = QStringLiteral("A")})
                              : std::nullopt) {
-        start({studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(register_)),
-               appRouterProvider.overrideWith([](Ref& ref) {
-                   ProviderContainer& container = ref.container();
-                   const auto label = [](const RouteState& state) -> QWidget* {
-                       return new QLabel(state.matchedLocation);
-                   };
-                   std::vector<Route> routes{
-                       Route{.pattern = QStringLiteral("/dashboard/students"),
-                             .page = studentHubPage(container),
-                             .children = {{.pattern = QStringLiteral("list"), .page = studentListPage(container)},
-                                          {.pattern = QStringLiteral("archived"),
-                                           .page = archivedStudentsPage(container)},
-                                          {.pattern = QStringLiteral("new"), .page = label},
-                                          {.pattern = QStringLiteral("lifecycle"), .page = label},
-                                          {.pattern = QStringLiteral(":id"),
-                                           .page = label,
-                                           .children = {{.pattern = QStringLiteral("edit"), .page = label}}}}},
-                       Route{.pattern = QStringLiteral("/dashboard/admissions"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
-                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                                      QStringLiteral("/dashboard/home"));
-               })});
+        start(
+            {studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(register_)),
+             appRouterProvider.overrideWith([](Ref& ref) {
+                 ProviderContainer& container = ref.container();
+                 std::vector<Route> routes{
+                     Route{
+                         .pattern = QStringLiteral("/dashboard/students"),
+                         .page = studentHubPage(container),
+                         .children = {{.pattern = QStringLiteral("list"), .page = studentListPage(container)},
+                                      {.pattern = QStringLiteral("archived"), .page = archivedStudentsPage(container)},
+                                      {.pattern = QStringLiteral("new"), .page = locationLabelPage},
+                                      {.pattern = QStringLiteral("lifecycle"), .page = locationLabelPage},
+                                      {.pattern = QStringLiteral(":id"),
+                                       .page = locationLabelPage,
+                                       .children = {{.pattern = QStringLiteral("edit"), .page = locationLabelPage}}}}},
+                     locationLabelRoute(QStringLiteral("/dashboard/admissions")),
+                     locationLabelRoute(QStringLiteral("/dashboard/home"))};
+                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                    QStringLiteral("/dashboard/home"));
+             })});
         showWindow();
     }
 

@@ -6,7 +6,6 @@
 #include "app/core/presentation/employee/employee_list_screen.h"
 #include "app/core/presentation/employee/employee_register.h"
 #include "app/core/presentation/morvik_card.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/tappable_surface.h"
 #include "app/core/presentation/widgets/student_confirm_dialog.h"
 #include "app/core/router/app_router.h"
@@ -241,9 +240,6 @@ public:
                }),
                appRouterProvider.overrideWith([gated](Ref& ref) {
                    ProviderContainer& container = ref.container();
-                   const auto label = [](const RouteState& state) -> QWidget* {
-                       return new QLabel(state.uri.toString());
-                   };
                    const auto area = [&container](const QString& hub, auto dashboard, auto list, auto archived,
                                                   auto create, auto details, auto edit) {
                        return Route{
@@ -261,10 +257,10 @@ public:
                             archivedTeachersPage, teacherCreatePage, teacherDetailsPage, teacherEditPage),
                        area(QStringLiteral("/dashboard/staffs"), staffDashboardPage, staffListPage, archivedStaffsPage,
                             staffCreatePage, staffDetailsPage, staffEditPage),
-                       Route{.pattern = QStringLiteral("/dashboard/documents/upload"), .page = label},
-                       Route{.pattern = QStringLiteral("/unauthorized"), .page = label},
-                       Route{.pattern = QStringLiteral("/login"), .page = label},
-                       Route{.pattern = QStringLiteral("/dashboard/home"), .page = label}};
+                       locationLabelRoute(QStringLiteral("/dashboard/documents/upload")),
+                       locationLabelRoute(QStringLiteral("/unauthorized")),
+                       locationLabelRoute(QStringLiteral("/login")),
+                       locationLabelRoute(QStringLiteral("/dashboard/home"))};
                    AppRouter::Redirect redirect;
                    if (gated)
                        redirect = [&container](const RouteState& state) {

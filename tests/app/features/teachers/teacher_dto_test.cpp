@@ -4,6 +4,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
+#include "support/record_read_case.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +20,12 @@ QDateTime teacherLocalTime(int year, int month, int day, int hour = 0, int minut
 }
 
 // How a JSON form reads after one change of a well-formed one.
-struct TeacherReadCase {
-    const char* name;
-    std::function<void(Json&)> change;
-    // The failure's message, or none for a record that reads.
-    const char* failure;
-    std::function<void(const Teacher&)> check;
+using TeacherReadCase = testing::RecordReadCase<Teacher>;
 
-    friend void PrintTo(const TeacherReadCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class TeacherJsonReading : public ::testing::TestWithParam<TeacherReadCase> {};
+class TeacherJsonReading : public testing::RecordReading<Teacher> {};
 
 TEST_P(TeacherJsonReading, ReadsOrFailsWithTheFieldsText) {
-    const TeacherReadCase& c = GetParam();
-    Json json = teacherToJson(sampleTeacher());
-    c.change(json);
-    const auto read = teacherFromJson(json);
-    if (c.failure) {
-        ASSERT_FALSE(read);
-        EXPECT_EQ(read.failure(), ServerFailure(QString::fromUtf8(c.failure)));
-        return;
-    }
-    ASSERT_TRUE(read) << read.failure().message.toStdString();
-    c.check(*read);
+    expectRead(teacherToJson(sampleTeacher()), teacherFromJson);
 }
 
 INSTANTIATE_TEST_SUITE_P(

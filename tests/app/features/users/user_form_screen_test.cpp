@@ -3,8 +3,8 @@
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/snack_bar.h"
 
+#include "support/routed_screens.h"
 #include "user_screen_test_support.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +39,7 @@ protected:
         QTest::mouseClick(form().saveButton(), Qt::LeftButton);
         drainEvents();
     }
-    QString snackBarText() {
-        const SnackBar* bar = SnackBar::of(env.window());
-        return bar ? bar->message() : QString();
-    }
+    QString snackBarText() { return testing::shownSnackMessage(env.window()); }
     // The listed user with the id, after the list has answered.
     const UserListItem* listed(const QString& id) {
         env.wait();

@@ -1,24 +1,66 @@
+// One behaviour suite, run unchanged over every local store backend.
 #include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/file_local_database.h"
 #include "app/core/offline/store/local_database_memory.h"
+
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <ostream>
+#include <tuple>
 
 namespace morvik {
 namespace {
 
 const QDateTime storeStart(QDate(2026, 3, 14), QTime(9, 30, 0, 125), Qt::LocalTime);
 
-class LocalDatabaseTest : public ::testing::Test {
-protected:
+// A backend of the local store, made over a data folder (unused in memory) and a clock.
+struct LocalStoreBackend {
+    const char* name;
+    std::function<std::unique_ptr<LocalDatabaseBase>(const QString& folder, const Clock& clock)> make;
+
+    friend void PrintTo(const LocalStoreBackend& backend, std::ostream* out) { *out << backend.name; }
+};
+
+const LocalStoreBackend localStoreBackends[] = {
+    {"memory", [](const QString&, const Clock& clock) { return std::make_unique<LocalDatabaseMemory>(clock); }},
+    {"file",
+     [](const QString& folder, const Clock& clock) { return std::make_unique<FileLocalDatabase>(folder, clock); }},
+};
+
+std::string localStoreBackendName(const ::testing::TestParamInfo<LocalStoreBackend>& info) {
+    return info.param.name;
+}
+
+// An initialised store over `backend` in a temporary folder, on a manual clock.
+class LocalStoreOver {
+public:
+    explicit LocalStoreOver(const LocalStoreBackend& backend)
+        : store_(std::make_unique<LocalDatabase>(backend.make(folder_.path(), clock))) {
+        store_->initialize();
+    }
+
     ManualClock clock{storeStart};
-    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    LocalDatabase& db() { return *store_; }
+
+private:
+    testing::TemporaryFolder folder_;
+    std::unique_ptr<LocalDatabase> store_;
+};
+
+class LocalDatabaseTest : public ::testing::TestWithParam<LocalStoreBackend> {
+protected:
+    LocalStoreOver store{GetParam()};
+    ManualClock& clock = store.clock;
+    LocalDatabase& db = store.db();
 
     Json stored(const char* id) { return db.getById(LocalEntityType::student, QString::fromLatin1(id)).value(); }
 };
 
-TEST_F(LocalDatabaseTest, FirstPutAppliesTheDefaultsAndALaterPutChangesOnlyWhatItWrites) {
+TEST_P(LocalDatabaseTest, FirstPutAppliesTheDefaultsAndALaterPutChangesOnlyWhatItWrites) {
     ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"name", "X"}}));
     const Json first = stored("a");
     EXPECT_EQ(first["createdAt"], "2026-03-14T09:30:00.125");
@@ -34,7 +76,7 @@ TEST_F(LocalDatabaseTest, FirstPutAppliesTheDefaultsAndALaterPutChangesOnlyWhatI
     EXPECT_EQ(stored("a"), expected);
 }
 
-TEST_F(LocalDatabaseTest, AWrittenNullReplacesTheStoredValueAndUnwrittenFieldsStay) {
+TEST_P(LocalDatabaseTest, AWrittenNullReplacesTheStoredValueAndUnwrittenFieldsStay) {
     ASSERT_TRUE(db.put(LocalEntityType::student,
                        {{"id", "a"}, {"name", "X"}, {"phone", "123"}, {"dirty", true}, {"syncStatus", "synced"}}));
     ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"phone", nullptr}, {"updatedAt", "2030-01-01"}}));
@@ -46,7 +88,7 @@ TEST_F(LocalDatabaseTest, AWrittenNullReplacesTheStoredValueAndUnwrittenFieldsSt
     EXPECT_EQ(row["updatedAt"], "2030-01-01");
 }
 
-TEST_F(LocalDatabaseTest, PutRefusesRowsWithoutAUsableIdAndChangesNothing) {
+TEST_P(LocalDatabaseTest, PutRefusesRowsWithoutAUsableIdAndChangesNothing) {
     ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"name", "X"}}));
     for (const Json& row : {Json{{"name", "no id"}}, Json{{"id", nullptr}}, Json{{"id", ""}}, Json::array()}) {
         const auto result = db.put(LocalEntityType::student, row);
@@ -63,7 +105,7 @@ TEST_F(LocalDatabaseTest, PutRefusesRowsWithoutAUsableIdAndChangesNothing) {
     EXPECT_FALSE(db.getById(LocalEntityType::student, "b"));
 }
 
-TEST_F(LocalDatabaseTest, PutAllSkipsRowsWithoutIdMergesRepeatsAndFailsWholeOnABadRow) {
+TEST_P(LocalDatabaseTest, PutAllSkipsRowsWithoutIdMergesRepeatsAndFailsWholeOnABadRow) {
     ASSERT_TRUE(db.putAll(LocalEntityType::fee, {Json{{"id", "1"}, {"name", "one"}}, Json{{"name", "skipped"}},
                                                  Json{{"id", nullptr}}, Json{{"id", "1"}, {"amount", 5}}}));
     EXPECT_EQ(db.count(LocalEntityType::fee), 1);
@@ -77,7 +119,7 @@ TEST_F(LocalDatabaseTest, PutAllSkipsRowsWithoutIdMergesRepeatsAndFailsWholeOnAB
     EXPECT_FALSE(db.getById(LocalEntityType::fee, "2"));
 }
 
-TEST_F(LocalDatabaseTest, RowsHandedOutAreCopies) {
+TEST_P(LocalDatabaseTest, RowsHandedOutAreCopies) {
     Json row{{"id", "a"}, {"name", "X"}};
     ASSERT_TRUE(db.put(LocalEntityType::student, row));
     row["name"] = "changed by the caller";
@@ -86,7 +128,7 @@ TEST_F(LocalDatabaseTest, RowsHandedOutAreCopies) {
     EXPECT_EQ(stored("a")["name"], "X");
 }
 
-TEST_F(LocalDatabaseTest, SoftDeletedRowsAreFoundByIdOnly) {
+TEST_P(LocalDatabaseTest, SoftDeletedRowsAreFoundByIdOnly) {
     ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"name", "Alice"}, {"schoolId", "s1"}}));
     ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "b"}, {"name", "Bob"}, {"schoolId", "s1"}}));
     clock.advanceSeconds(5);
@@ -104,7 +146,7 @@ TEST_F(LocalDatabaseTest, SoftDeletedRowsAreFoundByIdOnly) {
     EXPECT_FALSE(db.getById(LocalEntityType::student, "missing"));
 }
 
-TEST_F(LocalDatabaseTest, MarkCleanAndHardDelete) {
+TEST_P(LocalDatabaseTest, MarkCleanAndHardDelete) {
     ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"dirty", true}, {"classId", "c1"}}));
     db.markClean(LocalEntityType::student, "a");
     EXPECT_EQ(stored("a")["dirty"], false);
@@ -117,7 +159,7 @@ TEST_F(LocalDatabaseTest, MarkCleanAndHardDelete) {
     EXPECT_FALSE(db.getById(LocalEntityType::student, "a"));
 }
 
-TEST_F(LocalDatabaseTest, TheIndexFollowsEveryWriteInLowerCase) {
+TEST_P(LocalDatabaseTest, TheIndexFollowsEveryWriteInLowerCase) {
     ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "a"}, {"classId", "C-1"}, {"status", nullptr}}));
     ASSERT_TRUE(db.put(LocalEntityType::student, {{"id", "b"}, {"classId", "c-1"}, {"admissionNo", 42}}));
     EXPECT_EQ(db.indexedIds(LocalEntityType::student, "classId", "c-1"), (std::vector<QString>{"a", "b"}));
@@ -130,7 +172,7 @@ TEST_F(LocalDatabaseTest, TheIndexFollowsEveryWriteInLowerCase) {
     EXPECT_TRUE(db.indexedIds(LocalEntityType::teacher, "classId", "c-2").empty());
 }
 
-TEST_F(LocalDatabaseTest, OrderOfFirstStorageSurvivesUpdatesAndRemovals) {
+TEST_P(LocalDatabaseTest, OrderOfFirstStorageSurvivesUpdatesAndRemovals) {
     // Enough removals to squeeze the holes out of the stored order.
     std::vector<Json> rows;
     for (int i = 0; i < 3000; ++i)
@@ -154,7 +196,7 @@ std::vector<Json> valuesOf(const std::vector<const LocalRow*>& rows) {
     return values;
 }
 
-TEST_F(LocalDatabaseTest, ASnapshotKeepsTheTableAsItWasTakenWhileTheTableChanges) {
+TEST_P(LocalDatabaseTest, ASnapshotKeepsTheTableAsItWasTakenWhileTheTableChanges) {
     std::vector<Json> rows;
     for (int i = 0; i < 3000; ++i)
         rows.push_back(Json{{"id", std::to_string(i)}, {"name", "n" + std::to_string(i)}, {"updatedAt", "same"}});
@@ -179,6 +221,8 @@ TEST_F(LocalDatabaseTest, ASnapshotKeepsTheTableAsItWasTakenWhileTheTableChanges
     EXPECT_EQ(valuesOf(now.query(LocalQuery{})), db.getAll(LocalEntityType::attendance));
     EXPECT_EQ(db.getById(LocalEntityType::attendance, "2995").value()["name"], "changed");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, LocalDatabaseTest, ::testing::ValuesIn(localStoreBackends), localStoreBackendName);
 
 // ---- query rules --------------------------------------------------------------------------------
 
@@ -229,12 +273,14 @@ Json row(const char* id, Json fields = Json::object()) {
     return fields;
 }
 
-class LocalQueryRules : public ::testing::TestWithParam<QueryCase> {};
+class LocalQueryPages : public ::testing::TestWithParam<LocalStoreBackend> {};
+class LocalQueryIndex : public ::testing::TestWithParam<LocalStoreBackend> {};
+class LocalQueryRules : public ::testing::TestWithParam<std::tuple<LocalStoreBackend, QueryCase>> {};
 
 TEST_P(LocalQueryRules, ReturnsTheMatchingRowsNewestFirst) {
-    const auto& c = GetParam();
-    ManualClock clock(storeStart);
-    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+    const auto& [backend, c] = GetParam();
+    LocalStoreOver store(backend);
+    LocalDatabase& db = store.db();
     ASSERT_TRUE(db.putAll(LocalEntityType::student, c.rows));
     std::vector<std::string> ids;
     for (const auto& found : db.query(LocalEntityType::student, c.query))
@@ -250,79 +296,83 @@ TEST_P(LocalQueryRules, ReturnsTheMatchingRowsNewestFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalQueryRules,
-    ::testing::Values(
-        QueryCase{"a boolean filter never equals text",
-                  {row("a", {{"archived", "false"}}), row("b", {{"archived", false}})},
-                  withFilters({{"archived", false}}),
-                  {"b"}},
-        QueryCase{"numbers compare by value",
-                  {row("a", {{"n", 2.0}}), row("b", {{"n", "2"}})},
-                  withFilters({{"n", 2}}),
-                  {"a"}},
-        QueryCase{"a null filter matches a missing or null field",
-                  {row("a"), row("b", {{"n", nullptr}}), row("c", {{"n", 0}})},
-                  withFilters({{"n", nullptr}}),
-                  {"a", "b"}},
-        QueryCase{
-            "every filter pair must hold",
-            {row("a", {{"classId", "c1"}, {"sectionId", "s1"}}), row("b", {{"classId", "c1"}, {"sectionId", "s2"}})},
-            withFilters({{"classId", "c1"}, {"sectionId", "s2"}}),
-            {"b"}},
-        QueryCase{"a text filter is exact, not case-blind",
-                  {row("a", {{"status", "Active"}}), row("b", {{"status", "active"}})},
-                  withFilters({{"status", "active"}}),
-                  {"b"}},
-        QueryCase{"the school must equal as text",
-                  {row("a", {{"schoolId", "s1"}}), row("b", {{"schoolId", "s2"}}), row("c")},
-                  withSchool("s1"),
-                  {"a"}},
-        QueryCase{"an unknown school finds nothing", {row("a", {{"schoolId", "s1"}})}, withSchool("s9"), {}},
-        QueryCase{"the search falls back to the payload field",
-                  {row("a", {{"admissionNo", "A-1"}, {"payload", {{"name", "Alice"}}}}), row("b", {{"name", "Bob"}})},
-                  withSearch("ali", {"name", "admissionNo"}),
-                  {"a"}},
-        QueryCase{"the search ignores case and surrounding blanks",
-                  {row("a", {{"name", "MARIA"}}), row("b", {{"name", "Mario"}}), row("c", {{"name", "Zoë Ärger"}})},
-                  withSearch("  ari  "),
-                  {"a", "b"}},
-        QueryCase{"non-ASCII text is compared in lower case",
-                  {row("a", {{"name", "ZOË ÄRGER"}}), row("b", {{"name", "Zoe"}})},
-                  withSearch("zoë"),
-                  {"a"}},
-        QueryCase{"any search field may match; numbers match as text",
-                  {row("a", {{"name", "X"}, {"admissionNo", 1042}}), row("b", {{"name", "Y"}, {"admissionNo", 77}})},
-                  withSearch("104", {"name", "admissionNo"}),
-                  {"a"}},
-        QueryCase{"a blank search keeps every row", {row("a"), row("b")}, withSearch("   "), {"a", "b"}},
-        QueryCase{"a missing field never matches", {row("a", {{"payload", "not an object"}})}, withSearch("a"), {}},
-        QueryCase{"soft-deleted rows are left out",
-                  {row("a", {{"deletedAt", "2026-01-02"}}), row("b", {{"deletedAt", nullptr}})},
-                  LocalQuery{},
-                  {"b"}},
-        QueryCase{"newest updatedAt text first, equal ones in stored order",
-                  {row("old", {{"updatedAt", "2026-01-01"}}), row("new", {{"updatedAt", "2026-02-01"}}),
-                   row("tie", {{"updatedAt", "2026-01-01"}})},
-                  LocalQuery{},
-                  {"new", "old", "tie"}},
-        QueryCase{"limit keeps the newest",
-                  {row("1", {{"updatedAt", "2026-01-01"}}), row("2", {{"updatedAt", "2026-01-05"}}),
-                   row("3", {{"updatedAt", "2026-01-03"}}), row("4", {{"updatedAt", "2026-01-04"}}),
-                   row("5", {{"updatedAt", "2026-01-02"}})},
-                  withLimit(2),
-                  {"2", "4"}},
-        QueryCase{"a limit of zero or less returns nothing", {row("a")}, withLimit(0), {}},
-        QueryCase{"an offset skips the newest matches",
-                  {row("1", {{"updatedAt", "2026-01-01"}}), row("2", {{"updatedAt", "2026-01-05"}}),
-                   row("3", {{"updatedAt", "2026-01-03"}}), row("4", {{"updatedAt", "2026-01-04"}}),
-                   row("5", {{"updatedAt", "2026-01-02"}})},
-                  withPage(1, 2),
-                  {"4", "3"}},
-        QueryCase{"an offset at or past the end returns nothing", {row("a"), row("b")}, withPage(2, 5), {}},
-        QueryCase{"a negative offset counts as none", {row("a"), row("b")}, withPage(-3, 1), {"a"}}));
+    ::testing::Combine(
+        ::testing::ValuesIn(localStoreBackends),
+        ::testing::Values(
+            QueryCase{"a boolean filter never equals text",
+                      {row("a", {{"archived", "false"}}), row("b", {{"archived", false}})},
+                      withFilters({{"archived", false}}),
+                      {"b"}},
+            QueryCase{"numbers compare by value",
+                      {row("a", {{"n", 2.0}}), row("b", {{"n", "2"}})},
+                      withFilters({{"n", 2}}),
+                      {"a"}},
+            QueryCase{"a null filter matches a missing or null field",
+                      {row("a"), row("b", {{"n", nullptr}}), row("c", {{"n", 0}})},
+                      withFilters({{"n", nullptr}}),
+                      {"a", "b"}},
+            QueryCase{"every filter pair must hold",
+                      {row("a", {{"classId", "c1"}, {"sectionId", "s1"}}),
+                       row("b", {{"classId", "c1"}, {"sectionId", "s2"}})},
+                      withFilters({{"classId", "c1"}, {"sectionId", "s2"}}),
+                      {"b"}},
+            QueryCase{"a text filter is exact, not case-blind",
+                      {row("a", {{"status", "Active"}}), row("b", {{"status", "active"}})},
+                      withFilters({{"status", "active"}}),
+                      {"b"}},
+            QueryCase{"the school must equal as text",
+                      {row("a", {{"schoolId", "s1"}}), row("b", {{"schoolId", "s2"}}), row("c")},
+                      withSchool("s1"),
+                      {"a"}},
+            QueryCase{"an unknown school finds nothing", {row("a", {{"schoolId", "s1"}})}, withSchool("s9"), {}},
+            QueryCase{
+                "the search falls back to the payload field",
+                {row("a", {{"admissionNo", "A-1"}, {"payload", {{"name", "Alice"}}}}), row("b", {{"name", "Bob"}})},
+                withSearch("ali", {"name", "admissionNo"}),
+                {"a"}},
+            QueryCase{"the search ignores case and surrounding blanks",
+                      {row("a", {{"name", "MARIA"}}), row("b", {{"name", "Mario"}}), row("c", {{"name", "Zoë Ärger"}})},
+                      withSearch("  ari  "),
+                      {"a", "b"}},
+            QueryCase{"non-ASCII text is compared in lower case",
+                      {row("a", {{"name", "ZOË ÄRGER"}}), row("b", {{"name", "Zoe"}})},
+                      withSearch("zoë"),
+                      {"a"}},
+            QueryCase{
+                "any search field may match; numbers match as text",
+                {row("a", {{"name", "X"}, {"admissionNo", 1042}}), row("b", {{"name", "Y"}, {"admissionNo", 77}})},
+                withSearch("104", {"name", "admissionNo"}),
+                {"a"}},
+            QueryCase{"a blank search keeps every row", {row("a"), row("b")}, withSearch("   "), {"a", "b"}},
+            QueryCase{"a missing field never matches", {row("a", {{"payload", "not an object"}})}, withSearch("a"), {}},
+            QueryCase{"soft-deleted rows are left out",
+                      {row("a", {{"deletedAt", "2026-01-02"}}), row("b", {{"deletedAt", nullptr}})},
+                      LocalQuery{},
+                      {"b"}},
+            QueryCase{"newest updatedAt text first, equal ones in stored order",
+                      {row("old", {{"updatedAt", "2026-01-01"}}), row("new", {{"updatedAt", "2026-02-01"}}),
+                       row("tie", {{"updatedAt", "2026-01-01"}})},
+                      LocalQuery{},
+                      {"new", "old", "tie"}},
+            QueryCase{"limit keeps the newest",
+                      {row("1", {{"updatedAt", "2026-01-01"}}), row("2", {{"updatedAt", "2026-01-05"}}),
+                       row("3", {{"updatedAt", "2026-01-03"}}), row("4", {{"updatedAt", "2026-01-04"}}),
+                       row("5", {{"updatedAt", "2026-01-02"}})},
+                      withLimit(2),
+                      {"2", "4"}},
+            QueryCase{"a limit of zero or less returns nothing", {row("a")}, withLimit(0), {}},
+            QueryCase{"an offset skips the newest matches",
+                      {row("1", {{"updatedAt", "2026-01-01"}}), row("2", {{"updatedAt", "2026-01-05"}}),
+                       row("3", {{"updatedAt", "2026-01-03"}}), row("4", {{"updatedAt", "2026-01-04"}}),
+                       row("5", {{"updatedAt", "2026-01-02"}})},
+                      withPage(1, 2),
+                      {"4", "3"}},
+            QueryCase{"an offset at or past the end returns nothing", {row("a"), row("b")}, withPage(2, 5), {}},
+            QueryCase{"a negative offset counts as none", {row("a"), row("b")}, withPage(-3, 1), {"a"}})));
 
-TEST(LocalQueryPages, PagesAtGrowingOffsetsGiveEveryMatchOnceInOrder) {
-    ManualClock clock(storeStart);
-    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+TEST_P(LocalQueryPages, PagesAtGrowingOffsetsGiveEveryMatchOnceInOrder) {
+    LocalStoreOver store(GetParam());
+    LocalDatabase& db = store.db();
     std::vector<Json> rows;
     // Few distinct times, so that most of the order comes from the stored order of equal times.
     for (int i = 0; i < 250; ++i)
@@ -343,9 +393,9 @@ TEST(LocalQueryPages, PagesAtGrowingOffsetsGiveEveryMatchOnceInOrder) {
     }
 }
 
-TEST(LocalQueryIndex, NarrowedAndFullScansAgree) {
-    ManualClock clock(storeStart);
-    LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
+TEST_P(LocalQueryIndex, NarrowedAndFullScansAgree) {
+    LocalStoreOver store(GetParam());
+    LocalDatabase& db = store.db();
     std::vector<Json> rows;
     for (int i = 0; i < 200; ++i)
         rows.push_back(Json{{"id", std::to_string(i)},
@@ -366,6 +416,9 @@ TEST(LocalQueryIndex, NarrowedAndFullScansAgree) {
     narrow.filters = {{"classId", "even"}};
     EXPECT_TRUE(db.query(LocalEntityType::student, narrow).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, LocalQueryPages, ::testing::ValuesIn(localStoreBackends), localStoreBackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, LocalQueryIndex, ::testing::ValuesIn(localStoreBackends), localStoreBackendName);
 
 } // namespace
 } // namespace morvik
