@@ -117,15 +117,9 @@ FailureOr<std::vector<Homework>> HybridHomeworkRepository::getHomeworks(const Ho
 }
 
 FailureOr<Homework> HybridHomeworkRepository::keepLocalChange(const Homework& homework, SyncQueueOperation operation) {
-    return guardedLocalStep(QString(), [&]() -> FailureOr<Homework> {
-        const Json row = rowOf(homework, true, store_.now());
-        if (auto written = store_.putRow(row); !written) return written.failure();
-        auto queued =
-            store_.enqueue(homework.id, operation, row["payload"], SyncQueuePriority::change, homework.schoolId);
-        if (!queued) return queued.failure();
-        if (auto invalidated = store_.invalidateCache(homework.schoolId); !invalidated) return invalidated.failure();
-        return homework;
-    });
+    if (auto kept = register_.keepLocalChange(homework, operation, SyncQueuePriority::change, homework.schoolId); !kept)
+        return kept.failure();
+    return homework;
 }
 
 FailureOr<Homework> HybridHomeworkRepository::createHomework(const Homework& homework) {
@@ -155,20 +149,7 @@ FailureOr<void> HybridHomeworkRepository::deleteHomework(const QString& id) {
     if (auto allowed = mayManageHomework(access_.currentUser ? access_.currentUser() : std::nullopt); !allowed)
         return allowed.failure();
     const bool online = store_.online();
-    auto removed = guardedLocalStep(QString(), [&]() -> FailureOr<QString> {
-        const auto row = store_.row(id);
-        const QString schoolId = row ? OfflineRegisterStore::schoolOfRow(*row) : QString();
-        store_.softDelete(id);
-        if (auto cancelled = store_.cancelSuperseded(id); !cancelled) return cancelled.failure();
-        const Json payload = row ? *row : Json{{"id", toStd(id)}};
-        if (auto queued =
-                store_.enqueue(id, SyncQueueOperation::remove, payload, SyncQueuePriority::deletion, schoolId);
-            !queued)
-            return queued.failure();
-        if (!schoolId.isEmpty())
-            if (auto invalidated = store_.invalidateCache(schoolId); !invalidated) return invalidated.failure();
-        return schoolId;
-    });
+    auto removed = register_.removeLocally(id, Json{{"id", toStd(id)}});
     if (!removed) return removed.failure();
     if (online) store_.syncInBackground(*removed);
     return {};
