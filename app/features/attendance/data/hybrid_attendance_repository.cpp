@@ -11,7 +11,6 @@ namespace {
 
 const OfflineRegister attendanceOfflineRegister{LocalEntityType::attendance, QStringLiteral("attendance"),
                                                 CacheKeys::attendance};
-constexpr qint64 savePriority = 2;
 constexpr int localQueryLimit = 10000;
 
 // The one read the school's cached list stands for: the whole school, nothing else named.
@@ -36,15 +35,19 @@ void addFilter(Json& filters, const char* key, const std::optional<QString>& val
     if (value) filters[key] = toStd(*value);
 }
 
+const OfflineFirstRegister<AttendanceRecord>::Form attendanceRegisterForm{.row = attendanceRecordRow,
+                                                                          .payload = attendanceRecordToJson};
+
 } // namespace
 
 HybridAttendanceRepository::HybridAttendanceRepository(std::shared_ptr<AttendanceRepository> cloud,
                                                        OfflineRegisterStore::Services services)
-    : cloud_(std::move(cloud)), store_(attendanceOfflineRegister, services) {}
+    : cloud_(std::move(cloud)), register_(attendanceOfflineRegister, services, attendanceRegisterForm),
+      store_(register_.store()) {}
 
 FailureOr<std::vector<AttendanceRecord>>
 HybridAttendanceRepository::localRecords(const AttendanceQueryParams& params) const {
-    return guardedLocalStep([&]() -> FailureOr<std::vector<AttendanceRecord>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<AttendanceRecord>> {
         if (params.schoolId && !params.schoolId->isEmpty() && !params.date) {
             const CachedJson cached = store_.cachedList(*params.schoolId);
             if (cached && !cached->empty())
@@ -71,7 +74,7 @@ FailureOr<std::vector<AttendanceRecord>>
 HybridAttendanceRepository::keepCloudList(const AttendanceQueryParams& params,
                                           const std::vector<AttendanceRecord>& list) {
     if (!params.schoolId) return list;
-    return guardedLocalStep([&]() -> FailureOr<std::vector<AttendanceRecord>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<AttendanceRecord>> {
         std::vector<Json> rows;
         rows.reserve(list.size());
         const QDateTime now = store_.now();
@@ -86,23 +89,10 @@ HybridAttendanceRepository::keepCloudList(const AttendanceQueryParams& params,
 }
 
 FailureOr<std::vector<AttendanceRecord>> HybridAttendanceRepository::getRecords(const AttendanceQueryParams& params) {
-    auto local = localRecords(params);
-    if (!store_.online()) return local;
-
-    store_.refreshInBackground(
-        [this, params]() -> FailureOr<void> {
-            auto list = cloud_->getRecords(params);
-            if (!list) return list.failure();
-            auto kept = keepCloudList(params, *list);
-            if (!kept) return kept.failure();
-            return {};
-        },
+    return register_.readList(
+        [this, &params] { return localRecords(params); }, [this, params] { return cloud_->getRecords(params); },
+        [this, params](const std::vector<AttendanceRecord>& list) { return keepCloudList(params, list); },
         std::nullopt);
-
-    if (local && !local->empty()) return local;
-    auto remote = cloud_->getRecords(params);
-    if (!remote) return local;
-    return keepCloudList(params, *remote);
 }
 
 FailureOr<AttendanceRecord> HybridAttendanceRepository::saveRecord(const AttendanceRecord& record) {
@@ -112,16 +102,10 @@ FailureOr<AttendanceRecord> HybridAttendanceRepository::saveRecord(const Attenda
     if (saved.id.isEmpty()) saved.id = newUuidV4();
     if (!saved.createdAt) saved.createdAt = now;
     saved.updatedAt = now;
-    const QString operation = record.id.isEmpty() ? QStringLiteral("INSERT") : QStringLiteral("UPDATE");
-    auto kept = guardedLocalStep([&]() -> FailureOr<void> {
-        if (auto written = store_.putRow(attendanceRecordRow(saved, true, now)); !written) return written;
-        if (auto queued =
-                store_.enqueue(saved.id, operation, attendanceRecordToJson(saved), savePriority, saved.schoolId);
-            !queued)
-            return queued.failure();
-        return store_.invalidateCache(saved.schoolId);
-    });
-    if (!kept) return kept.failure();
+    const auto operation = record.id.isEmpty() ? SyncQueueOperation::insert : SyncQueueOperation::update;
+    if (auto kept = register_.keepLocalChange(saved, operation, SyncQueuePriority::recordedEntry, saved.schoolId);
+        !kept)
+        return kept.failure();
     if (online) store_.syncInBackground(saved.schoolId);
     return saved;
 }

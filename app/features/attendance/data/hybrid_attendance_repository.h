@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/offline/offline_register_store.h"
+#include "app/core/registers/offline_first_register.h"
 #include "app/features/attendance/domain/attendance_repository.h"
 
 #include <memory>
@@ -8,12 +8,12 @@
 namespace morvik {
 
 // Attendance that works without a connection, kept as rows of the local table `attendance`. A save is
-// always a dirty row and an "attendance" queue item (priority 2) that the synchroniser uploads, and
-// online one sync of the school follows. A read answers from the school's cached list (a read of the
-// school without a day) or the local rows, and online refreshes them from the cloud in the background;
-// with nothing local it waits for the cloud. A cloud copy never replaces a row whose change has not
-// reached the cloud, and the school's cached list holds only the result of a read that names the school
-// alone. An empty school reads the rows stored with an empty school, never every school's.
+// always a dirty row and an "attendance" queue item (an entry recorded as it happens) that the synchroniser uploads,
+// and online one sync of the school follows. A read answers from the school's cached list (a read of the school without
+// a day) or the local rows, and online refreshes them from the cloud in the background; with nothing local it waits for
+// the cloud. A cloud copy never replaces a row whose change has not reached the cloud, and the school's cached list
+// holds only the result of a read that names the school alone. An empty school reads the rows stored with an empty
+// school, never every school's.
 class HybridAttendanceRepository final : public AttendanceRepository {
 public:
     HybridAttendanceRepository(std::shared_ptr<AttendanceRepository> cloud, OfflineRegisterStore::Services services);
@@ -29,7 +29,8 @@ private:
                                                            const std::vector<AttendanceRecord>& list);
 
     std::shared_ptr<AttendanceRepository> cloud_;
-    OfflineRegisterStore store_;
+    OfflineFirstRegister<AttendanceRecord> register_;
+    OfflineRegisterStore& store_;
 };
 
 } // namespace morvik

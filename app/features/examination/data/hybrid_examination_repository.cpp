@@ -10,13 +10,6 @@ namespace morvik {
 
 namespace {
 
-const QString insertOperation = QStringLiteral("INSERT");
-const QString updateOperation = QStringLiteral("UPDATE");
-const QString deleteOperation = QStringLiteral("DELETE");
-const QString upsertOperation = QStringLiteral("UPSERT");
-constexpr qint64 changePriority = 3;
-constexpr qint64 deletePriority = 2;
-constexpr qint64 markPriority = 2;
 constexpr int examLimit = 2000;
 constexpr int markLimit = 10000;
 
@@ -53,16 +46,21 @@ FailureOr<Examination> examinationFromForm(const Json& form) {
     return dto->toDomain();
 }
 
-QString rowSchool(const Json& row) {
-    const auto school = row.find("schoolId");
-    return school != row.end() && school->is_string() ? fromStd(school->get<std::string>()) : QString();
-}
-
 } // namespace
 
 HybridExaminationRepository::HybridExaminationRepository(std::shared_ptr<ExaminationRepository> cloud,
                                                          OfflineRegisterStore::Services services)
-    : cloud_(std::move(cloud)), exams_(examOfflineRegister, services), marks_(markOfflineRegister, services) {}
+    : cloud_(std::move(cloud)),
+      examinations_(examOfflineRegister, services,
+                    {.row = examinationRow,
+                     .payload =
+                         [](const Examination& examination) {
+                             return examinationDtoToJson(ExaminationDto::fromDomain(examination));
+                         }},
+                    // An examination's change leaves the school's cached marks in place.
+                    {.cacheOnChange = CacheOnChange::keep}),
+      studentMarks_(markOfflineRegister, services, {.row = studentMarkRow, .payload = studentMarkToJson}),
+      exams_(examinations_.store()), marks_(studentMarks_.store()) {}
 
 FailureOr<std::vector<Examination>> HybridExaminationRepository::localExams(const QString& schoolId,
                                                                             const std::optional<QString>& classId,
@@ -108,7 +106,7 @@ HybridExaminationRepository::localMarks(const QString& schoolId, const std::opti
 }
 
 FailureOr<std::vector<Examination>> HybridExaminationRepository::cacheExams(const std::vector<Examination>& list) {
-    return guardedLocalStep([&]() -> FailureOr<std::vector<Examination>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<Examination>> {
         std::vector<Json> rows;
         rows.reserve(list.size());
         const QDateTime now = exams_.now();
@@ -129,7 +127,7 @@ FailureOr<std::vector<Examination>> HybridExaminationRepository::cacheExams(cons
 
 FailureOr<std::vector<StudentMark>> HybridExaminationRepository::cacheMarks(const QString& schoolId,
                                                                             const std::vector<StudentMark>& list) {
-    return guardedLocalStep([&]() -> FailureOr<std::vector<StudentMark>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<StudentMark>> {
         std::vector<Json> rows;
         rows.reserve(list.size());
         const QDateTime now = marks_.now();
@@ -155,60 +153,27 @@ FailureOr<std::vector<StudentMark>> HybridExaminationRepository::cacheMarks(cons
 FailureOr<std::vector<Examination>> HybridExaminationRepository::getExaminations(const QString& schoolId,
                                                                                  const std::optional<QString>& classId,
                                                                                  const std::optional<QString>& term) {
-    auto local = localExams(schoolId, classId, term);
-    if (!exams_.online()) return local;
-    exams_.refreshInBackground(
-        [this, schoolId, classId, term]() -> FailureOr<void> {
-            auto remote = cloud_->getExaminations(schoolId, classId, term);
-            if (!remote) return remote.failure();
-            auto kept = cacheExams(*remote);
-            if (!kept) return kept.failure();
-            return {};
-        },
-        std::nullopt);
-    if (local && !local->empty()) return local;
-    auto remote = cloud_->getExaminations(schoolId, classId, term);
-    if (!remote) return local;
-    return cacheExams(*remote);
+    return examinations_.readList(
+        [&] { return localExams(schoolId, classId, term); },
+        [this, schoolId, classId, term] { return cloud_->getExaminations(schoolId, classId, term); },
+        [this](const std::vector<Examination>& list) { return cacheExams(list); }, std::nullopt);
 }
 
 FailureOr<std::vector<StudentMark>>
 HybridExaminationRepository::getStudentMarks(const QString& schoolId, const QString& examinationId,
                                              const std::optional<QString>& subject) {
-    auto local = localMarks(schoolId, examinationId, std::nullopt, subject);
-    if (!marks_.online()) return local;
-    marks_.refreshInBackground(
-        [this, schoolId, examinationId, subject]() -> FailureOr<void> {
-            auto remote = cloud_->getStudentMarks(schoolId, examinationId, subject);
-            if (!remote) return remote.failure();
-            auto kept = cacheMarks(schoolId, *remote);
-            if (!kept) return kept.failure();
-            return {};
-        },
-        std::nullopt);
-    if (local && !local->empty()) return local;
-    auto remote = cloud_->getStudentMarks(schoolId, examinationId, subject);
-    if (!remote) return local;
-    return cacheMarks(schoolId, *remote);
+    return studentMarks_.readList(
+        [&] { return localMarks(schoolId, examinationId, std::nullopt, subject); },
+        [this, schoolId, examinationId, subject] { return cloud_->getStudentMarks(schoolId, examinationId, subject); },
+        [this, schoolId](const std::vector<StudentMark>& list) { return cacheMarks(schoolId, list); }, std::nullopt);
 }
 
 FailureOr<std::vector<StudentMark>> HybridExaminationRepository::getMarksForStudent(const QString& schoolId,
                                                                                     const QString& studentId) {
-    auto local = localMarks(schoolId, std::nullopt, studentId, std::nullopt);
-    if (!marks_.online()) return local;
-    marks_.refreshInBackground(
-        [this, schoolId, studentId]() -> FailureOr<void> {
-            auto remote = cloud_->getMarksForStudent(schoolId, studentId);
-            if (!remote) return remote.failure();
-            auto kept = cacheMarks(schoolId, *remote);
-            if (!kept) return kept.failure();
-            return {};
-        },
-        std::nullopt);
-    if (local && !local->empty()) return local;
-    auto remote = cloud_->getMarksForStudent(schoolId, studentId);
-    if (!remote) return local;
-    return cacheMarks(schoolId, *remote);
+    return studentMarks_.readList(
+        [&] { return localMarks(schoolId, std::nullopt, studentId, std::nullopt); },
+        [this, schoolId, studentId] { return cloud_->getMarksForStudent(schoolId, studentId); },
+        [this, schoolId](const std::vector<StudentMark>& list) { return cacheMarks(schoolId, list); }, std::nullopt);
 }
 
 FailureOr<std::vector<ExamSchedule>> HybridExaminationRepository::getExamSchedules(const QString& schoolId,
@@ -219,17 +184,13 @@ FailureOr<std::vector<ExamSchedule>> HybridExaminationRepository::getExamSchedul
     return remote;
 }
 
-FailureOr<Examination> HybridExaminationRepository::putExam(const Examination& examination, const QString& operation) {
+FailureOr<Examination> HybridExaminationRepository::putExam(const Examination& examination,
+                                                            SyncQueueOperation operation) {
     const bool online = exams_.online();
-    const QString prefix = operation == insertOperation ? QStringLiteral("Failed to create examination: ")
-                                                        : QStringLiteral("Failed to update examination: ");
-    auto kept = localStep(prefix, [&]() -> FailureOr<void> {
-        if (auto written = exams_.putRow(examinationRow(examination, true, exams_.now())); !written) return written;
-        const Json payload = examinationDtoToJson(ExaminationDto::fromDomain(examination));
-        if (auto queued = exams_.enqueue(examination.id, operation, payload, changePriority, examination.schoolId);
-            !queued)
-            return queued.failure();
-        return {};
+    const QString prefix = operation == SyncQueueOperation::insert ? QStringLiteral("Failed to create examination: ")
+                                                                   : QStringLiteral("Failed to update examination: ");
+    auto kept = localStep(prefix, [&] {
+        return examinations_.keepLocalChange(examination, operation, SyncQueuePriority::change, examination.schoolId);
     });
     if (!kept) return kept.failure();
     if (online) exams_.syncInBackground(examination.schoolId);
@@ -240,33 +201,22 @@ FailureOr<Examination> HybridExaminationRepository::createExamination(const Exam
     Examination stored = examination;
     if (stored.id.isEmpty()) stored.id = newUuidV4();
     stored.createdAt = exams_.now();
-    return putExam(stored, insertOperation);
+    return putExam(stored, SyncQueueOperation::insert);
 }
 
 FailureOr<Examination> HybridExaminationRepository::updateExamination(const Examination& examination) {
     Examination stored = examination;
     stored.updatedAt = exams_.now();
-    return putExam(stored, updateOperation);
+    return putExam(stored, SyncQueueOperation::update);
 }
 
 FailureOr<void> HybridExaminationRepository::deleteExamination(const QString& examinationId) {
     const bool online = exams_.online();
-    QString schoolId;
-    auto removed = localStep(QStringLiteral("Failed to delete examination: "), [&]() -> FailureOr<void> {
-        const QString rowId = examinationRowId(examinationId);
-        const auto row = exams_.row(rowId);
-        if (row) schoolId = rowSchool(*row);
-        exams_.softDelete(rowId);
-        // An unsent creation or change would bring the examination back once it uploads after this.
-        if (auto cancelled = exams_.cancelQueued(examinationId, {insertOperation, updateOperation}); !cancelled)
-            return cancelled.failure();
-        const Json payload = row ? *row : Json{{"id", toStd(examinationId)}};
-        if (auto queued = exams_.enqueue(examinationId, deleteOperation, payload, deletePriority, schoolId); !queued)
-            return queued.failure();
-        return {};
+    auto removed = localStep(QStringLiteral("Failed to delete examination: "), [&] {
+        return examinations_.removeLocally(examinationRowId(examinationId), Json{{"id", toStd(examinationId)}});
     });
-    if (!removed) return removed;
-    if (online && !schoolId.isEmpty()) exams_.syncInBackground(schoolId);
+    if (!removed) return removed.failure();
+    if (online && !removed->isEmpty()) exams_.syncInBackground(*removed);
     return {};
 }
 
@@ -278,8 +228,8 @@ FailureOr<void> HybridExaminationRepository::saveMarks(const std::vector<Student
             StudentMark stored = mark;
             if (stored.id.isEmpty()) stored.id = studentMarkId(mark.examId, mark.studentId, mark.subject);
             if (auto written = marks_.putRow(studentMarkRow(stored, true, marks_.now())); !written) return written;
-            if (auto queued = marks_.enqueue(stored.id, upsertOperation, studentMarkToJson(stored), markPriority,
-                                             stored.schoolId);
+            if (auto queued = marks_.enqueue(stored.id, SyncQueueOperation::upsert, studentMarkToJson(stored),
+                                             SyncQueuePriority::recordedEntry, stored.schoolId);
                 !queued)
                 return queued.failure();
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/offline/offline_register_store.h"
+#include "app/core/registers/offline_first_register.h"
 #include "app/features/examination/domain/examination_repository.h"
 
 #include <memory>
@@ -43,11 +43,13 @@ private:
     // Keep cloud records as clean rows; the records with local changes in their place.
     FailureOr<std::vector<Examination>> cacheExams(const std::vector<Examination>& examinations);
     FailureOr<std::vector<StudentMark>> cacheMarks(const QString& schoolId, const std::vector<StudentMark>& marks);
-    FailureOr<Examination> putExam(const Examination& examination, const QString& operation);
+    FailureOr<Examination> putExam(const Examination& examination, SyncQueueOperation operation);
 
     std::shared_ptr<ExaminationRepository> cloud_;
-    OfflineRegisterStore exams_;
-    OfflineRegisterStore marks_;
+    OfflineFirstRegister<Examination> examinations_;
+    OfflineFirstRegister<StudentMark> studentMarks_;
+    OfflineRegisterStore& exams_;
+    OfflineRegisterStore& marks_;
 };
 
 } // namespace morvik

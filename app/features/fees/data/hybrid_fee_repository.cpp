@@ -3,7 +3,6 @@
 #include "app/core/cache/app_cache.h"
 #include "app/core/cache/cache_keys.h"
 #include "app/core/offline/hybrid_read_policy.h"
-#include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/features/fees/data/fee_dto.h"
@@ -15,15 +14,15 @@ namespace {
 
 const QString paymentEntity = QStringLiteral("fee_payment");
 const QString ledgerEntity = QStringLiteral("fee_ledger");
-constexpr qint64 paymentPriority = 2;
-constexpr qint64 ledgerPriority = 3;
 constexpr int structureLimit = 2000;
 constexpr int ledgerLimit = 5000;
 constexpr int paymentLimit = 5000;
 constexpr int studentLedgerLimit = 500;
 const char* const yearKey = "feesAcademicYear";
 
-const OfflineRegister feeRegister{LocalEntityType::fee, paymentEntity, CacheKeys::fees};
+// One table holds the fee rows; payments and ledgers are queued as entities of their own.
+const OfflineRegister feePaymentRegister{LocalEntityType::fee, paymentEntity, CacheKeys::fees};
+const OfflineRegister feeLedgerRegister{LocalEntityType::fee, ledgerEntity, CacheKeys::fees};
 
 LocalQuery feeQuery(const QString& schoolId, const QString& kind, int limit) {
     LocalQuery query;
@@ -43,8 +42,8 @@ Json withoutYear(Json figures) {
 HybridFeeRepository::HybridFeeRepository(std::shared_ptr<FeeRepository> cloud, OfflineRegisterStore::Services services,
                                          std::shared_ptr<AccountingPostingService> posting,
                                          RegisterAccessSources access)
-    : cloud_(std::move(cloud)), services_(services), store_(feeRegister, services), posting_(std::move(posting)),
-      access_(std::move(access)) {}
+    : cloud_(std::move(cloud)), services_(services), store_(feePaymentRegister, services),
+      ledgers_(feeLedgerRegister, services), posting_(std::move(posting)), access_(std::move(access)) {}
 
 bool HybridFeeRepository::readsOwnOnly() const {
     if (!access_.currentUser) return false;
@@ -73,7 +72,7 @@ HybridFeeRepository::readPolicy(FailureOr<std::vector<Record>> local,
 }
 
 FailureOr<void> HybridFeeRepository::keepRows(const std::vector<Json>& rows) {
-    return guardedLocalStep([&]() -> FailureOr<void> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<void> {
         if (rows.empty()) return {};
         return services_.localDb.putAll(LocalEntityType::fee, rows);
     });
@@ -81,7 +80,7 @@ FailureOr<void> HybridFeeRepository::keepRows(const std::vector<Json>& rows) {
 
 FailureOr<std::vector<FeeStructure>> HybridFeeRepository::localStructures(const QString& schoolId,
                                                                           const QString& year) const {
-    return guardedLocalStep([&]() -> FailureOr<std::vector<FeeStructure>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<FeeStructure>> {
         std::vector<FeeStructure> list;
         for (const Json& row : store_.query(feeQuery(schoolId, feeStructureKind, structureLimit))) {
             auto structure = feeStructureFromRow(row);
@@ -94,7 +93,7 @@ FailureOr<std::vector<FeeStructure>> HybridFeeRepository::localStructures(const 
 
 FailureOr<std::vector<FeeLedger>> HybridFeeRepository::localLedgers(const QString& schoolId,
                                                                     const QString& year) const {
-    return guardedLocalStep([&]() -> FailureOr<std::vector<FeeLedger>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<FeeLedger>> {
         std::vector<FeeLedger> list;
         for (const Json& row : store_.query(feeQuery(schoolId, feeLedgerKind, ledgerLimit))) {
             auto ledger = feeLedgerFromRow(row);
@@ -107,7 +106,7 @@ FailureOr<std::vector<FeeLedger>> HybridFeeRepository::localLedgers(const QStrin
 
 FailureOr<std::vector<FeePayment>> HybridFeeRepository::localPayments(const QString& schoolId,
                                                                       const QString& ledgerId) const {
-    return guardedLocalStep([&]() -> FailureOr<std::vector<FeePayment>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<FeePayment>> {
         LocalQuery query = feeQuery(schoolId, feePaymentKind, paymentLimit);
         query.filters["ledgerId"] = toStd(ledgerId);
         std::vector<FeePayment> list;
@@ -191,7 +190,7 @@ FailureOr<std::optional<FeeLedger>> HybridFeeRepository::getLedgerForStudent(con
             if (keepRows({row})) return cloudLedger;
         }
     }
-    return guardedLocalStep([&]() -> FailureOr<std::optional<FeeLedger>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::optional<FeeLedger>> {
         LocalQuery query = feeQuery(schoolId, feeLedgerKind, studentLedgerLimit);
         query.filters["studentId"] = toStd(studentId);
         for (const Json& row : store_.query(query)) {
@@ -210,9 +209,9 @@ FailureOr<void> HybridFeeRepository::recordPayment(const FeePayment& payment) {
     const bool online = store_.online();
     const Json row = feePaymentRow(payment, payment.schoolId, true, store_.now());
     if (auto stored = store_.putRow(row); !stored) return stored;
-    auto queued = guardedLocalStep([&] {
-        return services_.syncQueue.enqueue(payment.id, paymentEntity, QStringLiteral("INSERT"), row["payload"],
-                                           paymentPriority, payment.schoolId);
+    auto queued = OfflineRegisterStore::guarded([&] {
+        return store_.enqueue(payment.id, SyncQueueOperation::insert, row["payload"], SyncQueuePriority::recordedEntry,
+                              payment.schoolId);
     });
     if (!queued) return queued.failure();
     (void)services_.cache.invalidate(CacheKeys::schoolScoped(CacheKeys::fees, payment.schoolId));
@@ -233,9 +232,9 @@ FailureOr<void> HybridFeeRepository::saveFeeLedger(const FeeLedger& ledger) {
     const bool online = store_.online();
     const Json row = feeLedgerRow(ledger, ledger.schoolId, true, store_.now());
     if (auto stored = store_.putRow(row); !stored) return stored;
-    auto queued = guardedLocalStep([&] {
-        return services_.syncQueue.enqueue(ledger.id, ledgerEntity, QStringLiteral("UPSERT"), row["payload"],
-                                           ledgerPriority, ledger.schoolId);
+    auto queued = OfflineRegisterStore::guarded([&] {
+        return ledgers_.enqueue(ledger.id, SyncQueueOperation::upsert, row["payload"], SyncQueuePriority::change,
+                                ledger.schoolId);
     });
     if (!queued) return queued.failure();
     if (online) {
@@ -252,7 +251,7 @@ FailureOr<void> HybridFeeRepository::saveFeeLedger(const FeeLedger& ledger) {
 
 FailureOr<void> HybridFeeRepository::cacheFigures(const QString& schoolId, const QString& year,
                                                   const FeeDashboardMetrics& figures) {
-    return guardedLocalStep([&]() -> FailureOr<void> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<void> {
         Json cached = figures;
         cached[yearKey] = toStd(year);
         return services_.cache.putJson(CacheKeys::schoolScoped(CacheKeys::dashboard, schoolId), std::move(cached));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/offline/offline_register_store.h"
+#include "app/core/registers/offline_first_register.h"
 #include "app/core/session/register_access.h"
 #include "app/features/fees/domain/fee_repository.h"
 
@@ -48,7 +48,9 @@ private:
 
     std::shared_ptr<FeeRepository> cloud_;
     OfflineRegisterStore::Services services_;
+    // The payments' steps; the ledgers' queue items.
     OfflineRegisterStore store_;
+    OfflineRegisterStore ledgers_;
     std::shared_ptr<AccountingPostingService> posting_;
     RegisterAccessSources access_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

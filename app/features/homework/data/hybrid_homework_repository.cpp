@@ -13,11 +13,6 @@ namespace morvik {
 
 namespace {
 
-const QString insertOperation = QStringLiteral("INSERT");
-const QString updateOperation = QStringLiteral("UPDATE");
-const QString deleteOperation = QStringLiteral("DELETE");
-constexpr qint64 changePriority = 3;
-constexpr qint64 deletePriority = 2;
 constexpr int localListLimit = 5000;
 
 const OfflineRegister homeworkOfflineRegister{LocalEntityType::homework, QStringLiteral("homework"),
@@ -43,7 +38,8 @@ template <class F> auto guardedLocalStep(const QString& operation, F&& step) -> 
 HybridHomeworkRepository::HybridHomeworkRepository(std::shared_ptr<HomeworkRepository> cloud,
                                                    OfflineRegisterStore::Services services,
                                                    RegisterAccessSources access)
-    : cloud_(std::move(cloud)), store_(homeworkOfflineRegister, services), access_(std::move(access)) {}
+    : cloud_(std::move(cloud)), register_(homeworkOfflineRegister, services, {.row = rowOf, .payload = homeworkToJson}),
+      store_(register_.store()), access_(std::move(access)) {}
 
 Json HybridHomeworkRepository::rowOf(const Homework& homework, bool dirty, const QDateTime& now) {
     Json row = Json::object();
@@ -111,34 +107,19 @@ FailureOr<void> HybridHomeworkRepository::writeList(const HomeworkQuery& query, 
 }
 
 FailureOr<std::vector<Homework>> HybridHomeworkRepository::getHomeworks(const HomeworkQuery& query) {
-    const bool online = store_.online();
-    auto local = localHomeworks(query);
-    if (!online) return local;
-
-    store_.refreshInBackground(
-        [this, query]() -> FailureOr<void> {
-            auto list = cloud_->getHomeworks(query);
-            if (!list) return list.failure();
-            return writeList(query, *list);
-        },
-        std::nullopt);
-
-    if (local && !local->empty()) return local;
-    auto remote = cloud_->getHomeworks(query);
-    if (!remote) return local;
-    if (auto kept = writeList(query, *remote); !kept) return kept.failure();
-    return remote;
+    return register_.readList([this, &query] { return localHomeworks(query); },
+                              [this, query] { return cloud_->getHomeworks(query); },
+                              [this, query](const std::vector<Homework>& list) -> FailureOr<std::vector<Homework>> {
+                                  if (auto kept = writeList(query, list); !kept) return kept.failure();
+                                  return list;
+                              },
+                              std::nullopt);
 }
 
-FailureOr<Homework> HybridHomeworkRepository::keepLocalChange(const Homework& homework, const QString& operation) {
-    return guardedLocalStep(QString(), [&]() -> FailureOr<Homework> {
-        const Json row = rowOf(homework, true, store_.now());
-        if (auto written = store_.putRow(row); !written) return written.failure();
-        auto queued = store_.enqueue(homework.id, operation, row["payload"], changePriority, homework.schoolId);
-        if (!queued) return queued.failure();
-        if (auto invalidated = store_.invalidateCache(homework.schoolId); !invalidated) return invalidated.failure();
-        return homework;
-    });
+FailureOr<Homework> HybridHomeworkRepository::keepLocalChange(const Homework& homework, SyncQueueOperation operation) {
+    if (auto kept = register_.keepLocalChange(homework, operation, SyncQueuePriority::change, homework.schoolId); !kept)
+        return kept.failure();
+    return homework;
 }
 
 FailureOr<Homework> HybridHomeworkRepository::createHomework(const Homework& homework) {
@@ -148,7 +129,7 @@ FailureOr<Homework> HybridHomeworkRepository::createHomework(const Homework& hom
     Homework stored = homework;
     if (stored.id.isEmpty()) stored.id = newUuidV4();
     stored.updatedAt = PreciseDateTime(store_.now());
-    auto kept = keepLocalChange(stored, insertOperation);
+    auto kept = keepLocalChange(stored, SyncQueueOperation::insert);
     if (kept && online) store_.syncInBackground(stored.schoolId);
     return kept;
 }
@@ -159,7 +140,7 @@ FailureOr<Homework> HybridHomeworkRepository::updateHomework(const Homework& hom
     const bool online = store_.online();
     Homework stored = homework;
     stored.updatedAt = PreciseDateTime(store_.now());
-    auto kept = keepLocalChange(stored, updateOperation);
+    auto kept = keepLocalChange(stored, SyncQueueOperation::update);
     if (kept && online) store_.syncInBackground(stored.schoolId);
     return kept;
 }
@@ -168,22 +149,7 @@ FailureOr<void> HybridHomeworkRepository::deleteHomework(const QString& id) {
     if (auto allowed = mayManageHomework(access_.currentUser ? access_.currentUser() : std::nullopt); !allowed)
         return allowed.failure();
     const bool online = store_.online();
-    auto removed = guardedLocalStep(QString(), [&]() -> FailureOr<QString> {
-        const auto row = store_.row(id);
-        const QString schoolId = row && row->contains("schoolId") && (*row)["schoolId"].is_string()
-                                     ? fromStd((*row)["schoolId"].get<std::string>())
-                                     : QString();
-        store_.softDelete(id);
-        // A create or change still waiting would bring the homework back after the delete.
-        if (auto cancelled = store_.cancelQueued(id, {insertOperation, updateOperation}); !cancelled)
-            return cancelled.failure();
-        const Json payload = row ? *row : Json{{"id", toStd(id)}};
-        if (auto queued = store_.enqueue(id, deleteOperation, payload, deletePriority, schoolId); !queued)
-            return queued.failure();
-        if (!schoolId.isEmpty())
-            if (auto invalidated = store_.invalidateCache(schoolId); !invalidated) return invalidated.failure();
-        return schoolId;
-    });
+    auto removed = register_.removeLocally(id, Json{{"id", toStd(id)}});
     if (!removed) return removed.failure();
     if (online) store_.syncInBackground(*removed);
     return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/offline/offline_register_store.h"
+#include "app/core/registers/offline_first_register.h"
 #include "app/core/session/register_access.h"
 #include "app/features/homework/domain/homework_repository.h"
 
@@ -33,10 +33,11 @@ private:
     // Keeps a cloud list: its rows (local changes left alone), and, for an unfiltered read, the
     // school's cached list.
     FailureOr<void> writeList(const HomeworkQuery& query, const std::vector<Homework>& list);
-    FailureOr<Homework> keepLocalChange(const Homework& homework, const QString& operation);
+    FailureOr<Homework> keepLocalChange(const Homework& homework, SyncQueueOperation operation);
 
     std::shared_ptr<HomeworkRepository> cloud_;
-    OfflineRegisterStore store_;
+    OfflineFirstRegister<Homework> register_;
+    OfflineRegisterStore& store_;
     RegisterAccessSources access_;
 };
 

@@ -13,16 +13,15 @@ namespace morvik {
 
 namespace {
 
-const QString insertOperation = QStringLiteral("INSERT");
-const QString updateOperation = QStringLiteral("UPDATE");
-const QString deleteOperation = QStringLiteral("DELETE");
-constexpr qint64 changePriority = 3;
-constexpr qint64 flagPriority = 4;
-constexpr qint64 deletePriority = 2;
 constexpr int localListLimit = 10000;
 constexpr qint64 localListPage = 50;
 
 const OfflineRegister studentOfflineRegister{LocalEntityType::student, QStringLiteral("student"), CacheKeys::students};
+
+// A new student reaches the cloud through the queue alone; a list read whose cloud read fails as well
+// gives the local list, or an empty one when that failed too.
+const OfflineRegisterOptions studentRegisterOptions{.onlineCreate = OnlineCreate::throughQueue,
+                                                    .listFallback = ListReadFallback::emptyWhenLocalFailed};
 
 // The row keys and payload fields a local search looks in: those of the cloud's search that the row
 // lacks are found in the payload.
@@ -53,11 +52,19 @@ bool namesSchool(const StudentQueryParams& params) {
     return params.schoolId && !params.schoolId->isEmpty();
 }
 
+using StudentRegister = OfflineFirstRegister<Student>;
+
 } // namespace
 
 HybridStudentRepository::HybridStudentRepository(std::shared_ptr<StudentRepository> cloud,
                                                  OfflineRegisterStore::Services services, RegisterAccessSources access)
-    : cloud_(std::move(cloud)), store_(studentOfflineRegister, services), access_(std::move(access)) {}
+    : cloud_(std::move(cloud)),
+      register_(
+          studentOfflineRegister, services,
+          {.row = [](const Student& student, bool dirty, const QDateTime& now) { return rowOf(student, dirty, now); },
+           .payload = studentToJson},
+          studentRegisterOptions),
+      store_(register_.store()), access_(std::move(access)) {}
 
 Json HybridStudentRepository::rowOf(const Student& student, bool dirty, const QDateTime& now) {
     const Json payload = studentToJson(student);
@@ -111,7 +118,7 @@ FailureOr<void> HybridStudentRepository::mayChange() const {
 }
 
 FailureOr<std::vector<Student>> HybridStudentRepository::localList(const StudentQueryParams& params) const {
-    return guardedLocalStep([&]() -> FailureOr<std::vector<Student>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<Student>> {
         const auto inEffect = schoolInEffect();
         if (inEffect && params.schoolId && *params.schoolId != *inEffect) return std::vector<Student>{};
         const std::optional<QString> school = params.schoolId ? params.schoolId : inEffect;
@@ -169,7 +176,7 @@ FailureOr<std::vector<Student>> HybridStudentRepository::localList(const Student
 FailureOr<std::vector<Student>> HybridStudentRepository::keepCloudList(const StudentQueryParams& params,
                                                                        const std::vector<Student>& list) {
     if (!namesSchool(params)) return list;
-    return guardedLocalStep([&]() -> FailureOr<std::vector<Student>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<Student>> {
         std::vector<Json> rows;
         rows.reserve(list.size());
         const QDateTime now = store_.now();
@@ -192,28 +199,14 @@ FailureOr<std::vector<Student>> HybridStudentRepository::keepCloudList(const Stu
 
 FailureOr<std::vector<Student>> HybridStudentRepository::getStudents(const StudentQueryParams& params) {
     if (studentReadReach(currentUser()) == StudentReadReach::linkedStudents) return cloud_->getStudents(params);
-    const bool online = store_.online();
-    auto local = localList(params);
-    if (!online) return local;
-
-    store_.refreshInBackground(
-        [this, params]() -> FailureOr<void> {
-            auto list = cloud_->getStudents(params);
-            if (!list) return list.failure();
-            auto kept = keepCloudList(params, *list);
-            if (!kept) return kept.failure();
-            return {};
-        },
-        namesSchool(params) ? params.schoolId : std::nullopt);
-
-    if (local && !local->empty()) return local;
-    auto list = cloud_->getStudents(params);
-    if (!list) return local ? local : FailureOr<std::vector<Student>>(std::vector<Student>{});
-    return keepCloudList(params, *list);
+    return register_.readList([this, &params] { return localList(params); },
+                              [this, params] { return cloud_->getStudents(params); },
+                              [this, params](const std::vector<Student>& list) { return keepCloudList(params, list); },
+                              namesSchool(params) ? params.schoolId : std::nullopt);
 }
 
 FailureOr<Student> HybridStudentRepository::localStudent(const QString& id) const {
-    return guardedLocalStep([&]() -> FailureOr<Student> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<Student> {
         const auto row = store_.row(id);
         if (!row) return studentNotFound();
         auto student = studentFromLocalRow(*row);
@@ -231,44 +224,16 @@ FailureOr<Student> HybridStudentRepository::readById(const QString& id, bool onl
     if (studentReadReach(currentUser()) == StudentReadReach::linkedStudents) return cloud_->getStudentById(id);
     if (online) {
         auto cloud = cloud_->getStudentById(id);
-        if (cloud) {
-            auto kept = guardedLocalStep(
-                [&]() -> FailureOr<bool> { return store_.putCloudRow(rowOf(*cloud, false, store_.now())); });
-            if (!kept) return kept.failure();
-            if (*kept) return cloud;
-            // The local row holds a change the cloud has not seen yet: that is the student as it stands.
-            if (auto local = localStudent(id)) return local;
-            return cloud;
-        }
+        if (cloud) return register_.keepReadById(*cloud, [&] { return localStudent(id); });
     }
     return localStudent(id);
-}
-
-FailureOr<Student> HybridStudentRepository::keepLocalChange(const Student& student, const QString& operation,
-                                                            qint64 priority) {
-    return guardedLocalStep([&]() -> FailureOr<Student> {
-        if (auto written = store_.putRow(rowOf(student, true, store_.now())); !written) return written.failure();
-        auto queued = store_.enqueue(student.id, operation, studentToJson(student), priority, student.schoolId);
-        if (!queued) return queued.failure();
-        if (auto invalidated = store_.invalidateCache(student.schoolId); !invalidated) return invalidated.failure();
-        return student;
-    });
 }
 
 FailureOr<Student> HybridStudentRepository::createStudent(const Student& student) {
     if (auto allowed = mayChange(); !allowed) return allowed.failure();
     if (student.schoolId.isEmpty()) return noSchoolInEffect();
     if (!belongsToSchoolInEffect(student, schoolInEffect())) return noSchoolInEffect();
-    const bool online = store_.online();
-    Student stored = student;
-    if (stored.id.isEmpty()) stored.id = newUuidV4();
-    const PreciseDateTime now(store_.now());
-    stored.createdAt = now;
-    stored.updatedAt = now;
-    auto kept = keepLocalChange(stored, insertOperation, changePriority);
-    if (!kept) return kept;
-    if (online) store_.syncInBackground(stored.schoolId);
-    return kept;
+    return register_.create(student, student.schoolId);
 }
 
 FailureOr<Student> HybridStudentRepository::updateStudent(const Student& student) {
@@ -278,55 +243,41 @@ FailureOr<Student> HybridStudentRepository::updateStudent(const Student& student
         auto stored = studentFromLocalRow(*row);
         if (stored && !maySee(*stored)) return studentNotFound();
     }
-    const bool online = store_.online();
-    // A student whose earlier change still waits in the queue (its creation among them) is changed
-    // after it, through the queue: the cloud may not have it yet, and a later upload of the older
-    // change would undo this one.
-    auto queued = guardedLocalStep([&] { return store_.hasLocalChange(student.id); });
-    if (!queued) return queued.failure();
-    if (online && !*queued) {
+    auto inCloud = register_.changesInCloud(student.id);
+    if (!inCloud) return inCloud.failure();
+    if (*inCloud) {
         auto updated = cloud_->updateStudent(student);
         if (!updated) return updated;
-        auto kept = guardedLocalStep([&]() -> FailureOr<void> {
-            if (auto written = store_.putRow(rowOf(*updated, false, store_.now())); !written) return written;
-            return store_.invalidateCache(updated->schoolId);
-        });
-        if (!kept) return kept.failure();
+        if (auto kept = register_.keepCloudCopy(*updated, updated->schoolId); !kept) return kept.failure();
         return updated;
     }
     Student changed = student;
     changed.updatedAt = PreciseDateTime(store_.now());
-    return keepLocalChange(changed, updateOperation, changePriority);
+    if (auto kept =
+            register_.keepLocalChange(changed, SyncQueueOperation::update, SyncQueuePriority::change, changed.schoolId);
+        !kept)
+        return kept.failure();
+    return changed;
 }
 
 FailureOr<void> HybridStudentRepository::patchFlag(const QString& id, bool archived) {
     if (auto allowed = mayChange(); !allowed) return allowed;
-    const bool online = store_.online();
-    auto queued = guardedLocalStep([&] { return store_.hasLocalChange(id); });
-    if (!queued) return queued.failure();
-    if (online && !*queued) {
+    auto inCloud = register_.changesInCloud(id);
+    if (!inCloud) return inCloud.failure();
+    if (*inCloud) {
         if (auto current = localStudent(id); !current && store_.row(id)) return current.failure();
         auto written = archived ? cloud_->archiveStudent(id) : cloud_->restoreStudent(id);
         if (!written) return written;
-        if (auto student = readById(id, online)) {
+        if (auto student = readById(id, true)) {
             Student changed = *student;
             changed.archived = archived;
-            auto kept = guardedLocalStep([&]() -> FailureOr<void> {
-                if (auto put = store_.putRow(rowOf(changed, false, store_.now())); !put) return put;
-                return store_.invalidateCache(changed.schoolId);
-            });
-            if (!kept) return kept;
+            if (auto kept = register_.keepCloudCopy(changed, changed.schoolId); !kept) return kept;
         }
         return written;
     }
-    auto student = online ? localStudent(id) : readById(id, online);
+    auto student = localStudent(id);
     if (!student) return student.failure();
-    Student changed = *student;
-    changed.archived = archived;
-    changed.updatedAt = PreciseDateTime(store_.now());
-    auto kept = keepLocalChange(changed, updateOperation, flagPriority);
-    if (!kept) return kept.failure();
-    return {};
+    return register_.keepLocalFlag(*student, archived, student->schoolId);
 }
 
 FailureOr<void> HybridStudentRepository::archiveStudent(const QString& id) {
@@ -339,47 +290,30 @@ FailureOr<void> HybridStudentRepository::restoreStudent(const QString& id) {
 
 FailureOr<void> HybridStudentRepository::deleteStudent(const QString& id) {
     if (auto allowed = mayChange(); !allowed) return allowed;
-    const QStringList superseded = {insertOperation, updateOperation};
     if (store_.online()) {
         const auto before = readById(id, true);
         // A local row the caller may not see is not theirs to delete.
         if (!before && store_.row(id)) return before.failure();
         auto removed = cloud_->deleteStudent(id);
         if (!removed) return removed;
-        return guardedLocalStep([&]() -> FailureOr<void> {
-            store_.hardDelete(id);
-            if (auto cancelled = store_.cancelQueued(id, superseded); !cancelled) return cancelled.failure();
-            if (before) return store_.invalidateCache(before->schoolId);
-            return {};
-        });
+        return register_.forgetRow(id, before ? before->schoolId : QString());
     }
-    return guardedLocalStep([&]() -> FailureOr<void> {
-        const auto row = store_.row(id);
-        if (row)
-            if (auto visible = localStudent(id); !visible) return visible.failure();
-        const QString schoolId = row && row->contains("schoolId") && (*row)["schoolId"].is_string()
-                                     ? fromStd((*row)["schoolId"].get<std::string>())
-                                     : QString();
-        store_.softDelete(id);
-        if (auto cancelled = store_.cancelQueued(id, superseded); !cancelled) return cancelled.failure();
-        const Json payload = row ? *row : Json{{"id", toStd(id)}};
-        if (auto queued = store_.enqueue(id, deleteOperation, payload, deletePriority, schoolId); !queued)
-            return queued.failure();
-        if (!schoolId.isEmpty()) return store_.invalidateCache(schoolId);
-        return {};
-    });
+    if (store_.row(id))
+        if (auto visible = localStudent(id); !visible) return visible.failure();
+    if (auto removed = register_.removeLocally(id, Json{{"id", toStd(id)}}); !removed) return removed.failure();
+    return {};
 }
 
 FailureOr<void> HybridStudentRepository::bulkArchive(const QStringList& ids) {
-    return changeEachUntilFailure(ids, [this](const QString& id) { return archiveStudent(id); });
+    return StudentRegister::changeEach(ids, [this](const QString& id) { return archiveStudent(id); });
 }
 
 FailureOr<void> HybridStudentRepository::bulkRestore(const QStringList& ids) {
-    return changeEachUntilFailure(ids, [this](const QString& id) { return restoreStudent(id); });
+    return StudentRegister::changeEach(ids, [this](const QString& id) { return restoreStudent(id); });
 }
 
 FailureOr<void> HybridStudentRepository::bulkDelete(const QStringList& ids) {
-    return changeEachUntilFailure(ids, [this](const QString& id) { return deleteStudent(id); });
+    return StudentRegister::changeEach(ids, [this](const QString& id) { return deleteStudent(id); });
 }
 
 } // namespace morvik

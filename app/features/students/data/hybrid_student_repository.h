@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/offline/offline_register_store.h"
+#include "app/core/registers/offline_first_register.h"
 #include "app/features/students/domain/student_access.h"
 #include "app/features/students/domain/student_repository.h"
 
@@ -47,11 +47,11 @@ private:
     // Keeps a cloud list: its rows when it is of one school, and the school's cached list when it is
     // the default one; gives the list with local changes in place.
     FailureOr<std::vector<Student>> keepCloudList(const StudentQueryParams& params, const std::vector<Student>& list);
-    FailureOr<Student> keepLocalChange(const Student& student, const QString& operation, qint64 priority);
     FailureOr<void> patchFlag(const QString& id, bool archived);
 
     std::shared_ptr<StudentRepository> cloud_;
-    OfflineRegisterStore store_;
+    OfflineFirstRegister<Student> register_;
+    OfflineRegisterStore& store_;
     RegisterAccessSources access_;
 };
 

@@ -5,7 +5,6 @@
 #include "app/core/services/app_log.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/person_name.h"
-#include "app/core/utils/uuid.h"
 #include "app/features/teachers/data/teacher_dto.h"
 
 #include <algorithm>
@@ -14,16 +13,13 @@ namespace morvik {
 
 namespace {
 
-const QString insertOperation = QStringLiteral("INSERT");
-const QString updateOperation = QStringLiteral("UPDATE");
-const QString deleteOperation = QStringLiteral("DELETE");
-constexpr qint64 changePriority = 3;
-constexpr qint64 flagPriority = 4;
-constexpr qint64 deletePriority = 2;
 constexpr int localQueryLimit = 10000;
 constexpr std::size_t teacherPage = 20;
 
 const OfflineRegister teacherOfflineRegister{LocalEntityType::teacher, QStringLiteral("teacher"), CacheKeys::teachers};
+
+// A list read's background refresh syncs the school also when its cloud read failed.
+const OfflineRegisterOptions teacherRegisterOptions{.syncAfterRead = SyncAfterRead::always};
 
 const QStringList teacherSearchFields = {QStringLiteral("name"), QStringLiteral("employeeCode"),
                                          QStringLiteral("firstName"), QStringLiteral("lastName")};
@@ -35,11 +31,6 @@ bool hasSearch(const TeacherQueryParams& params) {
 // The one list the school's cached list stands for: the active teachers without search.
 bool isCachedList(const TeacherQueryParams& params) {
     return !hasSearch(params) && !params.archived;
-}
-
-QString rowSchool(const Json& row) {
-    const auto school = row.find("schoolId");
-    return school != row.end() && school->is_string() ? fromStd(school->get<std::string>()) : QString();
 }
 
 // The archived flag and search of the parameters.
@@ -71,11 +62,19 @@ FailureOr<std::vector<Teacher>> teachersOf(const std::vector<Json>& records) {
     return teachers;
 }
 
+using TeacherRegister = OfflineFirstRegister<Teacher>;
+
 } // namespace
 
 HybridTeacherRepository::HybridTeacherRepository(std::shared_ptr<TeacherRepository> cloud,
                                                  OfflineRegisterStore::Services services, RegisterAccessSources access)
-    : cloud_(std::move(cloud)), store_(teacherOfflineRegister, services), access_(std::move(access)) {}
+    : cloud_(std::move(cloud)),
+      register_(teacherOfflineRegister, services,
+                {.row = [this](const Teacher& teacher, bool dirty,
+                               const QDateTime& now) { return rowOf(teacher, dirty, school(), now); },
+                 .payload = [this](const Teacher& teacher) { return queuePayload(teacher); }},
+                teacherRegisterOptions),
+      store_(register_.store()), access_(std::move(access)) {}
 
 Json HybridTeacherRepository::rowOf(const Teacher& teacher, bool dirty, const QString& schoolId, const QDateTime& now) {
     const Json payload = teacherToJson(teacher);
@@ -114,13 +113,13 @@ FailureOr<void> HybridTeacherRepository::mayChange() const {
 }
 
 bool HybridTeacherRepository::inReach(const Json& row) const {
-    return readsEverySchool() || rowSchool(row) == school();
+    return readsEverySchool() || OfflineRegisterStore::schoolOfRow(row) == school();
 }
 
 bool HybridTeacherRepository::keepsById(const QString& id) const {
     if (!readsEverySchool()) return true;
     const auto stored = store_.row(id);
-    return stored && rowSchool(*stored) == school();
+    return stored && OfflineRegisterStore::schoolOfRow(*stored) == school();
 }
 
 Json HybridTeacherRepository::queuePayload(const Teacher& teacher) const {
@@ -130,7 +129,7 @@ Json HybridTeacherRepository::queuePayload(const Teacher& teacher) const {
 }
 
 FailureOr<std::vector<Teacher>> HybridTeacherRepository::localList(const TeacherQueryParams& params) const {
-    return guardedLocalStep([&]() -> FailureOr<std::vector<Teacher>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<Teacher>> {
         const QString schoolId = school();
         if (!schoolId.isEmpty() && isCachedList(params)) {
             const CachedJson cached = store_.cachedList(schoolId);
@@ -160,7 +159,7 @@ FailureOr<std::vector<Teacher>> HybridTeacherRepository::keepCloudList(const Tea
                                                                        const std::vector<Teacher>& list) {
     const QString schoolId = school();
     if (schoolId.isEmpty()) return list;
-    return guardedLocalStep([&]() -> FailureOr<std::vector<Teacher>> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<std::vector<Teacher>> {
         std::vector<Json> rows;
         rows.reserve(list.size());
         const QDateTime now = store_.now();
@@ -177,29 +176,13 @@ FailureOr<std::vector<Teacher>> HybridTeacherRepository::keepCloudList(const Tea
 }
 
 FailureOr<std::vector<Teacher>> HybridTeacherRepository::getTeachers(const TeacherQueryParams& params) {
-    const bool online = store_.online();
-    auto local = localList(params);
-    if (!online) return local;
-
-    const QString schoolId = school();
-    store_.refreshInBackground(
-        [this, params]() -> FailureOr<void> {
-            auto list = cloud_->getTeachers(params);
-            if (!list) return list.failure();
-            auto kept = keepCloudList(params, *list);
-            if (!kept) return kept.failure();
-            return {};
-        },
-        schoolId.isEmpty() ? std::nullopt : std::optional<QString>(schoolId), SyncAfterRead::always);
-
-    if (local && !local->empty()) return local;
-    auto list = cloud_->getTeachers(params);
-    if (!list) return local;
-    return keepCloudList(params, *list);
+    return register_.readList(
+        [this, &params] { return localList(params); }, [this, params] { return cloud_->getTeachers(params); },
+        [this, params](const std::vector<Teacher>& list) { return keepCloudList(params, list); }, school());
 }
 
 FailureOr<Teacher> HybridTeacherRepository::localTeacher(const QString& id) const {
-    return guardedLocalStep([&]() -> FailureOr<Teacher> {
+    return OfflineRegisterStore::guarded([&]() -> FailureOr<Teacher> {
         const auto row = store_.row(id);
         if (!row || !inReach(*row)) return teacherNotFound();
         return teacherFromJson(EntityJsonCodec::domainMap(*row));
@@ -215,65 +198,40 @@ FailureOr<Teacher> HybridTeacherRepository::readById(const QString& id, bool onl
         auto cloud = cloud_->getTeacherById(id);
         if (cloud) {
             if (!keepsById(id)) return cloud;
-            auto kept = guardedLocalStep(
-                [&]() -> FailureOr<bool> { return store_.putCloudRow(rowOf(*cloud, false, school(), store_.now())); });
-            if (!kept) return kept.failure();
-            if (*kept) return cloud;
-            // The local row holds a change the cloud has not seen yet: that is the teacher as it stands.
-            if (auto local = localTeacher(id)) return local;
-            return cloud;
+            return register_.keepReadById(*cloud, [&] { return localTeacher(id); });
         }
     }
     return localTeacher(id);
 }
 
 void HybridTeacherRepository::keepCloudCopy(const Teacher& teacher) {
-    auto kept = guardedLocalStep([&]() -> FailureOr<void> {
-        if (keepsById(teacher.id))
-            if (auto written = store_.putRow(rowOf(teacher, false, school(), store_.now())); !written) return written;
-        return invalidate();
-    });
+    auto kept = keepsById(teacher.id) ? register_.keepCloudCopy(teacher, school()) : invalidate();
     if (!kept)
         AppLog::warn(QStringLiteral("Teacher saved to the cloud but not kept locally"),
                      Json{{"id", toStd(teacher.id)}, {"error", toStd(kept.failure().message)}},
                      QStringLiteral("teachers"));
 }
 
-FailureOr<void> HybridTeacherRepository::keepOfflineChange(const Teacher& teacher, const QString& operation,
-                                                           qint64 priority) {
-    return guardedLocalStep([&]() -> FailureOr<void> {
-        if (auto written = store_.putRow(rowOf(teacher, true, school(), store_.now())); !written) return written;
-        if (auto queued = store_.enqueue(teacher.id, operation, queuePayload(teacher), priority, school()); !queued)
-            return queued.failure();
-        return invalidate();
-    });
-}
-
 FailureOr<void> HybridTeacherRepository::invalidate() {
     const QString schoolId = school();
     if (schoolId.isEmpty()) return {};
-    return store_.invalidateCache(schoolId);
+    return OfflineRegisterStore::guarded([&] { return store_.invalidateCache(schoolId); });
 }
 
 FailureOr<Teacher> HybridTeacherRepository::createTeacher(const Teacher& teacher) {
     if (auto allowed = mayChange(); !allowed) return allowed.failure();
-    if (store_.online()) {
-        auto created = cloud_->createTeacher(teacher);
-        if (created) keepCloudCopy(*created);
-        return created;
-    }
-    Teacher stored = teacher;
-    if (stored.id.isEmpty()) stored.id = newUuidV4();
-    const PreciseDateTime now(store_.now());
-    stored.createdAt = now;
-    stored.updatedAt = now;
-    if (auto kept = keepOfflineChange(stored, insertOperation, changePriority); !kept) return kept.failure();
-    return stored;
+    return register_.create(teacher, school(), [this](const Teacher& created) {
+        auto written = cloud_->createTeacher(created);
+        if (written) keepCloudCopy(*written);
+        return written;
+    });
 }
 
 FailureOr<Teacher> HybridTeacherRepository::updateTeacher(const Teacher& teacher) {
     if (auto allowed = mayChange(); !allowed) return allowed.failure();
-    if (store_.online()) {
+    auto inCloud = register_.changesInCloud(teacher.id);
+    if (!inCloud) return inCloud.failure();
+    if (*inCloud) {
         auto updated = cloud_->updateTeacher(teacher);
         if (updated) keepCloudCopy(*updated);
         return updated;
@@ -281,13 +239,17 @@ FailureOr<Teacher> HybridTeacherRepository::updateTeacher(const Teacher& teacher
     if (const auto stored = store_.row(teacher.id); stored && !inReach(*stored)) return teacherNotFound();
     Teacher changed = teacher;
     changed.updatedAt = PreciseDateTime(store_.now());
-    if (auto kept = keepOfflineChange(changed, updateOperation, changePriority); !kept) return kept.failure();
+    if (auto kept = register_.keepLocalChange(changed, SyncQueueOperation::update, SyncQueuePriority::change, school());
+        !kept)
+        return kept.failure();
     return changed;
 }
 
 FailureOr<void> HybridTeacherRepository::flag(const QString& id, bool archived) {
     if (auto allowed = mayChange(); !allowed) return allowed;
-    if (store_.online()) {
+    auto inCloud = register_.changesInCloud(id);
+    if (!inCloud) return inCloud.failure();
+    if (*inCloud) {
         auto written = archived ? cloud_->archiveTeacher(id) : cloud_->restoreTeacher(id);
         if (!written) return written;
         if (auto teacher = readById(id, true)) {
@@ -297,12 +259,9 @@ FailureOr<void> HybridTeacherRepository::flag(const QString& id, bool archived) 
         }
         return written;
     }
-    auto teacher = readById(id, false);
+    auto teacher = localTeacher(id);
     if (!teacher) return teacher.failure();
-    Teacher changed = *teacher;
-    changed.archived = archived;
-    changed.updatedAt = PreciseDateTime(store_.now());
-    return keepOfflineChange(changed, updateOperation, flagPriority);
+    return register_.keepLocalFlag(*teacher, archived, school());
 }
 
 FailureOr<void> HybridTeacherRepository::archiveTeacher(const QString& id) {
@@ -315,41 +274,27 @@ FailureOr<void> HybridTeacherRepository::restoreTeacher(const QString& id) {
 
 FailureOr<void> HybridTeacherRepository::deleteTeacher(const QString& id) {
     if (auto allowed = mayChange(); !allowed) return allowed;
-    // A change still waiting in the queue would bring the teacher back once it uploads.
-    const QStringList superseded = {insertOperation, updateOperation};
     if (store_.online()) {
         auto removed = cloud_->deleteTeacher(id);
         if (!removed) return removed;
-        return guardedLocalStep([&]() -> FailureOr<void> {
-            if (keepsById(id)) {
-                store_.hardDelete(id);
-                if (auto cancelled = store_.cancelQueued(id, superseded); !cancelled) return cancelled.failure();
-            }
-            return invalidate();
-        });
+        return keepsById(id) ? register_.forgetRow(id, school()) : invalidate();
     }
-    return guardedLocalStep([&]() -> FailureOr<void> {
-        const auto row = store_.row(id);
-        if (row && !inReach(*row)) return teacherNotFound();
-        store_.softDelete(id);
-        if (auto cancelled = store_.cancelQueued(id, superseded); !cancelled) return cancelled.failure();
-        const Json payload = row ? *row : Json{{"id", toStd(id)}, {"schoolId", toStd(school())}};
-        if (auto queued = store_.enqueue(id, deleteOperation, payload, deletePriority, school()); !queued)
-            return queued.failure();
-        return invalidate();
-    });
+    if (const auto row = store_.row(id); row && !inReach(*row)) return teacherNotFound();
+    const Json withoutRow{{"id", toStd(id)}, {"schoolId", toStd(school())}};
+    if (auto removed = register_.removeLocally(id, withoutRow, school()); !removed) return removed.failure();
+    return {};
 }
 
 FailureOr<void> HybridTeacherRepository::bulkArchive(const QStringList& ids) {
-    return changeEachUntilFailure(ids, [this](const QString& id) { return archiveTeacher(id); });
+    return TeacherRegister::changeEach(ids, [this](const QString& id) { return archiveTeacher(id); });
 }
 
 FailureOr<void> HybridTeacherRepository::bulkRestore(const QStringList& ids) {
-    return changeEachUntilFailure(ids, [this](const QString& id) { return restoreTeacher(id); });
+    return TeacherRegister::changeEach(ids, [this](const QString& id) { return restoreTeacher(id); });
 }
 
 FailureOr<void> HybridTeacherRepository::bulkDelete(const QStringList& ids) {
-    return changeEachUntilFailure(ids, [this](const QString& id) { return deleteTeacher(id); });
+    return TeacherRegister::changeEach(ids, [this](const QString& id) { return deleteTeacher(id); });
 }
 
 } // namespace morvik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/offline/offline_register_store.h"
+#include "app/core/registers/offline_first_register.h"
 #include "app/core/session/register_access.h"
 #include "app/features/teachers/domain/teacher_repository.h"
 
@@ -56,12 +56,12 @@ private:
     FailureOr<std::vector<Teacher>> keepCloudList(const TeacherQueryParams& params, const std::vector<Teacher>& list);
     // Writes a cloud copy after an online write; a failure is logged, the cloud holds the change.
     void keepCloudCopy(const Teacher& teacher);
-    FailureOr<void> keepOfflineChange(const Teacher& teacher, const QString& operation, qint64 priority);
     FailureOr<void> invalidate();
     FailureOr<void> flag(const QString& id, bool archived);
 
     std::shared_ptr<TeacherRepository> cloud_;
-    OfflineRegisterStore store_;
+    OfflineFirstRegister<Teacher> register_;
+    OfflineRegisterStore& store_;
     RegisterAccessSources access_;
 };
 

@@ -1,4 +1,4 @@
-#include "app/core/offline/offline_register_store.h"
+#include "app/core/registers/offline_first_register.h"
 
 #include "app/core/cache/app_cache.h"
 #include "app/core/cache/cache_keys.h"
@@ -52,6 +52,11 @@ QDateTime OfflineRegisterStore::now() const {
 
 std::optional<Json> OfflineRegisterStore::row(const QString& id) const {
     return services_.localDb.getById(kind_.table, id);
+}
+
+QString OfflineRegisterStore::schoolOfRow(const Json& row) {
+    const auto school = row.find("schoolId");
+    return school != row.end() && school->is_string() ? fromStd(school->get<std::string>()) : QString();
 }
 
 std::vector<Json> OfflineRegisterStore::query(const LocalQuery& query) const {
@@ -135,13 +140,16 @@ FailureOr<void> OfflineRegisterStore::invalidateCache(const QString& schoolId) {
     return dashboard;
 }
 
-FailureOr<QString> OfflineRegisterStore::enqueue(const QString& entityId, const QString& operation, const Json& payload,
-                                                 qint64 priority, const QString& schoolId) {
-    return services_.syncQueue.enqueue(entityId, kind_.entityType, operation, payload, priority, schoolId);
+FailureOr<QString> OfflineRegisterStore::enqueue(const QString& entityId, SyncQueueOperation operation,
+                                                 const Json& payload, qint64 priority, const QString& schoolId) {
+    return services_.syncQueue.enqueue(entityId, kind_.entityType, syncQueueOperationNames.name(operation), payload,
+                                       priority, schoolId);
 }
 
-FailureOr<int> OfflineRegisterStore::cancelQueued(const QString& entityId, const QStringList& operations) {
-    return services_.syncQueue.cancelEntityItems(kind_.entityType, entityId, operations);
+FailureOr<int> OfflineRegisterStore::cancelSuperseded(const QString& entityId) {
+    return services_.syncQueue.cancelEntityItems(kind_.entityType, entityId,
+                                                 {syncQueueOperationNames.name(SyncQueueOperation::insert),
+                                                  syncQueueOperationNames.name(SyncQueueOperation::update)});
 }
 
 void OfflineRegisterStore::refreshInBackground(std::function<FailureOr<void>()> read,
