@@ -6,7 +6,8 @@
 #include "app/core/utils/stack_trace.h"
 #include "app/shell/routes/app_route_table.h"
 #include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/session_provider_overrides.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 
 #include <exception>
 
@@ -51,7 +52,9 @@ std::shared_ptr<AppRouter> appRouter(Ref& ref) {
 }
 
 std::vector<ProviderOverride> shellProviderOverrides() {
-    return {appRouterProvider.overrideWith(appRouter)};
+    std::vector<ProviderOverride> overrides = sessionProviderOverrides();
+    overrides.push_back(appRouterProvider.overrideWith(appRouter));
+    return overrides;
 }
 
 } // namespace morvik

@@ -11,7 +11,7 @@
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/homework/presentation/homework_routes.h"
 #include "app/features/parents/presentation/parent_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/plugin_names.h"
