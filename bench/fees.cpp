@@ -9,7 +9,7 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/fees/data/fee_repository_impl.h"
 #include "app/features/fees/data/hybrid_fee_repository.h"

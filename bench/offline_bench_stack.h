@@ -5,7 +5,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include "morvik/platform/document_database.h"
 

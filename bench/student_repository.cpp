@@ -10,7 +10,7 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/students/data/hybrid_student_repository.h"
 #include "app/features/students/data/student_repository_impl.h"
 

@@ -2,7 +2,9 @@
 # Checks that every include of the application points down the layers:
 #   app/main -> app/shell -> app/features/<name> -> app/core -> platform interfaces.
 # app/core includes nothing of features, the shell or main; a feature includes nothing of the shell or main;
-# features include each other only without a cycle; platform includes nothing of app/.
+# features include each other only without a cycle, and a feature includes exactly the features that its
+# `morvik_app_feature(<name> USES ...)` line in app/CMakeLists.txt lists (one line per feature); platform
+# includes nothing of app/.
 # Usage: check-layers.sh [source root]; prints each offending line and exits 1 when there is one.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -38,5 +40,13 @@ if [ -n "$edges" ]; then
         report "features include each other in a cycle" <<<"$loop"
     fi
 fi
+
+# The declared dependencies as "user used" pairs, from the one-line morvik_app_feature calls.
+declared=$([ -f app/CMakeLists.txt ] && sed -nE 's/^[[:space:]]*morvik_app_feature\(([a-z0-9_]+)(.*)\)[[:space:]]*$/\1\2/p' \
+    app/CMakeLists.txt | awk '$2 == "USES" { for (i = 3; i <= NF; i++) print $1, $i }' | sort -u)
+hits=$(comm -23 <(echo "$edges" | sed '/^$/d') <(echo "$declared" | sed '/^$/d'))
+[ -z "$hits" ] || report "a feature includes a feature its morvik_app_feature line does not list in USES" <<<"$hits"
+hits=$(comm -13 <(echo "$edges" | sed '/^$/d') <(echo "$declared" | sed '/^$/d'))
+[ -z "$hits" ] || report "a morvik_app_feature line lists in USES a feature that nothing of it includes" <<<"$hits"
 
 exit $failed

@@ -13,7 +13,7 @@
 #include "app/core/theme/appearance_binding.h"
 #include "app/core/theme/appearance_providers.h"
 #include "app/shell/auth_root_binding.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include "morvik/platform/async_failure.h"
 #include "morvik/platform/authentication.h"

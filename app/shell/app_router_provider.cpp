@@ -7,7 +7,8 @@
 #include "app/shell/routes/app_route_table.h"
 #include "app/shell/sync_hooks.h"
 #include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/session_provider_overrides.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 
 #include <exception>
 
@@ -52,7 +53,8 @@ std::shared_ptr<AppRouter> appRouter(Ref& ref) {
 }
 
 std::vector<ProviderOverride> shellProviderOverrides() {
-    std::vector<ProviderOverride> overrides{appRouterProvider.overrideWith(appRouter)};
+    std::vector<ProviderOverride> overrides = sessionProviderOverrides();
+    overrides.push_back(appRouterProvider.overrideWith(appRouter));
     for (ProviderOverride& hook : syncHookOverrides())
         overrides.push_back(std::move(hook));
     return overrides;

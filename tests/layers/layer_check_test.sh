@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# The layer check refuses each kind of upward or cyclic include, and accepts a tree that points down only.
+# The layer check refuses each kind of upward or cyclic include and each feature dependency that its
+# morvik_app_feature line does not declare or declares without an include, and accepts a tree that points
+# down only through declared dependencies.
 set -uo pipefail
 check="$1/scripts/check-layers.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failures=0
+declare() { # writes the fake tree's app/CMakeLists.txt with one morvik_app_feature line per argument
+    {
+        echo 'function(morvik_app_feature name)'
+        echo 'endfunction()'
+        local feature
+        for feature in "$@"; do echo "morvik_app_feature($feature)"; done
+    } >"$work/tree/app/CMakeLists.txt"
+}
 tree() { # a fresh tree with one well-layered file per layer, plus the given "file:include" pairs
-    rm -rf "$work/tree" && mkdir -p "$work/tree"
+    rm -rf "$work/tree" && mkdir -p "$work/tree/app"
+    declare a "b USES a"
     local file
     for file in app/main/main.cpp:app/shell/shell.h app/shell/shell.h:app/features/a/a.h \
         app/features/a/a.h:app/core/core.h app/features/b/b.h:app/features/a/a.h \
@@ -16,10 +27,12 @@ tree() { # a fresh tree with one well-layered file per layer, plus the given "fi
         echo "#include \"${file#*:}\"" >>"$work/tree/${file%%:*}"
     done
 }
-expect() { # expect <passes|fails> <case name>
+expect() { # expect <passes|fails> <case name> [a text the check's report must hold]
     if bash "$check" "$work/tree" >"$work/out" 2>&1; then outcome=passes; else outcome=fails; fi
     if [ "$outcome" != "$1" ]; then
         echo "FAIL: $2: the check $outcome, expected it $1"; cat "$work/out"; failures=$((failures + 1))
+    elif [ -n "${3:-}" ] && ! grep -qF -- "$3" "$work/out"; then
+        echo "FAIL: $2: the report lacks \"$3\""; cat "$work/out"; failures=$((failures + 1))
     else
         echo "ok: $2"
     fi
@@ -36,5 +49,17 @@ tree platform/src/x.cpp:app/core/core.h; expect fails "the platform includes the
 tree app/features/a/x.cpp:app/features/b/b.h; expect fails "two features include each other"
 tree app/features/a/x.cpp:app/features/c/c.h app/features/c/c.h:app/features/b/b.h
 expect fails "three features in a cycle"
+tree app/features/c/c.cpp:app/features/a/a.h app/features/c/d.cpp:app/features/b/b.h; declare a "b USES a" "c USES a b"
+expect passes "a feature includes each feature its USES lists"
+tree app/features/c/c.cpp:app/features/a/a.h app/features/c/d.cpp:app/features/b/b.h; declare a "b USES a" "c USES b"
+expect fails "a feature includes one its USES does not list" "does not list in USES"
+tree app/features/c/c.cpp:app/features/a/a.h
+expect fails "a feature without a morvik_app_feature line includes another" "does not list in USES"
+tree app/features/c/c.cpp:app/core/core.h; declare a "b USES a" "c USES a"
+expect fails "a USES that nothing of the feature includes" "nothing of it includes"
+tree; declare a "b USES a c" c
+expect fails "a USES beside included ones that nothing includes" "nothing of it includes"
+tree; declare a b
+expect fails "a feature line without the USES its includes need" "does not list in USES"
 
 exit $((failures > 0))

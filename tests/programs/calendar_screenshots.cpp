@@ -8,7 +8,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/academics/data/academic_dto.h"
 #include "app/features/timetable_calendar/data/timetable_calendar_dto.h"
 #include "app/features/timetable_calendar/presentation/timetable_calendar_routes.h"

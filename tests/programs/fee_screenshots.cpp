@@ -12,7 +12,7 @@
 #include "app/core/theme/app_theme_applier.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/fees/presentation/fee_collection_workflow_screen.h"
 #include "app/features/fees/presentation/fee_providers.h"
 #include "app/features/fees/presentation/fee_routes.h"

@@ -17,9 +17,11 @@
 #include "app/features/saas/presentation/saas_tenants_screen.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
 #include "app/features/saas/tenant_cloud_fixture.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 
 #include "support/event_loop.h"
 #include "support/screenshots.h"
+#include "support/session_bindings.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
@@ -41,26 +43,26 @@ int main(int argc, char** argv) {
     if (!cloud.initialized) return 1;
     const AppUser operatorUser{.uid = cloud.operatorUid, .role = UserRole::superAdmin};
     std::unique_ptr<ProviderContainer> container;
-    container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
-        tenantAuthViewProvider.overrideWith([operatorUser](Ref&) {
-            return TenantAuthView{operatorUser, false};
-        }),
-        tenantContextSourcesProvider.overrideWith([&cloud](Ref&) {
-            return TenantContextSources{[&cloud] { return cloud.documents; }, [] { return true; },
-                                        [] { return std::optional<LocalAuthSession>(); }};
-        }),
-        saasRepositoryProvider.overrideWith([&cloud, operatorUser](Ref&) {
-            return std::make_shared<SaasRepository>(
-                cloud.documents, cloud.clock, [&cloud] { return cloud.nextUuid(); },
-                [operatorUser] { return std::optional<AppUser>(operatorUser); });
-        }),
-        tenantLifecycleServiceProvider.overrideWith(
-            [&cloud](Ref&) { return std::make_shared<TenantLifecycleService>(cloud.dependencies()); }),
-        tenantDeploymentSettingsProvider.overrideWith([&cloud](Ref&) { return cloud.settings; }),
-        appRouterProvider.overrideWith([&container](Ref&) {
-            return std::make_shared<AppRouter>(std::vector<Route>{saasArea(*container)}, AppRouter::Redirect{},
-                                               SaasConsolePaths::dashboard);
-        })});
+    container = std::make_unique<ProviderContainer>(morvik::testing::withSessionBindings(
+        {tenantAuthViewProvider.overrideWith([operatorUser](Ref&) {
+             return TenantAuthView{operatorUser, false};
+         }),
+         tenantContextSourcesProvider.overrideWith([&cloud](Ref&) {
+             return TenantContextSources{[&cloud] { return cloud.documents; }, [] { return true; },
+                                         [] { return std::optional<LocalAuthSession>(); }};
+         }),
+         saasRepositoryProvider.overrideWith([&cloud, operatorUser](Ref&) {
+             return std::make_shared<SaasRepository>(
+                 cloud.documents, cloud.clock, [&cloud] { return cloud.nextUuid(); },
+                 [operatorUser] { return std::optional<AppUser>(operatorUser); });
+         }),
+         tenantLifecycleServiceProvider.overrideWith(
+             [&cloud](Ref&) { return std::make_shared<TenantLifecycleService>(cloud.dependencies()); }),
+         tenantDeploymentSettingsProvider.overrideWith([&cloud](Ref&) { return cloud.settings; }),
+         appRouterProvider.overrideWith([&container](Ref&) {
+             return std::make_shared<AppRouter>(std::vector<Route>{saasArea(*container)}, AppRouter::Redirect{},
+                                                SaasConsolePaths::dashboard);
+         })}));
 
     auto service = container->read(tenantLifecycleServiceProvider);
     const auto demo = service->provisionDemoSchools(cloud.operatorUid);

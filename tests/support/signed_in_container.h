@@ -12,6 +12,7 @@
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
 #include "support/console_capture.h"
+#include "support/session_bindings.h"
 #include "support/temporary_folder.h"
 
 #include <memory>
@@ -56,7 +57,8 @@ public:
     ScriptedAuthRepository& repository() { return *repository_; }
 
 protected:
-    // Builds the container with `overrides` after the sign-in ones and lets the start-up restore run.
+    // Builds the container with `overrides` after the sign-in ones and the session bindings (a session
+    // provider in `overrides` replaces its binding) and lets the start-up restore run.
     void start(std::vector<ProviderOverride> overrides) {
         AuthNotifierServices services;
         services.clock = &clock_;
@@ -70,7 +72,7 @@ protected:
                                                 authRepositoryProvider.overrideWithValue(repository_),
                                                 authNotifierServicesProvider.overrideWithValue(services),
                                             });
-        container_ = std::make_unique<ProviderContainer>(std::move(overrides));
+        container_ = std::make_unique<ProviderContainer>(withSessionBindings(std::move(overrides)));
         (void)container_->read(authProvider);
         scheduler_.advance(std::chrono::milliseconds(0)); // the start-up restore finds the cloud user
     }

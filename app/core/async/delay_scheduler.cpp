@@ -1,6 +1,6 @@
 #include "app/core/async/delay_scheduler.h"
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <QtCore/QTimer>
 

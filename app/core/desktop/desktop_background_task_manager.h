@@ -3,7 +3,7 @@
 #include "app/core/async/broadcast_stream.h"
 #include "app/core/desktop/desktop_background_task.h"
 #include "app/core/errors/failure_or.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QFuture>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/desktop/desktop_background_task.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QObject>

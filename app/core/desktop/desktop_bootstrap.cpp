@@ -33,7 +33,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/core/utils/boot_line.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/number_text.h"
 

@@ -3,7 +3,7 @@
 #include "app/core/cache/app_cache.h"
 #include "app/core/desktop/desktop_startup_manager.h"
 #include "app/core/desktop/native_path_resolver.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include "morvik/platform/desktop_notifications_plugin.h"
 #include "morvik/platform/plugin_names.h"

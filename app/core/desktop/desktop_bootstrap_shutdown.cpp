@@ -10,7 +10,7 @@
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/sync/sync_manager.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/exception_text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QString>

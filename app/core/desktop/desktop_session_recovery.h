@@ -2,7 +2,7 @@
 
 #include "app/core/desktop/desktop_backup_service.h"
 #include "app/core/errors/failure_or.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QString>

@@ -3,7 +3,7 @@
 #include "app/core/async/broadcast_stream.h"
 #include "app/core/desktop/desktop_background_task.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>

@@ -13,7 +13,7 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/offline/queue/sync_queue_store.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"

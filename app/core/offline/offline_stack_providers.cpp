@@ -14,7 +14,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/services/enterprise/enterprise_platform.h"
 #include "app/core/state/provider_container.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>

@@ -9,7 +9,7 @@
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/sync_manager.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <set>
 

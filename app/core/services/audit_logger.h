@@ -2,7 +2,7 @@
 
 #include "morvik/platform/collection_names.h"
 #include "app/core/errors/failure_or.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QDateTime>

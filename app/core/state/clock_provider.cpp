@@ -1,6 +1,6 @@
 #include "app/core/state/clock_provider.h"
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 namespace morvik {
 

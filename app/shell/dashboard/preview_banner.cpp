@@ -6,7 +6,7 @@
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/material_icons.h"
 #include "app/core/theme/theme_palette.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 #include "app/shell/dashboard/shell_actions.h"
 
 #include <QtGui/QPainter>

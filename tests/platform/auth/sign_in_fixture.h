@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "auth/account_directory.h"
 #include "auth/account_store.h"
 #include "auth/authentication_service.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/cache/memory_cache.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 namespace morvik {
 

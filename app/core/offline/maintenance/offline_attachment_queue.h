@@ -3,7 +3,7 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/services/enterprise/preferences_opener.h"
 #include "app/core/offline/maintenance/offline_attachment_item.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <functional>
 #include <vector>

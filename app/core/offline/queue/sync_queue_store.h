@@ -2,7 +2,7 @@
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/queue/sync_queue_item_model.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
 
 #include <chrono>

@@ -5,7 +5,7 @@
 #include "app/core/offline/store/local_table.h"
 #include "app/core/offline/store/local_table_file.h"
 #include "app/core/errors/failure_or.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QObject>

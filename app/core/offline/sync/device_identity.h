@@ -2,7 +2,7 @@
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
 
 #include <functional>

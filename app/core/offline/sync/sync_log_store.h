@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/offline/store/local_database.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
 
 #include <QtCore/QDateTime>

@@ -8,7 +8,7 @@
 #include "app/core/offline/sync/sync_checkpoint_store.h"
 #include "app/core/offline/sync/sync_downloader.h"
 #include "app/core/offline/sync/sync_upload_pass.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
 

@@ -3,7 +3,7 @@
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/sync_log_store.h"
 #include "app/core/offline/sync/sync_metrics.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <optional>
 

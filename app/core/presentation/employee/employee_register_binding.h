@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/presentation/employee/employee_register.h"
+#include "app/core/session/session_providers.h"
 #include "app/core/state/consumer_scope.h"
 #include "app/core/state/provider_container.h"
 
@@ -18,29 +19,25 @@ template <class Record, class Repository> struct EmployeeRepositoryCalls {
 };
 
 // The register's providers; `Record` converts to and from `EmployeeRecord` through the two functions.
-template <class Record, class RepositoryP, class QueryP, class ListP, class SelectionP, class AuthP>
-struct EmployeeProviders {
+template <class Record, class RepositoryP, class QueryP, class ListP, class SelectionP> struct EmployeeProviders {
     const RepositoryP& repository;
     const QueryP& query;
     const ListP& list;
     const SelectionP& selection;
-    const AuthP& auth;
     EmployeeRecord (*toEmployee)(const Record&);
     Record (*fromEmployee)(const EmployeeRecord&);
     // The failure of a register without its repository.
     QString missing;
 };
 
-template <class Record, class Repository, class RepositoryP, class QueryP, class ListP, class SelectionP, class AuthP>
-EmployeeRegisterData
-bindEmployeeRegister(const EmployeeProviders<Record, RepositoryP, QueryP, ListP, SelectionP, AuthP>& p,
-                     EmployeeRepositoryCalls<Record, Repository> calls) {
+template <class Record, class Repository, class RepositoryP, class QueryP, class ListP, class SelectionP>
+EmployeeRegisterData bindEmployeeRegister(const EmployeeProviders<Record, RepositoryP, QueryP, ListP, SelectionP>& p,
+                                          EmployeeRepositoryCalls<Record, Repository> calls) {
     using Params = typename QueryP::ProviderKind::NotifierType::State;
     const RepositoryP* repositoryP = &p.repository;
     const QueryP* queryP = &p.query;
     const ListP* listP = &p.list;
     const SelectionP* selectionP = &p.selection;
-    const AuthP* authP = &p.auth;
     const auto toEmployee = p.toEmployee;
     const auto fromEmployee = p.fromEmployee;
     const QString missing = p.missing;
@@ -111,8 +108,8 @@ bindEmployeeRegister(const EmployeeProviders<Record, RepositoryP, QueryP, ListP,
     data.bulkArchive = bulk(&Repository::bulkArchive);
     data.bulkRestore = bulk(&Repository::bulkRestore);
     data.bulkDelete = bulk(&Repository::bulkDelete);
-    data.signedInUser = [authP](ProviderContainer& container) { return container.read(*authP).signedInUser(); };
-    data.watchSignIn = watching(authP);
+    data.signedInUser = [](ProviderContainer& container) { return container.read(signedInUserProvider); };
+    data.watchSignIn = watching(&signedInUserProvider);
     return data;
 }
 

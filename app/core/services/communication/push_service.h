@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

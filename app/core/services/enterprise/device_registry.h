@@ -2,7 +2,7 @@
 
 #include "app/core/errors/failure_or.h"
 #include "app/core/services/enterprise/preferences_opener.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QDateTime>

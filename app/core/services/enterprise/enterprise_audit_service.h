@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/services/enterprise/preferences_opener.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QDateTime>

@@ -1,7 +1,7 @@
 #include "app/core/services/enterprise/enterprise_platform.h"
 
 #include "app/core/state/provider_container.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 namespace morvik {
 

@@ -2,7 +2,7 @@
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/academics/presentation/academic_paths.h"
 #include "app/features/academics/presentation/academic_providers.h"
 

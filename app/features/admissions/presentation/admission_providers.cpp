@@ -3,8 +3,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/session/require_permission.h"
 #include "app/features/admissions/data/admission_repository_impl.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 
@@ -24,8 +23,7 @@ AsyncValue<std::vector<Admission>> AdmissionsNotifier::build(Ref& ref) {
 }
 
 FailureOr<std::shared_ptr<AdmissionRepository>> AdmissionsNotifier::writer() {
-    const AuthState auth = ref().read(authProvider);
-    const std::optional<AppUser> user = auth.signedInUser();
+    const std::optional<AppUser> user = ref().read(signedInUserProvider);
     if (auto allowed = requirePermission(user, AppPermission::admissionsManage); !allowed) return allowed.failure();
     std::shared_ptr<AdmissionRepository> repository = ref().read(admissionRepositoryProvider);
     if (!repository) return documentDatabaseUnavailable();

@@ -8,8 +8,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/attendance/data/attendance_repository_impl.h"
 #include "app/features/attendance/data/hybrid_attendance_repository.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 
@@ -40,7 +39,7 @@ const Provider<std::shared_ptr<AttendanceRepository>> attendanceRepositoryProvid
         "attendanceRepositoryProvider");
 
 AttendanceState AttendanceList::build(Ref& ref) {
-    const std::optional<AppUser> user = ref.watch(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref.watch(signedInUserProvider);
     if (!user) return AttendanceState::data({});
     const std::shared_ptr<AttendanceRepository> repository = ref.watch(attendanceRepositoryProvider);
     const std::optional<QString> inEffect = ref.watch(effectiveSchoolIdProvider);
@@ -68,7 +67,7 @@ AttendanceState AttendanceList::build(Ref& ref) {
 }
 
 FailureOr<void> AttendanceList::saveRecord(const AttendanceRecord& record) {
-    const std::optional<AppUser> user = ref().read(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref().read(signedInUserProvider);
     if (!user) return ServerFailure(QStringLiteral("Not authenticated"));
     if (auto allowed = requirePermission(user, AppPermission::attendanceManage); !allowed) return allowed;
     const std::shared_ptr<AttendanceRepository> repository = ref().read(attendanceRepositoryProvider);

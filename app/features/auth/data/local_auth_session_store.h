@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/auth/data/local_auth_session.h"
 #include "app/features/auth/data/session_seal.h"
 

@@ -4,7 +4,7 @@
 #include "app/core/state/notifier.h"
 #include "app/core/state/provider_container.h"
 #include "morvik/platform/subscription.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/auth/data/local_auth_session_store.h"
 #include "app/features/auth/domain/auth_repository.h"
 #include "app/features/auth/domain/tenant_membership_repository.h"

@@ -3,8 +3,8 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/core/utils/field_reader.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 namespace {
@@ -29,8 +29,7 @@ FailureOr<int> unreadCount(const PlatformResult<QuerySnapshot>& snapshot) {
 } // namespace
 
 Subscription watchUnreadNotificationsCount(Ref& ref, StreamSink<int> sink) {
-    const AuthState auth = ref.watch(authProvider);
-    const std::optional<AppUser>& user = auth.user();
+    const std::optional<AppUser> user = ref.watch(signedInUserProvider);
     if (!user) {
         sink.add(0);
         return {};

@@ -2,11 +2,10 @@
 
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
-#include "app/features/auth/presentation/auth_notifier.h"
+#include "morvik/platform/clock.h"
 #include "app/features/examination/data/report_card_dto.h"
 #include "app/features/examination/presentation/examination_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
@@ -71,7 +70,7 @@ std::optional<int> meanPercentage(const std::vector<ReportCard>& cards) {
 
 const Provider<ExaminationFigures> examinationFiguresProvider = Provider<ExaminationFigures>::autoDispose(
     [](Ref& ref) -> ExaminationFigures {
-        const std::optional<AppUser> user = ref.watch(authProvider).signedInUser();
+        const std::optional<AppUser> user = ref.watch(signedInUserProvider);
         if (!user) return {};
         const std::optional<QString> inEffect = ref.watch(effectiveSchoolIdProvider);
         const QString schoolId = inEffect.value_or(user->schoolId.value_or(QString()));

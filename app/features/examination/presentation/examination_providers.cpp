@@ -9,10 +9,9 @@
 #include "app/core/session/own_records.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/state/clock_provider.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/hybrid_examination_repository.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "morvik/platform/collection_names.h"
 
 #include <QtCore/QSet>
@@ -33,7 +32,7 @@ struct ExaminationReader {
 
 // None while nobody is signed in; the failure when the repository or the parent record cannot be read.
 FailureOr<std::optional<ExaminationReader>> watchReader(Ref& ref, bool needsOwnStudents) {
-    const std::optional<AppUser> user = ref.watch(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref.watch(signedInUserProvider);
     if (!user) return std::optional<ExaminationReader>();
     std::shared_ptr<ExaminationRepository> repository = ref.watch(examinationRepositoryProvider);
     const std::optional<QString> inEffect = ref.watch(effectiveSchoolIdProvider);
@@ -116,7 +115,7 @@ AsyncValue<std::vector<Examination>> ExaminationList::build(Ref& ref) {
 }
 
 FailureOr<std::shared_ptr<ExaminationRepository>> ExaminationList::writer() {
-    const std::optional<AppUser> user = ref().read(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref().read(signedInUserProvider);
     if (auto allowed = requirePermission(user, AppPermission::examManage); !allowed) return allowed.failure();
     std::shared_ptr<ExaminationRepository> repository = ref().read(examinationRepositoryProvider);
     if (!repository) return documentDatabaseUnavailable();
@@ -188,7 +187,7 @@ AsyncValue<std::vector<StudentMark>> ExamMarks::build(Ref& ref) {
 }
 
 FailureOr<void> ExamMarks::saveMarks(const std::vector<StudentMark>& marks) {
-    const std::optional<AppUser> user = ref().read(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref().read(signedInUserProvider);
     if (auto allowed = requirePermission(user, {AppPermission::marksEnter, AppPermission::examManage}); !allowed)
         return allowed;
     std::shared_ptr<ExaminationRepository> repository = ref().read(examinationRepositoryProvider);

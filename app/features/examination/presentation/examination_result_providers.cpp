@@ -6,7 +6,7 @@
 #include "app/core/services/audit_logger_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/examination/presentation/examination_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 
 namespace morvik {

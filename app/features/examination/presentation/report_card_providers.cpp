@@ -3,12 +3,11 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/session/own_records.h"
 #include "app/core/session/require_permission.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/examination/data/report_card_repository_impl.h"
 #include "app/features/examination/domain/examination_repository.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/examination/presentation/examination_result_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 
@@ -23,7 +22,7 @@ struct ReportCardReader {
 
 // None while nobody is signed in.
 FailureOr<std::optional<ReportCardReader>> watchReportCardReader(Ref& ref) {
-    const std::optional<AppUser> user = ref.watch(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref.watch(signedInUserProvider);
     if (!user) return std::optional<ReportCardReader>();
     std::shared_ptr<ReportCardRepository> repository = ref.watch(reportCardRepositoryProvider);
     const std::optional<QString> inEffect = ref.watch(effectiveSchoolIdProvider);
@@ -75,7 +74,7 @@ void ReportCardList::failAction(const Failure& failure) {
 }
 
 void ReportCardList::generateReportCards() {
-    const std::optional<AppUser> user = ref().read(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref().read(signedInUserProvider);
     if (!user) return;
     setState(AsyncValue<std::vector<ReportCard>>::loading());
     if (auto allowed = requirePermission(user, AppPermission::examManage); !allowed)
@@ -96,7 +95,7 @@ void ReportCardList::generateReportCards() {
 }
 
 void ReportCardList::publishReportCards() {
-    const std::optional<AppUser> user = ref().read(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref().read(signedInUserProvider);
     if (!user) return;
     setState(AsyncValue<std::vector<ReportCard>>::loading());
     if (auto allowed = requirePermission(user, AppPermission::examManage); !allowed)

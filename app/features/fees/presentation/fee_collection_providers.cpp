@@ -5,7 +5,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/fees/presentation/fee_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 

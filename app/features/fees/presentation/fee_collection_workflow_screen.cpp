@@ -10,13 +10,13 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/number_text.h"
 #include "app/features/fees/presentation/fee_collection_providers.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
 #include "app/features/fees/presentation/fee_receipt_map.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
@@ -259,7 +259,7 @@ void FeeCollectionWorkflowScreen::collectPayment() {
     setMessage(QStringLiteral("Collected ") + workflowRupee + numberText(collected->amount) +
                QStringLiteral(" \u00B7 Receipt ") + collected->receiptNumber + QStringLiteral(" (GL + notice)"));
     amount_->setText(QString());
-    const std::optional<AppUser> collector = container_.read(tenantAuthViewProvider).user;
+    const std::optional<AppUser> collector = container_.read(signedInUserProvider);
     const QVariantMap receipt =
         feeReceiptMap(*collected, feeReceiptStudent(container_, collected->studentId), QStringLiteral("Workflow"),
                       collector ? collector->fullName() : QString());

@@ -14,13 +14,13 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
 #include "app/features/fees/presentation/fee_receipt_map.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
@@ -261,7 +261,7 @@ void FeeCollectionScreen::save() {
     setBusy(true);
     const QPointer<FeeCollectionScreen> self(this);
     const auto outcome = [&]() -> FailureOr<void> {
-        const std::optional<AppUser> user = container_.read(tenantAuthViewProvider).user;
+        const std::optional<AppUser> user = container_.read(signedInUserProvider);
         if (!user) return GenericFailure(QStringLiteral("Exception: User not authenticated"));
         if (auto allowed = requirePermission(user, AppPermission::feesCollect); !allowed) return allowed.failure();
         const std::shared_ptr<FeeRepository> repository = container_.read(feeRepositoryProvider);

@@ -5,11 +5,10 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/academic_session.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/fees/data/fee_repository_impl.h"
 #include "app/features/fees/data/hybrid_fee_repository.h"
 #include "app/features/financials/presentation/accounting_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "morvik/platform/clock.h"
 
@@ -22,7 +21,7 @@ constexpr qint64 yearsRead = 200;
 
 // The signed-in user's school for the fee data, or none when nobody is signed in.
 std::optional<QString> feeSchool(Ref& ref) {
-    const std::optional<AppUser> user = ref.watch(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref.watch(signedInUserProvider);
     if (!user) return std::nullopt;
     if (const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider)) return *school;
     return user->schoolId.value_or(QString());

@@ -1,6 +1,6 @@
 #include "app/features/fees/presentation/fee_receipt_providers.h"
 
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 
 namespace morvik {

@@ -16,10 +16,9 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/number_text.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
@@ -152,7 +151,7 @@ AccountingDashboardScreen::AccountingDashboardScreen(ProviderContainer& containe
     layout->addWidget(add, 0, Qt::AlignRight);
     refresh_ = new ListRefresh(*this, [this] { retry(); });
 
-    scope_.watch(authProvider, [this](const auto&) { rebuild(); });
+    scope_.watch(signedInUserProvider, [this](const auto&) { rebuild(); });
     scope_.watch(effectiveSchoolIdProvider, [this](const auto&) { rebuild(); });
     rebuild();
 }
@@ -160,7 +159,7 @@ AccountingDashboardScreen::AccountingDashboardScreen(ProviderContainer& containe
 QString AccountingDashboardScreen::school() const {
     ProviderContainer& container = scope_.container();
     if (const std::optional<QString> inEffect = container.read(effectiveSchoolIdProvider)) return *inEffect;
-    const std::optional<AppUser> user = container.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     return user && user->schoolId ? *user->schoolId : QString();
 }
 
@@ -172,7 +171,7 @@ void AccountingDashboardScreen::retry() {
 void AccountingDashboardScreen::rebuild() {
     live_ = Subscription();
     ProviderContainer& container = scope_.container();
-    if (!container.read(authProvider).signedInUser()) {
+    if (!container.read(signedInUserProvider)) {
         slot_->setContent(new ErpAsyncError(
             QStringLiteral("Not signed in"), [this] { retry(); }, QStringLiteral("Authentication required")));
         return;
@@ -282,7 +281,7 @@ void AccountingDashboardScreen::save(SaasFormDialog& dialog) {
     }
     busy_ = true;
     ProviderContainer& container = scope_.container();
-    const std::optional<AppUser> user = container.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     const QString schoolId = school();
     const std::shared_ptr<DocumentDatabase> database = container.read(documentDatabaseProvider);
     bool ok = false;

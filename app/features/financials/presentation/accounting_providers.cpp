@@ -5,7 +5,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/services/audit_logger_providers.h"
 #include "app/core/state/clock_provider.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 

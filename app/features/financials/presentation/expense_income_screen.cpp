@@ -6,7 +6,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/financials/presentation/accounting_providers.h"
 #include "app/features/financials/presentation/ledger_screen_parts.h"
 

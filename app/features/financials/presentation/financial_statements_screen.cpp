@@ -7,7 +7,7 @@
 #include "app/core/utils/money_text.h"
 #include "app/features/financials/presentation/accounting_providers.h"
 #include "app/features/financials/presentation/ledger_screen_parts.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>

@@ -9,7 +9,7 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/money_text.h"
 #include "app/features/financials/presentation/accounting_providers.h"
 #include "app/features/financials/presentation/ledger_screen_parts.h"

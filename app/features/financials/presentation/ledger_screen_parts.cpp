@@ -2,7 +2,7 @@
 
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/provider_container.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QLocale>
 #include <QtWidgets/QFrame>

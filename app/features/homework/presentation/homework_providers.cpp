@@ -4,12 +4,11 @@
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
-#include "app/features/auth/presentation/auth_notifier.h"
+#include "morvik/platform/clock.h"
 #include "app/features/homework/data/homework_repository_impl.h"
 #include "app/features/homework/data/hybrid_homework_repository.h"
 #include "app/features/parents/presentation/parent_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 
 #include <algorithm>
@@ -24,7 +23,7 @@ QString keyText(const std::optional<QString>& member) {
 }
 
 std::optional<AppUser> watchedUser(Ref& ref) {
-    return ref.watch(authProvider).signedInUser();
+    return ref.watch(signedInUserProvider);
 }
 
 QString schoolOf(const std::optional<QString>& school) {
@@ -161,7 +160,7 @@ FailureOr<void> StudentSubmissionsNotifier::markSubmission(const QString& homewo
                                                            const QString& studentRemarks) {
     auto repository = repositoryFor(ref());
     if (!repository) return repository.failure();
-    const std::optional<AppUser> user = ref().read(authProvider).signedInUser();
+    const std::optional<AppUser> user = ref().read(signedInUserProvider);
     if (!user) return notAuthenticated();
     // The listed submission when there is one; otherwise the one id every marking of this homework by
     // this student shares, so a marking made before the list has loaded writes the same document.

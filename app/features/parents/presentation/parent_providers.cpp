@@ -2,7 +2,7 @@
 
 #include "app/core/plugins/platform_providers.h"
 #include "app/features/parents/data/parent_repository_impl.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 

@@ -12,7 +12,7 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/features/payments/presentation/payment_providers.h"
 #include "app/features/payments/presentation/payment_texts.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>

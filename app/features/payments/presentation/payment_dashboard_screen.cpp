@@ -15,7 +15,7 @@
 #include "app/core/utils/money_text.h"
 #include "app/features/payments/presentation/payment_providers.h"
 #include "app/features/payments/presentation/payment_texts.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>

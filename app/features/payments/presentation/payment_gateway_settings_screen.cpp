@@ -5,9 +5,8 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/presentation/widgets/toggle_switch.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/payments/presentation/payment_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>
@@ -68,7 +67,7 @@ PaymentGatewaySettingsScreen::PaymentGatewaySettingsScreen(ProviderContainer& co
     scaffold->addFloatingButton(save_);
 
     const std::optional<std::optional<QString>> target =
-        paymentSettingsTarget(container.read(authProvider).signedInUser(), container.read(effectiveSchoolIdProvider));
+        paymentSettingsTarget(container.read(signedInUserProvider), container.read(effectiveSchoolIdProvider));
     const std::shared_ptr<PaymentService> service = container.read(paymentServiceProvider);
     if (!target || !service) return;
     QPointer<PaymentGatewaySettingsScreen> self(this);
@@ -87,7 +86,7 @@ PaymentGatewaySettingsScreen::PaymentGatewaySettingsScreen(ProviderContainer& co
 
 void PaymentGatewaySettingsScreen::save() {
     if (saving_) return;
-    const std::optional<AppUser> user = container_.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container_.read(signedInUserProvider);
     if (!user) return;
     const std::optional<std::optional<QString>> target =
         paymentSettingsTarget(user, container_.read(effectiveSchoolIdProvider));

@@ -11,7 +11,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/features/payments/presentation/payment_providers.h"
 #include "app/features/payments/presentation/payment_texts.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractScrollArea>

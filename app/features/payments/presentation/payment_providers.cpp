@@ -2,8 +2,7 @@
 
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/state/clock_provider.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 
@@ -14,7 +13,7 @@ const Provider<std::shared_ptr<PaymentService>> paymentServiceProvider(
         // Asked at each call rather than watched: the service, and with it the last receipt number it
         // issued, stays the same when the user or the school changes.
         ProviderContainer& container = ref.container();
-        RegisterAccessSources access{[&container] { return container.read(authProvider).signedInUser(); },
+        RegisterAccessSources access{[&container] { return container.read(signedInUserProvider); },
                                      [&container] { return container.read(effectiveSchoolIdProvider); }};
         return std::make_shared<PaymentService>(
             PaymentService::Sources{*documents, std::move(access), ref.watch(clockProvider), {}});

@@ -3,7 +3,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/session/require_permission.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 #include "app/features/saas/data/tenant_lifecycle_service.h"
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/saas/data/secondary_auth_service.h"
 #include "app/features/saas/data/tenant_lifecycle_shared.h"
 #include "app/features/saas/data/tenant_provisioning_documents.h"

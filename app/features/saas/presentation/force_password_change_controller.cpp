@@ -3,7 +3,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/router/app_routes.h"
 #include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
 
 #include "morvik/platform/authentication.h"

@@ -13,6 +13,7 @@
 #include "app/core/presentation/widgets/responsive_tile_grid.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtWidgets/QProgressBar>
 
@@ -41,8 +42,8 @@ std::vector<NavChip> navChips() {
             {QStringLiteral("insights"), QStringLiteral("Usage Analytics"), SaasConsolePaths::usage}};
 }
 
-bool isSuperAdmin(const TenantAuthView& auth) {
-    return auth.user && auth.user->role == UserRole::superAdmin;
+bool isSuperAdmin(const std::optional<AppUser>& user) {
+    return user && user->role == UserRole::superAdmin;
 }
 
 } // namespace
@@ -52,7 +53,7 @@ SaasDashboardScreen::SaasDashboardScreen(ProviderContainer& container, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(body_);
-    scope_.watch(tenantAuthViewProvider, [this](const TenantAuthView&) { render(); });
+    scope_.watch(signedInUserProvider, [this](const std::optional<AppUser>&) { render(); });
     render();
 }
 
@@ -61,7 +62,7 @@ ResponsiveTileGrid* SaasDashboardScreen::figureGrid() const {
 }
 
 void SaasDashboardScreen::render() {
-    if (!isSuperAdmin(scope_.container().read(tenantAuthViewProvider))) {
+    if (!isSuperAdmin(scope_.container().read(signedInUserProvider))) {
         figures_.cancel();
         figuresSlot_ = stateSlot_ = nullptr;
         body_->setContent(centredMessage(QStringLiteral("SuperAdmin only — multi-tenant SaaS control plane")));

@@ -1,9 +1,10 @@
 #include "app/features/saas/presentation/saas_providers.h"
 
 #include "app/core/cache/cache_owner_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/auth/data/auth_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 
@@ -28,7 +29,7 @@ std::shared_ptr<SaasRepository> makeSaasRepository(Ref& ref) {
     auto documents = ref.watch(documentDatabaseProvider);
     if (!documents) return nullptr;
     // Made again whenever the signed-in user changes, so its checks always see the current one.
-    std::optional<AppUser> user = ref.watch(tenantAuthViewProvider).user;
+    std::optional<AppUser> user = ref.watch(signedInUserProvider);
     return std::make_shared<SaasRepository>(std::move(documents), std::make_shared<SystemClock>(), newUuidV4,
                                             [user = std::move(user)] { return user; });
 }
@@ -113,7 +114,7 @@ const FutureProviderFamily<Json, QString> saasSchoolUsageProvider = FutureProvid
 const StreamProvider<std::optional<SaasBranding>> tenantBrandingForSessionProvider =
     StreamProvider<std::optional<SaasBranding>>(
         [](Ref& ref, StreamSink<std::optional<SaasBranding>> sink) {
-            const std::optional<QString> tenantId = ref.watch(tenantContextProvider).tenantId;
+            const std::optional<QString> tenantId = ref.watch(tenantSessionProvider).tenantId;
             if (!tenantId || tenantId->isEmpty()) {
                 sink.add(std::optional<SaasBranding>());
                 return Subscription();
@@ -127,7 +128,7 @@ const StreamProvider<std::optional<SaasBranding>> tenantBrandingForSessionProvid
 const Provider<AsyncValue<std::optional<TenantBrandingContext>>> tenantBrandingContextProvider =
     Provider<AsyncValue<std::optional<TenantBrandingContext>>>(
         [](Ref& ref) {
-            const TenantSession session = ref.watch(tenantContextProvider);
+            const TenantSession session = ref.watch(tenantSessionProvider);
             return ref.watch(tenantBrandingForSessionProvider)
                 .whenData([&session](const std::optional<SaasBranding>& branding) {
                     return brandingContextOf(session, branding);

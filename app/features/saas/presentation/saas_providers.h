@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/core/session/tenant_session.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/saas/data/saas_repository.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
 
 #include <memory>
 #include <optional>

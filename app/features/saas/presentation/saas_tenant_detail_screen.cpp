@@ -14,6 +14,7 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>

@@ -15,6 +15,7 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/utils/field_reader.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -79,8 +80,8 @@ QWidget* SaasTenantsScreen::buildList(const std::vector<SaasTenant>& tenants) {
 }
 
 std::optional<QString> SaasTenantsScreen::operatorUid() const {
-    const TenantAuthView auth = scope_.container().read(tenantAuthViewProvider);
-    return auth.user ? std::optional<QString>(auth.user->uid) : std::nullopt;
+    const std::optional<AppUser> user = scope_.container().read(signedInUserProvider);
+    return user ? std::optional<QString>(user->uid) : std::nullopt;
 }
 
 void SaasTenantsScreen::startProvisioning() {

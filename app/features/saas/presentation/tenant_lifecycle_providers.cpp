@@ -2,7 +2,7 @@
 
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/plugins/preferences_providers.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/saas/data/secondary_auth_service.h"
 

@@ -5,10 +5,9 @@
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
 #include "app/features/school_structure/presentation/structure_paths.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
@@ -314,9 +313,8 @@ void SchoolFormScreen::provision() {
     };
     const std::shared_ptr<TenantLifecycleService> service = container_.read(tenantLifecycleServiceProvider);
     if (!service) return finishWith(QStringLiteral("The document database is not open"));
-    const std::optional<QString> uid = AuthStatePatterns::maybeMap(
-        container_.read(authProvider), [](const AuthState& state) { return std::optional(state.user()->uid); },
-        [] { return std::optional<QString>(); });
+    const std::optional<AppUser> user = container_.read(signedInUserProvider);
+    const std::optional<QString> uid = user ? std::optional(user->uid) : std::nullopt;
     const TenantProvisionRequest request{.schoolName = name_->text().trimmed(),
                                          .schoolCode = code_->text().trimmed(),
                                          .board = board_->text().trimmed(),

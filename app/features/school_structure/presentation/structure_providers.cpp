@@ -1,7 +1,7 @@
 #include "app/features/school_structure/presentation/structure_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/school_structure/data/structure_repositories_impl.h"
 
 namespace morvik {
@@ -9,7 +9,7 @@ namespace morvik {
 namespace {
 
 StructureAccess structureAccess(Ref& ref) {
-    std::optional<AppUser> user = ref.watch(tenantAuthViewProvider).user;
+    std::optional<AppUser> user = ref.watch(signedInUserProvider);
     return {ref.watch(documentDatabaseProvider), ref.watch(effectiveSchoolIdProvider),
             [user = std::move(user)] { return user; }};
 }

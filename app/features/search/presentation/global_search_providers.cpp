@@ -1,21 +1,19 @@
 #include "app/features/search/presentation/global_search_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/search/data/global_search_service.h"
 
 namespace morvik {
 
 Subscription watchGlobalSearchResults(Ref& ref, const QString& query, StreamSink<std::vector<StudentSearchHit>> sink) {
-    const AuthState auth = ref.watch(authProvider);
+    const std::optional<AppUser> user = ref.watch(signedInUserProvider);
     const std::optional<QString> schoolId = ref.watch(effectiveSchoolIdProvider);
     const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
     if (!documents) {
         sink.add(documentDatabaseUnavailable());
         return {};
     }
-    const std::optional<AppUser> user = auth.signedInUser();
     return GlobalSearchService(*documents)
         .watchStudents(user, schoolId, query,
                        [sink](const FailureOr<std::vector<StudentSearchHit>>& hits) { sink.add(hits); });

@@ -1,7 +1,7 @@
 #include "app/features/staff/presentation/staff_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/staff/data/staff_repository_impl.h"
 
 namespace morvik {

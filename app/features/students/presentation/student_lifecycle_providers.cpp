@@ -5,8 +5,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/services/audit_logger_providers.h"
 #include "app/core/state/clock_provider.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 
 namespace morvik {
@@ -41,11 +40,7 @@ const Provider<std::shared_ptr<StudentLifecycleRepository>> studentLifecycleRepo
                 .local = stack ? &stack->localDb() : nullptr,
                 .audit = audit.get(),
                 // Who acts is asked at the moment of each step, not when the repository was built.
-                .access = {[&container]() -> std::optional<AppUser> {
-                               const AuthState auth = container.read(authProvider);
-                               return auth.signedInUser();
-                           },
-                           [school] { return school; }},
+                .access = {[&container] { return container.read(signedInUserProvider); }, [school] { return school; }},
                 .clock = clock ? clock : &Clock::system(),
                 .newId = {},
             };

@@ -3,8 +3,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/academics/presentation/academic_providers.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/timetable_calendar/data/timetable_calendar_repository_impl.h"
 #include "app/features/timetable_calendar/domain/calendar_counts.h"
@@ -114,8 +113,7 @@ const Provider<AsyncValue<std::vector<TimetablePeriod>>> firstClassTimetableProv
 const Provider<AsyncValue<std::vector<TimetablePeriod>>> ownTeacherTimetableProvider =
     Provider<AsyncValue<std::vector<TimetablePeriod>>>::autoDispose(
         [](Ref& ref) -> AsyncValue<std::vector<TimetablePeriod>> {
-            const AuthState auth = ref.watch(authProvider);
-            const std::optional<AppUser> user = auth.signedInUser();
+            const std::optional<AppUser> user = ref.watch(signedInUserProvider);
             return ref.watch(teacherTimetableProvider(user ? user->uid : QString()));
         },
         "ownTeacherTimetableProvider");

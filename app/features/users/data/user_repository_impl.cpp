@@ -1,7 +1,7 @@
 #include "app/features/users/data/user_repository_impl.h"
 
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
 
 #include <QtCore/QPromise>

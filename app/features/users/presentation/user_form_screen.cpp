@@ -7,7 +7,7 @@
 #include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/features/users/presentation/user_paths.h"

@@ -4,7 +4,7 @@
 #include "app/core/cache/memory_cache.h"
 #include "app/core/desktop/native_path_resolver.h"
 #include "app/core/files/safe_file_io.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include "desktop_test_support.h"
 #include "support/temporary_folder.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include "fake_synchroniser.h"
 #include "support/console_capture.h"

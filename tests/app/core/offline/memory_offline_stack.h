@@ -8,7 +8,7 @@
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"

@@ -1,7 +1,7 @@
 #include "app/features/academics/presentation/academic_providers.h"
 
 #include "app/features/academics/data/academic_dto.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include "support/signed_in_container.h"
 

@@ -12,7 +12,7 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/features/academics/data/academic_dto.h"
 

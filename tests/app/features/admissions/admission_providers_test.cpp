@@ -1,7 +1,7 @@
 #include "app/features/admissions/presentation/admission_providers.h"
 
 #include "app/features/admissions/data/admission_dto.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "admission_fixtures.h"
 
 #include "support/signed_in_container.h"

@@ -3,7 +3,7 @@
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/features/attendance/data/attendance_repository_impl.h"
 #include "app/features/attendance/data/hybrid_attendance_repository.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "attendance_fixtures.h"
 
 #include "app/core/offline/memory_offline_stack.h"

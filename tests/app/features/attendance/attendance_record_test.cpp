@@ -1,7 +1,7 @@
 #include "app/features/attendance/data/attendance_dto.h"
 #include "app/features/attendance/data/attendance_repository_impl.h"
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "attendance_fixtures.h"
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/collection_names.h"

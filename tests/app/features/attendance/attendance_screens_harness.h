@@ -8,7 +8,7 @@
 #include "app/features/attendance/data/attendance_dto.h"
 #include "app/features/attendance/data/attendance_repository_impl.h"
 #include "app/features/attendance/presentation/attendance_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/staff/data/staff_dto.h"
 #include "app/features/staff/data/staff_repository_impl.h"
 #include "app/features/staff/presentation/staff_providers.h"

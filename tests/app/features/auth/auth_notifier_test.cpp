@@ -9,7 +9,7 @@
 #include "app/features/auth/data/auth_providers.h"
 #include "app/features/auth/data/auth_repository_impl.h"
 #include "app/shell/auth_root_binding.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"

@@ -1,6 +1,6 @@
 #include "app/features/events_calendar/presentation/events_calendar_providers.h"
 
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include "support/signed_in_container.h"
 

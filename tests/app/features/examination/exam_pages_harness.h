@@ -8,7 +8,7 @@
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/report_card_dto.h"
 #include "app/features/examination/presentation/examination_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/collection_names.h"
 

@@ -3,7 +3,7 @@
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/hybrid_examination_repository.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "examination_fixtures.h"
 
 #include "app/core/offline/memory_offline_stack.h"

@@ -4,7 +4,7 @@
 
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "support/scoped_time_zone.h"
 #include "support/temporary_folder.h"
 

@@ -4,7 +4,7 @@
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/services/audit_logger.h"
 #include "app/core/session/user_role.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/examination/data/examination_dto.h"
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/domain/examination_result_engine.h"

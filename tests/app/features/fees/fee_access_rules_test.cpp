@@ -3,7 +3,7 @@
 
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
 #include "document_database/memory_document_database.h"

@@ -1,6 +1,6 @@
 #include "app/features/fees/domain/fee_collection_engine.h"
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "app/core/services/audit_logger.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
 #include "document_database/sqlite_document_database.h"

@@ -3,8 +3,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "morvik/platform/clock.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 
 #include "app/features/fees/data/fee_repository_impl.h"

@@ -1,6 +1,6 @@
 #include "app/features/fees/data/fee_repository_impl.h"
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/financials/data/accounting_posting_service.h"
 #include "morvik/platform/collection_names.h"

@@ -1,7 +1,7 @@
 #include "app/features/financials/presentation/accounting_providers.h"
 
 #include "app/core/offline/offline_stack_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "morvik/platform/collection_names.h"
 
 #include "support/signed_in_container.h"

@@ -1,6 +1,6 @@
 #include "app/features/financials/domain/ledger_records.h"
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include <gtest/gtest.h>
 

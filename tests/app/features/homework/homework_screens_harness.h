@@ -9,7 +9,7 @@
 #include "app/features/homework/data/homework_repository_impl.h"
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/parents/presentation/parent_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/collection_names.h"

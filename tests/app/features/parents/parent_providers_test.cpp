@@ -1,7 +1,7 @@
 #include "app/features/parents/presentation/parent_providers.h"
 
 #include "app/features/parents/data/parent_dto.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "parent_fixtures.h"
 
 #include "support/signed_in_container.h"

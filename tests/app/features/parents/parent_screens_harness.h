@@ -9,7 +9,7 @@
 #include "app/features/parents/data/parent_repository_impl.h"
 #include "app/features/parents/presentation/parent_providers.h"
 #include "app/features/parents/presentation/parent_routes.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include "document_database/memory_document_database.h"
 #include "parent_fixtures.h"

@@ -6,7 +6,7 @@
 #include "app/core/router/router_page_stack.h"
 #include "app/core/services/payment/payment_records.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/payments/presentation/payment_routes.h"
 
 #include "support/event_loop.h"

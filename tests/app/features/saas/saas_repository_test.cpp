@@ -1,7 +1,7 @@
 #include "app/features/saas/data/saas_repository.h"
 #include "app/features/saas/presentation/saas_providers.h"
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include "document_database/memory_document_database.h"
 

@@ -4,7 +4,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/plugins/preferences_providers.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/data/secondary_auth_service.h"
 #include "app/features/saas/data/tenant_lifecycle_service.h"
@@ -16,6 +16,7 @@
 #include "morvik/platform/plugin_names.h"
 #include "support/app_rules_documents.h"
 #include "support/temporary_folder.h"
+#include "support/session_bindings.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ public:
         overrides.push_back(pluginRegistryProvider.overrideWithValue(&registry));
         overrides.push_back(preferencesStoreProvider.overrideWithValue(static_cast<PreferencesStore*>(&preferences)));
         overrides.push_back(authNotifierServicesProvider.overrideWithValue(services));
-        auto container = std::make_unique<ProviderContainer>(std::move(overrides));
+        auto container = std::make_unique<ProviderContainer>(testing::withSessionBindings(std::move(overrides)));
         (void)container->read(authProvider);
         scheduler.advance(std::chrono::milliseconds(0));
         return container;

@@ -1,7 +1,7 @@
 #include "app/features/school_structure/presentation/structure_providers.h"
 
 #include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include "app/features/saas/tenant_cloud_fixture.h"
 #include "morvik/platform/collection_names.h"

@@ -7,7 +7,7 @@
 #include "app/shell/dashboard/dashboard_shell.h"
 #include "app/shell/dashboard/top_bar_search_box.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 #include "app/core/presentation/widgets/list_tile.h"
 
 #include "app/shell/routes/route_table_environment.h"

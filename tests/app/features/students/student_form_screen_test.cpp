@@ -11,7 +11,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/students/data/hybrid_student_repository.h"
 #include "app/features/students/data/student_dto.h"

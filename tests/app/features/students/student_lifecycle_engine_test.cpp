@@ -1,6 +1,6 @@
 #include "app/features/students/domain/student_lifecycle_engine.h"
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "student_fixtures.h"
 
 #include <gtest/gtest.h>

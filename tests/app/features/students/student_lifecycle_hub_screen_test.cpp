@@ -4,8 +4,8 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/services/audit_logger_providers.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "morvik/platform/clock.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/presentation/student_providers.h"
 

@@ -4,7 +4,7 @@
 #include "app/core/offline/store/local_database_memory.h"
 #include "app/core/services/audit_logger.h"
 #include "app/shell/tenant_access_rule_table.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/data/student_lifecycle_dto.h"
 #include "app/features/students/data/student_repository_impl.h"

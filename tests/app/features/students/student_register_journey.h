@@ -6,7 +6,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/collection_names.h"

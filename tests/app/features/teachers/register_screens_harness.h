@@ -14,7 +14,7 @@
 #include "app/core/router/router_page_stack.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/state/clock_provider.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/staff/presentation/screens/staff_register_table.h"
 #include "app/features/staff/presentation/staff_providers.h"
 #include "app/features/staff/presentation/staff_routes.h"

@@ -1,7 +1,7 @@
 #include "app/features/teachers/presentation/teacher_providers.h"
 
 #include "app/core/offline/offline_stack_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/teachers/data/hybrid_teacher_repository.h"
 #include "app/features/teachers/data/teacher_dto.h"
 #include "app/features/teachers/data/teacher_repository_impl.h"

@@ -1,6 +1,6 @@
 #include "app/features/timetable_calendar/presentation/timetable_calendar_providers.h"
 
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/timetable_calendar/data/timetable_calendar_dto.h"
 
 #include "support/signed_in_container.h"

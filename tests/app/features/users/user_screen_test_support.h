@@ -6,7 +6,7 @@
 #include "app/core/router/router_page_stack.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "app/core/state/provider_container.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/users/data/user_repository_impl.h"
 #include "app/features/users/presentation/user_providers.h"
 #include "app/features/users/presentation/widgets/user_list_item.h"

@@ -4,7 +4,7 @@
 #include "app/core/router/router_page_stack.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/theme/theme_test_support.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 #include "shell_test_support.h"
 #include "support/event_loop.h"
 

@@ -4,7 +4,7 @@
 #include "app/core/router/route_error_page.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/shell/routes/route_placeholder_page.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 #include "app/core/presentation/fallback_error_view.h"
 
 #include "route_table_environment.h"

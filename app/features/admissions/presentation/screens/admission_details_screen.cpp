@@ -14,7 +14,7 @@
 #include "app/features/admissions/presentation/admission_paths.h"
 #include "app/features/admissions/presentation/admission_providers.h"
 #include "app/features/admissions/presentation/screens/admission_steps_provider.h"
-#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/core/session/session_providers.h"
 #include "morvik/platform/clock.h"
 
 #include <QtCore/QPointer>
@@ -29,8 +29,7 @@ namespace morvik {
 namespace {
 
 bool admissionMayManage(ProviderContainer& container) {
-    const AuthState auth = container.read(authProvider);
-    const std::optional<AppUser> user = auth.signedInUser();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     return user && user->hasPermission(AppPermission::admissionsManage);
 }
 

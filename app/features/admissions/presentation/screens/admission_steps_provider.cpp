@@ -2,7 +2,7 @@
 
 #include "app/core/state/clock_provider.h"
 #include "app/features/admissions/presentation/admission_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/students/presentation/student_lifecycle_providers.h"
 
 namespace morvik {

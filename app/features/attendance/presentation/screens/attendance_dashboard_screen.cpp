@@ -7,7 +7,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/features/attendance/presentation/attendance_paths.h"
-#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -28,7 +28,7 @@ QString ownRecordPath(const std::optional<AppUser>& user) {
 } // namespace
 
 AttendanceDashboardScreen::AttendanceDashboardScreen(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
-    const std::optional<AppUser> user = container.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     const bool manager = user && user->hasPermission(AppPermission::attendanceManage);
     const bool ownStudents = user && user->hasPermission(AppPermission::studentViewOwn);
 

@@ -12,8 +12,7 @@
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
 #include "app/features/attendance/presentation/attendance_providers.h"
-#include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/staff/presentation/staff_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 
@@ -234,7 +233,7 @@ void AttendanceMarkingScreen::pickDate(const QDate& day) {
 }
 
 bool AttendanceMarkingScreen::mayManage() const {
-    const std::optional<AppUser> user = container().read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container().read(signedInUserProvider);
     return user && user->hasPermission(AppPermission::attendanceManage);
 }
 

@@ -8,8 +8,8 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/examination/presentation/examination_figures.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -26,7 +26,7 @@ const QString examinationHome = QStringLiteral("/dashboard/academics/examination
 
 ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent) {
-    const std::optional<AppUser> user = container.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     const bool manager = user && user->hasPermission(AppPermission::examManage);
     const bool entersMarks = user && user->hasPermission(AppPermission::marksEnter);
 

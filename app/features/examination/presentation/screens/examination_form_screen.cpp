@@ -5,10 +5,9 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/responsive_form_row.h"
 #include "app/core/state/clock_provider.h"
-#include "app/core/utils/clock.h"
-#include "app/features/auth/presentation/auth_notifier.h"
+#include "morvik/platform/clock.h"
 #include "app/features/examination/presentation/examination_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 
@@ -138,7 +137,7 @@ FailureOr<void> ExaminationFormScreen::saveRecord() {
         examination = *edited_;
     } else {
         const std::optional<QString> inEffect = container_.read(effectiveSchoolIdProvider);
-        const std::optional<AppUser> user = container_.read(authProvider).signedInUser();
+        const std::optional<AppUser> user = container_.read(signedInUserProvider);
         examination.schoolId = inEffect.value_or(user ? user->schoolId.value_or(QString()) : QString());
         examination.status = defaultExaminationStatus;
         examination.createdAt = now;

@@ -11,8 +11,8 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/examination/presentation/examination_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -38,7 +38,7 @@ ErpBadgeStatus examinationBadge(const QString& status) {
 
 ExaminationListScreen::ExaminationListScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), scope_(container) {
-    const std::optional<AppUser> user = container.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     manager_ = user && user->hasPermission(AppPermission::examManage);
 
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);

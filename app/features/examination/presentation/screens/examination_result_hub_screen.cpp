@@ -9,7 +9,7 @@
 #include "app/core/utils/number_text.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/examination/presentation/examination_result_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>

@@ -8,9 +8,8 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/examination/presentation/examination_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "morvik/platform/subscription.h"
@@ -80,7 +79,7 @@ MarksEntryScreen::MarksEntryScreen(ProviderContainer& container, QWidget* parent
 
 QString MarksEntryScreen::schoolId() const {
     if (const std::optional<QString> inEffect = container_.read(effectiveSchoolIdProvider)) return *inEffect;
-    const std::optional<AppUser> user = container_.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container_.read(signedInUserProvider);
     return user ? user->schoolId.value_or(QString()) : QString();
 }
 

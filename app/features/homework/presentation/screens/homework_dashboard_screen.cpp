@@ -11,7 +11,7 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/homework/presentation/homework_paths.h"
 #include "app/features/homework/presentation/homework_providers.h"
 

@@ -11,12 +11,11 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
-#include "app/core/utils/clock.h"
-#include "app/features/auth/presentation/auth_notifier.h"
+#include "morvik/platform/clock.h"
 #include "app/features/homework/presentation/homework_paths.h"
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QProgressBar>
@@ -48,7 +47,7 @@ std::vector<DropdownItem<QString>> subjectItems(const QString& current) {
 
 HomeworkFormScreen::HomeworkFormScreen(ProviderContainer& container, std::optional<QString> homeworkId, QWidget* parent)
     : RecordFormScreen(container, std::move(homeworkId), HomeworkPaths::home, parent) {
-    const std::optional<AppUser> user = container.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     if (!user || !user->hasPermission(AppPermission::homeworkManage)) {
         QTimer::singleShot(0, this, [this] { container_.read(appRouterProvider)->go(HomeworkPaths::unauthorized); });
         return;
@@ -144,7 +143,7 @@ void HomeworkFormScreen::save() {
 }
 
 FailureOr<void> HomeworkFormScreen::saveRecord() {
-    const std::optional<AppUser> user = container_.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container_.read(signedInUserProvider);
     if (!user) return GenericFailure(QStringLiteral("Error: Not authenticated"));
     dueDate_ = dueDateRow_->value();
     const QDateTime at = now();
@@ -184,7 +183,7 @@ void HomeworkFormScreen::pickAndUploadFile() {
     const std::optional<SelectedFile> file = pickHomeworkFile(container_);
     if (!file) return;
     setUploading(true);
-    const std::optional<AppUser> user = container_.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container_.read(signedInUserProvider);
     const std::shared_ptr<HomeworkRepository> repository = container_.read(homeworkRepositoryProvider);
     if (!user) {
         showMessage(QStringLiteral("Exception: Not authenticated"));

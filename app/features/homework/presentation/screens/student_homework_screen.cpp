@@ -8,13 +8,12 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
-#include "app/core/utils/clock.h"
-#include "app/features/auth/presentation/auth_notifier.h"
+#include "morvik/platform/clock.h"
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/homework/presentation/widgets/collapsible_card.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
 #include "app/features/homework/presentation/widgets/homework_subject_filter.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QLocale>
 #include <QtWidgets/QFrame>
@@ -76,7 +75,7 @@ StudentHomeworkScreen::StudentHomeworkScreen(ProviderContainer& container, std::
       sectionId_(std::move(sectionId)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
-    const std::optional<AppUser> user = container.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     if (!user) {
         column->addWidget(centredMessage(QStringLiteral("Please sign in to view homework.")));
         return;

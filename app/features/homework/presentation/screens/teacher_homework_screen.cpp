@@ -8,11 +8,11 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/homework/presentation/homework_paths.h"
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
 #include "app/features/homework/presentation/widgets/homework_subject_filter.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
@@ -62,7 +62,7 @@ QScrollArea* scrollingColumn(const std::vector<QWidget*>& cards) {
 }
 
 bool mayManage(ProviderContainer& container) {
-    const std::optional<AppUser> user = container.read(authProvider).signedInUser();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     return user && user->hasPermission(AppPermission::homeworkManage);
 }
 

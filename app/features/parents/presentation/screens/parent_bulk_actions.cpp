@@ -1,8 +1,8 @@
 #include "app/features/parents/presentation/screens/parent_bulk_actions.h"
 
 #include "app/core/presentation/widgets/register_change.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/parents/presentation/parent_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 
@@ -25,7 +25,7 @@ std::function<void()> parentListReload(ProviderContainer& container) {
 } // namespace
 
 bool mayManageParents(ProviderContainer& container) {
-    const std::optional<AppUser> user = container.read(authProvider).user();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     return user && user->hasPermission(AppPermission::parentManage);
 }
 

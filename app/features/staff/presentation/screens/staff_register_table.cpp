@@ -2,7 +2,6 @@
 
 #include "app/core/presentation/employee/employee_register_binding.h"
 #include "app/core/utils/employee_fields.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/staff/presentation/staff_providers.h"
 
 namespace morvik {
@@ -42,12 +41,11 @@ const EmployeeRegister& staffRegister() {
         .documentsOnDetails = true,
         .data = bindEmployeeRegister(
             EmployeeProviders<Staff, decltype(staffRepositoryProvider), decltype(staffQueryParamsProvider),
-                              decltype(staffListProvider), decltype(selectedStaffsProvider), decltype(authProvider)>{
+                              decltype(staffListProvider), decltype(selectedStaffsProvider)>{
                 .repository = staffRepositoryProvider,
                 .query = staffQueryParamsProvider,
                 .list = staffListProvider,
                 .selection = selectedStaffsProvider,
-                .auth = authProvider,
                 .toEmployee = &staffToEmployee,
                 .fromEmployee = &employeeToStaff,
                 .missing = QStringLiteral("No staff register")},

@@ -5,7 +5,6 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/selection_bar.h"
 #include "app/core/presentation/widgets/student_confirm_dialog.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/students/presentation/screens/student_bulk_actions.h"
 #include "app/features/students/presentation/student_providers.h"
 

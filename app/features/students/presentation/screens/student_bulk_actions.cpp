@@ -1,8 +1,8 @@
 #include "app/features/students/presentation/screens/student_bulk_actions.h"
 
 #include "app/core/presentation/widgets/register_change.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/students/presentation/student_providers.h"
+#include "app/core/session/session_providers.h"
 
 namespace morvik {
 
@@ -26,7 +26,7 @@ std::function<FailureOr<void>()> studentRegisterChange(ProviderContainer& contai
 } // namespace
 
 bool mayManageStudents(ProviderContainer& container) {
-    const std::optional<AppUser> user = container.read(authProvider).user();
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
     return user && user->hasPermission(AppPermission::studentManage);
 }
 

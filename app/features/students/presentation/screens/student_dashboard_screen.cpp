@@ -5,8 +5,8 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/students/presentation/student_paths.h"
+#include "app/core/session/session_providers.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -18,8 +18,8 @@ StudentDashboardScreen::StudentDashboardScreen(ProviderContainer& container, QWi
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     scaffold->column()->addWidget(holder_);
     scaffold->column()->addStretch();
-    scope_.watch(authProvider, [this](const AuthState& state) { showTiles(state.user()); });
-    showTiles(container_.read(authProvider).user());
+    scope_.watch(signedInUserProvider, [this](const std::optional<AppUser>& user) { showTiles(user); });
+    showTiles(container_.read(signedInUserProvider));
 }
 
 void StudentDashboardScreen::showTiles(const std::optional<AppUser>& user) {

@@ -6,7 +6,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/students/presentation/student_lifecycle_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 

@@ -11,7 +11,6 @@
 #include "app/core/presentation/widgets/student_confirm_dialog.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/screens/student_bulk_actions.h"
 #include "app/features/students/presentation/student_providers.h"

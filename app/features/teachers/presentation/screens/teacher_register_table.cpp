@@ -2,7 +2,6 @@
 
 #include "app/core/presentation/employee/employee_register_binding.h"
 #include "app/core/utils/employee_fields.h"
-#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/teachers/presentation/teacher_providers.h"
 
 namespace morvik {
@@ -46,15 +45,14 @@ const EmployeeRegister& teacherRegister() {
         .documentsOnDetails = false,
         .data = bindEmployeeRegister(
             EmployeeProviders<Teacher, decltype(teacherRepositoryProvider), decltype(teacherQueryParamsProvider),
-                              decltype(teacherListProvider), decltype(selectedTeachersProvider),
-                              decltype(authProvider)>{.repository = teacherRepositoryProvider,
-                                                      .query = teacherQueryParamsProvider,
-                                                      .list = teacherListProvider,
-                                                      .selection = selectedTeachersProvider,
-                                                      .auth = authProvider,
-                                                      .toEmployee = &teacherToEmployee,
-                                                      .fromEmployee = &employeeToTeacher,
-                                                      .missing = QStringLiteral("No teacher register")},
+                              decltype(teacherListProvider), decltype(selectedTeachersProvider)>{
+                .repository = teacherRepositoryProvider,
+                .query = teacherQueryParamsProvider,
+                .list = teacherListProvider,
+                .selection = selectedTeachersProvider,
+                .toEmployee = &teacherToEmployee,
+                .fromEmployee = &employeeToTeacher,
+                .missing = QStringLiteral("No teacher register")},
             EmployeeRepositoryCalls<Teacher, TeacherRepository>{.byId = &TeacherRepository::getTeacherById,
                                                                 .create = &TeacherRepository::createTeacher,
                                                                 .update = &TeacherRepository::updateTeacher,

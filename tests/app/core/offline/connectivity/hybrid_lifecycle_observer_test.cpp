@@ -3,7 +3,7 @@
 #include "app/core/cache/app_cache.h"
 #include "app/core/cache/memory_cache.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"

@@ -3,7 +3,7 @@
 #include "app/core/async/future_outcome.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 
 #include "document_database/memory_document_database.h"
 #include "document_database/sqlite_document_database.h"

@@ -2,15 +2,16 @@
 
 #include "app/core/presentation/snack_bar.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/saas/data/saas_repository.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "app/features/saas/presentation/saas_providers.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 #include "app/features/saas/presentation/tenant_lifecycle_providers.h"
 
 #include "support/event_loop.h"
+#include "support/session_bindings.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -60,7 +61,7 @@ ProviderContainer& ConsoleScreenTest::container() {
         })};
     for (ProviderOverride& each : extraOverrides())
         overrides.push_back(std::move(each));
-    container_ = std::make_unique<ProviderContainer>(std::move(overrides));
+    container_ = std::make_unique<ProviderContainer>(testing::withSessionBindings(std::move(overrides)));
     container_->set(testAuthState, TenantAuthView{superAdministrator(), false});
     // The tenant context derives its first session now, as at start-up, not in the middle of a test.
     (void)container_->read(tenantContextProvider);

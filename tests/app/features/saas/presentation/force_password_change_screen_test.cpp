@@ -8,7 +8,7 @@
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/saas/presentation/force_password_change_controller.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 
 #include "app/features/saas/tenant_cloud_fixture.h"
 #include "support/console_capture.h"

@@ -4,7 +4,7 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/features/saas/presentation/saas_console_routes.h"
 #include "app/core/presentation/saas_form_dialog.h"
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 #include "app/core/presentation/widgets/list_tile.h"
 
 #include "provisioned_console_test.h"

@@ -1,4 +1,5 @@
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
+#include "app/core/session/session_providers.h"
 #include "morvik/platform/collection_names.h"
 
 #include "document_database/memory_document_database.h"
@@ -6,6 +7,7 @@
 #include "morvik/platform/document_database.h"
 
 #include "support/event_loop.h"
+#include "support/session_bindings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@ namespace morvik {
 namespace {
 
 using testing::drainEvents;
+using testing::withSessionBindings;
 
 const auto testAuthState = StateProvider<TenantAuthView>([](Ref&) { return TenantAuthView{}; }, "testAuthState");
 
@@ -77,11 +80,12 @@ class TenantContext : public ::testing::Test {
 protected:
     TenantContext()
         : backend_(std::make_shared<MemoryDocumentDatabase>()), database_(std::make_shared<DocumentDatabase>(backend_)),
-          container_({tenantAuthViewProvider.overrideWith([](Ref& ref) { return ref.watch(testAuthState); }),
-                      tenantContextSourcesProvider.overrideWith([this](Ref&) {
-                          return TenantContextSources{[this] { return database_; }, [this] { return online_; },
-                                                      [this] { return remembered_; }};
-                      })}),
+          container_(withSessionBindings(
+              {tenantAuthViewProvider.overrideWith([](Ref& ref) { return ref.watch(testAuthState); }),
+               tenantContextSourcesProvider.overrideWith([this](Ref&) {
+                   return TenantContextSources{[this] { return database_; }, [this] { return online_; },
+                                               [this] { return remembered_; }};
+               })})),
           effective_(container_.watch(effectiveSchoolIdProvider, [](const auto&) {})) {}
 
     void profile(const QString& uid, DocumentMap data) {

@@ -4,7 +4,6 @@
 #include "app/core/state/provider_container.h"
 #include "app/features/auth/data/local_auth_session.h"
 #include "app/core/session/app_user.h"
-#include "app/core/session/register_access.h"
 #include "app/core/session/tenant_session.h"
 
 #include <functional>
@@ -73,12 +72,5 @@ private:
 };
 
 extern const NotifierProvider<TenantContextNotifier> tenantContextProvider;
-
-// The school every school-scoped feature works on: the previewed or session school, else the user's own.
-extern const Provider<std::optional<QString>> effectiveSchoolIdProvider;
-
-// What a register's repository asks about its user, for a provider that builds one: the signed-in user
-// and the school in effect, both watched, so the provider builds again when either changes.
-RegisterAccessSources watchRegisterAccess(Ref& ref);
 
 } // namespace morvik

@@ -1,4 +1,4 @@
-#include "app/features/saas/presentation/tenant_context_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
 
 #include "morvik/platform/collection_names.h"
 
@@ -171,20 +171,5 @@ const Provider<TenantContextSources> tenantContextSourcesProvider(defaultTenantC
                                                                   "tenantContextSourcesProvider");
 
 const NotifierProvider<TenantContextNotifier> tenantContextProvider("tenantContextProvider");
-
-const Provider<std::optional<QString>> effectiveSchoolIdProvider(
-    [](Ref& ref) {
-        const TenantSession session = ref.watch(tenantContextProvider);
-        const TenantAuthView auth = ref.watch(tenantAuthViewProvider);
-        return TenantResolver::resolveSchoolId(auth.user ? auth.user->schoolId : std::nullopt, session.schoolId);
-    },
-    "effectiveSchoolIdProvider");
-
-RegisterAccessSources watchRegisterAccess(Ref& ref) {
-    const AuthState auth = ref.watch(authProvider);
-    const std::optional<AppUser> user = auth.signedInUser();
-    const std::optional<QString> school = ref.watch(effectiveSchoolIdProvider);
-    return RegisterAccessSources{[user] { return user; }, [school] { return school; }};
-}
 
 } // namespace morvik
