@@ -3,7 +3,7 @@
 // query of the same voucher documents and a loop summing their lines without the ledger.
 #include "bench/bench_main.h"
 
-#include "app/features/financials/data/accounting_repository.h"
+#include "app/features/accounting/data/accounting_repository.h"
 #include "morvik/platform/collection_names.h"
 
 #include "document_database/sqlite_document_database.h"

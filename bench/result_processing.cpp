@@ -2,7 +2,7 @@
 // the embedded document database, beside a plain batch write of the same 1,000 card documents.
 #include "bench/bench_main.h"
 
-#include "app/core/services/audit_logger.h"
+#include "app/core/logging/audit_logger.h"
 #include "app/core/session/user_role.h"
 #include "app/features/examination/data/examination_dto.h"
 #include "app/features/examination/data/examination_repository_impl.h"

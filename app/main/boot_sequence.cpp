@@ -7,7 +7,7 @@
 
 #include "app/core/config/app_environment.h"
 #include "app/core/plugins/preferences_providers.h"
-#include "app/core/services/app_log.h"
+#include "app/core/logging/app_log.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"

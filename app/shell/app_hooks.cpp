@@ -9,7 +9,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/core/services/communication/fcm_background_handler.h"
+#include "app/core/push/push_background_handler.h"
 #include "app/core/theme/appearance_binding.h"
 #include "app/core/theme/appearance_providers.h"
 #include "app/shell/auth_root_binding.h"
@@ -46,7 +46,7 @@ BootHooks installedBootHooks(EngineContext& context, ProviderContainer& containe
     if (const auto push = registry.get<PushMessagingPlugin>(plugins::pushMessaging)) {
         hooks.registerPushBackgroundHandler = [push, &registry] {
             push->setBackgroundMessageHandler(
-                [&registry](const PushMessage& message) { firebaseMessagingBackgroundHandler(registry, message); });
+                [&registry](const PushMessage& message) { pushBackgroundHandler(registry, message); });
         };
     }
     return hooks;

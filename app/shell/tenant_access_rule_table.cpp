@@ -8,10 +8,11 @@
 #include "app/features/events_calendar/data/events_calendar_access_rules.h"
 #include "app/features/examination/data/examination_access_rules.h"
 #include "app/features/fees/data/fee_access_rules.h"
-#include "app/features/financials/data/financial_access_rules.h"
+#include "app/features/accounting/data/accounting_access_rules.h"
 #include "app/features/homework/data/homework_access_rules.h"
 #include "app/features/parents/data/parent_access_rules.h"
-#include "app/features/saas/data/saas_access_rules.h"
+#include "app/features/payments/data/payment_access_rules.h"
+#include "app/features/tenant_console/data/tenant_console_access_rules.h"
 #include "app/features/school_structure/data/school_structure_access_rules.h"
 #include "app/features/staff/data/staff_access_rules.h"
 #include "app/features/students/data/student_access_rules.h"
@@ -67,7 +68,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         feeAccessRules,
         paymentAccessRules,
         examinationAccessRules,
-        financialAccessRules,
+        accountingAccessRules,
         chatAccessRules,
     });
     table.storageRules = accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules});

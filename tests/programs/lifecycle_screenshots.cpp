@@ -4,7 +4,7 @@
 //   after a promotion with its banner, in the light and dark themes at 1000 and 600 pixels wide.
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/services/audit_logger_providers.h"
+#include "app/core/logging/audit_logger_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"

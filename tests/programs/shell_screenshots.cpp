@@ -2,7 +2,7 @@
 // Usage: shell_screenshots <output folder>
 //   writes frame_light_1280.png, frame_dark_1280.png, frame_collapsed_1280.png, frame_narrow_700.png and
 //   frame_drawer_700.png
-#include "app/core/presentation/enterprise_kpi_card.h"
+#include "app/core/presentation/kpi_card.h"
 #include "app/shell/dashboard/dashboard_shell.h"
 #include "app/shell/dashboard/navigation_drawer.h"
 #include "app/shell/dashboard/section_header.h"
@@ -35,24 +35,24 @@ QWidget* samplePage() {
                                        .actionLabel = QStringLiteral("View all"),
                                        .onAction = [] {}}),
                     0, 0, 1, 3);
-    grid->addWidget(new EnterpriseKpiCard({.title = QStringLiteral("Books"),
-                                           .value = QStringLiteral("12,480"),
-                                           .icon = QStringLiteral("local_library"),
-                                           .trendText = QStringLiteral("+2.1%"),
-                                           .subtitle = QStringLiteral("In the catalogue")}),
+    grid->addWidget(new KpiCard({.title = QStringLiteral("Books"),
+                                 .value = QStringLiteral("12,480"),
+                                 .icon = QStringLiteral("local_library"),
+                                 .trendText = QStringLiteral("+2.1%"),
+                                 .subtitle = QStringLiteral("In the catalogue")}),
                     1, 0);
-    grid->addWidget(new EnterpriseKpiCard({.title = QStringLiteral("Issued"),
-                                           .value = QStringLiteral("342"),
-                                           .icon = QStringLiteral("assignment"),
-                                           .subtitle = QStringLiteral("Out on loan"),
-                                           .highlighted = true}),
+    grid->addWidget(new KpiCard({.title = QStringLiteral("Issued"),
+                                 .value = QStringLiteral("342"),
+                                 .icon = QStringLiteral("assignment"),
+                                 .subtitle = QStringLiteral("Out on loan"),
+                                 .highlighted = true}),
                     1, 1);
-    grid->addWidget(new EnterpriseKpiCard({.title = QStringLiteral("Overdue"),
-                                           .value = QStringLiteral("17"),
-                                           .icon = QStringLiteral("schedule"),
-                                           .trendText = QStringLiteral("-8%"),
-                                           .trendUp = false,
-                                           .subtitle = QStringLiteral("Past their due date")}),
+    grid->addWidget(new KpiCard({.title = QStringLiteral("Overdue"),
+                                 .value = QStringLiteral("17"),
+                                 .icon = QStringLiteral("schedule"),
+                                 .trendText = QStringLiteral("-8%"),
+                                 .trendUp = false,
+                                 .subtitle = QStringLiteral("Past their due date")}),
                     1, 2);
     grid->setRowStretch(2, 1);
     return page;

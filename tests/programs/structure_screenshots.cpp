@@ -11,11 +11,11 @@
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/auth/presentation/auth_notifier.h"
-#include "app/features/saas/presentation/tenant_lifecycle_providers.h"
+#include "app/features/tenant_console/presentation/tenant_lifecycle_providers.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "app/features/school_structure/presentation/structure_form_screens.h"
 #include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
-#include "app/features/saas/tenant_cloud_fixture.h"
+#include "app/features/tenant_console/tenant_cloud_fixture.h"
 
 #include "morvik/platform/collection_names.h"
 #include "support/event_loop.h"

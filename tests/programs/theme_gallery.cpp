@@ -2,7 +2,7 @@
 // Usage: theme_gallery <output folder>   (writes gallery_light.png and gallery_dark.png)
 #include "app/core/errors/failure.h"
 #include "app/core/presentation/dashboard_card.h"
-#include "app/core/presentation/enterprise_kpi_card.h"
+#include "app/core/presentation/kpi_card.h"
 #include "app/core/presentation/erp_async_error.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/erp_status_badge.h"
@@ -46,23 +46,23 @@ QWidget* buildGallery() {
 
     auto* kpis = new QHBoxLayout;
     kpis->setSpacing(16);
-    kpis->addWidget(new EnterpriseKpiCard({.title = QStringLiteral("Students"),
-                                           .value = QStringLiteral("1,248"),
-                                           .icon = QStringLiteral("groups"),
-                                           .trendText = QStringLiteral("+4.2%"),
-                                           .subtitle = QStringLiteral("Active this session")}));
-    kpis->addWidget(new EnterpriseKpiCard({.title = QStringLiteral("Fees collected"),
-                                           .value = QStringLiteral("₹4,50,000"),
-                                           .icon = QStringLiteral("payments"),
-                                           .trendText = QStringLiteral("-1.5%"),
-                                           .trendUp = false,
-                                           .subtitle = QStringLiteral("This month"),
-                                           .highlighted = true}));
-    auto* compact = new EnterpriseKpiCard({.title = QStringLiteral("Attendance"),
-                                           .value = QStringLiteral("94.6%"),
-                                           .icon = QStringLiteral("fact_check"),
-                                           .color = QColor(0x3B, 0x82, 0xF6),
-                                           .subtitle = QStringLiteral("hidden when compact")});
+    kpis->addWidget(new KpiCard({.title = QStringLiteral("Students"),
+                                 .value = QStringLiteral("1,248"),
+                                 .icon = QStringLiteral("groups"),
+                                 .trendText = QStringLiteral("+4.2%"),
+                                 .subtitle = QStringLiteral("Active this session")}));
+    kpis->addWidget(new KpiCard({.title = QStringLiteral("Fees collected"),
+                                 .value = QStringLiteral("₹4,50,000"),
+                                 .icon = QStringLiteral("payments"),
+                                 .trendText = QStringLiteral("-1.5%"),
+                                 .trendUp = false,
+                                 .subtitle = QStringLiteral("This month"),
+                                 .highlighted = true}));
+    auto* compact = new KpiCard({.title = QStringLiteral("Attendance"),
+                                 .value = QStringLiteral("94.6%"),
+                                 .icon = QStringLiteral("fact_check"),
+                                 .color = QColor(0x3B, 0x82, 0xF6),
+                                 .subtitle = QStringLiteral("hidden when compact")});
     compact->setFixedHeight(110);
     kpis->addWidget(compact, 0, Qt::AlignTop);
     grid->addLayout(kpis, 0, 0, 1, 2);

@@ -11,7 +11,7 @@
 #include "app/core/desktop/native_file_manager.h"
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/files/zip_archive_writer.h"
-#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
+#include "app/core/enterprise/enterprise_platform_bootstrap.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/json.h"

@@ -28,7 +28,7 @@
 #include "app/core/desktop/platform_service.h"
 #include "app/core/files/safe_file_io.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
+#include "app/core/enterprise/enterprise_platform_bootstrap.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/sync/sync_manager.h"

@@ -3,7 +3,7 @@
 #include "app/core/cache/app_cache.h"
 #include "app/core/async/future_outcome.h"
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/enterprise/enterprise_logger.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/connectivity/hybrid_lifecycle_observer.h"
 #include "app/core/offline/sync/background_sync_scheduler.h"

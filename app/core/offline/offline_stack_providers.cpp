@@ -12,7 +12,7 @@
 #include "app/core/offline/store/file_local_database.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/plugins/platform_providers.h"
-#include "app/core/services/enterprise/enterprise_platform.h"
+#include "app/core/enterprise/enterprise_platform.h"
 #include "app/core/state/provider_container.h"
 #include "morvik/platform/clock.h"
 

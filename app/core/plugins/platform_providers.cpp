@@ -19,8 +19,8 @@ const Provider<std::shared_ptr<DocumentDatabase>>
     documentDatabaseProvider([](Ref& ref) { return defaultDocumentDatabase(ref.watch(pluginRegistryProvider)); },
                              "documentDatabaseProvider");
 
-const Provider<FileStorage*> firebaseStorageProvider = Provider<FileStorage*>::autoDispose(
-    [](Ref& ref) { return defaultFileStorage(ref.watch(pluginRegistryProvider)); }, "firebaseStorageProvider");
+const Provider<FileStorage*> fileStorageProvider = Provider<FileStorage*>::autoDispose(
+    [](Ref& ref) { return defaultFileStorage(ref.watch(pluginRegistryProvider)); }, "fileStorageProvider");
 
 Authentication* defaultAuthentication(PluginRegistry* plugins) {
     if (!plugins) return nullptr;

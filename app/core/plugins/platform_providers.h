@@ -25,6 +25,6 @@ extern const Provider<PluginRegistry*> pluginRegistryProvider;
 extern const Provider<Authentication*> authenticationProvider;
 extern const Provider<std::shared_ptr<DocumentDatabase>> documentDatabaseProvider;
 // Built again on its next read once nothing listens to it.
-extern const Provider<FileStorage*> firebaseStorageProvider;
+extern const Provider<FileStorage*> fileStorageProvider;
 
 } // namespace morvik

@@ -48,16 +48,6 @@ std::vector<TenantAccessRule> accountAccessRules() {
     return {auditLogs, users, tokens, notifications};
 }
 
-std::vector<TenantAccessRule> paymentAccessRules() {
-    using P = AppPermission;
-    // Its transactions by the fee staff; its gateway settings, one document named by the school id, read
-    // by the fee staff and written by those who manage settings ("global" is the platform's alone).
-    return {
-        schoolRow(collections::paymentTransactions, {P::feesView, P::feesCollect, P::feesManage},
-                  {P::feesCollect, P::feesManage}),
-        schoolRecordRow(collections::paymentConfig, {P::feesView, P::feesCollect, P::feesManage}, {P::settingsManage})};
-}
-
 std::vector<TenantAccessRule> chatAccessRules() {
     using P = AppPermission;
     return {schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}),

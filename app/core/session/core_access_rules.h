@@ -17,8 +17,6 @@ std::vector<TenantAccessRule> schoolPreferenceAccessRules();
 std::vector<TenantAccessRule> messagingSettingsAccessRules();
 // The audit trail, the users' profiles and their push tokens and notifications.
 std::vector<TenantAccessRule> accountAccessRules();
-// The payment service's transactions and gateway settings.
-std::vector<TenantAccessRule> paymentAccessRules();
 // The chat rooms and their messages, which the offline stack uploads.
 std::vector<TenantAccessRule> chatAccessRules();
 

@@ -1,6 +1,6 @@
 #include "app/core/state/provider_container.h"
 
-#include "app/core/services/app_log.h"
+#include "app/core/logging/app_log.h"
 
 #include <QtCore/QObject>
 

@@ -1,6 +1,6 @@
 #include "app/core/theme/app_fonts.h"
 
-#include "app/core/services/app_log.h"
+#include "app/core/logging/app_log.h"
 
 #include <QtGui/QFontDatabase>
 

@@ -1,7 +1,7 @@
 #include "app/core/theme/appearance_controller.h"
 
 #include "app/core/plugins/preferences_providers.h"
-#include "app/core/services/app_log.h"
+#include "app/core/logging/app_log.h"
 #include "app/core/state/provider_container.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #include "app/shell/routes/dashboard_areas.h"
 
 #include "app/features/fees/presentation/fee_routes.h"
-#include "app/features/financials/presentation/accounting_routes.h"
+#include "app/features/accounting/presentation/accounting_routes.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/shell/routes/route_placeholder.h"
 

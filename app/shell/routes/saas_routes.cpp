@@ -1,6 +1,6 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/features/saas/presentation/saas_console_routes.h"
+#include "app/features/tenant_console/presentation/saas_console_routes.h"
 
 namespace morvik {
 

@@ -2,7 +2,7 @@
 
 #include "app/core/router/app_routes.h"
 #include "app/features/auth/presentation/sign_in_routes.h"
-#include "app/features/saas/presentation/saas_console_routes.h"
+#include "app/features/tenant_console/presentation/saas_console_routes.h"
 
 namespace morvik {
 

@@ -2,7 +2,7 @@
 
 #include "app/core/cache/app_cache.h"
 #include "app/core/async/future_outcome.h"
-#include "app/core/services/app_log.h"
+#include "app/core/logging/app_log.h"
 #include "app/core/utils/json.h"
 #include "app/core/utils/stack_trace.h"
 

@@ -1,7 +1,7 @@
 #include "app/core/offline/maintenance/data_integrity_service.h"
 
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/enterprise/enterprise_logger.h"
 #include "app/core/utils/enum_names.h"
 #include "app/core/utils/json.h"
 

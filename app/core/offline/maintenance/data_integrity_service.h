@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/enterprise/preferences_opener.h"
+#include "app/core/enterprise/preferences_opener.h"
 #include "morvik/platform/clock.h"
 
 #include <QtCore/QDateTime>

@@ -1,7 +1,7 @@
 #include "app/core/offline/maintenance/offline_attachment_queue.h"
 
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/enterprise/enterprise_logger.h"
 
 namespace morvik {
 

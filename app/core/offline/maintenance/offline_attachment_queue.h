@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/services/enterprise/preferences_opener.h"
+#include "app/core/enterprise/preferences_opener.h"
 #include "app/core/offline/maintenance/offline_attachment_item.h"
 #include "morvik/platform/clock.h"
 

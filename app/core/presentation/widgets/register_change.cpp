@@ -14,10 +14,10 @@ void runRegisterChange(QWidget& screen, const std::function<FailureOr<void>()>& 
 
 void runRegisterBulkAction(QWidget& screen, const StudentConfirmOptions& question,
                            std::function<FailureOr<void>()> change, RegisterListHooks hooks) {
-    StudentConfirmDialog::ask(screen, question,
-                              [&screen, change = std::move(change), hooks = std::move(hooks)](bool confirmed) {
-                                  if (confirmed) runRegisterChange(screen, change, hooks);
-                              });
+    ConfirmDialog::ask(screen, question,
+                       [&screen, change = std::move(change), hooks = std::move(hooks)](bool confirmed) {
+                           if (confirmed) runRegisterChange(screen, change, hooks);
+                       });
 }
 
 } // namespace morvik

@@ -4,7 +4,7 @@
 
 namespace morvik {
 
-Json fcmGatewayConfigToJson(const FcmGatewayConfig& config) {
+Json pushGatewayConfigToJson(const PushGatewayConfig& config) {
     return {{"enabled", config.enabled}, {"topicPrefix", toStd(config.topicPrefix)}, {"saveTokens", config.saveTokens}};
 }
 
@@ -59,7 +59,7 @@ const CommunicationConfig& CommunicationConfig::defaults() {
 Json communicationConfigToJson(const CommunicationConfig& config) {
     Json json = Json::object();
     if (config.schoolId) json["schoolId"] = toStd(*config.schoolId);
-    json["fcm"] = fcmGatewayConfigToJson(config.fcm);
+    json["fcm"] = pushGatewayConfigToJson(config.push);
     json["whatsapp"] = whatsAppGatewayConfigToJson(config.whatsapp);
     json["email"] = emailGatewayConfigToJson(config.email);
     json["sms"] = smsGatewayConfigToJson(config.sms);

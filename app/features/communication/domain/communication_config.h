@@ -10,15 +10,15 @@
 namespace morvik {
 
 // Push messaging.
-struct FcmGatewayConfig {
+struct PushGatewayConfig {
     bool enabled = true;
     QString topicPrefix = QStringLiteral("school");
     bool saveTokens = true;
 
-    bool operator==(const FcmGatewayConfig&) const = default;
+    bool operator==(const PushGatewayConfig&) const = default;
 };
 
-Json fcmGatewayConfigToJson(const FcmGatewayConfig& config);
+Json pushGatewayConfigToJson(const PushGatewayConfig& config);
 
 // The WhatsApp Cloud API. The access token itself lives in the secret store named by "accessTokenRef".
 struct WhatsAppGatewayConfig {
@@ -80,7 +80,7 @@ Json communicationRateLimitsToJson(const CommunicationRateLimits& limits);
 // whether one has been provisioned in the secret store.
 struct CommunicationConfig {
     std::optional<QString> schoolId{};
-    FcmGatewayConfig fcm{};
+    PushGatewayConfig push{};
     WhatsAppGatewayConfig whatsapp{};
     EmailGatewayConfig email{};
     SmsGatewayConfig sms{};

@@ -1,7 +1,7 @@
 #include "app/features/examination/data/examination_result_service.h"
 
 #include "app/core/offline/store/local_database.h"
-#include "app/core/services/audit_logger.h"
+#include "app/core/logging/audit_logger.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/session/user_role.h"
 #include "app/core/utils/date_time_text.h"

@@ -3,7 +3,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
-#include "app/core/services/audit_logger_providers.h"
+#include "app/core/logging/audit_logger_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/core/session/session_providers.h"

@@ -1,6 +1,6 @@
 #include "app/features/fees/data/fee_collection_service.h"
 
-#include "app/core/services/audit_logger.h"
+#include "app/core/logging/audit_logger.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/number_text.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/session/require_permission.h"
 #include "app/features/fees/data/fee_dto.h"
-#include "app/features/financials/data/accounting_posting_service.h"
+#include "app/features/accounting/data/accounting_posting_service.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 

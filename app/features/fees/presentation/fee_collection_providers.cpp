@@ -1,7 +1,7 @@
 #include "app/features/fees/presentation/fee_collection_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
-#include "app/core/services/audit_logger_providers.h"
+#include "app/core/logging/audit_logger_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/fees/presentation/fee_providers.h"

@@ -7,7 +7,7 @@
 #include "app/core/utils/academic_session.h"
 #include "app/features/fees/data/fee_repository_impl.h"
 #include "app/features/fees/data/hybrid_fee_repository.h"
-#include "app/features/financials/presentation/accounting_providers.h"
+#include "app/features/accounting/presentation/accounting_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "morvik/platform/clock.h"

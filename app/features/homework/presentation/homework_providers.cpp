@@ -63,7 +63,7 @@ const Provider<std::shared_ptr<HomeworkRepository>> homeworkRepositoryProvider =
         [](Ref& ref) -> std::shared_ptr<HomeworkRepository> {
             const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            FileStorage* storage = ref.watch(firebaseStorageProvider);
+            FileStorage* storage = ref.watch(fileStorageProvider);
             const RegisterAccessSources access = watchRegisterAccess(ref);
             auto cloud = std::make_shared<HomeworkRepositoryImpl>(*documents, storage, access);
             std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);

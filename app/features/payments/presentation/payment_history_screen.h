@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/services/payment/payment_records.h"
+#include "app/features/payments/domain/payment_records.h"
 #include "morvik/platform/subscription.h"
 
 #include <QtWidgets/QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/services/payment/payment_service.h"
+#include "app/features/payments/data/payment_service.h"
 #include "app/core/state/provider_container.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/presentation/erp_status_badge.h"
-#include "app/core/services/payment/payment_records.h"
+#include "app/features/payments/domain/payment_records.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>

@@ -8,7 +8,7 @@
 #include "morvik/platform/clock.h"
 #include "app/core/utils/uuid.h"
 #include "app/core/session/session_providers.h"
-#include "app/features/saas/presentation/tenant_lifecycle_providers.h"
+#include "app/features/tenant_console/presentation/tenant_lifecycle_providers.h"
 #include "app/features/school_structure/presentation/structure_paths.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/school_structure/presentation/widgets/delete_dialog.h"

@@ -1,7 +1,7 @@
 #include "app/features/students/data/student_lifecycle_repository.h"
 
 #include "app/core/offline/store/local_database.h"
-#include "app/core/services/audit_logger.h"
+#include "app/core/logging/audit_logger.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/students/data/student_lifecycle_dto.h"

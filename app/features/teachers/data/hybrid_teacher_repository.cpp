@@ -2,7 +2,7 @@
 
 #include "app/core/cache/cache_keys.h"
 #include "app/core/offline/store/entity_json_codec.h"
-#include "app/core/services/app_log.h"
+#include "app/core/logging/app_log.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/person_name.h"
 #include "app/features/teachers/data/teacher_dto.h"

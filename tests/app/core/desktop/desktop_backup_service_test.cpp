@@ -8,7 +8,7 @@
 #include "app/core/desktop/desktop_operation_history.h"
 #include "app/core/desktop/native_file_manager.h"
 #include "app/core/files/safe_file_io.h"
-#include "app/core/services/enterprise/enterprise_platform_bootstrap.h"
+#include "app/core/enterprise/enterprise_platform_bootstrap.h"
 #include "app/core/utils/date_time_text.h"
 
 #include "desktop_test_support.h"

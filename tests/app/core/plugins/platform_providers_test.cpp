@@ -31,23 +31,23 @@ TEST(FirebaseStorageProvider, GivesTheRegisteredPluginsStorageOnceItIsInitialise
 
     {
         ProviderContainer container;
-        EXPECT_EQ(container.read(firebaseStorageProvider), nullptr) << "no registry";
+        EXPECT_EQ(container.read(fileStorageProvider), nullptr) << "no registry";
     }
     {
         ProviderContainer container({pluginRegistryProvider.overrideWithValue(&registry)});
-        EXPECT_EQ(container.read(firebaseStorageProvider), nullptr) << "no plugin";
+        EXPECT_EQ(container.read(fileStorageProvider), nullptr) << "no plugin";
     }
     registry.registerPlugin(plugins::fileStorage, plugin);
     {
         ProviderContainer container({pluginRegistryProvider.overrideWithValue(&registry)});
-        EXPECT_EQ(container.read(firebaseStorageProvider), nullptr) << "not initialised";
+        EXPECT_EQ(container.read(fileStorageProvider), nullptr) << "not initialised";
     }
     plugin->storageGiven = &storage;
     {
         ProviderContainer container({pluginRegistryProvider.overrideWithValue(&registry)});
-        EXPECT_EQ(container.read(firebaseStorageProvider), &storage);
+        EXPECT_EQ(container.read(fileStorageProvider), &storage);
     }
-    EXPECT_EQ(firebaseStorageProvider.lifetime(), ProviderLifetime::autoDispose);
+    EXPECT_EQ(fileStorageProvider.lifetime(), ProviderLifetime::autoDispose);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "app/features/admissions/data/admission_lifecycle_steps.h"
 
-#include "app/core/services/audit_logger.h"
+#include "app/core/logging/audit_logger.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/features/admissions/data/admission_dto.h"
 #include "app/features/admissions/data/admission_repository_impl.h"

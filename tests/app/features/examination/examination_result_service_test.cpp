@@ -2,7 +2,7 @@
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/local_database_memory.h"
-#include "app/core/services/audit_logger.h"
+#include "app/core/logging/audit_logger.h"
 #include "app/core/session/user_role.h"
 #include "morvik/platform/clock.h"
 #include "app/features/examination/data/examination_dto.h"

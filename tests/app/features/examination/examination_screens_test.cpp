@@ -3,7 +3,7 @@
 #include "app/features/examination/presentation/screens/examination_form_screen.h"
 #include "app/features/examination/presentation/screens/examination_list_screen.h"
 
-#include "app/core/presentation/enterprise_kpi_card.h"
+#include "app/core/presentation/kpi_card.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/date_row.h"
@@ -43,7 +43,7 @@ QString examHomeTitle(QWidget& page) {
 
 std::map<QString, QString> examHomeFigures(QWidget& page) {
     std::map<QString, QString> figures;
-    for (const EnterpriseKpiCard* card : page.findChildren<EnterpriseKpiCard*>())
+    for (const KpiCard* card : page.findChildren<KpiCard*>())
         figures[card->options().title] = card->options().value;
     return figures;
 }
@@ -76,7 +76,7 @@ TEST_P(ExaminationHomeTiles, ShowsTilesByPermissionAndLeadsToTheirPages) {
         expected << title;
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(page.findChildren<QPushButton*>(QStringLiteral("integrationChip")).isEmpty(), !c.managerView);
-    EXPECT_EQ(page.findChildren<EnterpriseKpiCard*>().isEmpty(), !c.managerView);
+    EXPECT_EQ(page.findChildren<KpiCard*>().isEmpty(), !c.managerView);
 
     for (const auto& [title, path] : c.tiles) {
         env.go(examHomePath);

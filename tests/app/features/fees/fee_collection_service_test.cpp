@@ -2,7 +2,7 @@
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/fees/data/fee_repository_impl.h"
 
-#include "app/core/services/audit_logger.h"
+#include "app/core/logging/audit_logger.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "morvik/platform/clock.h"

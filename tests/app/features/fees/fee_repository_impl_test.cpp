@@ -2,7 +2,7 @@
 
 #include "morvik/platform/clock.h"
 #include "app/features/fees/data/fee_dto.h"
-#include "app/features/financials/data/accounting_posting_service.h"
+#include "app/features/accounting/data/accounting_posting_service.h"
 #include "morvik/platform/collection_names.h"
 
 #include "document_database/memory_document_database.h"

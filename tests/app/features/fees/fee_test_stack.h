@@ -9,7 +9,7 @@
 #include "app/features/fees/data/fee_repository_impl.h"
 #include "app/features/fees/data/fee_sync_uploads.h"
 #include "app/features/fees/data/hybrid_fee_repository.h"
-#include "app/features/financials/data/accounting_posting_service.h"
+#include "app/features/accounting/data/accounting_posting_service.h"
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"

@@ -1,7 +1,7 @@
 #include "app/features/homework/presentation/screens/homework_dashboard_screen.h"
 
 #include "app/core/presentation/dashboard_card.h"
-#include "app/core/presentation/enterprise_kpi_card.h"
+#include "app/core/presentation/kpi_card.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/homework/presentation/screens/homework_reports_screen.h"
@@ -22,7 +22,7 @@ using testing::homeworkScreensHomework;
 
 std::map<QString, QString> homeDashboardFigures(QWidget& page) {
     std::map<QString, QString> figures;
-    for (const EnterpriseKpiCard* card : page.findChildren<EnterpriseKpiCard*>())
+    for (const KpiCard* card : page.findChildren<KpiCard*>())
         figures[card->options().title] = card->options().value;
     return figures;
 }

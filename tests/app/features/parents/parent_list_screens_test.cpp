@@ -169,7 +169,7 @@ TEST_F(ParentListScreens, BulkArchiveAsksFirstAndACancelKeepsTheSelection) {
     parentScreensHold(card(0));
     parentScreensClick(card(1));
     parentScreensClick(*list().selectionBar()->action(QStringLiteral("Archive")));
-    StudentConfirmDialog* dialog = env->dialog();
+    ConfirmDialog* dialog = env->dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Bulk Archive"));
     EXPECT_EQ(dialog->message(), QStringLiteral("Archive selected parents?"));
@@ -324,7 +324,7 @@ TEST_F(ArchivedParentScreens, BulkRestoreAndBulkDeleteOfTheChosen) {
         ASSERT_NE(archived().selectionBar(), nullptr);
         EXPECT_EQ(archived().selectionBar()->countText(), QStringLiteral("2 selected"));
         parentScreensClick(*archived().selectionBar()->action(QString::fromLatin1(c.action)));
-        StudentConfirmDialog* dialog = env->dialog();
+        ConfirmDialog* dialog = env->dialog();
         ASSERT_NE(dialog, nullptr) << c.action;
         EXPECT_EQ(dialog->title(), QString::fromLatin1(c.title));
         EXPECT_EQ(dialog->message(), QString::fromLatin1(c.message));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/presentation/morvik_card.h"
-#include "app/core/presentation/widgets/student_confirm_dialog.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -123,7 +123,7 @@ public:
     }
 
     QStringList selected() { return container().read(selectedParentsProvider); }
-    StudentConfirmDialog* dialog() { return window->findChild<StudentConfirmDialog*>(); }
+    ConfirmDialog* dialog() { return window->findChild<ConfirmDialog*>(); }
     ParentScreensRegister& parents() { return *register_; }
 
     // The parents' documents of school "A", as the register stores them.

@@ -4,7 +4,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/core/services/payment/payment_records.h"
+#include "app/features/payments/domain/payment_records.h"
 #include "app/core/state/clock_provider.h"
 #include "morvik/platform/clock.h"
 #include "app/features/payments/presentation/payment_routes.h"

@@ -3,7 +3,7 @@
 #include "app/features/auth/presentation/auth_notifier.h"
 #include "app/core/session/session_providers.h"
 
-#include "app/features/saas/tenant_cloud_fixture.h"
+#include "app/features/tenant_console/tenant_cloud_fixture.h"
 #include "morvik/platform/collection_names.h"
 #include "support/event_loop.h"
 

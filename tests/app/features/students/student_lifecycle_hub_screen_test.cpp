@@ -2,7 +2,7 @@
 
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/services/audit_logger_providers.h"
+#include "app/core/logging/audit_logger_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "morvik/platform/clock.h"
 #include "app/core/session/session_providers.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/offline/store/local_database.h"
-#include "app/core/services/audit_logger_providers.h"
+#include "app/core/logging/audit_logger_providers.h"
 #include "app/core/session/session_providers.h"
 
 #include "app/core/offline/memory_offline_stack.h"

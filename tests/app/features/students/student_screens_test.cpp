@@ -5,7 +5,7 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/selection_bar.h"
-#include "app/core/presentation/widgets/student_confirm_dialog.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
@@ -123,7 +123,7 @@ public:
     }
 
     QStringList selected() { return container().read(selectedStudentsProvider); }
-    StudentConfirmDialog* dialog() { return window->findChild<StudentConfirmDialog*>(); }
+    ConfirmDialog* dialog() { return window->findChild<ConfirmDialog*>(); }
 
     StudentScreensRegister& students() { return *register_; }
 
@@ -348,7 +348,7 @@ TEST_F(StudentScreensList, ACancelledBulkDeleteKeepsTheSelection) {
     open();
     selectFirstTwo();
     studentScreensClick(*list().selectionBar()->action(QStringLiteral("Delete")));
-    StudentConfirmDialog* dialog = env->dialog();
+    ConfirmDialog* dialog = env->dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), QStringLiteral("Bulk Delete"));
     EXPECT_EQ(dialog->message(), QStringLiteral("Delete selected students permanently?"));

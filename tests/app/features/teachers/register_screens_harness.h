@@ -7,7 +7,7 @@
 #include "app/core/presentation/employee/employee_register.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/tappable_surface.h"
-#include "app/core/presentation/widgets/student_confirm_dialog.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/redirect_gate.h"
@@ -276,10 +276,10 @@ public:
     // The full location of the page on top, with its query.
     QString uri() { return router().current().state.uri.toString(); }
     QStringList selected(const RegisterTwin& twin) { return twin.table().data.selection(container()); }
-    StudentConfirmDialog* dialog() { return window->findChild<StudentConfirmDialog*>(); }
+    ConfirmDialog* dialog() { return window->findChild<ConfirmDialog*>(); }
     // The question open now answered and closed.
     void answer(bool confirm) {
-        StudentConfirmDialog* open = dialog();
+        ConfirmDialog* open = dialog();
         ASSERT_NE(open, nullptr);
         open->button(confirm ? QStringLiteral("Confirm") : QStringLiteral("Cancel"))->click();
         drainEvents();

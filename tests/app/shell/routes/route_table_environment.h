@@ -2,9 +2,9 @@
 
 #include "app/shell/app_router_provider.h"
 #include "app/core/state/provider_container.h"
-#include "app/features/saas/data/tenant_lifecycle_service.h"
+#include "app/features/tenant_console/data/tenant_lifecycle_service.h"
 #include "app/features/auth/presentation/tenant_context_notifier.h"
-#include "app/features/saas/presentation/tenant_lifecycle_providers.h"
+#include "app/features/tenant_console/presentation/tenant_lifecycle_providers.h"
 
 #include "app/features/auth/fake_authentication_backend.h"
 #include "support/signed_in_container.h"

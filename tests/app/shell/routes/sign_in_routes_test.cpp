@@ -3,7 +3,7 @@
 #include "app/features/auth/presentation/login_screen.h"
 #include "app/features/auth/presentation/splash_screen.h"
 #include "app/features/auth/presentation/unauthorized_screen.h"
-#include "app/features/saas/presentation/force_password_change_screen.h"
+#include "app/features/tenant_console/presentation/force_password_change_screen.h"
 #include "app/features/auth/presentation/sign_in_fixture.h"
 #include "support/console_capture.h"
 

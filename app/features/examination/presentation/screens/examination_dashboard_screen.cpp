@@ -1,7 +1,7 @@
 #include "app/features/examination/presentation/screens/examination_dashboard_screen.h"
 
 #include "app/core/navigation/feature_navigation.h"
-#include "app/core/presentation/enterprise_kpi_card.h"
+#include "app/core/presentation/kpi_card.h"
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -82,10 +82,10 @@ ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& contai
         for (const auto& statistic : statistics) {
             // A figure that cannot be read is left out rather than shown wrong.
             if (!statistic.value) continue;
-            auto* card = new EnterpriseKpiCard(
-                {.title = QString::fromLatin1(statistic.title),
-                 .value = QString::number(*statistic.value) + QString::fromLatin1(statistic.suffix),
-                 .icon = QString::fromLatin1(statistic.icon)});
+            auto* card =
+                new KpiCard({.title = QString::fromLatin1(statistic.title),
+                             .value = QString::number(*statistic.value) + QString::fromLatin1(statistic.suffix),
+                             .icon = QString::fromLatin1(statistic.icon)});
             card->setMinimumHeight(130);
             row->addWidget(card, 1);
         }

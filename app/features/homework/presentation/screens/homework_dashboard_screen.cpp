@@ -2,7 +2,7 @@
 
 #include "app/core/navigation/feature_navigation.h"
 #include "app/core/presentation/dashboard_card.h"
-#include "app/core/presentation/enterprise_kpi_card.h"
+#include "app/core/presentation/kpi_card.h"
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -77,9 +77,9 @@ HomeworkDashboardScreen::HomeworkDashboardScreen(ProviderContainer& container, Q
                   {"Completed", "task_alt"},
                   {"Due Today", "today"}};
     for (const auto& label : labels) {
-        auto* card = new EnterpriseKpiCard({.title = QString::fromLatin1(label.title),
-                                            .value = QStringLiteral("…"),
-                                            .icon = QString::fromLatin1(label.icon)});
+        auto* card = new KpiCard({.title = QString::fromLatin1(label.title),
+                                  .value = QStringLiteral("…"),
+                                  .icon = QString::fromLatin1(label.icon)});
         card->setMinimumHeight(130);
         figures_.push_back(card);
         figures->addWidget(card, 1);

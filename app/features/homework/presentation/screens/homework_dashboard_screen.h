@@ -10,7 +10,7 @@
 
 namespace morvik {
 
-class EnterpriseKpiCard;
+class KpiCard;
 
 // The school's homework in figures: every homework, those due on `today`, those still open (due today
 // or later) and those whose due day has passed.
@@ -46,7 +46,7 @@ private:
     void showFigures();
 
     ConsumerScope scope_;
-    std::vector<EnterpriseKpiCard*> figures_;
+    std::vector<KpiCard*> figures_;
 };
 
 } // namespace morvik

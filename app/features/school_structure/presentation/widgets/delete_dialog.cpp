@@ -29,7 +29,7 @@ void centreOverParent(QDialog& dialog) {
 }
 
 DeleteDialog::DeleteDialog(const QString& title, QWidget* parent)
-    : SaasFormDialog(title, 400, parent, ContentScroll::fixed) {
+    : FormDialog(title, 400, parent, ContentScroll::fixed) {
     setObjectName(QStringLiteral("deleteDialog"));
     auto* message = new QLabel(QStringLiteral("Are you sure?"));
     message->setObjectName(QStringLiteral("deleteMessage"));
@@ -63,7 +63,7 @@ void DeleteDialog::reject() {
 }
 
 void DeleteDialog::showEvent(QShowEvent* event) {
-    SaasFormDialog::showEvent(event);
+    FormDialog::showEvent(event);
     centreOverParent(*this);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/presentation/saas_form_dialog.h"
+#include "app/core/presentation/form_dialog.h"
 
 #include <functional>
 #include <optional>
@@ -9,7 +9,7 @@ namespace morvik {
 
 // The confirmation of a list's delete: the title, "Are you sure?", "Cancel" (false) and "Delete" (true, in
 // the error colour). Escape or a click outside it dismisses it with nothing.
-class DeleteDialog final : public SaasFormDialog {
+class DeleteDialog final : public FormDialog {
     Q_OBJECT
 
 public:

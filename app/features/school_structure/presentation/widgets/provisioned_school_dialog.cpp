@@ -11,7 +11,7 @@
 namespace morvik {
 
 ProvisionedSchoolDialog::ProvisionedSchoolDialog(TenantProvisionResult result, QWidget* parent)
-    : SaasFormDialog(QStringLiteral("School tenant created"), 520, parent, ContentScroll::fixed),
+    : FormDialog(QStringLiteral("School tenant created"), 520, parent, ContentScroll::fixed),
       result_(std::move(result)), text_(new QLabel), reveal_(new QPushButton(QStringLiteral("Show password"))) {
     setObjectName(QStringLiteral("provisionedSchoolDialog"));
     text_->setObjectName(QStringLiteral("provisionSummary"));
@@ -64,7 +64,7 @@ void ProvisionedSchoolDialog::showText() {
 }
 
 void ProvisionedSchoolDialog::showEvent(QShowEvent* event) {
-    SaasFormDialog::showEvent(event);
+    FormDialog::showEvent(event);
     centreOverParent(*this);
 }
 

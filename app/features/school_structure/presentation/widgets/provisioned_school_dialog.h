@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/presentation/saas_form_dialog.h"
-#include "app/features/saas/domain/tenant_provisioning.h"
+#include "app/core/presentation/form_dialog.h"
+#include "app/features/tenant_console/domain/tenant_provisioning.h"
 
 class QAbstractButton;
 class QLabel;
@@ -11,7 +11,7 @@ namespace morvik {
 // What provisioning made of a new school: its lines, the administrator's temporary password masked until
 // the reveal control shows it, "Copy" (the lines without the password) and "Manage tenant". A click
 // outside it or Escape closes it too.
-class ProvisionedSchoolDialog final : public SaasFormDialog {
+class ProvisionedSchoolDialog final : public FormDialog {
     Q_OBJECT
 
 public:

@@ -4,7 +4,7 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/selection_bar.h"
-#include "app/core/presentation/widgets/student_confirm_dialog.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/features/students/presentation/screens/student_bulk_actions.h"
 #include "app/features/students/presentation/student_providers.h"
 

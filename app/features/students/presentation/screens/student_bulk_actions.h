@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/presentation/widgets/student_confirm_dialog.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/features/students/domain/student_repository.h"
 
 #include <QtCore/QStringList>

@@ -8,7 +8,7 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/presentation/widgets/selection_bar.h"
-#include "app/core/presentation/widgets/student_confirm_dialog.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/features/students/presentation/student_paths.h"

@@ -1,9 +1,9 @@
 #include "app/core/offline/maintenance/background_job_service.h"
 
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/services/app_log.h"
-#include "app/core/services/enterprise/enterprise_config.h"
-#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/logging/app_log.h"
+#include "app/core/enterprise/enterprise_config.h"
+#include "app/core/enterprise/enterprise_logger.h"
 #include "app/core/offline/maintenance/cache_manager.h"
 #include "app/core/offline/maintenance/data_integrity_service.h"
 #include "app/core/offline/maintenance/offline_stack_maintenance_hooks.h"

@@ -1,7 +1,7 @@
 #include "app/core/offline/maintenance/cache_manager.h"
 
 #include "app/core/cache/app_cache.h"
-#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/enterprise/enterprise_logger.h"
 
 #include <gtest/gtest.h>
 

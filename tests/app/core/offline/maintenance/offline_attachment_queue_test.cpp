@@ -1,8 +1,8 @@
 #include "app/core/offline/maintenance/offline_attachment_queue.h"
 
 #include "app/core/plugins/preferences_store.h"
-#include "app/core/services/app_log.h"
-#include "app/core/services/enterprise/enterprise_logger.h"
+#include "app/core/logging/app_log.h"
+#include "app/core/enterprise/enterprise_logger.h"
 
 #include "support/console_capture.h"
 #include "support/temporary_folder.h"

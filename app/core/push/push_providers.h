@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/core/push/push_service.h"
+#include "app/core/state/provider_container.h"
+
+#include <memory>
+
+namespace morvik {
+
+// The one push service of the container, over the push client, sign-in and document database of the
+// default cloud app (looked up on every use, so a cloud app that comes up late is still found).
+std::shared_ptr<PushService> pushService(Ref& ref);
+
+extern const Provider<std::shared_ptr<PushService>> pushServiceProvider;
+
+} // namespace morvik

@@ -1,0 +1,294 @@
+#include "app/features/payments/data/payment_service.h"
+
+#include "app/core/session/require_permission.h"
+#include "app/core/utils/uuid.h"
+#include "morvik/platform/collection_names.h"
+#include "morvik/platform/clock.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace morvik {
+
+namespace {
+
+Failure noPaymentSchool() {
+    return ServerFailure(QStringLiteral("No school assigned to your account"));
+}
+Failure paymentNotFound() {
+    return NotFoundFailure(QStringLiteral("Transaction not found"));
+}
+Failure paymentAdminAccessRequired() {
+    return ServerFailure(QStringLiteral("Admin access required"));
+}
+
+// The school a call names, none when it names none (absent or blank).
+std::optional<QString> paymentNamedSchool(const std::optional<QString>& schoolId) {
+    if (!schoolId || schoolId->trimmed().isEmpty()) return std::nullopt;
+    return schoolId;
+}
+
+// A gateway step that threw: its text as the operation's failure.
+template <class T> QFuture<FailureOr<T>> paymentCatchingGatewayErrors(QFuture<FailureOr<T>> future) {
+    return future.onFailed(
+        [](const std::exception& error) -> FailureOr<T> { return ServerFailure(QString::fromUtf8(error.what())); });
+}
+
+template <class T> QFuture<FailureOr<T>> readyPaymentFailure(const Failure& failure) {
+    return QtFuture::makeReadyFuture(FailureOr<T>(failure));
+}
+
+} // namespace
+
+PaymentService::PaymentService(Sources sources) : sources_(std::move(sources)) {
+    if (!sources_.newUuid) sources_.newUuid = [] { return newUuidV4(); };
+    const PaymentIdSource ids = [this] { return sources_.newUuid(); };
+    gateways_.emplace(PaymentProviderType::razorpay, std::make_unique<MockRazorpayProvider>(ids));
+    gateways_.emplace(PaymentProviderType::stripe, std::make_unique<MockStripeProvider>(ids));
+    gateways_.emplace(PaymentProviderType::upi, std::make_unique<MockUpiProvider>(ids));
+}
+
+QDateTime PaymentService::now() const {
+    return (sources_.clock ? *sources_.clock : Clock::system()).now();
+}
+
+std::optional<AppUser> PaymentService::user() const {
+    return sources_.access.signedInUser();
+}
+
+std::optional<QString> PaymentService::schoolInEffect() const {
+    return paymentNamedSchool(sources_.access.school());
+}
+
+QString PaymentService::nextOnlineReceipt() {
+    // Two starts within one millisecond, or a clock set back, still get distinct, rising numbers.
+    lastReceiptMillis_ = std::max(now().toMSecsSinceEpoch(), lastReceiptMillis_ + 1);
+    return QStringLiteral("RCP-") + QString::number(lastReceiptMillis_);
+}
+
+QFuture<FailureOr<PaymentInitResult>> PaymentService::initiateOnlinePayment(const PaymentInitRequest& request) {
+    if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed)
+        return readyPaymentFailure<PaymentInitResult>(allowed.failure());
+    if (!paymentNamedSchool(request.schoolId)) return readyPaymentFailure<PaymentInitResult>(noPaymentSchool());
+    const auto gateway = gateways_.find(request.provider);
+    if (gateway == gateways_.end())
+        return readyPaymentFailure<PaymentInitResult>(ServerFailure(QStringLiteral("Unsupported payment provider")));
+    std::shared_ptr<PaymentService> self = shared_from_this();
+    return paymentCatchingGatewayErrors(gateway->second->createOrder(request).then(
+        [self, request](const PaymentInitResult& answer) { return self->storeStarted(request, answer); }));
+}
+
+FailureOr<PaymentInitResult> PaymentService::storeStarted(const PaymentInitRequest& request,
+                                                          const PaymentInitResult& answer) {
+    if (!answer.ok) return ServerFailure(answer.error.value_or(QStringLiteral("Init failed")));
+    const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc();
+    PaymentTransaction transaction;
+    transaction.id = document.id();
+    transaction.schoolId = request.schoolId;
+    transaction.studentId = request.studentId;
+    transaction.ledgerId = request.ledgerId;
+    transaction.amount = request.amount;
+    transaction.provider = request.provider;
+    transaction.status = PaymentTxnStatus::pending;
+    transaction.createdAt = now();
+    transaction.providerOrderId = answer.reference;
+    transaction.receiptNumber = nextOnlineReceipt();
+    transaction.isPartial = request.isPartial;
+    transaction.isOffline = false;
+    transaction.metadata = DocumentMap{{QStringLiteral("simulated"), answer.simulated},
+                                       {QStringLiteral("description"), request.description}};
+    if (auto written = document.set(paymentTransactionToDocument(transaction)); !written)
+        return failureOf(written.error());
+    PaymentInitResult result;
+    result.ok = true;
+    result.reference = answer.reference;
+    result.payload = answer.payload;
+    result.simulated = answer.simulated;
+    return result;
+}
+
+FailureOr<PaymentTransaction> PaymentService::recordOfflinePayment(const OfflinePaymentRecord& record) {
+    if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed) return allowed.failure();
+    if (!paymentNamedSchool(record.schoolId)) return noPaymentSchool();
+    const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc();
+    PaymentTransaction transaction;
+    transaction.id = document.id();
+    transaction.schoolId = record.schoolId;
+    transaction.studentId = record.studentId;
+    transaction.ledgerId = record.ledgerId;
+    transaction.amount = record.amount;
+    transaction.provider = record.provider;
+    transaction.status = PaymentTxnStatus::success;
+    transaction.createdAt = now();
+    transaction.receiptNumber = QStringLiteral("OFF-") + sources_.newUuid().left(8).toUpper();
+    transaction.isPartial = record.isPartial;
+    transaction.isOffline = true;
+    transaction.notes = record.notes;
+    if (auto written = document.set(paymentTransactionToDocument(transaction)); !written)
+        return failureOf(written.error());
+    return transaction;
+}
+
+FailureOr<PaymentTransaction> PaymentService::ownTransaction(const QString& transactionId) const {
+    const std::optional<QString> school = schoolInEffect();
+    if (!school) return noPaymentSchool();
+    if (transactionId.isEmpty()) return paymentNotFound();
+    const auto stored = sources_.documents.collection(collections::paymentTransactions).doc(transactionId).get();
+    if (!stored) return failureOf(stored.error());
+    if (!stored->exists()) return paymentNotFound();
+    PaymentTransaction transaction = paymentTransactionFromDocument(stored->id(), stored->data(), now());
+    // Another school's payment is not there for this one.
+    if (transaction.schoolId != *school) return paymentNotFound();
+    return transaction;
+}
+
+FailureOr<void> PaymentService::markSuccess(const QString& transactionId) {
+    if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed) return allowed.failure();
+    const FailureOr<PaymentTransaction> own = ownTransaction(transactionId);
+    if (!own) return own.failure();
+    const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc(own->id);
+    std::optional<Failure> refusal;
+    const QDateTime readAt = now();
+    const PlatformResult<void> run =
+        sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+            refusal.reset();
+            auto stored = transaction.get(document);
+            if (!stored) return stored.error();
+            if (!stored->exists()) {
+                refusal = paymentNotFound();
+                return {};
+            }
+            // Checked again inside the transaction: a refund or a failure written meanwhile stands.
+            if (!paymentTxnIsOpen(paymentTransactionFromDocument(stored->id(), stored->data(), readAt).status)) {
+                refusal = ServerFailure(QStringLiteral("Transaction not pending"));
+                return {};
+            }
+            transaction.update(
+                document, DocumentMap{{QStringLiteral("status"), paymentTxnStatusNames.name(PaymentTxnStatus::success)},
+                                      {QStringLiteral("providerPaymentId"), QStringLiteral("pay_mock")},
+                                      {QStringLiteral("completedAt"), FieldValue::serverTimestamp()}});
+            return {};
+        });
+    if (!run) return failureOf(run.error());
+    if (refusal) return *refusal;
+    return {};
+}
+
+QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, double amount) {
+    if (auto allowed = requirePermission(user(), AppPermission::feesManage); !allowed)
+        return readyPaymentFailure<void>(allowed.failure());
+    const FailureOr<PaymentTransaction> own = ownTransaction(transactionId);
+    if (!own) return readyPaymentFailure<void>(own.failure());
+    const PaymentTransaction transaction = *own;
+    const DocumentReference document =
+        sources_.documents.collection(collections::paymentTransactions).doc(transaction.id);
+    const auto gateway = gateways_.find(transaction.provider);
+    if (gateway == gateways_.end()) {
+        PaymentInitResult direct;
+        direct.ok = true;
+        return QtFuture::makeReadyFuture(storeRefund(document, amount, direct));
+    }
+    std::shared_ptr<PaymentService> self = shared_from_this();
+    return paymentCatchingGatewayErrors(
+        gateway->second->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount})
+            .then([self, document, amount](const PaymentInitResult& answer) {
+                return self->storeRefund(document, amount, answer);
+            }));
+}
+
+FailureOr<void> PaymentService::storeRefund(const DocumentReference& document, double amount,
+                                            const PaymentInitResult& answer) {
+    if (!answer.ok) return ServerFailure(answer.error.value_or(QStringLiteral("Refund refused by gateway")));
+    const auto updated =
+        document.update(DocumentMap{{QStringLiteral("status"), paymentTxnStatusNames.name(PaymentTxnStatus::refunded)},
+                                    {QStringLiteral("refundAmount"), amount},
+                                    {QStringLiteral("notes"), QStringLiteral("Admin refund")},
+                                    {QStringLiteral("refundedAt"), FieldValue::serverTimestamp()}});
+    if (!updated) return failureOf(updated.error());
+    return {};
+}
+
+Subscription PaymentService::watchHistory(const std::optional<QString>& schoolId,
+                                          PaymentHistoryListener listener) const {
+    const std::optional<QString> school = paymentNamedSchool(schoolId);
+    if (!school) {
+        listener(std::vector<PaymentTransaction>{});
+        return {};
+    }
+    const Clock* clock = sources_.clock;
+    return sources_.documents.collection(collections::paymentTransactions)
+        .whereEqualTo(QStringLiteral("schoolId"), *school)
+        .orderBy(QStringLiteral("createdAt"), Query::Direction::descending)
+        .limit(historyLimit)
+        .addSnapshotListener([listener = std::move(listener), clock](const PlatformResult<QuerySnapshot>& snapshot) {
+            if (!snapshot) {
+                listener(failureOf(snapshot.error()));
+                return;
+            }
+            const QDateTime readAt = (clock ? *clock : Clock::system()).now();
+            std::vector<PaymentTransaction> transactions;
+            transactions.reserve(static_cast<std::size_t>(snapshot->size()));
+            for (const DocumentSnapshot& document : *snapshot)
+                transactions.push_back(paymentTransactionFromDocument(document.id(), document.data(), readAt));
+            listener(transactions);
+        });
+}
+
+FailureOr<PaymentAnalytics> PaymentService::analytics(const std::optional<QString>& schoolId) const {
+    PaymentAnalytics figures;
+    const std::optional<QString> school = paymentNamedSchool(schoolId);
+    if (!school) return figures;
+    const Query ofSchool = sources_.documents.collection(collections::paymentTransactions)
+                               .whereEqualTo(QStringLiteral("schoolId"), *school);
+    const auto counted = ofSchool.count();
+    if (!counted) return failureOf(counted.error());
+    figures.txnCount = *counted;
+    // Summed page by page, so a school's every transaction counts however many there are.
+    const Query pages = ofSchool.orderByDocumentId().limit(analyticsPageSize);
+    const QDateTime readAt = now();
+    std::optional<DocumentSnapshot> last;
+    while (true) {
+        const auto page = last ? pages.startAfter(*last).get() : pages.get();
+        if (!page) return failureOf(page.error());
+        for (const DocumentSnapshot& document : *page)
+            addToPaymentAnalytics(figures, paymentTransactionFromDocument(document.id(), document.data(), readAt));
+        if (page->size() < analyticsPageSize) break;
+        last = page->documents().back();
+    }
+    return figures;
+}
+
+Subscription PaymentService::watchConfig(const std::optional<QString>& schoolId, PaymentConfigListener listener) const {
+    const QString id = paymentNamedSchool(schoolId).value_or(paymentGlobalConfigId);
+    return sources_.documents.collection(collections::paymentConfig)
+        .doc(id)
+        .addSnapshotListener([listener = std::move(listener)](const PlatformResult<DocumentSnapshot>& snapshot) {
+            if (!snapshot) {
+                listener(failureOf(snapshot.error()));
+                return;
+            }
+            listener(snapshot->exists() ? paymentGatewayConfigFromDocument(snapshot->data()) : PaymentGatewayConfig{});
+        });
+}
+
+FailureOr<void> PaymentService::saveConfig(const PaymentGatewayConfig& config, const std::optional<QString>& schoolId,
+                                           const QString& updatedBy) {
+    const std::optional<AppUser> saver = user();
+    if (!saver) return requirePermission(saver, AppPermission::settingsManage);
+    const std::optional<QString> school = paymentNamedSchool(schoolId);
+    // The platform's settings are the super administrator's alone; a school administrator keeps their
+    // own school's.
+    const bool allowed =
+        saver->role == UserRole::superAdmin || (saver->role == UserRole::schoolAdmin && school.has_value());
+    if (!allowed) return paymentAdminAccessRequired();
+    DocumentMap data = paymentGatewayConfigToDocument(config);
+    data.set(QStringLiteral("updatedBy"), updatedBy);
+    data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
+    const auto written = sources_.documents.collection(collections::paymentConfig)
+                             .doc(school.value_or(paymentGlobalConfigId))
+                             .set(data, SetOptions::merged());
+    if (!written) return failureOf(written.error());
+    return {};
+}
+
+} // namespace morvik

@@ -1,0 +1,36 @@
+#include "app/features/tenant_console/data/secondary_auth_service.h"
+
+#include "morvik/platform/authentication.h"
+
+namespace morvik {
+
+SecondaryAuthService::SecondaryAuthService(InstanceLookup instance) : instance_(std::move(instance)) {}
+
+PlatformResult<Authentication*> SecondaryAuthService::signedOutInstance() const {
+    auto instance = instance_();
+    if (!instance) return instance.error();
+    if ((*instance)->currentUser()) (void)(*instance)->signOut();
+    return instance;
+}
+
+PlatformResult<QString> SecondaryAuthService::createUser(const QString& email, const QString& password) const {
+    auto instance = signedOutInstance();
+    if (!instance) return instance.error();
+    auto created = (*instance)->createUserWithEmailAndPassword(email.trimmed(), password);
+    // The new account is signed in on the second app; nobody must stay signed in there.
+    (void)(*instance)->signOut();
+    if (!created) return created.error();
+    if (created->uid.isEmpty()) return PlatformError(nullUserCode, QStringLiteral("Auth user created but UID missing"));
+    return created->uid;
+}
+
+PlatformResult<void> SecondaryAuthService::verifySignIn(const QString& email, const QString& password) const {
+    auto instance = signedOutInstance();
+    if (!instance) return instance.error();
+    auto signedIn = (*instance)->signInWithEmailAndPassword(email.trimmed(), password);
+    (void)(*instance)->signOut();
+    if (!signedIn) return signedIn.error();
+    return {};
+}
+
+} // namespace morvik

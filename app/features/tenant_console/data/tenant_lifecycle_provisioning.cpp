@@ -1,0 +1,172 @@
+#include "app/features/tenant_console/data/tenant_lifecycle_service.h"
+
+#include "morvik/platform/clock.h"
+#include "app/features/tenant_console/data/secondary_auth_service.h"
+#include "app/features/tenant_console/data/tenant_lifecycle_shared.h"
+#include "app/features/tenant_console/data/tenant_provisioning_documents.h"
+#include "app/features/tenant_console/domain/tenant_credential_factory.h"
+
+#include "morvik/platform/authentication.h"
+
+// Provisioning: a new school's accounts and documents, and the two demonstration schools.
+namespace morvik {
+
+using namespace tenant_lifecycle;
+
+namespace {
+
+// "Admin Auth create failed: email-already-in-use — Another account already uses this e-mail address".
+QString adminAccountWarning(const PlatformError& error) {
+    return QStringLiteral("Admin Auth create failed: ") + error.code() + QStringLiteral(" — ") + error.detail();
+}
+
+QString principalAccountWarning(const PlatformError& error) {
+    return QStringLiteral("Principal Auth create failed: ") + error.code();
+}
+
+TenantProvisionRequest demoSchool(const QString& name, const QString& code, const QString& board, const QString& city,
+                                  const QString& state, const QString& principal, const QString& primaryColor,
+                                  const QString& accentColor, const std::optional<QString>& createdBy) {
+    TenantProvisionRequest request;
+    request.schoolName = name;
+    request.schoolCode = code;
+    request.board = board;
+    request.city = city;
+    request.state = state;
+    request.country = QStringLiteral("India");
+    request.principalName = principal;
+    request.primaryColor = primaryColor;
+    request.accentColor = accentColor;
+    request.createdBy = createdBy;
+    return request;
+}
+
+} // namespace
+
+// The sign-in accounts of a new school, made before its documents.
+struct TenantLifecycleService::Accounts {
+    QString adminUid;
+    QString principalUid;
+    QString adminPassword;
+    QString principalPassword;
+    // Only what was made here: taken back when the documents cannot be written.
+    QStringList createdUids;
+    bool adminCreated = false;
+    QStringList warnings;
+};
+
+FailureOr<TenantProvisionResult> TenantLifecycleService::provisionSchool(const TenantProvisionRequest& request) const {
+    if (auto allowed = requireOperator(); !allowed) return allowed.failure();
+    const QString code = request.normalizedCode();
+    if (code.isEmpty()) return ServerFailure(QStringLiteral("School code is required"));
+    const QString name = request.schoolName.trimmed();
+    if (name.isEmpty()) return ServerFailure(QStringLiteral("School name is required"));
+    if (auto free = checkCodeIsFree(code); !free) return free.failure();
+
+    const DocumentDatabase& db = *dependencies_.documents;
+    const QDate today = dependencies_.clock->now().date();
+    TenantProvisioningPlan plan;
+    plan.request = request;
+    plan.schoolCode = code;
+    plan.schoolName = name;
+    plan.slug = request.slug();
+    plan.academicSession = request.academicSession.value_or(QString()).trimmed().isEmpty() ? academicSessionName(today)
+                                                                                           : *request.academicSession;
+    plan.academicYear = currentAcademicYear(today);
+    plan.schoolId = db.collection(collections::schools).doc().id();
+    plan.tenantId = db.collection(collections::saasTenants).doc().id();
+    plan.branchId = db.collection(collections::saasBranches).doc().id();
+    plan.academicYearId = db.collection(collections::academicYears).doc().id();
+    plan.domainId = db.collection(collections::saasDomains).doc().id();
+    plan.verificationToken = dependencies_.newUuid();
+    plan.verificationSeed = dependencies_.newUuid();
+    plan.settings = dependencies_.settings;
+
+    const TenantCredentialFactory credentials(dependencies_.settings.signInDomain);
+    plan.adminEmail = credentials.adminEmail(code);
+    plan.principalEmail = credentials.principalEmail(code);
+    const Accounts accounts = createAccounts(plan.adminEmail, plan.principalEmail, plan.schoolId);
+    plan.adminUid = accounts.adminUid;
+    plan.principalUid = accounts.principalUid;
+    plan.authUsersCreated = accounts.adminCreated;
+
+    WriteBatch batch = db.batch();
+    for (const ProvisionedDocument& document : tenantProvisioningDocuments(plan))
+        batch.set(db.collection(document.collection).doc(document.id), document.data);
+    if (auto committed = batch.commit(); !committed) {
+        // Accounts left behind would hold the school's e-mails with passwords nobody knows, so the next
+        // attempt with this code would make a school nobody can sign in to.
+        removeAccounts(accounts.createdUids);
+        return failureOf(committed.error());
+    }
+
+    return TenantProvisionResult{plan.tenantId,
+                                 plan.schoolId,
+                                 code,
+                                 name,
+                                 plan.adminEmail,
+                                 accounts.adminPassword,
+                                 plan.principalEmail,
+                                 accounts.principalPassword,
+                                 accounts.adminCreated,
+                                 accounts.warnings};
+}
+
+FailureOr<void> TenantLifecycleService::checkCodeIsFree(const QString& code) const {
+    auto existing =
+        dependencies_.documents->collection(collections::schools).whereEqualTo("schoolCode", code).limit(1).get();
+    if (!existing) return failureOf(existing.error());
+    if (!existing->isEmpty())
+        return ServerFailure(QStringLiteral("School code \"") + code + QStringLiteral("\" already exists"));
+    return {};
+}
+
+TenantLifecycleService::Accounts TenantLifecycleService::createAccounts(const QString& adminEmail,
+                                                                        const QString& principalEmail,
+                                                                        const QString& schoolId) const {
+    Accounts accounts;
+    accounts.adminPassword = TenantCredentialFactory::temporaryPassword();
+    accounts.principalPassword = TenantCredentialFactory::temporaryPassword();
+    const auto create = [this](const QString& email, const QString& password) -> PlatformResult<QString> {
+        if (!dependencies_.secondaryAuth) return noSignInService();
+        return dependencies_.secondaryAuth->createUser(email, password);
+    };
+
+    if (auto admin = create(adminEmail, accounts.adminPassword)) {
+        accounts.adminUid = *admin;
+        accounts.adminCreated = true;
+        accounts.createdUids.append(*admin);
+    } else {
+        accounts.adminUid = QStringLiteral("fs_") + schoolId + QStringLiteral("_admin");
+        // A password that opens nothing must not reach the operator's dialog.
+        accounts.adminPassword.clear();
+        accounts.warnings.append(adminAccountWarning(admin.error()));
+    }
+    if (auto principal = create(principalEmail, accounts.principalPassword)) {
+        accounts.principalUid = *principal;
+        accounts.createdUids.append(*principal);
+    } else {
+        accounts.principalUid = QStringLiteral("fs_") + schoolId + QStringLiteral("_principal");
+        accounts.principalPassword.clear();
+        accounts.warnings.append(principalAccountWarning(principal.error()));
+    }
+    return accounts;
+}
+
+void TenantLifecycleService::removeAccounts(const QStringList& uids) const {
+    for (const QString& uid : uids)
+        (void)dependencies_.operatorAuthentication->deleteAccountAsAdministrator(uid);
+}
+
+FailureOr<std::vector<TenantProvisionResult>>
+TenantLifecycleService::provisionDemoSchools(const std::optional<QString>& createdBy) const {
+    const auto alpha = provisionSchool(demoSchool("School Alpha", "ALPHA", "CBSE", "Jaipur", "Rajasthan",
+                                                  "Alpha Principal", "#1E88E5", "#0D47A1", createdBy));
+    const auto beta = provisionSchool(demoSchool("School Beta", "BETA", "ICSE", "Mumbai", "Maharashtra",
+                                                 "Beta Principal", "#43A047", "#1B5E20", createdBy));
+    if (!alpha) return alpha.failure();
+    if (!beta) return beta.failure();
+    return std::vector<TenantProvisionResult>{*alpha, *beta};
+}
+
+} // namespace morvik

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/utils/json.h"
+#include "app/features/tenant_console/data/tenant_deployment_settings.h"
+#include "app/features/tenant_console/domain/tenant_provisioning.h"
+
+#include "morvik/platform/document_database.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace morvik {
+
+class Authentication;
+class Clock;
+class SecondaryAuthService;
+
+// Provisions a school as a tenant of the platform and administers it afterwards: suspension, activation,
+// archiving, branches and the administrator's temporary password. Every operation that changes tenant data
+// or reveals it is for the platform operator (the super administrator signed in on the default app) and
+// answers "Permission denied: platformManage" to anyone else. No failure escapes as an exception.
+class TenantLifecycleService {
+public:
+    struct Dependencies {
+        // The default cloud app's document database.
+        std::shared_ptr<DocumentDatabase> documents;
+        // The default app's sign-in client: the operator, whose administrative calls reset passwords.
+        Authentication* operatorAuthentication = nullptr;
+        // Accounts are created and passwords proven on the second app, so the operator stays signed in.
+        std::shared_ptr<SecondaryAuthService> secondaryAuth;
+        TenantDeploymentSettings settings;
+        std::shared_ptr<const Clock> clock;
+        std::function<QString()> newUuid;
+    };
+
+    explicit TenantLifecycleService(Dependencies dependencies);
+    ~TenantLifecycleService();
+
+    // Checks the request, creates the administrator's and the principal's sign-in accounts (a failure there
+    // becomes a warning and a placeholder user id) and writes the school's documents in one batch: all of
+    // them or, when the commit fails, none, and then the accounts just created are deleted again.
+    FailureOr<TenantProvisionResult> provisionSchool(const TenantProvisionRequest& request) const;
+    // School Alpha and School Beta, both always attempted; the first failure wins.
+    FailureOr<std::vector<TenantProvisionResult>> provisionDemoSchools(const std::optional<QString>& createdBy) const;
+    // Reads the tenant collections for both schools and tells whether any document is unscoped or crosses:
+    // {"schoolA", "schoolB", "passed", "details": {<collection>: {"aCount", "bCount", "ok"}}}.
+    FailureOr<Json> verifyIsolation(const QString& schoolIdA, const QString& schoolIdB) const;
+
+    // Each one batch over the tenant and its school; "Tenant not found" without a tenant record.
+    FailureOr<void> suspendTenant(const QString& tenantId) const;
+    FailureOr<void> activateTenant(const QString& tenantId) const;
+    FailureOr<void> softDeleteTenant(const QString& tenantId) const;
+
+    // Gives the new branch's id.
+    FailureOr<QString> createBranch(const QString& tenantId, const QString& schoolId, const QString& code,
+                                    const QString& name, const std::optional<QString>& academicSession) const;
+
+    // Gives the administrator a new random temporary password through the sign-in service's administrative
+    // reset and succeeds only once a sign-in with it has worked. The password is returned once and stored
+    // nowhere; the administrator must change it at the next sign-in.
+    FailureOr<QString> resetAdminPassword(const QString& tenantId) const;
+    // The user has chosen their own password: the users document no longer asks for a change.
+    FailureOr<void> markPasswordChanged(const QString& userId) const;
+
+    // The bootstrap record with its document id under "id"; none when the tenant has none.
+    FailureOr<std::optional<DocumentMap>> getBootstrap(const QString& tenantId) const;
+    // At most 100 users documents of the school, each with "id".
+    FailureOr<std::vector<DocumentMap>> listTenantUsers(const QString& schoolId) const;
+    // Every branch document of the school, each with "id".
+    FailureOr<std::vector<DocumentMap>> listTenantBranches(const QString& schoolId) const;
+
+    // "Login as School Admin": what the super administrator previews of the school, with no stored secret
+    // and no sign-in as someone else. The caller opens it with TenantContextNotifier::openSchoolPreview.
+    FailureOr<TenantSchoolPreview> schoolAdminPreview(const QString& tenantId) const;
+
+private:
+    struct Accounts;
+
+    FailureOr<void> requireOperator() const;
+    FailureOr<void> checkCodeIsFree(const QString& code) const;
+    Accounts createAccounts(const QString& adminEmail, const QString& principalEmail, const QString& schoolId) const;
+    void removeAccounts(const QStringList& uids) const;
+    FailureOr<void> changeTenantStatus(const QString& tenantId, const DocumentMap& tenantFields,
+                                       const DocumentMap& schoolFields) const;
+    FailureOr<std::optional<DocumentMap>> bootstrapOf(const QString& tenantId) const;
+    FailureOr<std::vector<DocumentMap>> documentsWhere(const QString& collection, const QString& schoolId,
+                                                       std::optional<qint64> limit) const;
+
+    Dependencies dependencies_;
+};
+
+} // namespace morvik

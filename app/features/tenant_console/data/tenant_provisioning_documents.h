@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/features/tenant_console/data/tenant_deployment_settings.h"
+#include "app/features/tenant_console/domain/tenant_provisioning.h"
+
+#include "morvik/platform/document_value.h"
+
+#include <QtCore/QString>
+
+#include <vector>
+
+namespace morvik {
+
+// Everything decided before a new school's documents are written.
+struct TenantProvisioningPlan {
+    TenantProvisionRequest request;
+    QString schoolCode; // normalised
+    QString schoolName; // trimmed
+    QString slug;
+    QString academicSession; // the request's, else the current year's
+    AcademicYearDates academicYear;
+    QString schoolId;
+    QString tenantId;
+    QString branchId; // the headquarters branch
+    QString academicYearId;
+    QString domainId;
+    QString adminEmail;
+    QString adminUid;
+    QString principalEmail;
+    QString principalUid;
+    bool authUsersCreated = false;
+    // Two fresh UUIDs: the domain's verification token and the seed of its verification record.
+    QString verificationToken;
+    QString verificationSeed;
+    TenantDeploymentSettings settings;
+};
+
+// One whole-document write of the provisioning batch.
+struct ProvisionedDocument {
+    QString collection;
+    QString id;
+    DocumentMap data;
+};
+
+// The new school's documents in their fixed order: school, tenant, headquarters branch, academic year,
+// branding, platform subdomain, school settings, the role templates, communication and AI settings, the
+// administrator's and the principal's users documents, the bootstrap record and the onboarding record.
+// No password appears in any of them.
+std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisioningPlan& plan);
+
+} // namespace morvik
