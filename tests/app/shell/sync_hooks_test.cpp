@@ -68,7 +68,8 @@ class InstalledConflictStrategy : public ::testing::TestWithParam<ConflictKeyCas
 
 // Every key of the table the synchroniser has always resolved with, and keys it never registered.
 TEST_P(InstalledConflictStrategy, ResolvesTheKeyWithItsStrategy) {
-    const ConflictResolverStrategy& strategy = installedConflictStrategies().forEntity(GetParam().key);
+    const ConflictStrategyRegistry registry = installedConflictStrategies();
+    const ConflictResolverStrategy& strategy = registry.forEntity(GetParam().key);
     EXPECT_EQ(strategy.policy(), GetParam().policy);
     if (const auto* merge = dynamic_cast<const FieldMergeStrategy*>(&strategy))
         EXPECT_TRUE(merge->locallyPreferredFields().isEmpty());
