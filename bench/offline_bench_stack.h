@@ -5,6 +5,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/plugins/preferences_store.h"
+#include "app/shell/sync_hooks.h"
 #include "morvik/platform/clock.h"
 
 #include "morvik/platform/document_database.h"
@@ -39,7 +40,8 @@ struct OfflineBenchStack {
               .attachCacheManager = {},
               .startMaintenance = {},
               .startEnterprisePlatform = {},
-              .stepStarted = {}}) {}
+              .stepStarted = {},
+              .conflictStrategies = featureSyncConflicts()}) {}
 
     // Builds the stack and waits until it is ready; a stack that does not get ready ends the run.
     void start() {

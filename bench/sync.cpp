@@ -19,6 +19,7 @@
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/core/offline/sync/sync_observability.h"
 #include "app/core/offline/queue/sync_queue_store.h"
+#include "app/shell/sync_hooks.h"
 
 #include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
@@ -122,7 +123,7 @@ public:
 
 ConflictStrategyRegistry enterpriseStrategies() {
     ConflictStrategyRegistry registry;
-    registry.applyEnterpriseDefaults();
+    registry.applyEnterpriseDefaults(featureSyncConflicts());
     return registry;
 }
 

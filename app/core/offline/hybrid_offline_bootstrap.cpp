@@ -96,7 +96,7 @@ FailureOr<void> HybridOfflineBootstrap::buildUntilSynchroniser() {
         {QStringLiteral("conflictResolver"),
          [&] {
              ConflictStrategyRegistry registry;
-             registry.applyEnterpriseDefaults();
+             registry.applyEnterpriseDefaults(options_.conflictStrategies);
              return conflictResolver_.set(std::make_unique<ConflictResolver>(std::move(registry)));
          }},
         {QStringLiteral("backgroundScheduler"),

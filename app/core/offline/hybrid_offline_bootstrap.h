@@ -3,6 +3,7 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/offline/connectivity/connectivity_source.h"
 #include "app/core/offline/platform_capabilities.h"
+#include "app/core/offline/sync/conflict_strategy_table.h"
 #include "app/core/offline/sync/sync_entity_uploads.h"
 #include "app/core/async/set_once.h"
 
@@ -56,6 +57,9 @@ struct HybridOfflineStackOptions {
     std::function<void(const QString& step)> stepStarted;
     // The synchroniser's uploads of entity types given by the features that need their own.
     SyncEntityUploads entityUploads = {};
+    // The rows of the conflict table given by the features, registered before those of the entities
+    // no feature owns.
+    ConflictStrategyTable conflictStrategies = {};
 };
 
 // Builds, once and in a fixed order, the stack that lets the application work without a network, and

@@ -60,6 +60,10 @@ const Provider<std::shared_ptr<const SyncEntityUploads>>
     syncEntityUploadsProvider([](Ref&) { return std::make_shared<const SyncEntityUploads>(); },
                               "syncEntityUploadsProvider");
 
+const Provider<std::shared_ptr<const ConflictStrategyTable>>
+    syncConflictStrategiesProvider([](Ref&) { return std::make_shared<const ConflictStrategyTable>(); },
+                                   "syncConflictStrategiesProvider");
+
 const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapProvider(
     [](Ref& ref) {
         auto parts = std::make_shared<ProgramOfflineStack>();
@@ -87,7 +91,8 @@ const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapPr
             .startEnterprisePlatform =
                 [&p] { return p.enterprise->bootstrap.ensureInitialized(runningPlatformLabel()); },
             .stepStarted = {},
-            .entityUploads = *ref.watch(syncEntityUploadsProvider)});
+            .entityUploads = *ref.watch(syncEntityUploadsProvider),
+            .conflictStrategies = *ref.watch(syncConflictStrategiesProvider)});
         p.maintenance =
             std::make_unique<BackgroundJobService>(offlineStackMaintenanceHooks(*p.stack, *p.masterData),
                                                    p.enterprise->config, p.cacheManager, p.integrity, p.attachments);

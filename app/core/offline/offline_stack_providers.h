@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/offline/sync/conflict_strategy_table.h"
 #include "app/core/offline/sync/sync_entity_uploads.h"
 #include "app/core/state/provider.h"
 
@@ -20,6 +21,9 @@ extern const Provider<std::shared_ptr<HybridLifecycleObserver>> hybridLifecycleO
 // The synchroniser's uploads given by features (none unless the program installs them before the stack
 // is built).
 extern const Provider<std::shared_ptr<const SyncEntityUploads>> syncEntityUploadsProvider;
+// The features' rows of the synchroniser's conflict table (none unless the program installs them before
+// the stack is built; the rows of the entities no feature owns are always there).
+extern const Provider<std::shared_ptr<const ConflictStrategyTable>> syncConflictStrategiesProvider;
 // The program's offline stack (not built until `ensureInitialized`) with the maintenance job it starts,
 // over the local store, the lifecycle observer, the enterprise platform, master data and the cloud of
 // the registered plugins.

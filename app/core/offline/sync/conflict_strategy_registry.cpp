@@ -1,7 +1,5 @@
 #include "app/core/offline/sync/conflict_strategy_registry.h"
 
-#include <initializer_list>
-
 namespace morvik {
 
 ConflictStrategyRegistry::ConflictStrategyRegistry() : defaultStrategy_(std::make_shared<LastWriteWinsStrategy>()) {}
@@ -16,19 +14,21 @@ const ConflictResolverStrategy& ConflictStrategyRegistry::forEntity(const QStrin
     return found != strategies_.constEnd() ? **found : *defaultStrategy_;
 }
 
-void ConflictStrategyRegistry::applyEnterpriseDefaults() {
-    const auto registerAll = [this](std::initializer_list<const char*> keys,
-                                    const std::shared_ptr<const ConflictResolverStrategy>& strategy) {
-        for (const char* key : keys)
-            registerStrategy(QString::fromLatin1(key), strategy);
-    };
-    registerAll({"student", "students", "teacher", "teachers"}, std::make_shared<FieldMergeStrategy>());
-    registerAll({"attendance", "homework", "homeworks", "fee_ledger", "fee_ledgers", "student_mark", "student_marks"},
-                std::make_shared<NewestTimestampStrategy>());
-    registerAll({"fee_structure", "fee_structures", "fee_payment", "fee_payments", "examination", "examinations",
-                 "settings", "schoolProfile", "school_profile"},
-                std::make_shared<ServerWinsStrategy>());
-    registerAll({"chat_message"}, std::make_shared<ClientWinsStrategy>());
+void ConflictStrategyRegistry::registerTable(const ConflictStrategyTable& table) {
+    for (const ConflictStrategyRow& row : table)
+        for (const QString& key : row.keys)
+            registerStrategy(key, row.strategy);
+}
+
+void ConflictStrategyRegistry::applyEnterpriseDefaults(const ConflictStrategyTable& featureStrategies) {
+    registerTable(featureStrategies);
+    registerTable(coreConflictStrategies());
+}
+
+ConflictStrategyTable coreConflictStrategies() {
+    return {{{QStringLiteral("settings"), QStringLiteral("schoolProfile"), QStringLiteral("school_profile")},
+             std::make_shared<ServerWinsStrategy>()},
+            {{QStringLiteral("chat_message")}, std::make_shared<ClientWinsStrategy>()}};
 }
 
 } // namespace morvik

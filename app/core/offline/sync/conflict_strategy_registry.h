@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/offline/sync/conflict_strategies.h"
+#include "app/core/offline/sync/conflict_strategy_table.h"
 
 #include <QtCore/QHash>
 
@@ -16,16 +17,21 @@ public:
 
     // Adds or replaces the strategy of a key.
     void registerStrategy(const QString& key, std::shared_ptr<const ConflictResolverStrategy> strategy);
+    // Registers every key of the rows in their order.
+    void registerTable(const ConflictStrategyTable& table);
     const ConflictResolverStrategy& forEntity(const QString& key) const;
 
-    // Field merge for students and teachers; newest timestamp for attendance, homework, fee ledgers
-    // and marks; server wins for fee structures and payments, examinations, settings and the school
-    // profile; client wins for chat messages.
-    void applyEnterpriseDefaults();
+    // The features' rows (the program's come from the shell), then those of the entities no feature
+    // owns (`coreConflictStrategies`).
+    void applyEnterpriseDefaults(const ConflictStrategyTable& featureStrategies);
 
 private:
     std::shared_ptr<const ConflictResolverStrategy> defaultStrategy_;
     QHash<QString, std::shared_ptr<const ConflictResolverStrategy>> strategies_;
 };
+
+// The rows of the entities that no feature owns: server wins for the settings and the school profile,
+// client wins for chat messages.
+ConflictStrategyTable coreConflictStrategies();
 
 } // namespace morvik

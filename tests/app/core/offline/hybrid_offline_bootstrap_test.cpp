@@ -17,6 +17,8 @@
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
 
+#include "app/shell/sync_hooks.h"
+
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
@@ -49,7 +51,8 @@ protected:
                 .attachCacheManager = {},
                 .startMaintenance = {},
                 .startEnterprisePlatform = {},
-                .stepStarted = [this](const QString& step) { steps << step; }};
+                .stepStarted = [this](const QString& step) { steps << step; },
+                .conflictStrategies = featureSyncConflicts()};
     }
 
     FailureOr<void> build() {
@@ -134,6 +137,22 @@ TEST_F(HybridOfflineBootstrapTest, AnnouncesReadinessWithTheDeviceAndConnectivit
                                      .arg(online ? "true" : "false", bootstrap->syncManager().deviceId());
         EXPECT_EQ(console.matching(QStringLiteral("Phase 6.4 HybridOffline ready")), QStringList{expected});
     }
+}
+
+// The given rows come first, so a row of an entity no feature owns cannot be replaced by them; a key
+// they leave out resolves as it would without them.
+TEST_F(HybridOfflineBootstrapTest, RegistersTheGivenConflictRowsBeforeTheCoreOnes) {
+    HybridOfflineStackOptions given = options();
+    given.conflictStrategies = {{{"chat_room"}, std::make_shared<ServerWinsStrategy>()},
+                                {{"settings"}, std::make_shared<ClientWinsStrategy>()}};
+    bootstrap = std::make_unique<HybridOfflineBootstrap>(given);
+    ASSERT_TRUE(build());
+
+    const ConflictStrategyRegistry& registry = bootstrap->conflictResolver().registry();
+    EXPECT_EQ(registry.forEntity("chat_room").policy(), ConflictPolicy::serverWins);
+    EXPECT_EQ(registry.forEntity("settings").policy(), ConflictPolicy::serverWins);
+    EXPECT_EQ(registry.forEntity("chat_message").policy(), ConflictPolicy::clientWins);
+    EXPECT_EQ(registry.forEntity("students").policy(), ConflictPolicy::lastWriteWins);
 }
 
 TEST_F(HybridOfflineBootstrapTest, AFailingStepEndsTheBuildAndKeepsWhatWasDone) {

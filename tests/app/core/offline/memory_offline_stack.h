@@ -13,6 +13,8 @@
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/document_database.h"
 
+#include "app/shell/sync_hooks.h"
+
 #include "support/event_loop.h"
 
 #include <memory>
@@ -20,7 +22,7 @@
 namespace morvik::testing {
 
 // A real offline stack over a memory local store, a switchable network and a memory cloud, with its
-// preferences in `folder`. Built on demand.
+// preferences in `folder` and the program's conflict table. Built on demand.
 struct MemoryOfflineStack {
     // `entityUploads`: the synchroniser's uploads given from outside (a feature's own).
     explicit MemoryOfflineStack(const QString& folder, SyncEntityUploads entityUploads = {})
@@ -37,7 +39,8 @@ struct MemoryOfflineStack {
               .startMaintenance = {},
               .startEnterprisePlatform = {},
               .stepStarted = {},
-              .entityUploads = std::move(entityUploads)}) {}
+              .entityUploads = std::move(entityUploads),
+              .conflictStrategies = featureSyncConflicts()}) {}
 
     // Builds the stack and waits for it; false when it failed or did not finish.
     bool build() {

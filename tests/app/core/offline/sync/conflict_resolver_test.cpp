@@ -2,6 +2,8 @@
 
 #include "app/core/utils/date_time_text.h"
 
+#include "support/conflict_strategies.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -58,9 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ConflictWinner::merge}));
 
 ConflictResolver defaultResolver() {
-    ConflictStrategyRegistry registry;
-    registry.applyEnterpriseDefaults();
-    return ConflictResolver(registry);
+    return ConflictResolver(testing::enterpriseConflictStrategies());
 }
 
 TEST(ConflictStrategyRegistry, DefaultsCoverQueueTypesAndCollections) {
