@@ -62,7 +62,7 @@ public:
             student.firstName = QString::fromLatin1(names[i][0]);
             student.lastName = QString::fromLatin1(names[i][1]);
             student.admissionNumber = QStringLiteral("ADM-2026-%1").arg(101 + i);
-            students->students.push_back(student);
+            students->seed(student);
             for (int s = 0; s < shotSubjects.size(); ++s) {
                 StudentMark mark{
                     QString(),        "A", "e1",     student.id, shotSubjects[s], 28 + (i * 17 + s * 11) % 70,
@@ -83,8 +83,8 @@ public:
         return saved;
     }
 
-    std::shared_ptr<morvik::testing::FixedStudentRepository> students =
-        std::make_shared<morvik::testing::FixedStudentRepository>();
+    std::shared_ptr<morvik::testing::StudentRegisterFake> students =
+        std::make_shared<morvik::testing::StudentRegisterFake>();
 };
 
 void choose(AppDropdownField<QString>& field, int index) {

@@ -45,6 +45,8 @@ inline Route locationLabelRoute(const QString& pattern) {
 class RoutedScreens : public SignedInContainer {
 public:
     explicit RoutedScreens(std::optional<AppUser> user) : SignedInContainer(std::move(user)) {}
+    RoutedScreens(std::optional<AppUser> user, std::shared_ptr<DocumentDatabase> documents)
+        : SignedInContainer(std::move(user), std::move(documents)) {}
     // The pages go before the container they read.
     ~RoutedScreens() { window.reset(); }
 

@@ -50,6 +50,11 @@ public:
 class SignedInContainer {
 public:
     explicit SignedInContainer(std::optional<AppUser> user) { repository_->cloudUser = std::move(user); }
+    // Over `documents` instead of a rule-less in-memory database of its own.
+    SignedInContainer(std::optional<AppUser> user, std::shared_ptr<DocumentDatabase> documents)
+        : documents_(std::move(documents)) {
+        repository_->cloudUser = std::move(user);
+    }
 
     ProviderContainer& container() { return *container_; }
     AuthNotifier& auth() { return container_->notifier(authProvider); }

@@ -4,6 +4,7 @@
 #include "app/core/session/session_providers.h"
 #include "admission_fixtures.h"
 
+#include "support/admission_register_fake.h"
 #include "support/signed_in_container.h"
 
 #include <gtest/gtest.h>
@@ -12,31 +13,6 @@ namespace morvik {
 namespace {
 
 using testing::sampleAdmission;
-
-// Answers from a list the test keeps; fails a write when told to.
-class AdmissionScriptedRepository final : public AdmissionRepository {
-public:
-    std::vector<Admission> list;
-    std::optional<Failure> writeFailure;
-    int reads = 0;
-
-    FailureOr<std::vector<Admission>> getAdmissions() override {
-        ++reads;
-        return list;
-    }
-    FailureOr<Admission> createAdmission(const Admission& admission) override {
-        if (writeFailure) return *writeFailure;
-        list.push_back(admission);
-        return admission;
-    }
-    FailureOr<void> updateAdmission(const Admission& admission) override {
-        if (writeFailure) return *writeFailure;
-        for (Admission& stored : list)
-            if (stored.id == admission.id) stored = admission;
-        return {};
-    }
-    FailureOr<QString> approveAdmissionAndCreateStudent(const Admission&) override { return QStringLiteral("st"); }
-};
 
 const StateProvider<std::optional<QString>>
     admissionTestSchoolInEffect([](Ref&) -> std::optional<QString> { return QStringLiteral("A"); },
@@ -83,14 +59,15 @@ TEST(AdmissionProviders, TheListIsOfTheSchoolInEffectAndASaveReadsItAgain) {
 }
 
 TEST(AdmissionProviders, AWriteThatFailsBecomesTheErrorBesideTheListWithoutReadingItAgain) {
-    auto scripted = std::make_shared<AdmissionScriptedRepository>();
-    scripted->list = {sampleAdmission("ad-1")};
+    auto scripted = std::make_shared<testing::AdmissionRegisterFake>();
+    scripted->seed(sampleAdmission("ad-1"));
     AdmissionProvidersEnvironment env(UserRole::principal, {admissionRepositoryProvider.overrideWithValue(scripted)});
     ProviderContainer& container = env.container();
     const Subscription watching = container.watch(admissionsProvider, [](const auto&) {});
-    ASSERT_EQ(scripted->reads, 1);
+    ASSERT_EQ(scripted->callsOf(QStringLiteral("getAdmissions")), 1);
 
-    scripted->writeFailure = ServerFailure(QStringLiteral("unavailable"));
+    for (const QString& write : {QStringLiteral("createAdmission"), QStringLiteral("updateAdmission")})
+        scripted->failEveryCall(write, ServerFailure(QStringLiteral("unavailable")));
     for (int step = 0; step < 2; ++step) {
         const bool failed = step == 0
                                 ? !container.notifier(admissionsProvider).create(sampleAdmission("ad-2"))
@@ -100,17 +77,17 @@ TEST(AdmissionProviders, AWriteThatFailsBecomesTheErrorBesideTheListWithoutReadi
         ASSERT_TRUE(state.hasError());
         EXPECT_EQ(state.failure(), ServerFailure(QStringLiteral("unavailable")));
         EXPECT_EQ(admissionIdsOf(state), QStringList({"ad-1"}));
-        EXPECT_EQ(scripted->reads, 1);
+        EXPECT_EQ(scripted->callsOf(QStringLiteral("getAdmissions")), 1);
     }
 
-    scripted->writeFailure.reset();
+    scripted->stopFailing();
     ASSERT_TRUE(
         container.notifier(admissionsProvider).updateAdmission(sampleAdmission("ad-1", AdmissionStatus::rejected)));
     const auto state = container.read(admissionsProvider);
     EXPECT_FALSE(state.hasError());
     ASSERT_EQ(state.value().size(), 1u);
     EXPECT_EQ(state.value()[0].status, AdmissionStatus::rejected);
-    EXPECT_EQ(scripted->reads, 2);
+    EXPECT_EQ(scripted->callsOf(QStringLiteral("getAdmissions")), 2);
 }
 
 TEST(AdmissionProviders, WritesOfAUserWithoutThePermissionOrOfNobodyAreRefusedLeavingTheState) {
@@ -120,7 +97,7 @@ TEST(AdmissionProviders, WritesOfAUserWithoutThePermissionOrOfNobodyAreRefusedLe
     } cases[] = {
         {"a teacher", UserRole::teacher}, {"the front desk", UserRole::receptionist}, {"nobody", std::nullopt}};
     for (const auto& c : cases) {
-        auto scripted = std::make_shared<AdmissionScriptedRepository>();
+        auto scripted = std::make_shared<testing::AdmissionRegisterFake>();
         AdmissionProvidersEnvironment env(c.role.value_or(UserRole::schoolAdmin),
                                           {admissionRepositoryProvider.overrideWithValue(scripted)});
         ProviderContainer& container = env.container();
@@ -134,7 +111,7 @@ TEST(AdmissionProviders, WritesOfAUserWithoutThePermissionOrOfNobodyAreRefusedLe
         EXPECT_EQ(notifier.updateAdmission(sampleAdmission("ad-1")).failure(),
                   ServerFailure(QStringLiteral("Permission denied: admissionsManage")))
             << c.name;
-        EXPECT_TRUE(scripted->list.empty()) << c.name;
+        EXPECT_TRUE(scripted->stored().empty()) << c.name;
         EXPECT_EQ(container.read(admissionsProvider), before) << c.name;
     }
 }

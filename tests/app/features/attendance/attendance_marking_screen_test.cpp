@@ -312,10 +312,13 @@ TEST(StaffMarking, ListsTheWholeStaffWhileTheRegisterKeepsTwenty) {
     EXPECT_FALSE(stored.front().sectionId.has_value());
 }
 
-// Without `attendanceManage` the statuses show and cannot be changed.
+// Without `attendanceManage` the statuses show and cannot be changed. The application's rules refuse a
+// receptionist (`attendanceViewOwn` only) the school's attendance, so their case runs without them.
 TEST(StaffMarking, SelectorIsDisabledWithoutAttendanceManage) {
     for (const UserRole role : {UserRole::receptionist, UserRole::principal}) {
-        AttendanceScreensHarness env(attendanceScreensUser(role));
+        AttendanceScreensHarness env(attendanceScreensUser(role), role == UserRole::receptionist
+                                                                      ? testing::TestAccessRules::none
+                                                                      : testing::TestAccessRules::application);
         env.store(testing::sampleStaff(QStringLiteral("sf-1")));
         env.store(markingRecord(QStringLiteral("r1"), QStringLiteral("sf-1"), env.now(), AttendanceStatus::leave,
                                 attendanceStaffTarget));

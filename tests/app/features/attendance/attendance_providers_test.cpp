@@ -8,7 +8,7 @@
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/ruled_signed_in_container.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +44,12 @@ AppUser attendanceUser(UserRole role, std::optional<QString> schoolId, const QSt
     return AppUser{.uid = uid, .role = role, .schoolId = std::move(schoolId)};
 }
 
-class AttendanceProvidersEnvironment : public testing::SignedInContainer {
+// The attendance providers for `user` over the application's access rules.
+class AttendanceProvidersEnvironment : public testing::RuledSignedInContainer {
 public:
     explicit AttendanceProvidersEnvironment(std::optional<AppUser> user, bool recording = true,
                                             std::vector<ProviderOverride> overrides = {})
-        : SignedInContainer(std::move(user)) {
+        : RuledSignedInContainer(std::move(user)) {
         overrides.push_back(hybridOfflineBootstrapProvider.overrideWith(
             [this](Ref&) { return std::shared_ptr<HybridOfflineBootstrap>(std::shared_ptr<void>(), &offline.stack); }));
         if (recording) overrides.push_back(attendanceRepositoryProvider.overrideWithValue(repository));
@@ -141,7 +142,7 @@ TEST(AttendanceProviders, StudentsAndParentsReadOnlyTheirOwnPeoplesRecords) {
     };
     for (const auto& c : cases) {
         AttendanceProvidersEnvironment env(c.user);
-        ASSERT_TRUE(env.documents().collection("parents").doc("P1").set(
+        ASSERT_TRUE(env.service().collection("parents").doc("P1").set(
             {{"schoolId", "A"}, {"linkedStudentIds", DocumentList{"C1", "C2", "C1"}}}));
         const auto list = env.watchList(c.params);
         ASSERT_TRUE(list.hasValue()) << c.name;

@@ -3,7 +3,6 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
-#include "app/shell/tenant_access_rule_table.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/attendance/data/attendance_dto.h"
 #include "app/features/attendance/data/attendance_repository_impl.h"
@@ -18,10 +17,9 @@
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/collection_names.h"
 
-#include "document_database/memory_document_database.h"
-#include "document_database/tenant_access_rules.h"
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
+#include "support/ruled_signed_in_container.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -64,21 +62,18 @@ inline AppUser attendanceScreensUser(UserRole role, const QString& uid = QString
 }
 
 // The attendance pages under their routes for a user signed in to school "A" (the school in effect), on the
-// manual clock (1 June 2026, 09:00). Students and staff live in a database under the application's access
-// rules, read as the signed-in user; attendance in the container's in-memory database. Pages outside the
-// area are labels showing their location.
-class AttendanceScreensHarness : public RoutedScreens {
+// manual clock (1 June 2026, 09:00). Students, staff and attendance live in the container's in-memory
+// database under the application's access rules, read as the signed-in user. Pages outside the area are
+// labels showing their location.
+class AttendanceScreensHarness : public RuledMemoryDocuments, public RoutedScreens {
 public:
-    explicit AttendanceScreensHarness(std::optional<AppUser> user = attendanceScreensUser(UserRole::teacher))
-        : RoutedScreens(user), user_(std::move(user)) {
-        people_->setAccessRules(tenantAccessRulesFor(people_, tenantAccessRuleTable()));
-        const CallerIdentity caller =
-            user_ ? CallerIdentity{user_->uid, userRoleString(user_->role), user_->schoolId.value_or(QString())}
-                  : CallerIdentity{};
+    explicit AttendanceScreensHarness(std::optional<AppUser> user = attendanceScreensUser(UserRole::teacher),
+                                      TestAccessRules rules = TestAccessRules::application)
+        : RuledMemoryDocuments(user, rules), RoutedScreens(user, asSignedInUser()), user_(std::move(user)) {
         const RegisterAccessSources access{[this] { return user_; },
                                            [] { return std::optional<QString>(attendanceScreensSchool); }};
-        students_ = std::make_shared<StudentRepositoryImpl>(DocumentDatabase(people_, caller), access);
-        staff_ = std::make_shared<StaffRepositoryImpl>(DocumentDatabase(people_, caller), access);
+        students_ = std::make_shared<StudentRepositoryImpl>(documents(), access);
+        staff_ = std::make_shared<StaffRepositoryImpl>(documents(), access);
         start({effectiveSchoolIdProvider.overrideWith(
                    [](Ref&) { return std::optional<QString>(attendanceScreensSchool); }),
                clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
@@ -106,24 +101,22 @@ public:
     QString location() { return router().current().state.uri.toString(); }
     QDateTime now() const { return clock().now(); }
 
-    // The database past the rules, to arrange what the people repositories read.
-    DocumentDatabase peopleService() const { return DocumentDatabase(people_, serviceCallerIdentity()); }
     void store(const Student& student) {
-        ASSERT_TRUE(peopleService().collection(collections::students).doc(student.id).set(studentToDocument(student)));
+        ASSERT_TRUE(service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
     }
     void store(const Staff& staff, const QString& schoolId = attendanceScreensSchool) {
         DocumentMap data = staffToDocument(staff);
         data.set("schoolId", schoolId);
-        ASSERT_TRUE(peopleService().collection(collections::staff).doc(staff.id).set(data));
+        ASSERT_TRUE(service().collection(collections::staff).doc(staff.id).set(data));
     }
     // An attendance document as another device's upload leaves it.
     void store(const AttendanceRecord& record) {
         ASSERT_TRUE(
-            documents().collection(collections::attendance).doc(record.id).set(attendanceRecordToDocument(record)));
+            service().collection(collections::attendance).doc(record.id).set(attendanceRecordToDocument(record)));
     }
     std::vector<AttendanceRecord> storedAttendance() {
         std::vector<AttendanceRecord> records;
-        auto snapshot = documents().collection(collections::attendance).get();
+        auto snapshot = service().collection(collections::attendance).get();
         if (!snapshot) return records;
         for (const DocumentSnapshot& document : snapshot->documents())
             records.push_back(attendanceRecordFromDocument(document).value());
@@ -134,7 +127,6 @@ public:
 
 private:
     std::optional<AppUser> user_;
-    std::shared_ptr<MemoryDocumentDatabase> people_ = std::make_shared<MemoryDocumentDatabase>();
     std::shared_ptr<StudentRepositoryImpl> students_;
     std::shared_ptr<StaffRepositoryImpl> staff_;
 };

@@ -16,6 +16,7 @@
 #include "support/event_loop.h"
 #include "support/scoped_time_zone.h"
 #include "support/routed_screens.h"
+#include "support/ruled_signed_in_container.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ protected:
         auto* label = slot.content() ? slot.content()->findChild<QLabel*>() : nullptr;
         return label ? label->text() : QString();
     }
-    DocumentDatabase& documents() { return env_->documents(); }
+    // The database past the rules, to arrange and inspect what is stored.
+    DocumentDatabase documents() { return env_->service(); }
     ProviderContainer& container() { return env_->container(); }
 
     void store(const QString& collection, const QString& id, const DocumentMap& data) {
@@ -52,10 +54,12 @@ protected:
     }
 
 private:
-    class Environment : public testing::RoutedScreens {
+    // A teacher of school A under the application's access rules.
+    class Environment : public testing::RuledMemoryDocuments, public testing::RoutedScreens {
     public:
         Environment()
-            : RoutedScreens(AppUser{.uid = "user-a", .role = UserRole::teacher, .schoolId = QStringLiteral("A")}) {
+            : Environment(AppUser{.uid = "user-a", .role = UserRole::teacher, .schoolId = QStringLiteral("A")}) {}
+        explicit Environment(const AppUser& user) : RuledMemoryDocuments(user), RoutedScreens(user, asSignedInUser()) {
             start({appRouterProvider.overrideWith([](Ref& ref) {
                 ProviderContainer& container = ref.container();
                 std::vector<Route> routes{

@@ -8,7 +8,7 @@
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/ruled_signed_in_container.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -79,16 +79,17 @@ AppUser examinationUser(UserRole role, std::optional<QString> schoolId, const QS
     return AppUser{.uid = uid, .role = role, .schoolId = std::move(schoolId)};
 }
 
-class ExaminationProvidersEnvironment : public testing::SignedInContainer {
+// The examination providers for `user` over the application's access rules.
+class ExaminationProvidersEnvironment : public testing::RuledSignedInContainer {
 public:
     explicit ExaminationProvidersEnvironment(std::optional<AppUser> user, bool recording = true,
                                              std::vector<ProviderOverride> overrides = {})
-        : SignedInContainer(std::move(user)) {
+        : RuledSignedInContainer(std::move(user)) {
         overrides.push_back(hybridOfflineBootstrapProvider.overrideWith(
             [this](Ref&) { return std::shared_ptr<HybridOfflineBootstrap>(std::shared_ptr<void>(), &offline.stack); }));
         if (recording) overrides.push_back(examinationRepositoryProvider.overrideWithValue(repository));
         start(std::move(overrides));
-        EXPECT_TRUE(documents().collection("parents").doc("P1").set(
+        EXPECT_TRUE(service().collection("parents").doc("P1").set(
             {{"schoolId", "A"}, {"linkedStudentIds", DocumentList{"C1", "C2"}}}));
     }
 

@@ -66,7 +66,7 @@ protected:
                 storeMark(mark);
             }
         for (const char* id : {"s1", "s2", "s3", "s4", "s5"})
-            students_->students.push_back(testing::resultTestStudent(QString::fromLatin1(id)));
+            students_->seed(testing::resultTestStudent(QString::fromLatin1(id)));
         signIn(UserRole::schoolAdmin);
     }
 
@@ -119,7 +119,7 @@ protected:
     std::shared_ptr<ManualClock> clock_ =
         std::make_shared<ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(9, 0), Qt::LocalTime));
     LocalDatabase local_ = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(*clock_));
-    std::shared_ptr<testing::FixedStudentRepository> students_ = std::make_shared<testing::FixedStudentRepository>();
+    std::shared_ptr<testing::StudentRegisterFake> students_ = std::make_shared<testing::StudentRegisterFake>();
     std::optional<ExaminationResultActor> actor_;
 };
 
@@ -130,11 +130,11 @@ TEST_F(ExaminationResultServiceTest, WritesOneRankedCardPerStudentWithMarksWithI
     EXPECT_EQ(*written, 4);
 
     // Every active student of the class and section is asked for.
-    ASSERT_TRUE(students_->asked);
-    EXPECT_EQ(students_->asked->schoolId, QString("A"));
-    EXPECT_EQ(students_->asked->active, true);
-    EXPECT_FALSE(students_->asked->archived);
-    EXPECT_GE(students_->asked->limit, 1000);
+    ASSERT_TRUE(students_->lastAsked());
+    EXPECT_EQ(students_->lastAsked()->schoolId, QString("A"));
+    EXPECT_EQ(students_->lastAsked()->active, true);
+    EXPECT_FALSE(students_->lastAsked()->archived);
+    EXPECT_GE(students_->lastAsked()->limit, 1000);
 
     EXPECT_EQ(cardIds(), resultServiceSorted({idOf("s1"), idOf("s2"), idOf("s3"), idOf("s4")}));
     const std::map<QString, qint64> expectedRanks{{"s3", 1}, {"s1", 2}, {"s2", 3}, {"s4", 4}};
@@ -208,10 +208,10 @@ TEST_F(ExaminationResultServiceTest, ARebuildReplacesTheClassCardsInPlaceAndRemo
 }
 
 TEST_F(ExaminationResultServiceTest, BatchesHoldFourHundredWritesAndAFailedBatchLeavesEveryStudentACard) {
-    students_->students.clear();
+    students_->clear();
     for (int i = 0; i < 450; ++i) {
         const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
-        students_->students.push_back(testing::resultTestStudent(id));
+        students_->seed(testing::resultTestStudent(id));
         storeMark(testing::sampleMark(QString(), id, "Maths", 40 + i % 50));
     }
     ExaminationResultService results = service();
@@ -223,7 +223,7 @@ TEST_F(ExaminationResultServiceTest, BatchesHoldFourHundredWritesAndAFailedBatch
     EXPECT_EQ(backend_->commitSizes, (std::vector<qsizetype>{400, 50, 1}));
 
     // Everyone's marks change; the second batch of the rebuild fails.
-    for (const Student& student : students_->students)
+    for (const Student& student : students_->stored())
         storeMark(testing::sampleMark(QString(), student.id, "Maths", 99));
     backend_->commitSizes.clear();
     backend_->failCommit = 2;
@@ -247,8 +247,9 @@ TEST_F(ExaminationResultServiceTest, RunsThatCannotStartWriteNothing) {
     ASSERT_TRUE(documents_.collection("report_cards")
                     .doc("kept")
                     .set({{"schoolId", "A"}, {"examId", "e1"}, {"classId", "12"}, {"sectionId", "A"}}));
-    students_->students.push_back(testing::resultTestStudent("gone", "12"));
-    students_->students.back().active = false;
+    Student gone = testing::resultTestStudent("gone", "12");
+    gone.active = false;
+    students_->seed(gone);
     const struct {
         const char* examId;
         const char* classId;

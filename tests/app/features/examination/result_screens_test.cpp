@@ -55,8 +55,8 @@ public:
         store("examinations", "e2", examinationToDocument(e2));
         for (const char* name : {"Biology", "Chemistry"})
             store("subjects", name, subjectToDocument(Subject{name, "A", name, name, 1, false, true}));
-        students->students = {testing::resultTestStudent("s1"), testing::resultTestStudent("s2"),
-                              testing::resultTestStudent("s3", "10", "B")};
+        students->seed({testing::resultTestStudent("s1"), testing::resultTestStudent("s2"),
+                        testing::resultTestStudent("s3", "10", "B")});
     }
 
     void store(const QString& collection, const QString& id, const DocumentMap& data) {
@@ -72,7 +72,7 @@ public:
         return all ? all->size() : -1;
     }
 
-    std::shared_ptr<testing::FixedStudentRepository> students = std::make_shared<testing::FixedStudentRepository>();
+    std::shared_ptr<testing::StudentRegisterFake> students = std::make_shared<testing::StudentRegisterFake>();
 };
 
 ReportCard resultScreensCard(const QString& id, const QString& studentId, double percentage,
@@ -149,8 +149,8 @@ TEST_F(MarksEntryScreenTest, LoadsTheSchoolsStudentsWithTheirMarksInTheExaminati
     EXPECT_EQ(screen->subjectField()->entries(), (QStringList{"Maths", "Science"}));
     EXPECT_EQ(screen->subjectField()->value(), QString("Maths"));
     load();
-    ASSERT_TRUE(env.students->asked);
-    EXPECT_EQ(env.students->asked->schoolId, QString("A"));
+    ASSERT_TRUE(env.students->lastAsked());
+    EXPECT_EQ(env.students->lastAsked()->schoolId, QString("A"));
     ASSERT_EQ(screen->marks().size(), 2u);
     EXPECT_EQ(screen->marks()[0].marksObtained, 70);
     EXPECT_FALSE(screen->marks()[0].id.isEmpty());
@@ -172,7 +172,7 @@ TEST_F(MarksEntryScreenTest, LoadingNeedsEveryChoice) {
     fill(0, "10", "");
     load();
     EXPECT_EQ(testing::shownSnackMessage(*screen), QString("Please fill all fields"));
-    EXPECT_FALSE(env.students->asked);
+    EXPECT_FALSE(env.students->lastAsked());
 }
 
 TEST_F(MarksEntryScreenTest, EditedMarksAndAbsenceAreSavedOnceHoweverOftenTheyAreSaved) {
@@ -242,7 +242,7 @@ TEST_F(MarksEntryScreenTest, ClosingDuringALoadShowsAndReadsNothing) {
     EXPECT_FALSE(screen->loadButton()->isEnabled());
     screen.reset();
     testing::drainEvents();
-    EXPECT_FALSE(env.students->asked);
+    EXPECT_FALSE(env.students->lastAsked());
 }
 
 // The result processing hub.

@@ -1,6 +1,5 @@
 #include "app/features/fees/data/fee_collection_service.h"
 #include "app/features/fees/data/fee_dto.h"
-#include "app/features/fees/data/fee_repository_impl.h"
 
 #include "app/core/logging/audit_logger.h"
 #include "app/shell/tenant_access_rule_table.h"
@@ -11,6 +10,7 @@
 #include "document_database/sqlite_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "support/event_loop.h"
+#include "support/fee_register_fake.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,45 +25,6 @@ using testing::drainEvents;
 
 const QString feeCollectSchoolA = QStringLiteral("school-a");
 const QString feeCollectSchoolB = QStringLiteral("school-b");
-
-// A fee repository that fails its next payment.
-class FeeCollectFailingPayments final : public FeeRepository {
-public:
-    explicit FeeCollectFailingPayments(std::shared_ptr<FeeRepository> inner) : inner_(std::move(inner)) {}
-    FailureOr<std::vector<FeeStructure>> getFeeStructures(const QString& s, const QString& y) override {
-        return inner_->getFeeStructures(s, y);
-    }
-    FailureOr<std::vector<FeeLedger>> getStudentLedgers(const QString& s, const QString& y) override {
-        return inner_->getStudentLedgers(s, y);
-    }
-    FailureOr<std::optional<FeeLedger>> getLedgerForStudent(const QString& s, const QString& st,
-                                                            const QString& y) override {
-        return inner_->getLedgerForStudent(s, st, y);
-    }
-    FailureOr<std::vector<FeePayment>> getPayments(const QString& s, const QString& l) override {
-        return inner_->getPayments(s, l);
-    }
-    FailureOr<void> recordPayment(const FeePayment& p) override {
-        if (failNext) {
-            failNext = false;
-            return ServerFailure(QStringLiteral("disk full"));
-        }
-        return inner_->recordPayment(p);
-    }
-    FailureOr<void> saveFeeLedger(const FeeLedger& l) override {
-        ++ledgerSaves;
-        return inner_->saveFeeLedger(l);
-    }
-    FailureOr<FeeDashboardMetrics> getDashboardMetrics(const QString& s, const QString& y) override {
-        return inner_->getDashboardMetrics(s, y);
-    }
-
-    bool failNext = false;
-    int ledgerSaves = 0;
-
-private:
-    std::shared_ptr<FeeRepository> inner_;
-};
 
 // Two schools on an embedded database under the application's access rules; the service works as a
 // signed-in user of one of them. Student "c1" of school A has parent "parent-1", "c2" has "parent-2",
@@ -94,9 +55,7 @@ protected:
         else
             signedIn.reset();
         DocumentDatabase caller(backend, role ? CallerIdentity{uid, userRoleString(*role), school} : CallerIdentity{});
-        auto cloud = std::make_shared<FeeRepositoryImpl>(caller, nullptr, clock,
-                                                         RegisterAccessSources{[this] { return signedIn; }, {}});
-        repository = std::make_shared<FeeCollectFailingPayments>(cloud);
+        repository = std::make_shared<testing::FeeRegisterFake>(caller, signedIn, clock);
         return FeeCollectionService(
             FeeCollectionService::Sources{caller, repository, std::make_shared<AuditLogger>(caller, clock),
                                           [this, school]() -> std::optional<FeeCollectionActor> {
@@ -126,7 +85,7 @@ protected:
     std::shared_ptr<DocumentDatabaseBackend> backend;
     ManualClock clock{QDateTime(QDate(2026, 6, 2), QTime(10, 0), Qt::LocalTime)};
     std::optional<AppUser> signedIn;
-    std::shared_ptr<FeeCollectFailingPayments> repository;
+    std::shared_ptr<testing::FeeRegisterFake> repository;
     int ids = 0;
 };
 
@@ -197,7 +156,7 @@ TEST_F(FeeCollectionServiceTest, AFailureAfterTheCounterLeavesAGapAndInvalidPaym
     EXPECT_EQ(online.failure().message, QStringLiteral("Unsupported payment mode: Online"));
     EXPECT_TRUE(documents(QStringLiteral("fee_receipt_sequences")).empty());
 
-    repository->failNext = true;
+    repository->failNextCall(ServerFailure(QStringLiteral("disk full")), QStringLiteral("recordPayment"));
     const auto failed = collector.collectPayment(a, 500, QStringLiteral("Cash"), QString());
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.failure().message, QStringLiteral("disk full"));
@@ -226,7 +185,7 @@ TEST_F(FeeCollectionServiceTest, ALateFeeReopensAPaidLedgerOncePerDueDate) {
     ASSERT_FALSE(again);
     EXPECT_EQ(again.failure().message, QStringLiteral("Late fee already applied for 2026-05-03"));
     EXPECT_DOUBLE_EQ(storedLedger(paid.id).fineApplied, 510);
-    EXPECT_EQ(repository->ledgerSaves, 1);
+    EXPECT_EQ(repository->callsOf(QStringLiteral("saveFeeLedger")), 1);
 
     // Another due date is charged on its own; none is due within the grace days.
     const auto within = manager.applyLateFee(fined, clock.now().addDays(-3));

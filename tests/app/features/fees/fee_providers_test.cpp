@@ -10,8 +10,8 @@
 #include "app/features/fees/data/hybrid_fee_repository.h"
 
 #include "app/core/offline/memory_offline_stack.h"
-#include "fee_fake_repository.h"
 #include "support/event_loop.h"
+#include "support/fee_register_fake.h"
 #include "support/signed_in_container.h"
 #include "support/temporary_folder.h"
 
@@ -44,7 +44,7 @@ public:
                clockProvider.overrideWithValue(&clock)});
     }
 
-    std::shared_ptr<testing::FeeFakeRepository> fees = std::make_shared<testing::FeeFakeRepository>();
+    std::shared_ptr<testing::FeeRegisterFake> fees = std::make_shared<testing::FeeRegisterFake>();
     std::shared_ptr<FeeProvidersYears> years = std::make_shared<FeeProvidersYears>();
     ManualClock clock{QDateTime(QDate(2026, 2, 10), QTime(9, 0), Qt::LocalTime)};
 };
@@ -66,7 +66,7 @@ TEST(FeeProviders, SignedOutEveryFamilyIsEmptyWithoutARead) {
     EXPECT_FALSE(c.read(studentFeeLedgerProvider({QStringLiteral("st1"), QString()})).value().has_value());
     EXPECT_TRUE(c.read(feePaymentsProvider(QStringLiteral("l1"))).value().empty());
     EXPECT_TRUE(c.read(feeDashboardMetricsProvider(QString())).value().empty());
-    EXPECT_TRUE(env.fees->calls.isEmpty());
+    EXPECT_TRUE(env.fees->calls().empty());
 }
 
 TEST(FeeProviders, TwoWatchersShareOneReadAndAFreshOneFollowsWhenBothLeave) {
@@ -76,17 +76,17 @@ TEST(FeeProviders, TwoWatchersShareOneReadAndAFreshOneFollowsWhenBothLeave) {
         const Subscription first = c.watch(feePaymentsProvider(QStringLiteral("l1")), [](const auto&) {});
         const Subscription second = c.watch(feePaymentsProvider(QStringLiteral("l1")), [](const auto&) {});
         ASSERT_TRUE(c.read(feePaymentsProvider(QStringLiteral("l1"))).hasValue());
-        EXPECT_EQ(env.fees->calls, QStringList{QStringLiteral("payments:A:l1")});
+        EXPECT_EQ(env.fees->callLines(), QStringList{QStringLiteral("getPayments:A:l1")});
     }
     drainEvents();
     const Subscription again = c.watch(feePaymentsProvider(QStringLiteral("l1")), [](const auto&) {});
     ASSERT_TRUE(c.read(feePaymentsProvider(QStringLiteral("l1"))).hasValue());
-    EXPECT_EQ(env.fees->calls.size(), 2);
+    EXPECT_EQ(env.fees->calls().size(), 2u);
 }
 
 TEST(FeeProviders, ARepositoryFailureIsTheError) {
     FeeProvidersEnvironment env(feeProvidersAccountant());
-    env.fees->failure = ServerFailure(QStringLiteral("offline"));
+    env.fees->failEveryCall(QStringLiteral("getDashboardMetrics"), ServerFailure(QStringLiteral("offline")));
     const Subscription s = env.container().watch(feeDashboardMetricsProvider(QString()), [](const auto&) {});
     const auto figures = env.container().read(feeDashboardMetricsProvider(QString()));
     ASSERT_TRUE(figures.hasError());
@@ -114,7 +114,8 @@ TEST(FeeProviders, TheDefaultYearIsTheActiveAcademicYearHoldingTodayElseTodaysSe
         env.years->years = c.years;
         const Subscription s = env.container().watch(feeStructuresProvider(QString()), [](const auto&) {});
         ASSERT_TRUE(env.container().read(feeStructuresProvider(QString())).hasValue()) << c.name;
-        EXPECT_EQ(env.fees->calls, QStringList{QStringLiteral("structures:A:") + QString::fromLatin1(c.expected)})
+        EXPECT_EQ(env.fees->callLines(),
+                  QStringList{QStringLiteral("getFeeStructures:A:") + QString::fromLatin1(c.expected)})
             << c.name;
     }
 }
@@ -125,7 +126,7 @@ TEST(FeeProviders, AGivenYearAndStudentAreAskedForAsTheyAre) {
     const Subscription s =
         c.watch(studentFeeLedgerProvider({QStringLiteral("st1"), QStringLiteral("2023-2024")}), [](const auto&) {});
     ASSERT_TRUE(c.read(studentFeeLedgerProvider({QStringLiteral("st1"), QStringLiteral("2023-2024")})).hasValue());
-    EXPECT_EQ(env.fees->calls, QStringList{QStringLiteral("ledger:A:st1:2023-2024")});
+    EXPECT_EQ(env.fees->callLines(), QStringList{QStringLiteral("getLedgerForStudent:A:st1:2023-2024")});
 }
 
 TEST(FeeProviders, AUserWithoutASchoolReadsWithAnEmptySchool) {
@@ -133,7 +134,7 @@ TEST(FeeProviders, AUserWithoutASchoolReadsWithAnEmptySchool) {
     const Subscription s =
         env.container().watch(studentLedgersProvider(QStringLiteral("2025-2026")), [](const auto&) {});
     ASSERT_TRUE(env.container().read(studentLedgersProvider(QStringLiteral("2025-2026"))).hasValue());
-    EXPECT_EQ(env.fees->calls, QStringList{QStringLiteral("ledgers::2025-2026")});
+    EXPECT_EQ(env.fees->callLines(), QStringList{QStringLiteral("getStudentLedgers::2025-2026")});
 }
 
 } // namespace

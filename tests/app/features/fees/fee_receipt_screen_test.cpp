@@ -8,7 +8,7 @@
 #include "support/event_loop.h"
 #include "support/memory_printing_plugin.h"
 #include "support/pdf_reading.h"
-#include "support/signed_in_container.h"
+#include "support/ruled_signed_in_container.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +51,19 @@ FeeReceiptExtra sampleFeeReceipt() {
     return ::testing::AssertionSuccess();
 }
 
-// An accountant of school A, whose record names it "Sunrise Public School", with the print dialog in memory.
-class FeeReceiptEnvironment : public testing::SignedInContainer {
+// An accountant of school A, whose record names it "Sunrise Public School", with the print dialog in memory,
+// under the application's access rules.
+class FeeReceiptEnvironment : public testing::RuledSignedInContainer {
 public:
     explicit FeeReceiptEnvironment(bool withPrinting = true)
-        : SignedInContainer(
+        : RuledSignedInContainer(
               AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}) {
         start({printingPluginProvider.overrideWithValue(withPrinting ? std::shared_ptr<PrintingPlugin>(printing)
                                                                      : std::shared_ptr<PrintingPlugin>())});
     }
 
     void putSchool(const QString& id, const QString& name) {
-        EXPECT_TRUE(documents()
+        EXPECT_TRUE(service()
                         .collection(collections::schools)
                         .doc(id)
                         .set({{"schoolCode", "SPS"},
@@ -254,7 +255,7 @@ TEST_F(FeeReceiptScreenTest, EmptyTextsShowTheLabelsAlone) {
 // Without a readable record of the school in effect the receipt is headed "Morvik School", also on paper;
 // another school's record does not stand in for it.
 TEST_F(FeeReceiptScreenTest, SchoolWithoutARecordIsHeadedMorvikSchool) {
-    ASSERT_TRUE(env_.documents().collection(collections::schools).doc(QStringLiteral("A")).remove());
+    ASSERT_TRUE(env_.service().collection(collections::schools).doc(QStringLiteral("A")).remove());
     env_.putSchool(QStringLiteral("B"), QStringLiteral("Other School"));
     open(sampleFeeReceipt());
 

@@ -9,6 +9,7 @@
 #include "app/features/students/student_fixtures.h"
 #include "homework_fixtures.h"
 #include "support/signed_in_container.h"
+#include "support/student_register_fake.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +21,6 @@ namespace {
 using testing::sampleHomework;
 
 const QString homeworkProviderSchool = QStringLiteral("school-a");
-
-// Students by id; any other id fails as the register does.
-class ScriptedHomeworkStudents final : public StudentRepository {
-public:
-    std::map<QString, Student> students;
-
-    FailureOr<std::vector<Student>> getStudents(const StudentQueryParams&) override { return std::vector<Student>{}; }
-    FailureOr<Student> getStudentById(const QString& id) override {
-        const auto found = students.find(id);
-        if (found == students.end()) return GenericFailure("Student not found");
-        return found->second;
-    }
-    FailureOr<Student> createStudent(const Student& student) override { return student; }
-    FailureOr<Student> updateStudent(const Student& student) override { return student; }
-    FailureOr<void> archiveStudent(const QString&) override { return {}; }
-    FailureOr<void> restoreStudent(const QString&) override { return {}; }
-    FailureOr<void> deleteStudent(const QString&) override { return {}; }
-    FailureOr<void> bulkArchive(const QStringList&) override { return {}; }
-    FailureOr<void> bulkRestore(const QStringList&) override { return {}; }
-    FailureOr<void> bulkDelete(const QStringList&) override { return {}; }
-};
 
 // One parent record, whose children the test links.
 class ScriptedHomeworkParents final : public ParentRepository {
@@ -60,8 +40,8 @@ public:
     FailureOr<void> bulkDelete(const QStringList&) override { return {}; }
 };
 
-// The real homework repository over the container's memory database (no offline stack), with scripted
-// student and parent registers, for the user the test signs in.
+// The real homework repository over the container's memory database (no offline stack), with the student
+// register of the school and a scripted parent register, for the user the test signs in.
 class HomeworkProvidersEnvironment : public testing::SignedInContainer {
 public:
     explicit HomeworkProvidersEnvironment(std::optional<AppUser> user) : SignedInContainer(std::move(user)) {
@@ -86,7 +66,8 @@ public:
         return documents().collection(collections::homeworkSubmissions).get().value().size();
     }
 
-    std::shared_ptr<ScriptedHomeworkStudents> students = std::make_shared<ScriptedHomeworkStudents>();
+    std::shared_ptr<testing::StudentRegisterFake> students = std::make_shared<testing::StudentRegisterFake>(
+        testing::RegisterFakeAccess::schoolAdmin(homeworkProviderSchool));
     std::shared_ptr<ScriptedHomeworkParents> parents = std::make_shared<ScriptedHomeworkParents>();
 };
 
@@ -149,7 +130,7 @@ TEST(HomeworkProviders, AStudentGetsTheirOwnClassWhateverTheKeyAndTheKeysWhenThe
     Student own = testing::sampleStudent("student-1", homeworkProviderSchool);
     own.classId = QStringLiteral("class-5");
     own.sectionId = QStringLiteral("section-a");
-    env.students->students.emplace(own.id, own);
+    env.students->seed(own);
     c.invalidate(homeworkListProvider(otherClass));
     EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(otherClass))), QStringList{"own"});
 }
@@ -312,7 +293,7 @@ TEST(HomeworkProviders, GradingKeepsTheStudentsSideAndPatchesTheList) {
 TEST(HomeworkProviders, TheParentsChildrenComeInLinkOrderWithUnreadableOnesSkipped) {
     HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::parent, "parent-1"));
     for (const char* id : {"child-1", "child-2"})
-        env.students->students.emplace(id, testing::sampleStudent(id, homeworkProviderSchool));
+        env.students->seed(testing::sampleStudent(id, homeworkProviderSchool));
     Parent parent;
     parent.id = QStringLiteral("parent-1");
     parent.linkedStudentIds = {"child-2", "missing", "child-1"};

@@ -4,6 +4,7 @@
 #include "app/core/session/session_providers.h"
 #include "parent_fixtures.h"
 
+#include "support/parent_register_fake.h"
 #include "support/signed_in_container.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,6 @@ namespace morvik {
 namespace {
 
 using testing::sampleParent;
-
-// Records the parameters it is asked for; fails when told to.
-class RecordingParentRepository final : public ParentRepository {
-public:
-    std::vector<ParentQueryParams> asked;
-    std::optional<Failure> failure;
-
-    FailureOr<std::vector<Parent>> getParents(const ParentQueryParams& params) override {
-        asked.push_back(params);
-        if (failure) return *failure;
-        return std::vector<Parent>{};
-    }
-    FailureOr<Parent> getParentById(const QString&) override { return GenericFailure("Parent not found"); }
-    FailureOr<Parent> createParent(const Parent& parent) override { return parent; }
-    FailureOr<Parent> updateParent(const Parent& parent) override { return parent; }
-    FailureOr<void> restoreParent(const QString&) override { return {}; }
-    FailureOr<void> bulkArchive(const QStringList&) override { return {}; }
-    FailureOr<void> bulkRestore(const QStringList&) override { return {}; }
-    FailureOr<void> bulkDelete(const QStringList&) override { return {}; }
-};
 
 // The school in effect, as the test sets it.
 const StateProvider<std::optional<QString>>
@@ -77,7 +58,7 @@ TEST(ParentProviders, TheListIsOfTheSchoolInEffectAndFollowsItsChange) {
 }
 
 TEST(ParentProviders, TheListAsksWithTheParametersAScreenSetsAndShowsAFailureAsItsError) {
-    auto recording = std::make_shared<RecordingParentRepository>();
+    auto recording = std::make_shared<testing::ParentRegisterFake>();
     ParentProvidersEnvironment env({parentRepositoryProvider.overrideWithValue(recording)});
     ProviderContainer& container = env.container();
     {
@@ -89,7 +70,7 @@ TEST(ParentProviders, TheListAsksWithTheParametersAScreenSetsAndShowsAFailureAsI
         ParentQueryParams archived;
         archived.archived = true;
         archived.searchQuery = QStringLiteral("rao");
-        recording->failure = ServerFailure(QStringLiteral("unavailable"));
+        recording->failEveryCall(QStringLiteral("getParents"), ServerFailure(QStringLiteral("unavailable")));
         container.notifier(parentQueryParamsProvider).setParams(archived);
         const auto list = container.read(parentListProvider);
         ASSERT_EQ(recording->asked.size(), 2u);

@@ -6,6 +6,7 @@
 #include "app/features/students/data/student_repository_impl.h"
 
 #include "app/core/offline/memory_offline_stack.h"
+#include "support/student_register_fake.h"
 #include "support/signed_in_container.h"
 #include "support/temporary_folder.h"
 
@@ -13,28 +14,6 @@
 
 namespace morvik {
 namespace {
-
-// Records the parameters it is asked for; fails when told to.
-class RecordingStudentRepository final : public StudentRepository {
-public:
-    std::vector<StudentQueryParams> asked;
-    std::optional<Failure> failure;
-
-    FailureOr<std::vector<Student>> getStudents(const StudentQueryParams& params) override {
-        asked.push_back(params);
-        if (failure) return *failure;
-        return std::vector<Student>{};
-    }
-    FailureOr<Student> getStudentById(const QString&) override { return GenericFailure("Student not found"); }
-    FailureOr<Student> createStudent(const Student& student) override { return student; }
-    FailureOr<Student> updateStudent(const Student& student) override { return student; }
-    FailureOr<void> archiveStudent(const QString&) override { return {}; }
-    FailureOr<void> restoreStudent(const QString&) override { return {}; }
-    FailureOr<void> deleteStudent(const QString&) override { return {}; }
-    FailureOr<void> bulkArchive(const QStringList&) override { return {}; }
-    FailureOr<void> bulkRestore(const QStringList&) override { return {}; }
-    FailureOr<void> bulkDelete(const QStringList&) override { return {}; }
-};
 
 // The school in effect, as the test sets it.
 const StateProvider<std::optional<QString>>
@@ -63,7 +42,7 @@ StudentQueryParams initialParams(const std::optional<QString>& schoolId) {
 }
 
 TEST(StudentProviders, TheFirstListReadAsksFor20UnarchivedStudentsOfTheSchoolUnsorted) {
-    auto recording = std::make_shared<RecordingStudentRepository>();
+    auto recording = std::make_shared<testing::StudentRegisterFake>();
     StudentProvidersEnvironment env({studentRepositoryProvider.overrideWithValue(recording)});
     ProviderContainer& container = env.container();
     const Subscription watching = container.watch(studentListProvider, [](const auto&) {});
@@ -85,7 +64,7 @@ TEST(StudentProviders, TheFirstListReadAsksFor20UnarchivedStudentsOfTheSchoolUns
 
 TEST(StudentProviders, AChangeOfTheSchoolInEffectStartsTheParametersAgain) {
     StudentProvidersEnvironment env(
-        {studentRepositoryProvider.overrideWithValue(std::make_shared<RecordingStudentRepository>())});
+        {studentRepositoryProvider.overrideWithValue(std::make_shared<testing::StudentRegisterFake>())});
     ProviderContainer& container = env.container();
     const Subscription watching = container.watch(studentQueryParamsProvider, [](const auto&) {});
     StudentQueryParams searching = container.read(studentQueryParamsProvider);
@@ -99,8 +78,8 @@ TEST(StudentProviders, AChangeOfTheSchoolInEffectStartsTheParametersAgain) {
 }
 
 TEST(StudentProviders, AFailingListAndAMissingStudentAreTheProvidersErrors) {
-    auto recording = std::make_shared<RecordingStudentRepository>();
-    recording->failure = ServerFailure(QStringLiteral("unavailable"));
+    auto recording = std::make_shared<testing::StudentRegisterFake>();
+    recording->failEveryCall(QStringLiteral("getStudents"), ServerFailure(QStringLiteral("unavailable")));
     StudentProvidersEnvironment env({studentRepositoryProvider.overrideWithValue(recording)});
     ProviderContainer& container = env.container();
 

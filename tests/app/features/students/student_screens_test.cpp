@@ -20,6 +20,7 @@
 #include "student_fixtures.h"
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
+#include "support/student_register_fake.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -32,55 +33,6 @@
 
 namespace morvik::testing {
 namespace {
-
-// The register in memory: lists by the archived flag and the search text in the name, keeps every
-// question and bulk call, and fails an operation when told to.
-class StudentScreensRegister final : public StudentRepository {
-public:
-    std::vector<Student> students;
-    std::vector<StudentQueryParams> asked;
-    std::vector<std::pair<QString, QStringList>> calls; // operation, ids
-    std::optional<Failure> failWrites;
-    std::optional<Failure> failReads;
-
-    FailureOr<std::vector<Student>> getStudents(const StudentQueryParams& params) override {
-        asked.push_back(params);
-        if (failReads) return *failReads;
-        std::vector<Student> found;
-        for (const Student& s : students) {
-            if (s.archived != params.archived) continue;
-            if (params.searchQuery && !s.fullName().toLower().contains(params.searchQuery->toLower())) continue;
-            found.push_back(s);
-        }
-        return found;
-    }
-    FailureOr<Student> getStudentById(const QString&) override { return GenericFailure("Student not found"); }
-    FailureOr<Student> createStudent(const Student& student) override { return student; }
-    FailureOr<Student> updateStudent(const Student& student) override { return student; }
-    FailureOr<void> archiveStudent(const QString& id) override { return write("archive", {id}, true); }
-    FailureOr<void> restoreStudent(const QString& id) override { return write("restore", {id}, false); }
-    FailureOr<void> deleteStudent(const QString& id) override { return write("delete", {id}, std::nullopt); }
-    FailureOr<void> bulkArchive(const QStringList& ids) override { return write("bulkArchive", ids, true); }
-    FailureOr<void> bulkRestore(const QStringList& ids) override { return write("bulkRestore", ids, false); }
-    FailureOr<void> bulkDelete(const QStringList& ids) override { return write("bulkDelete", ids, std::nullopt); }
-
-private:
-    // `archived` none deletes.
-    FailureOr<void> write(const char* operation, const QStringList& ids, std::optional<bool> archived) {
-        calls.emplace_back(QString::fromLatin1(operation), ids);
-        if (failWrites) return *failWrites;
-        for (const QString& id : ids) {
-            const auto it =
-                std::find_if(students.begin(), students.end(), [&id](const Student& s) { return s.id == id; });
-            if (it == students.end()) continue;
-            if (archived)
-                it->archived = *archived;
-            else
-                students.erase(it);
-        }
-        return {};
-    }
-};
 
 Student studentScreensStudent(const QString& id, const QString& firstName, bool archived = false) {
     Student s = sampleStudent(id, QStringLiteral("A"));
@@ -125,10 +77,10 @@ public:
     QStringList selected() { return container().read(selectedStudentsProvider); }
     ConfirmDialog* dialog() { return window->findChild<ConfirmDialog*>(); }
 
-    StudentScreensRegister& students() { return *register_; }
+    StudentRegisterFake& students() { return *register_; }
 
 private:
-    std::shared_ptr<StudentScreensRegister> register_ = std::make_shared<StudentScreensRegister>();
+    std::shared_ptr<StudentRegisterFake> register_ = std::make_shared<StudentRegisterFake>();
 };
 
 void studentScreensClick(QWidget& target, Qt::KeyboardModifiers modifiers = {}) {
@@ -201,9 +153,8 @@ class StudentScreensList : public ::testing::Test {
 protected:
     void open(std::optional<UserRole> role = UserRole::schoolAdmin) {
         env = std::make_unique<StudentScreensHarness>(role);
-        env->students().students = {studentScreensStudent("st-1", "Asha"), studentScreensStudent("st-2", "Bina"),
-                                    studentScreensStudent("st-3", "Chitra"),
-                                    studentScreensStudent("st-9", "Old", true)};
+        env->students().seed({studentScreensStudent("st-1", "Asha"), studentScreensStudent("st-2", "Bina"),
+                              studentScreensStudent("st-3", "Chitra"), studentScreensStudent("st-9", "Old", true)});
         env->go(QStringLiteral("/dashboard/students/list"));
         screen = env->page<StudentListScreen>();
         ASSERT_NE(screen, nullptr);
@@ -357,7 +308,7 @@ TEST_F(StudentScreensList, ACancelledBulkDeleteKeepsTheSelection) {
     dialog->button(QStringLiteral("Cancel"))->click();
     drainEvents();
     EXPECT_EQ(env->selected(), (QStringList{"st-1", "st-2"}));
-    EXPECT_TRUE(env->students().calls.empty());
+    EXPECT_TRUE(env->students().writes().empty());
 
     // Escape is no confirmation either.
     studentScreensClick(*list().selectionBar()->action(QStringLiteral("Delete")));
@@ -365,20 +316,20 @@ TEST_F(StudentScreensList, ACancelledBulkDeleteKeepsTheSelection) {
     env->dialog()->reject();
     drainEvents();
     EXPECT_EQ(env->selected(), (QStringList{"st-1", "st-2"}));
-    EXPECT_TRUE(env->students().calls.empty());
+    EXPECT_TRUE(env->students().writes().empty());
 
     studentScreensClick(*list().selectionBar()->action(QStringLiteral("Delete")));
     env->dialog()->button(QStringLiteral("Confirm"))->click();
     drainEvents();
-    ASSERT_EQ(env->students().calls.size(), 1u);
-    EXPECT_EQ(env->students().calls[0], std::make_pair(QStringLiteral("bulkDelete"), QStringList{"st-1", "st-2"}));
+    ASSERT_EQ(env->students().writes().size(), 1u);
+    EXPECT_EQ(env->students().writes()[0].line(), QStringLiteral("bulkDelete:st-1:st-2"));
     EXPECT_TRUE(env->selected().isEmpty());
     EXPECT_EQ(titles(), QStringList{"Chitra Rao"});
 }
 
 TEST_F(StudentScreensList, AFailedBulkArchiveShowsItsMessageClearsAndReloads) {
     open();
-    env->students().failWrites = ServerFailure(QStringLiteral("commit refused"));
+    env->students().failEveryCall(QStringLiteral("bulkArchive"), ServerFailure(QStringLiteral("commit refused")));
     selectFirstTwo();
     studentScreensClick(*list().selectionBar()->action(QStringLiteral("Archive")));
     ASSERT_NE(env->dialog(), nullptr);
@@ -388,8 +339,8 @@ TEST_F(StudentScreensList, AFailedBulkArchiveShowsItsMessageClearsAndReloads) {
     const std::size_t before = env->students().asked.size();
     env->dialog()->button(QStringLiteral("Confirm"))->click();
     drainEvents();
-    ASSERT_EQ(env->students().calls.size(), 1u);
-    EXPECT_EQ(env->students().calls[0].first, QStringLiteral("bulkArchive"));
+    ASSERT_EQ(env->students().writes().size(), 1u);
+    EXPECT_EQ(env->students().writes()[0].operation, QStringLiteral("bulkArchive"));
     EXPECT_EQ(env->snackMessage(), QStringLiteral("commit refused"));
     EXPECT_TRUE(env->selected().isEmpty());
     EXPECT_GT(env->students().asked.size(), before) << "the list loads again";
@@ -419,14 +370,14 @@ TEST_F(StudentScreensList, FailureAndEmptyTexts) {
         auto* label = list().contentSlot()->content()->findChild<QLabel*>(QStringLiteral("centredMessage"));
         return label ? label->text() : QString();
     };
-    env->students().failReads = ServerFailure(QStringLiteral("offline"));
+    env->students().failEveryCall(QStringLiteral("getStudents"), ServerFailure(QStringLiteral("offline")));
     env->container().invalidate(studentListProvider);
     drainEvents();
     EXPECT_EQ(shown(), QStringLiteral("Error: ServerFailure: offline"));
     EXPECT_TRUE(list().cards().empty());
 
-    env->students().failReads.reset();
-    env->students().students.clear();
+    env->students().stopFailing();
+    env->students().clear();
     env->container().invalidate(studentListProvider);
     drainEvents();
     EXPECT_EQ(shown(), QStringLiteral("No students found."));
@@ -443,7 +394,8 @@ protected:
 
 TEST_F(StudentScreensArchived, RestoreBringsAStudentBackAndAFailureIsShown) {
     open();
-    env->students().students.push_back(studentScreensStudent("st-8", "Esha", true));
+    // The register lists by id: st-90 comes after st-9.
+    env->students().seed(studentScreensStudent("st-90", "Esha", true));
     env->go(QStringLiteral("/dashboard/students/archived"));
     ASSERT_NE(env->page<ArchivedStudentsScreen>(), nullptr);
     EXPECT_TRUE(env->students().asked.back().archived);
@@ -451,14 +403,14 @@ TEST_F(StudentScreensArchived, RestoreBringsAStudentBackAndAFailureIsShown) {
     EXPECT_EQ(archivedCards()[0]->title(), QStringLiteral("Old Rao"));
     EXPECT_EQ(archivedCards()[0]->subtitle(), QStringLiteral("Adm: ADM-st-9"));
 
-    env->students().failWrites = ServerFailure(QStringLiteral("not allowed"));
+    env->students().failEveryCall(QStringLiteral("restoreStudent"), ServerFailure(QStringLiteral("not allowed")));
     studentScreensClick(*ArchivedList::restoreButtonOf(*archivedCards()[0]));
     EXPECT_EQ(env->snackMessage(), QStringLiteral("not allowed"));
     EXPECT_EQ(archivedCards().size(), 2u);
 
-    env->students().failWrites.reset();
+    env->students().stopFailing();
     studentScreensClick(*ArchivedList::restoreButtonOf(*archivedCards()[0]));
-    EXPECT_EQ(env->students().calls.back(), std::make_pair(QStringLiteral("restore"), QStringList{"st-9"}));
+    EXPECT_EQ(env->students().writes().back().line(), QStringLiteral("restoreStudent:st-9"));
     ASSERT_EQ(archivedCards().size(), 1u);
     EXPECT_EQ(archivedCards()[0]->title(), QStringLiteral("Esha Rao"));
     EXPECT_EQ(env->dialog(), nullptr) << "one restore asks nothing";
@@ -471,14 +423,14 @@ TEST_F(StudentScreensArchived, RestoreBringsAStudentBackAndAFailureIsShown) {
 
 TEST_F(StudentScreensArchived, BulkRestoreOfTheChosenAndTapsThatOnlyToggle) {
     open();
-    env->students().students.push_back(studentScreensStudent("st-8", "Esha", true));
+    env->students().seed(studentScreensStudent("st-90", "Esha", true));
     env->go(QStringLiteral("/dashboard/students/archived"));
     studentScreensClick(*archivedCards()[0]->card());
     EXPECT_TRUE(env->selected().isEmpty()) << "a tap with nothing chosen does nothing";
     EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/archived"));
     studentScreensHold(*archivedCards()[0]->card());
     studentScreensClick(*archivedCards()[1]->card());
-    EXPECT_EQ(env->selected(), (QStringList{"st-9", "st-8"}));
+    EXPECT_EQ(env->selected(), (QStringList{"st-9", "st-90"}));
     EXPECT_TRUE(archivedCards()[1]->card()->isHighlighted());
     ASSERT_NE(archived().selectionBar(), nullptr);
     EXPECT_EQ(archived().selectionBar()->action(QStringLiteral("Archive")), nullptr);
@@ -487,7 +439,7 @@ TEST_F(StudentScreensArchived, BulkRestoreOfTheChosenAndTapsThatOnlyToggle) {
     EXPECT_EQ(env->dialog()->message(), QStringLiteral("Restore selected students?"));
     env->dialog()->button(QStringLiteral("Confirm"))->click();
     drainEvents();
-    EXPECT_EQ(env->students().calls.back(), std::make_pair(QStringLiteral("bulkRestore"), QStringList{"st-9", "st-8"}));
+    EXPECT_EQ(env->students().writes().back().line(), QStringLiteral("bulkRestore:st-9:st-90"));
     EXPECT_TRUE(env->selected().isEmpty());
     auto* empty = archived().contentSlot()->content()->findChild<QLabel*>(QStringLiteral("centredMessage"));
     ASSERT_NE(empty, nullptr);

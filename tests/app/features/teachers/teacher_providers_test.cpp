@@ -9,34 +9,13 @@
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "support/signed_in_container.h"
+#include "support/teacher_register_fake.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
 namespace morvik {
 namespace {
-
-// Records the queries it is asked for; fails when told to.
-class RecordingTeacherRepository final : public TeacherRepository {
-public:
-    std::vector<TeacherQueryParams> asked;
-    std::optional<Failure> failure;
-
-    FailureOr<std::vector<Teacher>> getTeachers(const TeacherQueryParams& params) override {
-        asked.push_back(params);
-        if (failure) return *failure;
-        return std::vector<Teacher>{testing::sampleTeacher()};
-    }
-    FailureOr<Teacher> getTeacherById(const QString&) override { return teacherNotFound(); }
-    FailureOr<Teacher> createTeacher(const Teacher& teacher) override { return teacher; }
-    FailureOr<Teacher> updateTeacher(const Teacher& teacher) override { return teacher; }
-    FailureOr<void> archiveTeacher(const QString&) override { return {}; }
-    FailureOr<void> restoreTeacher(const QString&) override { return {}; }
-    FailureOr<void> deleteTeacher(const QString&) override { return {}; }
-    FailureOr<void> bulkArchive(const QStringList&) override { return {}; }
-    FailureOr<void> bulkRestore(const QStringList&) override { return {}; }
-    FailureOr<void> bulkDelete(const QStringList&) override { return {}; }
-};
 
 AppUser teacherProvidersUser(UserRole role, std::optional<QString> schoolId) {
     return AppUser{.uid = QStringLiteral("u-1"), .role = role, .schoolId = std::move(schoolId)};
@@ -106,7 +85,7 @@ TEST(TeacherProviders, ASuperAdministratorsPreviewGivesThePreviewedSchool) {
 }
 
 TEST(TeacherProviders, TheListFollowsTheQueryAndAFailureIsItsError) {
-    auto recording = std::make_shared<RecordingTeacherRepository>();
+    auto recording = std::make_shared<testing::TeacherRegisterFake>();
     TeacherProvidersEnvironment env(teacherProvidersUser(UserRole::schoolAdmin, QStringLiteral("A")),
                                     {teacherRepositoryProvider.overrideWithValue(recording)});
     ProviderContainer& container = env.container();
@@ -123,7 +102,7 @@ TEST(TeacherProviders, TheListFollowsTheQueryAndAFailureIsItsError) {
     ASSERT_EQ(recording->asked.size(), 2u);
     EXPECT_EQ(recording->asked[1], archived);
 
-    recording->failure = ServerFailure(QStringLiteral("unavailable: cloud away"));
+    recording->failEveryCall(QStringLiteral("getTeachers"), ServerFailure(QStringLiteral("unavailable: cloud away")));
     container.invalidate(teacherListProvider);
     const auto failed = container.read(teacherListProvider);
     ASSERT_TRUE(failed.hasError());
