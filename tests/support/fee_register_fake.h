@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/utils/clock.h"
+#include "morvik/platform/clock.h"
 #include "app/features/fees/data/fee_repository_impl.h"
 
 #include "support/register_fake_switch.h"

@@ -27,7 +27,7 @@ const QColor rising = QColor::fromRgba(0xFF22C55E);
 const QColor falling = QColor::fromRgba(0xFFEF4444);
 } // namespace
 
-KpiCard::KpiCard(EnterpriseKpiCardOptions options, QWidget* parent)
+KpiCard::KpiCard(KpiCardOptions options, QWidget* parent)
     : TappableSurface(parent), options_(std::move(options)), surface_(new SurfaceEffect(this)),
       entrance_(new EntranceAnimation(
           *this, *surface_,
@@ -39,7 +39,7 @@ KpiCard::KpiCard(EnterpriseKpiCardOptions options, QWidget* parent)
     applyTheme();
 }
 
-void KpiCard::setOptions(EnterpriseKpiCardOptions options) {
+void KpiCard::setOptions(KpiCardOptions options) {
     options_ = std::move(options);
     setOnTap(options_.onTap);
     applyTheme();

@@ -9,7 +9,7 @@ namespace morvik {
 class EntranceAnimation;
 class SurfaceEffect;
 
-struct EnterpriseKpiCardOptions {
+struct KpiCardOptions {
     QString title{}; // the figure's name
     QString value{};
     QString icon{}; // a Material icon name
@@ -35,11 +35,11 @@ public:
     static constexpr int slideMs = 400;
     static constexpr double slideFrom = 0.06;
 
-    explicit KpiCard(EnterpriseKpiCardOptions options, QWidget* parent = nullptr);
+    explicit KpiCard(KpiCardOptions options, QWidget* parent = nullptr);
 
-    const EnterpriseKpiCardOptions& options() const { return options_; }
+    const KpiCardOptions& options() const { return options_; }
     // New figures (a dashboard's refresh) without a second entrance.
-    void setOptions(EnterpriseKpiCardOptions options);
+    void setOptions(KpiCardOptions options);
 
     bool isCompact() const { return height() > 0 && height() < compactBelow; }
     bool showsSubtitle() const { return !isCompact() && !options_.subtitle.isEmpty(); }
@@ -62,7 +62,7 @@ private:
     QFont titleFont() const;
     QFont subtitleFont() const;
 
-    EnterpriseKpiCardOptions options_;
+    KpiCardOptions options_;
     SurfaceEffect* surface_;
     EntranceAnimation* entrance_;
 };

@@ -14,7 +14,7 @@
 namespace morvik {
 namespace {
 
-EnterpriseKpiCardOptions collected() {
+KpiCardOptions collected() {
     return {.title = QStringLiteral("Fees collected"),
             .value = QStringLiteral("₹4,50,000"),
             .icon = QStringLiteral("payments"),

@@ -113,7 +113,7 @@ void HomeworkDashboardScreen::showFigures() {
     const HomeworkFigures counted = homework ? homeworkFiguresOf(*homework, today) : HomeworkFigures{};
     const int values[] = {counted.total, counted.pending, counted.completed, counted.dueToday};
     for (std::size_t i = 0; i < figures_.size(); ++i) {
-        EnterpriseKpiCardOptions options = figures_[i]->options();
+        KpiCardOptions options = figures_[i]->options();
         // A figure that cannot be read shows a dash rather than a wrong count.
         options.value =
             homework ? QString::number(values[i]) : (list.hasError() ? QStringLiteral("–") : QStringLiteral("…"));
