@@ -322,6 +322,128 @@ TEST_P(CloudRegisterOverRules, ASearchKeepsRecordsWithTheTextInASearchFieldUpToT
         << "a document that does not read fails the list even past the cut";
 }
 
+TEST_P(CloudRegisterOverRules, AListReadsInTheRowsOrderAndAsFarAsTheRowSays) {
+    store("a3", "Chokher Bali", "Tagore", "school-a");
+    store("a4", "Nirmala", "Premchand", "school-a");
+    // Stored after the others in id order, and without the title every book reads with.
+    ASSERT_TRUE(service().collection("books").doc("a5").set(
+        DocumentMap{{"author", "Premchand"}, {"schoolId", "school-a"}, {"archived", false}}));
+    struct Case {
+        const char* name;
+        std::function<void(CloudRegisterRules&)> row;
+        std::optional<QString> search;
+        QStringList ids;
+    };
+    const auto cutAtTwoStopping = [](CloudRegisterRules& rules) {
+        rules.listCap = 2;
+        rules.cutStopsReading = true;
+    };
+    const Case cases[] = {
+        {"a cut that stops reading leaves the last document unread", cutAtTwoStopping, std::nullopt, {"a1", "a3"}},
+        {"as does a search that fills the cut first", cutAtTwoStopping, QStringLiteral("tagore"), {"a1", "a3"}},
+        {"a search that does not fill it reads the last document",
+         cutAtTwoStopping,
+         QStringLiteral("premchand"),
+         {"failure: A book without a title"}},
+        {"an unreadable document left out",
+         [](CloudRegisterRules& rules) { rules.skipUnreadable = true; },
+         std::nullopt,
+         {"a1", "a3", "a4"}},
+        {"ordered by a field, leaving out a document without it",
+         [](CloudRegisterRules& rules) {
+             rules.orderBy = CloudRegisterOrder{QStringLiteral("title"), Query::Direction::descending};
+         },
+         std::nullopt,
+         {"a4", "a1", "a3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRegisterRules rules;
+        c.row(rules);
+        EXPECT_EQ(idsOf(registerFor(librarianOfA, bookForm(rules)).list({.search = c.search})), c.ids);
+    }
+}
+
+TEST_P(CloudRegisterOverRules, ARegisterOfSchoolsKnowsTheSchoolByTheDocumentsId) {
+    store("school-a", "Register of school A", "Clerk", "");
+    CloudRegisterRules rules;
+    rules.schoolIsDocumentId = true;
+    const CloudRegister<Book> books = registerFor(platformPreviewingA, bookForm(rules));
+    EXPECT_EQ(books.byId("school-a").valueOr(Book{}).title, QStringLiteral("Register of school A"));
+    EXPECT_EQ(books.byId("a1").failure(), bookNotFound) << "its school field does not count";
+    EXPECT_EQ(books.remove("a1").failure(), bookNotFound);
+}
+
+TEST_P(CloudRegisterOverRules, ARecordOfTheSchoolInEffectIsWrittenWithItsOwnSchool) {
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        bool formNamesTheSchool;
+        Book book;
+        // The stored school, or the failure's message.
+        QString outcome;
+    };
+    const Case cases[] = {
+        {"a record of the school in effect",
+         platformPreviewingA,
+         true,
+         {"", "Kabuliwala", "Tagore", "school-a"},
+         "school-a"},
+        {"a record of another school",
+         platformPreviewingA,
+         true,
+         {"", "Kabuliwala", "Tagore", "school-b"},
+         "Book not found"},
+        {"an update to another school",
+         platformPreviewingA,
+         true,
+         {"a1", "Gitanjali", "Tagore", "school-b"},
+         "Book not found"},
+        {"any school without one in effect", platformWithoutSchool, true, {"", "Kabuliwala", "Tagore", ""}, ""},
+        {"a record without a school field is not checked",
+         platformPreviewingA,
+         false,
+         {"", "Kabuliwala", "Tagore", "school-b"},
+         "school-b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRegisterRules rules;
+        rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
+        CloudRegisterForm<Book> form = bookForm(rules);
+        form.toDocument = bookWithSchoolToDocument;
+        if (c.formNamesTheSchool) form.schoolOfRecord = &Book::schoolId;
+        const CloudRegister<Book> books = registerFor(c.caller, form);
+        const FailureOr<Book> written = c.book.id.isEmpty() ? books.create(c.book) : books.update(c.book);
+        if (!written) {
+            EXPECT_EQ(written.failure().message, c.outcome);
+            continue;
+        }
+        auto stored = service().collection("books").doc(written->id).get();
+        ASSERT_TRUE(stored && stored->exists());
+        EXPECT_EQ(stored->get("schoolId"), DocumentValue(c.outcome));
+    }
+    EXPECT_EQ(service().collection("books").doc("a1").get()->get("schoolId"), DocumentValue("school-a"));
+}
+
+TEST_P(CloudRegisterOverRules, ARegisterWithoutTimesOfItsOwnStampsNone) {
+    CloudRegisterRules rules;
+    rules.stampsTimes = false;
+    const CloudRegister<Book> books = registerFor(librarianOfA, bookForm(rules));
+    const FailureOr<Book> created = books.create({"", "Kabuliwala", "Tagore", ""});
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(books.update({"a1", "Gitanjali", "Rabindranath Tagore", ""}));
+    ASSERT_TRUE(books.setArchived("a2", false));
+    ASSERT_TRUE(books.bulk({"a2"}, BulkWrite::archive));
+    for (const QString& id : {created->id, QStringLiteral("a1"), QStringLiteral("a2")}) {
+        SCOPED_TRACE(id.toStdString());
+        auto stored = service().collection("books").doc(id).get();
+        ASSERT_TRUE(stored && stored->exists());
+        EXPECT_FALSE(stored->contains("createdAt"));
+        EXPECT_FALSE(stored->contains("updatedAt"));
+    }
+}
+
 TEST_P(CloudRegisterOverRules, ArchivingMovesRecordsBetweenTheLists) {
     const CloudRegister<Book> books = registerFor(librarianOfA);
     ASSERT_TRUE(books.setArchived("a1", true));
