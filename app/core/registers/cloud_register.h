@@ -21,6 +21,8 @@ template <class Record> struct CloudRegisterForm {
     QStringList (*searchTexts)(const Record& record) = nullptr;
     // The record's school, for SchoolOnCreate::fromRecord and fromRecordOfSchoolInEffect.
     QString Record::*schoolOfRecord = nullptr;
+    // The record from its id and data, for WrittenRecord::createdAsEncoded.
+    FailureOr<Record> (*fromData)(const QString& id, const DocumentMap& data) = nullptr;
 };
 
 // A school's register of one kind of record over a document-database collection, driven by its form
@@ -36,6 +38,41 @@ public:
     // the list stops at its cut, so one that does not fit fails the list even past the cut (or is left
     // out, where the rules say so).
     FailureOr<std::vector<Record>> list(const CloudRegisterListQuery& query = {}) const {
+        return prefixed(listed(query), form_.rules.failurePrefixes.list);
+    }
+
+    // Whether the record holds the query's search text in one of its search texts (any record without one).
+    bool matchesSearch(const Record& record, const CloudRegisterListQuery& query) const {
+        return matches(record, query.loweredSearch());
+    }
+
+    FailureOr<Record> byId(const QString& id) const {
+        auto document = documents_.byId(id);
+        if (!document) return document.failure();
+        return form_.fromDocument(*document);
+    }
+
+    FailureOr<Record> create(const Record& record) const {
+        return prefixed(created(record), form_.rules.failurePrefixes.create);
+    }
+
+    FailureOr<Record> update(const Record& record) const {
+        return prefixed(updated(record), form_.rules.failurePrefixes.update);
+    }
+
+    FailureOr<void> setArchived(const QString& id, bool archived) const { return documents_.setArchived(id, archived); }
+    FailureOr<void> remove(const QString& id) const {
+        return prefixed(documents_.remove(id), form_.rules.failurePrefixes.remove);
+    }
+    FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const { return documents_.bulk(ids, kind); }
+
+private:
+    template <class T> static FailureOr<T> prefixed(FailureOr<T> result, const QString& prefix) {
+        if (result || prefix.isEmpty()) return result;
+        return UnknownFailure(prefix + result.failure().message);
+    }
+
+    FailureOr<std::vector<Record>> listed(const CloudRegisterListQuery& query) const {
         const std::optional<std::size_t> cut = query.cutWithin(form_.rules.listCap);
         const QString needle = query.loweredSearch();
         const bool stopsAtCut = form_.rules.cutStopsReading && cut;
@@ -54,34 +91,20 @@ public:
         return records;
     }
 
-    // Whether the record holds the query's search text in one of its search texts (any record without one).
-    bool matchesSearch(const Record& record, const CloudRegisterListQuery& query) const {
-        return matches(record, query.loweredSearch());
-    }
-
-    FailureOr<Record> byId(const QString& id) const {
-        auto document = documents_.byId(id);
-        if (!document) return document.failure();
-        return form_.fromDocument(*document);
-    }
-
-    FailureOr<Record> create(const Record& record) const {
-        auto id = documents_.create(form_.toDocument(record), schoolOf(record));
+    FailureOr<Record> created(const Record& record) const {
+        const DocumentMap data = form_.toDocument(record);
+        auto id = documents_.create(data, schoolOf(record));
         if (!id) return id.failure();
+        if (form_.rules.written == WrittenRecord::createdAsEncoded) return form_.fromData(*id, data);
         return written(record, *id);
     }
 
-    FailureOr<Record> update(const Record& record) const {
-        if (auto updated = documents_.update(record.id, form_.toDocument(record), schoolOf(record)); !updated)
-            return updated.failure();
+    FailureOr<Record> updated(const Record& record) const {
+        if (auto stored = documents_.update(record.id, form_.toDocument(record), schoolOf(record)); !stored)
+            return stored.failure();
         return written(record, record.id);
     }
 
-    FailureOr<void> setArchived(const QString& id, bool archived) const { return documents_.setArchived(id, archived); }
-    FailureOr<void> remove(const QString& id) const { return documents_.remove(id); }
-    FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const { return documents_.bulk(ids, kind); }
-
-private:
     std::optional<QString> schoolOf(const Record& record) const {
         if (!form_.schoolOfRecord) return std::nullopt;
         return record.*form_.schoolOfRecord;

@@ -46,6 +46,7 @@ FailureOr<void> mayWriteRegister(const std::optional<AppUser>& user, const std::
 }
 
 FailureOr<void> CloudRegisterDocuments::mayWrite() const {
+    if (!rules_.checksWriters) return {};
     return mayWriteRegister(access_.signedInUser(), rules_.writers);
 }
 

@@ -53,7 +53,22 @@ struct CloudRegisterOrder {
 };
 
 // What a create or update returns: the record given (with its new id), or the record as stored.
-enum class WrittenRecord { asGiven, asStored };
+enum class WrittenRecord {
+    asGiven,
+    asStored,
+    // A created record as its codec reads back the data it wrote, without a read from the database; an
+    // updated one as given.
+    createdAsEncoded,
+};
+
+// The texts a register's failures start with, per operation. With one, every failure of the operation
+// is an UnknownFailure of the text followed by the failure's own; without, it fails as its step did.
+struct CloudRegisterFailurePrefixes {
+    QString list;
+    QString create;
+    QString update;
+    QString remove;
+};
 
 // The part of a register's form row that does not depend on its record.
 struct CloudRegisterRules {
@@ -62,6 +77,9 @@ struct CloudRegisterRules {
     Failure notFound;
     // Any one of these permissions allows a write; a refusal names the first.
     std::vector<AppPermission> writers;
+    // Whether writes check the writers' permissions; a register without leaves who writes to the access
+    // rules.
+    bool checksWriters = true;
     QString schoolField = QStringLiteral("schoolId");
     ListScope listScope = ListScope::schoolInEffect;
     ByIdSchoolCheck byIdSchoolCheck = ByIdSchoolCheck::schoolInEffect;
@@ -85,6 +103,7 @@ struct CloudRegisterRules {
     bool schoolIsDocumentId = false;
     // Whether writes stamp the server times of creation and change.
     bool stampsTimes = true;
+    CloudRegisterFailurePrefixes failurePrefixes;
 };
 
 // What one list asks for beyond the register's scope.

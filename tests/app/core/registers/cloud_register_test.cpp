@@ -33,6 +33,11 @@ FailureOr<Book> bookFromDocument(const DocumentSnapshot& document) {
                 document.get(QStringLiteral("schoolId")).toText()};
 }
 
+FailureOr<Book> bookFromData(const QString& id, const DocumentMap& data) {
+    return Book{id, data.value(QStringLiteral("title")).toText(), data.value(QStringLiteral("author")).toText(),
+                data.value(QStringLiteral("schoolId")).toText()};
+}
+
 DocumentMap bookToDocument(const Book& book) {
     return DocumentMap{{QStringLiteral("title"), book.title}, {QStringLiteral("author"), book.author}};
 }
@@ -442,6 +447,79 @@ TEST_P(CloudRegisterOverRules, ARegisterWithoutTimesOfItsOwnStampsNone) {
         EXPECT_FALSE(stored->contains("createdAt"));
         EXPECT_FALSE(stored->contains("updatedAt"));
     }
+}
+
+TEST_P(CloudRegisterOverRules, AFailureCarriesItsOperationsPrefix) {
+    ASSERT_TRUE(service().collection("books").doc("a5").set(
+        DocumentMap{{"author", "Anonymous"}, {"schoolId", "school-a"}, {"archived", false}}));
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        std::function<FailureOr<void>(const CloudRegister<Book>&)> operation;
+        QString failure;
+    };
+    const auto failureOnly = [](const auto& result) { return result ? FailureOr<void>() : result.failure(); };
+    const Case cases[] = {
+        {"a list with an unreadable document", librarianOfA,
+         [&](const CloudRegister<Book>& books) { return failureOnly(books.list()); },
+         "Failed to list books: A book without a title"},
+        {"a create without the permission", teacherOfA,
+         [&](const CloudRegister<Book>& books) { return failureOnly(books.create({})); },
+         "Failed to add a book: Permission denied: libraryManage"},
+        {"an update of a missing record", librarianOfA,
+         [&](const CloudRegister<Book>& books) {
+             return failureOnly(books.update({"zz", "T", "A", ""}));
+         },
+         "Failed to change a book: not-found"},
+        {"a delete of another school's record", platformPreviewingA,
+         [](const CloudRegister<Book>& books) { return books.remove("b1"); },
+         "Failed to remove a book: Book not found"},
+        {"a delete that succeeds", librarianOfA, [](const CloudRegister<Book>& books) { return books.remove("a1"); },
+         ""},
+    };
+    CloudRegisterRules rules;
+    rules.failurePrefixes = {.list = QStringLiteral("Failed to list books: "),
+                             .create = QStringLiteral("Failed to add a book: "),
+                             .update = QStringLiteral("Failed to change a book: "),
+                             .remove = QStringLiteral("Failed to remove a book: ")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FailureOr<void> result = c.operation(registerFor(c.caller, bookForm(rules)));
+        if (c.failure.isEmpty()) {
+            EXPECT_TRUE(result) << result.failure().message.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure().kind, Failure::Kind::unknown);
+        EXPECT_TRUE(result.failure().message.startsWith(c.failure)) << result.failure().message.toStdString();
+    }
+}
+
+TEST_P(CloudRegisterOverRules, WritesLeftToTheAccessRulesCheckNoPermissionOfTheRegister) {
+    CloudRegisterRules rules;
+    rules.checksWriters = false;
+    const QStringList before = storedBooks();
+    const FailureOr<void> removed = registerFor(teacherOfA, bookForm(rules)).remove("a1");
+    ASSERT_FALSE(removed);
+    EXPECT_TRUE(removed.failure().message.contains(QStringLiteral("permission-denied")))
+        << "the database refuses, not the register: " << removed.failure().message.toStdString();
+    EXPECT_EQ(storedBooks(), before);
+    EXPECT_TRUE(registerFor(librarianOfA, bookForm(rules)).remove("a1"));
+}
+
+TEST_P(CloudRegisterOverRules, ACreatedRecordCanReadAsItsCodecWroteIt) {
+    CloudRegisterRules rules;
+    rules.written = WrittenRecord::createdAsEncoded;
+    CloudRegisterForm<Book> form = bookForm(rules);
+    form.fromData = bookFromData;
+    const CloudRegister<Book> books = registerFor(librarianOfA, form);
+    // The codec stores no school, so the record read back has none.
+    const FailureOr<Book> created = books.create({"", "Kabuliwala", "Tagore", "school-b"});
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(created->id.isEmpty());
+    EXPECT_EQ(*created, (Book{created->id, "Kabuliwala", "Tagore", ""}));
+    const Book edited{"a1", "Gitanjali", "Tagore", "school-b"};
+    EXPECT_EQ(books.update(edited).valueOr(Book{}), edited) << "an update gives the record as given";
 }
 
 TEST_P(CloudRegisterOverRules, ArchivingMovesRecordsBetweenTheLists) {
