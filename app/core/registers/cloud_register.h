@@ -5,6 +5,7 @@
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,8 +19,10 @@ template <class Record> struct CloudRegisterForm {
     DocumentMap (*toDocument)(const Record& record) = nullptr;
     // None for a register without search.
     QStringList (*searchTexts)(const Record& record) = nullptr;
-    // The record's school, for SchoolOnCreate::fromRecord.
+    // The record's school, for SchoolOnCreate::fromRecord and fromRecordOfSchoolInEffect.
     QString Record::*schoolOfRecord = nullptr;
+    // The record from its id and data, for WrittenRecord::createdAsEncoded.
+    FailureOr<Record> (*fromData)(const QString& id, const DocumentMap& data) = nullptr;
 };
 
 // A school's register of one kind of record over a document-database collection, driven by its form
@@ -31,20 +34,16 @@ public:
 
     const CloudRegisterDocuments& documents() const { return documents_; }
 
-    // The register's records the query selects, in the database's order. Every document is read, so one
-    // that does not fit fails the list even past the cut.
+    // The register's records the query selects, in the register's order. Every document is read unless
+    // the list stops at its cut, so one that does not fit fails the list even past the cut (or is left
+    // out, where the rules say so).
     FailureOr<std::vector<Record>> list(const CloudRegisterListQuery& query = {}) const {
-        auto snapshot = documents_.list(query);
-        if (!snapshot) return snapshot.failure();
-        const std::optional<std::size_t> cut = query.cutWithin(form_.rules.listCap);
-        const QString needle = query.loweredSearch();
-        std::vector<Record> records;
-        for (const DocumentSnapshot& document : *snapshot) {
-            FailureOr<Record> record = form_.fromDocument(document);
-            if (!record) return record.failure();
-            if ((!cut || records.size() < *cut) && matches(*record, needle)) records.push_back(std::move(*record));
-        }
-        return records;
+        return prefixed(listed(query), form_.rules.failurePrefixes.list);
+    }
+
+    // Whether the record holds the query's search text in one of its search texts (any record without one).
+    bool matchesSearch(const Record& record, const CloudRegisterListQuery& query) const {
+        return matches(record, query.loweredSearch());
     }
 
     FailureOr<Record> byId(const QString& id) const {
@@ -54,22 +53,63 @@ public:
     }
 
     FailureOr<Record> create(const Record& record) const {
-        const QString recordSchool = form_.schoolOfRecord ? record.*form_.schoolOfRecord : QString();
-        auto id = documents_.create(form_.toDocument(record), recordSchool);
-        if (!id) return id.failure();
-        return written(record, *id);
+        return prefixed(created(record), form_.rules.failurePrefixes.create);
     }
 
     FailureOr<Record> update(const Record& record) const {
-        if (auto updated = documents_.update(record.id, form_.toDocument(record)); !updated) return updated.failure();
-        return written(record, record.id);
+        return prefixed(updated(record), form_.rules.failurePrefixes.update);
     }
 
     FailureOr<void> setArchived(const QString& id, bool archived) const { return documents_.setArchived(id, archived); }
-    FailureOr<void> remove(const QString& id) const { return documents_.remove(id); }
+    FailureOr<void> remove(const QString& id) const {
+        return prefixed(documents_.remove(id), form_.rules.failurePrefixes.remove);
+    }
     FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const { return documents_.bulk(ids, kind); }
 
 private:
+    template <class T> static FailureOr<T> prefixed(FailureOr<T> result, const QString& prefix) {
+        if (result || prefix.isEmpty()) return result;
+        return UnknownFailure(prefix + result.failure().message);
+    }
+
+    FailureOr<std::vector<Record>> listed(const CloudRegisterListQuery& query) const {
+        const std::optional<std::size_t> cut = query.cutWithin(form_.rules.listCap);
+        const QString needle = query.loweredSearch();
+        const bool stopsAtCut = form_.rules.cutStopsReading && cut;
+        auto snapshot = documents_.list(query, stopsAtCut && needle.isEmpty() ? cut : std::nullopt);
+        if (!snapshot) return snapshot.failure();
+        std::vector<Record> records;
+        for (const DocumentSnapshot& document : *snapshot) {
+            if (stopsAtCut && records.size() >= *cut) break;
+            FailureOr<Record> record = form_.fromDocument(document);
+            if (!record) {
+                if (form_.rules.skipUnreadable) continue;
+                return record.failure();
+            }
+            if ((!cut || records.size() < *cut) && matches(*record, needle)) records.push_back(std::move(*record));
+        }
+        return records;
+    }
+
+    FailureOr<Record> created(const Record& record) const {
+        const DocumentMap data = form_.toDocument(record);
+        auto id = documents_.create(data, schoolOf(record));
+        if (!id) return id.failure();
+        if (form_.rules.written == WrittenRecord::createdAsEncoded) return form_.fromData(*id, data);
+        return written(record, *id);
+    }
+
+    FailureOr<Record> updated(const Record& record) const {
+        if (auto stored = documents_.update(record.id, form_.toDocument(record), schoolOf(record)); !stored)
+            return stored.failure();
+        return written(record, record.id);
+    }
+
+    std::optional<QString> schoolOf(const Record& record) const {
+        if (!form_.schoolOfRecord) return std::nullopt;
+        return record.*form_.schoolOfRecord;
+    }
+
     bool matches(const Record& record, const QString& needle) const {
         if (needle.isEmpty() || !form_.searchTexts) return true;
         const QStringList texts = form_.searchTexts(record);

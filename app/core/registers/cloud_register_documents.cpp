@@ -12,9 +12,10 @@ const QString cloudRegisterArchivedField = QStringLiteral("archived");
 const QString cloudRegisterCreatedAtField = QStringLiteral("createdAt");
 const QString cloudRegisterUpdatedAtField = QStringLiteral("updatedAt");
 
-DocumentMap cloudRegisterArchivedChange(bool archived) {
-    return DocumentMap{{cloudRegisterArchivedField, archived},
-                       {cloudRegisterUpdatedAtField, FieldValue::serverTimestamp()}};
+DocumentMap cloudRegisterArchivedChange(bool archived, bool stampsTimes) {
+    DocumentMap change{{cloudRegisterArchivedField, archived}};
+    if (stampsTimes) change.set(cloudRegisterUpdatedAtField, FieldValue::serverTimestamp());
+    return change;
 }
 
 } // namespace
@@ -37,24 +38,33 @@ CollectionReference CloudRegisterDocuments::collection() const {
     return database_.collection(rules_.collection);
 }
 
-FailureOr<void> CloudRegisterDocuments::mayWrite() const {
-    const std::optional<AppUser> user = access_.signedInUser();
-    for (AppPermission writer : rules_.writers)
+FailureOr<void> mayWriteRegister(const std::optional<AppUser>& user, const std::vector<AppPermission>& writers) {
+    for (AppPermission writer : writers)
         if (requirePermission(user, writer)) return {};
-    if (rules_.writers.empty()) return requirePermission(user, std::initializer_list<AppPermission>{});
-    return requirePermission(user, rules_.writers.front());
+    if (writers.empty()) return requirePermission(user, std::initializer_list<AppPermission>{});
+    return requirePermission(user, writers.front());
+}
+
+FailureOr<void> CloudRegisterDocuments::mayWrite() const {
+    if (!rules_.checksWriters) return {};
+    return mayWriteRegister(access_.signedInUser(), rules_.writers);
 }
 
 bool CloudRegisterDocuments::ofSchoolInEffect(const DocumentSnapshot& document) const {
     const std::optional<QString> school = access_.school();
     if (rules_.byIdSchoolCheck == ByIdSchoolCheck::accessRules) return true;
     if (rules_.byIdSchoolCheck == ByIdSchoolCheck::schoolInEffect && !school) return true;
+    if (rules_.schoolIsDocumentId) return document.id() == school.value_or(QString());
     const DocumentValue stored = document.get(rules_.schoolField);
     return stored.isText() && stored.toText() == school.value_or(QString());
 }
 
 FailureOr<void> CloudRegisterDocuments::mayChange(const QStringList& ids) const {
     if (auto allowed = mayWrite(); !allowed) return allowed;
+    return storedOfSchoolInEffect(ids);
+}
+
+FailureOr<void> CloudRegisterDocuments::storedOfSchoolInEffect(const QStringList& ids) const {
     const bool everySchoolInReach = rules_.byIdSchoolCheck == ByIdSchoolCheck::accessRules ||
                                     (rules_.byIdSchoolCheck == ByIdSchoolCheck::schoolInEffect && !access_.school());
     if (everySchoolInReach) return {};
@@ -66,13 +76,23 @@ FailureOr<void> CloudRegisterDocuments::mayChange(const QStringList& ids) const 
     return {};
 }
 
-FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQuery& query) const {
+FailureOr<void> CloudRegisterDocuments::recordOfSchoolInEffect(const std::optional<QString>& recordSchool) const {
+    if (rules_.schoolOnCreate != SchoolOnCreate::fromRecordOfSchoolInEffect || !recordSchool) return {};
+    const std::optional<QString> school = access_.school();
+    if (school && *recordSchool != *school) return rules_.notFound;
+    return {};
+}
+
+FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQuery& query,
+                                                      std::optional<std::size_t> databaseCut) const {
     Query selected = collection();
     if (rules_.listScope == ListScope::schoolInEffect)
         selected = selected.whereEqualTo(rules_.schoolField, access_.school().value_or(QString()));
     for (const auto& [field, value] : query.equalTo)
         selected = selected.whereEqualTo(field, value);
     if (rules_.archivable) selected = selected.whereEqualTo(cloudRegisterArchivedField, query.archived);
+    if (rules_.orderBy) selected = selected.orderBy(rules_.orderBy->field, rules_.orderBy->direction);
+    if (databaseCut) selected = selected.limit(static_cast<qint64>(*databaseCut));
     return asFailureOr(selected.get());
 }
 
@@ -83,7 +103,7 @@ FailureOr<DocumentSnapshot> CloudRegisterDocuments::byId(const QString& id) cons
     return std::move(*snapshot);
 }
 
-FailureOr<QString> CloudRegisterDocuments::schoolOfNewRecord(const QString& recordSchool) const {
+FailureOr<QString> CloudRegisterDocuments::schoolOfNewRecord(const std::optional<QString>& recordSchool) const {
     switch (rules_.schoolOnCreate) {
     case SchoolOnCreate::inEffectOrEmpty:
         return access_.school().value_or(QString());
@@ -93,34 +113,44 @@ FailureOr<QString> CloudRegisterDocuments::schoolOfNewRecord(const QString& reco
         return *school;
     }
     case SchoolOnCreate::fromRecord:
-        if (recordSchool.isEmpty()) return noSchoolInEffect();
-        return recordSchool;
+        if (!recordSchool || recordSchool->isEmpty()) return noSchoolInEffect();
+        return *recordSchool;
+    case SchoolOnCreate::fromRecordOfSchoolInEffect:
+        if (auto inReach = recordOfSchoolInEffect(recordSchool); !inReach) return inReach.failure();
+        return recordSchool.value_or(QString());
     }
     return noSchoolInEffect();
 }
 
-FailureOr<QString> CloudRegisterDocuments::create(DocumentMap data, const QString& recordSchool) const {
+FailureOr<QString> CloudRegisterDocuments::create(DocumentMap data, const std::optional<QString>& recordSchool) const {
     if (auto allowed = mayWrite(); !allowed) return allowed.failure();
     const FailureOr<QString> school = schoolOfNewRecord(recordSchool);
     if (!school) return school.failure();
-    if (rules_.schoolOnCreate != SchoolOnCreate::fromRecord) data.set(rules_.schoolField, *school);
-    data.set(cloudRegisterCreatedAtField, FieldValue::serverTimestamp());
-    data.set(cloudRegisterUpdatedAtField, FieldValue::serverTimestamp());
+    const bool codecWritesSchool = rules_.schoolOnCreate == SchoolOnCreate::fromRecord ||
+                                   rules_.schoolOnCreate == SchoolOnCreate::fromRecordOfSchoolInEffect;
+    if (!codecWritesSchool) data.set(rules_.schoolField, *school);
+    if (rules_.stampsTimes) {
+        data.set(cloudRegisterCreatedAtField, FieldValue::serverTimestamp());
+        data.set(cloudRegisterUpdatedAtField, FieldValue::serverTimestamp());
+    }
     auto added = collection().add(data);
     if (!added) return failureOf(added.error());
     return added->id();
 }
 
-FailureOr<void> CloudRegisterDocuments::update(const QString& id, DocumentMap data) const {
-    if (auto allowed = mayChange({id}); !allowed) return allowed;
+FailureOr<void> CloudRegisterDocuments::update(const QString& id, DocumentMap data,
+                                               const std::optional<QString>& recordSchool) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed;
+    if (auto inReach = recordOfSchoolInEffect(recordSchool); !inReach) return inReach;
+    if (auto stored = storedOfSchoolInEffect({id}); !stored) return stored;
     if (rules_.updateKeepsCreationTime) data.remove(cloudRegisterCreatedAtField);
-    data.set(cloudRegisterUpdatedAtField, FieldValue::serverTimestamp());
+    if (rules_.stampsTimes) data.set(cloudRegisterUpdatedAtField, FieldValue::serverTimestamp());
     return asFailureOr(collection().doc(id).update(data));
 }
 
 FailureOr<void> CloudRegisterDocuments::setArchived(const QString& id, bool archived) const {
     if (auto allowed = mayChange({id}); !allowed) return allowed;
-    return asFailureOr(collection().doc(id).update(cloudRegisterArchivedChange(archived)));
+    return asFailureOr(collection().doc(id).update(cloudRegisterArchivedChange(archived, rules_.stampsTimes)));
 }
 
 FailureOr<void> CloudRegisterDocuments::remove(const QString& id) const {
@@ -137,7 +167,7 @@ FailureOr<void> CloudRegisterDocuments::bulk(const QStringList& ids, BulkWrite k
         if (kind == BulkWrite::remove)
             batch.remove(document);
         else
-            batch.update(document, cloudRegisterArchivedChange(kind == BulkWrite::archive));
+            batch.update(document, cloudRegisterArchivedChange(kind == BulkWrite::archive, rules_.stampsTimes));
     }
     return asFailureOr(batch.commit());
 }

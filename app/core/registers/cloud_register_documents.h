@@ -40,10 +40,35 @@ enum class SchoolOnCreate {
     inEffectRequired,
     // The record's own school (the codec writes it), which must not be empty.
     fromRecord,
+    // The record's own school (the codec writes it, empty or not): with a school in effect it must be
+    // that school, on an update too, or the record is not found. A record without a school field
+    // (none in the form) is not checked.
+    fromRecordOfSchoolInEffect,
+};
+
+// The order a register's list is read in, where not the database's.
+struct CloudRegisterOrder {
+    QString field;
+    Query::Direction direction = Query::Direction::ascending;
 };
 
 // What a create or update returns: the record given (with its new id), or the record as stored.
-enum class WrittenRecord { asGiven, asStored };
+enum class WrittenRecord {
+    asGiven,
+    asStored,
+    // A created record as its codec reads back the data it wrote, without a read from the database; an
+    // updated one as given.
+    createdAsEncoded,
+};
+
+// The texts a register's failures start with, per operation. With one, every failure of the operation
+// is an UnknownFailure of the text followed by the failure's own; without, it fails as its step did.
+struct CloudRegisterFailurePrefixes {
+    QString list;
+    QString create;
+    QString update;
+    QString remove;
+};
 
 // The part of a register's form row that does not depend on its record.
 struct CloudRegisterRules {
@@ -52,6 +77,9 @@ struct CloudRegisterRules {
     Failure notFound;
     // Any one of these permissions allows a write; a refusal names the first.
     std::vector<AppPermission> writers;
+    // Whether writes check the writers' permissions; a register without leaves who writes to the access
+    // rules.
+    bool checksWriters = true;
     QString schoolField = QStringLiteral("schoolId");
     ListScope listScope = ListScope::schoolInEffect;
     ByIdSchoolCheck byIdSchoolCheck = ByIdSchoolCheck::schoolInEffect;
@@ -64,6 +92,18 @@ struct CloudRegisterRules {
     bool updateKeepsCreationTime = false;
     // The most records a list holds, whatever its query asks; none for no cap.
     std::optional<std::size_t> listCap;
+    // Whether a list stops reading at its cut: without a search the database applies it, and no document
+    // past the last one kept is read.
+    bool cutStopsReading = false;
+    // Whether a document that does not read is left out of a list instead of failing it.
+    bool skipUnreadable = false;
+    // The field a list is ordered by (a document without it is not listed); none for the database's order.
+    std::optional<CloudRegisterOrder> orderBy;
+    // Whether the document's id names its school (the register of schools), not its school field.
+    bool schoolIsDocumentId = false;
+    // Whether writes stamp the server times of creation and change.
+    bool stampsTimes = true;
+    CloudRegisterFailurePrefixes failurePrefixes;
 };
 
 // What one list asks for beyond the register's scope.
@@ -84,6 +124,10 @@ struct CloudRegisterListQuery {
 };
 
 enum class BulkWrite { archive, restore, remove };
+
+// The permission of `user` to change a register these writers may change: any one of them allows the
+// write; a refusal names the first.
+FailureOr<void> mayWriteRegister(const std::optional<AppUser>& user, const std::vector<AppPermission>& writers);
 
 // The document steps of a register over its collection, for whoever the access sources name at each
 // call: the scoped list, the read by id with the school check, and the writes, each checked against the
@@ -106,26 +150,35 @@ public:
     // document is left to the write, which fails (an update) or succeeds (a delete) as the database says.
     FailureOr<void> mayChange(const QStringList& ids) const;
 
-    // The register's documents the query selects, in the database's order.
-    FailureOr<QuerySnapshot> list(const CloudRegisterListQuery& query) const;
+    // The register's documents the query selects, in the register's order. With `databaseCut` the
+    // database returns at most that many.
+    FailureOr<QuerySnapshot> list(const CloudRegisterListQuery& query,
+                                  std::optional<std::size_t> databaseCut = std::nullopt) const;
     // The stored document, or the register's not-found failure.
     FailureOr<DocumentSnapshot> byId(const QString& id) const;
 
     // The school a new record is stored with, as the register's rules say, or why there is none.
     // `recordSchool` is the record's own school, for registers whose record names it.
-    FailureOr<QString> schoolOfNewRecord(const QString& recordSchool = {}) const;
-    // Adds the data with its school and server times of creation and change; the new document's id.
-    // `recordSchool` is the record's own school, for registers whose record names it.
-    FailureOr<QString> create(DocumentMap data, const QString& recordSchool) const;
-    // Updates the document with the data and the server time of change; the stored school stays, and
-    // the stored creation time where the rules say so.
-    FailureOr<void> update(const QString& id, DocumentMap data) const;
+    FailureOr<QString> schoolOfNewRecord(const std::optional<QString>& recordSchool = std::nullopt) const;
+    // Adds the data with its school and (where the rules say so) server times of creation and change;
+    // the new document's id. `recordSchool` is the record's own school, for registers whose record names it.
+    FailureOr<QString> create(DocumentMap data, const std::optional<QString>& recordSchool) const;
+    // Updates the document with the data and (where the rules say so) the server time of change; the
+    // stored school stays, and the stored creation time where the rules say so. `recordSchool` is the
+    // record's own school, checked where the rules say so.
+    FailureOr<void> update(const QString& id, DocumentMap data,
+                           const std::optional<QString>& recordSchool = std::nullopt) const;
     FailureOr<void> setArchived(const QString& id, bool archived) const;
     FailureOr<void> remove(const QString& id) const;
     // One batch over all the ids, committed once: all are written or none. An empty list succeeds.
     FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const;
 
 private:
+    // That every stored one of the ids is of the school in effect.
+    FailureOr<void> storedOfSchoolInEffect(const QStringList& ids) const;
+    // That a written record's own school is in reach, for rules that check it.
+    FailureOr<void> recordOfSchoolInEffect(const std::optional<QString>& recordSchool) const;
+
     DocumentDatabase database_;
     RegisterAccessSources access_;
     CloudRegisterRules rules_;

@@ -1,54 +1,83 @@
 #include "app/features/examination/data/examination_repository_impl.h"
 
+#include "app/core/registers/cloud_register.h"
 #include "app/features/examination/data/examination_dto.h"
 #include "morvik/platform/collection_names.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace morvik {
 
 namespace {
 
-const QString schoolIdField = QStringLiteral("schoolId");
+const QString fetchExaminations = QStringLiteral("Failed to fetch examinations: ");
+const QString fetchSchedules = QStringLiteral("Failed to fetch schedules: ");
+const QString fetchMarks = QStringLiteral("Failed to fetch marks: ");
+const QString fetchStudentMarks = QStringLiteral("Failed to fetch student marks: ");
+const QString saveMarksPrefix = QStringLiteral("Failed to save marks: ");
 
-Failure failedTo(const char* prefix, const QString& text) {
-    return UnknownFailure(QString::fromLatin1(prefix) + text);
+// The rules the examination registers share: the school is each call's, named in the list's filters,
+// and the access rules alone decide who reads and writes; the records keep their own times.
+CloudRegisterRules examinationRegisterRules(const QString& collection, CloudRegisterFailurePrefixes prefixes) {
+    CloudRegisterRules rules;
+    rules.collection = collection;
+    rules.checksWriters = false;
+    rules.listScope = ListScope::queryFilters;
+    rules.byIdSchoolCheck = ByIdSchoolCheck::accessRules;
+    rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
+    rules.archivable = false;
+    rules.stampsTimes = false;
+    rules.failurePrefixes = std::move(prefixes);
+    return rules;
 }
 
-Failure failedTo(const char* prefix, const PlatformError& error) {
-    return failedTo(prefix, error.message());
+CloudRegister<Examination> examinationsRegister(const DocumentDatabase& database) {
+    CloudRegisterRules rules = examinationRegisterRules(collections::examinations,
+                                                        {.list = fetchExaminations,
+                                                         .create = QStringLiteral("Failed to create examination: "),
+                                                         .update = QStringLiteral("Failed to update examination: "),
+                                                         .remove = QStringLiteral("Failed to delete examination: ")});
+    rules.written = WrittenRecord::createdAsEncoded;
+    return CloudRegister<Examination>(database, {},
+                                      {.rules = std::move(rules),
+                                       .fromDocument = examinationFromDocument,
+                                       .toDocument = examinationToDocument,
+                                       .fromData = examinationFromDocument});
 }
 
-Failure failedTo(const char* prefix, const Failure& failure) {
-    return failedTo(prefix, failure.message);
+CloudRegister<ExamSchedule> schedulesRegister(const DocumentDatabase& database) {
+    return CloudRegister<ExamSchedule>(
+        database, {},
+        {.rules = examinationRegisterRules(collections::examSchedules, {.list = fetchSchedules}),
+         .fromDocument = examScheduleFromDocument});
 }
 
-Query withOptional(const Query& query, const char* field, const std::optional<QString>& value) {
-    if (!value || value->isEmpty()) return query;
-    return query.whereEqualTo(QString::fromLatin1(field), *value);
+// The marks as one list reads them, its failures named by `listPrefix`.
+CloudRegister<StudentMark> marksRegister(const DocumentDatabase& database, const QString& listPrefix) {
+    return CloudRegister<StudentMark>(
+        database, {},
+        {.rules = examinationRegisterRules(collections::studentMarks, {.list = listPrefix}),
+         .fromDocument = studentMarkFromDocument});
 }
 
-// Every document of the query read as a record, or the failure of the first that cannot be read.
-template <class Record, class Read>
-FailureOr<std::vector<Record>> readAll(const Query& query, const char* prefix, Read read) {
-    auto snapshot = query.get();
-    if (!snapshot) return failedTo(prefix, snapshot.error());
-    std::vector<Record> records;
-    records.reserve(std::size_t(snapshot->size()));
-    for (const DocumentSnapshot& document : *snapshot) {
-        auto record = read(document);
-        if (!record) return failedTo(prefix, record.failure());
-        records.push_back(std::move(*record));
+// A list of the school's records with these further filters; an optional one without a text (none or
+// empty) filters nothing.
+struct ExaminationFilter {
+    const char* field;
+    std::optional<QString> value;
+    bool skipsEmpty = false;
+};
+
+CloudRegisterListQuery examinationQuery(const QString& schoolId, std::initializer_list<ExaminationFilter> filters) {
+    CloudRegisterListQuery query;
+    query.equalTo.emplace_back(QStringLiteral("schoolId"), DocumentValue(schoolId));
+    for (const ExaminationFilter& filter : filters) {
+        if (!filter.value || (filter.skipsEmpty && filter.value->isEmpty())) continue;
+        query.equalTo.emplace_back(QString::fromLatin1(filter.field), DocumentValue(*filter.value));
     }
-    return records;
+    return query;
 }
-
-constexpr const char* fetchExaminations = "Failed to fetch examinations: ";
-constexpr const char* createPrefix = "Failed to create examination: ";
-constexpr const char* updatePrefix = "Failed to update examination: ";
-constexpr const char* deletePrefix = "Failed to delete examination: ";
-constexpr const char* fetchSchedules = "Failed to fetch schedules: ";
-constexpr const char* fetchMarks = "Failed to fetch marks: ";
-constexpr const char* fetchStudentMarks = "Failed to fetch student marks: ";
-constexpr const char* savePrefix = "Failed to save marks: ";
 
 } // namespace
 
@@ -58,68 +87,43 @@ ExaminationRepositoryImpl::ExaminationRepositoryImpl(DocumentDatabase database, 
 FailureOr<std::vector<Examination>> ExaminationRepositoryImpl::getExaminations(const QString& schoolId,
                                                                                const std::optional<QString>& classId,
                                                                                const std::optional<QString>& term) {
-    Query query = database_.collection(collections::examinations).whereEqualTo(schoolIdField, schoolId);
-    query = withOptional(query, "classId", classId);
-    query = withOptional(query, "term", term);
-    return readAll<Examination>(query, fetchExaminations,
-                                [](const DocumentSnapshot& document) { return examinationFromDocument(document); });
+    return examinationsRegister(database_).list(
+        examinationQuery(schoolId, {{"classId", classId, true}, {"term", term, true}}));
 }
 
 FailureOr<Examination> ExaminationRepositoryImpl::createExamination(const Examination& examination) {
-    const DocumentReference document = database_.collection(collections::examinations).doc();
-    Examination stored = examination;
-    stored.id = document.id();
-    const DocumentMap data = examinationToDocument(stored);
-    if (auto written = document.set(data); !written) return failedTo(createPrefix, written.error());
-    auto read = examinationFromDocument(stored.id, data);
-    if (!read) return failedTo(createPrefix, read.failure());
-    return std::move(*read);
+    return examinationsRegister(database_).create(examination);
 }
 
 FailureOr<Examination> ExaminationRepositoryImpl::updateExamination(const Examination& examination) {
     Examination stored = examination;
     stored.updatedAt = clock_->now();
-    const DocumentMap data = examinationToDocument(stored);
-    if (auto written = database_.collection(collections::examinations).doc(stored.id).update(data); !written)
-        return failedTo(updatePrefix, written.error());
-    return stored;
+    return examinationsRegister(database_).update(stored);
 }
 
 FailureOr<void> ExaminationRepositoryImpl::deleteExamination(const QString& examinationId) {
-    if (auto removed = database_.collection(collections::examinations).doc(examinationId).remove(); !removed)
-        return failedTo(deletePrefix, removed.error());
-    return {};
+    return examinationsRegister(database_).remove(examinationId);
 }
 
 FailureOr<std::vector<ExamSchedule>> ExaminationRepositoryImpl::getExamSchedules(const QString& schoolId,
                                                                                  const QString& examinationId) {
-    const Query query = database_.collection(collections::examSchedules)
-                            .whereEqualTo(schoolIdField, schoolId)
-                            .whereEqualTo(QStringLiteral("examinationId"), examinationId);
-    return readAll<ExamSchedule>(query, fetchSchedules,
-                                 [](const DocumentSnapshot& document) { return examScheduleFromDocument(document); });
+    return schedulesRegister(database_).list(examinationQuery(schoolId, {{"examinationId", examinationId}}));
 }
 
 FailureOr<std::vector<StudentMark>> ExaminationRepositoryImpl::getStudentMarks(const QString& schoolId,
                                                                                const QString& examinationId,
                                                                                const std::optional<QString>& subject) {
-    Query query = database_.collection(collections::studentMarks)
-                      .whereEqualTo(schoolIdField, schoolId)
-                      .whereEqualTo(QStringLiteral("examId"), examinationId);
-    query = withOptional(query, "subject", subject);
-    return readAll<StudentMark>(query, fetchMarks,
-                                [](const DocumentSnapshot& document) { return studentMarkFromDocument(document); });
+    return marksRegister(database_, fetchMarks)
+        .list(examinationQuery(schoolId, {{"examId", examinationId}, {"subject", subject, true}}));
 }
 
 FailureOr<std::vector<StudentMark>> ExaminationRepositoryImpl::getMarksForStudent(const QString& schoolId,
                                                                                   const QString& studentId) {
-    const Query query = database_.collection(collections::studentMarks)
-                            .whereEqualTo(schoolIdField, schoolId)
-                            .whereEqualTo(QStringLiteral("studentId"), studentId);
-    return readAll<StudentMark>(query, fetchStudentMarks,
-                                [](const DocumentSnapshot& document) { return studentMarkFromDocument(document); });
+    return marksRegister(database_, fetchStudentMarks).list(examinationQuery(schoolId, {{"studentId", studentId}}));
 }
 
+// The marks are the feature's own write: merged under ids derived from their examination, student and
+// subject, all in one batch.
 FailureOr<void> ExaminationRepositoryImpl::saveMarks(const std::vector<StudentMark>& marks) {
     const CollectionReference collection = database_.collection(collections::studentMarks);
     WriteBatch batch = database_.batch();
@@ -127,7 +131,8 @@ FailureOr<void> ExaminationRepositoryImpl::saveMarks(const std::vector<StudentMa
         const QString id = mark.id.isEmpty() ? studentMarkId(mark.examId, mark.studentId, mark.subject) : mark.id;
         batch.set(collection.doc(id), studentMarkToDocument(mark), SetOptions::merged());
     }
-    if (auto committed = batch.commit(); !committed) return failedTo(savePrefix, committed.error());
+    if (auto committed = batch.commit(); !committed)
+        return UnknownFailure(saveMarksPrefix + committed.error().message());
     return {};
 }
 

@@ -1,6 +1,6 @@
 #include "app/features/school_structure/data/structure_repositories_impl.h"
 
-#include "app/core/session/require_permission.h"
+#include "app/core/registers/cloud_register.h"
 #include "app/features/school_structure/data/structure_dto.h"
 
 #include "morvik/platform/collection_names.h"
@@ -12,186 +12,169 @@ namespace morvik {
 
 namespace {
 
-constexpr qint64 pageSize = 20;
+constexpr std::size_t structurePageSize = 20;
 
-const QString schoolIdField = QStringLiteral("schoolId");
+const QString structureDatabaseClosed = QStringLiteral("The document database is not open");
 
-using SchoolOf = std::optional<QString>;
+// A structure record from its document; one that does not read fails as the database's failures do.
+template <class Record, FailureOr<Record> (*read)(const QString&, const DocumentMap&)>
+FailureOr<Record> structureRecordOf(const DocumentSnapshot& document) {
+    FailureOr<Record> record = read(document.id(), document.data());
+    if (!record) return ServerFailure(record.failure().message);
+    return record;
+}
 
-// Who may change a register: schools are the platform's; the other registers also the school's
-// administrators.
-enum class Writers { platform, platformOrSchoolAdmin };
+template <class Record> QStringList structureNameTexts(const Record& record) {
+    return {record.name};
+}
 
-template <class Record> struct RegisterForm {
-    QString collection;
-    FailureOr<Record> (*fromDocument)(const QString& id, const DocumentMap& data);
-    QString notFound;
-    Writers writers;
-    // The document id names the school (schools), else the "schoolId" field does.
-    bool schoolIsDocumentId = false;
-    // The school a record to be written names, checked against the school in effect; none where the
-    // register decides it otherwise (schools by their id, sections by their class).
-    const QString Record::*schoolOfRecord = nullptr;
+QStringList schoolSearchTexts(const School& school) {
+    return {school.schoolName, school.schoolCode};
+}
+
+QStringList subjectSearchTexts(const Subject& subject) {
+    return {subject.name, subject.code};
+}
+
+// The rules the five registers share: the first 20 documents of the school the caller names (all schools
+// without one) in document id order, no stored times of their own, and a record that must name the
+// school in effect when there is one. Schools are the platform's to change; the other registers also
+// the school's administrators'.
+CloudRegisterRules structureRules(const QString& collection, const QString& notFound,
+                                  std::vector<AppPermission> writers = {AppPermission::platformManage,
+                                                                        AppPermission::dashboardAdminView}) {
+    CloudRegisterRules rules;
+    rules.collection = collection;
+    rules.notFound = UnknownFailure(notFound);
+    rules.writers = std::move(writers);
+    rules.listScope = ListScope::queryFilters;
+    rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
+    rules.archivable = false;
+    rules.listCap = structurePageSize;
+    rules.cutStopsReading = true;
+    rules.stampsTimes = false;
+    return rules;
+}
+
+CloudRegisterForm<School> schoolForm() {
+    CloudRegisterRules rules =
+        structureRules(collections::schools, QStringLiteral("School not found"), {AppPermission::platformManage});
+    rules.schoolIsDocumentId = true;
+    // Newest first by the provisioning time; an unreadable school is left out.
+    rules.orderBy = CloudRegisterOrder{QStringLiteral("createdAt"), Query::Direction::descending};
+    rules.skipUnreadable = true;
+    return {.rules = std::move(rules),
+            .fromDocument = structureRecordOf<School, schoolFromDocument>,
+            .toDocument = schoolToDocument,
+            .searchTexts = schoolSearchTexts};
+}
+
+CloudRegisterForm<AcademicYear> academicYearForm() {
+    return {.rules = structureRules(collections::academicYears, QStringLiteral("Not found")),
+            .fromDocument = structureRecordOf<AcademicYear, academicYearFromDocument>,
+            .toDocument = academicYearToDocument,
+            .searchTexts = structureNameTexts<AcademicYear>,
+            .schoolOfRecord = &AcademicYear::schoolId};
+}
+
+CloudRegisterForm<ClassEntity> classForm() {
+    return {.rules = structureRules(collections::classes, QStringLiteral("Not found")),
+            .fromDocument = structureRecordOf<ClassEntity, classFromDocument>,
+            .toDocument = classToDocument,
+            .searchTexts = structureNameTexts<ClassEntity>,
+            .schoolOfRecord = &ClassEntity::schoolId};
+}
+
+// A section's document names the school of its class, which the repository looks up: the form has no
+// codec to a document of its own.
+CloudRegisterForm<Section> sectionForm() {
+    return {.rules = structureRules(collections::sections, QStringLiteral("Not found")),
+            .fromDocument = structureRecordOf<Section, sectionFromDocument>,
+            .searchTexts = structureNameTexts<Section>};
+}
+
+CloudRegisterForm<Subject> subjectForm() {
+    return {.rules = structureRules(collections::subjects, QStringLiteral("Not found")),
+            .fromDocument = structureRecordOf<Subject, subjectFromDocument>,
+            .toDocument = subjectToDocument,
+            .searchTexts = subjectSearchTexts,
+            .schoolOfRecord = &Subject::schoolId};
+}
+
+// The register over the database the access names, or the failure of a closed database.
+template <class Record>
+FailureOr<CloudRegister<Record>> structureRegister(const StructureAccess& access, CloudRegisterForm<Record> form) {
+    if (!access.documents) return ServerFailure(structureDatabaseClosed);
+    return CloudRegister<Record>(
+        *access.documents, RegisterAccessSources{access.currentUser, [school = access.schoolId] { return school; }},
+        std::move(form));
+}
+
+// The same for a write, which a closed database refuses for want of the permission first.
+template <class Record>
+FailureOr<CloudRegister<Record>> structureRegisterToWrite(const StructureAccess& access,
+                                                          CloudRegisterForm<Record> form) {
+    if (!access.documents) {
+        const std::optional<AppUser> user = access.currentUser ? access.currentUser() : std::nullopt;
+        if (auto allowed = mayWriteRegister(user, form.rules.writers); !allowed) return allowed.failure();
+    }
+    return structureRegister(access, std::move(form));
+}
+
+// The first 20 records of the school `schoolId` (all schools without one) the parameters' search keeps.
+template <class Record>
+FailureOr<std::vector<Record>> structureList(const StructureAccess& access, CloudRegisterForm<Record> form,
+                                             const StructureQueryParams& params,
+                                             const std::optional<QString>& schoolId) {
+    const auto store = structureRegister(access, std::move(form));
+    if (!store) return store.failure();
+    CloudRegisterListQuery query{.search = params.search()};
+    if (schoolId) query.equalTo.emplace_back(QStringLiteral("schoolId"), DocumentValue(*schoolId));
+    return store->list(query);
+}
+
+template <class Record>
+FailureOr<Record> structureById(const StructureAccess& access, CloudRegisterForm<Record> form, const QString& id) {
+    const auto store = structureRegister(access, std::move(form));
+    if (!store) return store.failure();
+    return store->byId(id);
+}
+
+template <class Record>
+FailureOr<Record> structureCreate(const StructureAccess& access, CloudRegisterForm<Record> form, const Record& record) {
+    const auto store = structureRegisterToWrite(access, std::move(form));
+    if (!store) return store.failure();
+    return store->create(record);
+}
+
+template <class Record>
+FailureOr<Record> structureUpdate(const StructureAccess& access, CloudRegisterForm<Record> form, const Record& record) {
+    const auto store = structureRegisterToWrite(access, std::move(form));
+    if (!store) return store.failure();
+    return store->update(record);
+}
+
+template <class Record>
+FailureOr<void> structureRemove(const StructureAccess& access, CloudRegisterForm<Record> form, const QString& id) {
+    const auto store = structureRegisterToWrite(access, std::move(form));
+    if (!store) return store.failure();
+    return store->remove(id);
+}
+
+// The class a section is written for, which must exist and be of the school in effect, and the sections'
+// register to write it in.
+struct SectionWrite {
+    CloudRegister<Section> sections;
+    ClassEntity owner;
 };
 
-bool containsLowered(const QString& field, const QString& loweredQuery) {
-    return field.toLower().contains(loweredQuery);
-}
-
-// The operations the five registers share, on one register's collection.
-template <class Record> class Register {
-public:
-    Register(const StructureAccess& access, RegisterForm<Record> form) : access_(access), form_(std::move(form)) {}
-
-    FailureOr<CollectionReference> collection() const {
-        if (!access_.documents) return ServerFailure(QStringLiteral("The document database is not open"));
-        return access_.documents->collection(form_.collection);
-    }
-
-    // Whether a stored document is of the school in effect (any school when there is none).
-    bool ofSchoolInEffect(const QString& id, const DocumentMap& data) const {
-        if (!access_.schoolId) return true;
-        if (form_.schoolIsDocumentId) return id == *access_.schoolId;
-        const DocumentValue* school = data.find(schoolIdField);
-        return school && school->isText() && school->toText() == *access_.schoolId;
-    }
-
-    FailureOr<Record> read(const DocumentSnapshot& document) const {
-        FailureOr<Record> record = form_.fromDocument(document.id(), document.data());
-        if (!record) return ServerFailure(record.failure().message);
-        return record;
-    }
-
-    FailureOr<Record> byId(const QString& id) const {
-        auto documents = collection();
-        if (!documents) return documents.failure();
-        auto snapshot = documents->doc(id).get();
-        if (!snapshot) return failureOf(snapshot.error());
-        if (!snapshot->exists() || !ofSchoolInEffect(id, snapshot->data())) return UnknownFailure(form_.notFound);
-        return read(*snapshot);
-    }
-
-    FailureOr<void> mayWrite() const {
-        const std::optional<AppUser> user = access_.currentUser ? access_.currentUser() : std::nullopt;
-        if (form_.writers == Writers::platform) return requirePermission(user, AppPermission::platformManage);
-        return requirePermission(user, {AppPermission::platformManage, AppPermission::dashboardAdminView});
-    }
-
-    // Before a change by id: a stored document of another school than the one in
-    // effect is as good as missing. A missing document is left to the write (an update fails, a delete
-    // succeeds).
-    FailureOr<DocumentReference> changeable(const QString& id) const {
-        auto documents = collection();
-        if (!documents) return documents.failure();
-        DocumentReference document = documents->doc(id);
-        auto snapshot = document.get();
-        if (!snapshot) return failureOf(snapshot.error());
-        if (snapshot->exists() && !ofSchoolInEffect(id, snapshot->data())) return UnknownFailure(form_.notFound);
-        return document;
-    }
-
-    // The permission, and that a record to be written names the school in effect when there is one.
-    FailureOr<void> mayWrite(const Record& record) const {
-        if (auto allowed = mayWrite(); !allowed) return allowed.failure();
-        if (form_.schoolOfRecord && access_.schoolId && record.*form_.schoolOfRecord != *access_.schoolId)
-            return UnknownFailure(form_.notFound);
-        return {};
-    }
-
-    // The first 20 documents of the school `schoolId` (all schools without one) in document id order; with
-    // a search text every document of the school is read and the first 20 records it `matches` are kept.
-    // One document that fails to read fails the list.
-    template <class Matches>
-    FailureOr<std::vector<Record>> list(const StructureQueryParams& params, const SchoolOf& schoolId,
-                                        Matches matches) const {
-        auto documents = collection();
-        if (!documents) return documents.failure();
-        Query query = *documents;
-        if (schoolId) query = query.whereEqualTo(schoolIdField, *schoolId);
-        const std::optional<QString> search = params.search();
-        if (!search) query = query.limit(pageSize);
-        auto snapshot = query.get();
-        if (!snapshot) return failureOf(snapshot.error());
-        const QString lowered = search ? search->toLower() : QString();
-        std::vector<Record> records;
-        for (const DocumentSnapshot& document : *snapshot) {
-            FailureOr<Record> record = read(document);
-            if (!record) return record.failure();
-            if (search && !matches(*record, lowered)) continue;
-            records.push_back(std::move(*record));
-            if (static_cast<qint64>(records.size()) == pageSize) break;
-        }
-        return records;
-    }
-
-    template <class ToDocument> FailureOr<Record> create(Record record, ToDocument toDocument) const {
-        if (auto allowed = mayWrite(record); !allowed) return allowed.failure();
-        auto documents = collection();
-        if (!documents) return documents.failure();
-        const DocumentReference document = documents->doc();
-        record.id = document.id();
-        if (auto written = document.set(toDocument(record)); !written) return failureOf(written.error());
-        return record;
-    }
-
-    template <class ToDocument> FailureOr<Record> update(const Record& record, ToDocument toDocument) const {
-        if (auto allowed = mayWrite(record); !allowed) return allowed.failure();
-        auto document = changeable(record.id);
-        if (!document) return document.failure();
-        if (auto written = document->update(toDocument(record)); !written) return failureOf(written.error());
-        return record;
-    }
-
-    FailureOr<void> remove(const QString& id) const {
-        if (auto allowed = mayWrite(); !allowed) return allowed.failure();
-        auto document = changeable(id);
-        if (!document) return document.failure();
-        return asFailureOr(document->remove());
-    }
-
-private:
-    const StructureAccess& access_;
-    RegisterForm<Record> form_;
-};
-
-Register<School> schools(const StructureAccess& access) {
-    return {access,
-            {collections::schools, schoolFromDocument, QStringLiteral("School not found"), Writers::platform, true}};
-}
-
-Register<AcademicYear> academicYears(const StructureAccess& access) {
-    return {access,
-            {collections::academicYears, academicYearFromDocument, QStringLiteral("Not found"),
-             Writers::platformOrSchoolAdmin, false, &AcademicYear::schoolId}};
-}
-
-Register<ClassEntity> classes(const StructureAccess& access) {
-    return {access,
-            {collections::classes, classFromDocument, QStringLiteral("Not found"), Writers::platformOrSchoolAdmin,
-             false, &ClassEntity::schoolId}};
-}
-
-Register<Section> sections(const StructureAccess& access) {
-    return {access,
-            {collections::sections, sectionFromDocument, QStringLiteral("Not found"), Writers::platformOrSchoolAdmin}};
-}
-
-Register<Subject> subjects(const StructureAccess& access) {
-    return {access,
-            {collections::subjects, subjectFromDocument, QStringLiteral("Not found"), Writers::platformOrSchoolAdmin,
-             false, &Subject::schoolId}};
-}
-
-bool nameMatches(const auto& record, const QString& lowered) {
-    return containsLowered(record.name, lowered);
-}
-
-bool schoolMatches(const School& school, const QString& lowered) {
-    return containsLowered(school.schoolName, lowered) || containsLowered(school.schoolCode, lowered);
-}
-
-bool subjectMatches(const Subject& subject, const QString& lowered) {
-    return containsLowered(subject.name, lowered) || containsLowered(subject.code, lowered);
+FailureOr<SectionWrite> sectionWriteOf(const StructureAccess& access, const Section& section) {
+    auto sections = structureRegisterToWrite(access, sectionForm());
+    if (!sections) return sections.failure();
+    if (auto allowed = sections->documents().mayWrite(); !allowed) return allowed.failure();
+    FailureOr<ClassEntity> owner = structureById(access, classForm(), section.classId);
+    if (!owner) return owner.failure();
+    return SectionWrite{std::move(*sections), std::move(*owner)};
 }
 
 } // namespace
@@ -202,46 +185,31 @@ SchoolRepositoryImpl::SchoolRepositoryImpl(StructureAccess access) : access_(std
 
 FailureOr<std::vector<School>> SchoolRepositoryImpl::getSchools(const StructureQueryParams& params,
                                                                 const std::optional<QString>& schoolId) {
-    const Register<School> store = schools(access_);
-    auto documents = store.collection();
-    if (!documents) return documents.failure();
-    const std::optional<QString> search = params.search();
-    const QString lowered = search ? search->toLower() : QString();
+    const auto store = structureRegister(access_, schoolForm());
+    if (!store) return store.failure();
+    const CloudRegisterListQuery query{.search = params.search()};
+    if (!schoolId) return store->list(query);
+
+    // A school's own listing is its one document, whatever its provisioning time.
     std::vector<School> listed;
-
-    if (schoolId) {
-        auto snapshot = documents->doc(*schoolId).get();
-        if (!snapshot) return failureOf(snapshot.error());
-        if (!snapshot->exists()) return listed;
-        FailureOr<School> school = store.read(*snapshot);
-        if (school && (!search || schoolMatches(*school, lowered))) listed.push_back(std::move(*school));
-        return listed;
-    }
-
-    Query query = documents->orderBy(QStringLiteral("createdAt"), Query::Direction::descending);
-    if (!search) query = query.limit(pageSize);
-    auto snapshot = query.get();
+    auto snapshot = store->documents().collection().doc(*schoolId).get();
     if (!snapshot) return failureOf(snapshot.error());
-    for (const DocumentSnapshot& document : *snapshot) {
-        FailureOr<School> school = store.read(document);
-        if (!school) continue;
-        if (search && !schoolMatches(*school, lowered)) continue;
-        listed.push_back(std::move(*school));
-        if (static_cast<qint64>(listed.size()) == pageSize) break;
-    }
+    if (!snapshot->exists()) return listed;
+    FailureOr<School> school = structureRecordOf<School, schoolFromDocument>(*snapshot);
+    if (school && store->matchesSearch(*school, query)) listed.push_back(std::move(*school));
     return listed;
 }
 
 FailureOr<School> SchoolRepositoryImpl::getSchoolById(const QString& id) {
-    return schools(access_).byId(id);
+    return structureById(access_, schoolForm(), id);
 }
 
 FailureOr<School> SchoolRepositoryImpl::updateSchool(const School& school) {
-    return schools(access_).update(school, schoolToDocument);
+    return structureUpdate(access_, schoolForm(), school);
 }
 
 FailureOr<void> SchoolRepositoryImpl::deleteSchool(const QString& id) {
-    return schools(access_).remove(id);
+    return structureRemove(access_, schoolForm(), id);
 }
 
 // Academic years.
@@ -251,23 +219,23 @@ AcademicYearRepositoryImpl::AcademicYearRepositoryImpl(StructureAccess access) :
 FailureOr<std::vector<AcademicYear>>
 AcademicYearRepositoryImpl::getAcademicYears(const StructureQueryParams& params,
                                              const std::optional<QString>& schoolId) {
-    return academicYears(access_).list(params, schoolId, nameMatches<AcademicYear>);
+    return structureList(access_, academicYearForm(), params, schoolId);
 }
 
 FailureOr<AcademicYear> AcademicYearRepositoryImpl::getAcademicYearById(const QString& id) {
-    return academicYears(access_).byId(id);
+    return structureById(access_, academicYearForm(), id);
 }
 
 FailureOr<AcademicYear> AcademicYearRepositoryImpl::createAcademicYear(const AcademicYear& year) {
-    return academicYears(access_).create(year, academicYearToDocument);
+    return structureCreate(access_, academicYearForm(), year);
 }
 
 FailureOr<AcademicYear> AcademicYearRepositoryImpl::updateAcademicYear(const AcademicYear& year) {
-    return academicYears(access_).update(year, academicYearToDocument);
+    return structureUpdate(access_, academicYearForm(), year);
 }
 
 FailureOr<void> AcademicYearRepositoryImpl::deleteAcademicYear(const QString& id) {
-    return academicYears(access_).remove(id);
+    return structureRemove(access_, academicYearForm(), id);
 }
 
 // Classes.
@@ -276,23 +244,23 @@ ClassRepositoryImpl::ClassRepositoryImpl(StructureAccess access) : access_(std::
 
 FailureOr<std::vector<ClassEntity>> ClassRepositoryImpl::getClasses(const StructureQueryParams& params,
                                                                     const std::optional<QString>& schoolId) {
-    return classes(access_).list(params, schoolId, nameMatches<ClassEntity>);
+    return structureList(access_, classForm(), params, schoolId);
 }
 
 FailureOr<ClassEntity> ClassRepositoryImpl::getClassById(const QString& id) {
-    return classes(access_).byId(id);
+    return structureById(access_, classForm(), id);
 }
 
 FailureOr<ClassEntity> ClassRepositoryImpl::createClass(const ClassEntity& entity) {
-    return classes(access_).create(entity, classToDocument);
+    return structureCreate(access_, classForm(), entity);
 }
 
 FailureOr<ClassEntity> ClassRepositoryImpl::updateClass(const ClassEntity& entity) {
-    return classes(access_).update(entity, classToDocument);
+    return structureUpdate(access_, classForm(), entity);
 }
 
 FailureOr<void> ClassRepositoryImpl::deleteClass(const QString& id) {
-    return classes(access_).remove(id);
+    return structureRemove(access_, classForm(), id);
 }
 
 // Sections.
@@ -301,32 +269,35 @@ SectionRepositoryImpl::SectionRepositoryImpl(StructureAccess access) : access_(s
 
 FailureOr<std::vector<Section>> SectionRepositoryImpl::getSections(const StructureQueryParams& params,
                                                                    const std::optional<QString>& schoolId) {
-    return sections(access_).list(params, schoolId, nameMatches<Section>);
+    return structureList(access_, sectionForm(), params, schoolId);
 }
 
 FailureOr<Section> SectionRepositoryImpl::getSectionById(const QString& id) {
-    return sections(access_).byId(id);
+    return structureById(access_, sectionForm(), id);
 }
 
 FailureOr<Section> SectionRepositoryImpl::createSection(const Section& section) {
-    const Register<Section> store = sections(access_);
-    if (auto allowed = store.mayWrite(); !allowed) return allowed.failure();
-    // The class must exist and be of the school in effect; its school goes into the document.
-    FailureOr<ClassEntity> owner = classes(access_).byId(section.classId);
-    if (!owner) return owner.failure();
-    return store.create(section, [&](const Section& s) { return sectionToDocument(s, owner->schoolId); });
+    const FailureOr<SectionWrite> write = sectionWriteOf(access_, section);
+    if (!write) return write.failure();
+    auto id = write->sections.documents().create(sectionToDocument(section, write->owner.schoolId), std::nullopt);
+    if (!id) return id.failure();
+    Section created = section;
+    created.id = *id;
+    return created;
 }
 
 FailureOr<Section> SectionRepositoryImpl::updateSection(const Section& section) {
-    const Register<Section> store = sections(access_);
-    if (auto allowed = store.mayWrite(); !allowed) return allowed.failure();
-    FailureOr<ClassEntity> owner = classes(access_).byId(section.classId);
-    if (!owner) return owner.failure();
-    return store.update(section, [&](const Section& s) { return sectionToDocument(s, owner->schoolId); });
+    const FailureOr<SectionWrite> write = sectionWriteOf(access_, section);
+    if (!write) return write.failure();
+    if (auto updated =
+            write->sections.documents().update(section.id, sectionToDocument(section, write->owner.schoolId));
+        !updated)
+        return updated.failure();
+    return section;
 }
 
 FailureOr<void> SectionRepositoryImpl::deleteSection(const QString& id) {
-    return sections(access_).remove(id);
+    return structureRemove(access_, sectionForm(), id);
 }
 
 // Subjects.
@@ -335,23 +306,23 @@ SubjectRepositoryImpl::SubjectRepositoryImpl(StructureAccess access) : access_(s
 
 FailureOr<std::vector<Subject>> SubjectRepositoryImpl::getSubjects(const StructureQueryParams& params,
                                                                    const std::optional<QString>& schoolId) {
-    return subjects(access_).list(params, schoolId, subjectMatches);
+    return structureList(access_, subjectForm(), params, schoolId);
 }
 
 FailureOr<Subject> SubjectRepositoryImpl::getSubjectById(const QString& id) {
-    return subjects(access_).byId(id);
+    return structureById(access_, subjectForm(), id);
 }
 
 FailureOr<Subject> SubjectRepositoryImpl::createSubject(const Subject& subject) {
-    return subjects(access_).create(subject, subjectToDocument);
+    return structureCreate(access_, subjectForm(), subject);
 }
 
 FailureOr<Subject> SubjectRepositoryImpl::updateSubject(const Subject& subject) {
-    return subjects(access_).update(subject, subjectToDocument);
+    return structureUpdate(access_, subjectForm(), subject);
 }
 
 FailureOr<void> SubjectRepositoryImpl::deleteSubject(const QString& id) {
-    return subjects(access_).remove(id);
+    return structureRemove(access_, subjectForm(), id);
 }
 
 } // namespace morvik

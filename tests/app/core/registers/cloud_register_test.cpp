@@ -33,6 +33,11 @@ FailureOr<Book> bookFromDocument(const DocumentSnapshot& document) {
                 document.get(QStringLiteral("schoolId")).toText()};
 }
 
+FailureOr<Book> bookFromData(const QString& id, const DocumentMap& data) {
+    return Book{id, data.value(QStringLiteral("title")).toText(), data.value(QStringLiteral("author")).toText(),
+                data.value(QStringLiteral("schoolId")).toText()};
+}
+
 DocumentMap bookToDocument(const Book& book) {
     return DocumentMap{{QStringLiteral("title"), book.title}, {QStringLiteral("author"), book.author}};
 }
@@ -320,6 +325,201 @@ TEST_P(CloudRegisterOverRules, ASearchKeepsRecordsWithTheTextInASearchFieldUpToT
     EXPECT_EQ(idsOf(registerFor(librarianOfA, bookForm(capped)).list()),
               QStringList({"failure: A book without a title"}))
         << "a document that does not read fails the list even past the cut";
+}
+
+TEST_P(CloudRegisterOverRules, AListReadsInTheRowsOrderAndAsFarAsTheRowSays) {
+    store("a3", "Chokher Bali", "Tagore", "school-a");
+    store("a4", "Nirmala", "Premchand", "school-a");
+    // Stored after the others in id order, and without the title every book reads with.
+    ASSERT_TRUE(service().collection("books").doc("a5").set(
+        DocumentMap{{"author", "Premchand"}, {"schoolId", "school-a"}, {"archived", false}}));
+    struct Case {
+        const char* name;
+        std::function<void(CloudRegisterRules&)> row;
+        std::optional<QString> search;
+        QStringList ids;
+    };
+    const auto cutAtTwoStopping = [](CloudRegisterRules& rules) {
+        rules.listCap = 2;
+        rules.cutStopsReading = true;
+    };
+    const Case cases[] = {
+        {"a cut that stops reading leaves the last document unread", cutAtTwoStopping, std::nullopt, {"a1", "a3"}},
+        {"as does a search that fills the cut first", cutAtTwoStopping, QStringLiteral("tagore"), {"a1", "a3"}},
+        {"a search that does not fill it reads the last document",
+         cutAtTwoStopping,
+         QStringLiteral("premchand"),
+         {"failure: A book without a title"}},
+        {"an unreadable document left out",
+         [](CloudRegisterRules& rules) { rules.skipUnreadable = true; },
+         std::nullopt,
+         {"a1", "a3", "a4"}},
+        {"ordered by a field, leaving out a document without it",
+         [](CloudRegisterRules& rules) {
+             rules.orderBy = CloudRegisterOrder{QStringLiteral("title"), Query::Direction::descending};
+         },
+         std::nullopt,
+         {"a4", "a1", "a3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRegisterRules rules;
+        c.row(rules);
+        EXPECT_EQ(idsOf(registerFor(librarianOfA, bookForm(rules)).list({.search = c.search})), c.ids);
+    }
+}
+
+TEST_P(CloudRegisterOverRules, ARegisterOfSchoolsKnowsTheSchoolByTheDocumentsId) {
+    store("school-a", "Register of school A", "Clerk", "");
+    CloudRegisterRules rules;
+    rules.schoolIsDocumentId = true;
+    const CloudRegister<Book> books = registerFor(platformPreviewingA, bookForm(rules));
+    EXPECT_EQ(books.byId("school-a").valueOr(Book{}).title, QStringLiteral("Register of school A"));
+    EXPECT_EQ(books.byId("a1").failure(), bookNotFound) << "its school field does not count";
+    EXPECT_EQ(books.remove("a1").failure(), bookNotFound);
+}
+
+TEST_P(CloudRegisterOverRules, ARecordOfTheSchoolInEffectIsWrittenWithItsOwnSchool) {
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        bool formNamesTheSchool;
+        Book book;
+        // The stored school, or the failure's message.
+        QString outcome;
+    };
+    const Case cases[] = {
+        {"a record of the school in effect",
+         platformPreviewingA,
+         true,
+         {"", "Kabuliwala", "Tagore", "school-a"},
+         "school-a"},
+        {"a record of another school",
+         platformPreviewingA,
+         true,
+         {"", "Kabuliwala", "Tagore", "school-b"},
+         "Book not found"},
+        {"an update to another school",
+         platformPreviewingA,
+         true,
+         {"a1", "Gitanjali", "Tagore", "school-b"},
+         "Book not found"},
+        {"any school without one in effect", platformWithoutSchool, true, {"", "Kabuliwala", "Tagore", ""}, ""},
+        {"a record without a school field is not checked",
+         platformPreviewingA,
+         false,
+         {"", "Kabuliwala", "Tagore", "school-b"},
+         "school-b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudRegisterRules rules;
+        rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
+        CloudRegisterForm<Book> form = bookForm(rules);
+        form.toDocument = bookWithSchoolToDocument;
+        if (c.formNamesTheSchool) form.schoolOfRecord = &Book::schoolId;
+        const CloudRegister<Book> books = registerFor(c.caller, form);
+        const FailureOr<Book> written = c.book.id.isEmpty() ? books.create(c.book) : books.update(c.book);
+        if (!written) {
+            EXPECT_EQ(written.failure().message, c.outcome);
+            continue;
+        }
+        auto stored = service().collection("books").doc(written->id).get();
+        ASSERT_TRUE(stored && stored->exists());
+        EXPECT_EQ(stored->get("schoolId"), DocumentValue(c.outcome));
+    }
+    EXPECT_EQ(service().collection("books").doc("a1").get()->get("schoolId"), DocumentValue("school-a"));
+}
+
+TEST_P(CloudRegisterOverRules, ARegisterWithoutTimesOfItsOwnStampsNone) {
+    CloudRegisterRules rules;
+    rules.stampsTimes = false;
+    const CloudRegister<Book> books = registerFor(librarianOfA, bookForm(rules));
+    const FailureOr<Book> created = books.create({"", "Kabuliwala", "Tagore", ""});
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(books.update({"a1", "Gitanjali", "Rabindranath Tagore", ""}));
+    ASSERT_TRUE(books.setArchived("a2", false));
+    ASSERT_TRUE(books.bulk({"a2"}, BulkWrite::archive));
+    for (const QString& id : {created->id, QStringLiteral("a1"), QStringLiteral("a2")}) {
+        SCOPED_TRACE(id.toStdString());
+        auto stored = service().collection("books").doc(id).get();
+        ASSERT_TRUE(stored && stored->exists());
+        EXPECT_FALSE(stored->contains("createdAt"));
+        EXPECT_FALSE(stored->contains("updatedAt"));
+    }
+}
+
+TEST_P(CloudRegisterOverRules, AFailureCarriesItsOperationsPrefix) {
+    ASSERT_TRUE(service().collection("books").doc("a5").set(
+        DocumentMap{{"author", "Anonymous"}, {"schoolId", "school-a"}, {"archived", false}}));
+    struct Case {
+        const char* name;
+        const Caller& caller;
+        std::function<FailureOr<void>(const CloudRegister<Book>&)> operation;
+        QString failure;
+    };
+    const auto failureOnly = [](const auto& result) { return result ? FailureOr<void>() : result.failure(); };
+    const Case cases[] = {
+        {"a list with an unreadable document", librarianOfA,
+         [&](const CloudRegister<Book>& books) { return failureOnly(books.list()); },
+         "Failed to list books: A book without a title"},
+        {"a create without the permission", teacherOfA,
+         [&](const CloudRegister<Book>& books) { return failureOnly(books.create({})); },
+         "Failed to add a book: Permission denied: libraryManage"},
+        {"an update of a missing record", librarianOfA,
+         [&](const CloudRegister<Book>& books) {
+             return failureOnly(books.update({"zz", "T", "A", ""}));
+         },
+         "Failed to change a book: not-found"},
+        {"a delete of another school's record", platformPreviewingA,
+         [](const CloudRegister<Book>& books) { return books.remove("b1"); },
+         "Failed to remove a book: Book not found"},
+        {"a delete that succeeds", librarianOfA, [](const CloudRegister<Book>& books) { return books.remove("a1"); },
+         ""},
+    };
+    CloudRegisterRules rules;
+    rules.failurePrefixes = {.list = QStringLiteral("Failed to list books: "),
+                             .create = QStringLiteral("Failed to add a book: "),
+                             .update = QStringLiteral("Failed to change a book: "),
+                             .remove = QStringLiteral("Failed to remove a book: ")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FailureOr<void> result = c.operation(registerFor(c.caller, bookForm(rules)));
+        if (c.failure.isEmpty()) {
+            EXPECT_TRUE(result) << result.failure().message.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure().kind, Failure::Kind::unknown);
+        EXPECT_TRUE(result.failure().message.startsWith(c.failure)) << result.failure().message.toStdString();
+    }
+}
+
+TEST_P(CloudRegisterOverRules, WritesLeftToTheAccessRulesCheckNoPermissionOfTheRegister) {
+    CloudRegisterRules rules;
+    rules.checksWriters = false;
+    const QStringList before = storedBooks();
+    const FailureOr<void> removed = registerFor(teacherOfA, bookForm(rules)).remove("a1");
+    ASSERT_FALSE(removed);
+    EXPECT_TRUE(removed.failure().message.contains(QStringLiteral("permission-denied")))
+        << "the database refuses, not the register: " << removed.failure().message.toStdString();
+    EXPECT_EQ(storedBooks(), before);
+    EXPECT_TRUE(registerFor(librarianOfA, bookForm(rules)).remove("a1"));
+}
+
+TEST_P(CloudRegisterOverRules, ACreatedRecordCanReadAsItsCodecWroteIt) {
+    CloudRegisterRules rules;
+    rules.written = WrittenRecord::createdAsEncoded;
+    CloudRegisterForm<Book> form = bookForm(rules);
+    form.fromData = bookFromData;
+    const CloudRegister<Book> books = registerFor(librarianOfA, form);
+    // The codec stores no school, so the record read back has none.
+    const FailureOr<Book> created = books.create({"", "Kabuliwala", "Tagore", "school-b"});
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(created->id.isEmpty());
+    EXPECT_EQ(*created, (Book{created->id, "Kabuliwala", "Tagore", ""}));
+    const Book edited{"a1", "Gitanjali", "Tagore", "school-b"};
+    EXPECT_EQ(books.update(edited).valueOr(Book{}), edited) << "an update gives the record as given";
 }
 
 TEST_P(CloudRegisterOverRules, ArchivingMovesRecordsBetweenTheLists) {
