@@ -70,7 +70,7 @@ FailureOr<void> CloudRegisterDocuments::storedOfSchoolInEffect(const QStringList
     if (everySchoolInReach) return {};
     for (const QString& id : ids) {
         auto stored = collection().doc(id).get();
-        if (!stored) return failureOf(stored.error());
+        if (!stored) return byIdReadFailure(stored.error());
         if (stored->exists() && !ofSchoolInEffect(*stored)) return rules_.notFound;
     }
     return {};
@@ -96,9 +96,17 @@ FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQue
     return asFailureOr(selected.get());
 }
 
+Failure CloudRegisterDocuments::byIdReadFailure(const PlatformError& error) const {
+    // Where another school's record reads as not found, so does a record the access rules refuse: the caller may
+    // not see it, and the shared server hides such a record as missing, so every backend answers alike.
+    if (rules_.byIdSchoolCheck != ByIdSchoolCheck::accessRules && error.code() == errorCodes::permissionDenied)
+        return rules_.notFound;
+    return failureOf(error);
+}
+
 FailureOr<DocumentSnapshot> CloudRegisterDocuments::byId(const QString& id) const {
     auto snapshot = collection().doc(id).get();
-    if (!snapshot) return failureOf(snapshot.error());
+    if (!snapshot) return byIdReadFailure(snapshot.error());
     if (!snapshot->exists() || !ofSchoolInEffect(*snapshot)) return rules_.notFound;
     return std::move(*snapshot);
 }

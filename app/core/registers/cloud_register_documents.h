@@ -176,6 +176,8 @@ public:
 private:
     // That every stored one of the ids is of the school in effect.
     FailureOr<void> storedOfSchoolInEffect(const QStringList& ids) const;
+    // The failure of a read by id: the register's not-found one for a refused read unless the rules decide.
+    Failure byIdReadFailure(const PlatformError& error) const;
     // That a written record's own school is in reach, for rules that check it.
     FailureOr<void> recordOfSchoolInEffect(const std::optional<QString>& recordSchool) const;
 
