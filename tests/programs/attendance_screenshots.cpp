@@ -7,7 +7,7 @@
 #include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
-#include "app/features/attendance/presentation/screens/attendance_marking_screen.h"
+#include "app/features/attendance/presentation/screens/student_attendance_screen.h"
 
 #include "app/features/attendance/attendance_screens_harness.h"
 #include "app/features/examination/exam_pages_harness.h"

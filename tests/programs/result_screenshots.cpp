@@ -13,7 +13,8 @@
 #include "app/features/examination/data/examination_result_service.h"
 #include "app/features/examination/presentation/screens/examination_result_hub_screen.h"
 #include "app/features/examination/presentation/screens/marks_entry_screen.h"
-#include "app/features/examination/presentation/screens/report_card_screens.h"
+#include "app/features/examination/presentation/screens/report_card_detail_screen.h"
+#include "app/features/examination/presentation/screens/report_card_list_screen.h"
 #include "app/features/students/presentation/student_providers.h"
 
 #include "app/features/examination/result_test_students.h"

@@ -3,7 +3,8 @@
 #include "app/core/router/route_pages.h"
 #include "app/features/attendance/presentation/screens/attendance_capture_screens.h"
 #include "app/features/attendance/presentation/screens/attendance_dashboard_screen.h"
-#include "app/features/attendance/presentation/screens/attendance_marking_screen.h"
+#include "app/features/attendance/presentation/screens/staff_attendance_screen.h"
+#include "app/features/attendance/presentation/screens/student_attendance_screen.h"
 #include "app/features/attendance/presentation/screens/attendance_reports_screen.h"
 
 namespace morvik {

@@ -1,6 +1,8 @@
 #include "app/features/events_calendar/presentation/events_calendar_routes.h"
 
-#include "app/features/events_calendar/presentation/events_calendar_screens.h"
+#include "app/features/events_calendar/presentation/calendar_dashboard_screen.h"
+#include "app/features/events_calendar/presentation/event_list_screen.h"
+#include "app/features/events_calendar/presentation/notification_center_screen.h"
 #include "app/core/router/route_pages.h"
 
 namespace morvik {

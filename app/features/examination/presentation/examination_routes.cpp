@@ -7,7 +7,11 @@
 #include "app/features/examination/presentation/screens/examination_list_screen.h"
 #include "app/features/examination/presentation/screens/examination_result_hub_screen.h"
 #include "app/features/examination/presentation/screens/marks_entry_screen.h"
-#include "app/features/examination/presentation/screens/report_card_screens.h"
+#include "app/features/examination/presentation/screens/report_card_detail_screen.h"
+#include "app/features/examination/presentation/screens/report_card_list_screen.h"
+#include "app/features/examination/presentation/screens/result_analytics_screen.h"
+#include "app/features/examination/presentation/screens/result_list_screen.h"
+#include "app/features/examination/presentation/screens/student_report_cards_screen.h"
 
 namespace morvik {
 

@@ -2,8 +2,12 @@
 
 #include "app/core/router/route_pages.h"
 #include "app/features/fees/presentation/fee_collection_workflow_screen.h"
-#include "app/features/fees/presentation/fee_ledger_screens.h"
-#include "app/features/fees/presentation/fee_screens.h"
+#include "app/features/fees/presentation/fee_collection_screen.h"
+#include "app/features/fees/presentation/student_fee_ledger_screen.h"
+#include "app/features/fees/presentation/student_fees_list_screen.h"
+#include "app/features/fees/presentation/fee_dashboard_screen.h"
+#include "app/features/fees/presentation/fee_reports_screen.h"
+#include "app/features/fees/presentation/fee_structure_list_screen.h"
 #include "app/features/fees/presentation/fee_receipt_screen.h"
 
 namespace morvik {

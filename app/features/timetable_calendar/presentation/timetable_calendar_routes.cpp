@@ -1,7 +1,11 @@
 #include "app/features/timetable_calendar/presentation/timetable_calendar_routes.h"
 
 #include "app/features/timetable_calendar/presentation/timetable_calendar_dashboard_screen.h"
-#include "app/features/timetable_calendar/presentation/timetable_calendar_screens.h"
+#include "app/features/timetable_calendar/presentation/academic_calendar_screen.h"
+#include "app/features/timetable_calendar/presentation/class_timetable_screen.h"
+#include "app/features/timetable_calendar/presentation/teacher_timetable_screen.h"
+#include "app/features/timetable_calendar/presentation/timetable_placeholder_screens.h"
+#include "app/features/timetable_calendar/presentation/timetable_reports_screen.h"
 #include "app/core/router/route_pages.h"
 
 namespace morvik {

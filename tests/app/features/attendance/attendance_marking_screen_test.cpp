@@ -1,5 +1,8 @@
 #include "app/features/attendance/presentation/screens/attendance_marking_screen.h"
 
+#include "app/features/attendance/presentation/screens/staff_attendance_screen.h"
+#include "app/features/attendance/presentation/screens/student_attendance_screen.h"
+
 #include "app/core/presentation/erp_async_error.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_text_field.h"

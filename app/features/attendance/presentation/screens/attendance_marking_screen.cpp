@@ -13,22 +13,15 @@
 #include "app/core/theme/material_icons.h"
 #include "app/features/attendance/presentation/attendance_providers.h"
 #include "app/core/session/session_providers.h"
-#include "app/features/staff/presentation/staff_providers.h"
-#include "app/features/students/presentation/student_providers.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <limits>
-
 namespace morvik {
 
 namespace {
-
-// A class or the staff is marked whole: the people lists ask for more than any school holds.
-constexpr qint64 everyPerson = std::numeric_limits<int>::max();
 
 const char* const personProperty = "personId";
 
@@ -242,69 +235,6 @@ QComboBox* AttendanceMarkingScreen::statusSelectorOf(const QString& personId) co
     for (QComboBox* selector : body_->content()->findChildren<QComboBox*>(QStringLiteral("statusSelector")))
         if (selector->property(personProperty).toString() == personId) return selector;
     return nullptr;
-}
-
-StudentAttendanceScreen::StudentAttendanceScreen(ProviderContainer& container, QWidget* parent)
-    : AttendanceMarkingScreen(container,
-                              {.targetType = attendanceStudentTarget,
-                               .searchHint = QStringLiteral("Search Student"),
-                               .emptyText = QStringLiteral("No students found."),
-                               .classAndSection = true},
-                              parent) {
-    start();
-}
-
-FailureOr<std::vector<AttendancePerson>> StudentAttendanceScreen::fetch() {
-    const std::shared_ptr<StudentRepository> repository = container().read(studentRepositoryProvider);
-    if (!repository) return documentDatabaseUnavailable();
-    StudentQueryParams params;
-    params.searchQuery = searchText();
-    params.schoolId = container().read(effectiveSchoolIdProvider);
-    params.classId = classText();
-    params.sectionId = sectionText();
-    params.archived = false;
-    params.offset = 0;
-    params.limit = everyPerson;
-    params.sortAscending = true;
-    auto students = repository->getStudents(params);
-    if (!students) return students.failure();
-    std::vector<AttendancePerson> people;
-    people.reserve(students->size());
-    for (const Student& student : *students)
-        people.push_back(
-            {.id = student.id,
-             .firstName = student.firstName,
-             .fullName = student.fullName(),
-             .secondLine = QStringLiteral("Roll No: ") + student.rollNumber.value_or(QStringLiteral("N/A"))});
-    return people;
-}
-
-StaffAttendanceScreen::StaffAttendanceScreen(ProviderContainer& container, QWidget* parent)
-    : AttendanceMarkingScreen(container,
-                              {.targetType = attendanceStaffTarget,
-                               .searchHint = QStringLiteral("Search Staff"),
-                               .emptyText = QStringLiteral("No staff found.")},
-                              parent) {
-    start();
-}
-
-FailureOr<std::vector<AttendancePerson>> StaffAttendanceScreen::fetch() {
-    const std::shared_ptr<StaffRepository> repository = container().read(staffRepositoryProvider);
-    if (!repository) return documentDatabaseUnavailable();
-    StaffQueryParams params;
-    params.searchQuery = searchText();
-    params.archived = false;
-    params.offset = 0;
-    params.limit = everyPerson;
-    params.sortAscending = true;
-    auto staff = repository->getStaffs(params);
-    if (!staff) return staff.failure();
-    std::vector<AttendancePerson> people;
-    people.reserve(staff->size());
-    for (const Staff& member : *staff)
-        people.push_back(
-            {.id = member.id, .firstName = member.firstName, .fullName = member.fullName(), .secondLine = member.role});
-    return people;
 }
 
 } // namespace morvik

@@ -7,6 +7,7 @@
 #include <QtCore/QDateTime>
 #include <QtWidgets/QWidget>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,7 @@ struct AttendancePerson {
 QString attendanceDayRecordId(const QDate& day, const QString& personId);
 
 // The day's status of every person listed, saved the moment a status is picked (by users who manage
-// attendance). The twin screens below give the people and the texts.
+// attendance). The student and staff screens give the people and the texts.
 class AttendanceMarkingScreen : public QWidget {
     Q_OBJECT
 
@@ -69,6 +70,9 @@ protected:
     // Watches the day's records and fetches the people; the twin screens call it once they are built.
     void start();
 
+    // A class or the staff is marked whole: the people lists ask for more than any school holds.
+    static constexpr qint64 everyPerson = std::numeric_limits<int>::max();
+
     // The people of the screen for the filters as they stand.
     virtual FailureOr<std::vector<AttendancePerson>> fetch() = 0;
     ProviderContainer& container() const { return scope_.container(); }
@@ -97,28 +101,6 @@ private:
     MorvikTextField* section_ = nullptr;
     QPushButton* dateButton_ = nullptr;
     ContentSlot* body_ = nullptr;
-};
-
-// The students of one class and section of the school in effect, all of them.
-class StudentAttendanceScreen final : public AttendanceMarkingScreen {
-    Q_OBJECT
-
-public:
-    explicit StudentAttendanceScreen(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    FailureOr<std::vector<AttendancePerson>> fetch() override;
-};
-
-// Every active staff member of the school in effect.
-class StaffAttendanceScreen final : public AttendanceMarkingScreen {
-    Q_OBJECT
-
-public:
-    explicit StaffAttendanceScreen(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    FailureOr<std::vector<AttendancePerson>> fetch() override;
 };
 
 } // namespace morvik

@@ -1,42 +1,23 @@
-#include "app/features/fees/presentation/fee_screens.h"
+#include "app/features/fees/presentation/fee_dashboard_screen.h"
 
-#include "app/core/presentation/widgets/figure_label.h"
-#include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/figure_label.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/list_tile.h"
-#include "app/core/presentation/widgets/screen_scaffold.h"
-#include "app/core/router/app_router.h"
-#include "app/core/router/app_router_provider.h"
 #include "app/core/utils/number_text.h"
+#include "app/features/fees/presentation/fee_list_page.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
-
-#include <functional>
 
 namespace morvik {
 
 namespace {
 
-const QString rupee = QStringLiteral("\u20B9");
 const QString missingFigure = QStringLiteral("\u2014");
-
-std::function<void()> feeGoingTo(ProviderContainer& container, const QString& path) {
-    return [&container, path] { container.read(appRouterProvider)->go(path); };
-}
-
-ContentSlot* feeSlotPage(QWidget& screen, ScreenScaffold** scaffoldOut = nullptr) {
-    ScreenScaffold* scaffold = ScreenScaffold::fill(screen);
-    auto* slot = new ContentSlot;
-    scaffold->column()->addWidget(slot, 1);
-    if (scaffoldOut) *scaffoldOut = scaffold;
-    return slot;
-}
 
 // A figure of the map as plain decimal text, "—" when the map has none.
 QString figureText(const FeeDashboardMetrics& figures, const char* key, const QString& prefix) {
@@ -73,12 +54,12 @@ QWidget* feeHome(ProviderContainer& container, const FeeDashboardMetrics& figure
     auto* cards = new QWidget;
     auto* flow = new FlowLayout(16, cards);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(figureCard(QStringLiteral("Today's Collection"), figureText(figures, "todayCollection", rupee),
+    flow->addWidget(figureCard(QStringLiteral("Today's Collection"), figureText(figures, "todayCollection", feeRupee),
                                QColor(0x4CAF50)));
-    flow->addWidget(figureCard(QStringLiteral("Monthly Collection"), figureText(figures, "monthlyCollection", rupee),
+    flow->addWidget(figureCard(QStringLiteral("Monthly Collection"), figureText(figures, "monthlyCollection", feeRupee),
                                QColor(0x009688)));
     flow->addWidget(
-        figureCard(QStringLiteral("Total Pending"), figureText(figures, "totalPending", rupee), QColor(0xF44336)));
+        figureCard(QStringLiteral("Total Pending"), figureText(figures, "totalPending", feeRupee), QColor(0xF44336)));
     flow->addWidget(
         figureCard(QStringLiteral("Defaulters"), figureText(figures, "defaultersCount", QString()), QColor(0xFF9800)));
     column->addWidget(cards);
@@ -121,33 +102,6 @@ QWidget* feeHome(ProviderContainer& container, const FeeDashboardMetrics& figure
     return page;
 }
 
-QWidget* feeRows(const std::vector<QWidget*>& rows) {
-    auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    for (QWidget* row : rows)
-        column->addWidget(row);
-    column->addStretch();
-    return list;
-}
-
-QWidget* structureList(const std::vector<FeeStructure>& structures) {
-    if (structures.empty()) return centredMessage(QStringLiteral("No fee structures found."));
-    std::vector<QWidget*> rows;
-    for (const FeeStructure& structure : structures) {
-        // The edit mark is shown and does nothing yet: structures are kept outside the system.
-        QToolButton* edit =
-            iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("feeStructureEdit"));
-        rows.push_back(
-            new ListTile({.leading = iconLabel(QStringLiteral("account_tree"), 24),
-                          .title = QStringLiteral("Class ") + structure.classId,
-                          .subtitle = QStringLiteral("Total: ") + rupee + numberText(feeStructureTotal(structure)),
-                          .trailing = edit}));
-    }
-    return feeRows(rows);
-}
-
 } // namespace
 
 FeeDashboardScreen::FeeDashboardScreen(ProviderContainer& container, QWidget* parent)
@@ -159,35 +113,6 @@ FeeDashboardScreen::FeeDashboardScreen(ProviderContainer& container, QWidget* pa
     };
     scope_.watch(feeDashboardMetricsProvider(QString()), render);
     render(container.read(feeDashboardMetricsProvider(QString())));
-}
-
-FeeStructureListScreen::FeeStructureListScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), scope_(container) {
-    ScreenScaffold* scaffold = nullptr;
-    slot_ = feeSlotPage(*this, &scaffold);
-    scaffold->addFloatingButton(
-        new FilledIconButton(QStringLiteral("add"), QStringLiteral("Add"), feeGoingTo(container, FeePaths::home)));
-    const auto render = [this](const AsyncValue<std::vector<FeeStructure>>& structures) {
-        showAsyncContent(*slot_, structures, structureList, FailureDisplay::kindAndMessage);
-    };
-    scope_.watch(feeStructuresProvider(QString()), render);
-    render(container.read(feeStructuresProvider(QString())));
-}
-
-FeeReportsScreen::FeeReportsScreen(ProviderContainer&, QWidget* parent) : QWidget(parent) {
-    ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
-    const char* const names[] = {"Daily Collection Report", "Monthly Collection Report", "Pending Fee Report",
-                                 "Defaulter List", "Class-wise Collection"};
-    for (const char* name : names) {
-        const QString title = QString::fromLatin1(name);
-        const bool warning = title == QStringLiteral("Pending Fee Report");
-        QWidget* mark = warning ? iconLabel(QStringLiteral("warning"), 24, QColor(0xF44336)) : nullptr;
-        if (mark) mark->setObjectName(QStringLiteral("feeReportWarning"));
-        scaffold->column()->addWidget(new ListTile(
-            {.leading = iconLabel(QStringLiteral("description"), 24), .title = title, .trailing = mark, .onTap = [] {
-             }}));
-    }
-    scaffold->column()->addStretch();
 }
 
 } // namespace morvik

@@ -1,0 +1,44 @@
+#include "app/features/attendance/presentation/screens/student_attendance_screen.h"
+
+#include "app/features/attendance/presentation/attendance_providers.h"
+#include "app/core/session/session_providers.h"
+#include "app/features/students/presentation/student_providers.h"
+
+namespace morvik {
+
+StudentAttendanceScreen::StudentAttendanceScreen(ProviderContainer& container, QWidget* parent)
+    : AttendanceMarkingScreen(container,
+                              {.targetType = attendanceStudentTarget,
+                               .searchHint = QStringLiteral("Search Student"),
+                               .emptyText = QStringLiteral("No students found."),
+                               .classAndSection = true},
+                              parent) {
+    start();
+}
+
+FailureOr<std::vector<AttendancePerson>> StudentAttendanceScreen::fetch() {
+    const std::shared_ptr<StudentRepository> repository = container().read(studentRepositoryProvider);
+    if (!repository) return documentDatabaseUnavailable();
+    StudentQueryParams params;
+    params.searchQuery = searchText();
+    params.schoolId = container().read(effectiveSchoolIdProvider);
+    params.classId = classText();
+    params.sectionId = sectionText();
+    params.archived = false;
+    params.offset = 0;
+    params.limit = everyPerson;
+    params.sortAscending = true;
+    auto students = repository->getStudents(params);
+    if (!students) return students.failure();
+    std::vector<AttendancePerson> people;
+    people.reserve(students->size());
+    for (const Student& student : *students)
+        people.push_back(
+            {.id = student.id,
+             .firstName = student.firstName,
+             .fullName = student.fullName(),
+             .secondLine = QStringLiteral("Roll No: ") + student.rollNumber.value_or(QStringLiteral("N/A"))});
+    return people;
+}
+
+} // namespace morvik

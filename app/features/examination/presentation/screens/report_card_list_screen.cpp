@@ -1,0 +1,71 @@
+#include "app/features/examination/presentation/screens/report_card_list_screen.h"
+
+#include "app/core/presentation/erp_status_badge.h"
+#include "app/core/presentation/filled_icon_button.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/examination/presentation/report_card_providers.h"
+#include "app/features/examination/presentation/screens/report_card_page.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+ReportCardListScreen::ReportCardListScreen(ProviderContainer& container, QString examId, QWidget* parent)
+    : QWidget(parent), container_(container), scope_(container), examId_(std::move(examId)),
+      slot_(reportCardSlotPage(*this)) {
+    scope_.watch(reportCardListProvider(examId_), [this](const auto&) { render(); });
+    render();
+}
+
+void ReportCardListScreen::render() {
+    const AsyncValue<std::vector<ReportCard>> cards = container_.read(reportCardListProvider(examId_));
+    if (cards.hasError() && container_.notifier(reportCardListProvider(examId_)).actionFailed()) {
+        slot_->setContent(centredMessage(QStringLiteral("Error: ") + cards.failure().message));
+        return;
+    }
+    showAsyncContent(
+        *slot_, cards,
+        [this](const std::vector<ReportCard>& list) -> QWidget* {
+            if (list.empty()) {
+                auto* holder = new QWidget;
+                auto* centre = new QVBoxLayout(holder);
+                auto* generate = new FilledIconButton(
+                    QStringLiteral("auto_awesome"), QStringLiteral("Generate Report Cards"),
+                    [this] { container_.notifier(reportCardListProvider(examId_)).generateReportCards(); });
+                generate->setObjectName(QStringLiteral("generateReportCards"));
+                centre->addWidget(generate, 0, Qt::AlignCenter);
+                return holder;
+            }
+            QVBoxLayout* column = nullptr;
+            QWidget* content = reportCardColumn(&column);
+            auto* header = new QHBoxLayout;
+            header->addWidget(reportCardLabel(QStringLiteral("Total: %1").arg(list.size()), 16, true, "cardTotal"));
+            header->addStretch();
+            auto* publish = new QPushButton(QStringLiteral("Publish All"));
+            publish->setObjectName(QStringLiteral("publishAll"));
+            connect(publish, &QPushButton::clicked, this,
+                    [this] { container_.notifier(reportCardListProvider(examId_)).publishReportCards(); });
+            header->addWidget(publish);
+            column->addLayout(header);
+            for (const ReportCard& card : list) {
+                auto* chip = new ErpStatusBadge(card.status, card.status == QLatin1String("Published")
+                                                                 ? ErpBadgeStatus::success
+                                                                 : ErpBadgeStatus::warning);
+                auto* row = new ListTile({.title = QStringLiteral("Student ID: ") + card.studentId,
+                                          .subtitle = QStringLiteral("Grade: ") + card.finalGrade +
+                                                      QStringLiteral(" - ") + reportCardPercentText(card.percentage),
+                                          .trailing = chip,
+                                          .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
+                row->setObjectName(QStringLiteral("reportCardRow"));
+                column->addWidget(row);
+            }
+            column->addStretch();
+            return reportCardScrollingPage(content);
+        },
+        FailureDisplay::kindAndMessage);
+}
+
+} // namespace morvik

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/core/state/consumer_scope.h"
+
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+namespace morvik {
+
+class ContentSlot;
+
+// The cards of one examination: "Generate Report Cards" without any; otherwise their count, "Publish
+// All" and one row per card (its status as a green chip once published, orange before).
+// It shows a progress indicator while its provider loads and "Error: " with the failure's text form
+// when it fails.
+class ReportCardListScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    ReportCardListScreen(ProviderContainer& container, QString examId, QWidget* parent = nullptr);
+    const QString& examId() const { return examId_; }
+    ContentSlot* body() const { return slot_; }
+
+private:
+    void render();
+
+    ProviderContainer& container_;
+    ConsumerScope scope_;
+    QString examId_;
+    ContentSlot* slot_;
+};
+
+} // namespace morvik

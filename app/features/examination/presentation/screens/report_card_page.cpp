@@ -1,0 +1,72 @@
+#include "app/features/examination/presentation/screens/report_card_page.h"
+
+#include "app/core/presentation/morvik_card.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/utils/number_text.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+
+const QString reportCardExaminationArea = QStringLiteral("/dashboard/academics/examination");
+
+} // namespace
+
+QString reportCardDetailLocation(const QString& reportCardId) {
+    return reportCardExaminationArea + QStringLiteral("/report-cards/detail/") + reportCardId;
+}
+
+void pushReportCardDetail(ProviderContainer& container, const QString& reportCardId) {
+    if (const std::shared_ptr<AppRouter> router = container.read(appRouterProvider))
+        router->push(reportCardDetailLocation(reportCardId));
+}
+
+QString reportCardPercentText(double percentage) {
+    return fixedText(percentage, 1) + QStringLiteral("%");
+}
+
+QLabel* reportCardLabel(const QString& text, int pixelSize, bool bold, const char* name) {
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    if (pixelSize > 0) font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    if (name) label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QWidget* reportCardScrollingPage(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget* reportCardColumn(QVBoxLayout** column) {
+    auto* content = new QWidget;
+    *column = new QVBoxLayout(content);
+    (*column)->setContentsMargins(16, 16, 16, 16);
+    (*column)->setSpacing(8);
+    return content;
+}
+
+ContentSlot* reportCardSlotPage(QWidget& page) {
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* slot = new ContentSlot;
+    layout->addWidget(slot);
+    return slot;
+}
+
+QWidget* reportCardFramed(QWidget* child) {
+    return new MorvikCard(child);
+}
+
+} // namespace morvik

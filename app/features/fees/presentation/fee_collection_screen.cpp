@@ -1,0 +1,98 @@
+#include "app/features/fees/presentation/fee_collection_screen.h"
+
+#include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/session/require_permission.h"
+#include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
+#include "app/core/utils/uuid.h"
+#include "app/features/fees/presentation/fee_paths.h"
+#include "app/features/fees/presentation/fee_providers.h"
+#include "morvik/platform/clock.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+namespace morvik {
+
+FeeCollectionScreen::FeeCollectionScreen(ProviderContainer& container, QString ledgerId, QWidget* parent)
+    : QWidget(parent), container_(container), ledgerId_(std::move(ledgerId)) {
+    ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    amount_ =
+        new MorvikTextField({.label = QStringLiteral("Amount (\u20B9)"), .inputHints = Qt::ImhFormattedNumbersOnly});
+    column->addWidget(amount_);
+    std::vector<DropdownItem<QString>> modes;
+    for (const char* mode : {"Cash", "Cheque", "UPI"})
+        modes.push_back({QString::fromLatin1(mode), QString::fromLatin1(mode)});
+    mode_ = new AppDropdownField<QString>({.label = QStringLiteral("Payment Mode"),
+                                           .value = paymentMode_,
+                                           .items = std::move(modes),
+                                           .onChanged = [this](const QString& mode) { paymentMode_ = mode; }});
+    column->addWidget(mode_);
+    receipt_ = new MorvikTextField({.label = QStringLiteral("Receipt Number")});
+    column->addWidget(receipt_);
+    notes_ = new MorvikTextField({.label = QStringLiteral("Notes")});
+    column->addWidget(notes_);
+    save_ = new MorvikPrimaryButton(QStringLiteral("Save Payment"), {.onPressed = [this] { save(); }});
+    save_->setObjectName(QStringLiteral("feeSavePayment"));
+    column->addWidget(save_);
+    scaffold->column()->addWidget(form);
+    scaffold->column()->addStretch();
+}
+
+void FeeCollectionScreen::setBusy(bool busy) {
+    busy_ = busy;
+    save_->setLoading(busy);
+}
+
+void FeeCollectionScreen::save() {
+    if (busy_) return;
+    bool ok = false;
+    const double amount = amount_->text().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(amount) || !(amount > 0)) {
+        showSnackBar(*this, QStringLiteral("Please enter a valid amount"));
+        return;
+    }
+    setBusy(true);
+    const QPointer<FeeCollectionScreen> self(this);
+    const auto outcome = [&]() -> FailureOr<void> {
+        const std::optional<AppUser> user = container_.read(signedInUserProvider);
+        if (!user) return GenericFailure(QStringLiteral("Exception: User not authenticated"));
+        if (auto allowed = requirePermission(user, AppPermission::feesCollect); !allowed) return allowed.failure();
+        const std::shared_ptr<FeeRepository> repository = container_.read(feeRepositoryProvider);
+        if (!repository) return documentDatabaseUnavailable();
+        const QString school = container_.read(effectiveSchoolIdProvider).value_or(user->schoolId.value_or(QString()));
+        const FeePayment payment{newUuidV4(),
+                                 school,
+                                 ledgerId_,
+                                 QString(),
+                                 amount,
+                                 paymentMode_,
+                                 PreciseDateTime(container_.read(clockProvider)->now()),
+                                 receipt_->text().trimmed(),
+                                 notes_->text().trimmed()};
+        return repository->recordPayment(payment);
+    }();
+    if (!self) return;
+    setBusy(false);
+    if (!outcome) {
+        showSnackBar(*this, QStringLiteral("Error: ") + outcome.failure().message);
+        return;
+    }
+    // On the window, so the message outlasts this form.
+    showSnackBar(*this, QStringLiteral("Payment recorded successfully"));
+    AppRouter& router = *container_.read(appRouterProvider);
+    if (!router.pop()) router.go(FeePaths::ledgers);
+}
+
+} // namespace morvik

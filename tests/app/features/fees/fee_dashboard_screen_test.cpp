@@ -1,0 +1,57 @@
+#include "app/features/fees/presentation/fee_dashboard_screen.h"
+
+#include "fee_screens_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+using testing::drainEvents;
+using testing::FeeScreensTest;
+
+TEST_F(FeeScreensTest, TheHomeShowsTheFiguresAsGivenAndADashForAMissingOne) {
+    env_.fees->figures = Json{{"todayCollection", 1500.5},
+                              {"monthlyCollection", 42000.0},
+                              {"totalPending", 0},
+                              {"feesAcademicYear", "2025-2026"}};
+    open(QStringLiteral("/dashboard/financials"));
+    EXPECT_EQ(texts(QStringLiteral("feeFigureLabel")),
+              (QStringList{"Today's Collection", "Monthly Collection", "Total Pending", "Defaulters"}));
+    EXPECT_EQ(texts(QStringLiteral("feeFigureValue")),
+              (QStringList{QStringLiteral("\u20B91500.5"), QStringLiteral("\u20B942000.0"), QStringLiteral("\u20B90"),
+                           QStringLiteral("\u2014")}));
+}
+
+TEST_F(FeeScreensTest, TheHomeTilesInTwoGroupsEachOpeningItsRoute) {
+    open(QStringLiteral("/dashboard/financials"));
+    const std::vector<ListTile*> all = tiles();
+    ASSERT_EQ(all.size(), 8u);
+    QStringList routes;
+    for (ListTile* tile : all)
+        routes << tile->property("feeRoute").toString();
+    EXPECT_EQ(routes,
+              (QStringList{"/dashboard/financials/structures", "/dashboard/financials/ledgers",
+                           "/dashboard/financials/collection-workflow", "/dashboard/financials/reports",
+                           "/dashboard/financials/accounting", "/dashboard/payments", "/dashboard/payments/settings",
+                           "/dashboard/communications/compose?channel=whatsapp&category=feeReminder"}));
+    EXPECT_EQ(all[2]->subtitle(), QStringLiteral("Auto receipt \u00B7 late fee \u00B7 concession \u00B7 reminders"));
+    auto* divider = page()->findChild<QFrame*>(QStringLiteral("feeTileDivider"));
+    ASSERT_TRUE(divider);
+    EXPECT_LT(all[4]->geometry().bottom(), divider->geometry().top());
+    EXPECT_GT(all[5]->geometry().top(), divider->geometry().bottom());
+
+    QTest::mouseClick(all[1]->card(), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledgers"));
+}
+
+TEST_F(FeeScreensTest, TheHomeShowsAFailureAsError) {
+    env_.fees->failure = ServerFailure(QStringLiteral("no connection"));
+    open(QStringLiteral("/dashboard/financials"));
+    EXPECT_TRUE(centredText().startsWith(QStringLiteral("Error: "))) << centredText().toStdString();
+    EXPECT_TRUE(centredText().contains(QStringLiteral("no connection")));
+}
+
+} // namespace
+} // namespace morvik

@@ -1,0 +1,62 @@
+#include "app/features/fees/presentation/student_fees_list_screen.h"
+#include "app/features/fees/presentation/student_fee_ledger_screen.h"
+
+#include "fee_ledger_screens_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+using testing::drainEvents;
+using testing::FeeLedgerViewsTest;
+using testing::ledgerViewsLedger;
+
+TEST_F(FeeLedgerViewsTest, SignedOutTheViewsShowTheirEmptyTexts) {
+    ledgers_ = {ledgerViewsLedger(QStringLiteral("st-1"), 1000, 0)};
+    open(QStringLiteral("/dashboard/financials/ledgers"), std::nullopt);
+    EXPECT_EQ(centredText(), QStringLiteral("No records found."));
+    go(QStringLiteral("/dashboard/financials/ledger/st-1"));
+    EXPECT_EQ(centredText(), QStringLiteral("No fee ledger assigned."));
+}
+
+TEST_F(FeeLedgerViewsTest, TheListShowsEachLedgersFiguresAndCollectOnlyWhileSomethingIsPending) {
+    FeeLedger almostPaid = ledgerViewsLedger(QStringLiteral("st-2"), 1000, 999.99);
+    almostPaid.pendingAmount = 0.01; // as stored
+    ledgers_ = {ledgerViewsLedger(QStringLiteral("st-1"), 25000, 25000), almostPaid};
+    open(QStringLiteral("/dashboard/financials/ledgers"));
+    const QList<ListTile*> rows = tiles();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->title(), QStringLiteral("Student ID: st-1"));
+    EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("Total: \u20B925000.0 | Paid: \u20B925000.0 | Pending: \u20B90.0"));
+    ASSERT_TRUE(rows[0]->trailing());
+    EXPECT_EQ(rows[0]->trailing()->objectName(), QStringLiteral("feeLedgerOpen"));
+    EXPECT_EQ(rows[1]->subtitle(), QStringLiteral("Total: \u20B91000.0 | Paid: \u20B9999.99 | Pending: \u20B90.01"));
+    ASSERT_TRUE(rows[1]->trailing());
+    EXPECT_EQ(rows[1]->trailing()->objectName(), QStringLiteral("feeLedgerCollect"));
+
+    qobject_cast<QPushButton*>(rows[1]->trailing())->click();
+    drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/collection/l-st-2"));
+    ASSERT_TRUE(router()->pop());
+    drainEvents();
+    qobject_cast<QToolButton*>(tiles()[0]->trailing())->click();
+    drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledger/st-1"));
+    ASSERT_TRUE(router()->pop());
+    drainEvents();
+    QTest::mouseClick(tiles()[1]->card(), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledger/st-2"));
+}
+
+TEST_F(FeeLedgerViewsTest, TheListShowsALoadFailure) {
+    open(QStringLiteral("/dashboard/financials"));
+    env_->fees->failure = ServerFailure(QStringLiteral("no connection"));
+    go(QStringLiteral("/dashboard/financials/ledgers"));
+    EXPECT_TRUE(centredText().startsWith(QStringLiteral("Error: "))) << centredText().toStdString();
+    EXPECT_TRUE(centredText().contains(QStringLiteral("no connection")));
+}
+
+} // namespace
+} // namespace morvik
