@@ -2,6 +2,7 @@
 
 #include "morvik/platform/collection_names.h"
 
+#include "app/core/offline/queue/sync_queue_operation.h"
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/sync_document_fields.h"
 #include "app/core/offline/sync/sync_failure_classification.h"
@@ -203,7 +204,7 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentRe
                                                                 const SyncQueueItemModel& item,
                                                                 const SyncUploadTarget& target, DocumentMap data) {
     SyncMetrics& counters = context_.observability.session();
-    if (item.operation == QStringLiteral("DELETE")) {
+    if (syncQueueOperationNames.find(item.operation) == SyncQueueOperation::remove) {
         if (auto error = remove(document)) return error;
         ++counters.batchDeletes;
         return std::nullopt;
@@ -253,7 +254,8 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentRe
 FailureOr<ConflictResolutionResult> SyncItemUploader::resolve(const SyncQueueItemModel& item, const DocumentMap& local,
                                                               const DocumentMap& remote) const {
     auto resolved = context_.conflictResolver.resolveDocuments(item.entityType, local, remote);
-    if (!resolved || resolved->policy != ConflictPolicy::serverWins || item.operation != QStringLiteral("UPDATE"))
+    if (!resolved || resolved->policy != ConflictPolicy::serverWins ||
+        syncQueueOperationNames.find(item.operation) != SyncQueueOperation::update)
         return resolved;
     // "Server wins" settles inserts and duplicates; an explicit edit made after the cloud copy was
     // last written is the newer truth and must not be thrown away.

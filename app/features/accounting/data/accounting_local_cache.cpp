@@ -1,5 +1,6 @@
 #include "app/features/accounting/data/accounting_local_cache.h"
 
+#include "app/core/offline/queue/sync_queue_operation.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/local_database.h"
@@ -39,8 +40,9 @@ FailureOr<void> AccountingLocalCache::putAccount(const Account& account, bool di
     accountRow["code"] = toStd(account.code);
     if (auto put = db_.put(LocalEntityType::finAccount, accountRow); !put) return put;
     if (dirty && queue_)
-        if (auto queued = queue_->enqueue(account.id, accountEntity, QStringLiteral("UPSERT"), payload, accountPriority,
-                                          account.schoolId);
+        if (auto queued =
+                queue_->enqueue(account.id, accountEntity, syncQueueOperationNames.name(SyncQueueOperation::upsert),
+                                payload, accountPriority, account.schoolId);
             !queued)
             return queued.failure();
     return {};
@@ -52,8 +54,9 @@ FailureOr<void> AccountingLocalCache::putJournal(const JournalEntry& entry, bool
         !put)
         return put;
     if (dirty && queue_)
-        if (auto queued = queue_->enqueue(entry.id, journalEntity, QStringLiteral("UPSERT"), payload, journalPriority,
-                                          entry.schoolId);
+        if (auto queued =
+                queue_->enqueue(entry.id, journalEntity, syncQueueOperationNames.name(SyncQueueOperation::upsert),
+                                payload, journalPriority, entry.schoolId);
             !queued)
             return queued.failure();
     return {};
