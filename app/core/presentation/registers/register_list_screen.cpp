@@ -45,7 +45,13 @@ RegisterListScreen::RegisterListScreen(ProviderContainer& container, RegisterLis
     top_->setSpacing(12);
     if (options_.search) {
         search_ = new MorvikTextField({.hint = options_.searchHint,
-                                       .onSubmitted = [this](const QString& text) { options_.search(text); },
+                                       .onSubmitted =
+                                           [this](const QString& text) {
+                                               options_.search(text);
+                                               // A search that finds the same records tells no one, yet
+                                               // starts again from the first page.
+                                               showState();
+                                           },
                                        .prefixIcon = QStringLiteral("search")});
         search_->setObjectName(options_.searchName);
         top_->addWidget(search_, 1);

@@ -139,6 +139,29 @@ TEST_P(RegisterListScreens, RowsShowTheNameTheEmployeeIdAndTheRegistersField) {
     EXPECT_EQ(archivedCards()[0]->subtitle(), QStringLiteral("Emp: E-e8"));
 }
 
+// A full page may have more behind it: "Load more" asks for one page more, and a new search starts
+// again from the first page.
+TEST_P(RegisterListScreens, AFullPageOffersTheNextOneUntilTheNextSearch) {
+    make();
+    for (int i = 10; i < 27; ++i)
+        store().records.push_back(registerScreensRecord(QStringLiteral("e%1").arg(i), "Kiran", "Rao"));
+    env->go(table().listPath());
+    ASSERT_EQ(list().cards().size(), 20u);
+    ASSERT_NE(list().loadMoreButton(), nullptr);
+    registerScreensClick(*list().loadMoreButton());
+    EXPECT_EQ(table().data.query(env->container()).limit, 2 * PersonnelQuery::pageSize);
+    EXPECT_EQ(list().loadMoreButton(), nullptr) << "fewer came back than were asked for";
+
+    search(QStringLiteral("a")); // every active name holds an "a"
+    EXPECT_EQ(table().data.query(env->container()).limit, PersonnelQuery::pageSize);
+    EXPECT_NE(list().loadMoreButton(), nullptr);
+
+    store().records.resize(3);
+    search(QString());
+    EXPECT_EQ(list().cards().size(), 3u);
+    EXPECT_EQ(list().loadMoreButton(), nullptr);
+}
+
 TEST_P(RegisterListScreens, EmptyListsAndFailedLoadsShowTheirTexts) {
     struct Case {
         const char* name;
