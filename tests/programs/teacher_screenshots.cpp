@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
                             registerScreensRecord("t4", "Deepak", "Menon")};
     env.teachers.records[1].department = QStringLiteral("Mathematics");
     env.teachers.records[3].department = QStringLiteral("Languages");
-    EmployeeRecord staff = registerScreensRecord("s1", "Mohan", "Lal");
+    PersonnelRecord staff = registerScreensRecord("s1", "Mohan", "Lal");
     staff.employeeId = QStringLiteral("STF-014");
     staff.qualification = QStringLiteral("B.Com");
     staff.experienceYears = 1;
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
             shoot("teacher_list");
             env.container().notifier(selectedTeachersProvider).clear();
             env.go(QStringLiteral("/dashboard/staffs/new"));
-            auto* form = env.page<EmployeeFormScreen>();
+            auto* form = env.page<RegisterFormScreen>();
             if (!form) return 1;
             form->textField(QStringLiteral("First Name"))->setText(QStringLiteral("Lakshmi"));
             form->saveButton()->click();

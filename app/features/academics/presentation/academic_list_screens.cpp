@@ -13,12 +13,12 @@ QString spanText(const PreciseDateTime& start, const PreciseDateTime& end) {
     return calendarDateText(start.dateTime) + QStringLiteral(" to ") + calendarDateText(end.dateTime);
 }
 
-RecordCard termCard(const Term& term) {
+RegisterRow termCard(const Term& term) {
     return {term.id, term.name, spanText(term.startDate, term.endDate),
             AcademicPaths::child(AcademicPaths::terms, term.id)};
 }
 
-RecordCard examCard(const Exam& exam) {
+RegisterRow examCard(const Exam& exam) {
     return {exam.id, exam.name, exam.description + QLatin1Char('\n') + spanText(exam.startDate, exam.endDate),
             AcademicPaths::child(AcademicPaths::exams, exam.id)};
 }
@@ -26,19 +26,19 @@ RecordCard examCard(const Exam& exam) {
 } // namespace
 
 TermListScreen::TermListScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen(
+    : RegisterListScreen(
           container,
           {.emptyText = QStringLiteral("No terms found."), .reload = invalidating(container, termListProvider)},
           parent) {
-    bind<Term>(termListProvider, &termCard);
+    bindRows<Term>(termListProvider, &termCard);
 }
 
 ExamListScreen::ExamListScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen(
+    : RegisterListScreen(
           container,
           {.emptyText = QStringLiteral("No exams found."), .reload = invalidating(container, examListProvider)},
           parent) {
-    bind<Exam>(examListProvider, &examCard);
+    bindRows<Exam>(examListProvider, &examCard);
 }
 
 } // namespace morvik

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 
 namespace morvik {
 
 // The school's terms, each with its span and an edit button; refreshed by the gesture, Refresh or F5.
-class TermListScreen final : public RecordListScreen {
+class TermListScreen final : public RegisterListScreen {
     Q_OBJECT
 
 public:
@@ -13,7 +13,7 @@ public:
 };
 
 // The school's exams, each with its description over its span.
-class ExamListScreen final : public RecordListScreen {
+class ExamListScreen final : public RegisterListScreen {
     Q_OBJECT
 
 public:

@@ -26,28 +26,28 @@ removing(ProviderContainer& container, const Provider<std::shared_ptr<Repository
     };
 }
 
-RecordCard schoolCard(const School& school) {
+RegisterRow schoolCard(const School& school) {
     return {school.id, school.schoolName, school.schoolCode,
             StructurePaths::child(StructurePaths::schoolsArea, school.id)};
 }
 
-RecordCard academicYearCard(const AcademicYear& year) {
+RegisterRow academicYearCard(const AcademicYear& year) {
     return {year.id, year.name,
             structureDateText(year.startDate) + QStringLiteral(" to ") + structureDateText(year.endDate),
             StructurePaths::child(StructurePaths::academicYears, year.id)};
 }
 
-RecordCard classCard(const ClassEntity& entity) {
+RegisterRow classCard(const ClassEntity& entity) {
     return {entity.id, entity.name, QStringLiteral("Display Order: ") + QString::number(entity.displayOrder),
             StructurePaths::child(StructurePaths::classes, entity.id)};
 }
 
-RecordCard sectionCard(const Section& section) {
+RegisterRow sectionCard(const Section& section) {
     return {section.id, section.name, QStringLiteral("Class ID: ") + section.classId,
             StructurePaths::child(StructurePaths::sections, section.id)};
 }
 
-RecordCard subjectCard(const Subject& subject) {
+RegisterRow subjectCard(const Subject& subject) {
     return {subject.id, subject.name,
             QStringLiteral("Code: ") + subject.code + QStringLiteral(" | Optional: ") +
                 (subject.optional ? QStringLiteral("Yes") : QStringLiteral("No")),
@@ -61,13 +61,13 @@ QString structureDateText(const QDateTime& value) {
 }
 
 StructureListScreen::StructureListScreen(ProviderContainer& container, StructureListContent content, QWidget* parent)
-    : RecordListScreen(container,
-                       {.emptyText = content.emptyText,
-                        .reload = content.reload,
-                        .search = content.search,
-                        .searchHint = content.searchHint,
-                        .onDelete = [this](const QString& id) { confirmDelete(id); }},
-                       parent),
+    : RegisterListScreen(container,
+                         {.emptyText = content.emptyText,
+                          .reload = content.reload,
+                          .search = content.search,
+                          .searchHint = content.searchHint,
+                          .onDelete = [this](const QString& id) { confirmDelete(id); }},
+                         parent),
       dialogTitle_(std::move(content.dialogTitle)), remove_(std::move(content.remove)),
       reload_(std::move(content.reload)) {}
 
@@ -88,7 +88,7 @@ SchoolListScreen::SchoolListScreen(ProviderContainer& container, QWidget* parent
                            invalidating(container, schoolListProvider),
                            removing(container, schoolRepositoryProvider, &SchoolRepository::deleteSchool)},
                           parent) {
-    bind<School>(schoolListProvider, &schoolCard);
+    bindRows<School>(schoolListProvider, &schoolCard);
 }
 
 AcademicYearListScreen::AcademicYearListScreen(ProviderContainer& container, QWidget* parent)
@@ -98,7 +98,7 @@ AcademicYearListScreen::AcademicYearListScreen(ProviderContainer& container, QWi
            searching(container, academicYearQueryParamsProvider), invalidating(container, academicYearListProvider),
            removing(container, academicYearRepositoryProvider, &AcademicYearRepository::deleteAcademicYear)},
           parent) {
-    bind<AcademicYear>(academicYearListProvider, &academicYearCard);
+    bindRows<AcademicYear>(academicYearListProvider, &academicYearCard);
 }
 
 ClassListScreen::ClassListScreen(ProviderContainer& container, QWidget* parent)
@@ -108,7 +108,7 @@ ClassListScreen::ClassListScreen(ProviderContainer& container, QWidget* parent)
                            invalidating(container, classListProvider),
                            removing(container, classRepositoryProvider, &ClassRepository::deleteClass)},
                           parent) {
-    bind<ClassEntity>(classListProvider, &classCard);
+    bindRows<ClassEntity>(classListProvider, &classCard);
 }
 
 SectionListScreen::SectionListScreen(ProviderContainer& container, QWidget* parent)
@@ -118,7 +118,7 @@ SectionListScreen::SectionListScreen(ProviderContainer& container, QWidget* pare
                            invalidating(container, sectionListProvider),
                            removing(container, sectionRepositoryProvider, &SectionRepository::deleteSection)},
                           parent) {
-    bind<Section>(sectionListProvider, &sectionCard);
+    bindRows<Section>(sectionListProvider, &sectionCard);
 }
 
 SubjectListScreen::SubjectListScreen(ProviderContainer& container, QWidget* parent)
@@ -128,7 +128,7 @@ SubjectListScreen::SubjectListScreen(ProviderContainer& container, QWidget* pare
                            invalidating(container, subjectListProvider),
                            removing(container, subjectRepositoryProvider, &SubjectRepository::deleteSubject)},
                           parent) {
-    bind<Subject>(subjectListProvider, &subjectCard);
+    bindRows<Subject>(subjectListProvider, &subjectCard);
 }
 
 } // namespace morvik

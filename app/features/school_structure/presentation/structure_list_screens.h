@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 
 #include <QtCore/QDateTime>
 
@@ -23,7 +23,7 @@ struct StructureListContent {
 
 // The family of the five structure lists: a register's list with search, whose cards delete their
 // record after confirmation.
-class StructureListScreen : public RecordListScreen {
+class StructureListScreen : public RegisterListScreen {
     Q_OBJECT
 
 protected:

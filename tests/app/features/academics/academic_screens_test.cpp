@@ -65,7 +65,7 @@ protected:
         return documents;
     }
 
-    static QStringList cardTitles(RecordListScreen& list) {
+    static QStringList cardTitles(RegisterListScreen& list) {
         QStringList titles;
         for (QWidget* card : list.cards())
             titles << qobject_cast<ListTile*>(card)->title();
@@ -149,9 +149,9 @@ TEST_F(AcademicScreensTest, TheTermListShowsTheSchoolsTermsWithTheirSpanAndEdits
     drainEvents();
     ASSERT_EQ(cardTitles(*list), QStringList({"Term 1"}));
     EXPECT_EQ(list->searchField(), nullptr);
-    EXPECT_EQ(RecordListScreen::deleteButtonOf(*list->cards()[0]), nullptr);
+    EXPECT_EQ(RegisterListScreen::deleteButtonOf(*list->cards()[0]), nullptr);
     EXPECT_EQ(qobject_cast<ListTile*>(list->cards()[0])->subtitle(), "2026-04-01 to 2026-09-30");
-    RecordListScreen::editButtonOf(*list->cards()[0])->click();
+    RegisterListScreen::editButtonOf(*list->cards()[0])->click();
     drainEvents();
     EXPECT_EQ(location(), "/dashboard/academics/terms/t-1");
 }

@@ -21,7 +21,7 @@ protected:
         env->go(QStringLiteral("/dashboard/staffs/s1"));
         ASSERT_NE(details(), nullptr);
     }
-    EmployeeDetailsScreen* details() { return env->page<EmployeeDetailsScreen>(); }
+    RegisterDetailsScreen* details() { return env->page<RegisterDetailsScreen>(); }
 
     std::unique_ptr<RegisterScreensHarness> env;
 };

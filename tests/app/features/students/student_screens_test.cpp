@@ -218,6 +218,28 @@ TEST_F(StudentScreensList, SearchRunsOnEnterWithTheTextAsTyped) {
     EXPECT_EQ(titles().size(), 3);
 }
 
+// A full page may have more behind it: "Load more" asks for the next page with the rest of the query
+// kept, and goes once the list comes back short of what it asked for.
+TEST_F(StudentScreensList, AFullPageOffersTheNextOne) {
+    open();
+    EXPECT_EQ(list().loadMoreButton(), nullptr) << "three of twenty: nothing left out";
+    for (int i = 4; i <= 20; ++i)
+        env->students().students.push_back(
+            studentScreensStudent(QStringLiteral("st-%1").arg(i), QStringLiteral("Kid")));
+    QTest::keyClicks(list().searchField()->lineEdit(), QStringLiteral("rao"));
+    QTest::keyClick(list().searchField()->lineEdit(), Qt::Key_Return);
+    drainEvents();
+    ASSERT_EQ(list().cards().size(), 20u);
+    ASSERT_NE(list().loadMoreButton(), nullptr);
+    studentScreensClick(*list().loadMoreButton());
+    const StudentQueryParams asked = env->students().asked.back();
+    EXPECT_EQ(asked.limit, 40);
+    EXPECT_EQ(asked.offset, 0);
+    EXPECT_EQ(asked.searchQuery, std::optional<QString>(QStringLiteral("rao")));
+    EXPECT_EQ(list().cards().size(), 20u);
+    EXPECT_EQ(list().loadMoreButton(), nullptr);
+}
+
 TEST_F(StudentScreensList, FiltersResetChangesNothingUntilApplied) {
     open();
     StudentQueryParams filtered = env->container().read(studentQueryParamsProvider);

@@ -12,16 +12,16 @@ namespace {
 
 class RegisterDetailsScreens : public ::testing::TestWithParam<RegisterTwin> {
 protected:
-    const EmployeeRegister& table() const { return GetParam().table(); }
-    bool teachers() const { return table().profession == EmployeeProfession::departmentAndDesignation; }
+    const PersonnelRegister& table() const { return GetParam().table(); }
+    bool teachers() const { return table().profession == PersonnelProfession::departmentAndDesignation; }
 
-    void open(const EmployeeRecord& record, const QString& id = {}) {
+    void open(const PersonnelRecord& record, const QString& id = {}) {
         env = std::make_unique<RegisterScreensHarness>();
         env->store(GetParam()).records = {record};
         env->go(table().detailsPath(id.isEmpty() ? record.id : id));
         ASSERT_NE(details(), nullptr);
     }
-    EmployeeDetailsScreen* details() { return env->page<EmployeeDetailsScreen>(); }
+    RegisterDetailsScreen* details() { return env->page<RegisterDetailsScreen>(); }
     QString centredText() {
         QWidget* shown = details()->contentSlot()->content();
         auto* label = shown ? shown->findChild<QLabel*>(QStringLiteral("centredMessage")) : nullptr;
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_P(RegisterDetailsScreens, TheProfileShowsEverySectionAsStored) {
-    EmployeeRecord record = registerScreensRecord("e1", "Anita", "Rao");
+    PersonnelRecord record = registerScreensRecord("e1", "Anita", "Rao");
     record.experienceYears = 1;
     record.dateOfBirth = PreciseDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
     open(record);
@@ -71,7 +71,7 @@ TEST_P(RegisterDetailsScreens, TheProfileShowsEverySectionAsStored) {
 }
 
 TEST_P(RegisterDetailsScreens, TheAddressKeepsItsSeparatorsAndAnArchivedRecordShowsAlike) {
-    EmployeeRecord record = registerScreensRecord("e1", "Anita", "Rao", true);
+    PersonnelRecord record = registerScreensRecord("e1", "Anita", "Rao", true);
     record.address.clear();
     record.city.clear();
     record.pincode.clear();

@@ -20,9 +20,9 @@ const QStringList registerFormSharedLabels{
 
 class RegisterFormScreens : public ::testing::TestWithParam<RegisterTwin> {
 protected:
-    const EmployeeRegister& table() const { return GetParam().table(); }
+    const PersonnelRegister& table() const { return GetParam().table(); }
     RegisterScreensStore& store() { return env->store(GetParam()); }
-    bool teachers() const { return table().profession == EmployeeProfession::departmentAndDesignation; }
+    bool teachers() const { return table().profession == PersonnelProfession::departmentAndDesignation; }
     QStringList textLabels() const {
         QStringList labels = registerFormSharedLabels;
         if (teachers())
@@ -41,13 +41,13 @@ protected:
         env->go(table().createPath());
         ASSERT_NE(form(), nullptr);
     }
-    void openEdit(const EmployeeRecord& record) {
+    void openEdit(const PersonnelRecord& record) {
         make();
         store().records = {record};
         env->go(table().editPath(record.id));
         ASSERT_NE(form(), nullptr);
     }
-    EmployeeFormScreen* form() { return env->page<EmployeeFormScreen>(); }
+    RegisterFormScreen* form() { return env->page<RegisterFormScreen>(); }
     MorvikTextField& field(const QString& label) {
         MorvikTextField* found = form()->textField(label);
         EXPECT_NE(found, nullptr) << label.toStdString();
@@ -98,7 +98,7 @@ TEST_P(RegisterFormScreens, ANewRecordGetsTheStartValuesAndThePageCloses) {
     field("Experience (Years)").setText(QStringLiteral("abc"));
     save();
     ASSERT_EQ(store().created.size(), 1u);
-    const EmployeeRecord& created = store().created[0];
+    const PersonnelRecord& created = store().created[0];
     EXPECT_EQ(created.firstName, QStringLiteral("Meera "));
     EXPECT_EQ(created.gender, QStringLiteral("Male"));
     EXPECT_EQ(created.employmentStatus, QStringLiteral("Full-Time"));
@@ -122,7 +122,7 @@ TEST(RegisterFormExperience, IsAWholeNumberOrZero) {
     const std::vector<std::pair<QString, qint64>> cases{{"12", 12}, {" 12 ", 12}, {"abc", 0},
                                                         {"3.5", 0}, {"   ", 0},   {"7 years", 0}};
     for (const auto& [typed, years] : cases)
-        EXPECT_EQ(employeeExperienceYears(typed), years) << typed.toStdString();
+        EXPECT_EQ(personnelExperienceYears(typed), years) << typed.toStdString();
 }
 
 TEST_P(RegisterFormScreens, TheChoicesStartAndSaveAsChosen) {
@@ -151,7 +151,7 @@ TEST_P(RegisterFormScreens, TheChoicesStartAndSaveAsChosen) {
 }
 
 TEST_P(RegisterFormScreens, AnEditedRecordKeepsWhatTheFormDoesNotShow) {
-    EmployeeRecord record = registerScreensRecord("e1", "Anita", "Rao");
+    PersonnelRecord record = registerScreensRecord("e1", "Anita", "Rao");
     record.middleName = QStringLiteral("K");
     record.alternateMobile = QStringLiteral("9111111111");
     record.photoUrl = QStringLiteral("file:///photos/e1.png");
@@ -182,10 +182,10 @@ TEST_P(RegisterFormScreens, AnEditedRecordKeepsWhatTheFormDoesNotShow) {
     save();
     ASSERT_EQ(store().updated.size(), 1u);
     EXPECT_TRUE(store().created.empty());
-    EmployeeRecord expected = record;
+    PersonnelRecord expected = record;
     expected.firstName = QStringLiteral("Anitha");
     expected.updatedAt.reset();
-    EmployeeRecord sent = store().updated[0];
+    PersonnelRecord sent = store().updated[0];
     sent.fullName = expected.fullName; // the record's conversion says it, not the form
     EXPECT_EQ(sent.id, expected.id);
     EXPECT_EQ(sent.middleName, expected.middleName);

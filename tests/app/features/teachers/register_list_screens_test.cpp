@@ -31,7 +31,7 @@ class RegisterDashboardTiles : public ::testing::TestWithParam<RegisterTwin> {};
 // Every tile shows to whoever may open the page; a reader without the manage permission is turned away
 // from the form and the archive by the router's gate.
 TEST_P(RegisterDashboardTiles, EachTileGoesToItsPageAndTheGateKeepsTheManagedOnes) {
-    const EmployeeRegister& table = GetParam().table();
+    const PersonnelRegister& table = GetParam().table();
     struct Case {
         UserRole role;
         QString title;
@@ -48,10 +48,10 @@ TEST_P(RegisterDashboardTiles, EachTileGoesToItsPageAndTheGateKeepsTheManagedOne
     for (const Case& c : cases) {
         RegisterScreensHarness env(registerScreensUser(c.role), true);
         env.go(table.hub);
-        ASSERT_NE(env.page<EmployeeDashboardScreen>(), nullptr) << c.title.toStdString();
+        ASSERT_NE(env.page<RegisterDashboardScreen>(), nullptr) << c.title.toStdString();
         QStringList titles;
         HubDashboardCard* tile = nullptr;
-        for (HubDashboardCard* candidate : env.page<EmployeeDashboardScreen>()->findChildren<HubDashboardCard*>()) {
+        for (HubDashboardCard* candidate : env.page<RegisterDashboardScreen>()->findChildren<HubDashboardCard*>()) {
             titles << candidate->options().title;
             if (candidate->options().title == c.title) tile = candidate;
         }
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Twins, RegisterDashboardTiles, ::testing::ValuesIn(regi
 
 class RegisterListScreens : public ::testing::TestWithParam<RegisterTwin> {
 protected:
-    const EmployeeRegister& table() const { return GetParam().table(); }
+    const PersonnelRegister& table() const { return GetParam().table(); }
     RegisterScreensStore& store() { return env->store(GetParam()); }
 
     void make(std::optional<AppUser> user = registerScreensUser(UserRole::schoolAdmin)) {
@@ -85,15 +85,15 @@ protected:
     void open(std::optional<AppUser> user = registerScreensUser(UserRole::schoolAdmin)) {
         make(std::move(user));
         env->go(table().listPath());
-        ASSERT_NE(env->page<EmployeeListScreen>(), nullptr);
+        ASSERT_NE(env->page<RegisterListScreen>(), nullptr);
     }
     void openArchived() {
         make();
         env->go(table().archivedPath());
-        ASSERT_NE(env->page<ArchivedEmployeesScreen>(), nullptr);
+        ASSERT_NE(env->page<ArchivedRecordsScreen>(), nullptr);
     }
-    EmployeeListScreen& list() { return *env->page<EmployeeListScreen>(); }
-    ArchivedEmployeesScreen& archived() { return *env->page<ArchivedEmployeesScreen>(); }
+    RegisterListScreen& list() { return *env->page<RegisterListScreen>(); }
+    ArchivedRecordsScreen& archived() { return *env->page<ArchivedRecordsScreen>(); }
     MorvikCard& card(int index) { return *list().cards().at(std::size_t(index))->card(); }
     std::vector<ListTile*> archivedCards() {
         ArchivedList* shown = archived().list();
@@ -117,7 +117,7 @@ protected:
         drainEvents();
     }
     bool isArchived(const QString& id) {
-        for (const EmployeeRecord& record : store().records)
+        for (const PersonnelRecord& record : store().records)
             if (record.id == id) return record.archived;
         return false;
     }
@@ -128,15 +128,38 @@ protected:
 TEST_P(RegisterListScreens, RowsShowTheNameTheEmployeeIdAndTheRegistersField) {
     open();
     EXPECT_EQ(titles(), (QStringList{"Anita Rao", "Bala Iyer", "Chitra Nair"}));
-    const QString field = table().profession == EmployeeProfession::role ? "Accountant" : "Science";
+    const QString field = table().profession == PersonnelProfession::role ? "Accountant" : "Science";
     EXPECT_EQ(list().cards()[0]->subtitle(), "Emp ID: E-e1 | " + field);
-    EXPECT_NE(EmployeeListScreen::editButtonOf(*list().cards()[0]), nullptr);
+    EXPECT_NE(RegisterListScreen::editButtonOf(*list().cards()[0]), nullptr);
     EXPECT_EQ(list().searchField()->lineEdit()->placeholderText(), QStringLiteral("Search by Name, Employee ID..."));
 
     env->go(table().archivedPath());
     ASSERT_EQ(archivedCards().size(), 2u);
     EXPECT_EQ(archivedCards()[0]->title(), QStringLiteral("Old Sen"));
     EXPECT_EQ(archivedCards()[0]->subtitle(), QStringLiteral("Emp: E-e8"));
+}
+
+// A full page may have more behind it: "Load more" asks for one page more, and a new search starts
+// again from the first page.
+TEST_P(RegisterListScreens, AFullPageOffersTheNextOneUntilTheNextSearch) {
+    make();
+    for (int i = 10; i < 27; ++i)
+        store().records.push_back(registerScreensRecord(QStringLiteral("e%1").arg(i), "Kiran", "Rao"));
+    env->go(table().listPath());
+    ASSERT_EQ(list().cards().size(), 20u);
+    ASSERT_NE(list().loadMoreButton(), nullptr);
+    registerScreensClick(*list().loadMoreButton());
+    EXPECT_EQ(table().data.query(env->container()).limit, 2 * PersonnelQuery::pageSize);
+    EXPECT_EQ(list().loadMoreButton(), nullptr) << "fewer came back than were asked for";
+
+    search(QStringLiteral("a")); // every active name holds an "a"
+    EXPECT_EQ(table().data.query(env->container()).limit, PersonnelQuery::pageSize);
+    EXPECT_NE(list().loadMoreButton(), nullptr);
+
+    store().records.resize(3);
+    search(QString());
+    EXPECT_EQ(list().cards().size(), 3u);
+    EXPECT_EQ(list().loadMoreButton(), nullptr);
 }
 
 TEST_P(RegisterListScreens, EmptyListsAndFailedLoadsShowTheirTexts) {
@@ -206,7 +229,7 @@ TEST_P(RegisterListScreens, TheSelectionGestureAndTapsWhileSelecting) {
     EXPECT_EQ(list().selectionBar(), nullptr);
 
     registerScreensHold(card(0));
-    registerScreensClick(*EmployeeListScreen::editButtonOf(*list().cards()[1]));
+    registerScreensClick(*RegisterListScreen::editButtonOf(*list().cards()[1]));
     EXPECT_EQ(env->location(), table().editPath("e2")) << "edit still opens while selecting";
 }
 

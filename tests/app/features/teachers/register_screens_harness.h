@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/core/presentation/employee/employee_dashboard_screen.h"
-#include "app/core/presentation/employee/employee_details_screen.h"
-#include "app/core/presentation/employee/employee_form_screen.h"
-#include "app/core/presentation/employee/employee_list_screen.h"
-#include "app/core/presentation/employee/employee_register.h"
+#include "app/core/presentation/registers/register_dashboard_screen.h"
+#include "app/core/presentation/registers/register_details_screen.h"
+#include "app/core/presentation/registers/register_form_screen.h"
+#include "app/core/presentation/registers/personnel_list_screens.h"
+#include "app/core/presentation/registers/personnel_register.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/tappable_surface.h"
 #include "app/core/presentation/widgets/confirm_dialog.h"
@@ -40,22 +40,22 @@ namespace morvik::testing {
 // The records of one register in memory, as its repository would keep them: the list asks, the writes
 // and the bulk calls are kept, and a test can make reads or writes fail.
 struct RegisterScreensStore {
-    std::vector<EmployeeRecord> records;
-    std::vector<EmployeeQuery> asked;
+    std::vector<PersonnelRecord> records;
+    std::vector<PersonnelQuery> asked;
     std::vector<std::pair<QString, QStringList>> calls; // operation, ids
-    std::vector<EmployeeRecord> created;
-    std::vector<EmployeeRecord> updated;
+    std::vector<PersonnelRecord> created;
+    std::vector<PersonnelRecord> updated;
     std::optional<Failure> failLists;
     std::optional<Failure> failLoads;
     std::optional<Failure> failWrites;
     QString notFound;
 
-    FailureOr<std::vector<EmployeeRecord>> list(const std::optional<QString>& search, bool archived) {
+    FailureOr<std::vector<PersonnelRecord>> list(const std::optional<QString>& search, bool archived) {
         asked.push_back({search, archived});
         if (failLists) return *failLists;
         const QString text = search.value_or(QString()).toLower();
-        std::vector<EmployeeRecord> found;
-        for (const EmployeeRecord& record : records) {
+        std::vector<PersonnelRecord> found;
+        for (const PersonnelRecord& record : records) {
             if (record.archived != archived) continue;
             if (!text.isEmpty() && !record.fullName.toLower().contains(text) &&
                 !record.employeeId.toLower().contains(text))
@@ -64,22 +64,22 @@ struct RegisterScreensStore {
         }
         return found;
     }
-    FailureOr<EmployeeRecord> byId(const QString& id) const {
+    FailureOr<PersonnelRecord> byId(const QString& id) const {
         if (failLoads) return *failLoads;
-        for (const EmployeeRecord& record : records)
+        for (const PersonnelRecord& record : records)
             if (record.id == id) return record;
         return GenericFailure(notFound);
     }
-    FailureOr<EmployeeRecord> create(const EmployeeRecord& record) {
+    FailureOr<PersonnelRecord> create(const PersonnelRecord& record) {
         if (failWrites) return *failWrites;
         created.push_back(record);
         records.push_back(record);
         return record;
     }
-    FailureOr<EmployeeRecord> update(const EmployeeRecord& record) {
+    FailureOr<PersonnelRecord> update(const PersonnelRecord& record) {
         if (failWrites) return *failWrites;
         updated.push_back(record);
-        for (EmployeeRecord& stored : records)
+        for (PersonnelRecord& stored : records)
             if (stored.id == record.id) stored = record;
         return record;
     }
@@ -89,10 +89,10 @@ struct RegisterScreensStore {
         const QString name = QString::fromLatin1(operation);
         for (const QString& id : ids) {
             if (name == QLatin1String("bulkDelete")) {
-                std::erase_if(records, [&id](const EmployeeRecord& record) { return record.id == id; });
+                std::erase_if(records, [&id](const PersonnelRecord& record) { return record.id == id; });
                 continue;
             }
-            for (EmployeeRecord& record : records)
+            for (PersonnelRecord& record : records)
                 if (record.id == id) record.archived = name == QLatin1String("bulkArchive");
         }
         return {};
@@ -107,16 +107,16 @@ public:
         const auto found = store_.list(params.searchQuery, params.archived);
         if (!found) return found.failure();
         std::vector<Teacher> teachers;
-        for (const EmployeeRecord& record : *found)
-            teachers.push_back(employeeToTeacher(record));
+        for (const PersonnelRecord& record : *found)
+            teachers.push_back(personnelToTeacher(record));
         return teachers;
     }
     FailureOr<Teacher> getTeacherById(const QString& id) override { return typed(store_.byId(id)); }
     FailureOr<Teacher> createTeacher(const Teacher& teacher) override {
-        return typed(store_.create(teacherToEmployee(teacher)));
+        return typed(store_.create(teacherToPersonnel(teacher)));
     }
     FailureOr<Teacher> updateTeacher(const Teacher& teacher) override {
-        return typed(store_.update(teacherToEmployee(teacher)));
+        return typed(store_.update(teacherToPersonnel(teacher)));
     }
     FailureOr<void> archiveTeacher(const QString& id) override { return store_.change("bulkArchive", {id}); }
     FailureOr<void> restoreTeacher(const QString& id) override { return store_.change("restore", {id}); }
@@ -126,9 +126,9 @@ public:
     FailureOr<void> bulkDelete(const QStringList& ids) override { return store_.change("bulkDelete", ids); }
 
 private:
-    static FailureOr<Teacher> typed(const FailureOr<EmployeeRecord>& record) {
+    static FailureOr<Teacher> typed(const FailureOr<PersonnelRecord>& record) {
         if (!record) return record.failure();
-        return employeeToTeacher(*record);
+        return personnelToTeacher(*record);
     }
     RegisterScreensStore& store_;
 };
@@ -141,22 +141,22 @@ public:
         const auto found = store_.list(params.searchQuery, params.archived);
         if (!found) return found.failure();
         std::vector<Staff> staffs;
-        for (const EmployeeRecord& record : *found)
-            staffs.push_back(employeeToStaff(record));
+        for (const PersonnelRecord& record : *found)
+            staffs.push_back(personnelToStaff(record));
         return staffs;
     }
     FailureOr<Staff> getStaffById(const QString& id) override { return typed(store_.byId(id)); }
-    FailureOr<Staff> createStaff(const Staff& staff) override { return typed(store_.create(staffToEmployee(staff))); }
-    FailureOr<Staff> updateStaff(const Staff& staff) override { return typed(store_.update(staffToEmployee(staff))); }
+    FailureOr<Staff> createStaff(const Staff& staff) override { return typed(store_.create(staffToPersonnel(staff))); }
+    FailureOr<Staff> updateStaff(const Staff& staff) override { return typed(store_.update(staffToPersonnel(staff))); }
     FailureOr<void> restoreStaff(const QString& id) override { return store_.change("restore", {id}); }
     FailureOr<void> bulkArchive(const QStringList& ids) override { return store_.change("bulkArchive", ids); }
     FailureOr<void> bulkRestore(const QStringList& ids) override { return store_.change("bulkRestore", ids); }
     FailureOr<void> bulkDelete(const QStringList& ids) override { return store_.change("bulkDelete", ids); }
 
 private:
-    static FailureOr<Staff> typed(const FailureOr<EmployeeRecord>& record) {
+    static FailureOr<Staff> typed(const FailureOr<PersonnelRecord>& record) {
         if (!record) return record.failure();
-        return employeeToStaff(*record);
+        return personnelToStaff(*record);
     }
     RegisterScreensStore& store_;
 };
@@ -164,7 +164,7 @@ private:
 // One of the two registers, for tests that run for both.
 struct RegisterTwin {
     const char* name;
-    const EmployeeRegister& (*table)();
+    const PersonnelRegister& (*table)();
     // The repositories' answer for an id that matches no record.
     const char* notFound;
     // A role that may read the register but not change it.
@@ -187,9 +187,9 @@ inline AppUser registerScreensUser(UserRole role) {
 }
 
 // A record of the register with its id, employee ID and names; the other fields filled.
-inline EmployeeRecord registerScreensRecord(const QString& id, const QString& first, const QString& last,
-                                            bool archived = false) {
-    EmployeeRecord record;
+inline PersonnelRecord registerScreensRecord(const QString& id, const QString& first, const QString& last,
+                                             bool archived = false) {
+    PersonnelRecord record;
     record.id = id;
     record.employeeId = QStringLiteral("E-") + id;
     record.firstName = first;

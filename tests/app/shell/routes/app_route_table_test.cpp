@@ -12,7 +12,7 @@
 #include "app/features/tenant_console/presentation/saas_tenant_detail_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/presentation/forms/record_form_screen.h"
-#include "app/core/presentation/employee/employee_details_screen.h"
+#include "app/core/presentation/registers/register_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
 #include "app/features/payments/presentation/payment_collect_screen.h"
 #include "app/features/accounting/presentation/cash_bank_book_screen.h"
@@ -116,7 +116,7 @@ RouteArguments argumentsOf(const QWidget& page) {
                  {QStringLiteral("installment"), receipt.installment},
                  {QStringLiteral("collectedBy"), receipt.collectedBy}}};
     }
-    if (const auto* details = qobject_cast<const EmployeeDetailsScreen*>(&page))
+    if (const auto* details = qobject_cast<const RegisterDetailsScreen*>(&page))
         return {{{QStringLiteral("id"), details->recordId()}}};
     if (const auto* collect = qobject_cast<const PaymentCollectScreen*>(&page))
         return {{{QStringLiteral("offlineMode"), collect->offlineMode()}}};

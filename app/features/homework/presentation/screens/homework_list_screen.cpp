@@ -7,22 +7,22 @@ namespace morvik {
 
 namespace {
 
-RecordCard homeworkCard(const Homework& homework) {
+RegisterRow homeworkCard(const Homework& homework) {
     return {.id = homework.id,
             .title = homework.title,
             .subtitle = QStringLiteral("Due: ") + homework.dueDate.dateTime.date().toString(Qt::ISODate) +
                         QStringLiteral(" | Subject: ") + homework.subject,
-            .editRoute = HomeworkPaths::edit(homework.id)};
+            .editPath = HomeworkPaths::edit(homework.id)};
 }
 
 } // namespace
 
 HomeworkListScreen::HomeworkListScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen(container,
-                       {.emptyText = QStringLiteral("No homework records found."),
-                        .reload = [&container] { container.invalidate(homeworkListProvider(HomeworkListKey{})); }},
-                       parent) {
-    bind<Homework>(homeworkListProvider(HomeworkListKey{}), &homeworkCard);
+    : RegisterListScreen(container,
+                         {.emptyText = QStringLiteral("No homework records found."),
+                          .reload = [&container] { container.invalidate(homeworkListProvider(HomeworkListKey{})); }},
+                         parent) {
+    bindRows<Homework>(homeworkListProvider(HomeworkListKey{}), &homeworkCard);
 }
 
 } // namespace morvik

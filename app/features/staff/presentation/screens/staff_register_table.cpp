@@ -1,28 +1,28 @@
 #include "app/features/staff/presentation/screens/staff_register_table.h"
 
-#include "app/core/presentation/employee/employee_register_binding.h"
+#include "app/core/presentation/registers/personnel_register_binding.h"
 #include "app/core/utils/employee_fields.h"
 #include "app/features/staff/presentation/staff_providers.h"
 
 namespace morvik {
 
-EmployeeRecord staffToEmployee(const Staff& staff) {
-    EmployeeRecord record;
+PersonnelRecord staffToPersonnel(const Staff& staff) {
+    PersonnelRecord record;
     employeefields::copyShared(staff, record);
     record.fullName = staff.fullName();
     record.role = staff.role;
     return record;
 }
 
-Staff employeeToStaff(const EmployeeRecord& record) {
+Staff personnelToStaff(const PersonnelRecord& record) {
     Staff staff;
     employeefields::copyShared(record, staff);
     staff.role = record.role;
     return staff;
 }
 
-const EmployeeRegister& staffRegister() {
-    static const EmployeeRegister table{
+const PersonnelRegister& staffRegister() {
+    static const PersonnelRegister table{
         .hub = QStringLiteral("/dashboard/staffs"),
         .manage = AppPermission::staffManage,
         .texts = {.activeTile = QStringLiteral("Active Staffs"),
@@ -34,25 +34,25 @@ const EmployeeRegister& staffRegister() {
                   .restoreQuestion = QStringLiteral("Restore selected staffs?"),
                   .saveLabel = QStringLiteral("Save Staff"),
                   .loadError = QStringLiteral("Error loading staff")},
-        .profession = EmployeeProfession::role,
+        .profession = PersonnelProfession::role,
         .roles = {QStringLiteral("Office Staff"), QStringLiteral("Accountant"), QStringLiteral("Receptionist"),
                   QStringLiteral("Librarian"), QStringLiteral("Driver"), QStringLiteral("Peon"),
                   QStringLiteral("Cleaner"), QStringLiteral("Security Guard")},
         .documentsOnDetails = true,
-        .data = bindEmployeeRegister(
-            EmployeeProviders<Staff, decltype(staffRepositoryProvider), decltype(staffQueryParamsProvider),
-                              decltype(staffListProvider), decltype(selectedStaffsProvider)>{
+        .data = bindPersonnelRegister(
+            PersonnelProviders<Staff, decltype(staffRepositoryProvider), decltype(staffQueryParamsProvider),
+                               decltype(staffListProvider), decltype(selectedStaffsProvider)>{
                 .repository = staffRepositoryProvider,
                 .query = staffQueryParamsProvider,
                 .list = staffListProvider,
                 .selection = selectedStaffsProvider,
-                .toEmployee = &staffToEmployee,
-                .fromEmployee = &employeeToStaff,
+                .toPersonnel = &staffToPersonnel,
+                .fromPersonnel = &personnelToStaff,
                 .missing = QStringLiteral("No staff register")},
-            EmployeeRepositoryCalls<Staff, StaffRepository>{.byId = &StaffRepository::getStaffById,
-                                                            .create = &StaffRepository::createStaff,
-                                                            .update = &StaffRepository::updateStaff,
-                                                            .restore = &StaffRepository::restoreStaff})};
+            PersonnelRepositoryCalls<Staff, StaffRepository>{.byId = &StaffRepository::getStaffById,
+                                                             .create = &StaffRepository::createStaff,
+                                                             .update = &StaffRepository::updateStaff,
+                                                             .restore = &StaffRepository::restoreStaff})};
     return table;
 }
 

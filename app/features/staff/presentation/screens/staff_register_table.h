@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/core/presentation/employee/employee_register.h"
+#include "app/core/presentation/registers/personnel_register.h"
 #include "app/features/staff/domain/staff.h"
 
 namespace morvik {
 
 // The staff register's row of the twin table the register screens are built from.
-const EmployeeRegister& staffRegister();
+const PersonnelRegister& staffRegister();
 
-EmployeeRecord staffToEmployee(const Staff& staff);
-Staff employeeToStaff(const EmployeeRecord& record);
+PersonnelRecord staffToPersonnel(const Staff& staff);
+Staff personnelToStaff(const PersonnelRecord& record);
 
 } // namespace morvik

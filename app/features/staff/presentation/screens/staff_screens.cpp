@@ -5,27 +5,27 @@
 namespace morvik {
 
 StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget* parent)
-    : EmployeeDashboardScreen(container, staffRegister(), parent) {
+    : RegisterDashboardScreen(container, staffRegister(), parent) {
     setObjectName(QStringLiteral("staffDashboardScreen"));
 }
 
 StaffListScreen::StaffListScreen(ProviderContainer& container, QWidget* parent)
-    : EmployeeListScreen(container, staffRegister(), parent) {
+    : PersonnelListScreen(container, staffRegister(), parent) {
     setObjectName(QStringLiteral("staffListScreen"));
 }
 
 ArchivedStaffsScreen::ArchivedStaffsScreen(ProviderContainer& container, QWidget* parent)
-    : ArchivedEmployeesScreen(container, staffRegister(), parent) {
+    : ArchivedPersonnelScreen(container, staffRegister(), parent) {
     setObjectName(QStringLiteral("archivedStaffsScreen"));
 }
 
 StaffFormScreen::StaffFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
-    : EmployeeFormScreen(container, staffRegister(), std::move(id), parent) {
+    : RegisterFormScreen(container, staffRegister(), std::move(id), parent) {
     setObjectName(QStringLiteral("staffFormScreen"));
 }
 
 StaffDetailsScreen::StaffDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
-    : EmployeeDetailsScreen(container, staffRegister(), std::move(id), parent) {
+    : RegisterDetailsScreen(container, staffRegister(), std::move(id), parent) {
     setObjectName(QStringLiteral("staffDetailsScreen"));
 }
 

@@ -1,28 +1,18 @@
 #pragma once
 
-#include "app/core/state/consumer_scope.h"
+#include "app/core/presentation/registers/register_list_screen.h"
 #include "app/features/students/domain/student_repository.h"
 
-#include <QtWidgets/QWidget>
-
-#include <vector>
-
 class QAbstractButton;
-class QHBoxLayout;
 
 namespace morvik {
 
-class ContentSlot;
-class ListRefresh;
-class ListTile;
-class MorvikTextField;
-class SelectionBar;
 class StudentFiltersDrawer;
-struct StudentConfirmOptions;
 
-// The students of the list provider with search on Enter, the filters drawer, and, for holders of
-// `studentManage`, selection (long press, Ctrl+click, tap while selecting) with bulk Archive and Delete.
-class StudentListScreen final : public QWidget {
+// The students of the list provider with search on Enter, the filters drawer, one page more on "Load
+// more", and, for holders of `studentManage`, selection (long press, Ctrl+click, tap while selecting)
+// with bulk Archive and Delete.
+class StudentListScreen final : public RegisterListScreen {
     Q_OBJECT
 
 public:
@@ -30,35 +20,17 @@ public:
 
     explicit StudentListScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
-    MorvikTextField* searchField() const { return search_; }
     QAbstractButton* filterButton() const { return filter_; }
     // The open drawer, or null.
     StudentFiltersDrawer* filtersDrawer() const { return drawer_; }
-    // The bar while students are chosen, or null.
-    SelectionBar* selectionBar() const;
-    ContentSlot* contentSlot() const { return slot_; }
-    ListRefresh* refresh() const { return refresh_; }
-    // The students' cards shown now, in order (none while loading, after a failure or for an empty list).
-    const std::vector<ListTile*>& cards() const { return cards_; }
-    static QAbstractButton* editButtonOf(ListTile& card);
 
     void openFilters();
 
 private:
-    void showState();
-    QWidget* cardOf(const Student& student, const QStringList& selected);
     void closeFilters();
 
-    ProviderContainer& container_;
-    ConsumerScope scope_;
-    ContentSlot* bar_;
-    MorvikTextField* search_;
     QAbstractButton* filter_;
-    ContentSlot* slot_;
-    ListRefresh* refresh_;
-    QHBoxLayout* body_;
     StudentFiltersDrawer* drawer_ = nullptr;
-    std::vector<ListTile*> cards_;
 };
 
 // The card's line: "Adm: ", "Class: ", then the PEN, SR and NIC numbers that are there, joined by " | ".

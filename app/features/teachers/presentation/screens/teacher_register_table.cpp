@@ -1,13 +1,13 @@
 #include "app/features/teachers/presentation/screens/teacher_register_table.h"
 
-#include "app/core/presentation/employee/employee_register_binding.h"
+#include "app/core/presentation/registers/personnel_register_binding.h"
 #include "app/core/utils/employee_fields.h"
 #include "app/features/teachers/presentation/teacher_providers.h"
 
 namespace morvik {
 
-EmployeeRecord teacherToEmployee(const Teacher& teacher) {
-    EmployeeRecord record;
+PersonnelRecord teacherToPersonnel(const Teacher& teacher) {
+    PersonnelRecord record;
     employeefields::copyShared(teacher, record);
     record.fullName = teacher.fullName();
     record.department = teacher.department;
@@ -17,7 +17,7 @@ EmployeeRecord teacherToEmployee(const Teacher& teacher) {
     return record;
 }
 
-Teacher employeeToTeacher(const EmployeeRecord& record) {
+Teacher personnelToTeacher(const PersonnelRecord& record) {
     Teacher teacher;
     employeefields::copyShared(record, teacher);
     teacher.department = record.department;
@@ -27,8 +27,8 @@ Teacher employeeToTeacher(const EmployeeRecord& record) {
     return teacher;
 }
 
-const EmployeeRegister& teacherRegister() {
-    static const EmployeeRegister table{
+const PersonnelRegister& teacherRegister() {
+    static const PersonnelRegister table{
         .hub = QStringLiteral("/dashboard/teachers"),
         .manage = AppPermission::teacherManage,
         .texts = {.activeTile = QStringLiteral("Active Teachers"),
@@ -40,23 +40,23 @@ const EmployeeRegister& teacherRegister() {
                   .restoreQuestion = QStringLiteral("Restore selected teachers?"),
                   .saveLabel = QStringLiteral("Save Teacher"),
                   .loadError = QStringLiteral("Error loading teacher")},
-        .profession = EmployeeProfession::departmentAndDesignation,
+        .profession = PersonnelProfession::departmentAndDesignation,
         .roles = {},
         .documentsOnDetails = false,
-        .data = bindEmployeeRegister(
-            EmployeeProviders<Teacher, decltype(teacherRepositoryProvider), decltype(teacherQueryParamsProvider),
-                              decltype(teacherListProvider), decltype(selectedTeachersProvider)>{
+        .data = bindPersonnelRegister(
+            PersonnelProviders<Teacher, decltype(teacherRepositoryProvider), decltype(teacherQueryParamsProvider),
+                               decltype(teacherListProvider), decltype(selectedTeachersProvider)>{
                 .repository = teacherRepositoryProvider,
                 .query = teacherQueryParamsProvider,
                 .list = teacherListProvider,
                 .selection = selectedTeachersProvider,
-                .toEmployee = &teacherToEmployee,
-                .fromEmployee = &employeeToTeacher,
+                .toPersonnel = &teacherToPersonnel,
+                .fromPersonnel = &personnelToTeacher,
                 .missing = QStringLiteral("No teacher register")},
-            EmployeeRepositoryCalls<Teacher, TeacherRepository>{.byId = &TeacherRepository::getTeacherById,
-                                                                .create = &TeacherRepository::createTeacher,
-                                                                .update = &TeacherRepository::updateTeacher,
-                                                                .restore = &TeacherRepository::restoreTeacher})};
+            PersonnelRepositoryCalls<Teacher, TeacherRepository>{.byId = &TeacherRepository::getTeacherById,
+                                                                 .create = &TeacherRepository::createTeacher,
+                                                                 .update = &TeacherRepository::updateTeacher,
+                                                                 .restore = &TeacherRepository::restoreTeacher})};
     return table;
 }
 

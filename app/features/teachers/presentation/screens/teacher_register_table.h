@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/core/presentation/employee/employee_register.h"
+#include "app/core/presentation/registers/personnel_register.h"
 #include "app/features/teachers/domain/teacher.h"
 
 namespace morvik {
 
 // The teacher register's row of the twin table the register screens are built from.
-const EmployeeRegister& teacherRegister();
+const PersonnelRegister& teacherRegister();
 
-EmployeeRecord teacherToEmployee(const Teacher& teacher);
-Teacher employeeToTeacher(const EmployeeRecord& record);
+PersonnelRecord teacherToPersonnel(const Teacher& teacher);
+Teacher personnelToTeacher(const PersonnelRecord& record);
 
 } // namespace morvik

@@ -5,27 +5,27 @@
 namespace morvik {
 
 TeacherDashboardScreen::TeacherDashboardScreen(ProviderContainer& container, QWidget* parent)
-    : EmployeeDashboardScreen(container, teacherRegister(), parent) {
+    : RegisterDashboardScreen(container, teacherRegister(), parent) {
     setObjectName(QStringLiteral("teacherDashboardScreen"));
 }
 
 TeacherListScreen::TeacherListScreen(ProviderContainer& container, QWidget* parent)
-    : EmployeeListScreen(container, teacherRegister(), parent) {
+    : PersonnelListScreen(container, teacherRegister(), parent) {
     setObjectName(QStringLiteral("teacherListScreen"));
 }
 
 ArchivedTeachersScreen::ArchivedTeachersScreen(ProviderContainer& container, QWidget* parent)
-    : ArchivedEmployeesScreen(container, teacherRegister(), parent) {
+    : ArchivedPersonnelScreen(container, teacherRegister(), parent) {
     setObjectName(QStringLiteral("archivedTeachersScreen"));
 }
 
 TeacherFormScreen::TeacherFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
-    : EmployeeFormScreen(container, teacherRegister(), std::move(id), parent) {
+    : RegisterFormScreen(container, teacherRegister(), std::move(id), parent) {
     setObjectName(QStringLiteral("teacherFormScreen"));
 }
 
 TeacherDetailsScreen::TeacherDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
-    : EmployeeDetailsScreen(container, teacherRegister(), std::move(id), parent) {
+    : RegisterDetailsScreen(container, teacherRegister(), std::move(id), parent) {
     setObjectName(QStringLiteral("teacherDetailsScreen"));
 }
 

@@ -1,43 +1,43 @@
 #pragma once
 
-#include "app/core/presentation/employee/employee_dashboard_screen.h"
-#include "app/core/presentation/employee/employee_details_screen.h"
-#include "app/core/presentation/employee/employee_form_screen.h"
-#include "app/core/presentation/employee/employee_list_screen.h"
+#include "app/core/presentation/registers/register_dashboard_screen.h"
+#include "app/core/presentation/registers/register_details_screen.h"
+#include "app/core/presentation/registers/register_form_screen.h"
+#include "app/core/presentation/registers/personnel_list_screens.h"
 
 namespace morvik {
 
 // The teacher register's pages: the register screens with the teacher row of the twin table.
 
-class TeacherDashboardScreen final : public EmployeeDashboardScreen {
+class TeacherDashboardScreen final : public RegisterDashboardScreen {
     Q_OBJECT
 
 public:
     explicit TeacherDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
-class TeacherListScreen final : public EmployeeListScreen {
+class TeacherListScreen final : public PersonnelListScreen {
     Q_OBJECT
 
 public:
     explicit TeacherListScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
-class ArchivedTeachersScreen final : public ArchivedEmployeesScreen {
+class ArchivedTeachersScreen final : public ArchivedPersonnelScreen {
     Q_OBJECT
 
 public:
     explicit ArchivedTeachersScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
-class TeacherFormScreen final : public EmployeeFormScreen {
+class TeacherFormScreen final : public RegisterFormScreen {
     Q_OBJECT
 
 public:
     TeacherFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
 };
 
-class TeacherDetailsScreen final : public EmployeeDetailsScreen {
+class TeacherDetailsScreen final : public RegisterDetailsScreen {
     Q_OBJECT
 
 public:

@@ -1,4 +1,4 @@
-#include "app/core/presentation/employee/employee_form_screen.h"
+#include "app/core/presentation/registers/register_form_screen.h"
 
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/page_drafts.h"
@@ -21,23 +21,23 @@ namespace morvik {
 namespace {
 
 // What the form holds while a page pushed over it is shown.
-struct EmployeeFormDraft {
+struct PersonnelFormDraft {
     std::vector<std::pair<QString, QString>> texts;
     QString gender;
     QString status;
     QString role;
     QDateTime opened;
-    std::optional<EmployeeRecord> loaded;
+    std::optional<PersonnelRecord> loaded;
 };
 
-const QString employeeStartCountry = QStringLiteral("India");
+const QString personnelStartCountry = QStringLiteral("India");
 
-QDateTime employeeStartBirthDate() {
+QDateTime personnelStartBirthDate() {
     return QDateTime(QDate(1990, 1, 1), QTime(0, 0));
 }
 
 // The choices, with `value` after them when it is not one of them (a stored value the form keeps).
-std::vector<DropdownItem<QString>> employeeChoiceItems(const QStringList& choices, const QString& value) {
+std::vector<DropdownItem<QString>> personnelChoiceItems(const QStringList& choices, const QString& value) {
     std::vector<DropdownItem<QString>> items;
     for (const QString& choice : choices)
         items.push_back({choice, choice});
@@ -47,13 +47,13 @@ std::vector<DropdownItem<QString>> employeeChoiceItems(const QStringList& choice
 
 } // namespace
 
-qint64 employeeExperienceYears(const QString& text) {
+qint64 personnelExperienceYears(const QString& text) {
     bool whole = false;
     const qint64 years = text.trimmed().toLongLong(&whole);
     return whole ? years : 0;
 }
 
-EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, const EmployeeRegister& table,
+RegisterFormScreen::RegisterFormScreen(ProviderContainer& container, const PersonnelRegister& table,
                                        std::optional<QString> id, QWidget* parent)
     // Closed, the form shows the page beneath it: the record's details, or the dashboard for a new one.
     : RecordFormScreen(container, id, id ? table.detailsPath(*id) : table.hub, parent), table_(table),
@@ -67,7 +67,7 @@ EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, const Emplo
     gender_ = addChoice(QStringLiteral("Gender"), {QStringLiteral("Male"), QStringLiteral("Female")}, &genderValue_);
 
     heading(QStringLiteral("Professional Details"));
-    if (table_.profession == EmployeeProfession::role)
+    if (table_.profession == PersonnelProfession::role)
         role_ = addChoice(QStringLiteral("Role"), table_.roles, &roleValue_);
     else
         addPair(text(QStringLiteral("Department")), text(QStringLiteral("Designation")));
@@ -101,9 +101,9 @@ EmployeeFormScreen::EmployeeFormScreen(ProviderContainer& container, const Emplo
     restoreDraft();
 }
 
-void EmployeeFormScreen::restoreDraft() {
-    std::optional<EmployeeFormDraft> draft =
-        container_.read(pageDraftsProvider)->take<EmployeeFormDraft>(*container_.read(appRouterProvider));
+void RegisterFormScreen::restoreDraft() {
+    std::optional<PersonnelFormDraft> draft =
+        container_.read(pageDraftsProvider)->take<PersonnelFormDraft>(*container_.read(appRouterProvider));
     if (!draft) return;
     for (const auto& [label, typed] : draft->texts)
         if (MorvikTextField* field = textField(label)) field->setText(typed);
@@ -116,7 +116,7 @@ void EmployeeFormScreen::restoreDraft() {
     showChoices();
 }
 
-MorvikTextField* EmployeeFormScreen::text(const QString& label) {
+MorvikTextField* RegisterFormScreen::text(const QString& label) {
     auto* field = new MorvikTextField({.label = label, .validator = requiredFieldCheck()});
     field->lineEdit()->setAccessibleName(label);
     texts_.emplace_back(label, field);
@@ -124,7 +124,7 @@ MorvikTextField* EmployeeFormScreen::text(const QString& label) {
 }
 
 // Side by side at equal width, whatever the window's width.
-void EmployeeFormScreen::addPair(MorvikTextField* first, MorvikTextField* second) {
+void RegisterFormScreen::addPair(MorvikTextField* first, MorvikTextField* second) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -134,27 +134,27 @@ void EmployeeFormScreen::addPair(MorvikTextField* first, MorvikTextField* second
     addCheckedRow(row, {{first->lineEdit()->accessibleName(), first}, {second->lineEdit()->accessibleName(), second}});
 }
 
-AppDropdownField<QString>* EmployeeFormScreen::addChoice(const QString& label, const QStringList& choices,
+AppDropdownField<QString>* RegisterFormScreen::addChoice(const QString& label, const QStringList& choices,
                                                          QString* value) {
     auto* field = new AppDropdownField<QString>({.label = label,
                                                  .value = *value,
-                                                 .items = employeeChoiceItems(choices, *value),
+                                                 .items = personnelChoiceItems(choices, *value),
                                                  .onChanged = [value](const QString& chosen) { *value = chosen; }});
     addRow(field);
     choices_.push_back({field, choices});
     return field;
 }
 
-FailureOr<void> EmployeeFormScreen::loadRecord(const QString& id) {
+FailureOr<void> RegisterFormScreen::loadRecord(const QString& id) {
     if (restored_) return {};
-    const FailureOr<EmployeeRecord> found = table_.data.byId(container_, id);
+    const FailureOr<PersonnelRecord> found = table_.data.byId(container_, id);
     if (!found) return found.failure();
     loaded_ = *found;
     fill(*loaded_);
     return {};
 }
 
-void EmployeeFormScreen::fill(const EmployeeRecord& record) {
+void RegisterFormScreen::fill(const PersonnelRecord& record) {
     const auto put = [this](const char* label, const QString& value) {
         if (MorvikTextField* field = textField(QString::fromLatin1(label))) field->setText(value);
     };
@@ -177,29 +177,29 @@ void EmployeeFormScreen::fill(const EmployeeRecord& record) {
 }
 
 // Each choice with its value, an extra entry when the value is none of its own.
-void EmployeeFormScreen::showChoices() {
+void RegisterFormScreen::showChoices() {
     const std::pair<AppDropdownField<QString>*, const QString*> shown[] = {
         {gender_, &genderValue_}, {status_, &statusValue_}, {role_, &roleValue_}};
     for (const auto& [field, value] : shown) {
         if (!field) continue;
         for (const Choice& choice : choices_)
-            if (choice.field == field) field->setItems(employeeChoiceItems(choice.choices, *value), *value);
+            if (choice.field == field) field->setItems(personnelChoiceItems(choice.choices, *value), *value);
     }
 }
 
-EmployeeRecord EmployeeFormScreen::entered() const {
+PersonnelRecord RegisterFormScreen::entered() const {
     const auto typed = [this](const char* label) {
         const MorvikTextField* field = textField(QString::fromLatin1(label));
         return field ? field->text() : QString();
     };
     // What the page has no input for stays as loaded; a new record starts from the start values.
-    EmployeeRecord record;
+    PersonnelRecord record;
     if (loaded_) {
         record = *loaded_;
     } else {
         record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        record.country = employeeStartCountry;
-        record.dateOfBirth = PreciseDateTime(employeeStartBirthDate());
+        record.country = personnelStartCountry;
+        record.dateOfBirth = PreciseDateTime(personnelStartBirthDate());
         record.joiningDate = PreciseDateTime(opened_);
     }
     record.employeeId = typed("Employee ID");
@@ -208,9 +208,9 @@ EmployeeRecord EmployeeFormScreen::entered() const {
     record.gender = genderValue_;
     record.department = typed("Department");
     record.designation = typed("Designation");
-    if (table_.profession == EmployeeProfession::role) record.role = roleValue_;
+    if (table_.profession == PersonnelProfession::role) record.role = roleValue_;
     record.qualification = typed("Qualification");
-    record.experienceYears = employeeExperienceYears(typed("Experience (Years)"));
+    record.experienceYears = personnelExperienceYears(typed("Experience (Years)"));
     record.employmentStatus = statusValue_;
     record.mobile = typed("Mobile");
     record.email = typed("Email");
@@ -222,23 +222,23 @@ EmployeeRecord EmployeeFormScreen::entered() const {
     return record;
 }
 
-FailureOr<void> EmployeeFormScreen::saveRecord() {
+FailureOr<void> RegisterFormScreen::saveRecord() {
     return table_.data.save(container_, entered(), !loaded_.has_value());
 }
 
-void EmployeeFormScreen::invalidateList() {
+void RegisterFormScreen::invalidateList() {
     table_.data.invalidateList(container_);
 }
 
 // An edit page files the documents under the edited record; a new record has no id yet, so its
 // documents go under the signed-in user.
-void EmployeeFormScreen::openUpload(const QString& kind) {
-    EmployeeFormDraft draft{.texts = {},
-                            .gender = genderValue_,
-                            .status = statusValue_,
-                            .role = roleValue_,
-                            .opened = opened_,
-                            .loaded = loaded_};
+void RegisterFormScreen::openUpload(const QString& kind) {
+    PersonnelFormDraft draft{.texts = {},
+                             .gender = genderValue_,
+                             .status = statusValue_,
+                             .role = roleValue_,
+                             .opened = opened_,
+                             .loaded = loaded_};
     for (const auto& [label, field] : texts_)
         draft.texts.emplace_back(label, field->text());
     QString owner;

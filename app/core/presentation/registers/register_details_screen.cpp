@@ -1,6 +1,6 @@
-#include "app/core/presentation/employee/employee_details_screen.h"
+#include "app/core/presentation/registers/register_details_screen.h"
 
-#include "app/core/presentation/employee/employee_register.h"
+#include "app/core/presentation/registers/personnel_register.h"
 #include "app/core/presentation/plain_scroll_area.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/document_upload_buttons.h"
@@ -24,18 +24,18 @@ namespace morvik {
 
 namespace {
 
-const char* const employeeDetailSectionKey = "detailSection";
-const char* const employeeDetailLabelKey = "detailLabel";
-const char* const employeeDocumentLabelKey = "documentLabel";
-const QString employeeDocumentCategory = QStringLiteral("Staff");
+const char* const personnelDetailSectionKey = "detailSection";
+const char* const personnelDetailLabelKey = "detailLabel";
+const char* const personnelDocumentLabelKey = "documentLabel";
+const QString personnelDocumentCategory = QStringLiteral("Staff");
 
-struct EmployeeDocumentRow {
+struct PersonnelDocumentRow {
     const char* label;
     const char* icon;
     const char* kind;
 };
 
-const EmployeeDocumentRow employeeDocumentRows[] = {
+const PersonnelDocumentRow personnelDocumentRows[] = {
     {"Aadhaar Card", "badge", "Aadhaar"},
     {"Resume", "description", "Resume"},
     {"Qualification Certificates", "school", "Qualification"},
@@ -51,7 +51,7 @@ QString mutedStyle() {
 // A section's heading in bold with a divider under it.
 void addEmployeeDetailsHeading(QVBoxLayout& column, const QString& heading) {
     column.addSpacing(16);
-    column.addWidget(sectionHeading(heading, EmployeeDetailsScreen::headingSize));
+    column.addWidget(sectionHeading(heading, RegisterDetailsScreen::headingSize));
     column.addWidget(themedDivider());
 }
 
@@ -63,12 +63,12 @@ void addEmployeeDetailRow(QVBoxLayout& column, const QString& section, const QSt
     layout->setSpacing(8);
     auto* name = new QLabel(label);
     name->setStyleSheet(mutedStyle());
-    name->setFixedWidth(EmployeeDetailsScreen::labelWidth);
+    name->setFixedWidth(RegisterDetailsScreen::labelWidth);
     name->setWordWrap(true);
     auto* shown = new QLabel(value);
     shown->setObjectName(QStringLiteral("detailValue"));
-    shown->setProperty(employeeDetailSectionKey, section);
-    shown->setProperty(employeeDetailLabelKey, label);
+    shown->setProperty(personnelDetailSectionKey, section);
+    shown->setProperty(personnelDetailLabelKey, label);
     shown->setWordWrap(true);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(name, 0, Qt::AlignTop);
@@ -78,7 +78,7 @@ void addEmployeeDetailRow(QVBoxLayout& column, const QString& section, const QSt
 
 } // namespace
 
-EmployeeDetailsScreen::EmployeeDetailsScreen(ProviderContainer& container, const EmployeeRegister& table, QString id,
+RegisterDetailsScreen::RegisterDetailsScreen(ProviderContainer& container, const PersonnelRegister& table, QString id,
                                              QWidget* parent)
     : QWidget(parent), container_(container), table_(table), scope_(container), id_(std::move(id)),
       slot_(new ContentSlot) {
@@ -91,16 +91,16 @@ EmployeeDetailsScreen::EmployeeDetailsScreen(ProviderContainer& container, const
     QTimer::singleShot(0, this, [this] { load(); });
 }
 
-void EmployeeDetailsScreen::load() {
+void RegisterDetailsScreen::load() {
     if (!table_.data.available(container_)) {
         slot_->setContent(centredMessage(table_.texts.loadError));
         return;
     }
-    const FailureOr<EmployeeRecord> record = table_.data.byId(container_, id_);
+    const FailureOr<PersonnelRecord> record = table_.data.byId(container_, id_);
     slot_->setContent(record ? profile(*record) : centredMessage(record.failure().message));
 }
 
-QWidget* EmployeeDetailsScreen::avatar(const EmployeeRecord& record) {
+QWidget* RegisterDetailsScreen::avatar(const PersonnelRecord& record) {
     auto* photo = new PhotoAvatar(record.photoUrl, avatarRadius, 64);
     photo->setObjectName(QStringLiteral("employeeAvatar"));
     if (!table_.documentsOnDetails) return photo;
@@ -122,12 +122,12 @@ QWidget* EmployeeDetailsScreen::avatar(const EmployeeRecord& record) {
     const QString owner = record.id;
     connect(camera, &QToolButton::clicked, this, [this, owner] {
         container_.read(appRouterProvider)
-            ->push(documentUploadLocation(employeeDocumentCategory, QStringLiteral("ProfilePhoto"), owner));
+            ->push(documentUploadLocation(personnelDocumentCategory, QStringLiteral("ProfilePhoto"), owner));
     });
     return holder;
 }
 
-QWidget* EmployeeDetailsScreen::profile(const EmployeeRecord& record) {
+QWidget* RegisterDetailsScreen::profile(const PersonnelRecord& record) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("employeeProfile"));
     auto* columns = new QHBoxLayout(page);
@@ -167,7 +167,7 @@ QWidget* EmployeeDetailsScreen::profile(const EmployeeRecord& record) {
             addEmployeeDetailRow(*column, heading, label, value);
     };
     std::vector<std::pair<QString, QString>> professional;
-    if (table_.profession == EmployeeProfession::role) {
+    if (table_.profession == PersonnelProfession::role) {
         professional.emplace_back(QStringLiteral("Role"), record.role);
     } else {
         professional.emplace_back(QStringLiteral("Department"), record.department);
@@ -204,7 +204,7 @@ QWidget* EmployeeDetailsScreen::profile(const EmployeeRecord& record) {
 }
 
 // Administrators may upload; for everyone else each row's button reads "Restricted" and is disabled.
-void EmployeeDetailsScreen::showDocumentRows() {
+void RegisterDetailsScreen::showDocumentRows() {
     if (!documents_) return;
     const QString owner = documents_->property("ownerId").toString();
     const std::optional<AppUser> user = table_.data.signedInUser(container_);
@@ -213,7 +213,7 @@ void EmployeeDetailsScreen::showDocumentRows() {
     auto* column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    for (const EmployeeDocumentRow& document : employeeDocumentRows) {
+    for (const PersonnelDocumentRow& document : personnelDocumentRows) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("documentRow"));
         auto* layout = new QHBoxLayout(row);
@@ -227,13 +227,14 @@ void EmployeeDetailsScreen::showDocumentRows() {
         std::function<void()> press;
         if (mayUpload) {
             press = [this, kind, owner] {
-                container_.read(appRouterProvider)->push(documentUploadLocation(employeeDocumentCategory, kind, owner));
+                container_.read(appRouterProvider)
+                    ->push(documentUploadLocation(personnelDocumentCategory, kind, owner));
             };
         }
         auto* button =
             new IconPushButton(ButtonKind::outlined, QStringLiteral("upload_file"),
                                mayUpload ? QStringLiteral("Upload") : QStringLiteral("Restricted"), std::move(press));
-        button->setProperty(employeeDocumentLabelKey, QString::fromLatin1(document.label));
+        button->setProperty(personnelDocumentLabelKey, QString::fromLatin1(document.label));
         button->setObjectName(QStringLiteral("documentButton"));
         button->setEnabled(mayUpload);
         layout->addWidget(button);
@@ -242,26 +243,26 @@ void EmployeeDetailsScreen::showDocumentRows() {
     documents_->setContent(rows);
 }
 
-std::optional<QString> EmployeeDetailsScreen::detailValue(const QString& section, const QString& label) const {
+std::optional<QString> RegisterDetailsScreen::detailValue(const QString& section, const QString& label) const {
     QWidget* shown = slot_->content();
     if (!shown) return std::nullopt;
     for (const QLabel* value : shown->findChildren<QLabel*>(QStringLiteral("detailValue")))
-        if (value->property(employeeDetailSectionKey).toString() == section &&
-            value->property(employeeDetailLabelKey).toString() == label)
+        if (value->property(personnelDetailSectionKey).toString() == section &&
+            value->property(personnelDetailLabelKey).toString() == label)
             return value->text();
     return std::nullopt;
 }
 
-QAbstractButton* EmployeeDetailsScreen::photoButton() const {
+QAbstractButton* RegisterDetailsScreen::photoButton() const {
     QWidget* shown = slot_->content();
     return shown ? shown->findChild<QAbstractButton*>(QStringLiteral("photoButton")) : nullptr;
 }
 
-QAbstractButton* EmployeeDetailsScreen::documentButton(const QString& label) const {
+QAbstractButton* RegisterDetailsScreen::documentButton(const QString& label) const {
     if (!documents_ || !documents_->content()) return nullptr;
     for (QAbstractButton* button :
          documents_->content()->findChildren<QAbstractButton*>(QStringLiteral("documentButton")))
-        if (button->property(employeeDocumentLabelKey).toString() == label) return button;
+        if (button->property(personnelDocumentLabelKey).toString() == label) return button;
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/presentation/employee/employee_register.h"
+#include "app/core/presentation/registers/personnel_register.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/consumer_scope.h"
 #include "app/core/state/provider_container.h"
@@ -11,35 +11,35 @@
 namespace morvik {
 
 // The register's repository calls the screens make besides the bulk ones.
-template <class Record, class Repository> struct EmployeeRepositoryCalls {
+template <class Record, class Repository> struct PersonnelRepositoryCalls {
     FailureOr<Record> (Repository::*byId)(const QString&);
     FailureOr<Record> (Repository::*create)(const Record&);
     FailureOr<Record> (Repository::*update)(const Record&);
     FailureOr<void> (Repository::*restore)(const QString&);
 };
 
-// The register's providers; `Record` converts to and from `EmployeeRecord` through the two functions.
-template <class Record, class RepositoryP, class QueryP, class ListP, class SelectionP> struct EmployeeProviders {
+// The register's providers; `Record` converts to and from `PersonnelRecord` through the two functions.
+template <class Record, class RepositoryP, class QueryP, class ListP, class SelectionP> struct PersonnelProviders {
     const RepositoryP& repository;
     const QueryP& query;
     const ListP& list;
     const SelectionP& selection;
-    EmployeeRecord (*toEmployee)(const Record&);
-    Record (*fromEmployee)(const EmployeeRecord&);
+    PersonnelRecord (*toPersonnel)(const Record&);
+    Record (*fromPersonnel)(const PersonnelRecord&);
     // The failure of a register without its repository.
     QString missing;
 };
 
 template <class Record, class Repository, class RepositoryP, class QueryP, class ListP, class SelectionP>
-EmployeeRegisterData bindEmployeeRegister(const EmployeeProviders<Record, RepositoryP, QueryP, ListP, SelectionP>& p,
-                                          EmployeeRepositoryCalls<Record, Repository> calls) {
+PersonnelRegisterData bindPersonnelRegister(const PersonnelProviders<Record, RepositoryP, QueryP, ListP, SelectionP>& p,
+                                            PersonnelRepositoryCalls<Record, Repository> calls) {
     using Params = typename QueryP::ProviderKind::NotifierType::State;
     const RepositoryP* repositoryP = &p.repository;
     const QueryP* queryP = &p.query;
     const ListP* listP = &p.list;
     const SelectionP* selectionP = &p.selection;
-    const auto toEmployee = p.toEmployee;
-    const auto fromEmployee = p.fromEmployee;
+    const auto toPersonnel = p.toPersonnel;
+    const auto fromPersonnel = p.fromPersonnel;
     const QString missing = p.missing;
     // `change` on the repository as it is when it runs.
     const auto withRepository = [repositoryP, missing](auto change) {
@@ -60,13 +60,13 @@ EmployeeRegisterData bindEmployeeRegister(const EmployeeProviders<Record, Reposi
             [operation](Repository& repository, const QStringList& ids) { return (repository.*operation)(ids); });
     };
 
-    EmployeeRegisterData data;
-    data.list = [listP, toEmployee](ProviderContainer& container) {
-        return container.read(*listP).whenData([toEmployee](const std::vector<Record>& records) {
-            std::vector<EmployeeRecord> shown;
+    PersonnelRegisterData data;
+    data.list = [listP, toPersonnel](ProviderContainer& container) {
+        return container.read(*listP).whenData([toPersonnel](const std::vector<Record>& records) {
+            std::vector<PersonnelRecord> shown;
             shown.reserve(records.size());
             for (const Record& record : records)
-                shown.push_back(toEmployee(record));
+                shown.push_back(toPersonnel(record));
             return shown;
         });
     };
@@ -74,12 +74,13 @@ EmployeeRegisterData bindEmployeeRegister(const EmployeeProviders<Record, Reposi
     data.invalidateList = [listP](ProviderContainer& container) { container.invalidate(*listP); };
     data.query = [queryP](ProviderContainer& container) {
         const Params params = container.read(*queryP);
-        return EmployeeQuery{.searchQuery = params.searchQuery, .archived = params.archived};
+        return PersonnelQuery{.searchQuery = params.searchQuery, .archived = params.archived, .limit = params.limit};
     };
-    data.setQuery = [queryP](ProviderContainer& container, const EmployeeQuery& query) {
+    data.setQuery = [queryP](ProviderContainer& container, const PersonnelQuery& query) {
         Params params;
         params.searchQuery = query.searchQuery;
         params.archived = query.archived;
+        params.limit = query.limit;
         container.notifier(*queryP).setParams(std::move(params));
     };
     data.selection = [selectionP](ProviderContainer& container) { return container.read(*selectionP); };
@@ -91,14 +92,14 @@ EmployeeRegisterData bindEmployeeRegister(const EmployeeProviders<Record, Reposi
     data.available = [repositoryP](ProviderContainer& container) { return container.read(*repositoryP) != nullptr; };
     data.watchRepository = watching(repositoryP);
     data.byId =
-        withRepository([calls, toEmployee](Repository& repository, const QString& id) -> FailureOr<EmployeeRecord> {
+        withRepository([calls, toPersonnel](Repository& repository, const QString& id) -> FailureOr<PersonnelRecord> {
             const FailureOr<Record> found = (repository.*calls.byId)(id);
             if (!found) return found.failure();
-            return toEmployee(*found);
+            return toPersonnel(*found);
         });
-    data.save = withRepository([calls, fromEmployee](Repository& repository, const EmployeeRecord& record,
-                                                     bool create) -> FailureOr<void> {
-        const Record typed = fromEmployee(record);
+    data.save = withRepository([calls, fromPersonnel](Repository& repository, const PersonnelRecord& record,
+                                                      bool create) -> FailureOr<void> {
+        const Record typed = fromPersonnel(record);
         const FailureOr<Record> saved = create ? (repository.*calls.create)(typed) : (repository.*calls.update)(typed);
         if (!saved) return saved.failure();
         return {};

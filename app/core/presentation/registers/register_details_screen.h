@@ -12,15 +12,15 @@ class QAbstractButton;
 namespace morvik {
 
 class ContentSlot;
-struct EmployeeRecord;
-struct EmployeeRegister;
+struct PersonnelRecord;
+struct PersonnelRegister;
 
 // One register record read-only: a profile column (photo, name, employee ID) beside the sections of
 // labelled values. The record is asked for each time the page is built (and again when the register
 // changes); a failed lookup shows the failure's message, a register without its repository the table's
 // load error. The staff page adds a photo button on the avatar and a row per document kind, whose
 // upload button only administrators may press.
-class EmployeeDetailsScreen : public QWidget {
+class RegisterDetailsScreen : public QWidget {
     Q_OBJECT
 
 public:
@@ -40,16 +40,16 @@ public:
     QAbstractButton* documentButton(const QString& label) const;
 
 protected:
-    EmployeeDetailsScreen(ProviderContainer& container, const EmployeeRegister& table, QString id, QWidget* parent);
+    RegisterDetailsScreen(ProviderContainer& container, const PersonnelRegister& table, QString id, QWidget* parent);
 
 private:
     void load();
-    QWidget* profile(const EmployeeRecord& record);
-    QWidget* avatar(const EmployeeRecord& record);
+    QWidget* profile(const PersonnelRecord& record);
+    QWidget* avatar(const PersonnelRecord& record);
     void showDocumentRows();
 
     ProviderContainer& container_;
-    const EmployeeRegister& table_;
+    const PersonnelRegister& table_;
     ConsumerScope scope_;
     QString id_;
     ContentSlot* slot_;

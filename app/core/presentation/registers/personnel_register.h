@@ -20,7 +20,7 @@ class ProviderContainer;
 // One person of the teacher or the staff register as the register screens show and edit them: the
 // fields both records hold, the teacher's department, designation and assignments, and the staff
 // member's role. The register's own conversion fills the fields it has and leaves the others empty.
-struct EmployeeRecord {
+struct PersonnelRecord {
     QString id;
     QString employeeId;
     QString firstName;
@@ -57,18 +57,22 @@ struct EmployeeRecord {
     std::optional<PreciseDateTime> updatedAt;
 };
 
-// What the list screens ask a register for: the search and the archived flag, every other field of the
-// register's query at its start value.
-struct EmployeeQuery {
+// What the list screens ask a register for: the search, the archived flag and how many, every other
+// field of the register's query at its start value.
+struct PersonnelQuery {
+    // The page a register's query starts with; "Load more" asks for one more.
+    static constexpr qint64 pageSize = 20;
+
     std::optional<QString> searchQuery;
     bool archived = false;
+    qint64 limit = pageSize;
 };
 
 // What a register's professional part holds: the teacher's two texts or the staff member's role choice.
-enum class EmployeeProfession { departmentAndDesignation, role };
+enum class PersonnelProfession { departmentAndDesignation, role };
 
 // The texts by which the two registers' screens differ.
-struct EmployeeRegisterTexts {
+struct PersonnelRegisterTexts {
     QString activeTile;      // "Active Teachers"
     QString addTile;         // "Add Teacher"
     QString archivedTile;    // "Archived Teachers"
@@ -82,15 +86,15 @@ struct EmployeeRegisterTexts {
 
 // The register's providers and repository, each reached through the container the screen was given.
 // A register without its repository (no document database) answers with a failure.
-struct EmployeeRegisterData {
+struct PersonnelRegisterData {
     using Watch = std::function<void(ConsumerScope&, std::function<void()>)>;
     using IdsChange = std::function<FailureOr<void>(ProviderContainer&, const QStringList&)>;
 
-    std::function<AsyncValue<std::vector<EmployeeRecord>>(ProviderContainer&)> list;
+    std::function<AsyncValue<std::vector<PersonnelRecord>>(ProviderContainer&)> list;
     Watch watchList;
     std::function<void(ProviderContainer&)> invalidateList;
-    std::function<EmployeeQuery(ProviderContainer&)> query;
-    std::function<void(ProviderContainer&, const EmployeeQuery&)> setQuery;
+    std::function<PersonnelQuery(ProviderContainer&)> query;
+    std::function<void(ProviderContainer&, const PersonnelQuery&)> setQuery;
     // The chosen ids in the order they were chosen.
     std::function<QStringList(ProviderContainer&)> selection;
     Watch watchSelection;
@@ -99,9 +103,9 @@ struct EmployeeRegisterData {
     // False while the register has no repository.
     std::function<bool(ProviderContainer&)> available;
     Watch watchRepository;
-    std::function<FailureOr<EmployeeRecord>(ProviderContainer&, const QString&)> byId;
+    std::function<FailureOr<PersonnelRecord>(ProviderContainer&, const QString&)> byId;
     // Creates the record (`create`) or updates the one with its id.
-    std::function<FailureOr<void>(ProviderContainer&, const EmployeeRecord&, bool create)> save;
+    std::function<FailureOr<void>(ProviderContainer&, const PersonnelRecord&, bool create)> save;
     std::function<FailureOr<void>(ProviderContainer&, const QString&)> restore;
     IdsChange bulkArchive;
     IdsChange bulkRestore;
@@ -112,16 +116,16 @@ struct EmployeeRegisterData {
 
 // One of the twin registers (teachers, staff): where its pages are, what they say and how they differ,
 // and its data. The register screens are one implementation driven by this table.
-struct EmployeeRegister {
+struct PersonnelRegister {
     QString hub; // "/dashboard/teachers"
     AppPermission manage;
-    EmployeeRegisterTexts texts;
-    EmployeeProfession profession;
+    PersonnelRegisterTexts texts;
+    PersonnelProfession profession;
     // The role choice's entries, the first being a new record's (staff).
     QStringList roles;
     // The details page's photo button and "Documents & Verification" section (staff).
     bool documentsOnDetails = false;
-    EmployeeRegisterData data;
+    PersonnelRegisterData data;
 
     QString listPath() const;
     QString archivedPath() const;
@@ -129,7 +133,7 @@ struct EmployeeRegister {
     QString detailsPath(const QString& id) const;
     QString editPath(const QString& id) const;
     // The field after the employee ID in a list row: the department or the role.
-    QString listDetail(const EmployeeRecord& record) const;
+    QString listDetail(const PersonnelRecord& record) const;
     // Whether the signed-in user holds the register's manage permission.
     bool mayManage(ProviderContainer& container) const;
 };

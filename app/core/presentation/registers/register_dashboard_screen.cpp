@@ -1,6 +1,6 @@
-#include "app/core/presentation/employee/employee_dashboard_screen.h"
+#include "app/core/presentation/registers/register_dashboard_screen.h"
 
-#include "app/core/presentation/employee/employee_register.h"
+#include "app/core/presentation/registers/personnel_register.h"
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -11,7 +11,7 @@
 
 namespace morvik {
 
-EmployeeDashboardScreen::EmployeeDashboardScreen(ProviderContainer& container, const EmployeeRegister& table,
+RegisterDashboardScreen::RegisterDashboardScreen(ProviderContainer& container, const PersonnelRegister& table,
                                                  QWidget* parent)
     : QWidget(parent) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);

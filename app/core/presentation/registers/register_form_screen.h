@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/presentation/employee/employee_register.h"
+#include "app/core/presentation/registers/personnel_register.h"
 #include "app/core/presentation/forms/record_form_screen.h"
 
 #include <QtCore/QDateTime>
@@ -17,22 +17,22 @@ template <class T> class AppDropdownField;
 // is saved unchanged unless another is chosen. A page pushed over the form (the document upload) finds
 // it as it was left when it goes. An edit page whose record could not be loaded shows why
 // and offers no save, so it never makes a new record in place of that one.
-class EmployeeFormScreen : public RecordFormScreen {
+class RegisterFormScreen : public RecordFormScreen {
     Q_OBJECT
 
 public:
     static constexpr int headingSize = 18;
 
-    const std::optional<EmployeeRecord>& loadedRecord() const { return loaded_; }
+    const std::optional<PersonnelRecord>& loadedRecord() const { return loaded_; }
     AppDropdownField<QString>* genderField() const { return gender_; }
     AppDropdownField<QString>* statusField() const { return status_; }
     // The role choice (staff), else null.
     AppDropdownField<QString>* roleField() const { return role_; }
     // The record the form would save now.
-    EmployeeRecord entered() const;
+    PersonnelRecord entered() const;
 
 protected:
-    EmployeeFormScreen(ProviderContainer& container, const EmployeeRegister& table, std::optional<QString> id,
+    RegisterFormScreen(ProviderContainer& container, const PersonnelRegister& table, std::optional<QString> id,
                        QWidget* parent);
 
     FailureOr<void> loadRecord(const QString& id) override;
@@ -43,13 +43,13 @@ private:
     MorvikTextField* text(const QString& label);
     void addPair(MorvikTextField* first, MorvikTextField* second);
     AppDropdownField<QString>* addChoice(const QString& label, const QStringList& choices, QString* value);
-    void fill(const EmployeeRecord& record);
+    void fill(const PersonnelRecord& record);
     void showChoices();
     void restoreDraft();
     void openUpload(const QString& kind);
 
-    const EmployeeRegister& table_;
-    std::optional<EmployeeRecord> loaded_;
+    const PersonnelRegister& table_;
+    std::optional<PersonnelRecord> loaded_;
     QString genderValue_ = QStringLiteral("Male");
     QString statusValue_ = QStringLiteral("Full-Time");
     QString roleValue_;
@@ -68,6 +68,6 @@ private:
 };
 
 // Experience as the form reads it: a whole number, blanks around it ignored, else 0.
-qint64 employeeExperienceYears(const QString& text);
+qint64 personnelExperienceYears(const QString& text);
 
 } // namespace morvik

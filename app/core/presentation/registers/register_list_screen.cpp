@@ -1,0 +1,175 @@
+#include "app/core/presentation/registers/register_list_screen.h"
+
+#include "app/core/presentation/morvik_card.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/icon_push_button.h"
+#include "app/core/presentation/widgets/list_refresh.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/presentation/widgets/selection_bar.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/theme/active_theme.h"
+#include "app/core/theme/app_theme_data.h"
+
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+
+const char* const registerEditName = "editButton";
+const char* const registerDeleteName = "deleteButton";
+const char* const registerLoadMoreName = "loadMoreButton";
+
+} // namespace
+
+RegisterListScreen::RegisterListScreen(ProviderContainer& container, RegisterListOptions options, QWidget* parent)
+    : QWidget(parent), container_(container), scope_(container), options_(std::move(options)),
+      rows_(AsyncValue<std::vector<RegisterRow>>::loading()), body_(new QHBoxLayout(this)), top_(new QHBoxLayout),
+      slot_(new ContentSlot), refresh_(new ListRefresh(*this, options_.reload)) {
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(0);
+    auto* main = new QWidget;
+    body_->addWidget(main, 1);
+    ScreenScaffold* scaffold = ScreenScaffold::fill(*main);
+    if (options_.selection) {
+        bar_ = new ContentSlot;
+        scaffold->column()->addWidget(bar_);
+    }
+    top_->setSpacing(12);
+    if (options_.search) {
+        search_ = new MorvikTextField({.hint = options_.searchHint,
+                                       .onSubmitted =
+                                           [this](const QString& text) {
+                                               options_.search(text);
+                                               // A search that finds the same records tells no one, yet
+                                               // starts again from the first page.
+                                               showState();
+                                           },
+                                       .prefixIcon = QStringLiteral("search")});
+        search_->setObjectName(options_.searchName);
+        top_->addWidget(search_, 1);
+    } else {
+        top_->addStretch();
+    }
+    top_->addWidget(refresh_->makeButton());
+    scaffold->column()->addLayout(top_);
+    scaffold->column()->addSpacing(16);
+    scaffold->column()->addWidget(slot_, 1);
+    if (auto* scroll = scaffold->findChild<QAbstractScrollArea*>()) refresh_->watch(*scroll);
+}
+
+SelectionBar* RegisterListScreen::selectionBar() const {
+    return bar_ ? qobject_cast<SelectionBar*>(bar_->content()) : nullptr;
+}
+
+QAbstractButton* RegisterListScreen::editButtonOf(QWidget& card) {
+    return card.findChild<QAbstractButton*>(QString::fromLatin1(registerEditName));
+}
+
+QAbstractButton* RegisterListScreen::deleteButtonOf(QWidget& card) {
+    return card.findChild<QAbstractButton*>(QString::fromLatin1(registerDeleteName));
+}
+
+QAbstractButton* RegisterListScreen::loadMoreButton() const {
+    return slot_->content() ? slot_->content()->findChild<QAbstractButton*>(QString::fromLatin1(registerLoadMoreName))
+                            : nullptr;
+}
+
+void RegisterListScreen::setRows(AsyncValue<std::vector<RegisterRow>> rows) {
+    rows_ = std::move(rows);
+    showState();
+}
+
+void RegisterListScreen::addTopButton(QWidget* button) {
+    top_->insertWidget(top_->count() - 1, button);
+}
+
+QStringList RegisterListScreen::chosen() const {
+    const std::optional<RegisterListSelection>& selection = options_.selection;
+    return selection && selection->mayChoose() ? selection->chosen() : QStringList();
+}
+
+void RegisterListScreen::showState() {
+    const QStringList selected = chosen();
+    if (bar_) {
+        bar_->setContent(selected.isEmpty() ? nullptr
+                                            : new SelectionBar(int(selected.size()), options_.selection->actions(*this),
+                                                               options_.selection->clear));
+    }
+    cards_.clear();
+    rows_.when([this] { slot_->setContent(options_.loadingView ? options_.loadingView() : centredBusyIndicator()); },
+               [this](const Failure& failure) {
+                   slot_->setContent(centredMessage(QStringLiteral("Error: ") + failure.toString()));
+               },
+               [this, &selected](const std::vector<RegisterRow>& rows) { slot_->setContent(rowsOf(rows, selected)); });
+}
+
+QWidget* RegisterListScreen::rowsOf(const std::vector<RegisterRow>& rows, const QStringList& chosen) {
+    if (rows.empty()) return centredMessage(options_.emptyText);
+    auto* shown = new QWidget;
+    auto* column = new QVBoxLayout(shown);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (const RegisterRow& row : rows)
+        column->addWidget(rowOf(row, chosen));
+    if (options_.paging && qint64(rows.size()) >= options_.paging->limit()) {
+        auto* more =
+            new IconPushButton(ButtonKind::text, QStringLiteral("expand_more"), QStringLiteral("Load more"), [this] {
+                options_.paging->loadMore();
+                // A page that brings nothing new leaves the list as it was and
+                // tells no one; the button goes by the new limit either way.
+                showState();
+            });
+        more->setObjectName(QString::fromLatin1(registerLoadMoreName));
+        column->addWidget(more, 0, Qt::AlignHCenter);
+    }
+    column->addStretch();
+    return shown;
+}
+
+QWidget* RegisterListScreen::rowOf(const RegisterRow& row, const QStringList& chosen) {
+    QToolButton* edit =
+        iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QString::fromLatin1(registerEditName));
+    connect(edit, &QToolButton::clicked, this,
+            [this, path = row.editPath] { container_.read(appRouterProvider)->go(path); });
+    QWidget* trailing = edit;
+    if (options_.onDelete) {
+        trailing = new QWidget;
+        auto* buttons = new QHBoxLayout(trailing);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(4);
+        buttons->addWidget(edit);
+        QToolButton* remove = iconToolButton(QStringLiteral("delete_outline"), QStringLiteral("Delete"),
+                                             QString::fromLatin1(registerDeleteName), ActiveTheme::data().colors.error);
+        buttons->addWidget(remove);
+        connect(remove, &QToolButton::clicked, this, [this, id = row.id] { options_.onDelete(id); });
+    }
+    ListTileOptions tile{.leading = row.leading ? row.leading() : nullptr,
+                         .title = row.title,
+                         .subtitle = row.subtitle,
+                         .trailing = trailing};
+    const bool choosing = options_.selection && options_.selection->mayChoose();
+    if (!row.detailsPath.isEmpty()) {
+        tile.onTap = [this, id = row.id, path = row.detailsPath, selecting = !chosen.isEmpty()] {
+            if (selecting)
+                options_.selection->toggle(id);
+            else
+                container_.read(appRouterProvider)->go(path);
+        };
+    }
+    auto* shown = new ListTile(std::move(tile));
+    shown->setObjectName(options_.rowName);
+    if (choosing) shown->card()->setOnLongPress([this, id = row.id] { options_.selection->toggle(id); });
+    shown->card()->setHighlighted(chosen.contains(row.id));
+    cards_.push_back(shown);
+    return shown;
+}
+
+} // namespace morvik

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "app/core/state/async_value.h"
+#include "app/core/state/consumer_scope.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QHBoxLayout;
+
+namespace morvik {
+
+class ContentSlot;
+class ListRefresh;
+class ListTile;
+class MorvikTextField;
+class SelectionBar;
+struct SelectionAction;
+
+// One record as its register's list shows it.
+struct RegisterRow {
+    QString id;
+    QString title;
+    QString subtitle;
+    QString editPath;
+    // Where a tap goes; empty, the row is not tapped.
+    QString detailsPath{};
+    // Makes the row's avatar or icon; without one the row has none.
+    std::function<QWidget*()> leading{};
+};
+
+// Who may choose a list's records, which are chosen and what the bar does with them.
+struct RegisterListSelection {
+    std::function<bool()> mayChoose;
+    // The chosen ids in the order they were chosen.
+    std::function<QStringList()> chosen;
+    std::function<void(const QString&)> toggle;
+    std::function<void()> clear;
+    // The bar's actions over `screen`, the list.
+    std::function<std::vector<SelectionAction>(QWidget& screen)> actions;
+};
+
+// How a list longer than one page goes on: while it shows as many records as it asked for, a
+// "Load more" button under them asks for the next page, so no record is left out unseen.
+struct RegisterListPaging {
+    // The most records the list asks for now.
+    std::function<qint64()> limit;
+    std::function<void()> loadMore;
+};
+
+// What makes one register's list different from the others.
+struct RegisterListOptions {
+    QString emptyText;
+    // Reads the list again.
+    std::function<void()> reload;
+    // The object name of each row.
+    QString rowName = QStringLiteral("recordCard");
+    // Runs a search for the submitted text; without one the list has no search field.
+    std::function<void(const QString&)> search{};
+    QString searchHint{};
+    QString searchName = QStringLiteral("recordSearch");
+    // Without one nothing is chosen and there is no bar.
+    std::optional<RegisterListSelection> selection{};
+    std::optional<RegisterListPaging> paging{};
+    // Asks for and runs the delete of a record; without one the rows have no delete button.
+    std::function<void(const QString& id)> onDelete{};
+    // What shows while the list loads; without one the busy indicator.
+    std::function<QWidget*()> loadingView{};
+};
+
+// A register's records: an optional search field run on Enter, the refresh gesture, Refresh and F5, and
+// the list's state (loading, "Error: " and the failure, the empty text, or one row per record with its
+// edit button and, where the register deletes, its delete button). A tap opens the record's details or,
+// while records are chosen, toggles its choice; a long press (or Ctrl+click) chooses where choosing is
+// allowed, and the bar over the list acts on the chosen records.
+class RegisterListScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    // Null without a search.
+    MorvikTextField* searchField() const { return search_; }
+    // The bar while records are chosen, or null.
+    SelectionBar* selectionBar() const;
+    ContentSlot* contentSlot() const { return slot_; }
+    ListRefresh* refresh() const { return refresh_; }
+    // The rows shown now, in order (none while loading, after a failure or for an empty list).
+    const std::vector<ListTile*>& cards() const { return cards_; }
+    static QAbstractButton* editButtonOf(QWidget& card);
+    static QAbstractButton* deleteButtonOf(QWidget& card);
+    // The "Load more" button under a full page, or null.
+    QAbstractButton* loadMoreButton() const;
+
+protected:
+    RegisterListScreen(ProviderContainer& container, RegisterListOptions options, QWidget* parent);
+
+    // Shows `rows` from now on.
+    void setRows(AsyncValue<std::vector<RegisterRow>> rows);
+    // Shows each state of the list provider; `rowOf` makes the row of a loaded record.
+    template <class Record, class RowOf> void bindRows(const auto& listProvider, RowOf rowOf) {
+        auto shown = [this, rowOf](const AsyncValue<std::vector<Record>>& list) {
+            setRows(list.whenData([&rowOf](const std::vector<Record>& records) {
+                std::vector<RegisterRow> rows;
+                rows.reserve(records.size());
+                for (const Record& record : records)
+                    rows.push_back(rowOf(record));
+                return rows;
+            }));
+        };
+        scope_.watch(listProvider, shown);
+        shown(container_.read(listProvider));
+    }
+    // Shows the state again whenever `selectionProvider` changes.
+    void watchSelection(const auto& selectionProvider) {
+        scope_.watch(selectionProvider, [this](const auto&) { showState(); });
+    }
+    void showState();
+    // Adds `button` to the top row, before Refresh.
+    void addTopButton(QWidget* button);
+    // The row that holds the list's column; a screen may add a side panel to it.
+    QHBoxLayout* body() const { return body_; }
+
+    ProviderContainer& container_;
+    ConsumerScope scope_;
+
+private:
+    QStringList chosen() const;
+    QWidget* rowsOf(const std::vector<RegisterRow>& rows, const QStringList& chosen);
+    QWidget* rowOf(const RegisterRow& row, const QStringList& chosen);
+
+    RegisterListOptions options_;
+    AsyncValue<std::vector<RegisterRow>> rows_;
+    QHBoxLayout* body_;
+    QHBoxLayout* top_;
+    ContentSlot* bar_ = nullptr;
+    MorvikTextField* search_ = nullptr;
+    ContentSlot* slot_;
+    ListRefresh* refresh_;
+    std::vector<ListTile*> cards_;
+};
+
+} // namespace morvik
