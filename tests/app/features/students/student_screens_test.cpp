@@ -223,10 +223,9 @@ TEST_F(StudentScreensList, SearchRunsOnEnterWithTheTextAsTyped) {
 TEST_F(StudentScreensList, AFullPageOffersTheNextOne) {
     open();
     EXPECT_EQ(list().loadMoreButton(), nullptr) << "three of twenty: nothing left out";
-    for (int i = 4; i <= 20; ++i)
-        env->students().students.push_back(
-            studentScreensStudent(QStringLiteral("st-%1").arg(i), QStringLiteral("Kid")));
-    QTest::keyClicks(list().searchField()->lineEdit(), QStringLiteral("rao"));
+    for (int i = 4; i <= 23; ++i)
+        env->students().seed(studentScreensStudent(QStringLiteral("st-%1").arg(i), QStringLiteral("Kid")));
+    QTest::keyClicks(list().searchField()->lineEdit(), QStringLiteral("Kid"));
     QTest::keyClick(list().searchField()->lineEdit(), Qt::Key_Return);
     drainEvents();
     ASSERT_EQ(list().cards().size(), 20u);
@@ -235,7 +234,7 @@ TEST_F(StudentScreensList, AFullPageOffersTheNextOne) {
     const StudentQueryParams asked = env->students().asked.back();
     EXPECT_EQ(asked.limit, 40);
     EXPECT_EQ(asked.offset, 0);
-    EXPECT_EQ(asked.searchQuery, std::optional<QString>(QStringLiteral("rao")));
+    EXPECT_EQ(asked.searchQuery, std::optional<QString>(QStringLiteral("Kid")));
     EXPECT_EQ(list().cards().size(), 20u);
     EXPECT_EQ(list().loadMoreButton(), nullptr);
 }
