@@ -18,6 +18,7 @@
 
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
+#include "support/ruled_signed_in_container.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,10 @@ protected:
         DocumentMap data = termToDocument(Term{
             .id = id, .academicYearId = "2025", .name = name, .startDate = start, .endDate = end, .archived = true});
         data.set("schoolId", school);
-        ASSERT_TRUE(env_->documents().collection("terms").doc(id).set(data));
+        ASSERT_TRUE(env_->service().collection("terms").doc(id).set(data));
     }
     std::vector<DocumentSnapshot> stored(const QString& collection) {
-        auto all = env_->documents().collection(collection).get();
+        auto all = env_->service().collection(collection).get();
         EXPECT_TRUE(all);
         std::vector<DocumentSnapshot> documents;
         if (all)
@@ -83,10 +84,13 @@ protected:
     }
 
 private:
-    class Environment : public testing::RoutedScreens {
+    // The signed-in user of school A under the application's access rules.
+    class Environment : public testing::RuledMemoryDocuments, public testing::RoutedScreens {
     public:
         Environment(UserRole role, const Clock& clock)
-            : RoutedScreens(AppUser{.uid = "user-a", .role = role, .schoolId = QStringLiteral("A")}) {
+            : Environment(AppUser{.uid = "user-a", .role = role, .schoolId = QStringLiteral("A")}, clock) {}
+        Environment(const AppUser& user, const Clock& clock)
+            : RuledMemoryDocuments(user), RoutedScreens(user, asSignedInUser()) {
             start({clockProvider.overrideWith([&clock](Ref&) -> const Clock* { return &clock; }),
                    appRouterProvider.overrideWith([](Ref& ref) {
                        ProviderContainer& container = ref.container();
@@ -193,7 +197,7 @@ TEST_F(AcademicScreensTest, AnEditWaitsForItsTermAndKeepsItsYearSpanAndArchivedF
     type(*form, "Term Name", "Autumn");
     form->switchField("Active")->click();
     save(*form);
-    const auto term = termFromDocument(*env().documents().collection("terms").doc("t-1").get());
+    const auto term = termFromDocument(*env().service().collection("terms").doc("t-1").get());
     ASSERT_TRUE(term) << term.failure().message.toStdString();
     EXPECT_EQ(term->name, "Autumn");
     EXPECT_FALSE(term->active);
