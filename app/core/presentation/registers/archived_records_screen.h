@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/presentation/widgets/archived_list.h"
+#include "app/core/presentation/registers/list_rows_binding.h"
 #include "app/core/state/async_value.h"
 #include "app/core/state/consumer_scope.h"
 
@@ -48,17 +49,9 @@ protected:
     void setRecords(AsyncValue<std::vector<ArchivedRecord>> records);
     // Shows each state of the list provider; `recordOf` makes the row of a loaded record.
     template <class Record, class RecordOf> void bindRecords(const auto& listProvider, RecordOf recordOf) {
-        auto shown = [this, recordOf](const AsyncValue<std::vector<Record>>& list) {
-            setRecords(list.whenData([&recordOf](const std::vector<Record>& records) {
-                std::vector<ArchivedRecord> rows;
-                rows.reserve(records.size());
-                for (const Record& record : records)
-                    rows.push_back(recordOf(record));
-                return rows;
-            }));
-        };
-        scope_.watch(listProvider, shown);
-        shown(container_.read(listProvider));
+        watchListAsRows<Record, ArchivedRecord>(
+            container_, scope_, listProvider, recordOf,
+            [this](AsyncValue<std::vector<ArchivedRecord>> rows) { setRecords(std::move(rows)); });
     }
     // Shows the state again whenever `selectionProvider` changes.
     void watchSelection(const auto& selectionProvider) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/presentation/registers/list_rows_binding.h"
 #include "app/core/state/async_value.h"
 #include "app/core/state/consumer_scope.h"
 
@@ -101,17 +102,9 @@ protected:
     void setRows(AsyncValue<std::vector<RegisterRow>> rows);
     // Shows each state of the list provider; `rowOf` makes the row of a loaded record.
     template <class Record, class RowOf> void bindRows(const auto& listProvider, RowOf rowOf) {
-        auto shown = [this, rowOf](const AsyncValue<std::vector<Record>>& list) {
-            setRows(list.whenData([&rowOf](const std::vector<Record>& records) {
-                std::vector<RegisterRow> rows;
-                rows.reserve(records.size());
-                for (const Record& record : records)
-                    rows.push_back(rowOf(record));
-                return rows;
-            }));
-        };
-        scope_.watch(listProvider, shown);
-        shown(container_.read(listProvider));
+        watchListAsRows<Record, RegisterRow>(
+            container_, scope_, listProvider, rowOf,
+            [this](AsyncValue<std::vector<RegisterRow>> rows) { setRows(std::move(rows)); });
     }
     // Shows the state again whenever `selectionProvider` changes.
     void watchSelection(const auto& selectionProvider) {
