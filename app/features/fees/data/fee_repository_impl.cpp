@@ -1,10 +1,15 @@
 #include "app/features/fees/data/fee_repository_impl.h"
 
+#include "app/core/registers/cloud_register.h"
 #include "app/core/session/require_permission.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
+
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 
 namespace morvik {
 
@@ -25,25 +30,45 @@ FailureOr<double> figure(const DocumentSnapshot& document, const char* key) {
     return value.toNumber();
 }
 
-template <class Record, class Read>
-FailureOr<std::vector<Record>> readAll(const PlatformResult<QuerySnapshot>& snapshot, Read read) {
-    if (!snapshot) return failureOf(snapshot.error());
+// A fee register, read with the school each call names in the list's filters; who reads it is left to
+// the access rules (and the caller's own students), and its writes are this repository's transactions.
+template <class Record>
+CloudRegister<Record> feeRegister(const DocumentDatabase& database, const QString& collection,
+                                  FailureOr<Record> (*fromDocument)(const DocumentSnapshot&)) {
+    CloudRegisterRules rules;
+    rules.collection = collection;
+    rules.checksWriters = false;
+    rules.listScope = ListScope::queryFilters;
+    rules.byIdSchoolCheck = ByIdSchoolCheck::accessRules;
+    rules.archivable = false;
+    rules.stampsTimes = false;
+    rules.cutStopsReading = true;
+    return CloudRegister<Record>(database, {}, {.rules = std::move(rules), .fromDocument = fromDocument});
+}
+
+// A list of the records whose fields hold these texts.
+CloudRegisterListQuery feeQuery(std::initializer_list<std::pair<QString, QString>> fieldTexts) {
+    CloudRegisterListQuery query;
+    for (const auto& [field, text] : fieldTexts)
+        query.equalTo.emplace_back(field, DocumentValue(text));
+    return query;
+}
+
+// The records the query selects: all of them when the caller reads school-wide, else those of each of
+// the caller's own students in turn.
+template <class Record>
+FailureOr<std::vector<Record>> feeRecordsInReach(const CloudRegister<Record>& fees, const CloudRegisterListQuery& query,
+                                                 const std::optional<QStringList>& ownStudentIds) {
+    if (!ownStudentIds) return fees.list(query);
     std::vector<Record> records;
-    records.reserve(static_cast<std::size_t>(snapshot->size()));
-    for (const DocumentSnapshot& document : *snapshot) {
-        auto record = read(document);
-        if (!record) return record.failure();
-        records.push_back(std::move(*record));
+    for (const QString& studentId : *ownStudentIds) {
+        CloudRegisterListQuery ofStudent = query;
+        ofStudent.equalTo.emplace_back(studentIdField, DocumentValue(studentId));
+        auto found = fees.list(ofStudent);
+        if (!found) return found.failure();
+        std::move(found->begin(), found->end(), std::back_inserter(records));
     }
     return records;
-}
-
-FailureOr<std::vector<FeeLedger>> readLedgers(const Query& query) {
-    return readAll<FeeLedger>(query.get(), [](const DocumentSnapshot& d) { return feeLedgerFromDocument(d); });
-}
-
-FailureOr<std::vector<FeePayment>> readPayments(const Query& query) {
-    return readAll<FeePayment>(query.get(), [](const DocumentSnapshot& d) { return feePaymentFromDocument(d); });
 }
 
 // The step of a transaction that found a record it cannot read: the transaction ends without writing.
@@ -91,28 +116,16 @@ FailureOr<std::optional<QStringList>> FeeRepositoryImpl::ownStudentIds() const {
 
 FailureOr<std::vector<FeeStructure>> FeeRepositoryImpl::getFeeStructures(const QString& schoolId,
                                                                          const QString& academicYear) {
-    const Query query = database_.collection(collections::feeStructures)
-                            .whereEqualTo(schoolIdField, schoolId)
-                            .whereEqualTo(academicYearField, academicYear);
-    return readAll<FeeStructure>(query.get(), [](const DocumentSnapshot& d) { return feeStructureFromDocument(d); });
+    return feeRegister<FeeStructure>(database_, collections::feeStructures, feeStructureFromDocument)
+        .list(feeQuery({{schoolIdField, schoolId}, {academicYearField, academicYear}}));
 }
 
 FailureOr<std::vector<FeeLedger>> FeeRepositoryImpl::getStudentLedgers(const QString& schoolId,
                                                                        const QString& academicYear) {
     auto own = ownStudentIds();
     if (!own) return own.failure();
-    const Query year = database_.collection(collections::feeLedgers)
-                           .whereEqualTo(schoolIdField, schoolId)
-                           .whereEqualTo(academicYearField, academicYear);
-    if (!*own) return readLedgers(year);
-    std::vector<FeeLedger> ledgers;
-    for (const QString& studentId : **own) {
-        auto found = readLedgers(year.whereEqualTo(studentIdField, studentId));
-        if (!found) return found.failure();
-        for (FeeLedger& ledger : *found)
-            ledgers.push_back(std::move(ledger));
-    }
-    return ledgers;
+    return feeRecordsInReach(feeRegister<FeeLedger>(database_, collections::feeLedgers, feeLedgerFromDocument),
+                             feeQuery({{schoolIdField, schoolId}, {academicYearField, academicYear}}), *own);
 }
 
 FailureOr<std::optional<FeeLedger>>
@@ -120,11 +133,10 @@ FeeRepositoryImpl::getLedgerForStudent(const QString& schoolId, const QString& s
     auto own = ownStudentIds();
     if (!own) return own.failure();
     if (*own && !(*own)->contains(studentId)) return std::optional<FeeLedger>();
-    auto found = readLedgers(database_.collection(collections::feeLedgers)
-                                 .whereEqualTo(schoolIdField, schoolId)
-                                 .whereEqualTo(studentIdField, studentId)
-                                 .whereEqualTo(academicYearField, academicYear)
-                                 .limit(1));
+    CloudRegisterListQuery query =
+        feeQuery({{schoolIdField, schoolId}, {studentIdField, studentId}, {academicYearField, academicYear}});
+    query.limit = 1;
+    auto found = feeRegister<FeeLedger>(database_, collections::feeLedgers, feeLedgerFromDocument).list(query);
     if (!found) return found.failure();
     if (found->empty()) return std::optional<FeeLedger>();
     return std::optional<FeeLedger>(std::move(found->front()));
@@ -133,23 +145,10 @@ FeeRepositoryImpl::getLedgerForStudent(const QString& schoolId, const QString& s
 FailureOr<std::vector<FeePayment>> FeeRepositoryImpl::getPayments(const QString& schoolId, const QString& ledgerId) {
     auto own = ownStudentIds();
     if (!own) return own.failure();
-    const Query ledger = database_.collection(collections::feePayments)
-                             .whereEqualTo(schoolIdField, schoolId)
-                             .whereEqualTo(ledgerIdField, ledgerId);
-    std::vector<FeePayment> payments;
-    if (!*own) {
-        auto found = readPayments(ledger);
-        if (!found) return found.failure();
-        payments = std::move(*found);
-    } else {
-        for (const QString& studentId : **own) {
-            auto found = readPayments(ledger.whereEqualTo(studentIdField, studentId));
-            if (!found) return found.failure();
-            for (FeePayment& payment : *found)
-                payments.push_back(std::move(payment));
-        }
-    }
-    sortNewestFirst(payments);
+    auto payments =
+        feeRecordsInReach(feeRegister<FeePayment>(database_, collections::feePayments, feePaymentFromDocument),
+                          feeQuery({{schoolIdField, schoolId}, {ledgerIdField, ledgerId}}), *own);
+    if (payments) sortNewestFirst(*payments);
     return payments;
 }
 
