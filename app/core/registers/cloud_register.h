@@ -16,6 +16,7 @@ namespace morvik {
 template <class Record> struct CloudRegisterForm {
     CloudRegisterRules rules;
     FailureOr<Record> (*fromDocument)(const DocumentSnapshot& document) = nullptr;
+    // None for a register whose records its feature writes itself: its creates and updates then fail.
     DocumentMap (*toDocument)(const Record& record) = nullptr;
     // None for a register without search.
     QStringList (*searchTexts)(const Record& record) = nullptr;
@@ -92,6 +93,7 @@ private:
     }
 
     FailureOr<Record> created(const Record& record) const {
+        if (!form_.toDocument) return writtenByItsFeature();
         const DocumentMap data = form_.toDocument(record);
         auto id = documents_.create(data, schoolOf(record));
         if (!id) return id.failure();
@@ -100,9 +102,14 @@ private:
     }
 
     FailureOr<Record> updated(const Record& record) const {
+        if (!form_.toDocument) return writtenByItsFeature();
         if (auto stored = documents_.update(record.id, form_.toDocument(record), schoolOf(record)); !stored)
             return stored.failure();
         return written(record, record.id);
+    }
+
+    static Failure writtenByItsFeature() {
+        return UnknownFailure(QStringLiteral("This register does not write its records: its feature does"));
     }
 
     std::optional<QString> schoolOf(const Record& record) const {

@@ -272,6 +272,20 @@ TEST_P(CloudRegisterOverRules, ARefusedWriteWritesNothing) {
     }
 }
 
+// A form without a document codec is of a register whose feature writes the records itself: the register's
+// own writes fail and store nothing, rather than reaching for a codec that is not there.
+TEST_P(CloudRegisterOverRules, ARegisterWithoutItsDocumentFormWritesNothing) {
+    CloudRegisterForm<Book> readOnly = bookForm();
+    readOnly.toDocument = nullptr;
+    const CloudRegister<Book> books = registerFor(librarianOfA, readOnly);
+    const QStringList before = storedBooks();
+    const QString refusal = QStringLiteral("This register does not write its records: its feature does");
+    EXPECT_EQ(books.create(Book{"", "New", "Author", "school-a"}).failure().message, refusal);
+    EXPECT_EQ(books.update(Book{"a1", "Renamed", "Author", "school-a"}).failure().message, refusal);
+    EXPECT_EQ(storedBooks(), before);
+    EXPECT_EQ(books.byId("a1").valueOr(Book{}).title, QStringLiteral("Gitanjali")) << "it still reads";
+}
+
 TEST_P(CloudRegisterOverRules, ACreateStoresTheSchoolTheRowNames) {
     struct Case {
         const char* name;
