@@ -3,9 +3,10 @@
 #include "app/core/session/user_role.h"
 #include "app/shell/tenant_access_rule_table.h"
 
-#include "document_database/memory_document_database.h"
 #include "document_database/tenant_access_rules.h"
+#include "platform/document_database/document_database_fixture.h"
 #include "support/signed_in_container.h"
+#include "support/temporary_folder.h"
 
 #include <memory>
 #include <optional>
@@ -22,35 +23,37 @@ inline CallerIdentity ruledCallerOf(const std::optional<AppUser>& user) {
 // with data its user's role is refused under them.
 enum class TestAccessRules { application, none };
 
-// An in-memory document database under the application's access rules, as a signed-in user sees it
-// and, past the rules, as a test arranges and inspects it.
-class RuledMemoryDocuments {
+// A document database of the given backend (in memory unless told) under the application's access rules,
+// as a signed-in user sees it and, past the rules, as a test arranges and inspects it.
+class RuledDocuments {
 public:
-    explicit RuledMemoryDocuments(const std::optional<AppUser>& user,
-                                  TestAccessRules rules = TestAccessRules::application)
-        : ruledBackend_(std::make_shared<MemoryDocumentDatabase>()),
+    explicit RuledDocuments(const std::optional<AppUser>& user, TestAccessRules rules = TestAccessRules::application,
+                            const BackendKind& backend = memoryBackend())
+        : ruledBackend_(backend.make(folder_.path(), systemCommitTime)),
           asUser_(std::make_shared<DocumentDatabase>(ruledBackend_, ruledCallerOf(user))) {
         if (rules == TestAccessRules::application)
             ruledBackend_->setAccessRules(tenantAccessRulesFor(ruledBackend_, tenantAccessRuleTable()));
     }
+    RuledDocuments(const std::optional<AppUser>& user, const BackendKind& backend)
+        : RuledDocuments(user, TestAccessRules::application, backend) {}
 
     // What is stored, read and written past the rules.
     DocumentDatabase service() const { return DocumentDatabase(ruledBackend_, serviceCallerIdentity()); }
-    const std::shared_ptr<MemoryDocumentDatabase>& ruledBackend() const { return ruledBackend_; }
     // The database as the signed-in user, for a container's `documentDatabaseProvider`.
     const std::shared_ptr<DocumentDatabase>& asSignedInUser() const { return asUser_; }
 
 private:
-    std::shared_ptr<MemoryDocumentDatabase> ruledBackend_;
+    TemporaryFolder folder_;
+    std::shared_ptr<DocumentDatabaseBackend> ruledBackend_;
     std::shared_ptr<DocumentDatabase> asUser_;
 };
 
 // A SignedInContainer whose document database is under the application's access rules and answers as
 // the signed-in user, so that a test sees what the user's role may read and write.
-class RuledSignedInContainer : public RuledMemoryDocuments, public SignedInContainer {
+class RuledSignedInContainer : public RuledDocuments, public SignedInContainer {
 public:
-    explicit RuledSignedInContainer(std::optional<AppUser> user)
-        : RuledMemoryDocuments(user), SignedInContainer(std::move(user), asSignedInUser()) {}
+    explicit RuledSignedInContainer(std::optional<AppUser> user, const BackendKind& backend = memoryBackend())
+        : RuledDocuments(user, backend), SignedInContainer(std::move(user), asSignedInUser()) {}
 };
 
 } // namespace morvik::testing

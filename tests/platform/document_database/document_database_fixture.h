@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 namespace morvik::testing {
 
@@ -77,6 +78,14 @@ inline BackendKind postgresBackend() {
                 }
                 return std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened));
             }};
+}
+
+// Skips the running test when `kind` needs the PostgreSQL test server and it cannot start; for a fixture's
+// SetUp, so that no body runs over the memory stand-in.
+inline void skipWhereBackendCannotStart(const BackendKind& kind) {
+    if (std::string_view(kind.name) != "Postgres") return;
+    PostgresTestServer& server = PostgresTestServer::shared();
+    if (!server.isRunning()) skipWithoutPostgresServer(server.failure());
 }
 
 // The ids of a query's documents, in order.

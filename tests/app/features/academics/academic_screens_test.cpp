@@ -85,12 +85,12 @@ protected:
 
 private:
     // The signed-in user of school A under the application's access rules.
-    class Environment : public testing::RuledMemoryDocuments, public testing::RoutedScreens {
+    class Environment : public testing::RuledDocuments, public testing::RoutedScreens {
     public:
         Environment(UserRole role, const Clock& clock)
             : Environment(AppUser{.uid = "user-a", .role = role, .schoolId = QStringLiteral("A")}, clock) {}
         Environment(const AppUser& user, const Clock& clock)
-            : RuledMemoryDocuments(user), RoutedScreens(user, asSignedInUser()) {
+            : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
             start({clockProvider.overrideWith([&clock](Ref&) -> const Clock* { return &clock; }),
                    appRouterProvider.overrideWith([](Ref& ref) {
                        ProviderContainer& container = ref.container();

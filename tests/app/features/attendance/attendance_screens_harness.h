@@ -65,11 +65,11 @@ inline AppUser attendanceScreensUser(UserRole role, const QString& uid = QString
 // manual clock (1 June 2026, 09:00). Students, staff and attendance live in the container's in-memory
 // database under the application's access rules, read as the signed-in user. Pages outside the area are
 // labels showing their location.
-class AttendanceScreensHarness : public RuledMemoryDocuments, public RoutedScreens {
+class AttendanceScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
     explicit AttendanceScreensHarness(std::optional<AppUser> user = attendanceScreensUser(UserRole::teacher),
                                       TestAccessRules rules = TestAccessRules::application)
-        : RuledMemoryDocuments(user, rules), RoutedScreens(user, asSignedInUser()), user_(std::move(user)) {
+        : RuledDocuments(user, rules), RoutedScreens(user, asSignedInUser()), user_(std::move(user)) {
         const RegisterAccessSources access{[this] { return user_; },
                                            [] { return std::optional<QString>(attendanceScreensSchool); }};
         students_ = std::make_shared<StudentRepositoryImpl>(documents(), access);

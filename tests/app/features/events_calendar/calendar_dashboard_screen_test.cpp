@@ -10,7 +10,7 @@ namespace {
 using testing::drainEvents;
 using testing::EventsScreensTest;
 
-TEST_F(EventsScreensTest, TheDashboardsTilesLeadToTheirPagesAndBroadcastOnlyTellsSo) {
+TEST_P(EventsScreensTest, TheDashboardsTilesLeadToTheirPagesAndBroadcastOnlyTellsSo) {
     open("/dashboard/events");
     auto* dashboard = page<CalendarDashboardScreen>();
     ASSERT_NE(dashboard, nullptr);
@@ -35,6 +35,11 @@ TEST_F(EventsScreensTest, TheDashboardsTilesLeadToTheirPagesAndBroadcastOnlyTell
         EXPECT_EQ(location(), target) << title;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, EventsScreensTest,
+                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
+                                           testing::postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace morvik

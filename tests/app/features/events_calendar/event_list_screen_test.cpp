@@ -20,7 +20,7 @@ private:
     QLocale saved_;
 };
 
-TEST_F(EventsScreensTest, TheEventListShowsLocalDatesInUsEnglishWhateverTheirStoredForm) {
+TEST_P(EventsScreensTest, TheEventListShowsLocalDatesInUsEnglishWhateverTheirStoredForm) {
     const testing::ScopedTimeZone zone("Asia/Kolkata");
     const EventsDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     open("/dashboard/events/list");

@@ -28,11 +28,13 @@
 // Header only: the events and notification screen tests share this harness.
 namespace morvik::testing {
 
-// The events pages under their routes for user-a of school A, with a stand-in for the school calendar.
-class EventsScreensTest : public ::testing::Test {
+// The events pages under their routes for user-a of school A, with a stand-in for the school calendar,
+// over each document database backend.
+class EventsScreensTest : public ::testing::TestWithParam<BackendKind> {
 protected:
+    void SetUp() override { skipWhereBackendCannotStart(GetParam()); }
     void open(const QString& location) {
-        env_ = std::make_unique<Environment>();
+        env_ = std::make_unique<Environment>(GetParam());
         go(location);
     }
 
@@ -54,11 +56,13 @@ protected:
 
 private:
     // A teacher of school A under the application's access rules.
-    class Environment : public testing::RuledMemoryDocuments, public testing::RoutedScreens {
+    class Environment : public testing::RuledDocuments, public testing::RoutedScreens {
     public:
-        Environment()
-            : Environment(AppUser{.uid = "user-a", .role = UserRole::teacher, .schoolId = QStringLiteral("A")}) {}
-        explicit Environment(const AppUser& user) : RuledMemoryDocuments(user), RoutedScreens(user, asSignedInUser()) {
+        explicit Environment(const BackendKind& backend)
+            : Environment(AppUser{.uid = "user-a", .role = UserRole::teacher, .schoolId = QStringLiteral("A")},
+                          backend) {}
+        Environment(const AppUser& user, const BackendKind& backend)
+            : RuledDocuments(user, backend), RoutedScreens(user, asSignedInUser()) {
             start({appRouterProvider.overrideWith([](Ref& ref) {
                 ProviderContainer& container = ref.container();
                 std::vector<Route> routes{

@@ -35,7 +35,7 @@ DocumentMap notificationOf(const QString& user, const QString& title, const QStr
             {"channel", "fcm"}};
 }
 
-TEST_F(EventsScreensTest, TheNotificationCenterShowsTheUsersOwnAndATapMarksOneReadAndReloads) {
+TEST_P(EventsScreensTest, TheNotificationCenterShowsTheUsersOwnAndATapMarksOneReadAndReloads) {
     const testing::ScopedTimeZone zone("Europe/Berlin");
     open("/dashboard/events");
     store("notifications", "n-1", notificationOf("user-a", "Fire drill", "Alert", false));
@@ -100,7 +100,7 @@ TEST_F(EventsScreensTest, TheNotificationCenterShowsTheUsersOwnAndATapMarksOneRe
     EXPECT_EQ(documents().collection("notifications").doc("n-4").get()->get("isRead"), DocumentValue(false));
 }
 
-TEST_F(EventsScreensTest, TheNotificationCenterTellsNoneAndAnUnreadableOne) {
+TEST_P(EventsScreensTest, TheNotificationCenterTellsNoneAndAnUnreadableOne) {
     open("/dashboard/events/notifications");
     auto* center = page<NotificationCenterScreen>();
     ASSERT_NE(center, nullptr);

@@ -2,14 +2,13 @@
 
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/features/homework/data/homework_dto.h"
-#include "app/features/parents/presentation/parent_providers.h"
-#include "app/features/students/presentation/student_providers.h"
+#include "app/features/parents/data/parent_dto.h"
+#include "app/features/students/data/student_dto.h"
 #include "morvik/platform/collection_names.h"
 
 #include "app/features/students/student_fixtures.h"
 #include "homework_fixtures.h"
-#include "support/signed_in_container.h"
-#include "support/student_register_fake.h"
+#include "support/ruled_signed_in_container.h"
 
 #include <gtest/gtest.h>
 
@@ -22,53 +21,38 @@ using testing::sampleHomework;
 
 const QString homeworkProviderSchool = QStringLiteral("school-a");
 
-// One parent record, whose children the test links.
-class ScriptedHomeworkParents final : public ParentRepository {
+// The real homework, student and parent registers over the container's memory database under the
+// application's access rules (no offline stack), for the user the test signs in; the test arranges and
+// inspects what is stored past the rules.
+class HomeworkProvidersEnvironment : public testing::RuledSignedInContainer {
 public:
-    std::optional<Parent> parent;
-
-    FailureOr<std::vector<Parent>> getParents(const ParentQueryParams&) override { return std::vector<Parent>{}; }
-    FailureOr<Parent> getParentById(const QString& id) override {
-        if (!parent || parent->id != id) return GenericFailure("Parent not found");
-        return *parent;
+    explicit HomeworkProvidersEnvironment(std::optional<AppUser> user) : RuledSignedInContainer(std::move(user)) {
+        start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr)});
     }
-    FailureOr<Parent> createParent(const Parent& p) override { return p; }
-    FailureOr<Parent> updateParent(const Parent& p) override { return p; }
-    FailureOr<void> restoreParent(const QString&) override { return {}; }
-    FailureOr<void> bulkArchive(const QStringList&) override { return {}; }
-    FailureOr<void> bulkRestore(const QStringList&) override { return {}; }
-    FailureOr<void> bulkDelete(const QStringList&) override { return {}; }
-};
 
-// The real homework repository over the container's memory database (no offline stack), with the student
-// register of the school and a scripted parent register, for the user the test signs in.
-class HomeworkProvidersEnvironment : public testing::SignedInContainer {
-public:
-    explicit HomeworkProvidersEnvironment(std::optional<AppUser> user) : SignedInContainer(std::move(user)) {
-        start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
-               studentRepositoryProvider.overrideWithValue(students),
-               parentRepositoryProvider.overrideWithValue(parents)});
+    void putStudent(const Student& student) {
+        ASSERT_TRUE(service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
     }
+    void putParent(const Parent& parent) {
+        DocumentMap data = parentToDocument(parent);
+        data.set("schoolId", homeworkProviderSchool);
+        ASSERT_TRUE(service().collection(collections::parents).doc(parent.id).set(data));
+    }
+    void removeParent(const QString& id) { ASSERT_TRUE(service().collection(collections::parents).doc(id).remove()); }
 
     void putHomework(const Homework& homework) {
-        ASSERT_TRUE(documents().collection(collections::homeworks).doc(homework.id).set(homeworkToDocument(homework)));
+        ASSERT_TRUE(service().collection(collections::homeworks).doc(homework.id).set(homeworkToDocument(homework)));
     }
     void putSubmission(const HomeworkSubmission& submission) {
         Json json = submissionToJson(submission);
         json.erase("id");
         ASSERT_TRUE(
-            documents().collection(collections::homeworkSubmissions).doc(submission.id).set(documentMapFromJson(json)));
+            service().collection(collections::homeworkSubmissions).doc(submission.id).set(documentMapFromJson(json)));
     }
     DocumentMap storedSubmission(const QString& id) {
-        return documents().collection(collections::homeworkSubmissions).doc(id).get().value().data();
+        return service().collection(collections::homeworkSubmissions).doc(id).get().value().data();
     }
-    qsizetype submissionCount() {
-        return documents().collection(collections::homeworkSubmissions).get().value().size();
-    }
-
-    std::shared_ptr<testing::StudentRegisterFake> students = std::make_shared<testing::StudentRegisterFake>(
-        testing::RegisterFakeAccess::schoolAdmin(homeworkProviderSchool));
-    std::shared_ptr<ScriptedHomeworkParents> parents = std::make_shared<ScriptedHomeworkParents>();
+    qsizetype submissionCount() { return service().collection(collections::homeworkSubmissions).get().value().size(); }
 };
 
 AppUser homeworkProviderUser(UserRole role, const QString& uid) {
@@ -130,7 +114,7 @@ TEST(HomeworkProviders, AStudentGetsTheirOwnClassWhateverTheKeyAndTheKeysWhenThe
     Student own = testing::sampleStudent("student-1", homeworkProviderSchool);
     own.classId = QStringLiteral("class-5");
     own.sectionId = QStringLiteral("section-a");
-    env.students->seed(own);
+    env.putStudent(own);
     c.invalidate(homeworkListProvider(otherClass));
     EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(otherClass))), QStringList{"own"});
 }
@@ -173,7 +157,7 @@ TEST(HomeworkProviders, WritesPatchOnlyTheEntryCalledAndOnlyWhenItHoldsAList) {
     EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider({}))), QStringList{added->id});
 
     // An entry whose read failed holds no list: a homework added then is stored and shown on the next build.
-    ASSERT_TRUE(env.documents()
+    ASSERT_TRUE(env.service()
                     .collection(collections::homeworks)
                     .doc("bad")
                     .set({{"schoolId", homeworkProviderSchool}, {"classId", "class-7"}}));
@@ -184,7 +168,7 @@ TEST(HomeworkProviders, WritesPatchOnlyTheEntryCalledAndOnlyWhenItHoldsAList) {
         c.notifier(homeworkListProvider(class7)).addHomework(homeworkFor(QString(), "class-7", "section-a", 4));
     ASSERT_TRUE(whileFailed);
     EXPECT_TRUE(c.read(homeworkListProvider(class7)).hasError()) << "the state is left as it was";
-    ASSERT_TRUE(env.documents().collection(collections::homeworks).doc("bad").remove());
+    ASSERT_TRUE(env.service().collection(collections::homeworks).doc("bad").remove());
     c.invalidate(homeworkListProvider(class7));
     EXPECT_EQ(homeworkListedIds(c.read(homeworkListProvider(class7))), QStringList{whileFailed->id});
 }
@@ -196,14 +180,14 @@ TEST(HomeworkProviders, OnlyHomeworkManagersChangeHomework) {
     auto& list = c.notifier(homeworkListProvider({}));
     EXPECT_FALSE(list.addHomework(sampleHomework(QString())));
     EXPECT_FALSE(list.deleteHomework("hw-1"));
-    EXPECT_TRUE(env.documents().collection(collections::homeworks).get().value().isEmpty());
+    EXPECT_TRUE(env.service().collection(collections::homeworks).get().value().isEmpty());
 }
 
 TEST(HomeworkProviders, MarkingsWhileTheListHoldsNothingWriteTheOneSubmissionOfTheHomework) {
     HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::student, "student-1"));
     ProviderContainer& c = env.container();
     // Another homework's submission the reader cannot read fails the list.
-    ASSERT_TRUE(env.documents()
+    ASSERT_TRUE(env.service()
                     .collection(collections::homeworkSubmissions)
                     .doc("bad")
                     .set({{"schoolId", homeworkProviderSchool}, {"studentId", "student-1"}, {"status", 5}}));
@@ -218,7 +202,7 @@ TEST(HomeworkProviders, MarkingsWhileTheListHoldsNothingWriteTheOneSubmissionOfT
     EXPECT_EQ(stored.value("studentRemarks"), DocumentValue("Second"));
     EXPECT_EQ(stored.value("studentAttachments"), DocumentValue(DocumentList{"file:///b.pdf"}));
 
-    ASSERT_TRUE(env.documents().collection(collections::homeworkSubmissions).doc("bad").remove());
+    ASSERT_TRUE(env.service().collection(collections::homeworkSubmissions).doc("bad").remove());
     c.invalidate(studentSubmissionsProvider("student-1"));
     const auto listed = c.read(studentSubmissionsProvider("student-1"));
     ASSERT_TRUE(listed.hasValue());
@@ -252,7 +236,7 @@ TEST(HomeworkProviders, AMarkingIsForTheSignedInStudentOrALinkedChildOnly) {
     EXPECT_EQ(student.submissionCount(), 0);
 
     HomeworkProvidersEnvironment parent(homeworkProviderUser(UserRole::parent, "parent-1"));
-    ASSERT_TRUE(parent.documents()
+    ASSERT_TRUE(parent.service()
                     .collection(collections::parents)
                     .doc("parent-1")
                     .set({{"schoolId", homeworkProviderSchool}, {"linkedStudentIds", DocumentList{"child-1"}}}));
@@ -293,11 +277,11 @@ TEST(HomeworkProviders, GradingKeepsTheStudentsSideAndPatchesTheList) {
 TEST(HomeworkProviders, TheParentsChildrenComeInLinkOrderWithUnreadableOnesSkipped) {
     HomeworkProvidersEnvironment env(homeworkProviderUser(UserRole::parent, "parent-1"));
     for (const char* id : {"child-1", "child-2"})
-        env.students->seed(testing::sampleStudent(id, homeworkProviderSchool));
+        env.putStudent(testing::sampleStudent(id, homeworkProviderSchool));
     Parent parent;
     parent.id = QStringLiteral("parent-1");
     parent.linkedStudentIds = {"child-2", "missing", "child-1"};
-    env.parents->parent = parent;
+    env.putParent(parent);
     const auto children = env.container().read(parentChildrenProvider);
     ASSERT_TRUE(children.hasValue());
     QStringList ids;
@@ -305,7 +289,7 @@ TEST(HomeworkProviders, TheParentsChildrenComeInLinkOrderWithUnreadableOnesSkipp
         ids << student.id;
     EXPECT_EQ(ids, (QStringList{"child-2", "child-1"}));
 
-    env.parents->parent.reset();
+    env.removeParent(parent.id);
     env.container().invalidate(parentChildrenProvider);
     EXPECT_TRUE(env.container().read(parentChildrenProvider).value().empty()) << "no parent record";
 }

@@ -8,9 +8,9 @@
 #include "app/features/homework/data/homework_dto.h"
 #include "app/features/homework/data/homework_repository_impl.h"
 #include "app/features/homework/presentation/homework_providers.h"
-#include "app/features/parents/presentation/parent_providers.h"
+#include "app/features/parents/data/parent_dto.h"
 #include "app/core/session/session_providers.h"
-#include "app/features/students/presentation/student_providers.h"
+#include "app/features/students/data/student_dto.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/plugin_names.h"
@@ -21,6 +21,7 @@
 #include "support/memory_file_selector_plugin.h"
 #include "support/memory_url_launcher_plugin.h"
 #include "support/routed_screens.h"
+#include "support/ruled_signed_in_container.h"
 #include "support/temporary_folder.h"
 
 #include <QtCore/QFile>
@@ -119,48 +120,19 @@ private:
     HomeworkRepositoryImpl real_;
 };
 
-// Students and parents the test writes.
-class HomeworkScreensPeople final : public StudentRepository, public ParentRepository {
-public:
-    std::map<QString, Student> students;
-    std::optional<Parent> parent;
-
-    FailureOr<std::vector<Student>> getStudents(const StudentQueryParams&) override { return std::vector<Student>{}; }
-    FailureOr<Student> getStudentById(const QString& id) override {
-        const auto found = students.find(id);
-        if (found == students.end()) return GenericFailure("Student not found");
-        return found->second;
-    }
-    FailureOr<Student> createStudent(const Student& student) override { return student; }
-    FailureOr<Student> updateStudent(const Student& student) override { return student; }
-    FailureOr<void> archiveStudent(const QString&) override { return {}; }
-    FailureOr<void> restoreStudent(const QString&) override { return {}; }
-    FailureOr<void> deleteStudent(const QString&) override { return {}; }
-    FailureOr<std::vector<Parent>> getParents(const ParentQueryParams&) override { return std::vector<Parent>{}; }
-    FailureOr<Parent> getParentById(const QString& id) override {
-        if (!parent || parent->id != id) return GenericFailure("Parent not found");
-        return *parent;
-    }
-    FailureOr<Parent> createParent(const Parent& p) override { return p; }
-    FailureOr<Parent> updateParent(const Parent& p) override { return p; }
-    FailureOr<void> restoreParent(const QString&) override { return {}; }
-    FailureOr<void> bulkArchive(const QStringList&) override { return {}; }
-    FailureOr<void> bulkRestore(const QStringList&) override { return {}; }
-    FailureOr<void> bulkDelete(const QStringList&) override { return {}; }
-};
-
 inline AppUser homeworkScreensUser(UserRole role, const QString& uid = QStringLiteral("teacher-1")) {
     return AppUser{
         .uid = uid, .email = uid + QStringLiteral("@school.in"), .role = role, .schoolId = homeworkScreensSchool};
 }
 
-// The homework pages under their routes for the user signed in to school "A", with the real repository
-// over an in-memory database, folder file storage, the file dialog and launcher doubles and the manual
-// clock (1 June 2026, 09:00). Other pages are labels showing their location.
-class HomeworkScreensHarness : public RoutedScreens {
+// The homework pages under their routes for the user signed in to school "A", with the real registers
+// over an in-memory database under the application's access rules, folder file storage, the file dialog
+// and launcher doubles and the manual clock (1 June 2026, 09:00). Other pages are labels showing their
+// location.
+class HomeworkScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
     explicit HomeworkScreensHarness(std::optional<AppUser> user = homeworkScreensUser(UserRole::teacher))
-        : RoutedScreens(user), user_(std::move(user)),
+        : RuledDocuments(user), RoutedScreens(user, asSignedInUser()), user_(std::move(user)),
           storage(folder_.filePath(QStringLiteral("storage")), folder_.filePath(QStringLiteral("storage-metadata"))),
           launcher(std::make_shared<MemoryUrlLauncherPlugin>(folder_.filePath(QStringLiteral("storage")))),
           repository(std::make_shared<HomeworkScreensRepository>(
@@ -169,15 +141,12 @@ public:
                                     [] { return std::optional<QString>(homeworkScreensSchool); }})) {
         plugins_.registerPlugin(plugins::fileSelector, selector);
         plugins_.registerPlugin(plugins::urlLauncher, launcher);
-        const auto people = people_;
         start(
             {effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(homeworkScreensSchool); }),
              pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
              clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
              homeworkRepositoryProvider.overrideWith(
                  [this](Ref&) { return std::shared_ptr<HomeworkRepository>(repository); }),
-             studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(people)),
-             parentRepositoryProvider.overrideWithValue(std::shared_ptr<ParentRepository>(people)),
              appRouterProvider.overrideWith([](Ref& ref) {
                  ProviderContainer& container = ref.container();
                  Route homework;
@@ -197,19 +166,29 @@ public:
 
     QDateTime now() const { return clock().now(); }
 
+    // Stored past the rules, as another desk or the school's set-up left them.
     void store(const Homework& homework) {
         DocumentMap data = homeworkToDocument(homework);
         data.set("schoolId", homework.schoolId);
-        ASSERT_TRUE(documents().collection(collections::homeworks).doc(homework.id).set(data));
+        ASSERT_TRUE(service().collection(collections::homeworks).doc(homework.id).set(data));
     }
     void store(const HomeworkSubmission& submission) {
         Json json = submissionToJson(submission);
         json.erase("id");
         ASSERT_TRUE(
-            documents().collection(collections::homeworkSubmissions).doc(submission.id).set(documentMapFromJson(json)));
+            service().collection(collections::homeworkSubmissions).doc(submission.id).set(documentMapFromJson(json)));
+    }
+    void store(Student student) {
+        student.schoolId = homeworkScreensSchool;
+        ASSERT_TRUE(service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
+    }
+    void store(const Parent& parent) {
+        DocumentMap data = parentToDocument(parent);
+        data.set("schoolId", homeworkScreensSchool);
+        ASSERT_TRUE(service().collection(collections::parents).doc(parent.id).set(data));
     }
     std::optional<DocumentMap> stored(const QString& collection, const QString& id) {
-        auto snapshot = documents().collection(collection).doc(id).get();
+        auto snapshot = service().collection(collection).doc(id).get();
         if (!snapshot || !snapshot->exists()) return std::nullopt;
         return snapshot->data();
     }
@@ -230,13 +209,10 @@ public:
         return QUrl::fromLocalFile(folder_.filePath(name)).toString();
     }
 
-    HomeworkScreensPeople& people() { return *people_; }
-
 private:
     std::optional<AppUser> user_;
     TemporaryFolder folder_;
     PluginRegistry plugins_;
-    std::shared_ptr<HomeworkScreensPeople> people_ = std::make_shared<HomeworkScreensPeople>();
 
 public:
     HomeworkScreensStorage storage;

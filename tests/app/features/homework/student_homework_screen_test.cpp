@@ -59,7 +59,7 @@ CollapsibleCard* studentHomeworkExpand(StudentHomeworkScreen& screen, const QStr
 class StudentHomeworkScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env.people().students["student-1"] = studentHomeworkChild("student-1", "Asha", "Rao");
+        env.store(studentHomeworkChild("student-1", "Asha", "Rao"));
         Homework fractions = homeworkScreensHomework("hw-1", "Fractions", QDate(2026, 6, 3), "Math");
         fractions.attachments = {env.storedAddress("homework_attachments/A/1_sheet.pdf"),
                                  QStringLiteral("file:///etc/passwd")};
@@ -281,13 +281,13 @@ class ParentHomeworkScreenTest : public ::testing::TestWithParam<ParentHomeworkC
 
 TEST_P(ParentHomeworkScreenTest, OnePagePerChild) {
     HomeworkScreensHarness env(homeworkScreensUser(UserRole::parent, "parent-1"));
-    env.people().students = {{"c1", studentHomeworkChild("c1", "Asha", "Rao")},
-                             {"c2", studentHomeworkChild("c2", "Ravi", "Rao")},
-                             {"c3", studentHomeworkChild("c3", "Mira", "Rao")}};
+    for (const Student& child : {studentHomeworkChild("c1", "Asha", "Rao"), studentHomeworkChild("c2", "Ravi", "Rao"),
+                                 studentHomeworkChild("c3", "Mira", "Rao")})
+        env.store(child);
     Parent parent;
     parent.id = QStringLiteral("parent-1");
     parent.linkedStudentIds = GetParam().linked;
-    env.people().parent = parent;
+    env.store(parent);
     env.go(QStringLiteral("/dashboard/academics/homework/parent"));
     drainEvents();
     auto* screen = env.page<ParentHomeworkScreen>();
