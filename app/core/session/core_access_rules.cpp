@@ -40,11 +40,14 @@ std::vector<TenantAccessRule> accountAccessRules() {
     tokens.read = TenantReadAccess::ownerOrSchool;
     tokens.write = TenantWriteAccess::ownerOrSchool;
     tokens.ownerField = parentDocumentOwner;
-    TenantAccessRule notifications =
-        schoolRow(collections::notifications, {P::communicationsManage}, {P::communicationsManage});
+    // A notification is its addressee's alone; the school's staff (the roles of a staff dashboard) send
+    // them to the school's users: fee notices, reminders, replies.
+    TenantAccessRule notifications = schoolRow(collections::notifications, {},
+                                               {P::dashboardAdminView, P::dashboardTeacherView, P::dashboardStaffView});
     notifications.read = TenantReadAccess::ownerOrSchool;
-    notifications.write = TenantWriteAccess::ownerOrSchool;
+    notifications.write = TenantWriteAccess::ownerOrSchoolCreates;
     notifications.ownerField = QStringLiteral("userId");
+    notifications.addresseeCollection = collections::users;
     return {auditLogs, users, tokens, notifications};
 }
 

@@ -233,11 +233,17 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
                     member + " END";
         break;
     case TenantWriteAccess::ownerOrSchool:
+    case TenantWriteAccess::ownerOrSchoolCreates:
         if (!rule.ownerField.isEmpty()) {
             const auto owned = [&](const QByteArray& row) { return policyOwnedByCaller(rule, row); };
             ways << policyAllOf({policyOnSide(before, owned), policyOnSide(after, owned)});
         }
-        ways << member;
+        if (rule.write == TenantWriteAccess::ownerOrSchool)
+            ways << member;
+        else if (before.kind == PolicySide::Kind::none && after.kind == PolicySide::Kind::row)
+            ways << policyAllOf({member, "morvik_addressee_school(" + postgresLiteral(rule.addresseeCollection) + ", " +
+                                             postgresLiteral(rule.scopeField) + ", " + policyOwnerOf(rule, after.row) +
+                                             ") = " + policyCallerSchool});
         break;
     case TenantWriteAccess::ownPeopleOrSchool:
         if (!removal && policyHasPersonField(rule) && !policyOwnPeopleRoles(rule).isEmpty()) {
@@ -305,6 +311,16 @@ std::vector<std::pair<QString, QString>> PostgresPolicyConditions::linkLists() c
     for (const auto& rule : table_.rules) {
         if (rule.read != TenantReadAccess::linkedStudentsOrSchool || rule.linkCollection.isEmpty()) continue;
         std::pair<QString, QString> list{rule.linkCollection, rule.linkField};
+        if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+std::vector<std::pair<QString, QString>> PostgresPolicyConditions::addresseeLists() const {
+    std::vector<std::pair<QString, QString>> lists;
+    for (const auto& rule : table_.rules) {
+        if (rule.write != TenantWriteAccess::ownerOrSchoolCreates || rule.addresseeCollection.isEmpty()) continue;
+        std::pair<QString, QString> list{rule.addresseeCollection, rule.scopeField};
         if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(std::move(list));
     }
     return lists;

@@ -44,6 +44,8 @@ public:
 
     // The link documents' collections and fields the linked readers' people are listed in.
     std::vector<std::pair<QString, QString>> linkLists() const;
+    // The collections and school fields of the users that the rows' documents may be addressed to.
+    std::vector<std::pair<QString, QString>> addresseeLists() const;
     // The collections of the rows' write locks.
     QStringList lockCollections() const;
     // For the sign-in look-up of the collection `collection` (an SQL expression): one row per

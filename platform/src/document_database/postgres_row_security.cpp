@@ -136,6 +136,16 @@ QByteArray securityLookupsSql(const PostgresPolicyConditions& conditions) {
             listed +
             " AND link.collection_path = link_collection AND link.id = morvik_account_uid()\n"
             "    AND (person.value ->> 'text') <> ''");
+    const auto addressees = conditions.addresseeLists();
+    const QByteArray addressable =
+        addressees.empty() ? QByteArray("false")
+                           : "(addressee_collection, school_field) IN (" + securityPairList(addressees) + ')';
+    sql += securityFunction(
+        "morvik_addressee_school(addressee_collection text, school_field text, addressee text) RETURNS text",
+        "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
+        "SELECT data -> school_field ->> 'text' FROM documents\n"
+        "    WHERE " +
+            addressable + " AND collection_path = addressee_collection AND id = addressee");
     QByteArrayList locks;
     for (const QString& collection : conditions.lockCollections())
         locks << postgresLiteral(collection);

@@ -280,6 +280,18 @@ bool TenantAccessRules::isLockedWrite(const TenantAccessRule& rule, const Docume
     return locked && locked->isBool() && locked->toBool();
 }
 
+bool TenantAccessRules::isAddressedWithinSchool(const TenantAccessRule& rule,
+                                                const DocumentAccessRequest& request) const {
+    const CallerIdentity& caller = request.caller;
+    if (request.access != DocumentAccess::create || !request.incoming || !lookup_ || rule.addresseeCollection.isEmpty())
+        return false;
+    const QString addressee = ownerOf(rule, request.key, request.incoming);
+    if (addressee.isEmpty() || caller.schoolId.isEmpty()) return false;
+    const auto user = lookup_(DocumentKey{rule.addresseeCollection, addressee});
+    const DocumentValue* school = user ? user->find(rule.scopeField) : nullptr;
+    return school && school->isText() && school->toText() == caller.schoolId;
+}
+
 bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (!caller.isAuthenticated()) return false;
@@ -295,10 +307,13 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
                    onlyEditableFieldsChanged(rule, request.stored, request.incoming);
         break;
     case TenantWriteAccess::ownerOrSchool:
+    case TenantWriteAccess::ownerOrSchoolCreates:
         // The owner keeps the document theirs: it may not be handed to someone else.
         if ((!request.stored || ownedByCaller(rule, caller, request.key, request.stored)) &&
             (!request.incoming || ownedByCaller(rule, caller, request.key, request.incoming)))
             return true;
+        if (rule.write == TenantWriteAccess::ownerOrSchoolCreates && !isAddressedWithinSchool(rule, request))
+            return false;
         break;
     case TenantWriteAccess::ownPeopleOrSchool:
         if (isOwnPeopleWrite(rule, request)) return true;

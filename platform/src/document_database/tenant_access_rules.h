@@ -51,6 +51,8 @@ private:
     bool allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     // A write the row's own people may make (`TenantWriteAccess::ownPeopleOrSchool`).
     bool isOwnPeopleWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    // A create addressed to a user of the caller's school (`TenantWriteAccess::ownerOrSchoolCreates`).
+    bool isAddressedWithinSchool(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     // The people whose records a caller of the row's own-record roles reads: the caller, or the ids
     // listed in the caller's link document.
     QStringList ownPeople(const TenantAccessRule& rule, const CallerIdentity& caller) const;

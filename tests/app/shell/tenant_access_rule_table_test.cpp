@@ -68,7 +68,7 @@ const std::vector<CollectionRow> expectedRows{
     {"audit_logs", admins, everyone},
     {"users", admins + teachers + staff, admins},
     {"users/colleague-1/tokens", nobody, nobody},
-    {"notifications", admins, admins},
+    {"notifications", nobody, nobody},
     {"saas_tenants", everyone, nobody},
     {"saas_branches", everyone, nobody},
     {"saas_branding", everyone, nobody},
@@ -77,8 +77,8 @@ const std::vector<CollectionRow> expectedRows{
     {"saas_role_templates", admins, nobody},
     {"saas_onboarding", admins, nobody},
     {"saas_tenant_bootstrap", nobody, nobody},
-    {"students", admins + teachers, admins},
-    {"parents", admins, admins},
+    {"students", admins + teachers + accountants, admins},
+    {"parents", admins + accountants, admins},
     {"admissions", admins + Roles{R::receptionist}, admins},
     {"admission_numbers", admins, admins},
     {"admission_history", admins + Roles{R::receptionist}, admins},
@@ -481,6 +481,40 @@ TEST(TenantAccessRuleRows, EveryUserReadsAndMarksReadTheirOwnNotificationsOnly) 
         EXPECT_EQ(others.error().code(), errorCodes::permissionDenied);
     }
     EXPECT_EQ(service.collection("notifications").doc("colleagues").get()->get("isRead"), DocumentValue(false));
+}
+
+TEST(TenantAccessRuleRows, TheSchoolsStaffAddressNotificationsToItsUsersAndTheAddresseeAloneKeepsThem) {
+    auto backend = std::make_shared<MemoryDocumentDatabase>();
+    backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    ASSERT_TRUE(service.collection("users").doc(colleagueUid).set({{"schoolId", ownSchool}, {"role", "parent"}}));
+    ASSERT_TRUE(service.collection("users").doc("elsewhere-1").set({{"schoolId", "school-b"}, {"role", "parent"}}));
+    const DocumentMap toColleague{{"schoolId", ownSchool}, {"userId", colleagueUid}, {"isRead", false}};
+    for (UserRole role : allUserRoles()) {
+        if (role == R::superAdmin) continue;
+        const DocumentDatabase db(backend, CallerIdentity{callerUid, userRoleString(role), ownSchool});
+        const auto notifications = db.collection("notifications");
+        const std::string who = userRoleName(role).toStdString();
+        const bool staffMember = !families.contains(role);
+        const QString sent = QStringLiteral("to-colleague-from-") + userRoleString(role);
+        EXPECT_EQ(bool(notifications.doc(sent).set(toColleague)), staffMember) << who;
+        EXPECT_FALSE(notifications.doc("to-elsewhere").set({{"schoolId", ownSchool}, {"userId", "elsewhere-1"}}))
+            << who << ": the addressee is of another school";
+        EXPECT_FALSE(notifications.doc("to-nobody").set({{"schoolId", ownSchool}, {"userId", "nobody-1"}})) << who;
+        EXPECT_TRUE(notifications.doc(QStringLiteral("own-") + userRoleString(role))
+                        .set({{"schoolId", ownSchool}, {"userId", callerUid}}))
+            << who << ": one for themselves";
+        if (!staffMember) continue;
+        // Sent, it is the addressee's: the sender neither reads, changes nor removes it.
+        EXPECT_FALSE(notifications.doc(sent).get()) << who;
+        EXPECT_FALSE(notifications.doc(sent).update({{"isRead", true}})) << who;
+        EXPECT_FALSE(notifications.doc(sent).remove()) << who;
+    }
+    const DocumentDatabase addressee(backend, CallerIdentity{colleagueUid, userRoleString(R::parent), ownSchool});
+    const auto received = addressee.collection("notifications").whereEqualTo("userId", colleagueUid).get();
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->size(), qsizetype(allUserRoles().size() - 1 - families.size()));
+    EXPECT_TRUE(addressee.collection("notifications").doc("to-colleague-from-accountant").update({{"isRead", true}}));
 }
 
 TEST(TenantAccessRuleRows, AStudentReadsAndMarksOnlyTheirOwnSubmissionsOfTheirOwnSchool) {

@@ -8,8 +8,9 @@ namespace morvik {
 
 std::vector<TenantAccessRule> parentAccessRules() {
     using P = AppPermission;
-    // A parent reads their own parent record: it names the students they may read.
-    return {registerRow(collections::parents, {P::parentView, P::parentManage}, {P::parentManage})};
+    // A parent reads their own parent record: it names the students they may read. Fee collectors read
+    // the parents their payment notices go to.
+    return {registerRow(collections::parents, {P::parentView, P::parentManage, P::feesCollect}, {P::parentManage})};
 }
 
 } // namespace morvik

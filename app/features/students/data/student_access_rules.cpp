@@ -7,10 +7,12 @@
 namespace morvik {
 
 std::vector<TenantAccessRule> studentAccessRules() {
-    // Teachers keep the school-wide reads of the students they teach.
-    return {studentRecordsRow(schoolRow(collections::students,
-                                        {AppPermission::studentView, AppPermission::dashboardTeacherView},
-                                        {AppPermission::studentManage}))};
+    // Teachers keep the school-wide reads of the students they teach; fee collectors read the students
+    // their receipts and notices name.
+    return {studentRecordsRow(
+        schoolRow(collections::students,
+                  {AppPermission::studentView, AppPermission::dashboardTeacherView, AppPermission::feesCollect},
+                  {AppPermission::studentManage}))};
 }
 
 std::vector<TenantAccessRule> studentLifecycleAccessRules() {

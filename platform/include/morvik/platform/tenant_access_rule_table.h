@@ -43,6 +43,10 @@ enum class TenantWriteAccess {
     // the caller's people before and after the write, in the caller's school, changing only the
     // `ownerEditableFields`.
     ownPeopleOrSchool,
+    // Also the owner, as `ownerOrSchool`; the school's members only create, a document of their school
+    // whose owner is a user of it (the owner's document in `addresseeCollection` names their school in
+    // its `scopeField`): they address it, the owner alone keeps it.
+    ownerOrSchoolCreates,
 };
 
 // One row of the tenant access rules. `collection` is a collection path with "*" for each document id
@@ -80,6 +84,8 @@ struct TenantAccessRule {
     // document naming those values (read through the rules' look-up; none without one).
     QString lockCollection{};
     QStringList lockKeyFields{};
+    // For `ownerOrSchoolCreates`: the collection of the users a document may be addressed to, by uid.
+    QString addresseeCollection{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");

@@ -36,13 +36,20 @@ protected:
         ASSERT_TRUE(opened);
         backend = std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened));
         backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
-        for (const auto& [parent, student] : {std::pair{"parent-1", "c1"}, std::pair{"parent-2", "c2"}})
+        for (const auto& [parent, student] : {std::pair{"parent-1", "c1"}, std::pair{"parent-2", "c2"}}) {
             ASSERT_TRUE(service()
                             .collection(collections::parents)
                             .doc(QString::fromLatin1(parent))
                             .set(DocumentMap{
                                 {QStringLiteral("schoolId"), feeCollectSchoolA},
                                 {QStringLiteral("linkedStudentIds"), DocumentList{QString::fromLatin1(student)}}}));
+            // Their accounts, which the notices are addressed to.
+            ASSERT_TRUE(service()
+                            .collection(collections::users)
+                            .doc(QString::fromLatin1(parent))
+                            .set(DocumentMap{{QStringLiteral("schoolId"), feeCollectSchoolA},
+                                             {QStringLiteral("role"), QStringLiteral("parent")}}));
+        }
     }
 
     DocumentDatabase service() const { return DocumentDatabase(backend, serviceCallerIdentity()); }
@@ -224,8 +231,8 @@ TEST_F(FeeCollectionServiceTest, NoticesReachOnlyTheLinkedParents) {
     const FeeLedger c3 = ledger(feeCollectSchoolA, QStringLiteral("c3"), 1000, 0);
     store(c1);
     store(c3);
-    // The notices need the rights to find parents and write their notifications.
-    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::schoolAdmin);
+    // The accountant finds the parents and writes their notifications.
+    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
     ASSERT_TRUE(collector.collectPayment(c1, 250, QStringLiteral("Cash"), QString()));
     // The notice follows the collection.
     EXPECT_TRUE(documents(collections::notifications).empty());
