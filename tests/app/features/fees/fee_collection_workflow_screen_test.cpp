@@ -18,7 +18,7 @@
 
 #include "app/features/students/student_fixtures.h"
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/ruled_signed_in_container.h"
 
 #include <gtest/gtest.h>
 
@@ -90,16 +90,17 @@ const StateProvider<std::optional<QString>>
     workflowSchoolInEffect([](Ref&) -> std::optional<QString> { return workflowSchool; }, "workflowSchoolInEffect");
 
 // An accountant of school A at the workflow, on 1 June 2026 at 9:00, over the real collection service on
-// the in-memory database. Student "st-1" of class "Class 5" has a record and a parent account; "ghost"
-// has neither. The receipt page is a stub that keeps the extra object it was opened with.
-class FeeWorkflowEnvironment : public testing::SignedInContainer {
+// the in-memory database under the application's access rules. Student "st-1" of class "Class 5" has a
+// record and a parent account; "ghost" has neither. The receipt page is a stub that keeps the extra
+// object it was opened with.
+class FeeWorkflowEnvironment : public testing::RuledSignedInContainer {
 public:
     FeeWorkflowEnvironment()
-        : SignedInContainer(AppUser{.uid = QStringLiteral("acc-1"),
-                                    .firstName = QStringLiteral("Meera"),
-                                    .lastName = QStringLiteral("Iyer"),
-                                    .role = UserRole::accountant,
-                                    .schoolId = workflowSchool}) {
+        : RuledSignedInContainer(AppUser{.uid = QStringLiteral("acc-1"),
+                                         .firstName = QStringLiteral("Meera"),
+                                         .lastName = QStringLiteral("Iyer"),
+                                         .role = UserRole::accountant,
+                                         .schoolId = workflowSchool}) {
         start({feeRepositoryProvider.overrideWithValue(std::shared_ptr<FeeRepository>(fees)),
                hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&clock()),
                effectiveSchoolIdProvider.overrideWith(
@@ -119,18 +120,23 @@ public:
                })});
         Student student = testing::sampleStudent(QStringLiteral("st-1"), workflowSchool);
         student.classId = QStringLiteral("class-5");
-        EXPECT_TRUE(documents().collection(collections::students).doc(student.id).set(studentToDocument(student)));
+        EXPECT_TRUE(service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
         EXPECT_TRUE(
-            documents()
+            service()
                 .collection(collections::classes)
                 .doc(QStringLiteral("class-5"))
                 .set(classToDocument(ClassEntity{QStringLiteral("class-5"), workflowSchool, QStringLiteral("ay-2026"),
                                                  QStringLiteral("Class 5"), 5, true})));
-        EXPECT_TRUE(documents()
+        EXPECT_TRUE(service()
                         .collection(collections::parents)
                         .doc(QStringLiteral("parent-1"))
                         .set(DocumentMap{{QStringLiteral("schoolId"), workflowSchool},
                                          {QStringLiteral("linkedStudentIds"), DocumentList{QStringLiteral("st-1")}}}));
+        EXPECT_TRUE(service()
+                        .collection(collections::users)
+                        .doc(QStringLiteral("parent-1"))
+                        .set(DocumentMap{{QStringLiteral("schoolId"), workflowSchool},
+                                         {QStringLiteral("role"), QStringLiteral("parent")}}));
     }
 
     std::shared_ptr<FeeWorkflowRepository> fees = std::make_shared<FeeWorkflowRepository>();
@@ -190,7 +196,7 @@ protected:
         Q_EMIT box->activated(index);
     }
     std::vector<DocumentSnapshot> stored(const QString& collection) {
-        auto snapshot = env_.documents().collection(collection).get();
+        auto snapshot = env_.service().collection(collection).get();
         return snapshot ? snapshot->documents() : std::vector<DocumentSnapshot>();
     }
     QList<QPushButton*> actionButtons() {
