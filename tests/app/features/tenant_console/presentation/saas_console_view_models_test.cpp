@@ -76,9 +76,9 @@ TEST(ProvisionResultText, EndsWithTheWarningsOrWhetherTheAccountWasCreated) {
     const QString head = "School: Green Valley\nSchool Code: GV01\nTenant ID: t1\nSchool ID: s1\n\n"
                          "School Admin Email: admin@gv01.example\nTemp Password: pw-admin\n"
                          "Force password change: YES\n\nPrincipal: principal@gv01.example\nTemp: pw-principal\n\n";
-    EXPECT_EQ(provisionResultText(result), head + "Auth users created: true\n");
+    EXPECT_EQ(provisionResultText(result), head + "Sign-in accounts created: Yes\n");
     result.authUsersCreated = false;
-    EXPECT_EQ(provisionResultText(result), head + "Auth users created: false\n");
+    EXPECT_EQ(provisionResultText(result), head + "Sign-in accounts created: No\n");
     result.warnings = {"Admin Auth create failed: x", "Principal Auth create failed: y"};
     EXPECT_EQ(provisionResultText(result),
               head + "Warnings:\nAdmin Auth create failed: x\nPrincipal Auth create failed: y\n");
