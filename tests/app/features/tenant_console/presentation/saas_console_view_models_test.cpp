@@ -125,8 +125,9 @@ TEST(TenantDetailRows, UsersAndBranchesReadFromTheirDocuments) {
     EXPECT_EQ(tenantUserSubtitle({{"role", "teacher"}, {"schoolId", "s1"}}), "teacher · branch — · school s1");
     EXPECT_EQ(tenantUserSubtitle({{"role", "principal"}, {"branchId", "b1"}, {"schoolId", "s1"}}),
               "principal · branch b1 · school s1");
-    EXPECT_EQ(tenantBranchSubtitle({{"code", "HQ"}, {"active", false}}), "HQ · active=false");
-    EXPECT_EQ(tenantBranchSubtitle({{"code", "E"}, {"active", true}}), "E · active=true");
+    EXPECT_EQ(tenantBranchSubtitle({{"code", "HQ"}, {"active", false}}), "HQ · Inactive");
+    EXPECT_EQ(tenantBranchSubtitle({{"code", "E"}, {"active", true}}), "E · Active");
+    EXPECT_EQ(tenantBranchSubtitle({{"code", "N"}}), "N · Active") << "without the flag a branch is active";
     EXPECT_EQ(documentText({{"n", 3}, {"r", 1.5}, {"x", nullptr}}, "n"), "3");
     EXPECT_EQ(documentText({{"r", 1.0}}, "r"), "1.0");
     EXPECT_EQ(documentText({{"x", nullptr}}, "x"), "");
