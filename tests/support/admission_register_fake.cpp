@@ -46,9 +46,10 @@ FailureOr<void> AdmissionRegisterFake::updateAdmission(const Admission& admissio
                        [&] { return register_.updateAdmission(admission); });
 }
 
-FailureOr<QString> AdmissionRegisterFake::approveAdmissionAndCreateStudent(const Admission& admission) {
+FailureOr<QString> AdmissionRegisterFake::approveAdmissionAndCreateStudent(const Admission& admission,
+                                                                           const AdmissionPlacement& placement) {
     return answerWrite(QStringLiteral("approveAdmissionAndCreateStudent"), {admission.id},
-                       [&] { return register_.approveAdmissionAndCreateStudent(admission); });
+                       [&] { return register_.approveAdmissionAndCreateStudent(admission, placement); });
 }
 
 } // namespace morvik::testing

@@ -24,7 +24,8 @@ public:
     FailureOr<std::vector<Admission>> getAdmissions() override;
     FailureOr<Admission> createAdmission(const Admission& admission) override;
     FailureOr<void> updateAdmission(const Admission& admission) override;
-    FailureOr<QString> approveAdmissionAndCreateStudent(const Admission& admission) override;
+    FailureOr<QString> approveAdmissionAndCreateStudent(const Admission& admission,
+                                                        const AdmissionPlacement& placement) override;
 
 private:
     DocumentDatabase documents_;

@@ -23,9 +23,10 @@ Admission AdmissionLifecycleSteps::changed(const Admission& admission, Admission
     return next;
 }
 
-FailureOr<QString> AdmissionLifecycleSteps::confirmAdmission(const Admission& admission) {
+FailureOr<QString> AdmissionLifecycleSteps::confirmAdmission(const Admission& admission,
+                                                             const AdmissionPlacement& placement) {
     if (auto allowed = mayChange(); !allowed) return allowed.failure();
-    const FailureOr<QString> student = admissions_->approveAdmissionAndCreateStudent(admission);
+    const FailureOr<QString> student = admissions_->approveAdmissionAndCreateStudent(admission, placement);
     if (!student) return student.failure();
     if (auto recorded = lifecycle_->recordAdmissionStep(admission.id, admissionStatusName(admission.status),
                                                         QStringLiteral("confirmed"),

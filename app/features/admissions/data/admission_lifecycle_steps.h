@@ -19,8 +19,8 @@ public:
                             std::shared_ptr<StudentLifecycleRepository> lifecycle, RegisterAccessSources access,
                             const Clock& clock = Clock::system());
 
-    // Approves the admission and creates its student ("confirmed"); gives the student's id.
-    FailureOr<QString> confirmAdmission(const Admission& admission);
+    // Approves the admission and creates its student in `placement` ("confirmed"); gives the student's id.
+    FailureOr<QString> confirmAdmission(const Admission& admission, const AdmissionPlacement& placement);
     // The admission cancelled ("cancelled").
     FailureOr<void> cancelAdmission(const Admission& admission);
     // The admission pending ("document_verified"), as updated.

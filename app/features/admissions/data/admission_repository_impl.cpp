@@ -2,6 +2,7 @@
 
 #include "app/features/admissions/data/admission_dto.h"
 #include "app/features/admissions/domain/admission_workflow.h"
+#include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
 #include "morvik/platform/collection_names.h"
 
@@ -26,15 +27,18 @@ CloudRegisterForm<Admission> admissionRegisterForm() {
             .toDocument = admissionToDocument};
 }
 
-Failure admissionAlreadyDecided() {
-    return ServerFailure(QStringLiteral("Admission already approved or cancelled"));
+// A refusal found inside a transaction: it ends the transaction, and the step answers with the failure.
+PlatformError admissionRefusal(std::optional<Failure>& refusal, Failure failure) {
+    refusal = std::move(failure);
+    return PlatformError(errorCodes::failedPrecondition, refusal->message);
 }
 
-// The student an approved admission becomes. What the admission does not say (the academic year, class
-// and section, the rest of the address) stays empty for the student form to ask.
-Student studentOf(const Admission& a, const QString& id, const QString& schoolId, const QDateTime& now) {
+// The student an approved admission becomes, in the chosen class and section and the class's academic
+// year. What the admission does not say (the rest of the address) stays empty for the student form to ask.
+Student studentOf(const Admission& a, const ClassEntity& inClass, const QString& sectionId, const QString& schoolId,
+                  const QDateTime& now) {
     Student s;
-    s.id = id;
+    s.id = a.id;
     s.admissionNumber = a.admissionNumber;
     s.firstName = a.firstName;
     s.lastName = a.lastName;
@@ -51,6 +55,9 @@ Student studentOf(const Admission& a, const QString& id, const QString& schoolId
     s.email = a.email;
     s.address = a.address;
     s.schoolId = schoolId;
+    s.academicYearId = inClass.academicYearId;
+    s.classId = inClass.id;
+    s.sectionId = sectionId;
     s.admissionDate = PreciseDateTime(now);
     s.createdAt = PreciseDateTime(now);
     s.updatedAt = PreciseDateTime(now);
@@ -111,51 +118,96 @@ FailureOr<Admission> AdmissionRepositoryImpl::createAdmission(const Admission& a
     return stored;
 }
 
-FailureOr<void> AdmissionRepositoryImpl::updateAdmission(const Admission& admission) {
-    const FailureOr<QString> school = writingSchool();
-    if (!school) return school.failure();
-    // A missing one is left to the update, which fails with the database's own error.
-    if (auto allowed = admissions_.documents().mayChange({admission.id}); !allowed) return allowed;
-    const DocumentReference document = admissions().doc(admission.id);
-    DocumentMap data = admissionToDocument(admission);
-    data.set(schoolIdField, *school);
-    return asFailureOr(document.update(data));
-}
-
-FailureOr<QString> AdmissionRepositoryImpl::approveAdmissionAndCreateStudent(const Admission& admission) {
-    const FailureOr<QString> school = writingSchool();
-    if (!school) return school.failure();
+FailureOr<void> AdmissionRepositoryImpl::decide(const Admission& admission, AdmissionStatus to,
+                                                const AdmissionWrites& writes) {
     const DocumentReference document = admissions().doc(admission.id);
     std::optional<Failure> refusal;
-    QString studentId;
     const auto committed = database_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
         refusal.reset();
         auto stored = transaction.get(document);
         if (!stored) return stored.error();
-        // A missing admission is left to the update, which fails the commit with the database's error.
         if (stored->exists()) {
-            if (!admissions_.documents().ofSchoolInEffect(*stored)) refusal = admissions_.documents().rules().notFound;
-            const auto current = refusal ? FailureOr<Admission>(*refusal) : admissionFromDocument(*stored);
-            if (!current)
-                refusal = current.failure();
-            else if (!admissionIsOpen(current->status))
-                refusal = admissionAlreadyDecided();
-            if (refusal) return PlatformError(errorCodes::failedPrecondition, refusal->message);
+            if (!admissions_.documents().ofSchoolInEffect(*stored))
+                return admissionRefusal(refusal, admissions_.documents().rules().notFound);
+            const FailureOr<Admission> current = admissionFromDocument(*stored);
+            if (!current) return admissionRefusal(refusal, current.failure());
+            if (auto allowed = admissionMayMove(current->status, to); !allowed)
+                return admissionRefusal(refusal, allowed.failure());
         }
-        const QDateTime now = clock_->now();
-        Admission approved = admission;
-        approved.status = AdmissionStatus::approved;
-        approved.updatedAt = PreciseDateTime(now);
-        studentId = DocumentDatabase::newAutomaticId();
-        const Student student = studentOf(admission, studentId, *school, now);
-        transaction.update(document, admissionToDocument(approved));
-        transaction.set(database_.collection(collections::students).doc(studentId),
-                        documentMapFromJson(studentToJson(student)));
-        return {};
+        return writes(transaction, document);
     });
     if (refusal) return *refusal;
     if (!committed) return failureOf(committed.error());
-    return studentId;
+    return {};
+}
+
+FailureOr<void> AdmissionRepositoryImpl::updateAdmission(const Admission& admission) {
+    const FailureOr<QString> school = writingSchool();
+    if (!school) return school.failure();
+    DocumentMap data = admissionToDocument(admission);
+    data.set(schoolIdField, *school);
+    return decide(admission, admission.status, [&](Transaction& transaction, const DocumentReference& document) {
+        transaction.update(document, data);
+        return PlatformResult<void>();
+    });
+}
+
+FailureOr<QString> AdmissionRepositoryImpl::approveAdmissionAndCreateStudent(const Admission& admission,
+                                                                             const AdmissionPlacement& placement) {
+    const FailureOr<QString> school = writingSchool();
+    if (!school) return school.failure();
+    if (placement.classId.isEmpty() || placement.sectionId.isEmpty())
+        return GenericFailure(QStringLiteral("Choose the class and section of the new student"));
+    std::optional<Failure> refusal;
+    const auto decided =
+        decide(admission, AdmissionStatus::approved,
+               [&](Transaction& transaction, const DocumentReference& document) -> PlatformResult<void> {
+                   refusal.reset();
+                   const FailureOr<ClassEntity> inClass = placementClass(transaction, placement, *school);
+                   if (!inClass) return admissionRefusal(refusal, inClass.failure());
+                   // The student's id is the admission's: a second approval finds it taken, whatever else raced.
+                   const DocumentReference studentDocument =
+                       database_.collection(collections::students).doc(admission.id);
+                   auto existing = transaction.get(studentDocument);
+                   if (!existing) return existing.error();
+                   if (existing->exists())
+                       return admissionRefusal(refusal, ServerFailure(QStringLiteral("Admission already approved")));
+                   const QDateTime now = clock_->now();
+                   Admission approved = admission;
+                   approved.status = AdmissionStatus::approved;
+                   approved.updatedAt = PreciseDateTime(now);
+                   const Student student = studentOf(admission, *inClass, placement.sectionId, *school, now);
+                   transaction.update(document, admissionToDocument(approved));
+                   transaction.set(studentDocument, documentMapFromJson(studentToJson(student)));
+                   return {};
+               });
+    if (refusal) return *refusal;
+    if (!decided) return decided.failure();
+    return admission.id;
+}
+
+FailureOr<ClassEntity> AdmissionRepositoryImpl::placementClass(Transaction& transaction,
+                                                               const AdmissionPlacement& placement,
+                                                               const QString& school) const {
+    const Failure classNotFound = GenericFailure(QStringLiteral("Class not found"));
+    auto classRead = transaction.get(database_.collection(collections::classes).doc(placement.classId));
+    // The rules refuse another school's class: for this school it does not exist.
+    if (!classRead && classRead.error().code() == errorCodes::permissionDenied) return classNotFound;
+    if (!classRead) return failureOf(classRead.error());
+    if (!classRead->exists()) return classNotFound;
+    const FailureOr<ClassEntity> inClass = classFromDocument(classRead->id(), classRead->data());
+    if (!inClass) return inClass.failure();
+    if (inClass->schoolId != school) return classNotFound;
+    auto sectionRead = transaction.get(database_.collection(collections::sections).doc(placement.sectionId));
+    if (!sectionRead && sectionRead.error().code() == errorCodes::permissionDenied)
+        return GenericFailure(QStringLiteral("Section not found"));
+    if (!sectionRead) return failureOf(sectionRead.error());
+    const FailureOr<Section> section = sectionRead->exists()
+                                           ? sectionFromDocument(sectionRead->id(), sectionRead->data())
+                                           : FailureOr<Section>(GenericFailure(QStringLiteral("Section not found")));
+    if (!section) return section.failure();
+    if (section->classId != inClass->id) return GenericFailure(QStringLiteral("Section not found"));
+    return inClass;
 }
 
 } // namespace morvik

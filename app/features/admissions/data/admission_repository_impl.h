@@ -2,7 +2,10 @@
 
 #include "app/core/registers/cloud_register.h"
 #include "app/features/admissions/domain/admission_repository.h"
+#include "app/features/school_structure/domain/structure_records.h"
 #include "morvik/platform/clock.h"
+
+#include <functional>
 
 namespace morvik {
 
@@ -19,10 +22,21 @@ public:
     FailureOr<std::vector<Admission>> getAdmissions() override;
     FailureOr<Admission> createAdmission(const Admission& admission) override;
     FailureOr<void> updateAdmission(const Admission& admission) override;
-    FailureOr<QString> approveAdmissionAndCreateStudent(const Admission& admission) override;
+    FailureOr<QString> approveAdmissionAndCreateStudent(const Admission& admission,
+                                                        const AdmissionPlacement& placement) override;
 
 private:
+    // What a step writes once the stored admission allowed it, inside the step's transaction.
+    using AdmissionWrites = std::function<PlatformResult<void>(Transaction&, const DocumentReference& admission)>;
+
     CollectionReference admissions() const;
+    // Runs `writes` in a transaction that first reads the stored admission and refuses the move to
+    // `to` when its stored status does not allow it (a refusal, a foreign or unreadable admission writes
+    // nothing); a missing admission is left to the writes, whose update then fails the commit.
+    FailureOr<void> decide(const Admission& admission, AdmissionStatus to, const AdmissionWrites& writes);
+    // The placement's class, when it is of `school` and the section is one of its own.
+    FailureOr<ClassEntity> placementClass(Transaction& transaction, const AdmissionPlacement& placement,
+                                          const QString& school) const;
     // The permission and the school of a write.
     FailureOr<QString> writingSchool() const;
 

@@ -1,5 +1,7 @@
 #include "app/features/admissions/domain/admission_workflow.h"
 
+#include <algorithm>
+
 namespace morvik {
 
 const std::vector<AdmissionStepRow>& admissionWorkflow() {
@@ -13,13 +15,21 @@ const std::vector<AdmissionStepRow>& admissionWorkflow() {
 }
 
 bool admissionIsOpen(AdmissionStatus status) {
-    return status == AdmissionStatus::enquiry || status == AdmissionStatus::pending ||
-           status == AdmissionStatus::rejected;
+    return status == AdmissionStatus::enquiry || status == AdmissionStatus::pending;
 }
 
 std::vector<AdmissionStepRow> admissionStepsOffered(AdmissionStatus status, bool mayManage) {
     if (!mayManage || !admissionIsOpen(status)) return {};
     return admissionWorkflow();
+}
+
+FailureOr<void> admissionMayMove(AdmissionStatus stored, AdmissionStatus to) {
+    if (!admissionIsOpen(stored))
+        return ServerFailure(QStringLiteral("Admission already ") + admissionStatusName(stored));
+    const auto& steps = admissionWorkflow();
+    if (std::none_of(steps.begin(), steps.end(), [to](const AdmissionStepRow& row) { return row.to == to; }))
+        return ServerFailure(QStringLiteral("An admission cannot return to enquiry"));
+    return {};
 }
 
 } // namespace morvik

@@ -224,7 +224,18 @@ FailureOr<Student> HybridStudentRepository::readById(const QString& id, bool onl
     if (studentReadReach(currentUser()) == StudentReadReach::linkedStudents) return cloud_->getStudentById(id);
     if (online) {
         auto cloud = cloud_->getStudentById(id);
-        if (cloud) return register_.keepReadById(*cloud, [&] { return localStudent(id); });
+        if (cloud) {
+            // A student this desk did not know yet (made by another desk or an approval) joins the
+            // school's lists: the cached list without it is dropped.
+            const bool known = store_.row(id).has_value();
+            auto kept = register_.keepReadById(*cloud, [&] { return localStudent(id); });
+            if (kept && !known && !cloud->schoolId.isEmpty())
+                if (auto dropped =
+                        OfflineRegisterStore::guarded([&] { return store_.invalidateCache(cloud->schoolId); });
+                    !dropped)
+                    return dropped.failure();
+            return kept;
+        }
     }
     return localStudent(id);
 }

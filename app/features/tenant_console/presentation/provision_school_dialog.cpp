@@ -7,9 +7,8 @@
 
 namespace morvik {
 
-ProvisionSchoolDialog::ProvisionSchoolDialog(QWidget* parent)
+ProvisionSchoolDialog::ProvisionSchoolDialog(const ProvisionSchoolInputs& initial, QWidget* parent)
     : FormDialog(QStringLiteral("Provision school tenant"), maxWidth, parent) {
-    const ProvisionSchoolInputs initial;
     schoolName_ = addInput(QStringLiteral("School name *"), initial.schoolName);
     schoolCode_ = addInput(QStringLiteral("School code *"), initial.schoolCode,
                            QStringLiteral("Unique · used for login + isolation"));

@@ -7,15 +7,16 @@ namespace morvik {
 
 class MorvikTextField;
 
-// "Provision school tenant": the six inputs of a new school. It checks nothing itself: provisioning
-// answers for required fields and a code already taken.
+// "Provision school tenant": the six inputs of a new school, starting from `typed` (the defaults, or
+// what was typed before a refusal). It checks nothing itself: provisioning answers for required fields
+// and a code already taken.
 class ProvisionSchoolDialog final : public FormDialog {
     Q_OBJECT
 
 public:
     static constexpr int maxWidth = 440;
 
-    explicit ProvisionSchoolDialog(QWidget* parent = nullptr);
+    explicit ProvisionSchoolDialog(const ProvisionSchoolInputs& typed = {}, QWidget* parent = nullptr);
 
     ProvisionSchoolInputs inputs() const;
 

@@ -84,8 +84,8 @@ std::optional<QString> SaasTenantsScreen::operatorUid() const {
     return user ? std::optional<QString>(user->uid) : std::nullopt;
 }
 
-void SaasTenantsScreen::startProvisioning() {
-    auto* dialog = new ProvisionSchoolDialog(this);
+void SaasTenantsScreen::startProvisioning(const ProvisionSchoolInputs& typed) {
+    auto* dialog = new ProvisionSchoolDialog(typed, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] { provision(dialog->inputs()); });
     dialog->open();
@@ -101,9 +101,11 @@ void SaasTenantsScreen::provision(const ProvisionSchoolInputs& inputs) {
             if (!service) return service.failure();
             return (*service)->provisionSchool(request);
         },
-        [this, &container](const FailureOr<TenantProvisionResult>& result) {
+        [this, &container, inputs](const FailureOr<TenantProvisionResult>& result) {
             if (!result) {
                 showSnackBar(*this, result.failure().message);
+                // The dialog again with what was typed, to be put right.
+                startProvisioning(inputs);
                 return;
             }
             container.invalidate(saasTenantsProvider);

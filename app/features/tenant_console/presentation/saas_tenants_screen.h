@@ -24,7 +24,8 @@ public:
     explicit SaasTenantsScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
     // "Provision school": asks for the school in a dialog, then provisions it.
-    void startProvisioning();
+    // Opens the provisioning dialog with `typed` in its fields.
+    void startProvisioning(const ProvisionSchoolInputs& typed = {});
     // "Demo tenants": provisions School Alpha and School Beta and checks that they stay apart.
     void startDemoProvisioning();
 

@@ -56,8 +56,8 @@ QString tenantUserSubtitle(const DocumentMap& user) {
 QString tenantBranchSubtitle(const DocumentMap& branch) {
     // A branch without the flag counts as active, as the branch record reads it.
     const QString active = documentText(branch, QStringLiteral("active"));
-    return documentText(branch, QStringLiteral("code")) + QStringLiteral(" · active=") +
-           (active.isEmpty() ? QStringLiteral("true") : active);
+    return documentText(branch, QStringLiteral("code")) +
+           (active == QStringLiteral("false") ? QStringLiteral(" · Inactive") : QStringLiteral(" · Active"));
 }
 
 bool isHeadquartersBranch(const DocumentMap& branch) {

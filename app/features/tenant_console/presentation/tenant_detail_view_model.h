@@ -34,7 +34,7 @@ QString documentText(const DocumentMap& data, const QString& key);
 // A user row: the e-mail, else the id; "<role> · branch <branch or —> · school <school>".
 QString tenantUserTitle(const DocumentMap& user);
 QString tenantUserSubtitle(const DocumentMap& user);
-// A branch row: "<code> · active=<true|false>".
+// A branch row: "<code> · Active" or "<code> · Inactive".
 QString tenantBranchSubtitle(const DocumentMap& branch);
 bool isHeadquartersBranch(const DocumentMap& branch);
 

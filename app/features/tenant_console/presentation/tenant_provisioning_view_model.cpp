@@ -31,8 +31,8 @@ QString provisionResultText(const TenantProvisionResult& result) {
     if (!result.warnings.isEmpty())
         text += QStringLiteral("Warnings:\n") + result.warnings.join(QLatin1Char('\n'));
     else
-        text += QStringLiteral("Auth users created: ") +
-                (result.authUsersCreated ? QStringLiteral("true") : QStringLiteral("false"));
+        text += QStringLiteral("Sign-in accounts created: ") +
+                (result.authUsersCreated ? QStringLiteral("Yes") : QStringLiteral("No"));
     return text + QLatin1Char('\n');
 }
 

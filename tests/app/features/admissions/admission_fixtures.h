@@ -1,7 +1,11 @@
 #pragma once
 
-#include "app/features/admissions/domain/admission.h"
+#include "app/features/admissions/domain/admission_repository.h"
+#include "app/features/school_structure/data/structure_dto.h"
 #include "morvik/platform/clock.h"
+#include "morvik/platform/document_database.h"
+
+#include <gtest/gtest.h>
 
 #include <QtCore/QDateTime>
 
@@ -36,6 +40,28 @@ inline Admission sampleAdmission(const QString& id = QStringLiteral("ad-1"),
     a.createdAt = PreciseDateTime(admissionTime(2026, 5, 2, 10));
     a.updatedAt = PreciseDateTime(admissionTime(2026, 5, 2, 10));
     return a;
+}
+
+// School A's "Class 3" of 2026-27 with its section "A", stored past the rules: where the sample
+// admission's student is placed.
+inline const AdmissionPlacement class3A{QStringLiteral("cls-3"), QStringLiteral("sec-3a")};
+
+inline void storeAdmissionClass(const DocumentDatabase& service, const QString& id, const QString& name,
+                                const QString& schoolId = QStringLiteral("school-a"),
+                                const QString& yearId = QStringLiteral("ay-2026")) {
+    const ClassEntity entity{.id = id, .schoolId = schoolId, .academicYearId = yearId, .name = name};
+    ASSERT_TRUE(service.collection("classes").doc(id).set(classToDocument(entity)));
+}
+
+inline void storeAdmissionSection(const DocumentDatabase& service, const QString& id, const QString& classId,
+                                  const QString& name, const QString& schoolId = QStringLiteral("school-a")) {
+    const Section section{.id = id, .classId = classId, .name = name};
+    ASSERT_TRUE(service.collection("sections").doc(id).set(sectionToDocument(section, schoolId)));
+}
+
+inline void storeClass3A(const DocumentDatabase& service) {
+    storeAdmissionClass(service, class3A.classId, QStringLiteral("Class 3"));
+    storeAdmissionSection(service, class3A.sectionId, class3A.classId, QStringLiteral("A"));
 }
 
 // A clock that stands still and, when asked once armed, first runs what the test gave it: the way

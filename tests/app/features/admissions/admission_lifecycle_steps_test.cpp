@@ -31,6 +31,7 @@ protected:
     void SetUp() override {
         backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
         signIn(registerUser(UserRole::schoolAdmin, QStringLiteral("admin-a")));
+        testing::storeClass3A(service());
     }
 
     void signIn(std::optional<AppUser> user) {
@@ -90,7 +91,7 @@ protected:
 
 TEST_F(AdmissionSteps, ConfirmingCreatesTheStudentThenItsHistoryAndAudit) {
     store(sampleAdmission("ad-1", AdmissionStatus::pending));
-    const auto student = steps_->confirmAdmission(sampleAdmission("ad-1", AdmissionStatus::pending));
+    const auto student = steps_->confirmAdmission(sampleAdmission("ad-1", AdmissionStatus::pending), testing::class3A);
     ASSERT_TRUE(student) << student.failure().message.toStdString();
     EXPECT_EQ(idsIn("students"), QStringList({*student}));
     EXPECT_EQ(stored("admissions", "ad-1").value("status"), DocumentValue("approved"));
@@ -104,16 +105,16 @@ TEST_F(AdmissionSteps, ConfirmingCreatesTheStudentThenItsHistoryAndAudit) {
     EXPECT_EQ(entry.value("at"), DocumentValue("2026-07-01T09:15:00.000"));
     EXPECT_EQ(auditTrail(), QStringList({"admission.confirmed ad-1"}));
 
-    const auto again = steps_->confirmAdmission(sampleAdmission("ad-1", AdmissionStatus::pending));
-    EXPECT_EQ(again.failure(), ServerFailure("Admission already approved or cancelled"));
+    const auto again = steps_->confirmAdmission(sampleAdmission("ad-1", AdmissionStatus::pending), testing::class3A);
+    EXPECT_EQ(again.failure(), ServerFailure("Admission already approved"));
     EXPECT_EQ(idsIn("admission_history"), QStringList({"history-1"})) << "a refused approval leaves no history";
     EXPECT_EQ(idsIn("students").size(), 1);
 }
 
 TEST_F(AdmissionSteps, CancellingAndVerifyingSetTheStatusAndRecordTheirStep) {
-    store(sampleAdmission("ad-1", AdmissionStatus::rejected));
+    store(sampleAdmission("ad-1"));
     store(sampleAdmission("ad-2"));
-    const auto verified = steps_->markDocumentsVerified(sampleAdmission("ad-1", AdmissionStatus::rejected));
+    const auto verified = steps_->markDocumentsVerified(sampleAdmission("ad-1"));
     ASSERT_TRUE(verified) << verified.failure().message.toStdString();
     EXPECT_EQ(verified->status, AdmissionStatus::pending);
     EXPECT_EQ(verified->updatedAt, PreciseDateTime(admissionStepNow));
@@ -127,7 +128,7 @@ TEST_F(AdmissionSteps, CancellingAndVerifyingSetTheStatusAndRecordTheirStep) {
         const char* step;
         const char* note;
     } entries[] = {
-        {"history-1", "rejected", "document_verified", "Documents verified"},
+        {"history-1", "enquiry", "document_verified", "Documents verified"},
         {"history-2", "enquiry", "cancelled", "Cancelled"},
     };
     for (const auto& e : entries) {
@@ -149,7 +150,7 @@ TEST_F(AdmissionSteps, AreRefusedWithoutBothPermissionsWritingNothing) {
                                         std::optional(registerUser(UserRole::receptionist, "r"))}) {
         signIn(user);
         const Failure refused = ServerFailure("Permission denied: studentManage");
-        EXPECT_EQ(steps_->confirmAdmission(sampleAdmission("ad-1")).failure(), refused);
+        EXPECT_EQ(steps_->confirmAdmission(sampleAdmission("ad-1"), testing::class3A).failure(), refused);
         EXPECT_EQ(steps_->cancelAdmission(sampleAdmission("ad-1")).failure(), refused);
         EXPECT_EQ(steps_->markDocumentsVerified(sampleAdmission("ad-1")).failure(), refused);
     }

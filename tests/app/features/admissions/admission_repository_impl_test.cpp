@@ -1,6 +1,7 @@
 #include "app/features/admissions/data/admission_repository_impl.h"
 
 #include "app/features/admissions/data/admission_dto.h"
+#include "app/features/admissions/domain/admission_workflow.h"
 #include "app/features/students/data/student_dto.h"
 #include "admission_fixtures.h"
 
@@ -78,10 +79,12 @@ protected:
         client_.backend = makeBackend();
         ASSERT_TRUE(client_.backend);
         client_.signIn(registerUser(UserRole::schoolAdmin, QStringLiteral("admin-a")));
+        testing::storeClass3A(service());
     }
 
     std::shared_ptr<DocumentDatabaseBackend> makeBackend() {
-        auto backend = GetParam().make(folder_.path(), [] { return admissionServerTime; });
+        auto backend = isPostgres() ? connectToPostgresStore()
+                                    : GetParam().make(folder_.path(), [] { return admissionServerTime; });
         if (!backend) return nullptr;
         auto rules = std::make_shared<AdmissionRefusingRules>(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
         rules_.push_back(rules);
@@ -89,10 +92,27 @@ protected:
         return backend;
     }
 
-    // Another client of the same cloud, signed in as the same administrator.
+    bool isPostgres() const { return QString(GetParam().name) == "Postgres"; }
+
+    // A connection to the test's one PostgreSQL store, made on first use (without a server the test is
+    // skipped and a memory database stands in).
+    std::shared_ptr<DocumentDatabaseBackend> connectToPostgresStore() {
+        if (!postgresStore_) postgresStore_ = testing::freshPostgresStore();
+        if (::testing::Test::IsSkipped()) return std::make_shared<MemoryDocumentDatabase>();
+        if (!postgresStore_) return nullptr;
+        auto opened = PostgresDocumentDatabase::open(*postgresStore_, [] { return admissionServerTime; });
+        if (!opened) {
+            ADD_FAILURE() << opened.error().message().toStdString();
+            return nullptr;
+        }
+        return std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened));
+    }
+
+    // Another client of the same cloud, signed in as the same administrator: a second connection to
+    // the same store for SQLite and PostgreSQL.
     AdmissionClient& secondClient() {
         second_ = std::make_unique<AdmissionClient>();
-        second_->backend = QString(GetParam().name) == "Sqlite" ? makeBackend() : client_.backend;
+        second_->backend = QString(GetParam().name) == "Memory" ? client_.backend : makeBackend();
         second_->signIn(client_.user);
         return *second_;
     }
@@ -119,6 +139,7 @@ protected:
     QString statusOf(const QString& id) const { return stored("admissions", id).value("status").toText(); }
 
     TemporaryFolder folder_;
+    std::optional<QString> postgresStore_;
     std::vector<std::shared_ptr<AdmissionRefusingRules>> rules_;
     AdmissionClient client_;
     std::unique_ptr<AdmissionClient> second_;
@@ -208,7 +229,7 @@ TEST_P(AdmissionRepositoryCloud, AnUpdateSetsEveryFieldKeepsOtherKeysAndFailsFor
     EXPECT_EQ(statusOf("ad-b"), "enquiry");
 }
 
-TEST_P(AdmissionRepositoryCloud, AnApprovalMarksTheAdmissionAndCreatesTheStudentWithNothingMadeUp) {
+TEST_P(AdmissionRepositoryCloud, AnApprovalMarksTheAdmissionAndCreatesTheStudentInItsPlaceWithNothingMadeUp) {
     Admission admission = sampleAdmission("ad-1", AdmissionStatus::pending);
     admission.guardianName = QStringLiteral("Uma Rao");
     admission.previousSchool = QStringLiteral("Hill School");
@@ -216,7 +237,7 @@ TEST_P(AdmissionRepositoryCloud, AnApprovalMarksTheAdmissionAndCreatesTheStudent
     admission.email = QStringLiteral("asha@example.com");
     store(admission);
 
-    const auto approved = repository().approveAdmissionAndCreateStudent(admission);
+    const auto approved = repository().approveAdmissionAndCreateStudent(admission, testing::class3A);
     ASSERT_TRUE(approved) << approved.failure().message.toStdString();
     EXPECT_EQ(idsIn("students"), QStringList({*approved}));
 
@@ -237,8 +258,11 @@ TEST_P(AdmissionRepositoryCloud, AnApprovalMarksTheAdmissionAndCreatesTheStudent
     EXPECT_EQ(student->guardianName, QStringLiteral("Uma Rao"));
     EXPECT_EQ(student->email, QStringLiteral("asha@example.com"));
     EXPECT_EQ(student->schoolId, "school-a");
-    for (const QString& empty : {student->academicYearId, student->classId, student->sectionId, student->city,
-                                 student->state, student->country, student->pincode})
+    EXPECT_EQ(*approved, "ad-1") << "the student's id is the admission's";
+    EXPECT_EQ(student->academicYearId, "ay-2026") << "the class's year";
+    EXPECT_EQ(student->classId, "cls-3");
+    EXPECT_EQ(student->sectionId, "sec-3a");
+    for (const QString& empty : {student->city, student->state, student->country, student->pincode})
         EXPECT_TRUE(empty.isEmpty()) << empty.toStdString();
     EXPECT_EQ(student->admissionDate, PreciseDateTime(admissionNow));
     EXPECT_TRUE(student->active);
@@ -247,53 +271,101 @@ TEST_P(AdmissionRepositoryCloud, AnApprovalMarksTheAdmissionAndCreatesTheStudent
     EXPECT_FALSE(snapshot->data().contains("previousSchool"));
 }
 
-TEST_P(AdmissionRepositoryCloud, OnlyAnOpenAdmissionIsApprovedAndAMissingOneWritesNoStudent) {
+// Every step on every stored status, from a caller's copy that is stale (an enquiry): the stored status
+// decides. Undecided admissions take every step; decided ones none, with a message naming their status.
+TEST_P(AdmissionRepositoryCloud, EveryStepReadsTheStoredStatusAndADecidedAdmissionTakesNoFurtherStep) {
     const struct {
         AdmissionStatus stored;
-        bool approved;
-    } cases[] = {
-        {AdmissionStatus::enquiry, true},   {AdmissionStatus::pending, true},    {AdmissionStatus::rejected, true},
-        {AdmissionStatus::approved, false}, {AdmissionStatus::cancelled, false},
+        std::optional<QString> refusal;
+    } statuses[] = {
+        {AdmissionStatus::enquiry, std::nullopt},
+        {AdmissionStatus::pending, std::nullopt}, // documents verified
+        {AdmissionStatus::approved, QStringLiteral("Admission already approved")},
+        {AdmissionStatus::rejected, QStringLiteral("Admission already rejected")},
+        {AdmissionStatus::cancelled, QStringLiteral("Admission already cancelled")},
     };
     int students = 0;
-    for (const auto& c : cases) {
-        const QString id = admissionStatusName(c.stored);
-        store(sampleAdmission(id, c.stored));
-        // The caller's copy is stale: the stored status decides.
-        const auto result = repository().approveAdmissionAndCreateStudent(sampleAdmission(id));
-        EXPECT_EQ(bool(result), c.approved) << id.toStdString();
-        if (c.approved) ++students;
-        if (!c.approved) {
-            EXPECT_EQ(result.failure(), ServerFailure("Admission already approved or cancelled"));
-            EXPECT_EQ(statusOf(id), id);
+    for (const auto& c : statuses) {
+        for (const AdmissionStepRow& step : admissionWorkflow()) {
+            const QString id = admissionStatusName(c.stored) + QLatin1Char('-') + QString::number(int(step.step));
+            store(sampleAdmission(id, c.stored));
+            const Admission stale = sampleAdmission(id);
+            FailureOr<void> outcome;
+            if (step.step == AdmissionStep::confirm) {
+                const auto approved = repository().approveAdmissionAndCreateStudent(stale, testing::class3A);
+                outcome = approved ? FailureOr<void>() : FailureOr<void>(approved.failure());
+            } else {
+                Admission moved = stale;
+                moved.status = step.to;
+                outcome = repository().updateAdmission(moved);
+            }
+            const std::string name = id.toStdString() + " " + step.label;
+            if (c.refusal) {
+                ASSERT_FALSE(outcome) << name;
+                EXPECT_EQ(outcome.failure(), ServerFailure(*c.refusal)) << name;
+                EXPECT_EQ(statusOf(id), admissionStatusName(c.stored)) << name;
+            } else {
+                EXPECT_TRUE(outcome) << name << ": " << outcome.failure().message.toStdString();
+                EXPECT_EQ(statusOf(id), admissionStatusName(step.to)) << name;
+                if (step.step == AdmissionStep::confirm) ++students;
+            }
+            EXPECT_EQ(idsIn("students").size(), students) << name;
         }
-        EXPECT_EQ(idsIn("students").size(), students) << id.toStdString();
     }
 
-    const auto missing = repository().approveAdmissionAndCreateStudent(sampleAdmission("deleted"));
+    Admission backToEnquiry = sampleAdmission("pending-0");
+    EXPECT_EQ(repository().updateAdmission(backToEnquiry).failure(),
+              ServerFailure("An admission cannot return to enquiry"));
+    const auto missing = repository().approveAdmissionAndCreateStudent(sampleAdmission("deleted"), testing::class3A);
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.failure().message.startsWith("not-found")) << missing.failure().message.toStdString();
     EXPECT_EQ(idsIn("students").size(), students);
     EXPECT_FALSE(stored("admissions", "deleted").contains("id"));
 }
 
+TEST_P(AdmissionRepositoryCloud, AnApprovalNeedsAClassOfTheSchoolAndOneOfItsSections) {
+    testing::storeAdmissionClass(service(), "cls-4", "Class 4");
+    testing::storeAdmissionSection(service(), "sec-4a", "cls-4", "A");
+    testing::storeAdmissionClass(service(), "cls-b", "Class 3", "school-b");
+    store(sampleAdmission("ad-1"));
+    const struct {
+        const char* name;
+        AdmissionPlacement placement;
+        Failure failure;
+    } cases[] = {
+        {"no class", {"", "sec-3a"}, GenericFailure("Choose the class and section of the new student")},
+        {"no section", {"cls-3", ""}, GenericFailure("Choose the class and section of the new student")},
+        {"a missing class", {"cls-9", "sec-3a"}, GenericFailure("Class not found")},
+        {"another school's class", {"cls-b", "sec-3a"}, GenericFailure("Class not found")},
+        {"a missing section", {"cls-3", "sec-9"}, GenericFailure("Section not found")},
+        {"another class's section", {"cls-3", "sec-4a"}, GenericFailure("Section not found")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1"), c.placement).failure(),
+                  c.failure)
+            << c.name;
+    EXPECT_EQ(statusOf("ad-1"), "enquiry");
+    EXPECT_TRUE(idsIn("students").isEmpty());
+}
+
 TEST_P(AdmissionRepositoryCloud, TwoApprovalsOfOneAdmissionMakeOneStudentInTurnAndInterleaved) {
     store(sampleAdmission("ad-1"));
-    ASSERT_TRUE(repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1")));
-    EXPECT_EQ(repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1")).failure(),
-              ServerFailure("Admission already approved or cancelled"));
+    ASSERT_TRUE(repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1"), testing::class3A));
+    EXPECT_EQ(repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1"), testing::class3A).failure(),
+              ServerFailure("Admission already approved"));
     EXPECT_EQ(idsIn("students").size(), 1);
 
     store(sampleAdmission("ad-2"));
     AdmissionClient& other = secondClient();
     ASSERT_TRUE(other.backend);
     std::optional<FailureOr<QString>> theirs;
-    client_.clock.onNextReading(
-        [&] { theirs = other.repository->approveAdmissionAndCreateStudent(sampleAdmission("ad-2")); });
-    const auto mine = repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-2"));
+    client_.clock.onNextReading([&] {
+        theirs = other.repository->approveAdmissionAndCreateStudent(sampleAdmission("ad-2"), testing::class3A);
+    });
+    const auto mine = repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-2"), testing::class3A);
     ASSERT_TRUE(theirs && *theirs) << "the other approval ran first and succeeded";
     ASSERT_FALSE(mine);
-    EXPECT_EQ(mine.failure(), ServerFailure("Admission already approved or cancelled"));
+    EXPECT_EQ(mine.failure(), ServerFailure("Admission already approved"));
     EXPECT_EQ(idsIn("students").size(), 2) << "one student per admission";
     EXPECT_TRUE(idsIn("students").contains(**theirs));
 }
@@ -302,14 +374,15 @@ TEST_P(AdmissionRepositoryCloud, AFaultInTheApprovalsCommitLeavesTheAdmissionAnd
     store(sampleAdmission("ad-1"));
     const DocumentMap before = stored("admissions", "ad-1");
     rules_.front()->refused = QStringLiteral("students");
-    const auto failed = repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1"));
+    const auto failed = repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1"), testing::class3A);
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.failure().message.startsWith("permission-denied")) << failed.failure().message.toStdString();
     EXPECT_EQ(stored("admissions", "ad-1"), before);
     EXPECT_TRUE(idsIn("students").isEmpty());
 
     rules_.front()->refused.clear();
-    EXPECT_TRUE(repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1"))) << "a retry goes ahead";
+    EXPECT_TRUE(repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1"), testing::class3A))
+        << "a retry goes ahead";
     EXPECT_EQ(idsIn("students").size(), 1);
 }
 
@@ -335,7 +408,8 @@ TEST_P(AdmissionRepositoryCloud, WritesWithoutThePermissionOrASchoolAreRefusedWr
         EXPECT_EQ(repository().createAdmission(sampleAdmission("new")).failure(), c.failure) << c.name;
         EXPECT_EQ(repository().updateAdmission(sampleAdmission("ad-1", AdmissionStatus::rejected)).failure(), c.failure)
             << c.name;
-        EXPECT_EQ(repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1")).failure(), c.failure)
+        EXPECT_EQ(repository().approveAdmissionAndCreateStudent(sampleAdmission("ad-1"), testing::class3A).failure(),
+                  c.failure)
             << c.name;
     }
     EXPECT_EQ(idsIn("admissions"), QStringList({"ad-1"}));
@@ -366,7 +440,8 @@ TEST_P(AdmissionRepositoryCloud, TheListHoldsTheSchoolInEffectsAdmissionsAlsoFor
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdmissionRepositoryCloud,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend()),
+                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
+                                           testing::postgresBackend()),
                          [](const ::testing::TestParamInfo<BackendKind>& info) { return info.param.name; });
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "document_database/memory_document_database.h"
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
+#include "support/ruled_signed_in_container.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -51,9 +52,10 @@ public:
         if (auto refused = changing()) return *refused;
         return real_->updateAdmission(admission);
     }
-    FailureOr<QString> approveAdmissionAndCreateStudent(const Admission& admission) override {
+    FailureOr<QString> approveAdmissionAndCreateStudent(const Admission& admission,
+                                                        const AdmissionPlacement& placement) override {
         if (auto refused = changing()) return *refused;
-        return real_->approveAdmissionAndCreateStudent(admission);
+        return real_->approveAdmissionAndCreateStudent(admission, placement);
     }
 
 private:
@@ -74,12 +76,30 @@ inline AppUser admissionScreensUser(UserRole role) {
 }
 
 // The admission screens under their routes with `role` signed in to school "A", over an in-memory
-// database under the application's access rules: the real admission repository (watched), the student
-// register and the audit trail. The pages the document buttons lead to are labels.
-class AdmissionScreensHarness : public RoutedScreens {
+// database under the application's access rules (arranged past them through `service()`): the real admission repository
+// (watched), the student register and the audit trail. The pages the document buttons lead to are labels.
+class AdmissionScreensHarness : public RuledMemoryDocuments, public RoutedScreens {
 public:
     explicit AdmissionScreensHarness(UserRole role = UserRole::schoolAdmin)
-        : RoutedScreens(admissionScreensUser(role)), user_(admissionScreensUser(role)) {
+        : RuledMemoryDocuments(admissionScreensUser(role)), RoutedScreens(admissionScreensUser(role), asSignedInUser()),
+          user_(admissionScreensUser(role)) {
+        // The school's structure, as its registers read it: "Class 3" of 2026-27 with sections "A" and
+        // "B", and "Class 4" with its one section "A".
+        const AcademicYear year{.id = QStringLiteral("ay-1"),
+                                .schoolId = QStringLiteral("A"),
+                                .name = QStringLiteral("2026-27"),
+                                .startDate = QDateTime(QDate(2026, 4, 1), QTime(0, 0)),
+                                .endDate = QDateTime(QDate(2027, 3, 31), QTime(0, 0))};
+        EXPECT_TRUE(
+            service().collection(QStringLiteral("academic_years")).doc(year.id).set(academicYearToDocument(year)));
+        storeAdmissionClass(service(), QStringLiteral("c-3"), QStringLiteral("Class 3"), QStringLiteral("A"), year.id);
+        storeAdmissionSection(service(), QStringLiteral("s-3a"), QStringLiteral("c-3"), QStringLiteral("A"),
+                              QStringLiteral("A"));
+        storeAdmissionSection(service(), QStringLiteral("s-3b"), QStringLiteral("c-3"), QStringLiteral("B"),
+                              QStringLiteral("A"));
+        storeAdmissionClass(service(), QStringLiteral("c-4"), QStringLiteral("Class 4"), QStringLiteral("A"), year.id);
+        storeAdmissionSection(service(), QStringLiteral("s-4a"), QStringLiteral("c-4"), QStringLiteral("A"),
+                              QStringLiteral("A"));
         const RegisterAccessSources access{[this] { return user_; },
                                            []() -> std::optional<QString> { return QStringLiteral("A"); }};
         register_ = std::make_shared<AdmissionScreensRegister>(
@@ -89,25 +109,6 @@ public:
                admissionRepositoryProvider.overrideWithValue(std::shared_ptr<AdmissionRepository>(register_)),
                studentRepositoryProvider.overrideWithValue(
                    std::shared_ptr<StudentRepository>(std::make_shared<StudentRepositoryImpl>(documents(), access))),
-               // The structure lists the student form offers: one year, one class with one section.
-               academicYearListProvider.overrideWith([](Ref&) -> FailureOr<std::vector<AcademicYear>> {
-                   AcademicYear year;
-                   year.id = QStringLiteral("ay-1");
-                   year.schoolId = QStringLiteral("A");
-                   year.name = QStringLiteral("2026-27");
-                   return std::vector<AcademicYear>{year};
-               }),
-               classListProvider.overrideWith([](Ref&) -> FailureOr<std::vector<ClassEntity>> {
-                   ClassEntity entity;
-                   entity.id = QStringLiteral("c-3");
-                   entity.schoolId = QStringLiteral("A");
-                   entity.name = QStringLiteral("Class 3");
-                   return std::vector<ClassEntity>{entity};
-               }),
-               sectionListProvider.overrideWith([](Ref&) -> FailureOr<std::vector<Section>> {
-                   return std::vector<Section>{
-                       {QStringLiteral("s-3a"), QStringLiteral("c-3"), QStringLiteral("A"), true}};
-               }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
                    std::vector<Route> routes{
@@ -144,7 +145,7 @@ public:
     void store(const Admission& admission) {
         DocumentMap data = admissionToDocument(admission);
         data.set("schoolId", "A");
-        ASSERT_TRUE(documents().collection(QStringLiteral("admissions")).doc(admission.id).set(data));
+        ASSERT_TRUE(service().collection(QStringLiteral("admissions")).doc(admission.id).set(data));
     }
     FailureOr<std::vector<Admission>> stored() { return register_->getAdmissions(); }
     std::optional<Admission> storedAdmission(const QString& id) {

@@ -2,6 +2,7 @@
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_form_screen.h"
 #include "app/features/admissions/presentation/screens/admission_list_screen.h"
+#include "app/features/admissions/presentation/widgets/admission_placement_dialog.h"
 
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/date_row.h"
@@ -177,7 +178,7 @@ std::vector<AdmissionButtonsCase> admissionButtonsCases() {
     std::vector<AdmissionButtonsCase> cases;
     for (AdmissionStatus status : {AdmissionStatus::enquiry, AdmissionStatus::pending, AdmissionStatus::approved,
                                    AdmissionStatus::rejected, AdmissionStatus::cancelled}) {
-        const bool open = status != AdmissionStatus::approved && status != AdmissionStatus::cancelled;
+        const bool open = status == AdmissionStatus::enquiry || status == AdmissionStatus::pending;
         cases.push_back({status, UserRole::schoolAdmin, open});
         // Sees the admissions, may not manage them.
         cases.push_back({status, UserRole::receptionist, false});
@@ -222,19 +223,40 @@ TEST(AdmissionDetailsScreen, VerifyingKeepsTheScreenOpenWithItsButtonsHeldWhileI
     EXPECT_FALSE(details->isBusy());
 }
 
-TEST(AdmissionDetailsScreen, ConfirmingMakesAStudentWhoseFormAsksForSessionClassAndSection) {
+// The approval asks where the student is enrolled: "Class 3" (the class applied for) has two sections,
+// so the dialog opens on it and the section is chosen by name. The student shows in the list at once,
+// in the class, section and year chosen, and its own form opens and saves it.
+TEST(AdmissionDetailsScreen, ConfirmingAsksTheSectionOfTheNamedClassAndTheStudentListsAtOnce) {
     AdmissionScreensHarness env;
     const Admission admission = admissionScreensSample("ad-1", AdmissionStatus::pending);
     env.store(admission);
+    // The list was read before the approval: it has to show the new student without a restart.
+    const AsyncValue<std::vector<Student>> before = env.container().read(studentListProvider);
+    ASSERT_TRUE(before.hasValue());
+    EXPECT_TRUE(before.value().empty());
     env.openDetails(admission);
     auto* details = env.page<AdmissionDetailsScreen>();
     ASSERT_NE(details, nullptr);
+    admissionScreensClick(*details->stepButton("Confirm / Create Student"));
+    auto* dialog = details->findChild<AdmissionPlacementDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->classField()->currentText(), QStringLiteral("Class 3"));
+    EXPECT_EQ(dialog->sectionField()->entries(), (QStringList{"A", "B"}));
+    EXPECT_EQ(dialog->sectionField()->currentIndex(), -1) << "of two sections none is assumed";
+    EXPECT_TRUE(details->isBusy());
+
     bool heldWhileRunning = false;
     env.admissions().whileChanging = [&] {
         heldWhileRunning = !details->stepButton("Confirm / Create Student")->isEnabled() &&
                            !details->stepButton("Reject Admission")->isEnabled();
     };
-    admissionScreensClick(*details->stepButton("Confirm / Create Student"));
+    dialog->button(QStringLiteral("Create Student"))->click();
+    drainEvents();
+    EXPECT_EQ(dialog->sectionField()->errorText(), QStringLiteral("Section is required"));
+    EXPECT_EQ(env.admissions().changes, 0) << "nothing is approved without a section";
+    dialog->sectionField()->setValue(QStringLiteral("s-3b"));
+    dialog->button(QStringLiteral("Create Student"))->click();
+    drainEvents();
     EXPECT_TRUE(heldWhileRunning);
     EXPECT_EQ(env.snackMessage(), QStringLiteral("Confirmed \u2014 student record created"));
     EXPECT_EQ(env.location(), AdmissionPaths::list) << "the screen closes";
@@ -247,26 +269,75 @@ TEST(AdmissionDetailsScreen, ConfirmingMakesAStudentWhoseFormAsksForSessionClass
     EXPECT_EQ(student.firstName, QStringLiteral("Asha"));
     EXPECT_EQ(student.admissionNumber, QStringLiteral("ADM-1"));
     EXPECT_EQ(student.schoolId, QStringLiteral("A"));
+    EXPECT_EQ(student.academicYearId, QStringLiteral("ay-1"));
+    EXPECT_EQ(student.classId, QStringLiteral("c-3"));
+    EXPECT_EQ(student.sectionId, QStringLiteral("s-3b"));
 
     StudentFormScreen form(env.container(), student.id);
     form.resize(1000, 800);
     form.show();
     drainEvents(); // the record loads
     ASSERT_TRUE(form.loadedStudent().has_value());
-    // Nothing was made up for the form to take: no year, class or section.
-    EXPECT_EQ(form.academicYearId().value_or(QString()), QString());
-    EXPECT_EQ(form.classId().value_or(QString()), QString());
-    EXPECT_EQ(form.sectionId().value_or(QString()), QString());
-    ASSERT_NE(form.academicYearField(), nullptr);
-    EXPECT_EQ(form.academicYearField()->currentIndex(), -1);
-    EXPECT_EQ(form.classField()->currentIndex(), -1);
-    EXPECT_EQ(form.sectionField()->currentIndex(), -1);
-    ASSERT_TRUE(form.saveButton()->isEnabled());
-    form.saveButton()->click();
+    EXPECT_EQ(form.academicYearId().value_or(QString()), QStringLiteral("ay-1"));
+    EXPECT_EQ(form.classId().value_or(QString()), QStringLiteral("c-3"));
+    EXPECT_EQ(form.sectionId().value_or(QString()), QStringLiteral("s-3b"));
+}
+
+// The admission names its place: "Class 4" has one section, so no dialog asks; a class applied for that
+// names no class of the school opens the dialog with nothing chosen, and cancelling it approves nothing.
+TEST(AdmissionDetailsScreen, ConfirmingPlacesInTheNamedClassesOnlySectionAndAsksWhenNoClassIsNamed) {
+    AdmissionScreensHarness env;
+    Admission named = admissionScreensSample("ad-4", AdmissionStatus::enquiry);
+    named.classAppliedFor = QStringLiteral(" class 4 ");
+    env.store(named);
+    env.openDetails(named);
+    admissionScreensClick(*env.page<AdmissionDetailsScreen>()->stepButton("Confirm / Create Student"));
+    EXPECT_EQ(env.storedAdmission("ad-4")->status, AdmissionStatus::approved);
+    auto placed = env.service().collection(QStringLiteral("students")).doc(QStringLiteral("ad-4")).get();
+    ASSERT_TRUE(placed && placed->exists());
+    EXPECT_EQ(placed->get("classId").toText(), QStringLiteral("c-4"));
+    EXPECT_EQ(placed->get("sectionId").toText(), QStringLiteral("s-4a"));
+
+    Admission unnamed = admissionScreensSample("ad-n", AdmissionStatus::enquiry);
+    unnamed.classAppliedFor = QStringLiteral("Nursery");
+    env.store(unnamed);
+    env.openDetails(unnamed);
+    auto* details = env.page<AdmissionDetailsScreen>();
+    admissionScreensClick(*details->stepButton("Confirm / Create Student"));
+    auto* dialog = details->findChild<AdmissionPlacementDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->classField()->entries(), (QStringList{"Class 3", "Class 4"}));
+    EXPECT_EQ(dialog->classField()->currentIndex(), -1);
+    dialog->button(QStringLiteral("Create Student"))->click();
     drainEvents();
-    EXPECT_FALSE(form.academicYearField()->errorText().isEmpty());
-    EXPECT_FALSE(form.classField()->errorText().isEmpty());
-    EXPECT_FALSE(form.sectionField()->errorText().isEmpty());
+    EXPECT_EQ(dialog->classField()->errorText(), QStringLiteral("Class is required"));
+    dialog->reject();
+    drainEvents();
+    EXPECT_FALSE(details->isBusy());
+    EXPECT_EQ(env.storedAdmission("ad-n")->status, AdmissionStatus::enquiry);
+    EXPECT_EQ(env.location(), AdmissionPaths::details(QStringLiteral("ad-n")));
+}
+
+// A details screen opened before another desk approved the admission: each of its steps is refused with
+// the stored status, the admission stays approved with its one student, and the screen stays open.
+TEST(AdmissionDetailsScreen, AStaleScreenCannotUndoAnotherDesksApproval) {
+    for (const char* button :
+         {"Verify Documents", "Confirm / Create Student", "Reject Admission", "Cancel Admission"}) {
+        AdmissionScreensHarness env;
+        Admission admission = admissionScreensSample("ad-1", AdmissionStatus::pending);
+        admission.classAppliedFor = QStringLiteral("Class 4");
+        env.store(admission);
+        env.openDetails(admission);
+        auto* details = env.page<AdmissionDetailsScreen>();
+        ASSERT_TRUE(env.admissions().approveAdmissionAndCreateStudent(admission, {"c-4", "s-4a"})) << button;
+        admissionScreensClick(*details->stepButton(button));
+        EXPECT_EQ(env.snackMessage(), QStringLiteral("Admission already approved")) << button;
+        EXPECT_EQ(env.storedAdmission("ad-1")->status, AdmissionStatus::approved) << button;
+        EXPECT_EQ(testing::idsOf(env.service().collection(QStringLiteral("students")).get()), QStringList({"ad-1"}))
+            << button;
+        EXPECT_EQ(env.location(), AdmissionPaths::details(QStringLiteral("ad-1"))) << button;
+        EXPECT_FALSE(details->isBusy()) << button;
+    }
 }
 
 // Rejecting and cancelling change the stored status and close the screen; a failed cancel keeps it open.
@@ -281,7 +352,7 @@ class AdmissionClosingSteps : public ::testing::TestWithParam<AdmissionClosingCa
 TEST_P(AdmissionClosingSteps, StoreTheStatusAndClose) {
     const AdmissionClosingCase& c = GetParam();
     AdmissionScreensHarness env;
-    const Admission admission = admissionScreensSample("ad-1", AdmissionStatus::rejected);
+    const Admission admission = admissionScreensSample("ad-1", AdmissionStatus::pending);
     env.store(admission);
     env.openDetails(admission);
     admissionScreensClick(*env.page<AdmissionDetailsScreen>()->stepButton(c.button));
@@ -349,6 +420,7 @@ TEST(AdmissionFormScreen, AsksTheDateOfBirthAndSavesTheEnquiryAsTyped) {
     EXPECT_EQ(form->gender()->comboBox()->currentText(), QStringLiteral("Male"));
     form->field("First Name")->setText(QStringLiteral(" Kiran "));
     form->field("Class Applied For")->setText(QStringLiteral("Class 1"));
+    form->field("Mobile")->setText(QStringLiteral("9876543210"));
 
     admissionScreensClick(*form->saveButton());
     EXPECT_TRUE(form->dateOfBirthError()->isVisibleTo(form));
@@ -376,6 +448,52 @@ TEST(AdmissionFormScreen, AsksTheDateOfBirthAndSavesTheEnquiryAsTyped) {
     EXPECT_EQ(saved.createdAt.dateTime, env.clock.now());
     EXPECT_TRUE(saved.admissionNumber.startsWith(QStringLiteral("ADM-")));
     EXPECT_TRUE(saved.enquiryNumber.startsWith(QStringLiteral("ENQ-")));
+}
+
+// The enquiry form refuses a mobile that is not 10 digits and a date of birth after today, with the
+// message under the field, and saves nothing.
+TEST(AdmissionFormScreen, RefusesABadMobileOrAFutureDateOfBirthUnderTheField) {
+    const QDate today(2026, 7, 1); // the harness's clock
+    const struct {
+        const char* name;
+        const char* mobile;
+        QDate born;
+        const char* mobileError;
+        const char* birthError;
+    } cases[] = {
+        {"letters", "abc", QDate(2019, 5, 1), "Mobile number must contain digits only (no letters or symbols)", ""},
+        {"eight digits", "98765432", QDate(2019, 5, 1), "Mobile number must be exactly 10 digits", ""},
+        {"no mobile", "", QDate(2019, 5, 1), "Mobile number is required", ""},
+        {"born tomorrow", "9876543210", today.addDays(1), "", "Date of Birth cannot be in the future"},
+        {"no date of birth", "9876543210", QDate(), "", "Date of Birth is required"},
+        {"both wrong", "12", today.addYears(1), "Mobile number must be exactly 10 digits",
+         "Date of Birth cannot be in the future"},
+        {"born today", "9876543210", today, "", ""},
+    };
+    for (const auto& c : cases) {
+        AdmissionScreensHarness env;
+        env.go(AdmissionPaths::dashboard);
+        env.router().push(AdmissionPaths::create);
+        drainEvents();
+        auto* form = env.page<AdmissionFormScreen>();
+        ASSERT_NE(form, nullptr) << c.name;
+        form->field("First Name")->setText(QStringLiteral("Kiran"));
+        form->field("Mobile")->setText(QString::fromLatin1(c.mobile));
+        form->dateOfBirth()->setValue(c.born.isValid() ? c.born.startOfDay() : QDateTime());
+        admissionScreensClick(*form->saveButton());
+        const bool valid = QString::fromLatin1(c.mobileError).isEmpty() && QString::fromLatin1(c.birthError).isEmpty();
+        if (valid) {
+            EXPECT_EQ(env.location(), AdmissionPaths::dashboard) << c.name;
+            EXPECT_EQ(env.stored()->size(), 1u) << c.name;
+            continue;
+        }
+        EXPECT_EQ(form->field("Mobile")->errorText(), QString::fromLatin1(c.mobileError)) << c.name;
+        EXPECT_EQ(form->dateOfBirthError()->isVisibleTo(form) ? form->dateOfBirthError()->text() : QString(),
+                  QString::fromLatin1(c.birthError))
+            << c.name;
+        EXPECT_EQ(env.admissions().changes, 0) << c.name;
+        EXPECT_EQ(env.page<AdmissionFormScreen>(), form) << c.name << ": the form stays";
+    }
 }
 
 TEST(AdmissionFormScreen, AFailedSaveShowsItsMessageAndKeepsTheInput) {

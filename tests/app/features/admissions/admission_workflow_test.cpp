@@ -12,7 +12,7 @@ QStringList admissionLabelsOf(const std::vector<AdmissionStepRow>& rows) {
     return labels;
 }
 
-TEST(AdmissionWorkflow, OffersEveryStepOnAnOpenAdmissionToAManagerAndNoneOtherwise) {
+TEST(AdmissionWorkflow, OffersEveryStepOnAnUndecidedAdmissionToAManagerAndNoneOtherwise) {
     const QStringList every{"Verify Documents -> pending", "Confirm / Create Student -> approved",
                             "Reject Admission -> rejected", "Cancel Admission -> cancelled"};
     EXPECT_EQ(admissionLabelsOf(admissionWorkflow()), every);
@@ -21,9 +21,9 @@ TEST(AdmissionWorkflow, OffersEveryStepOnAnOpenAdmissionToAManagerAndNoneOtherwi
         bool mayManage;
         QStringList offered;
     } cases[] = {
-        {AdmissionStatus::enquiry, true, every},  {AdmissionStatus::pending, true, every},
-        {AdmissionStatus::rejected, true, every}, {AdmissionStatus::approved, true, {}},
-        {AdmissionStatus::cancelled, true, {}},   {AdmissionStatus::enquiry, false, {}},
+        {AdmissionStatus::enquiry, true, every}, {AdmissionStatus::pending, true, every},
+        {AdmissionStatus::rejected, true, {}},   {AdmissionStatus::approved, true, {}},
+        {AdmissionStatus::cancelled, true, {}},  {AdmissionStatus::enquiry, false, {}},
         {AdmissionStatus::rejected, false, {}},
     };
     for (const auto& c : cases)

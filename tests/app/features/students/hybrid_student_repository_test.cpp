@@ -214,6 +214,20 @@ TEST_F(HybridStudentRepositoryTest, OnlyTheSchoolsDefaultListIsCachedSoAClassRea
         << "a search reads the local rows";
 }
 
+// A student another desk made (an admission's approval writes the cloud alone) joins this desk's default
+// list once it is read by id, before any refresh of the list.
+TEST_F(HybridStudentRepositoryTest, AStudentMadeElsewhereJoinsTheCachedListOnceReadById) {
+    putInCloud(studentOf("s1", "Asha"));
+    EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{"s1"});
+    testing::drainEvents();
+    putInCloud(studentOf("s2", "Bela"));
+    EXPECT_EQ(studentIds(repository->getStudents(schoolList()).value()), QStringList{"s1"}) << "the cached list";
+    ASSERT_TRUE(repository->getStudentById("s2"));
+    QStringList listed = studentIds(repository->getStudents(schoolList()).value());
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"s1", "s2"}));
+}
+
 TEST_F(HybridStudentRepositoryTest, ACloudReadNeverOverwritesALocalChangeNotYetSent) {
     putInCloud(studentOf("s1", "Asha"));
     ASSERT_EQ(repository->getStudentById("s1").value().firstName, "Asha");

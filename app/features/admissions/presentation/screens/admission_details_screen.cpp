@@ -14,6 +14,9 @@
 #include "app/features/admissions/presentation/admission_paths.h"
 #include "app/features/admissions/presentation/admission_providers.h"
 #include "app/features/admissions/presentation/screens/admission_steps_provider.h"
+#include "app/features/admissions/presentation/widgets/admission_placement_dialog.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/students/presentation/student_providers.h"
 #include "app/core/session/session_providers.h"
 #include "morvik/platform/clock.h"
 
@@ -150,32 +153,36 @@ void AdmissionDetailsScreen::close() {
     if (!router->pop()) router->go(AdmissionPaths::list);
 }
 
+void AdmissionDetailsScreen::finish(const FailureOr<void>& outcome, const QString& success, bool closes) {
+    if (!outcome) {
+        setBusy(false);
+        showSnackBar(*this, outcome.failure().message);
+        // The list shows what is stored, also when another desk decided the admission meanwhile.
+        container_.invalidate(admissionsProvider);
+        return;
+    }
+    if (!success.isEmpty()) showSnackBar(*this, success);
+    container_.invalidate(admissionsProvider);
+    if (closes)
+        close();
+    else
+        setBusy(false);
+}
+
 void AdmissionDetailsScreen::run(AdmissionStep step) {
     if (busy_) return;
     setBusy(true);
     QPointer<AdmissionDetailsScreen> self(this);
-    // What the step ends with while the screen is still shown: the failure's message, or the outcome.
-    const auto finish = [this, &self](const FailureOr<void>& outcome, const QString& success, bool closes) {
-        if (!self) return;
-        if (!outcome) {
-            setBusy(false);
-            showSnackBar(*this, outcome.failure().message);
-            return;
-        }
-        if (!success.isEmpty()) showSnackBar(*this, success);
-        container_.invalidate(admissionsProvider);
-        if (closes)
-            close();
-        else
-            setBusy(false);
-    };
     if (step == AdmissionStep::reject) {
-        // The outcome shows in the admission list, which holds the failure of a refused change.
         Admission rejected = admission_;
         rejected.status = AdmissionStatus::rejected;
         rejected.updatedAt = PreciseDateTime(container_.read(clockProvider)->now());
-        (void)container_.notifier(admissionsProvider).updateAdmission(rejected);
-        if (self) close();
+        const FailureOr<void> outcome = container_.notifier(admissionsProvider).updateAdmission(rejected);
+        if (self) finish(outcome, {}, true);
+        return;
+    }
+    if (step == AdmissionStep::confirm) {
+        choosePlacement();
         return;
     }
     const std::shared_ptr<AdmissionLifecycleSteps> steps = container_.read(admissionLifecycleStepsProvider);
@@ -183,25 +190,67 @@ void AdmissionDetailsScreen::run(AdmissionStep step) {
         finish(documentDatabaseUnavailable(), {}, false);
         return;
     }
-    switch (step) {
-    case AdmissionStep::verifyDocuments: {
+    if (step == AdmissionStep::verifyDocuments) {
         const FailureOr<Admission> verified = steps->markDocumentsVerified(admission_);
-        finish(verified ? FailureOr<void>() : FailureOr<void>(verified.failure()),
-               QStringLiteral("Documents marked verified (audit logged)"), false);
-        break;
+        if (self)
+            finish(verified ? FailureOr<void>() : FailureOr<void>(verified.failure()),
+                   QStringLiteral("Documents marked verified (audit logged)"), false);
+        return;
     }
-    case AdmissionStep::confirm: {
-        const FailureOr<QString> student = steps->confirmAdmission(admission_);
-        finish(student ? FailureOr<void>() : FailureOr<void>(student.failure()),
-               QStringLiteral("Confirmed \u2014 student record created"), true);
-        break;
+    const FailureOr<void> cancelled = steps->cancelAdmission(admission_);
+    if (self) finish(cancelled, {}, true);
+}
+
+void AdmissionDetailsScreen::choosePlacement() {
+    const FailureOr<AdmissionPlacementChoices> choices = placementChoices();
+    if (!choices) {
+        finish(choices.failure(), {}, false);
+        return;
     }
-    case AdmissionStep::cancel:
-        finish(steps->cancelAdmission(admission_), {}, true);
-        break;
-    case AdmissionStep::reject:
-        break;
+    if (const std::optional<AdmissionPlacement> named = choices->namedPlacement(admission_)) {
+        confirmIn(*named);
+        return;
     }
+    auto* dialog = new AdmissionPlacementDialog(*choices, admission_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        const std::optional<AdmissionPlacement> chosen = dialog->placement();
+        if (result == QDialog::Accepted && chosen)
+            confirmIn(*chosen);
+        else
+            setBusy(false);
+    });
+    dialog->open();
+}
+
+FailureOr<AdmissionPlacementChoices> AdmissionDetailsScreen::placementChoices() {
+    const auto years = container_.read(academicYearListProvider);
+    const auto classes = container_.read(classListProvider);
+    const auto sections = container_.read(sectionListProvider);
+    for (const Failure* failure :
+         {years.hasError() ? &years.failure() : nullptr, classes.hasError() ? &classes.failure() : nullptr,
+          sections.hasError() ? &sections.failure() : nullptr})
+        if (failure) return *failure;
+    return AdmissionPlacementChoices{years.value(), classes.value(), sections.value()};
+}
+
+void AdmissionDetailsScreen::confirmIn(const AdmissionPlacement& placement) {
+    QPointer<AdmissionDetailsScreen> self(this);
+    const std::shared_ptr<AdmissionLifecycleSteps> steps = container_.read(admissionLifecycleStepsProvider);
+    if (!steps) {
+        finish(documentDatabaseUnavailable(), {}, false);
+        return;
+    }
+    const FailureOr<QString> student = steps->confirmAdmission(admission_, placement);
+    if (!self) return;
+    if (student) {
+        // This desk's student register learns of the new student at once: its list reads what it keeps.
+        if (const std::shared_ptr<StudentRepository> students = container_.read(studentRepositoryProvider))
+            (void)students->getStudentById(*student);
+        container_.invalidate(studentListProvider);
+    }
+    finish(student ? FailureOr<void>() : FailureOr<void>(student.failure()),
+           QStringLiteral("Confirmed \u2014 student record created"), true);
 }
 
 } // namespace morvik

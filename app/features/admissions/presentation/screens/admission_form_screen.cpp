@@ -1,5 +1,6 @@
 #include "app/features/admissions/presentation/screens/admission_form_screen.h"
 
+#include "app/core/forms/validation_engine.h"
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/label_style.h"
@@ -45,8 +46,10 @@ AdmissionFormScreen::AdmissionFormScreen(ProviderContainer& container, QWidget* 
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const auto addField = [this, column](const char* label) {
-        auto* field = new MorvikTextField({.label = QString::fromLatin1(label)});
+    const auto addField = [this, column](const char* label, FieldValidator validator = {},
+                                         Qt::InputMethodHints hints = Qt::ImhNone) {
+        auto* field = new MorvikTextField(
+            {.label = QString::fromLatin1(label), .validator = std::move(validator), .inputHints = hints});
         fields_.emplace(QString::fromLatin1(label), field);
         column->addWidget(field);
     };
@@ -72,7 +75,8 @@ AdmissionFormScreen::AdmissionFormScreen(ProviderContainer& container, QWidget* 
                                              .onChanged = [this](const QString& gender) { chosenGender_ = gender; }});
     column->addWidget(gender_);
 
-    for (const char* label : {admissionMobile, admissionAddress, admissionClassApplied})
+    addField(admissionMobile, ValidationEngine::phone, Qt::ImhDialableCharactersOnly);
+    for (const char* label : {admissionAddress, admissionClassApplied})
         addField(label);
 
     auto* buttons = new QWidget;
@@ -117,11 +121,20 @@ EnquiryFields AdmissionFormScreen::typed() const {
             .classAppliedFor = text(admissionClassApplied)};
 }
 
+std::optional<QString> AdmissionFormScreen::dateOfBirthProblem(const QDate& today) const {
+    const QDateTime born = dateOfBirth_->value();
+    if (!born.isValid()) return QStringLiteral("Date of Birth is required");
+    if (born.date() > today) return QStringLiteral("Date of Birth cannot be in the future");
+    return std::nullopt;
+}
+
 void AdmissionFormScreen::save() {
-    const bool hasBirthDate = dateOfBirth_->value().isValid();
-    dateOfBirthError_->setVisible(!hasBirthDate);
-    if (!hasBirthDate) return;
     const Clock& clock = *container_.read(clockProvider);
+    const std::optional<QString> birthProblem = dateOfBirthProblem(clock.now().date());
+    dateOfBirthError_->setText(birthProblem.value_or(QString()));
+    dateOfBirthError_->setVisible(birthProblem.has_value());
+    const bool mobileValid = field(QString::fromLatin1(admissionMobile))->validate();
+    if (birthProblem || !mobileValid) return;
     const Admission enquiry = newEnquiry(typed(), clock.now());
     save_->setEnabled(false);
     QPointer<AdmissionFormScreen> self(this);

@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include <map>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -17,8 +18,9 @@ class ProviderContainer;
 template <class T> class AppDropdownField;
 
 // The enquiry form: the applicant's and parents' names, date of birth, gender, mobile, address and the
-// class applied for. "Save Enquiry" saves it and waits: on success the form closes, on a failure its
-// message shows and the form keeps what was typed. "Print Enquiry" only announces the printing.
+// class applied for. A 10-digit mobile and a date of birth not after today are required; a message under
+// the field says what is wrong and nothing is saved. "Save Enquiry" saves it and waits: on success the form closes, on
+// a failure its message shows and the form keeps what was typed. "Print Enquiry" only announces the printing.
 class AdmissionFormScreen final : public QWidget {
     Q_OBJECT
 
@@ -37,6 +39,8 @@ public:
 
 private:
     void save();
+    // The message under the date of birth: none given, or one after `today`.
+    std::optional<QString> dateOfBirthProblem(const QDate& today) const;
     EnquiryFields typed() const;
 
     ProviderContainer& container_;

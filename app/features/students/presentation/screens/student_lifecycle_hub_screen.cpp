@@ -25,7 +25,14 @@ namespace morvik {
 
 namespace {
 
-const char* const sessionActions[] = {"open", "set_current", "lock", "unlock", "close", "archive"};
+// Each session action under the words a school uses for it.
+struct SessionActionButton {
+    const char* action;
+    const char* label;
+};
+const SessionActionButton sessionActions[] = {{"open", "Open"},   {"set_current", "Make Current"},
+                                              {"lock", "Lock"},   {"unlock", "Unlock"},
+                                              {"close", "Close"}, {"archive", "Archive"}};
 
 struct DepartureKind {
     const char* label;
@@ -169,9 +176,9 @@ QWidget* StudentLifecycleHubScreen::sessionPage() {
     column->addWidget(sessionYear_);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    for (const char* action : sessionActions) {
-        const QString name = QString::fromLatin1(action);
-        auto* button = new QPushButton(name);
+    for (const SessionActionButton& action : sessionActions) {
+        const QString name = QString::fromLatin1(action.action);
+        auto* button = new QPushButton(QString::fromLatin1(action.label));
         button->setObjectName(QStringLiteral("lifecycleSession_") + name);
         connect(button, &QPushButton::clicked, this, [this, name] { mutateSession(name); });
         sessionButtons_.push_back(button);
@@ -214,7 +221,7 @@ std::vector<QToolButton*> StudentLifecycleHubScreen::transferMenus() const {
 
 QPushButton* StudentLifecycleHubScreen::sessionButton(const QString& action) const {
     for (QPushButton* button : sessionButtons_)
-        if (button->text() == action) return button;
+        if (button->objectName() == QStringLiteral("lifecycleSession_") + action) return button;
     return nullptr;
 }
 

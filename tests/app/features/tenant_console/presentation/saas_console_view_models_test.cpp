@@ -76,9 +76,9 @@ TEST(ProvisionResultText, EndsWithTheWarningsOrWhetherTheAccountWasCreated) {
     const QString head = "School: Green Valley\nSchool Code: GV01\nTenant ID: t1\nSchool ID: s1\n\n"
                          "School Admin Email: admin@gv01.example\nTemp Password: pw-admin\n"
                          "Force password change: YES\n\nPrincipal: principal@gv01.example\nTemp: pw-principal\n\n";
-    EXPECT_EQ(provisionResultText(result), head + "Auth users created: true\n");
+    EXPECT_EQ(provisionResultText(result), head + "Sign-in accounts created: Yes\n");
     result.authUsersCreated = false;
-    EXPECT_EQ(provisionResultText(result), head + "Auth users created: false\n");
+    EXPECT_EQ(provisionResultText(result), head + "Sign-in accounts created: No\n");
     result.warnings = {"Admin Auth create failed: x", "Principal Auth create failed: y"};
     EXPECT_EQ(provisionResultText(result),
               head + "Warnings:\nAdmin Auth create failed: x\nPrincipal Auth create failed: y\n");
@@ -125,8 +125,9 @@ TEST(TenantDetailRows, UsersAndBranchesReadFromTheirDocuments) {
     EXPECT_EQ(tenantUserSubtitle({{"role", "teacher"}, {"schoolId", "s1"}}), "teacher · branch — · school s1");
     EXPECT_EQ(tenantUserSubtitle({{"role", "principal"}, {"branchId", "b1"}, {"schoolId", "s1"}}),
               "principal · branch b1 · school s1");
-    EXPECT_EQ(tenantBranchSubtitle({{"code", "HQ"}, {"active", false}}), "HQ · active=false");
-    EXPECT_EQ(tenantBranchSubtitle({{"code", "E"}, {"active", true}}), "E · active=true");
+    EXPECT_EQ(tenantBranchSubtitle({{"code", "HQ"}, {"active", false}}), "HQ · Inactive");
+    EXPECT_EQ(tenantBranchSubtitle({{"code", "E"}, {"active", true}}), "E · Active");
+    EXPECT_EQ(tenantBranchSubtitle({{"code", "N"}}), "N · Active") << "without the flag a branch is active";
     EXPECT_EQ(documentText({{"n", 3}, {"r", 1.5}, {"x", nullptr}}, "n"), "3");
     EXPECT_EQ(documentText({{"r", 1.0}}, "r"), "1.0");
     EXPECT_EQ(documentText({{"x", nullptr}}, "x"), "");

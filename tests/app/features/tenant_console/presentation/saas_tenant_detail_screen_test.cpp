@@ -74,7 +74,7 @@ TEST_F(TenantDetail, ShowsTheSignInDetailsWithoutAPasswordAndTheSchoolsUsersAndB
     const auto branches = rows(*screen, "tenantBranches");
     ASSERT_EQ(branches.size(), 1u);
     EXPECT_EQ(branches[0]->title(), "Green Valley — HQ");
-    EXPECT_EQ(branches[0]->subtitle(), "HQ · active=true");
+    EXPECT_EQ(branches[0]->subtitle(), "HQ · Active");
     EXPECT_EQ(branches[0]->leading()->accessibleName(), "apartment");
 
     click(buttonLabelled(*screen, "Copy credentials"));

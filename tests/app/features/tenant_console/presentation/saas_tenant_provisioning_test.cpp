@@ -60,7 +60,7 @@ TEST_F(TenantProvisioning, ShowsTheNewSignInsOnceAndKeepsNoPassword) {
     EXPECT_LE(result->maximumWidth(), 460);
     const QString text = result->text();
     EXPECT_TRUE(text.startsWith("School: Green Valley\nSchool Code: GV01\nTenant ID: ")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("\nAuth users created: true\n")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\nSign-in accounts created: Yes\n")) << text.toStdString();
     const QString email = lineValue(text, "School Admin Email");
     const QString password = lineValue(text, "Temp Password");
     const QString principalPassword = lineValue(text, "Temp");
@@ -83,7 +83,7 @@ TEST_F(TenantProvisioning, ShowsTheNewSignInsOnceAndKeepsNoPassword) {
     EXPECT_EQ(openDialog<SelectableTextDialog>(), nullptr);
 }
 
-TEST_F(TenantProvisioning, RefusedRequestsShowTheServicesMessageAndNoResult) {
+TEST_F(TenantProvisioning, RefusedRequestsShowTheServicesMessageAndKeepWhatWasTyped) {
     SaasTenantsScreen* screen = open();
     struct Case {
         ProvisionSchoolInputs inputs;
@@ -106,6 +106,14 @@ TEST_F(TenantProvisioning, RefusedRequestsShowTheServicesMessageAndNoResult) {
         }
         EXPECT_EQ(result, nullptr);
         EXPECT_EQ(snackBarText(*screen), each.message);
+        // The dialog opens again with what was typed, to be put right.
+        auto* again = openDialog<ProvisionSchoolDialog>();
+        ASSERT_NE(again, nullptr) << each.message.toStdString();
+        EXPECT_EQ(again->inputs().schoolName, each.inputs.schoolName);
+        EXPECT_EQ(again->inputs().schoolCode, each.inputs.schoolCode);
+        EXPECT_EQ(again->inputs().academicSession, each.inputs.academicSession);
+        again->reject();
+        settle();
     }
     EXPECT_EQ(all("saas_tenants").size(), 1u);
 }
