@@ -108,9 +108,7 @@ const FutureProvider<std::vector<Student>> transferCandidatesProvider =
         [](Ref& ref) -> FailureOr<std::vector<Student>> {
             const std::optional<QString> search = ref.watch(transferSearchProvider);
             if (!search) return std::vector<Student>{};
-            return enrolledStudents(ref, [&search](StudentQueryParams& params) {
-                if (!search->isEmpty()) params.searchQuery = search;
-            });
+            return enrolledStudents(ref, [&search](StudentQueryParams& params) { params.searchQuery = search; });
         },
         "transferCandidatesProvider");
 

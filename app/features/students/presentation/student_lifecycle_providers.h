@@ -29,8 +29,8 @@ extern const StateProvider<PromotionSource> promotionSourceProvider;
 // not archived, else none.
 extern const FutureProvider<std::vector<Student>> promotionRosterProvider;
 
-// The name searched for a transfer or withdrawal (none: no search yet), and every active student of the
-// school in effect that is not archived and that the search finds.
+// The name searched for a transfer or withdrawal (none: no search, and nobody listed), and every active
+// student of the school in effect that is not archived and that the search finds.
 extern const StateProvider<std::optional<QString>> transferSearchProvider;
 extern const FutureProvider<std::vector<Student>> transferCandidatesProvider;
 

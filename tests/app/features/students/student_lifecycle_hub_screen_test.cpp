@@ -314,6 +314,10 @@ TEST_P(StudentLifecycleHubRoles, TransferFindsAStudentOfAnotherClassByNameAndWit
     lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("A"));
     hub.tabBar()->setCurrentIndex(1);
     EXPECT_TRUE(hub.transferMenus().empty()) << "nothing listed before a search";
+    hub.transferSearchField()->setText(QStringLiteral("  "));
+    hub.findChild<QPushButton*>(QStringLiteral("transferSearchButton"))->click();
+    drainEvents();
+    EXPECT_TRUE(hub.transferMenus().empty()) << "an empty search lists nobody";
 
     hub.transferSearchField()->setText(QStringLiteral("kiran"));
     hub.findChild<QPushButton*>(QStringLiteral("transferSearchButton"))->click();

@@ -307,14 +307,12 @@ QWidget* StudentLifecycleHubScreen::transferPage() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(ScreenScaffold::padding, ScreenScaffold::padding, ScreenScaffold::padding, 0);
     auto* searchRow = new QHBoxLayout;
-    transferSearch_ = new MorvikTextField(
-        {.label = QStringLiteral("Find a student by name"),
-         .onSubmitted = [this](const QString& text) { container_.set(transferSearchProvider, text.trimmed()); }});
+    transferSearch_ = new MorvikTextField({.label = QStringLiteral("Find a student by name"),
+                                           .onSubmitted = [this](const QString& text) { searchTransfers(text); }});
     transferSearch_->setObjectName(QStringLiteral("transferSearch"));
     auto* search = new QPushButton(QStringLiteral("Search"));
     search->setObjectName(QStringLiteral("transferSearchButton"));
-    connect(search, &QPushButton::clicked, this,
-            [this] { container_.set(transferSearchProvider, transferSearch_->text().trimmed()); });
+    connect(search, &QPushButton::clicked, this, [this] { searchTransfers(transferSearch_->text()); });
     searchRow->addWidget(transferSearch_, 1);
     searchRow->addWidget(search, 0, Qt::AlignBottom);
     column->addLayout(searchRow);
@@ -511,6 +509,12 @@ QWidget* StudentLifecycleHubScreen::rosterRows(const std::vector<Student>& stude
         column->addWidget(check);
     }
     return rows;
+}
+
+void StudentLifecycleHubScreen::searchTransfers(const QString& text) {
+    // An empty search lists nobody rather than the whole school at once.
+    const QString name = text.trimmed();
+    container_.set(transferSearchProvider, name.isEmpty() ? std::nullopt : std::optional<QString>(name));
 }
 
 void StudentLifecycleHubScreen::renderTransfers() {

@@ -84,6 +84,7 @@ private:
     void renderPromotion();
     void renderRoster();
     void renderTransfers();
+    void searchTransfers(const QString& text);
     QWidget* rosterRows(const std::vector<Student>& students);
     QWidget* transferRows(const std::vector<Student>& students);
 
