@@ -442,6 +442,21 @@ TEST(StudentLifecycleHub, EveryStudentOfALargeClassIsOfferedAndAnUntickedOneStay
     EXPECT_EQ(lifecycleHubRoster(hub), QStringList{left});
 }
 
+TEST(StudentLifecycleHub, AFailedReadOfTheClassShowsItsErrorInsteadOfAnEmptyRoster) {
+    LifecycleHubHarness env;
+    env.storeStudents(3, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
+    StudentLifecycleHubScreen& hub = env.open();
+    lifecycleHubChoose(hub.sourceClassChoice(), QStringLiteral("Class 7 (2026-27)"));
+    env.ruledBackend()->failNextOperations(1, errorCodes::unavailable, QStringLiteral("the cloud is away"));
+    lifecycleHubChoose(hub.sourceSectionChoice(), QStringLiteral("A"));
+    const auto* error = hub.findChild<QLabel*>(QStringLiteral("lifecyclePromotionError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().contains(QStringLiteral("the cloud is away"))) << error->text().toStdString();
+    EXPECT_FALSE(hub.promoteButton()->isVisible());
+    EXPECT_TRUE(hub.rosterChecks().empty());
+}
+
 // One action on a prepared hub and the banner it leaves (empty: no banner).
 struct LifecycleHubMessageCase {
     const char* name;
