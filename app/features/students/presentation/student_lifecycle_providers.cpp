@@ -22,7 +22,7 @@ struct ServiceBoundLifecycle {
 };
 
 // The chosen students that can be read, in the order they were chosen.
-FailureOr<std::vector<Student>> chosenStudents(StudentRepository& repository, const QStringList& ids) {
+FailureOr<std::vector<Student>> lifecycleChosenStudents(StudentRepository& repository, const QStringList& ids) {
     std::vector<Student> students;
     for (const QString& id : ids) {
         auto student = repository.getStudentById(id);
@@ -36,7 +36,7 @@ FailureOr<std::vector<Student>> chosenStudents(StudentRepository& repository, co
 }
 
 // Every active student of the school in effect that is not archived, narrowed as `narrow` says.
-template <class Narrow> FailureOr<std::vector<Student>> enrolledStudents(Ref& ref, Narrow narrow) {
+template <class Narrow> FailureOr<std::vector<Student>> lifecycleEnrolledStudents(Ref& ref, Narrow narrow) {
     const std::shared_ptr<StudentRepository> repository = ref.watch(studentRepositoryProvider);
     if (!repository) return documentDatabaseUnavailable();
     StudentQueryParams params;
@@ -88,11 +88,11 @@ const FutureProvider<std::vector<Student>> promotionRosterProvider = FutureProvi
         if (!chosen.isEmpty()) {
             const std::shared_ptr<StudentRepository> repository = ref.watch(studentRepositoryProvider);
             if (!repository) return documentDatabaseUnavailable();
-            return chosenStudents(*repository, chosen);
+            return lifecycleChosenStudents(*repository, chosen);
         }
         const PromotionSource source = ref.watch(promotionSourceProvider);
         if (source.classId.isEmpty() || source.sectionId.isEmpty()) return std::vector<Student>{};
-        return enrolledStudents(ref, [&source](StudentQueryParams& params) {
+        return lifecycleEnrolledStudents(ref, [&source](StudentQueryParams& params) {
             params.classId = source.classId;
             params.sectionId = source.sectionId;
             params.sortBy = QStringLiteral("rollNumber");
@@ -108,7 +108,8 @@ const FutureProvider<std::vector<Student>> transferCandidatesProvider =
         [](Ref& ref) -> FailureOr<std::vector<Student>> {
             const std::optional<QString> search = ref.watch(transferSearchProvider);
             if (!search) return std::vector<Student>{};
-            return enrolledStudents(ref, [&search](StudentQueryParams& params) { params.searchQuery = search; });
+            return lifecycleEnrolledStudents(ref,
+                                             [&search](StudentQueryParams& params) { params.searchQuery = search; });
         },
         "transferCandidatesProvider");
 

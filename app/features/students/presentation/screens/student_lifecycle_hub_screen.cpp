@@ -53,7 +53,7 @@ struct LifecycleChoice {
     QString name;
 };
 
-QString yesNo(bool value) {
+QString lifecycleYesNo(bool value) {
     return value ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
@@ -65,7 +65,8 @@ QLabel* noteLabel(const QString& text) {
 }
 
 // A labelled drop-down added to `column`; its entries keep their ids as data.
-QComboBox* lifecycleChoice(QVBoxLayout* column, const QString& label, const QString& name, const QString& placeholder) {
+QComboBox* addLifecycleChoice(QVBoxLayout* column, const QString& label, const QString& name,
+                              const QString& placeholder) {
     auto* choice = new LabelledChoice(label);
     choice->comboBox()->setObjectName(name);
     choice->comboBox()->setPlaceholderText(placeholder);
@@ -73,37 +74,38 @@ QComboBox* lifecycleChoice(QVBoxLayout* column, const QString& label, const QStr
     return choice->comboBox();
 }
 
-QString chosenId(const QComboBox* box) {
+QString lifecycleChosenId(const QComboBox* box) {
     return box->currentIndex() < 0 ? QString() : box->currentData().toString();
 }
 
-// Replaces the entries, keeping the one chosen while it is still offered; true when the choice changed.
-bool offer(QComboBox* box, const std::vector<LifecycleChoice>& choices) {
-    const QString chosen = chosenId(box);
+// Replaces the entries, keeping the one chosen while it is still offered. Its own signals stay quiet: the
+// caller offers what depends on it.
+void lifecycleOffer(QComboBox* box, const std::vector<LifecycleChoice>& choices) {
+    const QString chosen = lifecycleChosenId(box);
     const QSignalBlocker quiet(box);
     box->clear();
     for (const LifecycleChoice& choice : choices)
         box->addItem(choice.name, choice.id);
     box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findData(chosen));
-    return chosenId(box) != chosen;
 }
 
-template <class T> std::vector<T> loaded(ProviderContainer& container, const FutureProvider<std::vector<T>>& list) {
+template <class T>
+std::vector<T> lifecycleLoaded(ProviderContainer& container, const FutureProvider<std::vector<T>>& list) {
     const AsyncValue<std::vector<T>> value = container.read(list);
     std::vector<T> records = value.hasValue() ? value.value() : std::vector<T>{};
     std::erase_if(records, [](const T& record) { return !record.active; });
     return records;
 }
 
-std::vector<ClassEntity> classesInOrder(std::vector<ClassEntity> classes) {
+std::vector<ClassEntity> lifecycleClassesInOrder(std::vector<ClassEntity> classes) {
     std::stable_sort(classes.begin(), classes.end(), [](const ClassEntity& a, const ClassEntity& b) {
         return std::pair(a.displayOrder, a.name) < std::pair(b.displayOrder, b.name);
     });
     return classes;
 }
 
-std::vector<LifecycleChoice> yearChoices(ProviderContainer& container) {
-    std::vector<AcademicYear> years = loaded(container, academicYearListProvider);
+std::vector<LifecycleChoice> lifecycleYearChoices(ProviderContainer& container) {
+    std::vector<AcademicYear> years = lifecycleLoaded(container, academicYearListProvider);
     std::stable_sort(years.begin(), years.end(),
                      [](const AcademicYear& a, const AcademicYear& b) { return a.name < b.name; });
     std::vector<LifecycleChoice> choices;
@@ -113,12 +115,12 @@ std::vector<LifecycleChoice> yearChoices(ProviderContainer& container) {
 }
 
 // The classes of one academic year by name, or of every year with the year's name beside the class's.
-std::vector<LifecycleChoice> classChoices(ProviderContainer& container, const std::optional<QString>& yearId) {
+std::vector<LifecycleChoice> lifecycleClassChoices(ProviderContainer& container, const std::optional<QString>& yearId) {
     QHash<QString, QString> yearNames;
-    for (const AcademicYear& year : loaded(container, academicYearListProvider))
+    for (const AcademicYear& year : lifecycleLoaded(container, academicYearListProvider))
         yearNames.insert(year.id, year.name);
     std::vector<LifecycleChoice> choices;
-    for (const ClassEntity& entity : classesInOrder(loaded(container, classListProvider))) {
+    for (const ClassEntity& entity : lifecycleClassesInOrder(lifecycleLoaded(container, classListProvider))) {
         if (yearId && entity.academicYearId != *yearId) continue;
         const QString year = yearNames.value(entity.academicYearId);
         choices.push_back(
@@ -127,8 +129,8 @@ std::vector<LifecycleChoice> classChoices(ProviderContainer& container, const st
     return choices;
 }
 
-std::vector<LifecycleChoice> sectionChoices(ProviderContainer& container, const QString& classId) {
-    std::vector<Section> sections = loaded(container, sectionListProvider);
+std::vector<LifecycleChoice> lifecycleSectionChoices(ProviderContainer& container, const QString& classId) {
+    std::vector<Section> sections = lifecycleLoaded(container, sectionListProvider);
     std::stable_sort(sections.begin(), sections.end(),
                      [](const Section& a, const Section& b) { return a.name < b.name; });
     std::vector<LifecycleChoice> choices;
@@ -142,9 +144,9 @@ std::vector<LifecycleChoice> sectionChoices(ProviderContainer& container, const 
 class LifecyclePlaceNames {
 public:
     explicit LifecyclePlaceNames(ProviderContainer& container) {
-        for (const ClassEntity& entity : loaded(container, classListProvider))
+        for (const ClassEntity& entity : lifecycleLoaded(container, classListProvider))
             classes_.insert(entity.id, entity.name);
-        for (const Section& section : loaded(container, sectionListProvider))
+        for (const Section& section : lifecycleLoaded(container, sectionListProvider))
             sections_.insert(section.id, section.name);
     }
 
@@ -247,10 +249,10 @@ QWidget* StudentLifecycleHubScreen::promotionPage() {
     column->addWidget(noteLabel(QStringLiteral(
         "Promote the students of a class and section, or those chosen on the student list, into the class "
         "and section of the next academic year. Each student keeps their record and roll number.")));
-    sourceClass_ = lifecycleChoice(column, QStringLiteral("From class"), QStringLiteral("promotionSourceClass"),
-                                   QStringLiteral("Choose a class"));
-    sourceSection_ = lifecycleChoice(column, QStringLiteral("From section"), QStringLiteral("promotionSourceSection"),
-                                     QStringLiteral("Choose a section"));
+    sourceClass_ = addLifecycleChoice(column, QStringLiteral("From class"), QStringLiteral("promotionSourceClass"),
+                                      QStringLiteral("Choose a class"));
+    sourceSection_ = addLifecycleChoice(column, QStringLiteral("From section"),
+                                        QStringLiteral("promotionSourceSection"), QStringLiteral("Choose a section"));
     connect(sourceClass_, &QComboBox::currentIndexChanged, this, [this] {
         offerSourceSections();
         chooseSource();
@@ -270,12 +272,12 @@ QWidget* StudentLifecycleHubScreen::promotionPage() {
     chosenRow->addWidget(chooseClass_);
     column->addLayout(chosenRow);
 
-    targetYear_ = lifecycleChoice(column, QStringLiteral("To academic year"), QStringLiteral("promotionTargetYear"),
-                                  QStringLiteral("Choose an academic year"));
-    targetClass_ = lifecycleChoice(column, QStringLiteral("To class"), QStringLiteral("promotionTargetClass"),
-                                   QStringLiteral("Choose a class"));
-    targetSection_ = lifecycleChoice(column, QStringLiteral("To section"), QStringLiteral("promotionTargetSection"),
-                                     QStringLiteral("Choose a section"));
+    targetYear_ = addLifecycleChoice(column, QStringLiteral("To academic year"), QStringLiteral("promotionTargetYear"),
+                                     QStringLiteral("Choose an academic year"));
+    targetClass_ = addLifecycleChoice(column, QStringLiteral("To class"), QStringLiteral("promotionTargetClass"),
+                                      QStringLiteral("Choose a class"));
+    targetSection_ = addLifecycleChoice(column, QStringLiteral("To section"), QStringLiteral("promotionTargetSection"),
+                                        QStringLiteral("Choose a section"));
     connect(targetYear_, &QComboBox::currentIndexChanged, this, [this] { offerTargetClasses(); });
     connect(targetClass_, &QComboBox::currentIndexChanged, this, [this] { offerTargetSections(); });
     reason_ = new MorvikTextField({.label = QStringLiteral("Reason / audit note")});
@@ -330,8 +332,8 @@ QWidget* StudentLifecycleHubScreen::sessionPage() {
     column->addWidget(noteLabel(
         QStringLiteral("Open, lock, close or archive the session of an academic year, or make it the current one. "
                        "The academic year itself stays as it is.")));
-    sessionYear_ = lifecycleChoice(column, QStringLiteral("Academic year"), QStringLiteral("sessionAcademicYear"),
-                                   QStringLiteral("Choose an academic year"));
+    sessionYear_ = addLifecycleChoice(column, QStringLiteral("Academic year"), QStringLiteral("sessionAcademicYear"),
+                                      QStringLiteral("Choose an academic year"));
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     for (const LifecycleSessionAction& each : lifecycleSessionActions) {
@@ -359,10 +361,11 @@ QWidget* StudentLifecycleHubScreen::assignmentsPage() {
     teacher_ = new MorvikTextField({.label = QStringLiteral("Teacher ID")});
     teacher_->setObjectName(QStringLiteral("assignmentTeacherId"));
     column->addWidget(teacher_);
-    assignmentYear_ = lifecycleChoice(column, QStringLiteral("Academic year"), QStringLiteral("assignmentAcademicYear"),
-                                      QStringLiteral("Choose an academic year"));
-    assignmentClass_ = lifecycleChoice(column, QStringLiteral("Class"), QStringLiteral("assignmentClass"),
-                                       QStringLiteral("Choose a class"));
+    assignmentYear_ =
+        addLifecycleChoice(column, QStringLiteral("Academic year"), QStringLiteral("assignmentAcademicYear"),
+                           QStringLiteral("Choose an academic year"));
+    assignmentClass_ = addLifecycleChoice(column, QStringLiteral("Class"), QStringLiteral("assignmentClass"),
+                                          QStringLiteral("Choose a class"));
     connect(assignmentYear_, &QComboBox::currentIndexChanged, this, [this] { offerAssignmentClasses(); });
     assign_ = new QPushButton(QStringLiteral("Assign class teacher"));
     assign_->setObjectName(QStringLiteral("lifecycleAssign"));
@@ -402,38 +405,40 @@ void StudentLifecycleHubScreen::applyTheme() {
 }
 
 void StudentLifecycleHubScreen::renderChoices() {
-    offer(sourceClass_, classChoices(container_, std::nullopt));
+    lifecycleOffer(sourceClass_, lifecycleClassChoices(container_, std::nullopt));
     offerSourceSections();
     chooseSource();
-    const std::vector<LifecycleChoice> years = yearChoices(container_);
-    offer(targetYear_, years);
+    const std::vector<LifecycleChoice> years = lifecycleYearChoices(container_);
+    lifecycleOffer(targetYear_, years);
     offerTargetClasses();
-    offer(sessionYear_, years);
-    offer(assignmentYear_, years);
+    lifecycleOffer(sessionYear_, years);
+    lifecycleOffer(assignmentYear_, years);
     offerAssignmentClasses();
 }
 
 void StudentLifecycleHubScreen::offerSourceSections() {
-    offer(sourceSection_, sectionChoices(container_, chosenId(sourceClass_)));
+    lifecycleOffer(sourceSection_, lifecycleSectionChoices(container_, lifecycleChosenId(sourceClass_)));
 }
 
 void StudentLifecycleHubScreen::offerTargetClasses() {
-    const QString year = chosenId(targetYear_);
-    offer(targetClass_, year.isEmpty() ? std::vector<LifecycleChoice>{} : classChoices(container_, year));
+    const QString year = lifecycleChosenId(targetYear_);
+    lifecycleOffer(targetClass_,
+                   year.isEmpty() ? std::vector<LifecycleChoice>{} : lifecycleClassChoices(container_, year));
     offerTargetSections();
 }
 
 void StudentLifecycleHubScreen::offerTargetSections() {
-    offer(targetSection_, sectionChoices(container_, chosenId(targetClass_)));
+    lifecycleOffer(targetSection_, lifecycleSectionChoices(container_, lifecycleChosenId(targetClass_)));
 }
 
 void StudentLifecycleHubScreen::offerAssignmentClasses() {
-    const QString year = chosenId(assignmentYear_);
-    offer(assignmentClass_, year.isEmpty() ? std::vector<LifecycleChoice>{} : classChoices(container_, year));
+    const QString year = lifecycleChosenId(assignmentYear_);
+    lifecycleOffer(assignmentClass_,
+                   year.isEmpty() ? std::vector<LifecycleChoice>{} : lifecycleClassChoices(container_, year));
 }
 
 void StudentLifecycleHubScreen::chooseSource() {
-    const PromotionSource source{chosenId(sourceClass_), chosenId(sourceSection_)};
+    const PromotionSource source{lifecycleChosenId(sourceClass_), lifecycleChosenId(sourceSection_)};
     if (container_.read(promotionSourceProvider) != source) container_.set(promotionSourceProvider, source);
 }
 
@@ -484,7 +489,7 @@ QWidget* StudentLifecycleHubScreen::rosterRows(const std::vector<Student>& stude
     column->setSpacing(4);
     if (students.empty()) {
         const bool chosen = !container_.read(selectedStudentsProvider).isEmpty();
-        column->addWidget(noteLabel(chosen || !chosenId(sourceSection_).isEmpty()
+        column->addWidget(noteLabel(chosen || !lifecycleChosenId(sourceSection_).isEmpty()
                                         ? QStringLiteral("No students to promote here.")
                                         : QStringLiteral("Choose the class and section to promote from.")));
     }
@@ -610,9 +615,10 @@ void StudentLifecycleHubScreen::promote() {
     const QPointer<StudentLifecycleHubScreen> self(this);
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
     const FailureOr<PromotionResult> run =
-        repository ? repository->promoteStudents(reason_->text().trimmed(), *school, ids, chosenId(targetYear_),
-                                                 chosenId(targetClass_), chosenId(targetSection_))
-                   : FailureOr<PromotionResult>(documentDatabaseUnavailable());
+        repository
+            ? repository->promoteStudents(reason_->text().trimmed(), *school, ids, lifecycleChosenId(targetYear_),
+                                          lifecycleChosenId(targetClass_), lifecycleChosenId(targetSection_))
+            : FailureOr<PromotionResult>(documentDatabaseUnavailable());
     if (!self) return;
     busy_ = false;
     if (!run) {
@@ -654,7 +660,7 @@ void StudentLifecycleHubScreen::depart(const Student& student, const QString& ty
 void StudentLifecycleHubScreen::mutateSession(const QString& action) {
     if (busy_) return;
     const std::optional<QString> school = container_.read(effectiveSchoolIdProvider);
-    const QString academicYearId = chosenId(sessionYear_);
+    const QString academicYearId = lifecycleChosenId(sessionYear_);
     if (!school) {
         setMessage(QStringLiteral("No school is in effect"));
         return;
@@ -678,7 +684,8 @@ void StudentLifecycleHubScreen::mutateSession(const QString& action) {
         return;
     }
     setMessage(QStringLiteral("Session %1: current %2, locked %3, closed %4")
-                   .arg(yearName, yesNo(state->isCurrent), yesNo(state->isLocked), yesNo(state->isClosed)));
+                   .arg(yearName, lifecycleYesNo(state->isCurrent), lifecycleYesNo(state->isLocked),
+                        lifecycleYesNo(state->isClosed)));
 }
 
 void StudentLifecycleHubScreen::assignClassTeacher() {
@@ -687,8 +694,8 @@ void StudentLifecycleHubScreen::assignClassTeacher() {
     TeacherAssignment assignment;
     assignment.schoolId = *school;
     assignment.teacherId = teacher_->text().trimmed();
-    assignment.academicYearId = chosenId(assignmentYear_);
-    assignment.classId = chosenId(assignmentClass_);
+    assignment.academicYearId = lifecycleChosenId(assignmentYear_);
+    assignment.classId = lifecycleChosenId(assignmentClass_);
     assignment.role = AcademicRole::classTeacher;
     assignment.active = true;
     const QPointer<StudentLifecycleHubScreen> self(this);
