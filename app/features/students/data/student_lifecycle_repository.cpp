@@ -20,6 +20,10 @@ bool makesCurrent(const QString& action) {
     return action == u"open" || action == u"set_current";
 }
 
+Failure academicYearNotFound() {
+    return ServerFailure(QStringLiteral("Academic year not found"));
+}
+
 } // namespace
 
 StudentLifecycleRepository::StudentLifecycleRepository(StudentLifecycleServices services)
@@ -63,8 +67,19 @@ void StudentLifecycleRepository::copyLocally(const QString& rowId, const QString
                                studentLifecycleLocalRow(rowId, schoolId, payload, now()));
 }
 
+FailureOr<void> StudentLifecycleRepository::yearOfSchool(const QString& schoolId, const QString& academicYearId) const {
+    if (academicYearId.isEmpty()) return academicYearNotFound();
+    auto year = services_.database.collection(collections::academicYears).doc(academicYearId).get();
+    // The rules keep another school's year from the caller: it is not found either.
+    if (!year && year.error().code() == errorCodes::permissionDenied) return academicYearNotFound();
+    if (!year) return failureOf(year.error());
+    if (!year->exists() || year->get(schoolIdField) != DocumentValue(schoolId)) return academicYearNotFound();
+    return {};
+}
+
 FailureOr<AcademicSessionState> StudentLifecycleRepository::getSessionState(const QString& schoolId,
                                                                             const QString& academicYearId) {
+    if (auto ofSchool = yearOfSchool(schoolId, academicYearId); !ofSchool) return ofSchool.failure();
     auto snapshot = services_.database.collection(collections::academicSessionState).doc(academicYearId).get();
     if (!snapshot) return failureOf(snapshot.error());
     if (!snapshot->exists()) return AcademicSessionState::fresh(academicYearId, schoolId);
@@ -230,6 +245,7 @@ FailureOr<PromotionResult> StudentLifecycleRepository::promoteStudents(const QSt
     if (auto allowed = mayChange(); !allowed) return allowed.failure();
     if (auto missing = engine_.validatePromotionTargets(targetAcademicYearId, targetClassId, targetSectionId))
         return ServerFailure(*missing);
+    if (auto ofSchool = yearOfSchool(schoolId, targetAcademicYearId); !ofSchool) return ofSchool.failure();
     // A session that cannot be read counts as not locked.
     const auto target = getSessionState(schoolId, targetAcademicYearId);
     if (target && target->isLocked) return ServerFailure(QStringLiteral("Target academic session is locked"));
@@ -242,6 +258,12 @@ FailureOr<PromotionResult> StudentLifecycleRepository::promoteStudents(const QSt
         const FailureOr<Student> read = services_.students->getStudentById(id);
         if (!read || !read->active || read->archived) {
             result.failed << id;
+            continue;
+        }
+        // A second run into the same session would move the student again and record a second promotion.
+        if (read->academicYearId == targetAcademicYearId) {
+            result.failed << id;
+            result.refused.push_back({id, QStringLiteral("Already in the target academic session")});
             continue;
         }
         Student moved = *read;

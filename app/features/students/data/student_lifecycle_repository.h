@@ -39,7 +39,8 @@ class StudentLifecycleRepository {
 public:
     explicit StudentLifecycleRepository(StudentLifecycleServices services);
 
-    // The stored state of the academic year as it is, or the fresh state of the year and school.
+    // The stored state of the academic year as it is, or the fresh state of the year and school; an
+    // academic year that is not the school's is "Academic year not found" (so for the other session steps).
     FailureOr<AcademicSessionState> getSessionState(const QString& schoolId, const QString& academicYearId);
     // Applies the action and writes the state; "open" and "set_current" also make it the school's only
     // current session, in the same write. An action the rules do not permit on the state (other than
@@ -59,7 +60,8 @@ public:
     FailureOr<TransferRecord> transferOrWithdraw(const std::optional<QString>& destinationSchool, const QString& reason,
                                                  const Student& student, const QString& type);
     // Moves the students, one after the other in the order given, into the targets; one that cannot be
-    // read or changed, or is inactive or archived, goes to the failed list.
+    // read or changed, or is inactive or archived, goes to the failed list, and so does one that already
+    // stands in the target academic year, with its refusal. The target year must be the school's.
     FailureOr<PromotionResult> promoteStudents(const QString& reason, const QString& schoolId,
                                                const QStringList& studentIds, const QString& targetAcademicYearId,
                                                const QString& targetClassId, const QString& targetSectionId);
@@ -80,6 +82,7 @@ private:
     std::optional<AppUser> currentUser() const;
     std::optional<ActingUser> actingUser() const;
     FailureOr<void> mayChange() const;
+    FailureOr<void> yearOfSchool(const QString& schoolId, const QString& academicYearId) const;
     QString performer() const;
     QDateTime now() const { return services_.clock->now(); }
     QString newId() const;

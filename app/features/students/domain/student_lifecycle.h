@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace morvik {
 
@@ -119,11 +120,19 @@ struct TransferRecord {
     QString status;
 };
 
-// What one promotion run gives its caller: the ids in the order of the request.
+// A student of a promotion run that the rules kept where they stand, and why.
+struct PromotionRefusal {
+    QString studentId;
+    QString message;
+};
+
+// What one promotion run gives its caller: the ids in the order of the request. A refused student is
+// also among the failed ones.
 struct PromotionResult {
     QStringList promoted;
     QStringList detained;
     QStringList failed;
+    std::vector<PromotionRefusal> refused;
     QString runId;
 };
 

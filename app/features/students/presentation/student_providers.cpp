@@ -51,7 +51,12 @@ const FutureProviderFamily<Student, QString> studentDetailProvider =
         },
         "studentDetailProvider");
 
+QStringList SelectedStudentsNotifier::build(Ref& ref) {
+    ref.watch(effectiveSchoolIdProvider);
+    return {};
+}
+
 const NotifierProvider<SelectedStudentsNotifier> selectedStudentsProvider =
-    NotifierProvider<SelectedStudentsNotifier>::autoDispose("selectedStudentsProvider");
+    NotifierProvider<SelectedStudentsNotifier>("selectedStudentsProvider");
 
 } // namespace morvik

@@ -32,8 +32,12 @@ extern const FutureProvider<std::vector<Student>> studentListProvider;
 // One student by id; a missing one is the error "Student not found".
 extern const FutureProviderFamily<Student, QString> studentDetailProvider;
 
-// The ids chosen for a bulk action, in the order they were chosen.
-class SelectedStudentsNotifier final : public IdSelectionNotifier {};
+// The ids chosen for a bulk action, in the order they were chosen. The choice outlives the list page, so
+// the lifecycle hub promotes it; it starts again empty when the school in effect changes.
+class SelectedStudentsNotifier final : public IdSelectionNotifier {
+protected:
+    QStringList build(Ref& ref) override;
+};
 extern const NotifierProvider<SelectedStudentsNotifier> selectedStudentsProvider;
 
 } // namespace morvik

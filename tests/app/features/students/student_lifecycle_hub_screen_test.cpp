@@ -1,19 +1,33 @@
 #include "app/features/students/presentation/screens/student_lifecycle_hub_screen.h"
 
+#include "app/core/logging/audit_logger_providers.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/logging/audit_logger_providers.h"
-#include "app/core/state/clock_provider.h"
-#include "morvik/platform/clock.h"
+#include "app/core/presentation/registers/register_list_screen.h"
+#include "app/core/presentation/widgets/selection_bar.h"
+#include "app/core/router/redirect_gate.h"
 #include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
+#include "app/features/auth/presentation/auth_notifier.h"
+#include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
+#include "app/features/students/presentation/screens/student_list_screen.h"
+#include "app/features/students/presentation/student_lifecycle_providers.h"
+#include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/student_providers.h"
+#include "app/shell/routes/dashboard_areas.h"
+#include "morvik/platform/clock.h"
+#include "morvik/platform/collection_names.h"
 
 #include "document_database/memory_document_database.h"
 #include "student_fixtures.h"
 #include "support/event_loop.h"
-#include "support/signed_in_container.h"
+#include "support/routed_screens.h"
+#include "support/ruled_signed_in_container.h"
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -45,52 +59,87 @@ public:
     }
 };
 
-// The hub over the real lifecycle and student repositories on an in-memory database, a school
-// administrator of school A signed in, a standing clock in June 2026 and no offline stack.
-class LifecycleHubHarness : public SignedInContainer {
+AppUser lifecycleHubUser(UserRole role) {
+    return AppUser{.uid = QStringLiteral("u-") + userRoleString(role),
+                   .email = QStringLiteral("staff@school.in"),
+                   .role = role,
+                   .schoolId = lifecycleHubSchoolA};
+}
+
+// School A's structure: this year (2026-27) with Class 6 and Class 7, sections A and B each, and next
+// year (2027-28) with Class 8, section A. School B has a year of its own.
+struct LifecycleHubStructure {
+    static inline const QString thisYear = QStringLiteral("ay-2026");
+    static inline const QString nextYear = QStringLiteral("ay-2027");
+    static inline const QString otherSchoolsYear = QStringLiteral("ay-b");
+    static inline const QString class6 = QStringLiteral("c-6");
+    static inline const QString class7 = QStringLiteral("c-7");
+    static inline const QString class8 = QStringLiteral("c-8");
+    static inline const QString class6A = QStringLiteral("s-6a");
+    static inline const QString class7A = QStringLiteral("s-7a");
+    static inline const QString class7B = QStringLiteral("s-7b");
+    static inline const QString class8A = QStringLiteral("s-8a");
+};
+using HubPlace = LifecycleHubStructure;
+
+// The hub under the students' routes, behind the program's route gate, with `role` signed in to school A
+// over an in-memory database under the application's access rules: the real lifecycle, student and
+// structure registers, a standing clock in June 2026 and no offline stack.
+class LifecycleHubHarness : public RuledMemoryDocuments, public RoutedScreens {
 public:
-    LifecycleHubHarness()
-        : SignedInContainer(AppUser{.uid = QStringLiteral("u1"),
-                                    .email = QStringLiteral("u1@school.in"),
-                                    .role = UserRole::schoolAdmin,
-                                    .schoolId = lifecycleHubSchoolA}) {
+    explicit LifecycleHubHarness(UserRole role = UserRole::schoolAdmin)
+        : RuledMemoryDocuments(lifecycleHubUser(role)), RoutedScreens(lifecycleHubUser(role), asSignedInUser()) {
         auditBackend_->setAccessRules(probe_);
+        storeStructure();
         start({effectiveSchoolIdProvider.overrideWith(
                    [](Ref& ref) -> std::optional<QString> { return ref.watch(lifecycleHubSchool); }),
                hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
                auditLoggerProvider.overrideWith([this](Ref&) { return audit_; }),
-               clockProvider.overrideWithValue(&hubClock_)});
+               clockProvider.overrideWithValue(&hubClock_), appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   std::vector<Route> routes{studentsArea(container),
+                                             locationLabelRoute(QStringLiteral("/unauthorized")),
+                                             locationLabelRoute(QStringLiteral("/dashboard/home"))};
+                   AppRouter::Redirect gate = [&container](const RouteState& state) {
+                       return redirectFor(container.read(authProvider), TenantSession{}, state.matchedLocation);
+                   };
+                   return std::make_shared<AppRouter>(std::move(routes), std::move(gate),
+                                                      QStringLiteral("/dashboard/home"));
+               })});
+        showWindow();
     }
-    ~LifecycleHubHarness() { screen.reset(); }
 
-    StudentLifecycleHubScreen& open(qint64 listLimit = 20, bool archivedList = false) {
-        screen = std::make_unique<StudentLifecycleHubScreen>(container());
-        screen->resize(1000, 700);
-        screen->show();
-        StudentQueryParams params = container().read(studentQueryParamsProvider);
-        params.limit = listLimit;
-        params.archived = archivedList;
-        container().notifier(studentQueryParamsProvider).setParams(params);
-        drainEvents();
-        return *screen;
+    StudentLifecycleHubScreen& open() {
+        go(StudentPaths::lifecycle);
+        StudentLifecycleHubScreen* hub = page<StudentLifecycleHubScreen>();
+        if (!hub) ADD_FAILURE() << "the hub did not open: " << location().toStdString();
+        return *hub;
     }
 
     void storeStudent(const Student& student) {
-        ASSERT_TRUE(documents().collection(QStringLiteral("students")).doc(student.id).set(studentToDocument(student)));
+        ASSERT_TRUE(service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
     }
-    // Students st-01, st-02, ... of school A, active.
-    void storeStudents(int count) {
-        for (int i = 1; i <= count; ++i)
-            storeStudent(sampleStudent(QStringLiteral("st-%1").arg(i, 2, 10, QChar('0')), lifecycleHubSchoolA));
+    // Students <prefix>-01, <prefix>-02, ... of school A in the class and section, this year, active.
+    void storeStudents(int count, const QString& prefix, const QString& classId, const QString& sectionId) {
+        for (int i = 1; i <= count; ++i) {
+            Student student =
+                sampleStudent(QStringLiteral("%1-%2").arg(prefix).arg(i, 2, 10, QChar('0')), lifecycleHubSchoolA);
+            student.firstName = prefix + QString::number(i);
+            student.rollNumber = QString::number(i);
+            student.academicYearId = HubPlace::thisYear;
+            student.classId = classId;
+            student.sectionId = sectionId;
+            storeStudent(student);
+        }
     }
     void storeSession(const QString& yearId, bool locked) {
-        ASSERT_TRUE(documents()
-                        .collection(QStringLiteral("academic_session_state"))
+        ASSERT_TRUE(service()
+                        .collection(collections::academicSessionState)
                         .doc(yearId)
                         .set({{"academicYearId", yearId}, {"schoolId", lifecycleHubSchoolA}, {"isLocked", locked}}));
     }
     std::vector<DocumentSnapshot> storedIn(const QString& collection) {
-        auto all = documents().collection(collection).get();
+        auto all = service().collection(collection).get();
         std::vector<DocumentSnapshot> documents;
         if (all)
             for (const DocumentSnapshot& document : *all)
@@ -98,23 +147,57 @@ public:
         return documents;
     }
     DocumentMap stored(const QString& collection, const QString& id) {
-        auto snapshot = documents().collection(collection).doc(id).get();
+        auto snapshot = service().collection(collection).doc(id).get();
         return snapshot && snapshot->exists() ? snapshot->data() : DocumentMap();
     }
-    QStringList listedIds() {
+    // The ids of the stored students that stand in the class.
+    QStringList studentsIn(const QString& classId) {
         QStringList ids;
-        const auto list = container().read(studentListProvider);
-        if (list.hasValue())
-            for (const Student& student : list.value())
-                ids << student.id;
+        for (const DocumentSnapshot& student : storedIn(collections::students))
+            if (student.get("classId") == DocumentValue(classId)) ids << student.id();
+        ids.sort();
         return ids;
     }
     // Runs `look` inside each repository call the screen makes (at its audit record).
     void whileCalling(std::function<void()> look) { probe_->inside = std::move(look); }
 
-    std::unique_ptr<StudentLifecycleHubScreen> screen;
-
 private:
+    void storeStructure() {
+        const auto year = [&](const QString& id, const QString& school, const QString& name) {
+            AcademicYear record;
+            record.id = id;
+            record.schoolId = school;
+            record.name = name;
+            ASSERT_TRUE(service().collection(collections::academicYears).doc(id).set(academicYearToDocument(record)));
+        };
+        const auto schoolClass = [&](const QString& id, const QString& yearId, const QString& name, qint64 order) {
+            ClassEntity record;
+            record.id = id;
+            record.schoolId = lifecycleHubSchoolA;
+            record.academicYearId = yearId;
+            record.name = name;
+            record.displayOrder = order;
+            ASSERT_TRUE(service().collection(collections::classes).doc(id).set(classToDocument(record)));
+        };
+        const auto section = [&](const QString& id, const QString& classId, const QString& name) {
+            const Section record{id, classId, name, true};
+            ASSERT_TRUE(service()
+                            .collection(collections::sections)
+                            .doc(id)
+                            .set(sectionToDocument(record, lifecycleHubSchoolA)));
+        };
+        year(HubPlace::thisYear, lifecycleHubSchoolA, QStringLiteral("2026-27"));
+        year(HubPlace::nextYear, lifecycleHubSchoolA, QStringLiteral("2027-28"));
+        year(HubPlace::otherSchoolsYear, QStringLiteral("B"), QStringLiteral("B 2026-27"));
+        schoolClass(HubPlace::class6, HubPlace::thisYear, QStringLiteral("Class 6"), 6);
+        schoolClass(HubPlace::class7, HubPlace::thisYear, QStringLiteral("Class 7"), 7);
+        schoolClass(HubPlace::class8, HubPlace::nextYear, QStringLiteral("Class 8"), 8);
+        section(HubPlace::class6A, HubPlace::class6, QStringLiteral("A"));
+        section(HubPlace::class7A, HubPlace::class7, QStringLiteral("A"));
+        section(HubPlace::class7B, HubPlace::class7, QStringLiteral("B"));
+        section(HubPlace::class8A, HubPlace::class8, QStringLiteral("A"));
+    }
+
     ManualClock hubClock_{localTime(2026, 6, 15, 10, 0)};
     std::shared_ptr<LifecycleHubProbe> probe_ = std::make_shared<LifecycleHubProbe>();
     std::shared_ptr<MemoryDocumentDatabase> auditBackend_ = std::make_shared<MemoryDocumentDatabase>();
@@ -128,11 +211,44 @@ QStringList lifecycleHubTexts(const DocumentValue& list) {
     return texts;
 }
 
-QStringList lifecycleHubTabs(const QTabBar& tabs) {
+QStringList lifecycleHubEntries(const QComboBox& box) {
     QStringList texts;
-    for (int i = 0; i < tabs.count(); ++i)
-        texts << tabs.tabText(i);
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemText(i);
     return texts;
+}
+
+void lifecycleHubChoose(QComboBox* box, const QString& name) {
+    const int index = box->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString() << " is not offered";
+    box->setCurrentIndex(index);
+    drainEvents();
+}
+
+void lifecycleHubSource(StudentLifecycleHubScreen& hub, const QString& className, const QString& section) {
+    lifecycleHubChoose(hub.sourceClassChoice(), className);
+    lifecycleHubChoose(hub.sourceSectionChoice(), section);
+}
+
+// Class 8 / A of 2027-28, or as far as the names given.
+void lifecycleHubTarget(StudentLifecycleHubScreen& hub, const QString& year = QStringLiteral("2027-28"),
+                        const QString& className = QStringLiteral("Class 8"),
+                        const QString& section = QStringLiteral("A")) {
+    lifecycleHubChoose(hub.targetYearChoice(), year);
+    if (!className.isEmpty()) lifecycleHubChoose(hub.targetClassChoice(), className);
+    if (!section.isEmpty()) lifecycleHubChoose(hub.targetSectionChoice(), section);
+}
+
+QStringList lifecycleHubRoster(const StudentLifecycleHubScreen& hub) {
+    QStringList ids;
+    for (const QCheckBox* check : hub.rosterChecks())
+        ids << check->property("studentId").toString();
+    return ids;
+}
+
+void lifecycleHubPress(QPushButton* button) {
+    button->click();
+    drainEvents();
 }
 
 // The menu item labelled `label` of one transfer row.
@@ -142,114 +258,222 @@ QAction* lifecycleHubMenuItem(QToolButton& menu, const QString& label) {
     return nullptr;
 }
 
-void lifecycleHubPromoteTo(StudentLifecycleHubScreen& hub, const QString& classId, const QString& sectionId,
-                           const QString& yearId) {
-    hub.targetClassField()->setText(classId);
-    hub.targetSectionField()->setText(sectionId);
-    hub.targetYearField()->setText(yearId);
-    hub.promoteButton()->click();
+class StudentLifecycleHubRoles : public ::testing::TestWithParam<UserRole> {};
+
+TEST_P(StudentLifecycleHubRoles, PromotingClass7AMovesExactlyItsFifteenStudentsAndASecondPressMovesNone) {
+    LifecycleHubHarness env(GetParam());
+    env.storeStudents(15, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
+    env.storeStudents(15, QStringLiteral("six"), HubPlace::class6, HubPlace::class6A);
+    StudentLifecycleHubScreen& hub = env.open();
+    EXPECT_EQ(lifecycleHubEntries(*hub.sourceClassChoice()),
+              (QStringList{"Class 6 (2026-27)", "Class 7 (2026-27)", "Class 8 (2027-28)"}));
+    EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote 0 of 0 students"));
+
+    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("A"));
+    const QStringList seven = env.studentsIn(HubPlace::class7);
+    QStringList offered = lifecycleHubRoster(hub);
+    offered.sort();
+    EXPECT_EQ(offered, seven);
+    EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote 15 of 15 students"));
+    EXPECT_EQ(lifecycleHubEntries(*hub.targetYearChoice()), (QStringList{"2026-27", "2027-28"}));
+    lifecycleHubChoose(hub.targetYearChoice(), QStringLiteral("2027-28"));
+    EXPECT_EQ(lifecycleHubEntries(*hub.targetClassChoice()), QStringList{"Class 8"}) << "the year's classes only";
+    lifecycleHubTarget(hub);
+
+    lifecycleHubPress(hub.promoteButton());
+    const auto runs = env.storedIn(collections::studentPromotionRuns);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(hub.message(), QStringLiteral("Run %1: promoted 15, detained 0, failed 0").arg(runs[0].id()));
+    EXPECT_EQ(env.studentsIn(HubPlace::class8), seven);
+    EXPECT_EQ(env.studentsIn(HubPlace::class6).size(), 15) << "the other class stays";
+    const DocumentMap moved = env.stored(collections::students, seven[0]);
+    EXPECT_EQ(moved.value("academicYearId"), DocumentValue(HubPlace::nextYear));
+    EXPECT_EQ(moved.value("sectionId"), DocumentValue(HubPlace::class8A));
+    EXPECT_EQ(runs[0].get("targetClassId"), DocumentValue(HubPlace::class8));
+    EXPECT_EQ(env.storedIn(collections::studentStatusHistory).size(), 15u);
+
+    // Class 7 A has nobody left to promote: a second press moves nobody and says so.
+    EXPECT_TRUE(hub.rosterChecks().empty());
+    EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote 0 of 0 students"));
+    lifecycleHubPress(hub.promoteButton());
+    EXPECT_EQ(hub.message(), QStringLiteral("No students selected"));
+    EXPECT_EQ(env.storedIn(collections::studentPromotionRuns).size(), 1u);
+    EXPECT_EQ(env.storedIn(collections::studentStatusHistory).size(), 15u);
 }
 
-TEST(StudentLifecycleHub, AnEmptyListCountsNoneAndAPromotionSaysNoStudentsSelectedUntilDismissed) {
-    LifecycleHubHarness env;
+TEST_P(StudentLifecycleHubRoles, TransferFindsAStudentOfAnotherClassByNameAndWithdrawsThem) {
+    LifecycleHubHarness env(GetParam());
+    env.storeStudents(3, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
+    Student kiran = sampleStudent(QStringLiteral("st-kiran"), lifecycleHubSchoolA);
+    kiran.firstName = QStringLiteral("Kiran");
+    kiran.lastName = QStringLiteral("Mehta");
+    kiran.classId = HubPlace::class6;
+    kiran.sectionId = HubPlace::class6A;
+    env.storeStudent(kiran);
     StudentLifecycleHubScreen& hub = env.open();
+    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("A"));
+    hub.tabBar()->setCurrentIndex(1);
+    EXPECT_TRUE(hub.transferMenus().empty()) << "nothing listed before a search";
+    hub.transferSearchField()->setText(QStringLiteral("  "));
+    hub.findChild<QPushButton*>(QStringLiteral("transferSearchButton"))->click();
+    drainEvents();
+    EXPECT_TRUE(hub.transferMenus().empty()) << "an empty search lists nobody";
 
-    EXPECT_EQ(lifecycleHubTabs(*hub.tabBar()),
-              (QStringList{"Promotion", "Transfer / Withdraw", "Session", "Assignments"}));
-    EXPECT_EQ(hub.reasonField()->text(), QStringLiteral("Annual promotion"));
-    EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote selected / first 50 active (0 active)"));
-    EXPECT_FALSE(hub.banner()->isVisible());
+    hub.transferSearchField()->setText(QStringLiteral("kiran"));
+    hub.findChild<QPushButton*>(QStringLiteral("transferSearchButton"))->click();
+    drainEvents();
+    const auto rows = hub.findChildren<QWidget*>(QStringLiteral("lifecycleTransferRow"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]->property("studentId").toString(), kiran.id);
+    EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("lifecycleTransferDetail"))->text(),
+              QStringLiteral("ADM-st-kiran \u00b7 Class 6 / A"));
 
-    hub.promoteButton()->click();
-    EXPECT_TRUE(hub.banner()->isVisible());
-    EXPECT_EQ(hub.message(), QStringLiteral("No students selected"));
-    EXPECT_TRUE(env.storedIn(QStringLiteral("student_promotion_runs")).empty());
+    lifecycleHubMenuItem(*hub.transferMenus()[0], QStringLiteral("Withdraw"))->trigger();
+    drainEvents();
+    EXPECT_EQ(hub.message(), QStringLiteral("withdrawal complete TC=TC-202606-") + kiran.id.right(6).toUpper());
+    EXPECT_EQ(env.stored(collections::students, kiran.id).value("archived"), DocumentValue(true));
+    EXPECT_TRUE(hub.transferMenus().empty()) << "the withdrawn student leaves the results";
+    const auto transfers = env.storedIn(collections::studentTransfers);
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0].get("reason"), DocumentValue("Parent request"));
+    EXPECT_TRUE(transfers[0].get("destinationSchool").isNull());
+}
 
+TEST_P(StudentLifecycleHubRoles, SessionActionsOfferTheSchoolsYearsByNameAndRefuseAnotherSchoolsYear) {
+    LifecycleHubHarness env(GetParam());
+    StudentLifecycleHubScreen& hub = env.open();
     hub.tabBar()->setCurrentIndex(2);
-    EXPECT_TRUE(hub.banner()->isVisible()) << "the message stays across tabs";
-    hub.dismissButton()->click();
-    EXPECT_FALSE(hub.banner()->isVisible());
-    EXPECT_EQ(hub.message(), QString());
+    EXPECT_EQ(lifecycleHubEntries(*hub.sessionYearChoice()), (QStringList{"2026-27", "2027-28"}));
+    lifecycleHubChoose(hub.sessionYearChoice(), QStringLiteral("2026-27"));
+    lifecycleHubPress(hub.sessionButton(QStringLiteral("lock")));
+    EXPECT_EQ(hub.message(), QStringLiteral("Session 2026-27: current no, locked yes, closed no"));
+
+    const auto repository = env.container().read(studentLifecycleRepositoryProvider);
+    ASSERT_TRUE(repository);
+    const Failure notFound = ServerFailure(QStringLiteral("Academic year not found"));
+    EXPECT_EQ(repository->mutateSession(HubPlace::otherSchoolsYear, "lock", lifecycleHubSchoolA).failure(), notFound);
+    EXPECT_EQ(repository->getSessionState(lifecycleHubSchoolA, HubPlace::otherSchoolsYear).failure(), notFound);
+    EXPECT_TRUE(env.stored(collections::academicSessionState, HubPlace::otherSchoolsYear).isEmpty());
 }
 
-TEST(StudentLifecycleHub, WithoutASelectionTheFirst50ActiveStudentsOfTheListArePromotedInListOrder) {
+INSTANTIATE_TEST_SUITE_P(RolesThatUseTheHub, StudentLifecycleHubRoles,
+                         ::testing::Values(UserRole::schoolAdmin, UserRole::campusAdmin, UserRole::principal,
+                                           UserRole::vicePrincipal),
+                         [](const auto& info) { return userRoleString(info.param).toStdString(); });
+
+TEST(StudentLifecycleHub, TheSelectionMadeOnTheStudentListReachesTheHubAndASecondPressMovesNone) {
     LifecycleHubHarness env;
-    env.storeStudents(60);
-    StudentLifecycleHubScreen& hub = env.open(100);
-    const QStringList listed = env.listedIds();
-    ASSERT_EQ(listed.size(), 60);
-    EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote selected / first 50 active (60 active)"));
+    env.storeStudents(3, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
+    env.storeStudents(2, QStringLiteral("six"), HubPlace::class6, HubPlace::class6A);
+    env.go(StudentPaths::list);
+    auto* list = env.page<StudentListScreen>();
+    ASSERT_NE(list, nullptr);
+    env.container().notifier(selectedStudentsProvider).toggle(QStringLiteral("six-02"));
+    env.container().notifier(selectedStudentsProvider).toggle(QStringLiteral("seven-01"));
+    drainEvents();
+    ASSERT_NE(list->selectionBar(), nullptr);
+    lifecycleHubPress(list->selectionBar()->action(QStringLiteral("Promote")));
 
-    hub.targetClassField()->setText(QStringLiteral("  class-6 "));
-    hub.targetSectionField()->setText(QStringLiteral("sec-b"));
-    hub.targetYearField()->setText(QStringLiteral(" ay-2027"));
-    hub.reasonField()->setText(QStringLiteral(" Annual promotion 2027 "));
-    hub.promoteButton()->click();
+    ASSERT_EQ(env.location(), StudentPaths::lifecycle);
+    StudentLifecycleHubScreen* hub = env.page<StudentLifecycleHubScreen>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_TRUE(hub->chosenOnListNote()->isVisible());
+    EXPECT_EQ(hub->chosenOnListNote()->text(), QStringLiteral("2 students chosen on the student list"));
+    EXPECT_FALSE(hub->sourceClassChoice()->isEnabled());
+    EXPECT_EQ(lifecycleHubRoster(*hub), (QStringList{"six-02", "seven-01"})) << "in the order chosen";
+    EXPECT_EQ(hub->promoteButton()->text(), QStringLiteral("Promote 2 of 2 students"));
 
-    const auto runs = env.storedIn(QStringLiteral("student_promotion_runs"));
+    // The choice outlives the pages: it is still there when the hub is opened again.
+    env.go(StudentPaths::hub);
+    hub = &env.open();
+    EXPECT_EQ(lifecycleHubRoster(*hub), (QStringList{"six-02", "seven-01"}));
+
+    lifecycleHubTarget(*hub);
+    lifecycleHubPress(hub->promoteButton());
+    auto runs = env.storedIn(collections::studentPromotionRuns);
     ASSERT_EQ(runs.size(), 1u);
-    const DocumentMap run = runs[0].data();
-    EXPECT_EQ(lifecycleHubTexts(run.value("promoted")), listed.mid(0, 50));
-    EXPECT_EQ(run.value("targetClassId"), DocumentValue("class-6"));
-    EXPECT_EQ(run.value("targetAcademicYearId"), DocumentValue("ay-2027"));
-    EXPECT_EQ(run.value("reason"), DocumentValue("Annual promotion 2027"));
-    EXPECT_EQ(hub.message(), QStringLiteral("Run %1: promoted 50, detained 0, failed 0").arg(runs[0].id()));
-    EXPECT_TRUE(hub.promoteButton()->isEnabled());
+    EXPECT_EQ(lifecycleHubTexts(runs[0].get("promoted")), (QStringList{"six-02", "seven-01"}));
+    EXPECT_EQ(env.studentsIn(HubPlace::class8), (QStringList{"seven-01", "six-02"}));
 
-    const DocumentMap moved = env.stored(QStringLiteral("students"), listed[49]);
-    EXPECT_EQ(moved.value("classId"), DocumentValue("class-6"));
-    EXPECT_EQ(env.stored(QStringLiteral("students"), listed[50]).value("classId"), DocumentValue("class-5"))
-        << "the 51st stays";
+    lifecycleHubPress(hub->promoteButton());
+    runs = env.storedIn(collections::studentPromotionRuns);
+    ASSERT_EQ(runs.size(), 2u);
+    const DocumentSnapshot& second = runs[0].get("promoted").toList().empty() ? runs[0] : runs[1];
+    EXPECT_EQ(lifecycleHubTexts(second.get("failed")), (QStringList{"six-02", "seven-01"}));
+    EXPECT_EQ(hub->message(), QStringLiteral("Run %1: promoted 0, detained 0, failed 2\n"
+                                             "Already in the target academic session: six2 Rao, seven1 Rao")
+                                  .arg(second.id()));
+    EXPECT_EQ(env.storedIn(collections::studentStatusHistory).size(), 2u) << "no second promotion recorded";
+
+    lifecycleHubPress(hub->chooseClassInsteadButton());
+    EXPECT_TRUE(env.container().read(selectedStudentsProvider).isEmpty());
+    EXPECT_FALSE(hub->chosenOnListNote()->isVisible());
+    EXPECT_TRUE(hub->sourceClassChoice()->isEnabled());
+    EXPECT_TRUE(hub->rosterChecks().empty());
 }
 
-TEST(StudentLifecycleHub, ArchivedStudentsThatAreStillActiveAreCountedButNeverSentNorOfferedForTransfer) {
+TEST(StudentLifecycleHub, EveryStudentOfALargeClassIsOfferedAndAnUntickedOneStaysBehind) {
     LifecycleHubHarness env;
-    for (const char* id : {"st-01", "st-02", "st-03"}) {
-        Student student = sampleStudent(QString::fromLatin1(id), lifecycleHubSchoolA);
-        student.archived = true;
-        env.storeStudent(student);
-    }
-    StudentLifecycleHubScreen& hub = env.open(20, /*archivedList=*/true);
-    ASSERT_EQ(env.listedIds().size(), 3);
-    EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote selected / first 50 active (3 active)"));
-    EXPECT_TRUE(hub.transferMenus().empty());
-
-    lifecycleHubPromoteTo(hub, QStringLiteral("class-6"), QStringLiteral("sec-b"), QStringLiteral("ay-2027"));
-    EXPECT_EQ(hub.message(), QStringLiteral("No students selected"));
-    EXPECT_TRUE(env.storedIn(QStringLiteral("student_promotion_runs")).empty());
-}
-
-TEST(StudentLifecycleHub, ASelectionIsPromotedInTheOrderChosenAndAStudentThatCannotBeReadFails) {
-    LifecycleHubHarness env;
-    env.storeStudents(3);
+    env.storeStudents(45, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7B);
+    Student archived = sampleStudent(QStringLiteral("st-archived"), lifecycleHubSchoolA);
+    archived.classId = HubPlace::class7;
+    archived.sectionId = HubPlace::class7B;
+    archived.archived = true;
+    env.storeStudent(archived);
     StudentLifecycleHubScreen& hub = env.open();
-    const Subscription keepSelection = env.container().watch(selectedStudentsProvider, [](const auto&) {});
-    env.container().notifier(selectedStudentsProvider).toggle(QStringLiteral("st-03"));
-    env.container().notifier(selectedStudentsProvider).toggle(QStringLiteral("missing"));
-    env.container().notifier(selectedStudentsProvider).toggle(QStringLiteral("st-01"));
-    hub.targetClassField()->setText(QStringLiteral("class-6"));
-    hub.targetSectionField()->setText(QStringLiteral("sec-b"));
-    hub.targetYearField()->setText(QStringLiteral("ay-2027"));
-    hub.promoteButton()->click();
+    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("B"));
+    const std::vector<QCheckBox*> checks = hub.rosterChecks();
+    ASSERT_EQ(checks.size(), 45u) << "every student, not the first page";
+    EXPECT_FALSE(lifecycleHubRoster(hub).contains(archived.id));
+    const QString left = checks[10]->property("studentId").toString();
+    checks[10]->setChecked(false);
+    EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote 44 of 45 students"));
 
-    const auto runs = env.storedIn(QStringLiteral("student_promotion_runs"));
+    lifecycleHubTarget(hub);
+    hub.reasonField()->setText(QStringLiteral(" Annual promotion 2027 "));
+    lifecycleHubPress(hub.promoteButton());
+    const auto runs = env.storedIn(collections::studentPromotionRuns);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(lifecycleHubTexts(runs[0].data().value("promoted")), (QStringList{"st-03", "st-01"}));
-    EXPECT_EQ(lifecycleHubTexts(runs[0].data().value("failed")), QStringList{"missing"});
-    EXPECT_EQ(hub.message(), QStringLiteral("Run %1: promoted 2, detained 0, failed 1").arg(runs[0].id()));
+    EXPECT_EQ(lifecycleHubTexts(runs[0].get("promoted")).size(), 44);
+    EXPECT_EQ(runs[0].get("reason"), DocumentValue("Annual promotion 2027"));
+    QStringList stayed{archived.id, left};
+    stayed.sort();
+    EXPECT_EQ(env.studentsIn(HubPlace::class7), stayed);
+    EXPECT_EQ(lifecycleHubRoster(hub), QStringList{left});
+}
+
+TEST(StudentLifecycleHub, AFailedReadOfTheClassShowsItsErrorInsteadOfAnEmptyRoster) {
+    LifecycleHubHarness env;
+    env.storeStudents(3, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
+    StudentLifecycleHubScreen& hub = env.open();
+    lifecycleHubChoose(hub.sourceClassChoice(), QStringLiteral("Class 7 (2026-27)"));
+    env.ruledBackend()->failNextOperations(1, errorCodes::unavailable, QStringLiteral("the cloud is away"));
+    lifecycleHubChoose(hub.sourceSectionChoice(), QStringLiteral("A"));
+    const auto* error = hub.findChild<QLabel*>(QStringLiteral("lifecyclePromotionError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().contains(QStringLiteral("the cloud is away"))) << error->text().toStdString();
+    EXPECT_FALSE(hub.promoteButton()->isVisible());
+    EXPECT_TRUE(hub.rosterChecks().empty());
 }
 
 // One action on a prepared hub and the banner it leaves (empty: no banner).
 struct LifecycleHubMessageCase {
     const char* name;
     std::function<void(LifecycleHubHarness&)> arrange;
-    std::function<void(StudentLifecycleHubScreen&)> act;
+    std::function<void(LifecycleHubHarness&, StudentLifecycleHubScreen&)> act;
     QString message;
 };
 
-void lifecycleHubSession(StudentLifecycleHubScreen& hub, const QString& yearId, const QString& action) {
-    hub.sessionYearField()->setText(yearId);
-    hub.sessionButton(action)->click();
+void lifecycleHubSession(StudentLifecycleHubScreen& hub, const QString& year, const QString& action) {
+    if (!year.isEmpty()) lifecycleHubChoose(hub.sessionYearChoice(), year);
+    lifecycleHubPress(hub.sessionButton(action));
+}
+
+void lifecycleHubPromoteClass7A(StudentLifecycleHubScreen& hub, const QString& className, const QString& section) {
+    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("A"));
+    lifecycleHubTarget(hub, QStringLiteral("2027-28"), className, section);
+    lifecycleHubPress(hub.promoteButton());
 }
 
 class StudentLifecycleHubMessages : public ::testing::TestWithParam<LifecycleHubMessageCase> {};
@@ -257,143 +481,130 @@ class StudentLifecycleHubMessages : public ::testing::TestWithParam<LifecycleHub
 TEST_P(StudentLifecycleHubMessages, ShowTheOutcomeInTheBannerAndLeaveTheButtonsEnabled) {
     const LifecycleHubMessageCase& c = GetParam();
     LifecycleHubHarness env;
-    env.storeStudents(2);
+    env.storeStudents(2, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
     if (c.arrange) c.arrange(env);
     StudentLifecycleHubScreen& hub = env.open();
-    c.act(hub);
+    c.act(env, hub);
     EXPECT_EQ(hub.message(), c.message) << c.name;
     EXPECT_EQ(hub.banner()->isVisible(), !c.message.isEmpty()) << c.name;
     EXPECT_TRUE(hub.promoteButton()->isEnabled()) << c.name;
-    EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote selected / first 50 active (2 active)")) << c.name;
     EXPECT_TRUE(hub.sessionButton(QStringLiteral("close"))->isEnabled()) << c.name;
+    EXPECT_TRUE(env.studentsIn(HubPlace::class8).isEmpty()) << c.name;
 }
 
-const auto lifecycleHubNoSchool = [](LifecycleHubHarness& env) {
+void lifecycleHubWithoutSchool(LifecycleHubHarness& env) {
     env.container().set(lifecycleHubSchool, std::nullopt);
-};
+    drainEvents();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StudentLifecycleHubMessages,
     ::testing::Values(
         LifecycleHubMessageCase{"a missing target section",
                                 {},
-                                [](auto& hub) { lifecycleHubPromoteTo(hub, "class-6", "  ", "ay-2027"); },
+                                [](auto&, auto& hub) { lifecycleHubPromoteClass7A(hub, "Class 8", ""); },
                                 "Target section required"},
         LifecycleHubMessageCase{"a locked target session",
-                                [](LifecycleHubHarness& env) { env.storeSession("ay-2027", true); },
-                                [](auto& hub) { lifecycleHubPromoteTo(hub, "class-6", "sec-b", "ay-2027"); },
+                                [](LifecycleHubHarness& env) { env.storeSession(HubPlace::nextYear, true); },
+                                [](auto&, auto& hub) { lifecycleHubPromoteClass7A(hub, "Class 8", "A"); },
                                 "Target academic session is locked"},
-        LifecycleHubMessageCase{"a promotion without a school does nothing", lifecycleHubNoSchool,
-                                [](auto& hub) { lifecycleHubPromoteTo(hub, "class-6", "sec-b", "ay-2027"); }, ""},
+        LifecycleHubMessageCase{"a promotion without a school does nothing",
+                                {},
+                                [](auto& env, auto& hub) {
+                                    lifecycleHubSource(hub, "Class 7 (2026-27)", "A");
+                                    lifecycleHubTarget(hub);
+                                    lifecycleHubWithoutSchool(env);
+                                    lifecycleHubPress(hub.promoteButton());
+                                },
+                                ""},
         LifecycleHubMessageCase{"lock without an academic year",
                                 {},
-                                [](auto& hub) { lifecycleHubSession(hub, "   ", "lock"); },
-                                "School / academic year id required"},
-        LifecycleHubMessageCase{"lock without a school", lifecycleHubNoSchool,
-                                [](auto& hub) { lifecycleHubSession(hub, "ay-2026", "lock"); },
-                                "School / academic year id required"},
-        LifecycleHubMessageCase{"lock on a year without a session document",
+                                [](auto&, auto& hub) { lifecycleHubSession(hub, "", "lock"); },
+                                "Choose an academic year"},
+        LifecycleHubMessageCase{"lock without a school",
                                 {},
-                                [](auto& hub) { lifecycleHubSession(hub, " ay-2026 ", "lock"); },
-                                "Session ay-2026: current=false locked=true closed=false"},
+                                [](auto& env, auto& hub) {
+                                    lifecycleHubChoose(hub.sessionYearChoice(), "2026-27");
+                                    lifecycleHubWithoutSchool(env);
+                                    lifecycleHubPress(hub.sessionButton("lock"));
+                                },
+                                "No school is in effect"},
         LifecycleHubMessageCase{"open a locked session",
-                                [](LifecycleHubHarness& env) { env.storeSession("ay-2026", true); },
-                                [](auto& hub) { lifecycleHubSession(hub, "ay-2026", "open"); },
-                                "Session ay-2026: current=true locked=false closed=false"},
+                                [](LifecycleHubHarness& env) { env.storeSession(HubPlace::thisYear, true); },
+                                [](auto&, auto& hub) { lifecycleHubSession(hub, "2026-27", "open"); },
+                                "Session 2026-27: current yes, locked no, closed no"},
         LifecycleHubMessageCase{"unlock what is not locked",
                                 {},
-                                [](auto& hub) { lifecycleHubSession(hub, "ay-2026", "unlock"); },
+                                [](auto&, auto& hub) { lifecycleHubSession(hub, "2026-27", "unlock"); },
                                 "Action unlock is not allowed for this session"},
-        LifecycleHubMessageCase{"an assignment without a school does nothing", lifecycleHubNoSchool,
-                                [](auto& hub) { hub.assignButton()->click(); }, ""}),
+        LifecycleHubMessageCase{"an assignment without a school does nothing",
+                                {},
+                                [](auto& env, auto& hub) {
+                                    lifecycleHubWithoutSchool(env);
+                                    lifecycleHubPress(hub.assignButton());
+                                },
+                                ""}),
     [](const auto& info) {
         QString name = QString::fromLatin1(info.param.name);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));
         return name.toStdString();
     });
 
-TEST(StudentLifecycleHub, AnAssignmentIsSavedTrimmedEvenWithEmptyFieldsAndTheFieldsStartAgain) {
+TEST(StudentLifecycleHub, TheTabsSessionButtonsAndTheDismissedBannerSpeakTheSchoolsWords) {
+    LifecycleHubHarness env;
+    StudentLifecycleHubScreen& hub = env.open();
+    QStringList tabs;
+    for (int i = 0; i < hub.tabBar()->count(); ++i)
+        tabs << hub.tabBar()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Promotion", "Transfer / Withdraw", "Session", "Assignments"}));
+    QStringList buttons;
+    for (const char* action : {"open", "set_current", "lock", "unlock", "close", "archive"})
+        buttons << hub.sessionButton(QString::fromLatin1(action))->text();
+    EXPECT_EQ(buttons, (QStringList{"Open", "Set as current", "Lock", "Unlock", "Close", "Archive"}));
+    for (const QLabel* label : hub.findChildren<QLabel*>())
+        for (const char* internal : {"StudentRepository", "updateStudent", "set_current", "masters", " ID"})
+            EXPECT_FALSE(label->text().contains(QString::fromLatin1(internal)) &&
+                         label->objectName() != QStringLiteral("lifecycleBannerText") &&
+                         !label->text().startsWith(QStringLiteral("Teacher ID")))
+                << label->text().toStdString();
+    EXPECT_EQ(hub.reasonField()->text(), QStringLiteral("Annual promotion"));
+
+    lifecycleHubPress(hub.promoteButton());
+    EXPECT_EQ(hub.message(), QStringLiteral("No students selected"));
+    hub.tabBar()->setCurrentIndex(2);
+    EXPECT_TRUE(hub.banner()->isVisible()) << "the message stays across tabs";
+    lifecycleHubPress(hub.dismissButton());
+    EXPECT_FALSE(hub.banner()->isVisible());
+    EXPECT_EQ(hub.message(), QString());
+}
+
+TEST(StudentLifecycleHub, AnAssignmentIsSavedWithTheChosenYearAndClassAndTheTeacherFieldStartsAgain) {
     LifecycleHubHarness env;
     StudentLifecycleHubScreen& hub = env.open();
     hub.teacherField()->setText(QStringLiteral(" t-7 "));
-    hub.assignmentClassField()->setText(QStringLiteral("class-6 "));
-    hub.assignmentYearField()->setText(QStringLiteral(" ay-2026"));
-    hub.assignButton()->click();
+    lifecycleHubChoose(hub.assignmentYearChoice(), QStringLiteral("2026-27"));
+    EXPECT_EQ(lifecycleHubEntries(*hub.assignmentClassChoice()), (QStringList{"Class 6", "Class 7"}));
+    lifecycleHubChoose(hub.assignmentClassChoice(), QStringLiteral("Class 7"));
+    lifecycleHubPress(hub.assignButton());
     EXPECT_EQ(hub.message(), QStringLiteral("Assigned class teacher t-7"));
-    EXPECT_EQ(hub.teacherField()->text(), QString()) << "the page's fields start again on a redraw";
+    EXPECT_EQ(hub.teacherField()->text(), QString());
 
-    hub.assignButton()->click();
-    EXPECT_EQ(hub.message(), QStringLiteral("Assigned class teacher "));
-
-    std::vector<DocumentMap> saved;
-    for (const DocumentSnapshot& document : env.storedIn(QStringLiteral("teacher_assignments")))
-        saved.push_back(document.data());
-    ASSERT_EQ(saved.size(), 2u);
-    std::sort(saved.begin(), saved.end(), [](const DocumentMap& a, const DocumentMap& b) {
-        return a.value("teacherId").toText() > b.value("teacherId").toText();
-    });
-    EXPECT_EQ(saved[0].value("teacherId"), DocumentValue("t-7"));
-    EXPECT_EQ(saved[0].value("classId"), DocumentValue("class-6"));
-    EXPECT_EQ(saved[0].value("academicYearId"), DocumentValue("ay-2026"));
-    EXPECT_EQ(saved[0].value("schoolId"), DocumentValue("A"));
-    EXPECT_EQ(saved[0].value("role"), DocumentValue("classTeacher"));
-    EXPECT_TRUE(saved[0].value("sectionId").isNull());
-    EXPECT_TRUE(saved[0].value("subjectId").isNull());
-    EXPECT_EQ(saved[0].value("active"), DocumentValue(true));
-    EXPECT_EQ(saved[1].value("teacherId"), DocumentValue(""));
-    EXPECT_EQ(saved[1].value("classId"), DocumentValue(""));
-    EXPECT_EQ(saved[1].value("academicYearId"), DocumentValue(""));
+    const auto saved = env.storedIn(collections::teacherAssignments);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].get("teacherId"), DocumentValue("t-7"));
+    EXPECT_EQ(saved[0].get("classId"), DocumentValue(HubPlace::class7));
+    EXPECT_EQ(saved[0].get("academicYearId"), DocumentValue(HubPlace::thisYear));
+    EXPECT_EQ(saved[0].get("schoolId"), DocumentValue("A"));
+    EXPECT_EQ(saved[0].get("role"), DocumentValue("classTeacher"));
+    EXPECT_TRUE(saved[0].get("sectionId").isNull());
+    EXPECT_EQ(saved[0].get("active"), DocumentValue(true));
 }
 
-TEST(StudentLifecycleHub, AWithdrawalTakesTheStudentOffTheTransferListAndShowsTheCertificate) {
-    LifecycleHubHarness env;
-    env.storeStudents(3);
-    StudentLifecycleHubScreen& hub = env.open();
-    hub.tabBar()->setCurrentIndex(1);
-    std::vector<QToolButton*> menus = hub.transferMenus();
-    ASSERT_EQ(menus.size(), 3u);
-    const auto rows = hub.findChildren<QWidget*>(QStringLiteral("lifecycleTransferRow"));
-    ASSERT_FALSE(rows.isEmpty());
-    const QString first = rows[0]->property("studentId").toString();
-    ASSERT_EQ(first, env.listedIds().value(0));
-    EXPECT_TRUE(rows[0]->findChild<QLabel*>(QStringLiteral("lifecycleTransferDetail"))->text() ==
-                QStringLiteral("ADM-%1 \u00b7 class-5/sec-a").arg(first));
-
-    lifecycleHubMenuItem(*menus[0], QStringLiteral("Withdraw"))->trigger();
-    drainEvents();
-
-    EXPECT_EQ(hub.message(), QStringLiteral("withdrawal complete TC=TC-202606-") + first.right(6).toUpper());
-    EXPECT_FALSE(env.listedIds().contains(first));
-    EXPECT_EQ(hub.transferMenus().size(), 2u);
-    const auto transfers = env.storedIn(QStringLiteral("student_transfers"));
-    ASSERT_EQ(transfers.size(), 1u);
-    EXPECT_EQ(transfers[0].get("type"), DocumentValue("withdrawal"));
-    EXPECT_EQ(transfers[0].get("reason"), DocumentValue("Parent request"));
-    EXPECT_TRUE(transfers[0].get("destinationSchool").isNull());
-}
-
-TEST(StudentLifecycleHub, ATransferSendsAnEmptyDestinationAndAFailureShowsItsMessage) {
-    LifecycleHubHarness env;
-    env.storeStudents(2);
-    StudentLifecycleHubScreen& hub = env.open();
-    std::vector<QToolButton*> menus = hub.transferMenus();
-    ASSERT_EQ(menus.size(), 2u);
-    lifecycleHubMenuItem(*menus[0], QStringLiteral("Transfer"))->trigger();
-    drainEvents();
-    const auto transfers = env.storedIn(QStringLiteral("student_transfers"));
-    ASSERT_EQ(transfers.size(), 1u);
-    EXPECT_EQ(transfers[0].get("destinationSchool"), DocumentValue(""));
-    EXPECT_TRUE(hub.message().startsWith(QStringLiteral("transfer complete TC=TC-202606-")))
-        << hub.message().toStdString();
-
-    // Signed out: the repository refuses, and its refusal is the message.
-    env.auth().signOut();
-    menus = hub.transferMenus();
-    ASSERT_FALSE(menus.empty());
-    lifecycleHubMenuItem(*menus[0], QStringLiteral("Migration"))->trigger();
-    drainEvents();
-    EXPECT_EQ(hub.message(), QStringLiteral("Permission denied: studentManage"));
-    EXPECT_EQ(env.storedIn(QStringLiteral("student_transfers")).size(), 1u);
+TEST(StudentLifecycleHub, ATeacherIsKeptOffTheHubByTheRouteGate) {
+    LifecycleHubHarness env(UserRole::teacher);
+    env.go(StudentPaths::lifecycle);
+    EXPECT_EQ(env.page<StudentLifecycleHubScreen>(), nullptr);
+    EXPECT_EQ(env.location(), QStringLiteral("/unauthorized"));
 }
 
 // What the controls looked like while a call ran.
@@ -429,16 +640,28 @@ void lifecycleHubExpectBusy(const LifecycleHubBusyLook& look, const char* during
     EXPECT_FALSE(look.anyMenuEnabled) << during;
 }
 
+// The hub with the two students of Class 7 A found on the transfer tab.
+StudentLifecycleHubScreen& lifecycleHubWithTwoFound(LifecycleHubHarness& env) {
+    env.storeStudents(2, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
+    StudentLifecycleHubScreen& hub = env.open();
+    hub.transferSearchField()->setText(QStringLiteral("seven"));
+    hub.findChild<QPushButton*>(QStringLiteral("transferSearchButton"))->click();
+    drainEvents();
+    return hub;
+}
+
 TEST(StudentLifecycleHub, WhileAPromotionOrASessionActionRunsItsButtonsAndTheTransferMenusAreDisabled) {
     LifecycleHubHarness env;
-    env.storeStudents(2);
-    StudentLifecycleHubScreen& hub = env.open();
+    StudentLifecycleHubScreen& hub = lifecycleHubWithTwoFound(env);
+    ASSERT_EQ(hub.transferMenus().size(), 2u);
     LifecycleHubBusyLook look;
     env.whileCalling([&] {
         if (!look.seen) look = lifecycleHubLook(hub);
     });
 
-    lifecycleHubPromoteTo(hub, QStringLiteral("class-6"), QStringLiteral("sec-b"), QStringLiteral("ay-2027"));
+    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("A"));
+    lifecycleHubTarget(hub);
+    lifecycleHubPress(hub.promoteButton());
     lifecycleHubExpectBusy(look, "a promotion");
     ASSERT_TRUE(hub.message().startsWith(QStringLiteral("Run PROM-"))) << hub.message().toStdString();
     LifecycleHubBusyLook after = lifecycleHubLook(hub);
@@ -446,7 +669,7 @@ TEST(StudentLifecycleHub, WhileAPromotionOrASessionActionRunsItsButtonsAndTheTra
     EXPECT_TRUE(after.promoteEnabled && after.anySessionEnabled && after.anyMenuEnabled);
 
     look = {};
-    lifecycleHubSession(hub, QStringLiteral("ay-2026"), QStringLiteral("lock"));
+    lifecycleHubSession(hub, QStringLiteral("2026-27"), QStringLiteral("lock"));
     lifecycleHubExpectBusy(look, "a session action");
     after = lifecycleHubLook(hub);
     EXPECT_TRUE(after.promoteEnabled && after.anySessionEnabled && after.anyMenuEnabled);
@@ -454,8 +677,7 @@ TEST(StudentLifecycleHub, WhileAPromotionOrASessionActionRunsItsButtonsAndTheTra
 
 TEST(StudentLifecycleHub, WhileATransferRunsASecondChoiceGivesTheStudentNoSecondCertificate) {
     LifecycleHubHarness env;
-    env.storeStudents(2);
-    StudentLifecycleHubScreen& hub = env.open();
+    StudentLifecycleHubScreen& hub = lifecycleHubWithTwoFound(env);
     const std::vector<QToolButton*> menus = hub.transferMenus();
     ASSERT_EQ(menus.size(), 2u);
     LifecycleHubBusyLook look;
@@ -469,11 +691,29 @@ TEST(StudentLifecycleHub, WhileATransferRunsASecondChoiceGivesTheStudentNoSecond
     lifecycleHubMenuItem(*menus[0], QStringLiteral("Transfer"))->trigger();
     drainEvents();
     lifecycleHubExpectBusy(look, "a transfer");
-    EXPECT_EQ(env.storedIn(QStringLiteral("student_transfers")).size(), 1u);
+    const auto transfers = env.storedIn(collections::studentTransfers);
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0].get("destinationSchool"), DocumentValue(""));
     EXPECT_TRUE(hub.message().startsWith(QStringLiteral("transfer complete TC="))) << hub.message().toStdString();
     EXPECT_FALSE(hub.isBusy());
     for (QToolButton* menu : hub.transferMenus())
         EXPECT_TRUE(menu->isEnabled());
+}
+
+TEST(StudentLifecycleHub, ARefusedDepartureShowsTheRepositorysMessage) {
+    LifecycleHubHarness env;
+    StudentLifecycleHubScreen& hub = lifecycleHubWithTwoFound(env);
+    // Signed out: the repository refuses, and its refusal is the message.
+    const QPointer<StudentLifecycleHubScreen> open(&hub);
+    env.auth().signOut();
+    drainEvents();
+    ASSERT_TRUE(open);
+    const std::vector<QToolButton*> menus = hub.transferMenus();
+    ASSERT_FALSE(menus.empty());
+    lifecycleHubMenuItem(*menus[0], QStringLiteral("Migration"))->trigger();
+    drainEvents();
+    EXPECT_EQ(hub.message(), QStringLiteral("Permission denied: studentManage"));
+    EXPECT_TRUE(env.storedIn(collections::studentTransfers).empty());
 }
 
 } // namespace

@@ -27,6 +27,9 @@ public:
         : SignedInContainer(
               AppUser{.uid = QStringLiteral("admin"), .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
         if (withAudit) audit = std::make_shared<AuditLogger>(documents());
+        // The academic years the session steps name, each of its school.
+        for (const auto& [year, school] : {std::pair("ay-1", "A"), std::pair("ay-2", "B")})
+            EXPECT_TRUE(documents().collection(QStringLiteral("academic_years")).doc(year).set({{"schoolId", school}}));
         start({effectiveSchoolIdProvider.overrideWith(
                    [](Ref& ref) -> std::optional<QString> { return ref.watch(lifecycleProvidersSchool); }),
                hybridOfflineBootstrapProvider.overrideWith([this](Ref&) {

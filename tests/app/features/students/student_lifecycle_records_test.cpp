@@ -187,7 +187,7 @@ TEST(LifecycleMapForms, WriteEveryKeyInTheRecordsOrderWithNullsAndNamesAndLocalD
 }
 
 TEST(LifecycleMapForms, ARunDocumentKeepsItsKeyOrderWithTheServersTimeAndANullPerformerWithoutAUser) {
-    const PromotionResult result{{"st-1"}, {}, {"st-2", "st-3"}, "PROM-1-abcdef"};
+    const PromotionResult result{{"st-1"}, {}, {"st-2", "st-3"}, {}, "PROM-1-abcdef"};
     const DocumentMap document = promotionRunDocument(result, "school-a", {"ay-2", "c-6", "A"}, "annual", std::nullopt);
     EXPECT_EQ(document.keys(),
               (QStringList{"runId", "schoolId", "promoted", "detained", "failed", "targetClassId", "targetSectionId",

@@ -56,7 +56,15 @@ protected:
         rules_ = std::make_shared<LifecycleRefusingRules>(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
         backend_->setAccessRules(rules_);
         local_.initialize();
+        // The academic years the steps name, each of its school.
+        for (const char* year : {"ay-old", "ay-new", "ay-1", "ay-2", "ay-2026", "ay-2027", "ay-locked"})
+            storeYear(year, "school-a");
+        storeYear("ay-b", "school-b");
         signIn(registerUser(UserRole::schoolAdmin, QStringLiteral("admin-a")));
+    }
+
+    void storeYear(const QString& yearId, const QString& school) {
+        ASSERT_TRUE(service().collection("academic_years").doc(yearId).set({{"schoolId", school}, {"name", yearId}}));
     }
 
     void signIn(std::optional<AppUser> user) {
@@ -243,6 +251,58 @@ TEST_F(LifecycleRepository, APromotionWithAMissingTargetOrIntoALockedSessionChan
     EXPECT_TRUE(idsIn("student_status_history").isEmpty());
     EXPECT_TRUE(auditTrail().isEmpty());
 }
+
+TEST_F(LifecycleRepository, AStudentAlreadyInTheTargetSessionIsRefusedSoASecondRunMovesNobody) {
+    storeStudent(sampleStudent("st-1"));
+    storeStudent(sampleStudent("st-2"));
+    const auto first = repository_->promoteStudents("annual", "school-a", {"st-1", "st-2"}, "ay-2027", "c-6", "A");
+    ASSERT_TRUE(first) << first.failure().message.toStdString();
+    EXPECT_EQ(first->promoted, QStringList({"st-1", "st-2"}));
+    EXPECT_TRUE(first->refused.empty());
+
+    clock_.advanceSeconds(1);
+    const auto second = repository_->promoteStudents("annual", "school-a", {"st-2", "st-1"}, "ay-2027", "c-7", "B");
+    ASSERT_TRUE(second) << second.failure().message.toStdString();
+    EXPECT_TRUE(second->promoted.isEmpty());
+    EXPECT_EQ(second->failed, QStringList({"st-2", "st-1"}));
+    ASSERT_EQ(second->refused.size(), 2u);
+    EXPECT_EQ(second->refused[0].studentId, "st-2");
+    EXPECT_EQ(second->refused[0].message, "Already in the target academic session");
+    EXPECT_EQ(stored("students", "st-1").value("classId"), DocumentValue("c-6")) << "not moved again";
+    EXPECT_EQ(idsIn("student_status_history").size(), 2) << "one promotion each";
+    EXPECT_EQ(stored("student_promotion_runs", second->runId).value("failed"),
+              DocumentValue(DocumentList{"st-2", "st-1"}));
+}
+
+// A session or promotion step naming an academic year, and the school it acts for.
+struct LifecycleYearCase {
+    const char* name;
+    const char* yearId;
+};
+
+class LifecycleRepositoryYears : public LifecycleRepository, public ::testing::WithParamInterface<LifecycleYearCase> {};
+
+TEST_P(LifecycleRepositoryYears, EveryStepRefusesAnAcademicYearThatIsNotTheSchoolsAndWritesNothing) {
+    const LifecycleYearCase& c = GetParam();
+    storeStudent(sampleStudent("st-1"));
+    storeSession("ay-b", "school-b", false);
+    const DocumentMap otherSchools = stored("academic_session_state", "ay-b");
+    const Failure notFound = ServerFailure("Academic year not found");
+    EXPECT_EQ(repository_->getSessionState("school-a", c.yearId).failure(), notFound) << c.name;
+    for (const char* action : {"open", "set_current", "lock", "close"})
+        EXPECT_EQ(repository_->mutateSession(c.yearId, action, "school-a").failure(), notFound) << c.name << action;
+    EXPECT_EQ(repository_->promoteStudents("r", "school-a", {"st-1"}, c.yearId, "c-6", "A").failure(), notFound)
+        << c.name;
+    EXPECT_EQ(stored("academic_session_state", "ay-b"), otherSchools) << c.name;
+    EXPECT_EQ(stored("students", "st-1").value("classId"), DocumentValue("class-5")) << c.name;
+    EXPECT_TRUE(idsIn("student_promotion_runs").isEmpty()) << c.name;
+    EXPECT_TRUE(auditTrail().isEmpty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LifecycleRepositoryYears,
+                         ::testing::Values(LifecycleYearCase{"another school's year", "ay-b"},
+                                           LifecycleYearCase{"a year that does not exist", "ay-none"}),
+                         [](const auto& info) { return std::string(info.param.yearId).substr(3); });
 
 TEST_F(LifecycleRepository, AssignmentsAndExtensionsAreStoredUnderTheirIdsWithTheirCodes) {
     TeacherAssignment assignment{"",           "school-a",   "t-9", AcademicRole::classTeacher, "ay-1", "c-5",

@@ -2,15 +2,19 @@
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/labelled_choice.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/students/presentation/student_lifecycle_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -21,18 +25,20 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <map>
+
 namespace morvik {
 
 namespace {
 
-// Each session action under the words a school uses for it.
-struct SessionActionButton {
+struct LifecycleSessionAction {
     const char* action;
     const char* label;
 };
-const SessionActionButton sessionActions[] = {{"open", "Open"},   {"set_current", "Make Current"},
-                                              {"lock", "Lock"},   {"unlock", "Unlock"},
-                                              {"close", "Close"}, {"archive", "Archive"}};
+const LifecycleSessionAction lifecycleSessionActions[] = {{"open", "Open"},   {"set_current", "Set as current"},
+                                                          {"lock", "Lock"},   {"unlock", "Unlock"},
+                                                          {"close", "Close"}, {"archive", "Archive"}};
 
 struct DepartureKind {
     const char* label;
@@ -41,18 +47,14 @@ struct DepartureKind {
 const DepartureKind departureKinds[] = {
     {"Transfer", "transfer"}, {"Withdraw", "withdrawal"}, {"Migration", "migration"}};
 
-QString flagText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+// One entry of a choice: the name shown and the id kept.
+struct LifecycleChoice {
+    QString id;
+    QString name;
+};
 
-bool stillEnrolled(const Student& student) {
-    return student.active && !student.archived;
-}
-
-MorvikTextField* idField(const QString& label, const QString& name) {
-    auto* field = new MorvikTextField({.label = label});
-    field->setObjectName(name);
-    return field;
+QString lifecycleYesNo(bool value) {
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
 QLabel* noteLabel(const QString& text) {
@@ -62,11 +64,108 @@ QLabel* noteLabel(const QString& text) {
     return label;
 }
 
+// A labelled drop-down added to `column`; its entries keep their ids as data.
+QComboBox* addLifecycleChoice(QVBoxLayout* column, const QString& label, const QString& name,
+                              const QString& placeholder) {
+    auto* choice = new LabelledChoice(label);
+    choice->comboBox()->setObjectName(name);
+    choice->comboBox()->setPlaceholderText(placeholder);
+    column->addWidget(choice);
+    return choice->comboBox();
+}
+
+QString lifecycleChosenId(const QComboBox* box) {
+    return box->currentIndex() < 0 ? QString() : box->currentData().toString();
+}
+
+// Replaces the entries, keeping the one chosen while it is still offered. Its own signals stay quiet: the
+// caller offers what depends on it.
+void lifecycleOffer(QComboBox* box, const std::vector<LifecycleChoice>& choices) {
+    const QString chosen = lifecycleChosenId(box);
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const LifecycleChoice& choice : choices)
+        box->addItem(choice.name, choice.id);
+    box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findData(chosen));
+}
+
+template <class T>
+std::vector<T> lifecycleLoaded(ProviderContainer& container, const FutureProvider<std::vector<T>>& list) {
+    const AsyncValue<std::vector<T>> value = container.read(list);
+    std::vector<T> records = value.hasValue() ? value.value() : std::vector<T>{};
+    std::erase_if(records, [](const T& record) { return !record.active; });
+    return records;
+}
+
+std::vector<ClassEntity> lifecycleClassesInOrder(std::vector<ClassEntity> classes) {
+    std::stable_sort(classes.begin(), classes.end(), [](const ClassEntity& a, const ClassEntity& b) {
+        return std::pair(a.displayOrder, a.name) < std::pair(b.displayOrder, b.name);
+    });
+    return classes;
+}
+
+std::vector<LifecycleChoice> lifecycleYearChoices(ProviderContainer& container) {
+    std::vector<AcademicYear> years = lifecycleLoaded(container, academicYearListProvider);
+    std::stable_sort(years.begin(), years.end(),
+                     [](const AcademicYear& a, const AcademicYear& b) { return a.name < b.name; });
+    std::vector<LifecycleChoice> choices;
+    for (const AcademicYear& year : years)
+        choices.push_back({year.id, year.name});
+    return choices;
+}
+
+// The classes of one academic year by name, or of every year with the year's name beside the class's.
+std::vector<LifecycleChoice> lifecycleClassChoices(ProviderContainer& container, const std::optional<QString>& yearId) {
+    QHash<QString, QString> yearNames;
+    for (const AcademicYear& year : lifecycleLoaded(container, academicYearListProvider))
+        yearNames.insert(year.id, year.name);
+    std::vector<LifecycleChoice> choices;
+    for (const ClassEntity& entity : lifecycleClassesInOrder(lifecycleLoaded(container, classListProvider))) {
+        if (yearId && entity.academicYearId != *yearId) continue;
+        const QString year = yearNames.value(entity.academicYearId);
+        choices.push_back(
+            {entity.id, yearId || year.isEmpty() ? entity.name : QStringLiteral("%1 (%2)").arg(entity.name, year)});
+    }
+    return choices;
+}
+
+std::vector<LifecycleChoice> lifecycleSectionChoices(ProviderContainer& container, const QString& classId) {
+    std::vector<Section> sections = lifecycleLoaded(container, sectionListProvider);
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const Section& a, const Section& b) { return a.name < b.name; });
+    std::vector<LifecycleChoice> choices;
+    if (classId.isEmpty()) return choices;
+    for (const Section& section : sections)
+        if (section.classId == classId) choices.push_back({section.id, section.name});
+    return choices;
+}
+
+// Where a student stands, by the names of their class and section.
+class LifecyclePlaceNames {
+public:
+    explicit LifecyclePlaceNames(ProviderContainer& container) {
+        for (const ClassEntity& entity : lifecycleLoaded(container, classListProvider))
+            classes_.insert(entity.id, entity.name);
+        for (const Section& section : lifecycleLoaded(container, sectionListProvider))
+            sections_.insert(section.id, section.name);
+    }
+
+    QString of(const Student& student) const {
+        const QString unknown = QStringLiteral("\u2014");
+        return classes_.value(student.classId, unknown) + QStringLiteral(" / ") +
+               sections_.value(student.sectionId, unknown);
+    }
+
+private:
+    QHash<QString, QString> classes_;
+    QHash<QString, QString> sections_;
+};
+
 } // namespace
 
 StudentLifecycleHubScreen::StudentLifecycleHubScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container),
-      students_(AsyncValue<std::vector<Student>>::loading()) {
+    : QWidget(parent), container_(container), scope_(container), roster_(AsyncValue<std::vector<Student>>::loading()),
+      candidates_(AsyncValue<std::vector<Student>>::loading()) {
     setObjectName(QStringLiteral("studentLifecycleHubScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,12 +199,24 @@ StudentLifecycleHubScreen::StudentLifecycleHubScreen(ProviderContainer& containe
     layout->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
-    scope_.watch(studentListProvider, [this](const AsyncValue<std::vector<Student>>& list) {
-        students_ = list;
-        renderTransfers();
+    scope_.watch(academicYearListProvider, [this](const auto&) { renderChoices(); });
+    scope_.watch(classListProvider, [this](const auto&) { renderChoices(); });
+    scope_.watch(sectionListProvider, [this](const auto&) { renderChoices(); });
+    scope_.watch(selectedStudentsProvider, [this](const auto&) { render(); });
+    scope_.watch(promotionRosterProvider, [this](const AsyncValue<std::vector<Student>>& roster) {
+        roster_ = roster;
+        leftOut_.clear();
+        renderRoster();
         render();
     });
-    students_ = container_.read(studentListProvider);
+    scope_.watch(transferCandidatesProvider, [this](const AsyncValue<std::vector<Student>>& candidates) {
+        candidates_ = candidates;
+        renderTransfers();
+    });
+    roster_ = container_.read(promotionRosterProvider);
+    candidates_ = container_.read(transferCandidatesProvider);
+    renderChoices();
+    renderRoster();
     renderTransfers();
     render();
 }
@@ -135,34 +246,82 @@ QWidget* StudentLifecycleHubScreen::promotionPage() {
     scaffold->setObjectName(QStringLiteral("lifecyclePromotionPage"));
     QVBoxLayout* column = scaffold->column();
     column->setSpacing(12);
-    column->addWidget(noteLabel(
-        QStringLiteral("Bulk promotion reuses StudentRepository.updateStudent \u2014 no second student store.")));
-    targetClass_ = idField(QStringLiteral("Target class ID"), QStringLiteral("targetClassId"));
-    targetSection_ = idField(QStringLiteral("Target section ID"), QStringLiteral("targetSectionId"));
-    targetYear_ = idField(QStringLiteral("Target academic year ID"), QStringLiteral("targetAcademicYearId"));
-    reason_ = idField(QStringLiteral("Reason / audit note"), QStringLiteral("promotionReason"));
+    column->addWidget(noteLabel(QStringLiteral(
+        "Promote the students of a class and section, or those chosen on the student list, into the class "
+        "and section of the next academic year. Each student keeps their record and roll number.")));
+    sourceClass_ = addLifecycleChoice(column, QStringLiteral("From class"), QStringLiteral("promotionSourceClass"),
+                                      QStringLiteral("Choose a class"));
+    sourceSection_ = addLifecycleChoice(column, QStringLiteral("From section"),
+                                        QStringLiteral("promotionSourceSection"), QStringLiteral("Choose a section"));
+    connect(sourceClass_, &QComboBox::currentIndexChanged, this, [this] {
+        offerSourceSections();
+        chooseSource();
+    });
+    connect(sourceSection_, &QComboBox::currentIndexChanged, this, [this] { chooseSource(); });
+
+    auto* chosenRow = new QHBoxLayout;
+    chosenNote_ = new QLabel;
+    chosenNote_->setObjectName(QStringLiteral("promotionChosenOnList"));
+    chosenNote_->setWordWrap(true);
+    chooseClass_ = new QPushButton(QStringLiteral("Choose a class instead"));
+    chooseClass_->setObjectName(QStringLiteral("promotionChooseClass"));
+    chooseClass_->setProperty("buttonStyle", QStringLiteral("text"));
+    connect(chooseClass_, &QPushButton::clicked, this,
+            [this] { container_.notifier(selectedStudentsProvider).clear(); });
+    chosenRow->addWidget(chosenNote_, 1);
+    chosenRow->addWidget(chooseClass_);
+    column->addLayout(chosenRow);
+
+    targetYear_ = addLifecycleChoice(column, QStringLiteral("To academic year"), QStringLiteral("promotionTargetYear"),
+                                     QStringLiteral("Choose an academic year"));
+    targetClass_ = addLifecycleChoice(column, QStringLiteral("To class"), QStringLiteral("promotionTargetClass"),
+                                      QStringLiteral("Choose a class"));
+    targetSection_ = addLifecycleChoice(column, QStringLiteral("To section"), QStringLiteral("promotionTargetSection"),
+                                        QStringLiteral("Choose a section"));
+    connect(targetYear_, &QComboBox::currentIndexChanged, this, [this] { offerTargetClasses(); });
+    connect(targetClass_, &QComboBox::currentIndexChanged, this, [this] { offerTargetSections(); });
+    reason_ = new MorvikTextField({.label = QStringLiteral("Reason / audit note")});
+    reason_->setObjectName(QStringLiteral("promotionReason"));
     reason_->setText(QStringLiteral("Annual promotion"));
-    for (MorvikTextField* field : {targetClass_, targetSection_, targetYear_, reason_})
-        column->addWidget(field);
-    promotionLoading_ = thinProgressBar();
-    promotionError_ = new QLabel;
-    promotionError_->setObjectName(QStringLiteral("lifecyclePromotionError"));
-    promotionError_->setWordWrap(true);
+    column->addWidget(reason_);
+
+    rosterLoading_ = thinProgressBar();
+    rosterError_ = new QLabel;
+    rosterError_->setObjectName(QStringLiteral("lifecyclePromotionError"));
+    rosterError_->setWordWrap(true);
+    rosterSlot_ = new ContentSlot;
+    rosterSlot_->setObjectName(QStringLiteral("promotionRoster"));
     promote_ = new QPushButton;
     promote_->setObjectName(QStringLiteral("lifecyclePromote"));
     promote_->setProperty("buttonStyle", QStringLiteral("filled"));
     connect(promote_, &QPushButton::clicked, this, &StudentLifecycleHubScreen::promote);
-    column->addWidget(promotionLoading_);
-    column->addWidget(promotionError_);
+    column->addWidget(rosterLoading_);
+    column->addWidget(rosterError_);
     column->addWidget(promote_, 0, Qt::AlignLeft);
+    column->addWidget(rosterSlot_);
     column->addStretch();
     return scaffold;
 }
 
 QWidget* StudentLifecycleHubScreen::transferPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("lifecycleTransferPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(ScreenScaffold::padding, ScreenScaffold::padding, ScreenScaffold::padding, 0);
+    auto* searchRow = new QHBoxLayout;
+    transferSearch_ = new MorvikTextField({.label = QStringLiteral("Find a student by name"),
+                                           .onSubmitted = [this](const QString& text) { searchTransfers(text); }});
+    transferSearch_->setObjectName(QStringLiteral("transferSearch"));
+    auto* search = new QPushButton(QStringLiteral("Search"));
+    search->setObjectName(QStringLiteral("transferSearchButton"));
+    connect(search, &QPushButton::clicked, this, [this] { searchTransfers(transferSearch_->text()); });
+    searchRow->addWidget(transferSearch_, 1);
+    searchRow->addWidget(search, 0, Qt::AlignBottom);
+    column->addLayout(searchRow);
     transfers_ = new ContentSlot;
-    transfers_->setObjectName(QStringLiteral("lifecycleTransferPage"));
-    return transfers_;
+    transfers_->setObjectName(QStringLiteral("lifecycleTransferResults"));
+    column->addWidget(transfers_, 1);
+    return page;
 }
 
 QWidget* StudentLifecycleHubScreen::sessionPage() {
@@ -170,17 +329,19 @@ QWidget* StudentLifecycleHubScreen::sessionPage() {
     scaffold->setObjectName(QStringLiteral("lifecycleSessionPage"));
     QVBoxLayout* column = scaffold->column();
     column->setSpacing(12);
-    column->addWidget(
-        noteLabel(QStringLiteral("Session open/close/lock extends Academic Year masters without replacing them.")));
-    sessionYear_ = idField(QStringLiteral("Academic year ID"), QStringLiteral("sessionAcademicYearId"));
-    column->addWidget(sessionYear_);
+    column->addWidget(noteLabel(
+        QStringLiteral("Open, lock, close or archive the session of an academic year, or make it the current one. "
+                       "The academic year itself stays as it is.")));
+    sessionYear_ = addLifecycleChoice(column, QStringLiteral("Academic year"), QStringLiteral("sessionAcademicYear"),
+                                      QStringLiteral("Choose an academic year"));
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    for (const SessionActionButton& action : sessionActions) {
-        const QString name = QString::fromLatin1(action.action);
-        auto* button = new QPushButton(QString::fromLatin1(action.label));
-        button->setObjectName(QStringLiteral("lifecycleSession_") + name);
-        connect(button, &QPushButton::clicked, this, [this, name] { mutateSession(name); });
+    for (const LifecycleSessionAction& each : lifecycleSessionActions) {
+        const QString action = QString::fromLatin1(each.action);
+        auto* button = new QPushButton(QString::fromLatin1(each.label));
+        button->setObjectName(QStringLiteral("lifecycleSession_") + action);
+        button->setProperty("sessionAction", action);
+        connect(button, &QPushButton::clicked, this, [this, action] { mutateSession(action); });
         sessionButtons_.push_back(button);
         row->addWidget(button);
     }
@@ -195,13 +356,17 @@ QWidget* StudentLifecycleHubScreen::assignmentsPage() {
     scaffold->setObjectName(QStringLiteral("lifecycleAssignmentsPage"));
     QVBoxLayout* column = scaffold->column();
     column->setSpacing(12);
-    column->addWidget(
-        noteLabel(QStringLiteral("Class / subject teacher assignment (timetable remains source of period schedule).")));
-    teacher_ = idField(QStringLiteral("Teacher ID"), QStringLiteral("assignmentTeacherId"));
-    assignmentClass_ = idField(QStringLiteral("Class ID"), QStringLiteral("assignmentClassId"));
-    assignmentYear_ = idField(QStringLiteral("Academic year ID"), QStringLiteral("assignmentAcademicYearId"));
-    for (MorvikTextField* field : {teacher_, assignmentClass_, assignmentYear_})
-        column->addWidget(field);
+    column->addWidget(noteLabel(QStringLiteral(
+        "Make a teacher the class teacher of a class for an academic year. The timetable keeps the periods.")));
+    teacher_ = new MorvikTextField({.label = QStringLiteral("Teacher ID")});
+    teacher_->setObjectName(QStringLiteral("assignmentTeacherId"));
+    column->addWidget(teacher_);
+    assignmentYear_ =
+        addLifecycleChoice(column, QStringLiteral("Academic year"), QStringLiteral("assignmentAcademicYear"),
+                           QStringLiteral("Choose an academic year"));
+    assignmentClass_ = addLifecycleChoice(column, QStringLiteral("Class"), QStringLiteral("assignmentClass"),
+                                          QStringLiteral("Choose a class"));
+    connect(assignmentYear_, &QComboBox::currentIndexChanged, this, [this] { offerAssignmentClasses(); });
     assign_ = new QPushButton(QStringLiteral("Assign class teacher"));
     assign_->setObjectName(QStringLiteral("lifecycleAssign"));
     connect(assign_, &QPushButton::clicked, this, &StudentLifecycleHubScreen::assignClassTeacher);
@@ -210,18 +375,25 @@ QWidget* StudentLifecycleHubScreen::assignmentsPage() {
     return scaffold;
 }
 
+std::vector<QCheckBox*> StudentLifecycleHubScreen::rosterChecks() const {
+    std::vector<QCheckBox*> checks;
+    if (QWidget* rows = rosterSlot_->content())
+        for (QCheckBox* check : rows->findChildren<QCheckBox*>(QStringLiteral("promotionRosterStudent")))
+            checks.push_back(check);
+    return checks;
+}
+
 std::vector<QToolButton*> StudentLifecycleHubScreen::transferMenus() const {
     std::vector<QToolButton*> menus;
     if (QWidget* rows = transfers_->content())
-        for (QToolButton* menu :
-             rows->findChildren<QToolButton*>(QStringLiteral("lifecycleTransferMenu"), Qt::FindChildrenRecursively))
+        for (QToolButton* menu : rows->findChildren<QToolButton*>(QStringLiteral("lifecycleTransferMenu")))
             menus.push_back(menu);
     return menus;
 }
 
 QPushButton* StudentLifecycleHubScreen::sessionButton(const QString& action) const {
     for (QPushButton* button : sessionButtons_)
-        if (button->objectName() == QStringLiteral("lifecycleSession_") + action) return button;
+        if (button->property("sessionAction").toString() == action) return button;
     return nullptr;
 }
 
@@ -232,42 +404,132 @@ void StudentLifecycleHubScreen::applyTheme() {
                                .arg(theme.colors.secondaryContainer.name(), theme.colors.onSecondaryContainer.name()));
 }
 
+void StudentLifecycleHubScreen::renderChoices() {
+    lifecycleOffer(sourceClass_, lifecycleClassChoices(container_, std::nullopt));
+    offerSourceSections();
+    chooseSource();
+    const std::vector<LifecycleChoice> years = lifecycleYearChoices(container_);
+    lifecycleOffer(targetYear_, years);
+    offerTargetClasses();
+    lifecycleOffer(sessionYear_, years);
+    lifecycleOffer(assignmentYear_, years);
+    offerAssignmentClasses();
+}
+
+void StudentLifecycleHubScreen::offerSourceSections() {
+    lifecycleOffer(sourceSection_, lifecycleSectionChoices(container_, lifecycleChosenId(sourceClass_)));
+}
+
+void StudentLifecycleHubScreen::offerTargetClasses() {
+    const QString year = lifecycleChosenId(targetYear_);
+    lifecycleOffer(targetClass_,
+                   year.isEmpty() ? std::vector<LifecycleChoice>{} : lifecycleClassChoices(container_, year));
+    offerTargetSections();
+}
+
+void StudentLifecycleHubScreen::offerTargetSections() {
+    lifecycleOffer(targetSection_, lifecycleSectionChoices(container_, lifecycleChosenId(targetClass_)));
+}
+
+void StudentLifecycleHubScreen::offerAssignmentClasses() {
+    const QString year = lifecycleChosenId(assignmentYear_);
+    lifecycleOffer(assignmentClass_,
+                   year.isEmpty() ? std::vector<LifecycleChoice>{} : lifecycleClassChoices(container_, year));
+}
+
+void StudentLifecycleHubScreen::chooseSource() {
+    const PromotionSource source{lifecycleChosenId(sourceClass_), lifecycleChosenId(sourceSection_)};
+    if (container_.read(promotionSourceProvider) != source) container_.set(promotionSourceProvider, source);
+}
+
 void StudentLifecycleHubScreen::render() {
     banner_->setVisible(message_.has_value());
     bannerText_->setText(message_.value_or(QString()));
+    const qsizetype chosen = container_.read(selectedStudentsProvider).size();
+    chosenNote_->setText(QStringLiteral("%1 students chosen on the student list").arg(chosen));
+    for (QWidget* part : {static_cast<QWidget*>(chosenNote_), static_cast<QWidget*>(chooseClass_)})
+        part->setVisible(chosen > 0);
+    sourceClass_->setEnabled(chosen == 0);
+    sourceSection_->setEnabled(chosen == 0);
     renderPromotion();
     for (QPushButton* button : sessionButtons_)
         button->setEnabled(!busy_);
     for (QToolButton* menu : transferMenus())
         menu->setEnabled(!busy_);
-    // The assignment fields are the page's own: every redraw starts them again.
-    for (MorvikTextField* field : {teacher_, assignmentClass_, assignmentYear_})
-        field->setText(QString());
 }
 
 void StudentLifecycleHubScreen::renderPromotion() {
-    const bool loading = students_.isLoading();
-    const bool failed = !loading && students_.hasError();
-    promotionLoading_->setVisible(loading);
-    promotionError_->setVisible(failed);
-    promotionError_->setText(failed ? failureText(students_.failure()) : QString());
+    const bool loading = roster_.isLoading();
+    const bool failed = !loading && roster_.hasError();
+    rosterLoading_->setVisible(loading);
+    rosterError_->setVisible(failed);
+    rosterError_->setText(failed ? failureText(roster_.failure()) : QString());
     promote_->setVisible(!loading && !failed);
     promote_->setEnabled(!busy_);
     if (busy_) {
         promote_->setText(QStringLiteral("Working\u2026"));
         return;
     }
-    qsizetype active = 0;
-    if (students_.hasValue())
-        for (const Student& student : students_.value())
-            if (student.active) ++active;
-    promote_->setText(QStringLiteral("Promote selected / first 50 active (%1 active)").arg(active));
+    const qsizetype offered = roster_.hasValue() ? static_cast<qsizetype>(roster_.value().size()) : 0;
+    promote_->setText(QStringLiteral("Promote %1 of %2 students").arg(offered - leftOut_.size()).arg(offered));
+}
+
+void StudentLifecycleHubScreen::renderRoster() {
+    if (!roster_.hasValue()) {
+        rosterSlot_->setContent(nullptr);
+        return;
+    }
+    rosterSlot_->setContent(rosterRows(roster_.value()));
+}
+
+QWidget* StudentLifecycleHubScreen::rosterRows(const std::vector<Student>& students) {
+    auto* rows = new QWidget;
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    if (students.empty()) {
+        const bool chosen = !container_.read(selectedStudentsProvider).isEmpty();
+        column->addWidget(noteLabel(chosen || !lifecycleChosenId(sourceSection_).isEmpty()
+                                        ? QStringLiteral("No students to promote here.")
+                                        : QStringLiteral("Choose the class and section to promote from.")));
+    }
+    const LifecyclePlaceNames places(container_);
+    for (const Student& student : students) {
+        QString text = student.fullName();
+        if (student.rollNumber && !student.rollNumber->isEmpty())
+            text += QStringLiteral(" \u00b7 Roll ") + *student.rollNumber;
+        text += QStringLiteral(" \u00b7 ") + places.of(student);
+        auto* check = new QCheckBox(text);
+        check->setObjectName(QStringLiteral("promotionRosterStudent"));
+        check->setProperty("studentId", student.id);
+        check->setChecked(!leftOut_.contains(student.id));
+        const QString id = student.id;
+        connect(check, &QCheckBox::toggled, this, [this, id](bool on) {
+            if (on)
+                leftOut_.remove(id);
+            else
+                leftOut_.insert(id);
+            renderPromotion();
+        });
+        column->addWidget(check);
+    }
+    return rows;
+}
+
+void StudentLifecycleHubScreen::searchTransfers(const QString& text) {
+    // An empty search lists nobody rather than the whole school at once.
+    const QString name = text.trimmed();
+    container_.set(transferSearchProvider, name.isEmpty() ? std::nullopt : std::optional<QString>(name));
 }
 
 void StudentLifecycleHubScreen::renderTransfers() {
-    students_.when([this] { transfers_->setContent(centredBusyIndicator()); },
-                   [this](const Failure& failure) { transfers_->setContent(centredMessage(failureText(failure))); },
-                   [this](const std::vector<Student>& students) { transfers_->setContent(transferRows(students)); });
+    if (candidates_.hasValue() && !container_.read(transferSearchProvider)) {
+        transfers_->setContent(centredMessage(QStringLiteral("Search the school's students by name.")));
+        return;
+    }
+    showAsyncContent(*transfers_, candidates_, [this](const std::vector<Student>& students) {
+        return students.empty() ? centredMessage(QStringLiteral("No students found.")) : transferRows(students);
+    });
 }
 
 QWidget* StudentLifecycleHubScreen::transferRows(const std::vector<Student>& students) {
@@ -275,8 +537,8 @@ QWidget* StudentLifecycleHubScreen::transferRows(const std::vector<Student>& stu
     scaffold->setObjectName(QStringLiteral("lifecycleTransferRows"));
     QVBoxLayout* column = scaffold->column();
     column->setSpacing(4);
+    const LifecyclePlaceNames places(container_);
     for (const Student& student : students) {
-        if (!stillEnrolled(student)) continue;
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("lifecycleTransferRow"));
         row->setProperty("studentId", student.id);
@@ -286,8 +548,7 @@ QWidget* StudentLifecycleHubScreen::transferRows(const std::vector<Student>& stu
         texts->setSpacing(2);
         auto* name = new QLabel(student.fullName());
         name->setObjectName(QStringLiteral("lifecycleTransferName"));
-        auto* detail = new QLabel(student.admissionNumber + QStringLiteral(" \u00b7 ") + student.classId +
-                                  QLatin1Char('/') + student.sectionId);
+        auto* detail = new QLabel(student.admissionNumber + QStringLiteral(" \u00b7 ") + places.of(student));
         detail->setObjectName(QStringLiteral("lifecycleTransferDetail"));
         detail->setProperty("mutedText", true);
         texts->addWidget(name);
@@ -301,7 +562,6 @@ QWidget* StudentLifecycleHubScreen::transferRows(const std::vector<Student>& stu
         auto* menu = new QMenu(menuButton);
         for (const DepartureKind& kind : departureKinds) {
             QAction* action = menu->addAction(QString::fromLatin1(kind.label));
-            action->setData(QString::fromLatin1(kind.type));
             const QString type = QString::fromLatin1(kind.type);
             connect(action, &QAction::triggered, this, [this, student, type] { depart(student, type); });
         }
@@ -318,15 +578,33 @@ void StudentLifecycleHubScreen::setMessage(std::optional<QString> message) {
     render();
 }
 
+QString StudentLifecycleHubScreen::promotionMessage(const PromotionResult& run,
+                                                    const QHash<QString, QString>& names) const {
+    QString text = QStringLiteral("Run %1: promoted %2, detained %3, failed %4")
+                       .arg(run.runId)
+                       .arg(run.promoted.size())
+                       .arg(run.detained.size())
+                       .arg(run.failed.size());
+    // The refusals by reason, each with the names of its students.
+    std::map<QString, QStringList> byReason;
+    for (const PromotionRefusal& refusal : run.refused)
+        byReason[refusal.message] << names.value(refusal.studentId, refusal.studentId);
+    for (const auto& [reason, students] : byReason)
+        text += QStringLiteral("\n%1: %2").arg(reason, students.join(QStringLiteral(", ")));
+    return text;
+}
+
 void StudentLifecycleHubScreen::promote() {
     if (busy_) return;
     const std::optional<QString> school = container_.read(effectiveSchoolIdProvider);
     if (!school || school->isEmpty()) return;
-    QStringList ids = container_.read(selectedStudentsProvider);
-    if (ids.isEmpty() && students_.hasValue())
-        for (const Student& student : students_.value()) {
-            if (ids.size() == promotionLimit) break;
-            if (stillEnrolled(student)) ids << student.id;
+    QStringList ids;
+    QHash<QString, QString> names;
+    if (roster_.hasValue())
+        for (const Student& student : roster_.value()) {
+            if (leftOut_.contains(student.id)) continue;
+            ids << student.id;
+            names.insert(student.id, student.fullName());
         }
     if (ids.isEmpty()) {
         setMessage(QStringLiteral("No students selected"));
@@ -337,22 +615,22 @@ void StudentLifecycleHubScreen::promote() {
     const QPointer<StudentLifecycleHubScreen> self(this);
     const std::shared_ptr<StudentLifecycleRepository> repository = container_.read(studentLifecycleRepositoryProvider);
     const FailureOr<PromotionResult> run =
-        repository ? repository->promoteStudents(reason_->text().trimmed(), *school, ids, targetYear_->text().trimmed(),
-                                                 targetClass_->text().trimmed(), targetSection_->text().trimmed())
-                   : FailureOr<PromotionResult>(documentDatabaseUnavailable());
+        repository
+            ? repository->promoteStudents(reason_->text().trimmed(), *school, ids, lifecycleChosenId(targetYear_),
+                                          lifecycleChosenId(targetClass_), lifecycleChosenId(targetSection_))
+            : FailureOr<PromotionResult>(documentDatabaseUnavailable());
     if (!self) return;
     busy_ = false;
     if (!run) {
         setMessage(run.failure().message);
         return;
     }
+    const QString outcome = promotionMessage(*run, names);
     container_.invalidate(studentListProvider);
+    container_.invalidate(promotionRosterProvider);
+    container_.invalidate(transferCandidatesProvider);
     if (!self) return;
-    setMessage(QStringLiteral("Run %1: promoted %2, detained %3, failed %4")
-                   .arg(run->runId)
-                   .arg(run->promoted.size())
-                   .arg(run->detained.size())
-                   .arg(run->failed.size()));
+    setMessage(outcome);
 }
 
 void StudentLifecycleHubScreen::depart(const Student& student, const QString& type) {
@@ -373,6 +651,8 @@ void StudentLifecycleHubScreen::depart(const Student& student, const QString& ty
         return;
     }
     container_.invalidate(studentListProvider);
+    container_.invalidate(promotionRosterProvider);
+    container_.invalidate(transferCandidatesProvider);
     if (!self) return;
     setMessage(type + QStringLiteral(" complete TC=") + recorded->tcNumber);
 }
@@ -380,11 +660,16 @@ void StudentLifecycleHubScreen::depart(const Student& student, const QString& ty
 void StudentLifecycleHubScreen::mutateSession(const QString& action) {
     if (busy_) return;
     const std::optional<QString> school = container_.read(effectiveSchoolIdProvider);
-    const QString academicYearId = sessionYear_->text().trimmed();
-    if (!school || academicYearId.isEmpty()) {
-        setMessage(QStringLiteral("School / academic year id required"));
+    const QString academicYearId = lifecycleChosenId(sessionYear_);
+    if (!school) {
+        setMessage(QStringLiteral("No school is in effect"));
         return;
     }
+    if (academicYearId.isEmpty()) {
+        setMessage(QStringLiteral("Choose an academic year"));
+        return;
+    }
+    const QString yearName = sessionYear_->currentText();
     busy_ = true;
     render();
     const QPointer<StudentLifecycleHubScreen> self(this);
@@ -398,9 +683,9 @@ void StudentLifecycleHubScreen::mutateSession(const QString& action) {
         setMessage(state.failure().message);
         return;
     }
-    setMessage(
-        QStringLiteral("Session %1: current=%2 locked=%3 closed=%4")
-            .arg(academicYearId, flagText(state->isCurrent), flagText(state->isLocked), flagText(state->isClosed)));
+    setMessage(QStringLiteral("Session %1: current %2, locked %3, closed %4")
+                   .arg(yearName, lifecycleYesNo(state->isCurrent), lifecycleYesNo(state->isLocked),
+                        lifecycleYesNo(state->isClosed)));
 }
 
 void StudentLifecycleHubScreen::assignClassTeacher() {
@@ -409,8 +694,8 @@ void StudentLifecycleHubScreen::assignClassTeacher() {
     TeacherAssignment assignment;
     assignment.schoolId = *school;
     assignment.teacherId = teacher_->text().trimmed();
-    assignment.academicYearId = assignmentYear_->text().trimmed();
-    assignment.classId = assignmentClass_->text().trimmed();
+    assignment.academicYearId = lifecycleChosenId(assignmentYear_);
+    assignment.classId = lifecycleChosenId(assignmentClass_);
     assignment.role = AcademicRole::classTeacher;
     assignment.active = true;
     const QPointer<StudentLifecycleHubScreen> self(this);
@@ -418,6 +703,7 @@ void StudentLifecycleHubScreen::assignClassTeacher() {
     const FailureOr<TeacherAssignment> saved = repository ? repository->saveTeacherAssignment(assignment)
                                                           : FailureOr<TeacherAssignment>(documentDatabaseUnavailable());
     if (!self) return;
+    if (saved) teacher_->setText(QString());
     setMessage(saved ? QStringLiteral("Assigned class teacher ") + saved->teacherId : saved.failure().message);
 }
 

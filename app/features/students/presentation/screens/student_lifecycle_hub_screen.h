@@ -4,12 +4,16 @@
 #include "app/core/state/consumer_scope.h"
 #include "app/features/students/domain/student.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
 #include <optional>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -21,17 +25,18 @@ namespace morvik {
 
 class ContentSlot;
 class MorvikTextField;
+struct PromotionResult;
 
-// The one screen of the student lifecycle: bulk promotion, a student's transfer, withdrawal or
-// migration, an academic session's states, and class teacher assignments, all by ids typed by hand.
-// Every outcome shows in the banner under the tab bar until it is dismissed or replaced. While a call
-// runs, the promotion button, the session buttons and the transfer menus are disabled.
+// The one screen of the student lifecycle: promotion of a class and section (or of the students chosen
+// on the student list) into a target year, class and section; a student's transfer, withdrawal or
+// migration, found by name among the whole school; an academic session's states; and class teacher
+// assignments. Years, classes and sections are chosen by name. Every outcome shows in the banner under
+// the tab bar until it is dismissed or replaced. While a call runs, the promotion button, the session
+// buttons and the transfer menus are disabled.
 class StudentLifecycleHubScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int promotionLimit = 50;
-
     explicit StudentLifecycleHubScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
     QTabBar* tabBar() const { return tabs_; }
@@ -41,22 +46,30 @@ public:
     QPushButton* dismissButton() const { return dismiss_; }
     bool isBusy() const { return busy_; }
 
-    MorvikTextField* targetClassField() const { return targetClass_; }
-    MorvikTextField* targetSectionField() const { return targetSection_; }
-    MorvikTextField* targetYearField() const { return targetYear_; }
+    QComboBox* sourceClassChoice() const { return sourceClass_; }
+    QComboBox* sourceSectionChoice() const { return sourceSection_; }
+    // Shown while students chosen on the student list are the ones offered.
+    QLabel* chosenOnListNote() const { return chosenNote_; }
+    QPushButton* chooseClassInsteadButton() const { return chooseClass_; }
+    QComboBox* targetYearChoice() const { return targetYear_; }
+    QComboBox* targetClassChoice() const { return targetClass_; }
+    QComboBox* targetSectionChoice() const { return targetSection_; }
     MorvikTextField* reasonField() const { return reason_; }
+    // One tick box per student offered, in the roster's order; the student's id is its "studentId".
+    std::vector<QCheckBox*> rosterChecks() const;
     QPushButton* promoteButton() const { return promote_; }
 
+    MorvikTextField* transferSearchField() const { return transferSearch_; }
     // The menu buttons of the transfer rows, in list order.
     std::vector<QToolButton*> transferMenus() const;
 
-    MorvikTextField* sessionYearField() const { return sessionYear_; }
+    QComboBox* sessionYearChoice() const { return sessionYear_; }
     // The button of a session action ("open", "set_current", "lock", "unlock", "close", "archive").
     QPushButton* sessionButton(const QString& action) const;
 
     MorvikTextField* teacherField() const { return teacher_; }
-    MorvikTextField* assignmentClassField() const { return assignmentClass_; }
-    MorvikTextField* assignmentYearField() const { return assignmentYear_; }
+    QComboBox* assignmentYearChoice() const { return assignmentYear_; }
+    QComboBox* assignmentClassChoice() const { return assignmentClass_; }
     QPushButton* assignButton() const { return assign_; }
 
 private:
@@ -69,10 +82,22 @@ private:
     void applyTheme();
     void render();
     void renderPromotion();
+    void renderRoster();
     void renderTransfers();
+    void searchTransfers(const QString& text);
+    QWidget* rosterRows(const std::vector<Student>& students);
     QWidget* transferRows(const std::vector<Student>& students);
 
+    // The structure lists as choices; each keeps what was chosen while it is still offered.
+    void renderChoices();
+    void offerSourceSections();
+    void offerTargetClasses();
+    void offerTargetSections();
+    void offerAssignmentClasses();
+    void chooseSource();
+
     void promote();
+    QString promotionMessage(const PromotionResult& run, const QHash<QString, QString>& names) const;
     void depart(const Student& student, const QString& type);
     void mutateSession(const QString& action);
     void assignClassTeacher();
@@ -80,7 +105,10 @@ private:
 
     ProviderContainer& container_;
     ConsumerScope scope_;
-    AsyncValue<std::vector<Student>> students_;
+    AsyncValue<std::vector<Student>> roster_;
+    AsyncValue<std::vector<Student>> candidates_;
+    // The roster's students whose tick was taken off.
+    QSet<QString> leftOut_;
     bool busy_ = false;
     std::optional<QString> message_;
 
@@ -90,22 +118,28 @@ private:
     QPushButton* dismiss_ = nullptr;
     QStackedWidget* pages_ = nullptr;
 
-    MorvikTextField* targetClass_ = nullptr;
-    MorvikTextField* targetSection_ = nullptr;
-    MorvikTextField* targetYear_ = nullptr;
+    QComboBox* sourceClass_ = nullptr;
+    QComboBox* sourceSection_ = nullptr;
+    QLabel* chosenNote_ = nullptr;
+    QPushButton* chooseClass_ = nullptr;
+    QComboBox* targetYear_ = nullptr;
+    QComboBox* targetClass_ = nullptr;
+    QComboBox* targetSection_ = nullptr;
     MorvikTextField* reason_ = nullptr;
-    QProgressBar* promotionLoading_ = nullptr;
-    QLabel* promotionError_ = nullptr;
+    QProgressBar* rosterLoading_ = nullptr;
+    QLabel* rosterError_ = nullptr;
+    ContentSlot* rosterSlot_ = nullptr;
     QPushButton* promote_ = nullptr;
 
+    MorvikTextField* transferSearch_ = nullptr;
     ContentSlot* transfers_ = nullptr;
 
-    MorvikTextField* sessionYear_ = nullptr;
+    QComboBox* sessionYear_ = nullptr;
     std::vector<QPushButton*> sessionButtons_;
 
     MorvikTextField* teacher_ = nullptr;
-    MorvikTextField* assignmentClass_ = nullptr;
-    MorvikTextField* assignmentYear_ = nullptr;
+    QComboBox* assignmentYear_ = nullptr;
+    QComboBox* assignmentClass_ = nullptr;
     QPushButton* assign_ = nullptr;
 };
 

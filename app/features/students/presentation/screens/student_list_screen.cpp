@@ -4,6 +4,8 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/selection_bar.h"
 #include "app/core/presentation/widgets/confirm_dialog.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
 #include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/screens/student_bulk_actions.h"
 #include "app/features/students/presentation/student_providers.h"
@@ -53,7 +55,13 @@ RegisterListOptions studentListOptions(ProviderContainer& container) {
         .toggle = [&container](const QString& id) { container.notifier(selectedStudentsProvider).toggle(id); },
         .clear = [&container] { container.notifier(selectedStudentsProvider).clear(); },
         .actions = [&container](QWidget& screen) -> std::vector<SelectionAction> {
-            return {studentBulkAction(screen, container,
+            // The choice stays when the list goes: the lifecycle hub offers it for promotion.
+            SelectionAction promote{
+                .label = QStringLiteral("Promote"), .icon = QStringLiteral("upgrade"), .onPressed = [&container] {
+                    container.read(appRouterProvider)->go(StudentPaths::lifecycle);
+                }};
+            return {std::move(promote),
+                    studentBulkAction(screen, container,
                                       {.label = QStringLiteral("Archive"), .icon = QStringLiteral("archive")},
                                       {.title = QStringLiteral("Bulk Archive"),
                                        .message = QStringLiteral("Archive selected students?")},
