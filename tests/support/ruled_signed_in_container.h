@@ -39,6 +39,10 @@ public:
 
     // What is stored, read and written past the rules.
     DocumentDatabase service() const { return DocumentDatabase(ruledBackend_, serviceCallerIdentity()); }
+    // The in-memory backend, to inject failures (null over another backend).
+    std::shared_ptr<MemoryDocumentDatabase> ruledBackend() const {
+        return std::dynamic_pointer_cast<MemoryDocumentDatabase>(ruledBackend_);
+    }
     // The database as the signed-in user, for a container's `documentDatabaseProvider`.
     const std::shared_ptr<DocumentDatabase>& asSignedInUser() const { return asUser_; }
 

@@ -85,10 +85,10 @@ using HubPlace = LifecycleHubStructure;
 // The hub under the students' routes, behind the program's route gate, with `role` signed in to school A
 // over an in-memory database under the application's access rules: the real lifecycle, student and
 // structure registers, a standing clock in June 2026 and no offline stack.
-class LifecycleHubHarness : public RuledMemoryDocuments, public RoutedScreens {
+class LifecycleHubHarness : public RuledDocuments, public RoutedScreens {
 public:
     explicit LifecycleHubHarness(UserRole role = UserRole::schoolAdmin)
-        : RuledMemoryDocuments(lifecycleHubUser(role)), RoutedScreens(lifecycleHubUser(role), asSignedInUser()) {
+        : RuledDocuments(lifecycleHubUser(role)), RoutedScreens(lifecycleHubUser(role), asSignedInUser()) {
         auditBackend_->setAccessRules(probe_);
         storeStructure();
         start({effectiveSchoolIdProvider.overrideWith(
