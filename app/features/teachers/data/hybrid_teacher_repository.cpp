@@ -14,7 +14,6 @@ namespace morvik {
 namespace {
 
 constexpr int localQueryLimit = 10000;
-constexpr std::size_t teacherPage = 20;
 
 const OfflineRegister teacherOfflineRegister{LocalEntityType::teacher, QStringLiteral("teacher"), CacheKeys::teachers};
 
@@ -42,12 +41,15 @@ std::vector<Teacher> matching(std::vector<Teacher> teachers, const TeacherQueryP
     return teachers;
 }
 
-// The matching teachers by first name (code-unit order), the first 20.
-std::vector<Teacher> firstPage(std::vector<Teacher> teachers, const TeacherQueryParams& params) {
+// The page of matching teachers by first name (code-unit order) that the parameters ask for: from their
+// offset, at most their limit (every one without a limit).
+std::vector<Teacher> pageOf(std::vector<Teacher> teachers, const TeacherQueryParams& params) {
     teachers = matching(std::move(teachers), params);
     std::stable_sort(teachers.begin(), teachers.end(),
                      [](const Teacher& a, const Teacher& b) { return a.firstName < b.firstName; });
-    if (teachers.size() > teacherPage) teachers.resize(teacherPage);
+    const auto skipped = std::min<std::size_t>(teachers.size(), std::size_t(std::max<qint64>(0, params.offset)));
+    teachers.erase(teachers.begin(), teachers.begin() + qsizetype(skipped));
+    if (params.limit > 0 && teachers.size() > std::size_t(params.limit)) teachers.resize(std::size_t(params.limit));
     return teachers;
 }
 
@@ -136,7 +138,7 @@ FailureOr<std::vector<Teacher>> HybridTeacherRepository::localList(const Teacher
             if (cached && !cached->empty()) {
                 auto teachers = teachersOf(std::vector<Json>(cached->begin(), cached->end()));
                 if (!teachers) return teachers.failure();
-                return firstPage(std::move(*teachers), params);
+                return pageOf(std::move(*teachers), params);
             }
         }
         LocalQuery query;
@@ -151,7 +153,7 @@ FailureOr<std::vector<Teacher>> HybridTeacherRepository::localList(const Teacher
             records.push_back(EntityJsonCodec::domainMap(row));
         auto teachers = teachersOf(records);
         if (!teachers) return teachers.failure();
-        return firstPage(std::move(*teachers), params);
+        return pageOf(std::move(*teachers), params);
     });
 }
 

@@ -310,6 +310,27 @@ TEST_F(HybridTeacherRepositoryTest, OfflineListsComeFromTheCacheOrTheTableByFirs
     EXPECT_EQ(teacherIdsOf(repository->getTeachers(search)), QStringList({"t-Bela"})) << "a search reads the table";
 }
 
+TEST_F(HybridTeacherRepositoryTest, OfflineListsPageAsAskedAndNeverStopAtTwenty) {
+    goOffline();
+    QStringList all;
+    for (int n = 10; n < 35; ++n) {
+        const QString name = QStringLiteral("Teacher%1").arg(n);
+        seed(sampleTeacher(QStringLiteral("t-") + name, name));
+        all << QStringLiteral("t-") + name;
+    }
+    const struct {
+        qint64 offset;
+        qint64 limit;
+        QStringList ids;
+    } pages[] = {{0, 20, all.mid(0, 20)}, {20, 20, all.mid(20)}, {0, 100, all}, {0, 0, all}, {30, 20, {}}};
+    for (const auto& page : pages) {
+        TeacherQueryParams params;
+        params.offset = page.offset;
+        params.limit = page.limit;
+        EXPECT_EQ(teacherIdsOf(repository->getTeachers(params)), page.ids) << page.offset << '+' << page.limit;
+    }
+}
+
 TEST_F(HybridTeacherRepositoryTest, OnlineALocalListAnswersAtOnceAndTheRefreshIsFollowedByASync) {
     seed(sampleTeacher("t1"));
     goOffline();
