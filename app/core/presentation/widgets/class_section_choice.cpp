@@ -15,12 +15,12 @@ namespace morvik {
 
 namespace {
 
-std::optional<QString> requiredChoice(const std::optional<QString>& value) {
+std::optional<QString> requiredClassSectionChoice(const std::optional<QString>& value) {
     if (!value) return QStringLiteral("Required");
     return std::nullopt;
 }
 
-std::vector<DropdownItem<QString>> choiceItems(const std::vector<NamedChoice>& choices) {
+std::vector<DropdownItem<QString>> classSectionItems(const std::vector<NamedChoice>& choices) {
     std::vector<DropdownItem<QString>> items;
     items.reserve(choices.size());
     for (const NamedChoice& choice : choices)
@@ -28,14 +28,14 @@ std::vector<DropdownItem<QString>> choiceItems(const std::vector<NamedChoice>& c
     return items;
 }
 
-const NamedChoice* offered(const std::vector<NamedChoice>& choices, const std::optional<QString>& id) {
+const NamedChoice* offeredChoice(const std::vector<NamedChoice>& choices, const std::optional<QString>& id) {
     if (!id) return nullptr;
     const auto found =
         std::find_if(choices.begin(), choices.end(), [&id](const NamedChoice& choice) { return choice.id == *id; });
     return found == choices.end() ? nullptr : &*found;
 }
 
-QWidget* choiceColumn(QWidget* field, QLabel* note) {
+QWidget* classSectionColumn(QWidget* field, QLabel* note) {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,13 +48,14 @@ QWidget* choiceColumn(QWidget* field, QLabel* note) {
 }
 
 // The line under a list: its error, or that a loaded list is empty.
-QString noteOf(const ClassSectionChoice::Choices& choices, const QString& errorPrefix, const QString& empty) {
+QString classSectionNoteOf(const ClassSectionChoice::Choices& choices, const QString& errorPrefix,
+                           const QString& empty) {
     if (choices.hasError()) return errorPrefix + failureText(choices.failure());
     if (!choices.isLoading() && choices.valueOr({}).empty()) return empty;
     return {};
 }
 
-void showNote(QLabel& note, const QString& text) {
+void showClassSectionNote(QLabel& note, const QString& text) {
     note.setText(text);
     note.setVisible(!text.isEmpty());
 }
@@ -64,14 +65,14 @@ void showNote(QLabel& note, const QString& text) {
 ClassSectionChoice::ClassSectionChoice(QWidget* parent)
     : QWidget(parent), class_(new AppDropdownField<QString>({.label = QStringLiteral("Class"),
                                                              .onChanged = [this](const QString& id) { pickClass(id); },
-                                                             .validator = requiredChoice})),
+                                                             .validator = requiredClassSectionChoice})),
       section_(new AppDropdownField<QString>({.label = QStringLiteral("Section"),
                                               .onChanged =
                                                   [this](const QString& id) {
                                                       sectionId_ = id;
                                                       Q_EMIT choiceChanged();
                                                   },
-                                              .validator = requiredChoice})),
+                                              .validator = requiredClassSectionChoice})),
       classNote_(new QLabel), sectionNote_(new QLabel), loading_(thinProgressBar()) {
     class_->setObjectName(QStringLiteral("classChoice"));
     section_->setObjectName(QStringLiteral("sectionChoice"));
@@ -80,8 +81,8 @@ ClassSectionChoice::ClassSectionChoice(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(
-        new ResponsiveFormRow({{choiceColumn(class_, classNote_)}, {choiceColumn(section_, sectionNote_)}}));
+    layout->addWidget(new ResponsiveFormRow(
+        {{classSectionColumn(class_, classNote_)}, {classSectionColumn(section_, sectionNote_)}}));
     loading_->hide();
     layout->addWidget(loading_);
     refresh();
@@ -106,22 +107,22 @@ void ClassSectionChoice::choose(const std::optional<QString>& classId, const std
 }
 
 std::optional<QString> ClassSectionChoice::classId() const {
-    const NamedChoice* chosen = offered(classes_, classId_);
+    const NamedChoice* chosen = offeredChoice(classes_, classId_);
     return chosen ? std::optional(chosen->id) : std::nullopt;
 }
 
 std::optional<QString> ClassSectionChoice::sectionId() const {
-    const NamedChoice* chosen = classId() ? offered(sections_, sectionId_) : nullptr;
+    const NamedChoice* chosen = classId() ? offeredChoice(sections_, sectionId_) : nullptr;
     return chosen ? std::optional(chosen->id) : std::nullopt;
 }
 
 QString ClassSectionChoice::className() const {
-    const NamedChoice* chosen = offered(classes_, classId_);
+    const NamedChoice* chosen = offeredChoice(classes_, classId_);
     return chosen ? chosen->name : QString();
 }
 
 QString ClassSectionChoice::sectionName() const {
-    const NamedChoice* chosen = classId() ? offered(sections_, sectionId_) : nullptr;
+    const NamedChoice* chosen = classId() ? offeredChoice(sections_, sectionId_) : nullptr;
     return chosen ? chosen->name : QString();
 }
 
@@ -142,8 +143,8 @@ void ClassSectionChoice::showClasses() {
     const Choices classes = source_.classes ? source_.classes() : Choices::data({});
     classesLoading_ = classes.isLoading();
     classes_ = classes.hasError() ? std::vector<NamedChoice>() : classes.valueOr({});
-    showNote(*classNote_, noteOf(classes, classErrorPrefix, noClasses));
-    class_->setItems(choiceItems(classes_), classId());
+    showClassSectionNote(*classNote_, classSectionNoteOf(classes, classErrorPrefix, noClasses));
+    class_->setItems(classSectionItems(classes_), classId());
     class_->setEnabled(!classesLoading_ && !classes_.empty());
     loading_->setVisible(classesLoading_ || sectionsLoading_);
 }
@@ -153,8 +154,9 @@ void ClassSectionChoice::showSections() {
     const Choices sections = chosenClass && source_.sectionsOf ? source_.sectionsOf(*chosenClass) : Choices::data({});
     sectionsLoading_ = sections.isLoading();
     sections_ = sections.hasError() ? std::vector<NamedChoice>() : sections.valueOr({});
-    showNote(*sectionNote_, chosenClass ? noteOf(sections, sectionErrorPrefix, noSections) : QString());
-    section_->setItems(choiceItems(sections_), sectionId());
+    showClassSectionNote(*sectionNote_,
+                         chosenClass ? classSectionNoteOf(sections, sectionErrorPrefix, noSections) : QString());
+    section_->setItems(classSectionItems(sections_), sectionId());
     section_->setEnabled(!sectionsLoading_ && !sections_.empty());
     loading_->setVisible(classesLoading_ || sectionsLoading_);
 }

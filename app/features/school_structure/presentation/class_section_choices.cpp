@@ -13,9 +13,9 @@ namespace morvik {
 
 namespace {
 
-using Choices = ClassSectionChoice::Choices;
+using ClassChoices = ClassSectionChoice::Choices;
 
-bool structureNameBefore(const QString& a, const QString& b) {
+bool classSectionNameBefore(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
@@ -23,7 +23,7 @@ std::vector<NamedChoice> classChoicesOf(std::vector<ClassEntity> classes, const 
     std::erase_if(classes, [](const ClassEntity& entity) { return !entity.active; });
     std::sort(classes.begin(), classes.end(), [](const ClassEntity& a, const ClassEntity& b) {
         if (a.displayOrder != b.displayOrder) return a.displayOrder < b.displayOrder;
-        if (a.name.compare(b.name, Qt::CaseInsensitive) != 0) return structureNameBefore(a.name, b.name);
+        if (a.name.compare(b.name, Qt::CaseInsensitive) != 0) return classSectionNameBefore(a.name, b.name);
         return a.id < b.id;
     });
     QHash<QString, int> named;
@@ -43,23 +43,23 @@ std::vector<NamedChoice> classChoicesOf(std::vector<ClassEntity> classes, const 
     return choices;
 }
 
-Choices classChoices(ProviderContainer& container) {
+ClassChoices classChoices(ProviderContainer& container) {
     const AsyncValue<std::vector<AcademicYear>> years = container.read(academicYearListProvider);
     const AsyncValue<std::vector<ClassEntity>> classes = container.read(classListProvider);
-    if (classes.isLoading() || years.isLoading()) return Choices::loading();
-    if (classes.hasError()) return Choices::error(classes.failure());
+    if (classes.isLoading() || years.isLoading()) return ClassChoices::loading();
+    if (classes.hasError()) return ClassChoices::error(classes.failure());
     // Without the years' names, classes of two years could not be told apart.
-    if (years.hasError()) return Choices::error(years.failure());
-    return Choices::data(classChoicesOf(classes.value(), years.value()));
+    if (years.hasError()) return ClassChoices::error(years.failure());
+    return ClassChoices::data(classChoicesOf(classes.value(), years.value()));
 }
 
-Choices sectionChoices(ProviderContainer& container, const QString& classId) {
+ClassChoices sectionChoices(ProviderContainer& container, const QString& classId) {
     return container.read(sectionListProvider).whenData([&classId](const std::vector<Section>& sections) {
         std::vector<Section> ofClass;
         for (const Section& section : sections)
             if (section.active && section.classId == classId) ofClass.push_back(section);
         std::sort(ofClass.begin(), ofClass.end(), [](const Section& a, const Section& b) {
-            if (a.name.compare(b.name, Qt::CaseInsensitive) != 0) return structureNameBefore(a.name, b.name);
+            if (a.name.compare(b.name, Qt::CaseInsensitive) != 0) return classSectionNameBefore(a.name, b.name);
             return a.id < b.id;
         });
         std::vector<NamedChoice> choices;
@@ -72,14 +72,27 @@ Choices sectionChoices(ProviderContainer& container, const QString& classId) {
 
 } // namespace
 
+void watchClassNames(ConsumerScope& scope, std::function<void()> onChange) {
+    const auto changed = [onChange = std::move(onChange)](const auto&) { onChange(); };
+    scope.watch(academicYearListProvider, changed);
+    scope.watch(classListProvider, changed);
+}
+
+QString classChoiceName(ProviderContainer& container, const QString& classId) {
+    const ClassChoices classes = classChoices(container);
+    if (const std::vector<NamedChoice>* offered = classes.valueOrNull())
+        for (const NamedChoice& choice : *offered)
+            if (choice.id == classId) return choice.name;
+    return classId;
+}
+
 void bindClassSectionChoice(ConsumerScope& scope, ClassSectionChoice& choice) {
     const QPointer<ClassSectionChoice> shown(&choice);
-    const auto refresh = [shown](const auto&) {
+    const auto refresh = [shown] {
         if (shown) shown->refresh();
     };
-    scope.watch(academicYearListProvider, refresh);
-    scope.watch(classListProvider, refresh);
-    scope.watch(sectionListProvider, refresh);
+    watchClassNames(scope, refresh);
+    scope.watch(sectionListProvider, [refresh](const auto&) { refresh(); });
     ProviderContainer& container = scope.container();
     choice.setSource(
         {.classes = [&container] { return classChoices(container); },

@@ -235,6 +235,7 @@ class ExaminationListPage : public ::testing::Test {
 protected:
     ExaminationListScreen& open(UserRole role = UserRole::principal) {
         env = std::make_unique<ExamPagesHarness>(examPagesUser(role));
+        testing::storeClass(env->documents(), testing::examPagesSchool, "10", "Class 10");
         Examination math = examHomeStarting("e1", QDate(2025, 3, 5));
         math.name = QStringLiteral("Maths Unit Test");
         math.status = QStringLiteral("Published");
@@ -261,7 +262,7 @@ TEST_F(ExaminationListPage, SearchesNamesAnywhereIgnoringCase) {
     EXPECT_EQ(examListTitles(screen).size(), 2);
     QWidget* math = cardOf(screen, QStringLiteral("Maths Unit Test"));
     ASSERT_NE(math, nullptr);
-    EXPECT_EQ(static_cast<ListTile*>(math)->subtitle(), QStringLiteral("Term 1 | 10 | 05 Mar 2025"));
+    EXPECT_EQ(static_cast<ListTile*>(math)->subtitle(), QStringLiteral("Term 1 | Class 10 | 05 Mar 2025"));
     ASSERT_NE(math->findChild<ErpStatusBadge*>(), nullptr);
     EXPECT_EQ(math->findChild<ErpStatusBadge*>()->label(), QStringLiteral("Published"));
 

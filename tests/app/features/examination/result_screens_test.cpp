@@ -386,6 +386,15 @@ TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithATrimmedSubject) 
     EXPECT_EQ(screen->message(), QString("No active students in class/section"));
 }
 
+// The note under the buttons says what the page does without naming the program's parts.
+TEST_F(ResultHubScreenTest, TheClosingNoteNamesNoInternals) {
+    const QLabel* note = screen->findChild<QLabel*>("closingNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->text().isEmpty());
+    for (const char* internal : {"Repository", "report_cards", "Engine", "CBT"})
+        EXPECT_FALSE(note->text().contains(QString::fromLatin1(internal))) << internal;
+}
+
 TEST_F(ResultHubScreenTest, AnExaminationWithoutCardsShowsTheZeroAnalytics) {
     resultScreensChoose(*screen->examinationField(), 1);
     press(screen->analyticsButton());
