@@ -3,7 +3,6 @@
 //   attendance_<screen>_<theme>_<width>.png for student marking with statuses, the attendance home as a
 //   teacher, the face capture screen, the examination home as a manager (with its figures) and the
 //   examination form of a stored examination, in the light and dark themes at 1000 and 600 pixels wide.
-#include "app/core/presentation/morvik_text_field.h"
 #include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
@@ -11,12 +10,12 @@
 
 #include "app/features/attendance/attendance_screens_harness.h"
 #include "app/features/examination/exam_pages_harness.h"
+#include "support/class_section_choosing.h"
+#include "support/school_classes.h"
 #include "support/screenshots.h"
 
 #include <QtCore/QDir>
-#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLineEdit>
 
 #include <cstdio>
 
@@ -52,12 +51,6 @@ AttendanceRecord screenshotRecord(const QString& person, const QDateTime& date, 
     record.classId = QStringLiteral("10");
     record.sectionId = QStringLiteral("A");
     return record;
-}
-
-void typeInto(MorvikTextField& field, const QString& text) {
-    field.lineEdit()->setFocus();
-    QTest::keyClicks(field.lineEdit(), text);
-    morvik::testing::drainEvents();
 }
 
 Examination screenshotExam(const QString& id, const QString& name, const QDate& start, const QString& status) {
@@ -112,6 +105,10 @@ int main(int argc, char** argv) {
             {
                 AttendanceScreensHarness env;
                 env.window->resize(width, 760);
+                morvik::testing::storeClass(env.service(), QStringLiteral("A"), QStringLiteral("10"),
+                                            QStringLiteral("Class 10"));
+                morvik::testing::storeSection(env.service(), QStringLiteral("A"), QStringLiteral("10"),
+                                              QStringLiteral("A"), QStringLiteral("A"));
                 env.store(screenshotStudent("s1", "Asha", "Rao", "1"));
                 env.store(screenshotStudent("s2", "Ravi", "Kumar", "2"));
                 env.store(screenshotStudent("s3", "Zoya", "Khan", "3"));
@@ -123,8 +120,8 @@ int main(int argc, char** argv) {
                 env.go(QStringLiteral("/dashboard/attendance/students"));
                 auto* marking = env.page<StudentAttendanceScreen>();
                 if (!marking) return 1;
-                typeInto(*marking->classField(), QStringLiteral("10"));
-                typeInto(*marking->sectionField(), QStringLiteral("A"));
+                morvik::testing::chooseClassAndSection(*marking->classSectionChoice(), QStringLiteral("Class 10"),
+                                                       QStringLiteral("A"));
                 ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("attendance_marking_") + suffix));
 
                 env.go(QStringLiteral("/dashboard/attendance"));
@@ -136,6 +133,10 @@ int main(int argc, char** argv) {
             {
                 ExamPagesHarness env;
                 env.window->resize(width, 760);
+                morvik::testing::storeClass(env.documents(), QStringLiteral("A"), QStringLiteral("10"),
+                                            QStringLiteral("Class 10"));
+                morvik::testing::storeSection(env.documents(), QStringLiteral("A"), QStringLiteral("10"),
+                                              QStringLiteral("A"), QStringLiteral("A"));
                 env.store(screenshotExam("e-april", "Unit Test 1", QDate(2026, 4, 6), "Published"));
                 env.store(screenshotExam("e-may", "Monthly Test", QDate(2026, 5, 11), "Draft"));
                 env.store(screenshotExam("e-sept", "Half Yearly", QDate(2026, 9, 14), "Draft"));

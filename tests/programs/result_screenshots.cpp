@@ -5,7 +5,6 @@
 //   run with its analytics, the report cards of the examination and one card, in the light and dark
 //   themes at 1000 pixels wide.
 #include "app/core/offline/offline_stack_providers.h"
-#include "app/core/presentation/morvik_text_field.h"
 #include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
@@ -18,6 +17,8 @@
 #include "app/features/students/presentation/student_providers.h"
 
 #include "app/features/examination/result_test_students.h"
+#include "support/class_section_choosing.h"
+#include "support/school_classes.h"
 #include "support/screenshots.h"
 #include "support/signed_in_container.h"
 
@@ -56,6 +57,8 @@ public:
         exam.passingMarks = 33;
         exam.createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0));
         (void)documents().collection("examinations").doc("e1").set(examinationToDocument(exam));
+        morvik::testing::storeClass(documents(), "A", "10", "Class 10");
+        morvik::testing::storeSection(documents(), "A", "10", "A", "A");
         const char* names[][2] = {{"Asha", "Rao"},  {"Vikram", "Nair"}, {"Meera", "Iyer"},
                                   {"Rohan", "Das"}, {"Kavya", "Menon"}, {"Arjun", "Pillai"}};
         for (int i = 0; i < 6; ++i) {
@@ -114,8 +117,7 @@ int main(int argc, char** argv) {
             MarksEntryScreen entry(env.container());
             morvik::testing::drainEvents();
             choose(*entry.examinationField(), 0);
-            entry.classField()->setText("10");
-            entry.sectionField()->setText("A");
+            morvik::testing::chooseClassAndSection(*entry.classSectionChoice(), "Class 10", "A");
             entry.loadButton()->click();
             morvik::testing::drainEvents();
             ok &= env.shoot(entry, out.filePath(QStringLiteral("result_marks_entry_") + suffix));
@@ -124,8 +126,7 @@ int main(int argc, char** argv) {
             ExaminationResultHubScreen hub(env.container());
             morvik::testing::drainEvents();
             choose(*hub.examinationField(), 0);
-            hub.classField()->setText("10");
-            hub.sectionField()->setText("A");
+            morvik::testing::chooseClassAndSection(*hub.classSectionChoice(), "Class 10", "A");
             hub.processButton()->click();
             morvik::testing::drainEvents();
             hub.analyticsButton()->click();

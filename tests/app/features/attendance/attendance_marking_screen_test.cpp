@@ -6,11 +6,14 @@
 #include "app/core/presentation/erp_async_error.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "attendance_screens_harness.h"
 
 #include "app/features/staff/staff_fixtures.h"
 #include "app/features/students/student_fixtures.h"
+#include "support/class_section_choosing.h"
+#include "support/school_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +30,34 @@ using testing::attendanceScreensSchool;
 using testing::attendanceScreensUser;
 using testing::drainEvents;
 
+const QString markingClass10 = QStringLiteral("cls-10");
+const QString markingSection10A = QStringLiteral("sec-10a");
+
+// The structure of school A: "Class 9" with section "A", "Class 10" with sections "A" and "B" (ids unlike
+// their names), and school B's own "Class 10".
+void storeMarkingClasses(AttendanceScreensHarness& env) {
+    const DocumentDatabase documents = env.service();
+    testing::storeClass(documents, attendanceScreensSchool, QStringLiteral("cls-9"), QStringLiteral("Class 9"),
+                        QStringLiteral("ay-1"), 9);
+    testing::storeSection(documents, attendanceScreensSchool, QStringLiteral("cls-9"), QStringLiteral("sec-9a"),
+                          QStringLiteral("A"));
+    testing::storeClass(documents, attendanceScreensSchool, markingClass10, QStringLiteral("Class 10"),
+                        QStringLiteral("ay-1"), 10);
+    testing::storeSection(documents, attendanceScreensSchool, markingClass10, QStringLiteral("sec-10b"),
+                          QStringLiteral("B"));
+    testing::storeSection(documents, attendanceScreensSchool, markingClass10, markingSection10A, QStringLiteral("A"));
+    testing::storeClass(documents, QStringLiteral("B"), QStringLiteral("cls-b10"), QStringLiteral("Class 10"));
+    testing::storeSection(documents, QStringLiteral("B"), QStringLiteral("cls-b10"), QStringLiteral("sec-b10a"),
+                          QStringLiteral("A"));
+}
+
 // A student of class 10 A of school A (unless told otherwise) with a roll number.
-Student markingStudent(const QString& id, const QString& firstName, const QString& classId = QStringLiteral("10"),
+Student markingStudent(const QString& id, const QString& firstName, const QString& classId = markingClass10,
                        const QString& schoolId = attendanceScreensSchool) {
     Student student = testing::sampleStudent(id, schoolId);
     student.firstName = firstName;
     student.classId = classId;
-    student.sectionId = QStringLiteral("A");
+    student.sectionId = classId == markingClass10 ? markingSection10A : QStringLiteral("sec-9a");
     student.rollNumber = QStringLiteral("7");
     return student;
 }
@@ -48,13 +72,25 @@ AttendanceRecord markingRecord(const QString& id, const QString& person, const Q
     record.date = date;
     record.status = status;
     if (targetType == attendanceStudentTarget) {
-        record.classId = QStringLiteral("10");
-        record.sectionId = QStringLiteral("A");
+        record.classId = markingClass10;
+        record.sectionId = markingSection10A;
     }
     return record;
 }
 
+void markingChoose(AttendanceMarkingScreen& screen, const QString& className, const QString& sectionName) {
+    ASSERT_NE(screen.classSectionChoice(), nullptr);
+    testing::chooseClassAndSection(*screen.classSectionChoice(), className, sectionName);
+}
+
+bool markingShowsText(const QWidget& screen, const QString& text) {
+    for (const QLabel* label : screen.findChildren<QLabel*>())
+        if (label->text() == text && label->isVisibleTo(&screen)) return true;
+    return false;
+}
+
 void markingType(MorvikTextField& field, const QString& text) {
+    field.lineEdit()->selectAll();
     field.lineEdit()->setFocus();
     QTest::keyClicks(field.lineEdit(), text);
     drainEvents();
@@ -103,17 +139,18 @@ QStringList markingListed(const AttendanceMarkingScreen& screen) {
 
 class StudentMarking : public ::testing::Test {
 protected:
+    void SetUp() override { storeMarkingClasses(env); }
+
     StudentAttendanceScreen& open() {
         env.go(QStringLiteral("/dashboard/attendance/students"));
         auto* screen = env.page<StudentAttendanceScreen>();
         EXPECT_NE(screen, nullptr);
         return *screen;
     }
-    // Opens the screen on class 10, section A.
+    // Opens the screen on "Class 10", section "A".
     StudentAttendanceScreen& openClass() {
         StudentAttendanceScreen& screen = open();
-        markingType(*screen.classField(), QStringLiteral("10"));
-        markingType(*screen.sectionField(), QStringLiteral("A"));
+        markingChoose(screen, QStringLiteral("Class 10"), QStringLiteral("A"));
         return screen;
     }
 
@@ -125,18 +162,18 @@ protected:
 TEST_F(StudentMarking, FiltersFetchTheWholeClassOfTheSchoolInEffect) {
     for (int n = 1; n <= 25; ++n)
         env.store(markingStudent(QStringLiteral("s%1").arg(n, 2, 10, QChar(u'0')), QStringLiteral("Asha")));
-    env.store(markingStudent(QStringLiteral("s-9"), QStringLiteral("Other class"), QStringLiteral("9")));
-    env.store(markingStudent(QStringLiteral("s-b"), QStringLiteral("Other school"), QStringLiteral("10"),
-                             QStringLiteral("B")));
+    env.store(markingStudent(QStringLiteral("s-9"), QStringLiteral("Other class"), QStringLiteral("cls-9")));
+    env.store(
+        markingStudent(QStringLiteral("s-b"), QStringLiteral("Other school"), markingClass10, QStringLiteral("B")));
     Student named = markingStudent(QStringLiteral("s-z"), QStringLiteral("Zoya"));
     named.lastName = QStringLiteral("Khan");
     env.store(named);
 
     StudentAttendanceScreen& screen = open();
-    EXPECT_TRUE(screen.people().empty()) << "empty class and section texts match nobody";
+    EXPECT_TRUE(screen.people().empty()) << "nobody before a class and a section are chosen";
+    EXPECT_TRUE(markingShowsText(screen, QStringLiteral("Choose a class and a section.")));
 
-    markingType(*screen.classField(), QStringLiteral("10"));
-    markingType(*screen.sectionField(), QStringLiteral("A"));
+    markingChoose(screen, QStringLiteral("Class 10"), QStringLiteral("A"));
     EXPECT_EQ(screen.people().size(), 26u);
     EXPECT_FALSE(markingListed(screen).contains(QStringLiteral("s-b")));
     EXPECT_FALSE(markingListed(screen).contains(QStringLiteral("s-9")));
@@ -144,27 +181,83 @@ TEST_F(StudentMarking, FiltersFetchTheWholeClassOfTheSchoolInEffect) {
     markingType(*screen.searchField(), QStringLiteral("zoya"));
     EXPECT_EQ(markingListed(screen), QStringList({"s-z"}));
     EXPECT_NE(screen.statusSelectorOf(QStringLiteral("s-z")), nullptr);
+
+    markingChoose(screen, QStringLiteral("Class 9"), QStringLiteral("A"));
+    EXPECT_TRUE(screen.people().empty()) << "the search stays";
+    markingType(*screen.searchField(), QStringLiteral("other"));
+    EXPECT_EQ(markingListed(screen), QStringList({"s-9"}));
+}
+
+// A teacher chooses "Class 10" and "A" by name among the school's classes and the class's sections: its
+// 30 students are listed in roll order 1 to 30 whatever order they were stored in, and a marking names
+// the ids of the class and section.
+TEST_F(StudentMarking, ClassAndSectionChosenByNameListTheClassInRollOrder) {
+    for (int n = 0; n < 30; ++n) {
+        const int roll = (n * 7) % 30 + 1; // every roll number once, stored out of order
+        Student student =
+            markingStudent(QStringLiteral("st-%1").arg(n, 2, 10, QChar(u'0')), QStringLiteral("Pupil %1").arg(roll));
+        student.rollNumber = QString::number(roll);
+        env.store(student);
+    }
+    Student otherSection = markingStudent(QStringLiteral("st-b"), QStringLiteral("Bina"));
+    otherSection.sectionId = QStringLiteral("sec-10b");
+    env.store(otherSection);
+
+    StudentAttendanceScreen& screen = open();
+    ClassSectionChoice& choice = *screen.classSectionChoice();
+    EXPECT_EQ(choice.classField()->entries(), (QStringList{"Class 9", "Class 10"}));
+    ASSERT_TRUE(testing::pickChoiceShown(*choice.classField(), QStringLiteral("Class 10")));
+    EXPECT_EQ(choice.sectionField()->entries(), (QStringList{"A", "B"}));
+    ASSERT_TRUE(testing::pickChoiceShown(*choice.sectionField(), QStringLiteral("A")));
+
+    QStringList rolls;
+    for (const AttendancePerson& person : screen.people())
+        rolls << person.secondLine;
+    QStringList expected;
+    for (int roll = 1; roll <= 30; ++roll)
+        expected << QStringLiteral("Roll No: %1").arg(roll);
+    EXPECT_EQ(rolls, expected);
+    EXPECT_EQ(screen.attendanceQuery().classId, markingClass10);
+    EXPECT_EQ(screen.attendanceQuery().sectionId, markingSection10A);
+
+    markingPick(screen, screen.people().front().id, QStringLiteral("PRESENT"));
+    const std::vector<AttendanceRecord> stored = env.storedAttendance();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().classId, markingClass10);
+    EXPECT_EQ(stored.front().sectionId, markingSection10A);
+
+    ASSERT_TRUE(testing::pickChoiceShown(*choice.classField(), QStringLiteral("Class 9")));
+    EXPECT_TRUE(screen.people().empty()) << "a new class waits for its section";
+    EXPECT_EQ(choice.sectionField()->entries(), (QStringList{"A"}));
 }
 
 TEST_F(StudentMarking, EmptyClassShowsItsTextAndARowShowsAvatarNameAndRollNumber) {
     StudentAttendanceScreen& screen = open();
-    bool empty = false;
-    for (const QLabel* label : screen.findChildren<QLabel*>())
-        empty = empty || label->text() == QStringLiteral("No students found.");
-    EXPECT_TRUE(empty);
+    markingChoose(screen, QStringLiteral("Class 9"), QStringLiteral("A"));
+    EXPECT_TRUE(markingShowsText(screen, QStringLiteral("No students found.")));
 
     Student unnamed = markingStudent(QStringLiteral("s-u"), QString());
     unnamed.rollNumber.reset();
     env.store(unnamed);
     env.store(markingStudent(QStringLiteral("s-a"), QStringLiteral("asha")));
-    markingType(*screen.classField(), QStringLiteral("10"));
-    markingType(*screen.sectionField(), QStringLiteral("A"));
+    markingChoose(screen, QStringLiteral("Class 10"), QStringLiteral("A"));
 
     std::map<QString, std::pair<QString, QString>> rows;
     for (ListTile* tile : screen.findChildren<ListTile*>(QStringLiteral("attendancePerson")))
         rows[tile->title()] = {tile->leading()->accessibleName(), tile->subtitle()};
     EXPECT_EQ(rows[unnamed.fullName()], std::pair(QStringLiteral("U"), QStringLiteral("Roll No: N/A")));
     EXPECT_EQ(rows[QStringLiteral("asha Rao")], std::pair(QStringLiteral("a"), QStringLiteral("Roll No: 7")));
+}
+
+// A school without classes says so in place of the choice.
+TEST(StudentMarkingWithoutClasses, SaysTheSchoolHasNone) {
+    AttendanceScreensHarness env;
+    env.go(QStringLiteral("/dashboard/attendance/students"));
+    auto* screen = env.page<StudentAttendanceScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->classSectionChoice()->classNote(), ClassSectionChoice::noClasses);
+    EXPECT_FALSE(screen->classSectionChoice()->classField()->isEnabled());
+    EXPECT_TRUE(screen->people().empty());
 }
 
 // The picker runs from 1 January 2020 to today; a picked day shows its records, an unmarked person the hint.
@@ -230,16 +323,15 @@ TEST_F(StudentMarking, NewRecordsOfOnePersonAndDayAreOneDocument) {
     std::vector<AttendanceRecord> stored = env.storedAttendance();
     ASSERT_EQ(markingIds(stored), QStringList({dayId}));
     EXPECT_EQ(stored.front().targetType, attendanceStudentTarget);
-    EXPECT_EQ(stored.front().classId, QStringLiteral("10"));
-    EXPECT_EQ(stored.front().sectionId, QStringLiteral("A"));
+    EXPECT_EQ(stored.front().classId, markingClass10);
+    EXPECT_EQ(stored.front().sectionId, markingSection10A);
     EXPECT_EQ(stored.front().schoolId, attendanceScreensSchool);
     EXPECT_FALSE(stored.front().notes.has_value());
 
     markingPick(screen, QStringLiteral("s1"), QStringLiteral("LATE"));
     // A second screen (another device) picks the same day at midnight and finds nothing in its own list yet.
     StudentAttendanceScreen second(env.container());
-    markingType(*second.classField(), QStringLiteral("10"));
-    markingType(*second.sectionField(), QStringLiteral("A"));
+    markingChoose(second, QStringLiteral("Class 10"), QStringLiteral("A"));
     markingPickDay(second, QDate(2026, 6, 1));
     markingPick(second, QStringLiteral("s1"), QStringLiteral("LEAVE"));
 
@@ -293,7 +385,7 @@ TEST(StaffMarking, ListsTheWholeStaffWhileTheRegisterKeepsTwenty) {
     env.go(QStringLiteral("/dashboard/attendance/staff"));
     auto* screen = env.page<StaffAttendanceScreen>();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->classField(), nullptr);
+    EXPECT_EQ(screen->classSectionChoice(), nullptr);
     EXPECT_EQ(screen->people().size(), 30u);
     EXPECT_FALSE(markingListed(*screen).contains(QStringLiteral("sf-b")));
     const auto tiles = screen->findChildren<ListTile*>(QStringLiteral("attendancePerson"));

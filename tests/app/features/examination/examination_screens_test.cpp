@@ -10,10 +10,13 @@
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "examination_fixtures.h"
 #include "exam_pages_harness.h"
+#include "support/class_section_choosing.h"
+#include "support/school_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +235,7 @@ class ExaminationListPage : public ::testing::Test {
 protected:
     ExaminationListScreen& open(UserRole role = UserRole::principal) {
         env = std::make_unique<ExamPagesHarness>(examPagesUser(role));
+        testing::storeClass(env->documents(), testing::examPagesSchool, "10", "Class 10");
         Examination math = examHomeStarting("e1", QDate(2025, 3, 5));
         math.name = QStringLiteral("Maths Unit Test");
         math.status = QStringLiteral("Published");
@@ -258,7 +262,7 @@ TEST_F(ExaminationListPage, SearchesNamesAnywhereIgnoringCase) {
     EXPECT_EQ(examListTitles(screen).size(), 2);
     QWidget* math = cardOf(screen, QStringLiteral("Maths Unit Test"));
     ASSERT_NE(math, nullptr);
-    EXPECT_EQ(static_cast<ListTile*>(math)->subtitle(), QStringLiteral("Term 1 | 10 | 05 Mar 2025"));
+    EXPECT_EQ(static_cast<ListTile*>(math)->subtitle(), QStringLiteral("Term 1 | Class 10 | 05 Mar 2025"));
     ASSERT_NE(math->findChild<ErpStatusBadge*>(), nullptr);
     EXPECT_EQ(math->findChild<ErpStatusBadge*>()->label(), QStringLiteral("Published"));
 
@@ -331,25 +335,41 @@ TEST_F(ExaminationListPage, RefreshReadsTheListAgain) {
     EXPECT_EQ(examListTitles(screen).size(), 3);
 }
 
+// School A's "Class 7" (sections "A" and "B") and "Class 10" (section "A", of id "A"), the class of the
+// sample examinations.
+void storeExamFormClasses(ExamPagesHarness& env) {
+    const QString school = testing::examPagesSchool;
+    testing::storeClass(env.documents(), school, "class-7", "Class 7", "ay-1", 7);
+    testing::storeSection(env.documents(), school, "class-7", "sec-7a", "A");
+    testing::storeSection(env.documents(), school, "class-7", "sec-7b", "B");
+    testing::storeClass(env.documents(), school, "10", "Class 10", "ay-1", 10);
+    testing::storeSection(env.documents(), school, "10", "A", "A");
+}
+
+ExaminationFormScreen& openExaminationForm(ExamPagesHarness& env, const QString& location) {
+    env.go(QStringLiteral("/dashboard/academics/examination/list"));
+    env.router().push(location);
+    drainEvents();
+    drainEvents();
+    auto* form = env.page<ExaminationFormScreen>();
+    EXPECT_NE(form, nullptr);
+    return *form;
+}
+
+void fillNewExamination(ExaminationFormScreen& form) {
+    examPagesType(*form.textField("Exam Name"), QStringLiteral("Unit Test 2"));
+    form.typeField()->setValue(ExamType::monthlyTest);
+    testing::chooseClassAndSection(*form.classSectionChoice(), "Class 7", "B");
+    examPagesType(*form.textField("Academic Year"), QStringLiteral("2026-2027"));
+    examPagesType(*form.textField("Subjects"), QStringLiteral(" Hindi, ,Maths "));
+}
+
 class ExaminationFormPage : public ::testing::Test {
 protected:
-    ExaminationFormScreen& open(const QString& location) {
-        env.go(QStringLiteral("/dashboard/academics/examination/list"));
-        env.router().push(location);
-        drainEvents();
-        drainEvents();
-        auto* form = env.page<ExaminationFormScreen>();
-        EXPECT_NE(form, nullptr);
-        return *form;
-    }
-    void fillNew(ExaminationFormScreen& form) {
-        examPagesType(*form.textField("Exam Name"), QStringLiteral("Unit Test 2"));
-        form.typeField()->setValue(ExamType::monthlyTest);
-        examPagesType(*form.textField("Class ID"), QStringLiteral("class-7"));
-        examPagesType(*form.textField("Section ID"), QStringLiteral("B"));
-        examPagesType(*form.textField("Academic Year"), QStringLiteral("2026-2027"));
-        examPagesType(*form.textField("Subjects"), QStringLiteral(" Hindi, ,Maths "));
-    }
+    void SetUp() override { storeExamFormClasses(env); }
+
+    ExaminationFormScreen& open(const QString& location) { return openExaminationForm(env, location); }
+    void fillNew(ExaminationFormScreen& form) { fillNewExamination(form); }
 
     ExamPagesHarness env;
 };
@@ -364,9 +384,12 @@ TEST_F(ExaminationFormPage, NewExaminationNeedsItsInputsAndFallsBackOnMarks) {
     picker->reject();
     drainEvents();
 
+    EXPECT_EQ(form.classSectionChoice()->classField()->entries(), (QStringList{"Class 7", "Class 10"}));
     examPagesClick(*form.saveButton());
-    for (const char* label : {"Exam Name", "Class ID", "Section ID", "Academic Year", "Subjects"})
+    for (const char* label : {"Exam Name", "Academic Year", "Subjects"})
         EXPECT_EQ(form.textField(label)->errorText(), QStringLiteral("Required")) << label;
+    EXPECT_EQ(form.classSectionChoice()->classField()->errorText(), QStringLiteral("Required"));
+    EXPECT_EQ(form.classSectionChoice()->sectionField()->errorText(), QStringLiteral("Required"));
     EXPECT_TRUE(env.storedExaminations().empty());
     EXPECT_NE(env.page<ExaminationFormScreen>(), nullptr) << "the form stays open";
 
@@ -383,7 +406,7 @@ TEST_F(ExaminationFormPage, NewExaminationNeedsItsInputsAndFallsBackOnMarks) {
     EXPECT_EQ(saved.passingMarks, 40);
     EXPECT_EQ(saved.type, ExamType::monthlyTest);
     EXPECT_EQ(saved.classId, QStringLiteral("class-7"));
-    EXPECT_EQ(saved.sectionId, QStringLiteral("B"));
+    EXPECT_EQ(saved.sectionId, QStringLiteral("sec-7b"));
     EXPECT_EQ(saved.academicYear, QStringLiteral("2026-2027"));
     EXPECT_EQ(saved.subjects, QStringList({"Hindi", "Maths"}));
     EXPECT_EQ(saved.schoolId, testing::examPagesSchool);
@@ -402,6 +425,8 @@ TEST_F(ExaminationFormPage, EditKeepsTheExaminationsIdentity) {
     EXPECT_TRUE(form.saveButton()->isEnabled());
     EXPECT_EQ(form.textField("Subjects")->text(), QStringLiteral("Maths, Art"));
     EXPECT_EQ(form.textField("Passing Marks")->text(), QStringLiteral("33"));
+    EXPECT_EQ(form.classSectionChoice()->classField()->currentText(), QStringLiteral("Class 10"));
+    EXPECT_EQ(form.classSectionChoice()->sectionField()->currentText(), QStringLiteral("A"));
     examPagesType(*form.textField("Exam Name"), QStringLiteral("Renamed"));
     examPagesClick(*form.saveButton());
 
@@ -415,6 +440,8 @@ TEST_F(ExaminationFormPage, EditKeepsTheExaminationsIdentity) {
     EXPECT_EQ(after.front().academicYear, stored.academicYear);
     EXPECT_EQ(after.front().subjects, stored.subjects);
     EXPECT_EQ(after.front().type, stored.type);
+    EXPECT_EQ(after.front().classId, stored.classId);
+    EXPECT_EQ(after.front().sectionId, stored.sectionId);
     EXPECT_EQ(after.front().updatedAt, env.now());
 }
 
@@ -439,6 +466,69 @@ TEST_F(ExaminationFormPage, FailedSaveStaysOpenWithItsMessage) {
     EXPECT_EQ(env.page<ExaminationFormScreen>(), &form);
     EXPECT_TRUE(form.saveButton()->isEnabled());
 }
+
+struct ExamMarksInputCase {
+    const char* name;
+    const char* maxMarks;
+    const char* passingMarks;
+    const char* maxMessage;     // under "Max Marks", empty for none
+    const char* passingMessage; // under "Passing Marks", empty for none
+    qint64 savedMax;            // what is saved when both are accepted
+    qint64 savedPassing;
+
+    friend void PrintTo(const ExamMarksInputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ExaminationFormMarks : public ::testing::TestWithParam<ExamMarksInputCase> {};
+
+// The maximum must be above 0 and the passing marks within 0 and it; otherwise the message shows under
+// the field and nothing is saved. Text that is not a whole number counts as 100 and 40.
+TEST_P(ExaminationFormMarks, RefusesMarksOutsideTheirRange) {
+    const ExamMarksInputCase& c = GetParam();
+    ExamPagesHarness env;
+    storeExamFormClasses(env);
+    ExaminationFormScreen& form = openExaminationForm(env, QStringLiteral("/dashboard/academics/examination/new"));
+    fillNewExamination(form);
+    examPagesType(*form.textField("Max Marks"), QString::fromLatin1(c.maxMarks));
+    examPagesType(*form.textField("Passing Marks"), QString::fromLatin1(c.passingMarks));
+    examPagesClick(*form.saveButton());
+
+    const std::vector<Examination> stored = env.storedExaminations();
+    if (*c.maxMessage || *c.passingMessage) {
+        ASSERT_EQ(env.page<ExaminationFormScreen>(), &form) << "the form stays open";
+        EXPECT_EQ(form.textField("Max Marks")->errorText(), QString::fromLatin1(c.maxMessage));
+        EXPECT_EQ(form.textField("Passing Marks")->errorText(), QString::fromLatin1(c.passingMessage));
+        EXPECT_TRUE(stored.empty());
+        return;
+    }
+    // Saved, the form has closed.
+    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/academics/examination/list"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().maxMarks, c.savedMax);
+    EXPECT_EQ(stored.front().passingMarks, c.savedPassing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ExaminationFormMarks,
+    ::testing::Values(ExamMarksInputCase{"negative maximum", "-10", "150", "Max marks must be above 0", "", 0, 0},
+                      ExamMarksInputCase{"zero maximum", "0", "0", "Max marks must be above 0", "", 0, 0},
+                      ExamMarksInputCase{"passing above the maximum", "100", "101", "",
+                                         "Passing marks must be between 0 and 100", 0, 0},
+                      ExamMarksInputCase{"negative passing", "100", "-1", "", "Passing marks must be between 0 and 100",
+                                         0, 0},
+                      ExamMarksInputCase{"negative maximum and passing", "-5", "-1", "Max marks must be above 0",
+                                         "Passing marks must not be below 0", 0, 0},
+                      ExamMarksInputCase{"empty passing above a small maximum", "20", "", "",
+                                         "Passing marks must be between 0 and 20", 0, 0},
+                      ExamMarksInputCase{"passing equal to the maximum", "50", "50", "", "", 50, 50},
+                      ExamMarksInputCase{"zero passing", "50", "0", "", "", 50, 0},
+                      ExamMarksInputCase{"blanks around numbers", " 60 ", "30 ", "", "", 60, 30},
+                      ExamMarksInputCase{"letters and empty", "abc", "", "", "", 100, 40}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 TEST(ExaminationSchedulePage, ListsTheEntriesOrSaysThereAreNone) {
     ExamPagesHarness env;

@@ -10,18 +10,23 @@
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/examination/data/examination_dto.h"
 #include "app/features/examination/data/report_card_dto.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/school_structure/data/structure_dto.h"
+#include "app/features/students/data/student_dto.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "examination_fixtures.h"
 #include "result_test_students.h"
 
+#include "support/class_section_choosing.h"
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
+#include "support/ruled_signed_in_container.h"
+#include "support/school_classes.h"
 #include "support/signed_in_container.h"
 
 #include <QtWidgets/QCheckBox>
@@ -43,7 +48,8 @@ AppUser resultScreensUser(UserRole role, const QString& uid = QStringLiteral("u-
 
 // A signed-in user of school A over the memory cloud (no offline stack): examination e1 of class 10 A
 // in Maths and Science out of 100, e2 naming no subjects, students s1 and s2 of class 10 A and s3 of
-// the same class in school B; the school's own subjects are Biology and Chemistry.
+// the same class in school B; the school's own subjects are Biology and Chemistry, its classes "Class
+// 10" (id "10") and "Class 9", each with a section "A" (of ids "A" and "9A").
 class ResultScreensEnvironment : public testing::SignedInContainer {
 public:
     explicit ResultScreensEnvironment(AppUser user = resultScreensUser(UserRole::principal))
@@ -59,6 +65,10 @@ public:
         store("examinations", "e2", examinationToDocument(e2));
         for (const char* name : {"Biology", "Chemistry"})
             store("subjects", name, subjectToDocument(Subject{name, "A", name, name, 1, false, true}));
+        testing::storeClass(documents(), "A", "10", "Class 10", "ay-1", 10);
+        testing::storeSection(documents(), "A", "10", "A", "A");
+        testing::storeClass(documents(), "A", "9", "Class 9", "ay-1", 9);
+        testing::storeSection(documents(), "A", "9", "9A", "A");
         students->seed({testing::resultTestStudent("s1"), testing::resultTestStudent("s2"),
                         testing::resultTestStudent("s3", "10", "B")});
     }
@@ -123,10 +133,9 @@ protected:
         screen = std::make_unique<MarksEntryScreen>(env.container());
         testing::drainEvents();
     }
-    void fill(int exam, const QString& classId = "10", const QString& sectionId = "A") {
+    void fill(int exam, const QString& className = "Class 10", const QString& sectionName = "A") {
         resultScreensChoose(*screen->examinationField(), exam);
-        screen->classField()->setText(classId);
-        screen->sectionField()->setText(sectionId);
+        testing::chooseClassAndSection(*screen->classSectionChoice(), className, sectionName);
     }
     void load() {
         screen->loadButton()->click();
@@ -170,10 +179,11 @@ TEST_F(MarksEntryScreenTest, LoadsTheSchoolsStudentsWithTheirMarksInTheExaminati
 
 TEST_F(MarksEntryScreenTest, LoadingNeedsEveryChoice) {
     open();
-    screen->classField()->setText("10");
+    testing::chooseClassAndSection(*screen->classSectionChoice(), "Class 10", "A");
     load();
     EXPECT_EQ(testing::shownSnackMessage(*screen), QString("Please fill all fields"));
-    fill(0, "10", "");
+    resultScreensChoose(*screen->examinationField(), 0);
+    ASSERT_TRUE(testing::pickChoiceShown(*screen->classSectionChoice()->classField(), "Class 9"));
     load();
     EXPECT_EQ(testing::shownSnackMessage(*screen), QString("Please fill all fields"));
     EXPECT_FALSE(env.students->lastAsked());
@@ -214,8 +224,7 @@ TEST_F(MarksEntryScreenTest, MarksOutsideZeroToTheMaximumAreRefusedAndNothingIsS
         MarksEntryScreen entry(fresh.container());
         testing::drainEvents();
         resultScreensChoose(*entry.examinationField(), 0);
-        entry.classField()->setText("10");
-        entry.sectionField()->setText("A");
+        testing::chooseClassAndSection(*entry.classSectionChoice(), "Class 10", "A");
         entry.loadButton()->click();
         testing::drainEvents();
         entry.body()->findChildren<QLineEdit*>("marksInput")[0]->setText(c.typed);
@@ -247,6 +256,55 @@ TEST_F(MarksEntryScreenTest, ClosingDuringALoadShowsAndReadsNothing) {
     screen.reset();
     testing::drainEvents();
     EXPECT_FALSE(env.students->lastAsked());
+}
+
+// A teacher under the application's access rules chooses "Class 10" and "A" by name: the class's 30
+// students, stored out of roll order, are listed in roll order 1 to 30, and their marks are saved.
+TEST(MarksEntryOfAClass, ChosenByNameListsTheClassInRollOrder) {
+    class Environment : public testing::RuledSignedInContainer {
+    public:
+        Environment() : RuledSignedInContainer(resultScreensUser(UserRole::teacher, "t-1")) {
+            start({hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>())});
+        }
+    } env;
+    const DocumentDatabase stored = env.service();
+    testing::storeClass(stored, "A", "cls-9", "Class 9", "ay-1", 9);
+    testing::storeClass(stored, "A", "cls-10", "Class 10", "ay-1", 10);
+    testing::storeSection(stored, "A", "cls-10", "sec-10b", "B");
+    testing::storeSection(stored, "A", "cls-10", "sec-10a", "A");
+    Examination exam = testing::sampleExamination("e1");
+    exam.classId = "cls-10";
+    exam.sectionId = "sec-10a";
+    ASSERT_TRUE(stored.collection("examinations").doc("e1").set(examinationToDocument(exam)));
+    std::map<QString, int> rollOf;
+    for (int n = 0; n < 31; ++n) {
+        Student student = testing::resultTestStudent(QStringLiteral("st-%1").arg(n, 2, 10, QChar(u'0')), "cls-10");
+        student.sectionId = n == 30 ? "sec-10b" : "sec-10a";
+        student.rollNumber = QString::number((n * 7) % 30 + 1); // every roll number once, stored out of order
+        rollOf[student.id] = (n * 7) % 30 + 1;
+        ASSERT_TRUE(stored.collection("students").doc(student.id).set(studentToDocument(student)));
+    }
+
+    MarksEntryScreen screen(env.container());
+    testing::drainEvents();
+    resultScreensChoose(*screen.examinationField(), 0);
+    testing::chooseClassAndSection(*screen.classSectionChoice(), "Class 10", "A");
+    screen.loadButton()->click();
+    testing::drainEvents();
+
+    ASSERT_EQ(screen.marks().size(), 30u) << testing::shownSnackMessage(screen).toStdString();
+    for (std::size_t i = 0; i < screen.marks().size(); ++i)
+        EXPECT_EQ(rollOf[screen.marks()[i].studentId], static_cast<int>(i) + 1) << i;
+    EXPECT_EQ(screen.body()->findChildren<QLineEdit*>("marksInput").size(), 30);
+
+    screen.body()->findChildren<QLineEdit*>("marksInput")[0]->setText("64");
+    screen.saveButton()->click();
+    testing::drainEvents();
+    EXPECT_EQ(testing::shownSnackMessage(screen), QString("Marks saved successfully"));
+    const QString first = screen.marks().front().studentId;
+    auto mark = stored.collection("student_marks").doc(studentMarkId("e1", first, "Maths")).get();
+    ASSERT_TRUE(mark && mark->exists());
+    EXPECT_EQ(mark->get("marksObtained").toInteger(), 64);
 }
 
 // The result processing hub.
@@ -291,12 +349,15 @@ TEST_F(ResultHubScreenTest, WithoutAnExaminationOnlyProcessingAnswers) {
     EXPECT_FALSE(screen->banner()->isVisibleTo(screen.get()));
 }
 
-TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithTrimmedInputs) {
+TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithATrimmedSubject) {
     EXPECT_EQ(screen->examinationField()->entries(),
               (QStringList{"Half yearly e1 (halfYearly)", "Unit test e2 (halfYearly)"}));
     resultScreensChoose(*screen->examinationField(), 0);
-    screen->classField()->setText(" 10 ");
-    screen->sectionField()->setText(" A\t");
+    press(screen->processButton());
+    EXPECT_EQ(screen->message(), QString("Select a class and a section"));
+    EXPECT_EQ(env.count("report_cards"), 0);
+    EXPECT_EQ(screen->classSectionChoice()->classField()->entries(), (QStringList{"Class 9", "Class 10"}));
+    testing::chooseClassAndSection(*screen->classSectionChoice(), "Class 10", "A");
     screen->subjectField()->setText("  Maths ");
 
     screen->processButton()->click();
@@ -320,9 +381,18 @@ TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithTrimmedInputs) {
     EXPECT_EQ(analyticsLines(),
               (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths, Science", "Science, Maths"}));
 
-    screen->classField()->setText("99");
+    testing::chooseClassAndSection(*screen->classSectionChoice(), "Class 9", "A");
     press(screen->processButton());
     EXPECT_EQ(screen->message(), QString("No active students in class/section"));
+}
+
+// The note under the buttons says what the page does without naming the program's parts.
+TEST_F(ResultHubScreenTest, TheClosingNoteNamesNoInternals) {
+    const QLabel* note = screen->findChild<QLabel*>("closingNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->text().isEmpty());
+    for (const char* internal : {"Repository", "report_cards", "Engine", "CBT"})
+        EXPECT_FALSE(note->text().contains(QString::fromLatin1(internal))) << internal;
 }
 
 TEST_F(ResultHubScreenTest, AnExaminationWithoutCardsShowsTheZeroAnalytics) {
@@ -336,8 +406,7 @@ TEST(ResultHubScreen, ATeacherIsRefusedWhereTheCallFails) {
     ExaminationResultHubScreen screen(env.container());
     testing::drainEvents();
     resultScreensChoose(*screen.examinationField(), 0);
-    screen.classField()->setText("10");
-    screen.sectionField()->setText("A");
+    testing::chooseClassAndSection(*screen.classSectionChoice(), "Class 10", "A");
     screen.processButton()->click();
     testing::drainEvents();
     EXPECT_EQ(screen.message(), QString("Permission denied: examManage"));

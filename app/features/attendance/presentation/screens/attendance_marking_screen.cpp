@@ -4,6 +4,7 @@
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/snack_bar.h"
+#include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -11,8 +12,9 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
-#include "app/features/attendance/presentation/attendance_providers.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/attendance/presentation/attendance_providers.h"
+#include "app/features/school_structure/presentation/class_section_choices.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -27,10 +29,6 @@ const char* const personProperty = "personId";
 
 QString dayText(const QDateTime& date) {
     return date.date().toString(QStringLiteral("d/M/yyyy"));
-}
-
-std::optional<QString> unlessEmpty(const QString& text) {
-    return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
 } // namespace
@@ -65,18 +63,14 @@ AttendanceMarkingScreen::AttendanceMarkingScreen(ProviderContainer& container, T
     column->addLayout(filters);
 
     if (texts_.classAndSection) {
-        auto* classRow = new QHBoxLayout;
-        classRow->setSpacing(12);
-        const auto refilter = [this](const QString&) {
+        classSection_ = new ClassSectionChoice;
+        bindClassSectionChoice(scope_, *classSection_);
+        connect(classSection_, &ClassSectionChoice::choiceChanged, this, [this] {
             watchEntry();
             fetchPeople();
-        };
-        class_ = new MorvikTextField({.label = QStringLiteral("Class (e.g. 10)"), .onChanged = refilter});
-        section_ = new MorvikTextField({.label = QStringLiteral("Section (e.g. A)"), .onChanged = refilter});
-        classRow->addWidget(class_, 1);
-        classRow->addWidget(section_, 1);
+        });
         column->addSpacing(8);
-        column->addLayout(classRow);
+        column->addWidget(classSection_);
     }
     column->addSpacing(16);
     body_ = new ContentSlot;
@@ -87,22 +81,20 @@ QString AttendanceMarkingScreen::searchText() const {
     return search_->text();
 }
 
-QString AttendanceMarkingScreen::classText() const {
-    return class_ ? class_->text() : QString();
+std::optional<QString> AttendanceMarkingScreen::classId() const {
+    return classSection_ ? classSection_->classId() : std::nullopt;
 }
 
-QString AttendanceMarkingScreen::sectionText() const {
-    return section_ ? section_->text() : QString();
+std::optional<QString> AttendanceMarkingScreen::sectionId() const {
+    return classSection_ ? classSection_->sectionId() : std::nullopt;
 }
 
 AttendanceQueryParams AttendanceMarkingScreen::attendanceQuery() const {
     AttendanceQueryParams query;
     query.targetType = texts_.targetType;
     query.date = selectedDate_;
-    if (texts_.classAndSection) {
-        query.classId = unlessEmpty(classText());
-        query.sectionId = unlessEmpty(sectionText());
-    }
+    query.classId = classId();
+    query.sectionId = sectionId();
     return query;
 }
 
@@ -132,6 +124,10 @@ void AttendanceMarkingScreen::render() {
     people_ = (!error_ && fetched_) ? *fetched_ : std::vector<AttendancePerson>{};
     if (error_) {
         body_->setContent(centredMessage(QStringLiteral("Error: ") + *error_));
+        return;
+    }
+    if (texts_.classAndSection && (!classId() || !sectionId())) {
+        body_->setContent(centredMessage(QStringLiteral("Choose a class and a section.")));
         return;
     }
     if (people_.empty()) {
@@ -198,8 +194,8 @@ void AttendanceMarkingScreen::mark(const AttendancePerson& person, const std::op
         saved.date = selectedDate_;
     }
     saved.status = status;
-    saved.classId = texts_.classAndSection ? unlessEmpty(classText()) : std::nullopt;
-    saved.sectionId = texts_.classAndSection ? unlessEmpty(sectionText()) : std::nullopt;
+    saved.classId = classId();
+    saved.sectionId = sectionId();
     const FailureOr<void> stored = container().notifier(attendanceListProvider(attendanceQuery())).saveRecord(saved);
     if (!stored) {
         // The selector goes back to what is stored.

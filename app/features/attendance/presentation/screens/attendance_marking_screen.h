@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace morvik {
 
+class ClassSectionChoice;
 class ContentSlot;
 class DatePickerDialog;
 class MorvikTextField;
@@ -48,9 +49,8 @@ public:
     AttendanceQueryParams attendanceQuery() const;
     QPushButton* dateButton() const { return dateButton_; }
     MorvikTextField* searchField() const { return search_; }
-    // Null on the staff screen.
-    MorvikTextField* classField() const { return class_; }
-    MorvikTextField* sectionField() const { return section_; }
+    // The class and section whose students are listed; null on the staff screen.
+    ClassSectionChoice* classSectionChoice() const { return classSection_; }
     // The people listed now, in the fetched order.
     const std::vector<AttendancePerson>& people() const { return people_; }
     // The status selector of a listed person, null when none shows.
@@ -77,8 +77,9 @@ protected:
     virtual FailureOr<std::vector<AttendancePerson>> fetch() = 0;
     ProviderContainer& container() const { return scope_.container(); }
     QString searchText() const;
-    QString classText() const;
-    QString sectionText() const;
+    // The chosen class and section, none on the staff screen.
+    std::optional<QString> classId() const;
+    std::optional<QString> sectionId() const;
 
 private:
     void fetchPeople();
@@ -97,8 +98,7 @@ private:
     std::vector<AttendancePerson> people_;
     std::optional<QString> error_;
     MorvikTextField* search_ = nullptr;
-    MorvikTextField* class_ = nullptr;
-    MorvikTextField* section_ = nullptr;
+    ClassSectionChoice* classSection_ = nullptr;
     QPushButton* dateButton_ = nullptr;
     ContentSlot* body_ = nullptr;
 };

@@ -4,7 +4,7 @@
 
 namespace morvik {
 
-// The students of one class and section of the school in effect, all of them.
+// The students of the chosen class and section of the school in effect, all of them, in roll order.
 class StudentAttendanceScreen final : public AttendanceMarkingScreen {
     Q_OBJECT
 

@@ -4,10 +4,12 @@
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/responsive_form_row.h"
-#include "app/core/state/clock_provider.h"
-#include "morvik/platform/clock.h"
-#include "app/features/examination/presentation/examination_providers.h"
+#include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
+#include "app/features/examination/presentation/examination_providers.h"
+#include "app/features/school_structure/presentation/class_section_choices.h"
+#include "morvik/platform/clock.h"
 
 namespace morvik {
 
@@ -19,10 +21,28 @@ QString dayMonthYear(const QDateTime& date) {
     return date.date().toString(QStringLiteral("d/M/yyyy"));
 }
 
+constexpr qint64 fallbackMaxMarks = 100;
+constexpr qint64 fallbackPassingMarks = 40;
+
 qint64 wholeNumberOr(const QString& text, qint64 fallback) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     return ok ? value : fallback;
+}
+
+std::optional<QString> maxMarksRefusal(const QString& text) {
+    if (wholeNumberOr(text, fallbackMaxMarks) <= 0) return QStringLiteral("Max marks must be above 0");
+    return std::nullopt;
+}
+
+// Passing marks lie within 0 and the maximum (only 0 and above while the maximum itself is refused).
+std::optional<QString> passingMarksRefusal(const QString& text, const QString& maxText) {
+    const qint64 passing = wholeNumberOr(text, fallbackPassingMarks);
+    const qint64 maximum = wholeNumberOr(maxText, fallbackMaxMarks);
+    if (passing < 0 || (maximum > 0 && passing > maximum))
+        return maximum > 0 ? QStringLiteral("Passing marks must be between 0 and %1").arg(maximum)
+                           : QStringLiteral("Passing marks must not be below 0");
+    return std::nullopt;
 }
 
 QDateTime nowOf(ProviderContainer& container) {
@@ -56,11 +76,15 @@ ExaminationFormScreen::ExaminationFormScreen(ProviderContainer& container, std::
                                                      {QStringLiteral("Term 2"), QStringLiteral("Term 2")},
                                                      {QStringLiteral("Final"), QStringLiteral("Final")}}});
     addRow(term_);
-    maxMarks_ = new MorvikTextField({.label = QStringLiteral("Max Marks"), .inputHints = Qt::ImhDigitsOnly});
-    maxMarks_->setText(QStringLiteral("100"));
-    passingMarks_ = new MorvikTextField({.label = QStringLiteral("Passing Marks"), .inputHints = Qt::ImhDigitsOnly});
-    passingMarks_->setText(QStringLiteral("40"));
-    // Never refused: what is not a whole number is saved as the fallback.
+    maxMarks_ = new MorvikTextField(
+        {.label = QStringLiteral("Max Marks"), .validator = maxMarksRefusal, .inputHints = Qt::ImhDigitsOnly});
+    maxMarks_->setText(QString::number(fallbackMaxMarks));
+    passingMarks_ = new MorvikTextField(
+        {.label = QStringLiteral("Passing Marks"),
+         .validator = [this](const QString& text) { return passingMarksRefusal(text, maxMarks_->text()); },
+         .inputHints = Qt::ImhDigitsOnly});
+    passingMarks_->setText(QString::number(fallbackPassingMarks));
+    // What is not a whole number counts as the fallback; the numbers are then checked against each other.
     addCheckedRow(new ResponsiveFormRow({{maxMarks_}, {passingMarks_}}),
                   {{QStringLiteral("Max Marks"), maxMarks_}, {QStringLiteral("Passing Marks"), passingMarks_}});
     start_ = boundedDateRow(QStringLiteral("Start Date"), now);
@@ -78,8 +102,9 @@ ExaminationFormScreen::ExaminationFormScreen(ProviderContainer& container, std::
                                                 return type ? std::nullopt : std::optional(QStringLiteral("Required"));
                                             }});
     addRow(type_);
-    classId_ = addTextField(QStringLiteral("Class ID"), QString(), true);
-    sectionId_ = addTextField(QStringLiteral("Section ID"), QString(), true);
+    classSection_ = new ClassSectionChoice;
+    bindClassSectionChoice(scope_, *classSection_);
+    addRow(classSection_);
     academicYear_ = addTextField(QStringLiteral("Academic Year"), QString(), true);
     subjects_ = new MorvikTextField({.label = QStringLiteral("Subjects"),
                                      .hint = QStringLiteral("Names separated by commas"),
@@ -114,16 +139,16 @@ void ExaminationFormScreen::fill(const Examination& examination) {
     start_->setValue(examination.startDate);
     end_->setValue(examination.endDate);
     type_->setValue(examination.type);
-    classId_->setText(examination.classId);
-    sectionId_->setText(examination.sectionId);
+    classSection_->choose(examination.classId, examination.sectionId);
     academicYear_->setText(examination.academicYear);
     subjects_->setText(examination.subjects.join(QStringLiteral(", ")));
 }
 
 void ExaminationFormScreen::save() {
-    // The type is checked with the text fields, so every message shows at once.
+    // The choices are checked with the text fields, so every message shows at once.
     const bool typed = type_->validate();
-    if (!typed) {
+    const bool placed = classSection_->validate();
+    if (!typed || !placed) {
         validateAll();
         return;
     }
@@ -144,13 +169,13 @@ FailureOr<void> ExaminationFormScreen::saveRecord() {
     }
     examination.name = name_->text();
     examination.term = term_->value().value_or(QStringLiteral("Term 1"));
-    examination.maxMarks = wholeNumberOr(maxMarks_->text(), 100);
-    examination.passingMarks = wholeNumberOr(passingMarks_->text(), 40);
+    examination.maxMarks = wholeNumberOr(maxMarks_->text(), fallbackMaxMarks);
+    examination.passingMarks = wholeNumberOr(passingMarks_->text(), fallbackPassingMarks);
     examination.startDate = start_->value();
     examination.endDate = end_->value();
     examination.type = *type_->value();
-    examination.classId = classId_->text().trimmed();
-    examination.sectionId = sectionId_->text().trimmed();
+    examination.classId = classSection_->classId().value_or(QString());
+    examination.sectionId = classSection_->sectionId().value_or(QString());
     examination.academicYear = academicYear_->text().trimmed();
     examination.subjects = examinationSubjectsOf(subjects_->text());
     examination.updatedAt = now;

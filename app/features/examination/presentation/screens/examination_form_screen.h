@@ -7,13 +7,15 @@
 
 namespace morvik {
 
+class ClassSectionChoice;
 class DateRow;
 template <class T> class AppDropdownField;
 
 // Creates an examination, or edits the one of the id found in the school's examination list (which the
 // form waits for; without such an examination it says "Examination not found" and saves nothing). Every
-// field a new examination needs is asked for; max and passing marks that are not whole numbers are
-// saved as 100 and 40.
+// field a new examination needs is asked for, the class and section chosen by name; max and passing
+// marks that are not whole numbers are taken as 100 and 40, and nothing is saved unless the maximum is
+// above 0 and the passing marks lie within it.
 class ExaminationFormScreen final : public RecordFormScreen {
     Q_OBJECT
 
@@ -27,6 +29,7 @@ public:
     DateRow* endDateRow() const { return end_; }
     AppDropdownField<QString>* termField() const { return term_; }
     AppDropdownField<ExamType>* typeField() const { return type_; }
+    ClassSectionChoice* classSectionChoice() const { return classSection_; }
     // The examination being edited, once found.
     const std::optional<Examination>& edited() const { return edited_; }
 
@@ -47,8 +50,7 @@ private:
     DateRow* start_;
     DateRow* end_;
     AppDropdownField<ExamType>* type_;
-    MorvikTextField* classId_;
-    MorvikTextField* sectionId_;
+    ClassSectionChoice* classSection_;
     MorvikTextField* academicYear_;
     MorvikTextField* subjects_;
 };

@@ -11,8 +11,9 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
-#include "app/features/examination/presentation/examination_providers.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/examination/presentation/examination_providers.h"
+#include "app/features/school_structure/presentation/class_section_choices.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -56,6 +57,7 @@ ExaminationListScreen::ExaminationListScreen(ProviderContainer& container, QWidg
     column->addWidget(slot_, 1);
 
     scope_.watch(examinationListProvider(ExaminationListArgs{}), [this](const auto&) { render(); });
+    watchClassNames(scope_, [this] { render(); });
     render();
 }
 
@@ -114,8 +116,8 @@ QWidget* ExaminationListScreen::buildCards(const std::vector<Examination>& exami
         actions->addWidget(deleteButton);
 
         auto* tile = new ListTile({.title = examination.name,
-                                   .subtitle = examination.term + QStringLiteral(" | ") + examination.classId +
-                                               QStringLiteral(" | ") +
+                                   .subtitle = examination.term + QStringLiteral(" | ") +
+                                               classChoiceName(container, examination.classId) + QStringLiteral(" | ") +
                                                examination.startDate.toString(QStringLiteral("dd MMM yyyy")),
                                    .trailing = trailing});
         tile->setObjectName(QStringLiteral("examinationCard"));

@@ -15,9 +15,9 @@ class ListRefresh;
 class MorvikTextField;
 struct Examination;
 
-// The school's examinations, narrowed at once by a search of their names, each with its status, edit and
-// delete and, for those who manage examinations, the ways to its report cards and analytics. The list
-// loads again by the refresh gesture, the Refresh button or F5.
+// The school's examinations, narrowed at once by a search of their names, each with its term, its class
+// by name, its start date and status, edit and delete and, for those who manage examinations, the ways to its report
+// cards and analytics. The list loads again by the refresh gesture, the Refresh button or F5.
 class ExaminationListScreen final : public QWidget {
     Q_OBJECT
 

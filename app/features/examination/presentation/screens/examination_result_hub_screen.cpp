@@ -3,13 +3,15 @@
 #include "app/core/errors/failure.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/utils/number_text.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/examination/presentation/examination_result_providers.h"
-#include "app/core/session/session_providers.h"
+#include "app/features/school_structure/presentation/class_section_choices.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
@@ -88,12 +90,12 @@ ExaminationResultHubScreen::ExaminationResultHubScreen(ProviderContainer& contai
     examinationLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(examinationSlot_);
 
-    class_ = new MorvikTextField({.label = QStringLiteral("Class ID")});
-    section_ = new MorvikTextField({.label = QStringLiteral("Section ID")});
+    classSection_ = new ClassSectionChoice;
+    bindClassSectionChoice(scope_, *classSection_);
+    column->addWidget(classSection_);
     subject_ = new MorvikTextField({.label = QStringLiteral("Subject (for lock)")});
     subject_->setText(QStringLiteral("Math"));
-    for (MorvikTextField* field : {class_, section_, subject_})
-        column->addWidget(field);
+    column->addWidget(subject_);
     column->addSpacing(12);
 
     auto* buttons = new QWidget;
@@ -117,8 +119,9 @@ ExaminationResultHubScreen::ExaminationResultHubScreen(ProviderContainer& contai
     analyticsSlot_ = new ContentSlot;
     column->addWidget(analyticsSlot_);
 
-    auto* note = new QLabel(QStringLiteral("Reuses ExaminationRepository, StudentRepository, report_cards collection, "
-                                           "Reporting Engine offline result cache. No CBT / AI evaluation."));
+    auto* note = new QLabel(QStringLiteral("Results come from the marks entered for the examination and are kept as "
+                                           "report cards, which also serve the results shown offline. Online tests "
+                                           "and automatic marking of answers are not part of this page."));
     note->setObjectName(QStringLiteral("closingNote"));
     note->setWordWrap(true);
     QFont small = note->font();
@@ -197,9 +200,15 @@ void ExaminationResultHubScreen::process() {
         setMessage(QStringLiteral("Select an examination"));
         return;
     }
+    const std::optional<QString> chosenClass = classSection_->classId();
+    const std::optional<QString> chosenSection = classSection_->sectionId();
+    if (!chosenClass || !chosenSection) {
+        setMessage(QStringLiteral("Select a class and a section"));
+        return;
+    }
     setMessage(QString());
-    const QString classId = class_->text().trimmed();
-    const QString sectionId = section_->text().trimmed();
+    const QString classId = *chosenClass;
+    const QString sectionId = *chosenSection;
     const QString examId = selected_->id;
     const QString school = schoolId();
     run([this, classId, sectionId, examId, school](ExaminationResultService& service) {

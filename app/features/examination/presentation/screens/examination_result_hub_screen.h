@@ -16,12 +16,13 @@ class QPushButton;
 
 namespace morvik {
 
+class ClassSectionChoice;
 class ContentSlot;
 class ExaminationResultService;
 class MorvikTextField;
 
-// The examination manager's console for result processing: choose an examination, type a class and a
-// section, rebuild their report cards with ranks, lock or unlock the marks of a subject and load the
+// The examination manager's console for result processing: choose an examination, a class and a
+// section by name, rebuild their report cards with ranks, lock or unlock the marks of a subject and load the
 // examination's analytics from its stored cards. One call runs at a time; its outcome shows in a banner.
 class ExaminationResultHubScreen final : public QWidget {
     Q_OBJECT
@@ -30,8 +31,7 @@ public:
     explicit ExaminationResultHubScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
     AppDropdownField<QString>* examinationField() const { return examination_; }
-    MorvikTextField* classField() const { return class_; }
-    MorvikTextField* sectionField() const { return section_; }
+    ClassSectionChoice* classSectionChoice() const { return classSection_; }
     MorvikTextField* subjectField() const { return subject_; }
     QPushButton* processButton() const { return process_; }
     QPushButton* lockButton() const { return lock_; }
@@ -60,8 +60,7 @@ private:
     QLabel* bannerText_ = nullptr;
     QWidget* examinationSlot_ = nullptr;
     AppDropdownField<QString>* examination_ = nullptr;
-    MorvikTextField* class_ = nullptr;
-    MorvikTextField* section_ = nullptr;
+    ClassSectionChoice* classSection_ = nullptr;
     MorvikTextField* subject_ = nullptr;
     QPushButton* process_ = nullptr;
     QPushButton* lock_ = nullptr;

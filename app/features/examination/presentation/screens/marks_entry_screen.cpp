@@ -2,15 +2,17 @@
 
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/morvik_card.h"
-#include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/responsive_form_row.h"
 #include "app/core/presentation/snack_bar.h"
+#include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
-#include "app/features/examination/presentation/examination_providers.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/examination/presentation/examination_providers.h"
+#include "app/features/school_structure/presentation/class_section_choices.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/students/domain/student_roll_order.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "morvik/platform/subscription.h"
 
@@ -51,12 +53,12 @@ MarksEntryScreen::MarksEntryScreen(ProviderContainer& container, QWidget* parent
     column->addWidget(examinationSlot_);
     column->addSpacing(16);
 
-    class_ = new MorvikTextField({.label = QStringLiteral("Class ID")});
-    section_ = new MorvikTextField({.label = QStringLiteral("Section ID")});
+    classSection_ = new ClassSectionChoice;
+    bindClassSectionChoice(scope_, *classSection_);
     subject_ =
         new AppDropdownField<QString>({.label = QStringLiteral("Subject"),
                                        .onChanged = [this](const QString& subject) { subjectChoice_ = subject; }});
-    column->addWidget(new ResponsiveFormRow({{class_}, {section_}, {subject_}}));
+    column->addWidget(new ResponsiveFormRow({{classSection_, 2}, {subject_}}));
     column->addSpacing(16);
 
     load_ = new QPushButton(QStringLiteral("Load Students"));
@@ -197,7 +199,7 @@ QWidget* MarksEntryScreen::cardOf(std::size_t index) {
 }
 
 void MarksEntryScreen::loadStudents() {
-    if (!selected_ || class_->text().isEmpty() || section_->text().isEmpty() || subjectChoice_.isEmpty()) {
+    if (!selected_ || !classSection_->classId() || !classSection_->sectionId() || subjectChoice_.isEmpty()) {
         SnackBar::showOn(*this, {.message = QStringLiteral("Please fill all fields"), .durationMs = 4000});
         return;
     }
@@ -207,7 +209,9 @@ void MarksEntryScreen::loadStudents() {
 }
 
 void MarksEntryScreen::finishLoad() {
-    if (!selected_) return setLoading(false);
+    const std::optional<QString> classId = classSection_->classId();
+    const std::optional<QString> sectionId = classSection_->sectionId();
+    if (!selected_ || !classId || !sectionId) return setLoading(false);
     const Examination examination = *selected_;
     const QString subject = subjectChoice_;
     const QString school = schoolId();
@@ -219,8 +223,8 @@ void MarksEntryScreen::finishLoad() {
     }
     StudentQueryParams params;
     params.schoolId = school;
-    params.classId = class_->text();
-    params.sectionId = section_->text();
+    params.classId = classId;
+    params.sectionId = sectionId;
     params.archived = false;
     params.sortAscending = true;
     params.limit = marksEntryStudentLimit;
@@ -239,6 +243,7 @@ void MarksEntryScreen::finishLoad() {
     }
     const std::vector<StudentMark> held = stored.hasValue() ? stored.value() : std::vector<StudentMark>();
     students_ = std::move(*students);
+    sortByRollOrder(students_);
     marks_.clear();
     for (const Student& student : students_) {
         const auto found = std::find_if(held.begin(), held.end(),

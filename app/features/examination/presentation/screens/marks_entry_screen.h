@@ -15,14 +15,15 @@ class QPushButton;
 
 namespace morvik {
 
+class ClassSectionChoice;
 class ContentSlot;
 class FilledIconButton;
-class MorvikTextField;
 
 // The marks of one subject of one examination for the students of a class and section: choose the
-// examination, type the class and section, choose one of the examination's subjects (the school's
-// when it names none), load the students with their stored marks, edit marks and absence and save
-// them together. Marks outside 0 to the examination's maximum are refused before anything is saved.
+// examination, the class and section by name, and one of the examination's subjects (the school's
+// when it names none), load the students in roll order with their stored marks, edit marks and absence
+// and save them together. Marks outside 0 to the examination's maximum are refused before anything is
+// saved.
 class MarksEntryScreen final : public QWidget {
     Q_OBJECT
 
@@ -30,8 +31,7 @@ public:
     explicit MarksEntryScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
     AppDropdownField<QString>* examinationField() const { return examination_; }
-    MorvikTextField* classField() const { return class_; }
-    MorvikTextField* sectionField() const { return section_; }
+    ClassSectionChoice* classSectionChoice() const { return classSection_; }
     AppDropdownField<QString>* subjectField() const { return subject_; }
     QPushButton* loadButton() const { return load_; }
     // Present only while students are loaded.
@@ -55,8 +55,7 @@ private:
     ConsumerScope scope_;
     QWidget* examinationSlot_ = nullptr;
     AppDropdownField<QString>* examination_ = nullptr;
-    MorvikTextField* class_ = nullptr;
-    MorvikTextField* section_ = nullptr;
+    ClassSectionChoice* classSection_ = nullptr;
     AppDropdownField<QString>* subject_ = nullptr;
     QPushButton* load_ = nullptr;
     FilledIconButton* save_ = nullptr;
