@@ -143,7 +143,7 @@ TEST(StructureQueryParams, EqualByValueAndOnlyANonEmptyTextSearches) {
     EXPECT_EQ(qHash(searched), qHash(same));
     EXPECT_EQ(StructureQueryParams{}, StructureQueryParams{.searchQuery = std::nullopt});
     EXPECT_NE(StructureQueryParams{}, searched);
-    EXPECT_EQ(StructureQueryParams{}.limit, 20);
+    EXPECT_EQ(StructureQueryParams{}.limit, std::nullopt) << "every record";
 
     EXPECT_EQ(StructureQueryParams{.searchQuery = QString()}.search(), std::nullopt);
     EXPECT_EQ(StructureQueryParams{.searchQuery = QStringLiteral(" ")}.search(), QStringLiteral(" "));
