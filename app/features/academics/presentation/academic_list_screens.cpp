@@ -13,14 +13,16 @@ QString spanText(const PreciseDateTime& start, const PreciseDateTime& end) {
     return calendarDateText(start.dateTime) + QStringLiteral(" to ") + calendarDateText(end.dateTime);
 }
 
+// A tap on a card, like its edit button, opens the record's form.
 RegisterRow termCard(const Term& term) {
-    return {term.id, term.name, spanText(term.startDate, term.endDate),
-            AcademicPaths::child(AcademicPaths::terms, term.id)};
+    const QString form = AcademicPaths::child(AcademicPaths::terms, term.id);
+    return {term.id, term.name, spanText(term.startDate, term.endDate), form, form};
 }
 
 RegisterRow examCard(const Exam& exam) {
-    return {exam.id, exam.name, exam.description + QLatin1Char('\n') + spanText(exam.startDate, exam.endDate),
-            AcademicPaths::child(AcademicPaths::exams, exam.id)};
+    const QString form = AcademicPaths::child(AcademicPaths::exams, exam.id);
+    return {exam.id, exam.name, exam.description + QLatin1Char('\n') + spanText(exam.startDate, exam.endDate), form,
+            form};
 }
 
 } // namespace

@@ -50,14 +50,12 @@ AppDropdownField<QString>* StructureFormScreen::addChoice(AppDropdownField<QStri
     return field;
 }
 
-MorvikTextField* StructureFormScreen::addSchoolIdField() {
-    MorvikTextField* field = addTextField(QStringLiteral("School ID"), schoolInEffect_.value_or(QString()));
-    if (schoolInEffect_) field->lineEdit()->setReadOnly(true);
-    return field;
+AppDropdownField<QString>* StructureFormScreen::addSchoolChoice() {
+    return addChoice(schoolChoiceField(container_, scope_, schoolInEffect_));
 }
 
-QString StructureFormScreen::schoolIdText(const QString& stored) const {
-    return schoolInEffect_.value_or(stored);
+void StructureFormScreen::showSchool(AppDropdownField<QString>& field, const QString& stored) const {
+    if (!schoolInEffect_) field.setValue(stored);
 }
 
 qint64 StructureFormScreen::displayOrderOf(const MorvikTextField& field) const {
@@ -67,7 +65,7 @@ qint64 StructureFormScreen::displayOrderOf(const MorvikTextField& field) const {
 AcademicYearFormScreen::AcademicYearFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : StructureFormScreen(container, std::move(id), StructurePaths::academicYears, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. 2025-2026)"), QString());
-    schoolId_ = addSchoolIdField();
+    school_ = addSchoolChoice();
     const QDateTime opened = container.read(clockProvider)->now();
     start_ = new DateRow(QStringLiteral("Start Date"), opened);
     end_ = new DateRow(QStringLiteral("End Date"), opened.addSecs(yearSeconds));
@@ -81,7 +79,7 @@ FailureOr<void> AcademicYearFormScreen::loadRecord(const QString& id) {
     FailureOr<AcademicYear> year = container_.read(academicYearRepositoryProvider)->getAcademicYearById(id);
     if (!year) return year.failure();
     name_->setText(year->name);
-    schoolId_->setText(schoolIdText(year->schoolId));
+    showSchool(*school_, year->schoolId);
     start_->setValue(year->startDate);
     end_->setValue(year->endDate);
     active_->setChecked(year->active);
@@ -91,7 +89,7 @@ FailureOr<void> AcademicYearFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> AcademicYearFormScreen::saveRecord() {
     const AcademicYear year{.id = loaded_ ? loaded_->id : newUuidV4(),
-                            .schoolId = schoolId_->text(),
+                            .schoolId = school_->value().value_or(QString()),
                             .name = name_->text(),
                             .startDate = start_->value(),
                             .endDate = end_->value(),
@@ -110,7 +108,7 @@ void AcademicYearFormScreen::invalidateList() {
 ClassFormScreen::ClassFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : StructureFormScreen(container, std::move(id), StructurePaths::classes, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. Class 1)"), QString());
-    schoolId_ = addSchoolIdField();
+    school_ = addSchoolChoice();
     academicYear_ = addChoice(academicYearChoiceField(container, scope_));
     if (!isEditing())
         academicYear_->setValue(
@@ -124,7 +122,7 @@ FailureOr<void> ClassFormScreen::loadRecord(const QString& id) {
     FailureOr<ClassEntity> entity = container_.read(classRepositoryProvider)->getClassById(id);
     if (!entity) return entity.failure();
     name_->setText(entity->name);
-    schoolId_->setText(schoolIdText(entity->schoolId));
+    showSchool(*school_, entity->schoolId);
     academicYear_->setValue(entity->academicYearId);
     displayOrder_->setText(QString::number(entity->displayOrder));
     active_->setChecked(entity->active);
@@ -134,7 +132,7 @@ FailureOr<void> ClassFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> ClassFormScreen::saveRecord() {
     const ClassEntity entity{.id = loaded_ ? loaded_->id : newUuidV4(),
-                             .schoolId = schoolId_->text(),
+                             .schoolId = school_->value().value_or(QString()),
                              .academicYearId = academicYear_->value().value_or(QString()),
                              .name = name_->text(),
                              .displayOrder = displayOrderOf(*displayOrder_),
@@ -186,7 +184,7 @@ SubjectFormScreen::SubjectFormScreen(ProviderContainer& container, std::optional
     : StructureFormScreen(container, std::move(id), StructurePaths::subjects, parent) {
     name_ = addTextField(QStringLiteral("Subject Name"), QString());
     code_ = addTextField(QStringLiteral("Subject Code"), QString());
-    schoolId_ = addSchoolIdField();
+    school_ = addSchoolChoice();
     displayOrder_ = addDisplayOrderField();
     optional_ = addSwitch(QStringLiteral("Optional Subject"), false);
     active_ = addSwitch(QStringLiteral("Active"), true);
@@ -198,7 +196,7 @@ FailureOr<void> SubjectFormScreen::loadRecord(const QString& id) {
     if (!subject) return subject.failure();
     name_->setText(subject->name);
     code_->setText(subject->code);
-    schoolId_->setText(schoolIdText(subject->schoolId));
+    showSchool(*school_, subject->schoolId);
     displayOrder_->setText(QString::number(subject->displayOrder));
     optional_->setChecked(subject->optional);
     active_->setChecked(subject->active);
@@ -208,7 +206,7 @@ FailureOr<void> SubjectFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> SubjectFormScreen::saveRecord() {
     const Subject subject{.id = loaded_ ? loaded_->id : newUuidV4(),
-                          .schoolId = schoolId_->text(),
+                          .schoolId = school_->value().value_or(QString()),
                           .name = name_->text(),
                           .code = code_->text(),
                           .displayOrder = displayOrderOf(*displayOrder_),

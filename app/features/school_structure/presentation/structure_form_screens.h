@@ -32,12 +32,13 @@ protected:
     MorvikTextField* addDisplayOrderField();
     // Adds a dropdown of structure records, checked on save.
     AppDropdownField<QString>* addChoice(AppDropdownField<QString>* field);
-    // The "School ID" field, holding the school in effect (and then not to be changed) when there is one.
-    MorvikTextField* addSchoolIdField();
+    // The "School" choice, holding the school in effect (and then not to be changed) when there is one.
+    AppDropdownField<QString>* addSchoolChoice();
 
     // The school in effect when the form opened, none outside a school.
     const std::optional<QString>& schoolInEffect() const { return schoolInEffect_; }
-    QString schoolIdText(const QString& stored) const;
+    // Shows the stored record's school, unless the school in effect holds the field.
+    void showSchool(AppDropdownField<QString>& field, const QString& stored) const;
     qint64 displayOrderOf(const MorvikTextField& field) const;
 
 private:
@@ -60,7 +61,7 @@ protected:
 
 private:
     MorvikTextField* name_;
-    MorvikTextField* schoolId_;
+    AppDropdownField<QString>* school_;
     DateRow* start_;
     DateRow* end_;
     QAbstractButton* active_;
@@ -83,7 +84,7 @@ protected:
 
 private:
     MorvikTextField* name_;
-    MorvikTextField* schoolId_;
+    AppDropdownField<QString>* school_;
     AppDropdownField<QString>* academicYear_;
     MorvikTextField* displayOrder_;
     QAbstractButton* active_;
@@ -125,7 +126,7 @@ protected:
 private:
     MorvikTextField* name_;
     MorvikTextField* code_;
-    MorvikTextField* schoolId_;
+    AppDropdownField<QString>* school_;
     MorvikTextField* displayOrder_;
     QAbstractButton* optional_;
     QAbstractButton* active_;

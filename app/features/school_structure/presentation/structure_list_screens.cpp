@@ -28,15 +28,20 @@ removing(ProviderContainer& container, const Provider<std::shared_ptr<Repository
     };
 }
 
+// A card whose tap, like its edit button, opens the record's form.
+RegisterRow structureRow(const QString& id, const QString& title, const QString& subtitle, const QString& form) {
+    return {id, title, subtitle, form, form};
+}
+
 RegisterRow schoolCard(const School& school) {
-    return {school.id, school.schoolName, school.schoolCode,
-            StructurePaths::child(StructurePaths::schoolsArea, school.id)};
+    return structureRow(school.id, school.schoolName, school.schoolCode,
+                        StructurePaths::child(StructurePaths::schoolsArea, school.id));
 }
 
 RegisterRow academicYearCard(const AcademicYear& year) {
-    return {year.id, year.name,
-            structureDateText(year.startDate) + QStringLiteral(" to ") + structureDateText(year.endDate),
-            StructurePaths::child(StructurePaths::academicYears, year.id)};
+    return structureRow(year.id, year.name,
+                        structureDateText(year.startDate) + QStringLiteral(" to ") + structureDateText(year.endDate),
+                        StructurePaths::child(StructurePaths::academicYears, year.id));
 }
 
 // The records of a choice list once loaded, none before or after a failure.
@@ -51,10 +56,10 @@ QString nameOfYear(const std::vector<AcademicYear>& years, const QString& id) {
 }
 
 RegisterRow classCard(const ClassEntity& entity, const std::vector<AcademicYear>& years) {
-    return {entity.id, entity.name,
-            QStringLiteral("Academic Year: ") + nameOfYear(years, entity.academicYearId) +
-                QStringLiteral(" | Display Order: ") + QString::number(entity.displayOrder),
-            StructurePaths::child(StructurePaths::classes, entity.id)};
+    return structureRow(entity.id, entity.name,
+                        QStringLiteral("Academic Year: ") + nameOfYear(years, entity.academicYearId) +
+                            QStringLiteral(" | Display Order: ") + QString::number(entity.displayOrder),
+                        StructurePaths::child(StructurePaths::classes, entity.id));
 }
 
 RegisterRow sectionCard(const Section& section, const std::vector<ClassEntity>& classes,
@@ -63,8 +68,8 @@ RegisterRow sectionCard(const Section& section, const std::vector<ClassEntity>& 
                                     [&section](const ClassEntity& each) { return each.id == section.classId; });
     const QString className =
         owner == classes.end() ? QStringLiteral("unknown") : classDisplayName(*owner, classes, years);
-    return {section.id, section.name, QStringLiteral("Class: ") + className,
-            StructurePaths::child(StructurePaths::sections, section.id)};
+    return structureRow(section.id, section.name, QStringLiteral("Class: ") + className,
+                        StructurePaths::child(StructurePaths::sections, section.id));
 }
 
 RegisterListAdd addingAt(const QString& label, const QString& list) {
@@ -72,10 +77,10 @@ RegisterListAdd addingAt(const QString& label, const QString& list) {
 }
 
 RegisterRow subjectCard(const Subject& subject) {
-    return {subject.id, subject.name,
-            QStringLiteral("Code: ") + subject.code + QStringLiteral(" | Optional: ") +
-                (subject.optional ? QStringLiteral("Yes") : QStringLiteral("No")),
-            StructurePaths::child(StructurePaths::subjects, subject.id)};
+    return structureRow(subject.id, subject.name,
+                        QStringLiteral("Code: ") + subject.code + QStringLiteral(" | Optional: ") +
+                            (subject.optional ? QStringLiteral("Yes") : QStringLiteral("No")),
+                        StructurePaths::child(StructurePaths::subjects, subject.id));
 }
 
 } // namespace

@@ -70,6 +70,12 @@ const FutureProvider<std::vector<Section>> sectionListProvider = listProvider<Se
 const FutureProvider<std::vector<Subject>> subjectListProvider = listProvider<Subject>(
     subjectRepositoryProvider, subjectQueryParamsProvider, &SubjectRepository::getSubjects, "subjectListProvider");
 
+const FutureProvider<std::vector<School>> schoolChoicesProvider = FutureProvider<std::vector<School>>::autoDispose(
+    [](Ref& ref) -> FailureOr<std::vector<School>> {
+        return ref.watch(schoolRepositoryProvider)->getSchools({}, ref.watch(effectiveSchoolIdProvider));
+    },
+    "schoolChoicesProvider");
+
 const FutureProvider<std::vector<AcademicYear>> academicYearChoicesProvider =
     FutureProvider<std::vector<AcademicYear>>::autoDispose(
         [](Ref& ref) -> FailureOr<std::vector<AcademicYear>> {

@@ -49,10 +49,12 @@ extern const FutureProvider<std::vector<Section>> sectionListProvider;
 extern const FutureProvider<std::vector<Subject>> subjectListProvider;
 
 // What choice lists offer, whatever a list screen searches: every record of the school in effect, in
-// the order people pick from. Academic years newest first; classes by display order and name (of one
+// the order people pick from. The school in effect (every school without one, newest first); academic
+// years newest first; classes by display order and name (of one
 // academic year, or every class of the school for an empty key); sections of one class by name (every
 // section of the school for an empty key). Name a class with `classDisplayName` over
 // `classChoicesProvider("")` and `academicYearChoicesProvider`.
+extern const FutureProvider<std::vector<School>> schoolChoicesProvider;
 extern const FutureProvider<std::vector<AcademicYear>> academicYearChoicesProvider;
 extern const FutureProviderFamily<std::vector<ClassEntity>, QString> classChoicesProvider;
 extern const FutureProviderFamily<std::vector<Section>, QString> sectionChoicesProvider;

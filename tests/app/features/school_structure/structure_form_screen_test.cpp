@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 using StructureForms = StructureScreensTest;
 
 // References are chosen by name: a new class starts in the academic year of today, a new section with no
-// class; "School ID" is the school in effect and cannot be changed.
+// class; "School" is the school in effect, by name, and cannot be changed.
 TEST_F(StructureForms, DefaultsOfTheClassAndSectionForms) {
     ASSERT_TRUE(initialized);
     putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
@@ -108,9 +108,11 @@ TEST_F(StructureForms, DefaultsOfTheClassAndSectionForms) {
     EXPECT_EQ(classes->academicYearField()->value(), QStringLiteral("y1")) << "the year of 1 June 2026";
     EXPECT_EQ(classes->academicYearField()->currentText(), QStringLiteral("2026-27"));
     EXPECT_EQ(classes->textField(QStringLiteral("Display Order"))->text(), QStringLiteral("1"));
-    MorvikTextField* school = classes->textField(QStringLiteral("School ID"));
-    EXPECT_EQ(school->text(), schoolOne);
-    EXPECT_TRUE(school->lineEdit()->isReadOnly());
+    DropdownFieldBase* school = choiceField(*classes, QStringLiteral("School"));
+    ASSERT_NE(school, nullptr);
+    EXPECT_EQ(school->entries(), QStringList{"One School"});
+    EXPECT_EQ(school->currentText(), QStringLiteral("One School"));
+    EXPECT_FALSE(school->comboBox()->isEnabled());
     EXPECT_TRUE(classes->switchField(QStringLiteral("Active"))->isChecked());
 
     // Digits only, and an emptied order is "Required".
@@ -198,6 +200,28 @@ TEST_F(StructureForms, EditModeSavesOnlyTheLoadedRecord) {
     form->saveButton()->click();
     drainEvents();
     EXPECT_EQ(storedIds(collections::classes).size(), 2);
+}
+
+// Outside a school the platform operator chooses the school by name; nothing is saved without one.
+TEST_F(StructureForms, WithoutASchoolInEffectTheSchoolIsChosenByName) {
+    ASSERT_TRUE(initialized);
+    open(QStringLiteral("/dashboard/structure/subjects/new"));
+    auto* form = page<SubjectFormScreen>();
+    ASSERT_NE(form, nullptr);
+    DropdownFieldBase* school = choiceField(*form, QStringLiteral("School"));
+    ASSERT_NE(school, nullptr);
+    EXPECT_EQ(school->entries(), (QStringList{"One School", "Two School"})) << "newest first";
+    EXPECT_EQ(school->currentIndex(), -1);
+    type(*form->textField(QStringLiteral("Subject Name")), QStringLiteral("Maths"));
+    type(*form->textField(QStringLiteral("Subject Code")), QStringLiteral("M"));
+    press(*form->saveButton());
+    EXPECT_EQ(school->errorText(), QStringLiteral("Required"));
+    EXPECT_TRUE(storedIds(collections::subjects).isEmpty());
+    ASSERT_TRUE(choose(*school, QStringLiteral("Two School")));
+    press(*form->saveButton());
+    const QStringList subjects = storedIds(collections::subjects);
+    ASSERT_EQ(subjects.size(), 1);
+    EXPECT_EQ(storedData(collections::subjects, subjects.front())->value("schoolId"), DocumentValue(schoolTwo));
 }
 
 TEST_F(StructureForms, ADoubleClickOnSaveCreatesOneClass) {

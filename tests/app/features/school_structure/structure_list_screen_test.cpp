@@ -1,4 +1,5 @@
 #include "app/core/presentation/hub_dashboard_card.h"
+#include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/list_tile.h"
@@ -172,6 +173,12 @@ TEST_F(StructureLists, EveryListAddsAndEditsThroughItsFormRoutes) {
         press(*RegisterListScreen::editButtonOf(*card));
         EXPECT_EQ(location(), c.edited);
         EXPECT_TRUE(page<RecordFormScreen>()->isEditing());
+
+        go(c.list);
+        list = page<StructureListScreen>();
+        QTest::mouseClick(list->cards()[std::size_t(cardTitles(*list).indexOf(c.editedTitle))]->card(), Qt::LeftButton);
+        drainEvents();
+        EXPECT_EQ(location(), c.edited) << "a tap on the card opens its form too";
     }
 }
 

@@ -44,6 +44,27 @@ void showStructureChoices(AppDropdownField<QString>& field, const AsyncValue<std
 
 } // namespace
 
+AppDropdownField<QString>* schoolChoiceField(ProviderContainer& container, ConsumerScope& scope,
+                                             const std::optional<QString>& schoolInEffect, const QString& label) {
+    AppDropdownField<QString>* field = structureChoiceField(label);
+    const auto itemsOf = [schoolInEffect](const std::vector<School>& schools) {
+        StructureChoices items;
+        for (const School& school : schools)
+            if (!schoolInEffect || school.id == *schoolInEffect) items.push_back({school.id, school.schoolName});
+        // The school in effect is the record's school even where its own document cannot be read.
+        if (schoolInEffect && items.empty()) items.push_back({*schoolInEffect, *schoolInEffect});
+        return items;
+    };
+    const auto show = [field, itemsOf, schoolInEffect](const AsyncValue<std::vector<School>>& schools) {
+        showStructureChoices<School>(*field, schools, itemsOf);
+        if (schoolInEffect) field->setValue(*schoolInEffect);
+    };
+    scope.watch(schoolChoicesProvider, show);
+    show(container.read(schoolChoicesProvider));
+    field->comboBox()->setEnabled(!schoolInEffect);
+    return field;
+}
+
 AppDropdownField<QString>* academicYearChoiceField(ProviderContainer& container, ConsumerScope& scope,
                                                    const QString& label) {
     AppDropdownField<QString>* field = structureChoiceField(label);

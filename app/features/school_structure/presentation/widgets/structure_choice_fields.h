@@ -13,6 +13,10 @@ class ProviderContainer;
 // record's id, offers every record of the school in effect (kept up to date while `scope` lives) and
 // says "Required" when nothing is chosen. A list that fails to load says so in the field.
 
+// The school in effect, which cannot be changed, or without one every school by name.
+AppDropdownField<QString>* schoolChoiceField(ProviderContainer& container, ConsumerScope& scope,
+                                             const std::optional<QString>& schoolInEffect,
+                                             const QString& label = QStringLiteral("School"));
 // The school's academic years by name, newest first.
 AppDropdownField<QString>* academicYearChoiceField(ProviderContainer& container, ConsumerScope& scope,
                                                    const QString& label = QStringLiteral("Academic Year"));
