@@ -1,6 +1,7 @@
 // Renders the school structure screens to PNG files, for a person to look at.
 // Usage: structure_screenshots <output folder>
-//   structure_hub_<theme>.png, structure_schools_<theme>.png, structure_classes_<theme>.png and
+//   structure_hub_<theme>.png, structure_schools_<theme>.png, structure_classes_<theme>.png,
+//   structure_sections_<theme>.png, structure_section_form_<theme>.png (its class chosen by name) and
 //   structure_provisioned_<theme>.png (the result dialog of a new school, its password masked) for the
 //   light and dark themes, over two demonstration schools provisioned in the cloud of this machine.
 #include "app/core/presentation/morvik_primary_button.h"
@@ -40,15 +41,26 @@ int main(int argc, char** argv) {
     if (!cloud.initialized) return 1;
     const auto demo = TenantLifecycleService(cloud.dependencies()).provisionDemoSchools(cloud.operatorUid);
     if (!demo) return 1;
+    const QString school = (*demo)[0].schoolId;
+    const auto years =
+        cloud.inspector.collection(collections::academicYears).whereEqualTo(QStringLiteral("schoolId"), school).get();
+    if (!years || years->isEmpty()) return 1;
+    const QString year = years->begin()->id();
     int order = 0;
-    for (const char* name : {"Class I", "Class II", "Class III", "Class IV"})
+    for (const char* name : {"Class I", "Class II", "Class III", "Class IV"}) {
+        const QString classId = QStringLiteral("class-%1").arg(++order);
         (void)cloud.inspector.collection(collections::classes)
-            .doc()
-            .set({{"schoolId", (*demo)[0].schoolId},
-                  {"academicYearId", "2026-27"},
+            .doc(classId)
+            .set({{"schoolId", school},
+                  {"academicYearId", year},
                   {"name", name},
-                  {"displayOrder", ++order},
+                  {"displayOrder", order},
                   {"active", true}});
+        for (const char* section : {"A", "B"})
+            (void)cloud.inspector.collection(collections::sections)
+                .doc(classId + QLatin1Char('-') + QLatin1String(section))
+                .set({{"schoolId", school}, {"classId", classId}, {"name", section}, {"active", true}});
+    }
     (void)cloud.defaultInstance().signOut();
 
     std::unique_ptr<ProviderContainer> container = cloud.startProgram({
@@ -79,6 +91,10 @@ int main(int argc, char** argv) {
         ok &= saveScreenshot(window, out.filePath(QStringLiteral("structure_schools_%1.png").arg(theme)));
         router.go(QStringLiteral("/dashboard/structure/classes"));
         ok &= saveScreenshot(window, out.filePath(QStringLiteral("structure_classes_%1.png").arg(theme)));
+        router.go(QStringLiteral("/dashboard/structure/sections"));
+        ok &= saveScreenshot(window, out.filePath(QStringLiteral("structure_sections_%1.png").arg(theme)));
+        router.go(QStringLiteral("/dashboard/structure/sections/class-3-B"));
+        ok &= saveScreenshot(window, out.filePath(QStringLiteral("structure_section_form_%1.png").arg(theme)));
 
         router.go(QStringLiteral("/dashboard/schools/new"));
         morvik::testing::drainEvents();

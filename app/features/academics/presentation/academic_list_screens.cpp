@@ -13,31 +13,37 @@ QString spanText(const PreciseDateTime& start, const PreciseDateTime& end) {
     return calendarDateText(start.dateTime) + QStringLiteral(" to ") + calendarDateText(end.dateTime);
 }
 
+// A tap on a card, like its edit button, opens the record's form.
 RegisterRow termCard(const Term& term) {
-    return {term.id, term.name, spanText(term.startDate, term.endDate),
-            AcademicPaths::child(AcademicPaths::terms, term.id)};
+    const QString form = AcademicPaths::child(AcademicPaths::terms, term.id);
+    return {term.id, term.name, spanText(term.startDate, term.endDate), form, form};
 }
 
 RegisterRow examCard(const Exam& exam) {
-    return {exam.id, exam.name, exam.description + QLatin1Char('\n') + spanText(exam.startDate, exam.endDate),
-            AcademicPaths::child(AcademicPaths::exams, exam.id)};
+    const QString form = AcademicPaths::child(AcademicPaths::exams, exam.id);
+    return {exam.id, exam.name, exam.description + QLatin1Char('\n') + spanText(exam.startDate, exam.endDate), form,
+            form};
 }
 
 } // namespace
 
 TermListScreen::TermListScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterListScreen(
-          container,
-          {.emptyText = QStringLiteral("No terms found."), .reload = invalidating(container, termListProvider)},
-          parent) {
+    : RegisterListScreen(container,
+                         {.emptyText = QStringLiteral("No terms found."),
+                          .reload = invalidating(container, termListProvider),
+                          .add = RegisterListAdd{QStringLiteral("Add Term"),
+                                                 AcademicPaths::child(AcademicPaths::terms, QStringLiteral("new"))}},
+                         parent) {
     bindRows<Term>(termListProvider, &termCard);
 }
 
 ExamListScreen::ExamListScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterListScreen(
-          container,
-          {.emptyText = QStringLiteral("No exams found."), .reload = invalidating(container, examListProvider)},
-          parent) {
+    : RegisterListScreen(container,
+                         {.emptyText = QStringLiteral("No exams found."),
+                          .reload = invalidating(container, examListProvider),
+                          .add = RegisterListAdd{QStringLiteral("Add Exam"),
+                                                 AcademicPaths::child(AcademicPaths::exams, QStringLiteral("new"))}},
+                         parent) {
     bindRows<Exam>(examListProvider, &examCard);
 }
 

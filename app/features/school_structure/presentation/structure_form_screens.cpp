@@ -13,6 +13,7 @@
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/school_structure/presentation/widgets/delete_dialog.h"
 #include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
@@ -44,14 +45,17 @@ MorvikTextField* StructureFormScreen::addDisplayOrderField() {
     return field;
 }
 
-MorvikTextField* StructureFormScreen::addSchoolIdField() {
-    MorvikTextField* field = addTextField(QStringLiteral("School ID"), schoolInEffect_.value_or(QString()));
-    if (schoolInEffect_) field->lineEdit()->setReadOnly(true);
+AppDropdownField<QString>* StructureFormScreen::addChoice(AppDropdownField<QString>* field) {
+    addCheckedRow(field, [field] { return field->validate(); });
     return field;
 }
 
-QString StructureFormScreen::schoolIdText(const QString& stored) const {
-    return schoolInEffect_.value_or(stored);
+AppDropdownField<QString>* StructureFormScreen::addSchoolChoice() {
+    return addChoice(schoolChoiceField(container_, scope_, schoolInEffect_));
+}
+
+void StructureFormScreen::showSchool(AppDropdownField<QString>& field, const QString& stored) const {
+    if (!schoolInEffect_) field.setValue(stored);
 }
 
 qint64 StructureFormScreen::displayOrderOf(const MorvikTextField& field) const {
@@ -61,7 +65,7 @@ qint64 StructureFormScreen::displayOrderOf(const MorvikTextField& field) const {
 AcademicYearFormScreen::AcademicYearFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : StructureFormScreen(container, std::move(id), StructurePaths::academicYears, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. 2025-2026)"), QString());
-    schoolId_ = addSchoolIdField();
+    school_ = addSchoolChoice();
     const QDateTime opened = container.read(clockProvider)->now();
     start_ = new DateRow(QStringLiteral("Start Date"), opened);
     end_ = new DateRow(QStringLiteral("End Date"), opened.addSecs(yearSeconds));
@@ -75,7 +79,7 @@ FailureOr<void> AcademicYearFormScreen::loadRecord(const QString& id) {
     FailureOr<AcademicYear> year = container_.read(academicYearRepositoryProvider)->getAcademicYearById(id);
     if (!year) return year.failure();
     name_->setText(year->name);
-    schoolId_->setText(schoolIdText(year->schoolId));
+    showSchool(*school_, year->schoolId);
     start_->setValue(year->startDate);
     end_->setValue(year->endDate);
     active_->setChecked(year->active);
@@ -85,7 +89,7 @@ FailureOr<void> AcademicYearFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> AcademicYearFormScreen::saveRecord() {
     const AcademicYear year{.id = loaded_ ? loaded_->id : newUuidV4(),
-                            .schoolId = schoolId_->text(),
+                            .schoolId = school_->value().value_or(QString()),
                             .name = name_->text(),
                             .startDate = start_->value(),
                             .endDate = end_->value(),
@@ -104,9 +108,11 @@ void AcademicYearFormScreen::invalidateList() {
 ClassFormScreen::ClassFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : StructureFormScreen(container, std::move(id), StructurePaths::classes, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. Class 1)"), QString());
-    schoolId_ = addSchoolIdField();
-    // Typed by the user: no made-up default that names no academic year.
-    academicYearId_ = addTextField(QStringLiteral("Academic Year ID"), QString());
+    school_ = addSchoolChoice();
+    academicYear_ = addChoice(academicYearChoiceField(container, scope_));
+    if (!isEditing())
+        academicYear_->setValue(
+            academicYearHolding(container, container.read(clockProvider)->now().toLocalTime().date()));
     displayOrder_ = addDisplayOrderField();
     active_ = addSwitch(QStringLiteral("Active"), true);
     finish(QStringLiteral("Save"));
@@ -116,8 +122,8 @@ FailureOr<void> ClassFormScreen::loadRecord(const QString& id) {
     FailureOr<ClassEntity> entity = container_.read(classRepositoryProvider)->getClassById(id);
     if (!entity) return entity.failure();
     name_->setText(entity->name);
-    schoolId_->setText(schoolIdText(entity->schoolId));
-    academicYearId_->setText(entity->academicYearId);
+    showSchool(*school_, entity->schoolId);
+    academicYear_->setValue(entity->academicYearId);
     displayOrder_->setText(QString::number(entity->displayOrder));
     active_->setChecked(entity->active);
     loaded_ = *entity;
@@ -126,8 +132,8 @@ FailureOr<void> ClassFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> ClassFormScreen::saveRecord() {
     const ClassEntity entity{.id = loaded_ ? loaded_->id : newUuidV4(),
-                             .schoolId = schoolId_->text(),
-                             .academicYearId = academicYearId_->text(),
+                             .schoolId = school_->value().value_or(QString()),
+                             .academicYearId = academicYear_->value().value_or(QString()),
                              .name = name_->text(),
                              .displayOrder = displayOrderOf(*displayOrder_),
                              .active = active_->isChecked()};
@@ -144,8 +150,7 @@ void ClassFormScreen::invalidateList() {
 SectionFormScreen::SectionFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : StructureFormScreen(container, std::move(id), StructurePaths::sections, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. A)"), QString());
-    // Typed by the user: no made-up default that names no class.
-    classId_ = addTextField(QStringLiteral("Class ID"), QString());
+    class_ = addChoice(classChoiceField(container, scope_));
     active_ = addSwitch(QStringLiteral("Active"), true);
     finish(QStringLiteral("Save"));
 }
@@ -154,7 +159,7 @@ FailureOr<void> SectionFormScreen::loadRecord(const QString& id) {
     FailureOr<Section> section = container_.read(sectionRepositoryProvider)->getSectionById(id);
     if (!section) return section.failure();
     name_->setText(section->name);
-    classId_->setText(section->classId);
+    class_->setValue(section->classId);
     active_->setChecked(section->active);
     loaded_ = *section;
     return {};
@@ -162,7 +167,7 @@ FailureOr<void> SectionFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> SectionFormScreen::saveRecord() {
     const Section section{.id = loaded_ ? loaded_->id : newUuidV4(),
-                          .classId = classId_->text(),
+                          .classId = class_->value().value_or(QString()),
                           .name = name_->text(),
                           .active = active_->isChecked()};
     auto repository = container_.read(sectionRepositoryProvider);
@@ -179,7 +184,7 @@ SubjectFormScreen::SubjectFormScreen(ProviderContainer& container, std::optional
     : StructureFormScreen(container, std::move(id), StructurePaths::subjects, parent) {
     name_ = addTextField(QStringLiteral("Subject Name"), QString());
     code_ = addTextField(QStringLiteral("Subject Code"), QString());
-    schoolId_ = addSchoolIdField();
+    school_ = addSchoolChoice();
     displayOrder_ = addDisplayOrderField();
     optional_ = addSwitch(QStringLiteral("Optional Subject"), false);
     active_ = addSwitch(QStringLiteral("Active"), true);
@@ -191,7 +196,7 @@ FailureOr<void> SubjectFormScreen::loadRecord(const QString& id) {
     if (!subject) return subject.failure();
     name_->setText(subject->name);
     code_->setText(subject->code);
-    schoolId_->setText(schoolIdText(subject->schoolId));
+    showSchool(*school_, subject->schoolId);
     displayOrder_->setText(QString::number(subject->displayOrder));
     optional_->setChecked(subject->optional);
     active_->setChecked(subject->active);
@@ -201,7 +206,7 @@ FailureOr<void> SubjectFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> SubjectFormScreen::saveRecord() {
     const Subject subject{.id = loaded_ ? loaded_->id : newUuidV4(),
-                          .schoolId = schoolId_->text(),
+                          .schoolId = school_->value().value_or(QString()),
                           .name = name_->text(),
                           .code = code_->text(),
                           .displayOrder = displayOrderOf(*displayOrder_),

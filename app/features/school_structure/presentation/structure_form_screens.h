@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace morvik {
 
+template <class T> class AppDropdownField;
 class DateRow;
 class MorvikPrimaryButton;
 class MorvikTextField;
@@ -29,12 +30,15 @@ protected:
     StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute, QWidget* parent);
 
     MorvikTextField* addDisplayOrderField();
-    // The "School ID" field, holding the school in effect (and then not to be changed) when there is one.
-    MorvikTextField* addSchoolIdField();
+    // Adds a dropdown of structure records, checked on save.
+    AppDropdownField<QString>* addChoice(AppDropdownField<QString>* field);
+    // The "School" choice, holding the school in effect (and then not to be changed) when there is one.
+    AppDropdownField<QString>* addSchoolChoice();
 
     // The school in effect when the form opened, none outside a school.
     const std::optional<QString>& schoolInEffect() const { return schoolInEffect_; }
-    QString schoolIdText(const QString& stored) const;
+    // Shows the stored record's school, unless the school in effect holds the field.
+    void showSchool(AppDropdownField<QString>& field, const QString& stored) const;
     qint64 displayOrderOf(const MorvikTextField& field) const;
 
 private:
@@ -57,7 +61,7 @@ protected:
 
 private:
     MorvikTextField* name_;
-    MorvikTextField* schoolId_;
+    AppDropdownField<QString>* school_;
     DateRow* start_;
     DateRow* end_;
     QAbstractButton* active_;
@@ -70,6 +74,9 @@ class ClassFormScreen final : public StructureFormScreen {
 public:
     ClassFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
 
+    // The academic year, chosen by name.
+    AppDropdownField<QString>* academicYearField() const { return academicYear_; }
+
 protected:
     FailureOr<void> loadRecord(const QString& id) override;
     FailureOr<void> saveRecord() override;
@@ -77,8 +84,8 @@ protected:
 
 private:
     MorvikTextField* name_;
-    MorvikTextField* schoolId_;
-    MorvikTextField* academicYearId_;
+    AppDropdownField<QString>* school_;
+    AppDropdownField<QString>* academicYear_;
     MorvikTextField* displayOrder_;
     QAbstractButton* active_;
     std::optional<ClassEntity> loaded_;
@@ -90,6 +97,9 @@ class SectionFormScreen final : public StructureFormScreen {
 public:
     SectionFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
 
+    // The class, chosen by name.
+    AppDropdownField<QString>* classField() const { return class_; }
+
 protected:
     FailureOr<void> loadRecord(const QString& id) override;
     FailureOr<void> saveRecord() override;
@@ -97,7 +107,7 @@ protected:
 
 private:
     MorvikTextField* name_;
-    MorvikTextField* classId_;
+    AppDropdownField<QString>* class_;
     QAbstractButton* active_;
     std::optional<Section> loaded_;
 };
@@ -116,7 +126,7 @@ protected:
 private:
     MorvikTextField* name_;
     MorvikTextField* code_;
-    MorvikTextField* schoolId_;
+    AppDropdownField<QString>* school_;
     MorvikTextField* displayOrder_;
     QAbstractButton* optional_;
     QAbstractButton* active_;
