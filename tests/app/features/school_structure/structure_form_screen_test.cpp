@@ -1,3 +1,4 @@
+#include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
