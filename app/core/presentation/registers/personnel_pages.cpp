@@ -79,11 +79,12 @@ std::vector<RegisterFormSection<PersonnelRecord>> personnelFormSections(const Pe
     if (table.profession == PersonnelProfession::role)
         professional.push_back({personnelChoice("Role", &R::role, table.roles)});
     else
-        professional.push_back({personnelText("Department", &R::department), personnelText("Designation", &R::designation)});
+        professional.push_back(
+            {personnelText("Department", &R::department), personnelText("Designation", &R::designation)});
     professional.push_back({personnelText("Qualification", &R::qualification), personnelExperience()});
-    professional.push_back({personnelChoice("Employment Status", &R::employmentStatus,
-                                            {QStringLiteral("Full-Time"), QStringLiteral("Part-Time"),
-                                             QStringLiteral("Contract")})});
+    professional.push_back(
+        {personnelChoice("Employment Status", &R::employmentStatus,
+                         {QStringLiteral("Full-Time"), QStringLiteral("Part-Time"), QStringLiteral("Contract")})});
     return {
         {QStringLiteral("Personal Info"),
          {{personnelText("Employee ID", &R::employeeId)},
@@ -217,7 +218,8 @@ RegisterFormSpec personnelFormSpec(const PersonnelRegister& table) {
                        QStringLiteral("ExperienceCertificates")},
                       {QStringLiteral("Police Verification"), QStringLiteral("local_police"),
                        QStringLiteral("PoliceVerification")},
-                      {QStringLiteral("Joining Documents"), QStringLiteral("folder"), QStringLiteral("JoiningDocuments")}},
+                      {QStringLiteral("Joining Documents"), QStringLiteral("folder"),
+                       QStringLiteral("JoiningDocuments")}},
         .documentsUpload = true,
         // Closed, the form shows the page beneath it: the record's details, or the dashboard for a new one.
         .closedTo = [&table](const std::optional<QString>& id) { return id ? table.detailsPath(*id) : table.hub; }};

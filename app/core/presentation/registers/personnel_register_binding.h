@@ -87,8 +87,8 @@ PersonnelRegisterData bindPersonnelRegister(const PersonnelProviders<Record, Rep
         container.notifier(*selectionP).toggle(id);
     };
     data.clearSelection = [selectionP](ProviderContainer& container) { container.notifier(*selectionP).clear(); };
-    data.records = bindRegisterRecords<PersonnelRecord>(*repositoryP, *listP, calls.records, missing, toPersonnel,
-                                                        fromPersonnel);
+    data.records =
+        bindRegisterRecords<PersonnelRecord>(*repositoryP, *listP, calls.records, missing, toPersonnel, fromPersonnel);
     data.restore =
         withRepository([calls](Repository& repository, const QString& id) { return (repository.*calls.restore)(id); });
     data.bulkArchive = bulk(&Repository::bulkArchive);

@@ -80,19 +80,20 @@ struct RegisterDetailsSpec {
 template <class Record>
 RegisterProfile registerProfileOf(const RegisterDetailsDescription<Record>& details, const QString& id,
                                   const Record& record) {
-    RegisterProfile profile{.id = id,
-                            .name = details.name(record),
-                            .code = details.code(record),
-                            .avatar = [avatar = details.avatar, record](ProviderContainer& container) {
-                                return avatar(container, record);
-                            },
-                            .sections = {}};
+    RegisterProfile profile{
+        .id = id,
+        .name = details.name(record),
+        .code = details.code(record),
+        .avatar = [avatar = details.avatar, record](ProviderContainer& container) { return avatar(container, record); },
+        .sections = {}};
     for (const RegisterDetailSection<Record>& section : details.sections) {
         RegisterProfile::Section shown{section.heading, {}, {}};
         for (const RegisterDetailRow<Record>& row : section.rows)
             shown.rows.emplace_back(row.label, row.value(record));
         if (section.body)
-            shown.body = [body = section.body, record](ProviderContainer& container) { return body(container, record); };
+            shown.body = [body = section.body, record](ProviderContainer& container) {
+                return body(container, record);
+            };
         profile.sections.push_back(std::move(shown));
     }
     return profile;

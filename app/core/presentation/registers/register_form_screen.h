@@ -32,8 +32,7 @@ public:
     }
 
 protected:
-    RegisterFormScreen(ProviderContainer& container, RegisterFormSpec spec, std::optional<QString> id,
-                       QWidget* parent);
+    RegisterFormScreen(ProviderContainer& container, RegisterFormSpec spec, std::optional<QString> id, QWidget* parent);
 
     FailureOr<void> loadRecord(const QString& id) override;
     FailureOr<void> saveRecord() override;

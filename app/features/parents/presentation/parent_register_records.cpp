@@ -6,12 +6,12 @@
 namespace morvik {
 
 const RegisterRecords<Parent>& parentRegisterRecords() {
-    static const RegisterRecords<Parent> records = bindRegisterRecords<Parent, ParentRepository>(
-        parentRepositoryProvider, parentListProvider,
-        {.byId = &ParentRepository::getParentById,
-         .create = &ParentRepository::createParent,
-         .update = &ParentRepository::updateParent},
-        QStringLiteral("No parent register"));
+    static const RegisterRecords<Parent> records =
+        bindRegisterRecords<Parent, ParentRepository>(parentRepositoryProvider, parentListProvider,
+                                                      {.byId = &ParentRepository::getParentById,
+                                                       .create = &ParentRepository::createParent,
+                                                       .update = &ParentRepository::updateParent},
+                                                      QStringLiteral("No parent register"));
     return records;
 }
 

@@ -71,8 +71,7 @@ TEST_F(ParentDetailsScreenTest, LinkedStudentsAreChipsWithTheirNamesWhoseRemoveM
     env.students().seed(student);
     const DocumentMap before = env.storedData(QStringLiteral("pa-1"));
     env.go(QStringLiteral("/dashboard/parents/pa-1"));
-    EXPECT_EQ(labelTexts(QStringLiteral("linkedStudentName")),
-              (QStringList{"Kavya Rao", "Student not found (st-3)"}))
+    EXPECT_EQ(labelTexts(QStringLiteral("linkedStudentName")), (QStringList{"Kavya Rao", "Student not found (st-3)"}))
         << "a name, not an id; a student the register cannot give says so";
     EXPECT_TRUE(labelTexts(QStringLiteral("noLinkedStudents")).isEmpty());
     auto* remove = details().findChild<QAbstractButton*>(QStringLiteral("removeMark"));

@@ -122,10 +122,16 @@ TEST_P(RegisterFormScreens, ANewRecordGetsTheStartValuesAndThePageCloses) {
 }
 
 TEST(RegisterFormExperience, IsAWholeNumberOfYearsOrNone) {
-    const std::vector<std::pair<QString, std::optional<qint64>>> cases{
-        {"12", 12},        {" 12 ", 12},          {"0", 0},     {"abc", std::nullopt}, {"3.5", std::nullopt},
-        {"   ", std::nullopt}, {"7 years", std::nullopt}, {"-5", std::nullopt}, {"+5", std::nullopt},
-        {"99999999999999999999", std::nullopt}};
+    const std::vector<std::pair<QString, std::optional<qint64>>> cases{{"12", 12},
+                                                                       {" 12 ", 12},
+                                                                       {"0", 0},
+                                                                       {"abc", std::nullopt},
+                                                                       {"3.5", std::nullopt},
+                                                                       {"   ", std::nullopt},
+                                                                       {"7 years", std::nullopt},
+                                                                       {"-5", std::nullopt},
+                                                                       {"+5", std::nullopt},
+                                                                       {"99999999999999999999", std::nullopt}};
     for (const auto& [typed, years] : cases)
         EXPECT_EQ(personnelExperienceYears(typed), years) << typed.toStdString();
 }
@@ -305,7 +311,8 @@ const PersonnelEntryCase personnelEntryCases[] = {
     {"blanks are no mobile", "Mobile", "   ", "Mobile number is required"},
     {"ten digits are a mobile", "Mobile", "9876543210", nullptr},
     {"negative years", "Experience (Years)", "-5", "Experience must contain digits only (no letters or symbols)"},
-    {"letters are no years", "Experience (Years)", "abc", "Experience must contain digits only (no letters or symbols)"},
+    {"letters are no years", "Experience (Years)", "abc",
+     "Experience must contain digits only (no letters or symbols)"},
     {"a fraction of a year", "Experience (Years)", "3.5",
      "Experience must contain digits only (no letters or symbols)"},
     {"blanks are no years", "Experience (Years)", "  ", "Experience is required"},
@@ -324,7 +331,9 @@ TEST_P(RegisterFormEntries, RefuseWhatIsNoMobileOrNumberOfYears) {
     auto* form = env.page<RegisterFormScreen>();
     ASSERT_NE(form, nullptr);
     QStringList labels = registerFormSharedLabels;
-    if (twin.table().profession == PersonnelProfession::departmentAndDesignation) labels << "Department" << "Designation";
+    if (twin.table().profession == PersonnelProfession::departmentAndDesignation)
+        labels << "Department"
+               << "Designation";
     for (const QString& label : labels)
         form->textField(label)->setText(QStringLiteral("x"));
     form->textField(QStringLiteral("Mobile"))->setText(QStringLiteral("9000000001"));
@@ -353,8 +362,8 @@ INSTANTIATE_TEST_SUITE_P(Twins, RegisterFormEntries,
                          ::testing::Combine(::testing::ValuesIn(registerTwins),
                                             ::testing::ValuesIn(personnelEntryCases)),
                          [](const auto& info) {
-                             std::string name = std::get<0>(info.param).name + std::string("_") +
-                                                std::get<1>(info.param).name;
+                             std::string name =
+                                 std::get<0>(info.param).name + std::string("_") + std::get<1>(info.param).name;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;

@@ -33,8 +33,9 @@ QString parentDetailText(const std::optional<QString>& value) {
 // The linked student's name as the student register gives it; the reason and the id when it cannot.
 QString linkedStudentName(ProviderContainer& container, const QString& studentId) {
     const std::shared_ptr<StudentRepository> students = container.read(studentRepositoryProvider);
-    const FailureOr<Student> student =
-        students ? students->getStudentById(studentId) : FailureOr<Student>(ServerFailure(QStringLiteral("No student register")));
+    const FailureOr<Student> student = students
+                                           ? students->getStudentById(studentId)
+                                           : FailureOr<Student>(ServerFailure(QStringLiteral("No student register")));
     if (student) return student->fullName();
     return student.failure().message + QStringLiteral(" (") + studentId + QLatin1Char(')');
 }

@@ -23,27 +23,26 @@ RegisterFormField<Parent> requiredParentField(const char* label, const char* key
     return parentFormField(label, key, member, true);
 }
 
-template <class Member> RegisterFormField<Parent> optionalParentField(const char* label, const char* key, Member member) {
+template <class Member>
+RegisterFormField<Parent> optionalParentField(const char* label, const char* key, Member member) {
     return parentFormField(label, key, member, false);
 }
 
 RegisterFormSpec parentFormSpec() {
     auto form = std::make_shared<RegisterFormDescription<Parent>>();
-    form->look = {.saveLabel = QStringLiteral("Save Parent"),
-                  .maxWidth = 800,
-                  .pairs = RegisterFormPairs::stackWhenNarrow,
-                  // The parent register keeps no documents: the buttons are shown and start nothing.
-                  .documents = {{QStringLiteral("Profile Photo"), QStringLiteral("photo_camera"),
-                                 QStringLiteral("ProfilePhoto")},
-                                {QStringLiteral("Aadhaar Card"), QStringLiteral("badge"), QStringLiteral("AadhaarCard")},
-                                {QStringLiteral("ID Proof"), QStringLiteral("contact_page"), QStringLiteral("IdProof")},
-                                {QStringLiteral("Address Proof"), QStringLiteral("home"), QStringLiteral("AddressProof")},
-                                {QStringLiteral("Family Documents"), QStringLiteral("folder"),
-                                 QStringLiteral("FamilyDocuments")}},
-                  .documentsUpload = false,
-                  .closedTo = [](const std::optional<QString>& id) {
-                      return id ? ParentPaths::details(*id) : ParentPaths::hub;
-                  }};
+    form->look = {
+        .saveLabel = QStringLiteral("Save Parent"),
+        .maxWidth = 800,
+        .pairs = RegisterFormPairs::stackWhenNarrow,
+        // The parent register keeps no documents: the buttons are shown and start nothing.
+        .documents = {{QStringLiteral("Profile Photo"), QStringLiteral("photo_camera"), QStringLiteral("ProfilePhoto")},
+                      {QStringLiteral("Aadhaar Card"), QStringLiteral("badge"), QStringLiteral("AadhaarCard")},
+                      {QStringLiteral("ID Proof"), QStringLiteral("contact_page"), QStringLiteral("IdProof")},
+                      {QStringLiteral("Address Proof"), QStringLiteral("home"), QStringLiteral("AddressProof")},
+                      {QStringLiteral("Family Documents"), QStringLiteral("folder"),
+                       QStringLiteral("FamilyDocuments")}},
+        .documentsUpload = false,
+        .closedTo = [](const std::optional<QString>& id) { return id ? ParentPaths::details(*id) : ParentPaths::hub; }};
     using P = Parent;
     form->sections = {
         {QStringLiteral("System Details"), {{requiredParentField("Parent ID", "parentId", &P::parentId)}}},

@@ -49,7 +49,10 @@ const PersonnelRegister& staffRegister() {
                 .toPersonnel = &staffToPersonnel,
                 .fromPersonnel = &personnelToStaff,
                 .missing = QStringLiteral("No staff register")},
-            PersonnelRepositoryCalls<Staff, StaffRepository>{.records = {.byId = &StaffRepository::getStaffById, .create = &StaffRepository::createStaff, .update = &StaffRepository::updateStaff}, .restore = &StaffRepository::restoreStaff})};
+            PersonnelRepositoryCalls<Staff, StaffRepository>{.records = {.byId = &StaffRepository::getStaffById,
+                                                                         .create = &StaffRepository::createStaff,
+                                                                         .update = &StaffRepository::updateStaff},
+                                                             .restore = &StaffRepository::restoreStaff})};
     return table;
 }
 
