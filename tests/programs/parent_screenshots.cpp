@@ -10,10 +10,12 @@
 #include "app/features/parents/presentation/screens/parent_form_screen.h"
 
 #include "app/features/parents/parent_screens_harness.h"
+#include "app/features/students/student_fixtures.h"
 #include "support/screenshots.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
 
 using namespace morvik;
 using morvik::testing::saveScreenshot;
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
                    {"pa-2", "Sunil Das", "Gita Das", false},
                    {"pa-3", "Arun Roy", "Tara Roy", false},
                    {"pa-8", "Kiran Sen", "Uma Sen", true}};
+    for (const auto& [id, first] : {std::pair{"st-4f2a9c", "Asha"}, std::pair{"st-77b1e0", "Rohan"}}) {
+        Student student = morvik::testing::sampleStudent(QString::fromLatin1(id), QStringLiteral("A"));
+        student.firstName = QString::fromLatin1(first);
+        env.students().seed(student);
+    }
     for (const auto& p : parents) {
         Parent parent = morvik::testing::parentScreensParent(p.id, p.father, p.mother);
         parent.fatherOccupation = QStringLiteral("Engineer");
@@ -63,11 +70,11 @@ int main(int argc, char** argv) {
             env.go(QStringLiteral("/dashboard/parents/new"));
             auto* form = env.page<ParentFormScreen>();
             if (!form) return 1;
-            form->field(QStringLiteral("fatherName"))->setText(QStringLiteral("Vikram Iyer"));
+            form->textField(QStringLiteral("fatherName"))->setText(QStringLiteral("Vikram Iyer"));
             form->saveButton()->click();
             shoot("form");
-            if (QWidget* whole = form->findChild<QWidget*>(QStringLiteral("parentForm")))
-                ok &= saveScreenshot(*whole, out.filePath(QStringLiteral("parents_form_whole_") + suffix));
+            if (auto* scroll = form->findChild<QScrollArea*>(); scroll && scroll->widget())
+                ok &= saveScreenshot(*scroll->widget(), out.filePath(QStringLiteral("parents_form_whole_") + suffix));
             env.go(QStringLiteral("/dashboard/parents/pa-1"));
             shoot("details");
         }

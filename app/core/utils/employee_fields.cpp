@@ -8,11 +8,13 @@ const QStringList& documentTimeFields() {
     return fields;
 }
 
-DocumentMap storedForm(Json json, const PreciseDateTime& dateOfBirth, const PreciseDateTime& joiningDate) {
+DocumentMap storedForm(Json json, const std::optional<PreciseDateTime>& dateOfBirth,
+                       const PreciseDateTime& joiningDate) {
     json.erase("id");
     DocumentMap data = documentMapFromJson(json);
-    data.set(QStringLiteral("dateOfBirth"),
-             Timestamp::fromDateTime(dateOfBirth.dateTime, dateOfBirth.extraMicroseconds));
+    if (dateOfBirth)
+        data.set(QStringLiteral("dateOfBirth"),
+                 Timestamp::fromDateTime(dateOfBirth->dateTime, dateOfBirth->extraMicroseconds));
     data.set(QStringLiteral("joiningDate"),
              Timestamp::fromDateTime(joiningDate.dateTime, joiningDate.extraMicroseconds));
     return data;

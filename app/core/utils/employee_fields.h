@@ -22,7 +22,8 @@ template <class Employee> void readPersonal(JsonFieldReader& r, Employee& e) {
     e.middleName = r.optionalText("middleName");
     e.lastName = r.requiredText("lastName");
     e.gender = r.requiredText("gender");
-    e.dateOfBirth = r.requiredPreciseTime("dateOfBirth");
+    // Null when nobody gave one; an old record always has one.
+    e.dateOfBirth = r.nullablePreciseTime("dateOfBirth");
     e.email = r.requiredText("email");
     e.mobile = r.requiredText("mobile");
     e.alternateMobile = r.optionalText("alternateMobile");
@@ -60,7 +61,7 @@ template <class Employee> void writePersonal(Json& json, const Employee& e) {
     json["middleName"] = textOrNull(e.middleName);
     json["lastName"] = toStd(e.lastName);
     json["gender"] = toStd(e.gender);
-    json["dateOfBirth"] = toStd(isoDateTimeText(e.dateOfBirth));
+    json["dateOfBirth"] = textOrNull(isoDateTimeText(e.dateOfBirth));
     json["email"] = toStd(e.email);
     json["mobile"] = toStd(e.mobile);
     json["alternateMobile"] = textOrNull(e.alternateMobile);
@@ -92,9 +93,10 @@ template <class Employee> void writeStatus(Json& json, const Employee& e) {
 // The fields stored as timestamps in a document, read back as ISO-8601 text.
 const QStringList& documentTimeFields();
 
-// The stored form of a record's JSON form: without `id`, `dateOfBirth` and `joiningDate` as timestamps
-// (`createdAt` and `updatedAt` as the JSON form has them).
-DocumentMap storedForm(Json json, const PreciseDateTime& dateOfBirth, const PreciseDateTime& joiningDate);
+// The stored form of a record's JSON form: without `id`, `dateOfBirth` (null when none) and
+// `joiningDate` as timestamps (`createdAt` and `updatedAt` as the JSON form has them).
+DocumentMap storedForm(Json json, const std::optional<PreciseDateTime>& dateOfBirth,
+                       const PreciseDateTime& joiningDate);
 
 // Copies every field that both records have under the same name, from one kind of employee record to
 // another (a register's record to the screens' common record and back).

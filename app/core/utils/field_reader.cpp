@@ -256,6 +256,12 @@ template <class Source> PreciseDateTime BasicFieldReader<Source>::requiredPrecis
     return require(key, FieldKind::time) ? optionalPreciseTime(key).value_or(PreciseDateTime()) : PreciseDateTime();
 }
 
+template <class Source> std::optional<PreciseDateTime> BasicFieldReader<Source>::nullablePreciseTime(const char* key) {
+    if (Source::find(map_, key)) return optionalPreciseTime(key);
+    require(key, FieldKind::time);
+    return std::nullopt;
+}
+
 template <class Source> QDateTime BasicFieldReader<Source>::time(const char* key, const QDateTime& fallback) {
     return optionalTime(key).value_or(fallback);
 }

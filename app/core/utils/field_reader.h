@@ -128,6 +128,8 @@ public:
     QString requiredText(const char* key);
     qint64 requiredInteger(const char* key, RealNumbers reals = RealNumbers::wrongType);
     PreciseDateTime requiredPreciseTime(const char* key);
+    // A field the record's form always holds, null for none: missing is a wrong field.
+    std::optional<PreciseDateTime> nullablePreciseTime(const char* key);
     // Each element of a list as text; empty when missing.
     QStringList textList(const char* key, ListElements elements = ListElements::asText);
     // A copy of a nested object, or an empty one when missing.

@@ -26,14 +26,13 @@ FieldValidator requiredFieldCheck(bool trims) {
 RecordFormScreen::RecordFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute,
                                    QWidget* parent)
     : QWidget(parent), container_(container), scope_(container), id_(std::move(id)), listRoute_(std::move(listRoute)),
-      column_(nullptr) {
+      form_(new QWidget), column_(nullptr) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
-    auto* form = new QWidget;
-    form->setMaximumWidth(maxFormWidth);
-    column_ = new QVBoxLayout(form);
+    form_->setMaximumWidth(maxFormWidth);
+    column_ = new QVBoxLayout(form_);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(16);
-    scaffold->column()->addLayout(makeCentredRow(form));
+    scaffold->column()->addLayout(makeCentredRow(form_));
     scaffold->column()->addStretch();
 }
 
@@ -74,6 +73,10 @@ QAbstractButton* RecordFormScreen::addSwitch(const QString& label, bool on) {
 
 void RecordFormScreen::addRow(QWidget* row) {
     column_->addWidget(row);
+}
+
+void RecordFormScreen::setMaximumFormWidth(int width) {
+    form_->setMaximumWidth(width);
 }
 
 void RecordFormScreen::finish(const QString& saveLabel) {

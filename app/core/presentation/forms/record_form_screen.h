@@ -52,6 +52,8 @@ protected:
     void addCheckedRow(QWidget* row, std::function<bool()> check);
     QAbstractButton* addSwitch(const QString& label, bool on);
     void addRow(QWidget* row);
+    // The column's widest, `maxFormWidth` unless a form says otherwise.
+    void setMaximumFormWidth(int width);
     // Adds Save last; call once every field is there. In edit mode it starts the read of the record.
     void finish(const QString& saveLabel);
 
@@ -76,6 +78,7 @@ private:
 
     std::optional<QString> id_;
     QString listRoute_;
+    QWidget* form_;
     QVBoxLayout* column_;
     MorvikPrimaryButton* save_ = nullptr;
     std::vector<std::pair<QString, MorvikTextField*>> textFields_;

@@ -13,7 +13,7 @@ namespace {
 
 RegisterListHooks personnelListHooks(ProviderContainer& container, const PersonnelRegister& table) {
     return {.clearSelection = [&container, &table] { table.data.clearSelection(container); },
-            .reload = [&container, &table] { table.data.invalidateList(container); }};
+            .reload = [&container, &table] { table.data.records.invalidateList(container); }};
 }
 
 // Asks `question` over `screen` and, confirmed, runs `operation` on the records chosen when it was
@@ -58,7 +58,7 @@ RegisterListSelection personnelSelection(ProviderContainer& container, const Per
 
 RegisterListOptions personnelListOptions(ProviderContainer& container, const PersonnelRegister& table) {
     return {.emptyText = table.texts.emptyList,
-            .reload = [&container, &table] { table.data.invalidateList(container); },
+            .reload = [&container, &table] { table.data.records.invalidateList(container); },
             .rowName = QStringLiteral("employeeCard"),
             .search =
                 [&container, &table](const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
+#include "app/core/presentation/registers/register_records.h"
 #include "app/core/session/app_permission.h"
 #include "app/core/session/app_user.h"
 #include "app/core/state/async_value.h"
@@ -29,7 +30,8 @@ struct PersonnelRecord {
     // As the register's record gives it.
     QString fullName;
     QString gender;
-    PreciseDateTime dateOfBirth;
+    // None when nobody gave one.
+    std::optional<PreciseDateTime> dateOfBirth;
     QString email;
     QString mobile;
     std::optional<QString> alternateMobile;
@@ -92,7 +94,6 @@ struct PersonnelRegisterData {
 
     std::function<AsyncValue<std::vector<PersonnelRecord>>(ProviderContainer&)> list;
     Watch watchList;
-    std::function<void(ProviderContainer&)> invalidateList;
     std::function<PersonnelQuery(ProviderContainer&)> query;
     std::function<void(ProviderContainer&, const PersonnelQuery&)> setQuery;
     // The chosen ids in the order they were chosen.
@@ -100,18 +101,13 @@ struct PersonnelRegisterData {
     Watch watchSelection;
     std::function<void(ProviderContainer&, const QString&)> toggle;
     std::function<void(ProviderContainer&)> clearSelection;
-    // False while the register has no repository.
-    std::function<bool(ProviderContainer&)> available;
-    Watch watchRepository;
-    std::function<FailureOr<PersonnelRecord>(ProviderContainer&, const QString&)> byId;
-    // Creates the record (`create`) or updates the one with its id.
-    std::function<FailureOr<void>(ProviderContainer&, const PersonnelRecord&, bool create)> save;
+    // What the details and form pages read and write.
+    RegisterRecords<PersonnelRecord> records;
     std::function<FailureOr<void>(ProviderContainer&, const QString&)> restore;
     IdsChange bulkArchive;
     IdsChange bulkRestore;
     IdsChange bulkDelete;
     std::function<std::optional<AppUser>(ProviderContainer&)> signedInUser;
-    Watch watchSignIn;
 };
 
 // One of the twin registers (teachers, staff): where its pages are, what they say and how they differ,

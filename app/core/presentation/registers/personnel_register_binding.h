@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/presentation/registers/personnel_register.h"
+#include "app/core/presentation/registers/register_records_binding.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/consumer_scope.h"
 #include "app/core/state/provider_container.h"
@@ -12,9 +13,7 @@ namespace morvik {
 
 // The register's repository calls the screens make besides the bulk ones.
 template <class Record, class Repository> struct PersonnelRepositoryCalls {
-    FailureOr<Record> (Repository::*byId)(const QString&);
-    FailureOr<Record> (Repository::*create)(const Record&);
-    FailureOr<Record> (Repository::*update)(const Record&);
+    RegisterRecordCalls<Record, Repository> records;
     FailureOr<void> (Repository::*restore)(const QString&);
 };
 
@@ -71,7 +70,6 @@ PersonnelRegisterData bindPersonnelRegister(const PersonnelProviders<Record, Rep
         });
     };
     data.watchList = watching(listP);
-    data.invalidateList = [listP](ProviderContainer& container) { container.invalidate(*listP); };
     data.query = [queryP](ProviderContainer& container) {
         const Params params = container.read(*queryP);
         return PersonnelQuery{.searchQuery = params.searchQuery, .archived = params.archived, .limit = params.limit};
@@ -89,28 +87,14 @@ PersonnelRegisterData bindPersonnelRegister(const PersonnelProviders<Record, Rep
         container.notifier(*selectionP).toggle(id);
     };
     data.clearSelection = [selectionP](ProviderContainer& container) { container.notifier(*selectionP).clear(); };
-    data.available = [repositoryP](ProviderContainer& container) { return container.read(*repositoryP) != nullptr; };
-    data.watchRepository = watching(repositoryP);
-    data.byId =
-        withRepository([calls, toPersonnel](Repository& repository, const QString& id) -> FailureOr<PersonnelRecord> {
-            const FailureOr<Record> found = (repository.*calls.byId)(id);
-            if (!found) return found.failure();
-            return toPersonnel(*found);
-        });
-    data.save = withRepository([calls, fromPersonnel](Repository& repository, const PersonnelRecord& record,
-                                                      bool create) -> FailureOr<void> {
-        const Record typed = fromPersonnel(record);
-        const FailureOr<Record> saved = create ? (repository.*calls.create)(typed) : (repository.*calls.update)(typed);
-        if (!saved) return saved.failure();
-        return {};
-    });
+    data.records =
+        bindRegisterRecords<PersonnelRecord>(*repositoryP, *listP, calls.records, missing, toPersonnel, fromPersonnel);
     data.restore =
         withRepository([calls](Repository& repository, const QString& id) { return (repository.*calls.restore)(id); });
     data.bulkArchive = bulk(&Repository::bulkArchive);
     data.bulkRestore = bulk(&Repository::bulkRestore);
     data.bulkDelete = bulk(&Repository::bulkDelete);
     data.signedInUser = [](ProviderContainer& container) { return container.read(signedInUserProvider); };
-    data.watchSignIn = watching(&signedInUserProvider);
     return data;
 }
 

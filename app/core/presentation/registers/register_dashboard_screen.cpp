@@ -1,6 +1,5 @@
 #include "app/core/presentation/registers/register_dashboard_screen.h"
 
-#include "app/core/presentation/registers/personnel_register.h"
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -11,8 +10,8 @@
 
 namespace morvik {
 
-RegisterDashboardScreen::RegisterDashboardScreen(ProviderContainer& container, const PersonnelRegister& table,
-                                                 QWidget* parent)
+RegisterDashboardScreen::RegisterDashboardScreen(ProviderContainer& container,
+                                                 const std::vector<RegisterHubTile>& tiles, QWidget* parent)
     : QWidget(parent) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     auto* holder = new QWidget;
@@ -20,16 +19,11 @@ RegisterDashboardScreen::RegisterDashboardScreen(ProviderContainer& container, c
     flow->setContentsMargins(0, 0, 0, 0);
     scaffold->column()->addWidget(holder);
     scaffold->column()->addStretch();
-    const std::pair<HubDashboardCardOptions, QString> tiles[] = {
-        {{.title = table.texts.activeTile, .icon = QStringLiteral("badge")}, table.listPath()},
-        {{.title = table.texts.addTile, .icon = QStringLiteral("person_add")}, table.createPath()},
-        {{.title = table.texts.archivedTile, .icon = QStringLiteral("archive")}, table.archivedPath()},
-    };
-    for (const auto& [tile, path] : tiles) {
-        HubDashboardCardOptions options = tile;
-        options.onTap = [&container, route = path] { container.read(appRouterProvider)->go(route); };
-        flow->addWidget(new HubDashboardCard(std::move(options)));
-    }
+    for (const RegisterHubTile& tile : tiles)
+        flow->addWidget(new HubDashboardCard(
+            {.title = tile.title, .icon = tile.icon, .onTap = [&container, location = tile.location] {
+                 container.read(appRouterProvider)->go(location);
+             }}));
 }
 
 } // namespace morvik

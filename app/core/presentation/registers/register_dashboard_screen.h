@@ -2,18 +2,27 @@
 
 #include <QtWidgets/QWidget>
 
+#include <vector>
+
 namespace morvik {
 
 class ProviderContainer;
-struct PersonnelRegister;
 
-// The entry page of a register: its active list, new-record form and archived list as three tiles in a
-// row that wraps. Every tile shows to whoever may open the page; the router decides who may follow it.
+// One tile of a register's entry page: its title and icon, and the location a tap goes to.
+struct RegisterHubTile {
+    QString title;
+    QString icon; // a Material icon name
+    QString location;
+};
+
+// The entry page of a register: its tiles (the active list, the new-record form and the archived list)
+// in a row that wraps. Every tile shows to whoever may open the page; the router decides who may
+// follow it.
 class RegisterDashboardScreen : public QWidget {
     Q_OBJECT
 
 protected:
-    RegisterDashboardScreen(ProviderContainer& container, const PersonnelRegister& table, QWidget* parent);
+    RegisterDashboardScreen(ProviderContainer& container, const std::vector<RegisterHubTile>& tiles, QWidget* parent);
 };
 
 } // namespace morvik

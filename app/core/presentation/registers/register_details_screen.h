@@ -1,60 +1,65 @@
 #pragma once
 
+#include "app/core/presentation/registers/register_details_description.h"
 #include "app/core/state/consumer_scope.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace morvik {
 
 class ContentSlot;
-struct PersonnelRecord;
-struct PersonnelRegister;
 
-// One register record read-only: a profile column (photo, name, employee ID) beside the sections of
-// labelled values. The record is asked for each time the page is built (and again when the register
-// changes); a failed lookup shows the failure's message, a register without its repository the table's
-// load error. The staff page adds a photo button on the avatar and a row per document kind, whose
-// upload button only administrators may press.
+// One register record read-only, as its description gives it: a profile column (avatar, name, code and,
+// for administrators, the record's id as selectable text) beside the sections of labelled values. The
+// record is asked for each time the page is built (and again when the register changes); a failed
+// lookup shows the failure's message, a register without its repository its load error. What depends on
+// the signed-in user (the id, a section's own part) follows the sign-in.
 class RegisterDetailsScreen : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int avatarRadius = 60;
-    static constexpr int leftColumnWidth = 200;
-    static constexpr int columnGap = 24;
-    static constexpr int labelWidth = 120;
-    static constexpr int headingSize = 18;
-
     const QString& recordId() const { return id_; }
     ContentSlot* contentSlot() const { return slot_; }
     // The value shown under `label` in the section `section`, or none.
     std::optional<QString> detailValue(const QString& section, const QString& label) const;
-    // The photo button on the avatar (staff), or null.
+    // The record's id as the profile shows it, or none when it does not.
+    std::optional<QString> shownRecordId() const;
+    // The photo button on the avatar, or null.
     QAbstractButton* photoButton() const;
-    // The upload button of the document row labelled `label` (staff), or null.
+    // The button of the document row labelled `label`, or null.
     QAbstractButton* documentButton(const QString& label) const;
 
 protected:
-    RegisterDetailsScreen(ProviderContainer& container, const PersonnelRegister& table, QString id, QWidget* parent);
+    RegisterDetailsScreen(ProviderContainer& container, RegisterDetailsSpec spec, QString id, QWidget* parent);
 
 private:
     void load();
-    QWidget* profile(const PersonnelRecord& record);
-    QWidget* avatar(const PersonnelRecord& record);
-    void showDocumentRows();
+    QWidget* profile(const RegisterProfile& record);
+    QWidget* profileColumn(const RegisterProfile& record);
+    void showViewerParts();
 
     ProviderContainer& container_;
-    const PersonnelRegister& table_;
+    RegisterDetailsSpec spec_;
     ConsumerScope scope_;
     QString id_;
     ContentSlot* slot_;
-    // The document rows of the profile shown (staff), rebuilt when the sign-in changes.
-    QPointer<ContentSlot> documents_;
+    // The parts of the profile shown that follow the sign-in, each with what it is made of.
+    struct ViewerPart {
+        QPointer<ContentSlot> slot;
+        std::function<QWidget*(ProviderContainer&)> make;
+    };
+    std::vector<ViewerPart> viewerParts_;
 };
+
+// A document row of a details page: its icon and label and, when given, its button at the end, found by
+// `RegisterDetailsScreen::documentButton` under the label.
+QWidget* registerDocumentRow(const QString& icon, const QString& label, QAbstractButton* button = nullptr);
 
 } // namespace morvik

@@ -4,15 +4,13 @@
 #include "app/core/presentation/forms/page_drafts.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/responsive_form_row.h"
 #include "app/core/presentation/widgets/document_upload_buttons.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/core/state/clock_provider.h"
+#include "app/core/session/session_providers.h"
 
-#include "morvik/platform/clock.h"
-
-#include <QtCore/QUuid>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 
@@ -21,234 +19,172 @@ namespace morvik {
 namespace {
 
 // What the form holds while a page pushed over it is shown.
-struct PersonnelFormDraft {
-    std::vector<std::pair<QString, QString>> texts;
-    QString gender;
-    QString status;
-    QString role;
-    QDateTime opened;
-    std::optional<PersonnelRecord> loaded;
+struct RegisterFormDraft {
+    RegisterFieldValues values;
+    std::shared_ptr<RegisterFormModel> model;
 };
 
-const QString personnelStartCountry = QStringLiteral("India");
-
-QDateTime personnelStartBirthDate() {
-    return QDateTime(QDate(1990, 1, 1), QTime(0, 0));
+// "Required" for an empty required text, then the field's own check; nothing to check, no validator.
+FieldValidator registerFieldValidator(const RegisterFieldShape& shape) {
+    if (!shape.required && !shape.check) return {};
+    return [required = shape.required, check = shape.check](const QString& text) -> std::optional<QString> {
+        if (text.isEmpty()) return required ? std::optional<QString>(QStringLiteral("Required")) : std::nullopt;
+        return check ? check(text) : std::nullopt;
+    };
 }
 
-// The choices, with `value` after them when it is not one of them (a stored value the form keeps).
-std::vector<DropdownItem<QString>> personnelChoiceItems(const QStringList& choices, const QString& value) {
+// The entries, with `value` after them when it is none of them (a stored value the form keeps).
+std::vector<DropdownItem<QString>> registerChoiceItems(const QStringList& entries, const QString& value) {
     std::vector<DropdownItem<QString>> items;
-    for (const QString& choice : choices)
-        items.push_back({choice, choice});
-    if (!choices.contains(value)) items.push_back({value, value});
+    for (const QString& entry : entries)
+        items.push_back({entry, entry});
+    if (!entries.contains(value)) items.push_back({value, value});
     return items;
 }
 
 } // namespace
 
-qint64 personnelExperienceYears(const QString& text) {
-    bool whole = false;
-    const qint64 years = text.trimmed().toLongLong(&whole);
-    return whole ? years : 0;
-}
-
-RegisterFormScreen::RegisterFormScreen(ProviderContainer& container, const PersonnelRegister& table,
-                                       std::optional<QString> id, QWidget* parent)
-    // Closed, the form shows the page beneath it: the record's details, or the dashboard for a new one.
-    : RecordFormScreen(container, id, id ? table.detailsPath(*id) : table.hub, parent), table_(table),
-      roleValue_(table.roles.value(0)), opened_(container.read(clockProvider)->now()) {
-    const auto heading = [this](const QString& text) { addRow(sectionHeading(text, headingSize)); };
-
-    heading(QStringLiteral("Personal Info"));
-    MorvikTextField* employeeId = text(QStringLiteral("Employee ID"));
-    addCheckedRow(employeeId, QStringLiteral("Employee ID"), employeeId);
-    addPair(text(QStringLiteral("First Name")), text(QStringLiteral("Last Name")));
-    gender_ = addChoice(QStringLiteral("Gender"), {QStringLiteral("Male"), QStringLiteral("Female")}, &genderValue_);
-
-    heading(QStringLiteral("Professional Details"));
-    if (table_.profession == PersonnelProfession::role)
-        role_ = addChoice(QStringLiteral("Role"), table_.roles, &roleValue_);
-    else
-        addPair(text(QStringLiteral("Department")), text(QStringLiteral("Designation")));
-    MorvikTextField* experience = text(QStringLiteral("Experience (Years)"));
-    experience->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    addPair(text(QStringLiteral("Qualification")), experience);
-    status_ = addChoice(QStringLiteral("Employment Status"),
-                        {QStringLiteral("Full-Time"), QStringLiteral("Part-Time"), QStringLiteral("Contract")},
-                        &statusValue_);
-
-    heading(QStringLiteral("Contact & Emergency"));
-    addPair(text(QStringLiteral("Mobile")), text(QStringLiteral("Email")));
-    addPair(text(QStringLiteral("Emergency Name")), text(QStringLiteral("Emergency Number")));
-    MorvikTextField* relation = text(QStringLiteral("Emergency Relation"));
-    addCheckedRow(relation, QStringLiteral("Emergency Relation"), relation);
-
-    heading(QStringLiteral("Documents & Media"));
-    addRow(new DocumentUploadButtons(
-        {{QStringLiteral("Profile Photo"), QStringLiteral("photo_camera"), QStringLiteral("ProfilePhoto")},
-         {QStringLiteral("Aadhaar Card"), QStringLiteral("badge"), QStringLiteral("AadhaarCard")},
-         {QStringLiteral("Resume"), QStringLiteral("description"), QStringLiteral("Resume")},
-         {QStringLiteral("Qualification Certificates"), QStringLiteral("school"),
-          QStringLiteral("QualificationCertificates")},
-         {QStringLiteral("Experience Certificates"), QStringLiteral("work"), QStringLiteral("ExperienceCertificates")},
-         {QStringLiteral("Police Verification"), QStringLiteral("local_police"), QStringLiteral("PoliceVerification")},
-         {QStringLiteral("Joining Documents"), QStringLiteral("folder"), QStringLiteral("JoiningDocuments")}},
-        [this](const QString& kind) { openUpload(kind); }));
-    finish(table_.texts.saveLabel);
+RegisterFormScreen::RegisterFormScreen(ProviderContainer& container, RegisterFormSpec spec, std::optional<QString> id,
+                                       QWidget* parent)
+    // Closed, the form shows the page beneath it, or where its description says.
+    : RecordFormScreen(container, id, spec.look.closedTo(id), parent), spec_(std::move(spec)),
+      model_(spec_.model(container)) {
+    setMaximumFormWidth(spec_.look.maxWidth);
+    for (const RegisterFormSpec::Section& section : spec_.sections) {
+        addRow(sectionHeading(section.heading, headingSize));
+        for (const std::vector<RegisterFieldShape>& line : section.lines) {
+            std::vector<QWidget*> widgets;
+            for (const RegisterFieldShape& shape : line)
+                widgets.push_back(fieldOf(shape));
+            addLine(widgets, line);
+        }
+    }
+    const RegisterFormLook& look = spec_.look;
+    if (!look.documents.empty()) {
+        addRow(sectionHeading(QStringLiteral("Documents & Media"), headingSize));
+        std::vector<DocumentUploadChoice> documents;
+        for (const RegisterFormDocument& document : look.documents)
+            documents.push_back({document.label, document.icon, document.kind});
+        std::function<void(const QString&)> press;
+        if (look.documentsUpload) press = [this](const QString& kind) { openUpload(kind); };
+        addRow(new DocumentUploadButtons(documents, std::move(press)));
+    }
+    finish(look.saveLabel);
     // Across the whole form.
     saveButton()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     restoreDraft();
 }
 
+QWidget* RegisterFormScreen::fieldOf(const RegisterFieldShape& shape) {
+    if (!shape.choices.isEmpty()) {
+        auto choice = std::make_unique<Choice>(
+            Choice{.key = shape.name(), .entries = shape.choices, .value = shape.choices.front(), .field = nullptr});
+        Choice* kept = choice.get();
+        choice->field =
+            new AppDropdownField<QString>({.label = shape.label,
+                                           .value = kept->value,
+                                           .items = registerChoiceItems(kept->entries, kept->value),
+                                           .onChanged = [kept](const QString& chosen) { kept->value = chosen; }});
+        choices_.push_back(std::move(choice));
+        return kept->field;
+    }
+    auto* field = new MorvikTextField({.label = shape.label, .validator = registerFieldValidator(shape)});
+    field->setObjectName(shape.name());
+    field->lineEdit()->setAccessibleName(shape.label);
+    if (shape.digits) field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    field->setText(shape.start);
+    texts_.emplace_back(shape.name(), field);
+    return field;
+}
+
+void RegisterFormScreen::addLine(const std::vector<QWidget*>& widgets, const std::vector<RegisterFieldShape>& shapes) {
+    std::vector<std::pair<QString, MorvikTextField*>> checked;
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+        if (auto* text = qobject_cast<MorvikTextField*>(widgets[i])) checked.emplace_back(shapes[i].name(), text);
+    QWidget* row = widgets.front();
+    if (widgets.size() > 1 && spec_.look.pairs == RegisterFormPairs::stackWhenNarrow) {
+        std::vector<ResponsiveFormRow::Field> shared;
+        for (QWidget* widget : widgets)
+            shared.push_back({widget});
+        row = new ResponsiveFormRow(std::move(shared));
+    } else if (widgets.size() > 1) {
+        // Side by side at equal width, whatever the window's width.
+        row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(16);
+        for (QWidget* widget : widgets)
+            layout->addWidget(widget, 1, Qt::AlignTop);
+    }
+    if (checked.empty())
+        addRow(row);
+    else
+        addCheckedRow(row, checked);
+}
+
+AppDropdownField<QString>* RegisterFormScreen::choiceField(const QString& key) const {
+    for (const std::unique_ptr<Choice>& choice : choices_)
+        if (choice->key == key) return choice->field;
+    return nullptr;
+}
+
 void RegisterFormScreen::restoreDraft() {
-    std::optional<PersonnelFormDraft> draft =
-        container_.read(pageDraftsProvider)->take<PersonnelFormDraft>(*container_.read(appRouterProvider));
+    std::optional<RegisterFormDraft> draft =
+        container_.read(pageDraftsProvider)->take<RegisterFormDraft>(*container_.read(appRouterProvider));
     if (!draft) return;
-    for (const auto& [label, typed] : draft->texts)
-        if (MorvikTextField* field = textField(label)) field->setText(typed);
-    genderValue_ = draft->gender;
-    statusValue_ = draft->status;
-    roleValue_ = draft->role;
-    opened_ = draft->opened;
-    loaded_ = std::move(draft->loaded);
-    restored_ = loaded_.has_value();
-    showChoices();
+    model_ = std::move(draft->model);
+    restored_ = model_->editing();
+    fill(draft->values);
 }
 
-MorvikTextField* RegisterFormScreen::text(const QString& label) {
-    auto* field = new MorvikTextField({.label = label, .validator = requiredFieldCheck()});
-    field->lineEdit()->setAccessibleName(label);
-    texts_.emplace_back(label, field);
-    return field;
+// Each text as given, each choice with its value (an extra entry when the value is none of its own).
+void RegisterFormScreen::fill(const RegisterFieldValues& values) {
+    for (const auto& [key, value] : values) {
+        if (MorvikTextField* field = textField(key)) field->setText(value);
+        for (const std::unique_ptr<Choice>& choice : choices_) {
+            if (choice->key != key) continue;
+            choice->value = value;
+            choice->field->setItems(registerChoiceItems(choice->entries, value), value);
+        }
+    }
 }
 
-// Side by side at equal width, whatever the window's width.
-void RegisterFormScreen::addPair(MorvikTextField* first, MorvikTextField* second) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
-    layout->addWidget(first, 1, Qt::AlignTop);
-    layout->addWidget(second, 1, Qt::AlignTop);
-    addCheckedRow(row, {{first->lineEdit()->accessibleName(), first}, {second->lineEdit()->accessibleName(), second}});
-}
-
-AppDropdownField<QString>* RegisterFormScreen::addChoice(const QString& label, const QStringList& choices,
-                                                         QString* value) {
-    auto* field = new AppDropdownField<QString>({.label = label,
-                                                 .value = *value,
-                                                 .items = personnelChoiceItems(choices, *value),
-                                                 .onChanged = [value](const QString& chosen) { *value = chosen; }});
-    addRow(field);
-    choices_.push_back({field, choices});
-    return field;
+RegisterFieldValues RegisterFormScreen::typed() const {
+    RegisterFieldValues values;
+    for (const auto& [key, field] : texts_)
+        values.emplace_back(key, field->text());
+    for (const std::unique_ptr<Choice>& choice : choices_)
+        values.emplace_back(choice->key, choice->value);
+    return values;
 }
 
 FailureOr<void> RegisterFormScreen::loadRecord(const QString& id) {
     if (restored_) return {};
-    const FailureOr<PersonnelRecord> found = table_.data.byId(container_, id);
-    if (!found) return found.failure();
-    loaded_ = *found;
-    fill(*loaded_);
+    const FailureOr<RegisterFieldValues> values = model_->load(container_, id);
+    if (!values) return values.failure();
+    fill(*values);
     return {};
 }
 
-void RegisterFormScreen::fill(const PersonnelRecord& record) {
-    const auto put = [this](const char* label, const QString& value) {
-        if (MorvikTextField* field = textField(QString::fromLatin1(label))) field->setText(value);
-    };
-    put("Employee ID", record.employeeId);
-    put("First Name", record.firstName);
-    put("Last Name", record.lastName);
-    put("Department", record.department);
-    put("Designation", record.designation);
-    put("Qualification", record.qualification);
-    put("Experience (Years)", QString::number(record.experienceYears));
-    put("Mobile", record.mobile);
-    put("Email", record.email);
-    put("Emergency Name", record.emergencyContactName);
-    put("Emergency Number", record.emergencyContactNumber);
-    put("Emergency Relation", record.emergencyContactRelation);
-    genderValue_ = record.gender;
-    statusValue_ = record.employmentStatus;
-    roleValue_ = record.role;
-    showChoices();
-}
-
-// Each choice with its value, an extra entry when the value is none of its own.
-void RegisterFormScreen::showChoices() {
-    const std::pair<AppDropdownField<QString>*, const QString*> shown[] = {
-        {gender_, &genderValue_}, {status_, &statusValue_}, {role_, &roleValue_}};
-    for (const auto& [field, value] : shown) {
-        if (!field) continue;
-        for (const Choice& choice : choices_)
-            if (choice.field == field) field->setItems(personnelChoiceItems(choice.choices, *value), *value);
-    }
-}
-
-PersonnelRecord RegisterFormScreen::entered() const {
-    const auto typed = [this](const char* label) {
-        const MorvikTextField* field = textField(QString::fromLatin1(label));
-        return field ? field->text() : QString();
-    };
-    // What the page has no input for stays as loaded; a new record starts from the start values.
-    PersonnelRecord record;
-    if (loaded_) {
-        record = *loaded_;
-    } else {
-        record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        record.country = personnelStartCountry;
-        record.dateOfBirth = PreciseDateTime(personnelStartBirthDate());
-        record.joiningDate = PreciseDateTime(opened_);
-    }
-    record.employeeId = typed("Employee ID");
-    record.firstName = typed("First Name");
-    record.lastName = typed("Last Name");
-    record.gender = genderValue_;
-    record.department = typed("Department");
-    record.designation = typed("Designation");
-    if (table_.profession == PersonnelProfession::role) record.role = roleValue_;
-    record.qualification = typed("Qualification");
-    record.experienceYears = personnelExperienceYears(typed("Experience (Years)"));
-    record.employmentStatus = statusValue_;
-    record.mobile = typed("Mobile");
-    record.email = typed("Email");
-    record.emergencyContactName = typed("Emergency Name");
-    record.emergencyContactNumber = typed("Emergency Number");
-    record.emergencyContactRelation = typed("Emergency Relation");
-    record.archived = false;
-    record.updatedAt.reset();
-    return record;
-}
-
 FailureOr<void> RegisterFormScreen::saveRecord() {
-    return table_.data.save(container_, entered(), !loaded_.has_value());
+    return model_->save(container_, typed());
 }
 
 void RegisterFormScreen::invalidateList() {
-    table_.data.invalidateList(container_);
+    model_->invalidateList(container_);
 }
 
 // An edit page files the documents under the edited record; a new record has no id yet, so its
 // documents go under the signed-in user.
 void RegisterFormScreen::openUpload(const QString& kind) {
-    PersonnelFormDraft draft{.texts = {},
-                             .gender = genderValue_,
-                             .status = statusValue_,
-                             .role = roleValue_,
-                             .opened = opened_,
-                             .loaded = loaded_};
-    for (const auto& [label, field] : texts_)
-        draft.texts.emplace_back(label, field->text());
     QString owner;
     if (recordId()) {
         owner = *recordId();
-    } else if (const std::optional<AppUser> user = table_.data.signedInUser(container_)) {
+    } else if (const std::optional<AppUser> user = container_.read(signedInUserProvider)) {
         owner = user->uid;
     }
     AppRouter& router = *container_.read(appRouterProvider);
-    container_.read(pageDraftsProvider)->keep(router, std::move(draft));
+    container_.read(pageDraftsProvider)->keep(router, RegisterFormDraft{typed(), model_});
     router.push(documentUploadLocation(kind, owner));
 }
 

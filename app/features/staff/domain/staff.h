@@ -16,7 +16,8 @@ struct Staff {
     std::optional<QString> middleName;
     QString lastName;
     QString gender;
-    PreciseDateTime dateOfBirth;
+    // None when nobody gave one.
+    std::optional<PreciseDateTime> dateOfBirth;
     QString email;
     QString mobile;
     std::optional<QString> alternateMobile;

@@ -20,8 +20,8 @@ Json teacherToJson(const Teacher& teacher);
 // A stored teacher: the document id as `id` (over a stored one) and the timestamps of the four date
 // fields as ISO-8601 text of their local time, then read as the JSON form.
 FailureOr<Teacher> teacherFromDocument(const DocumentSnapshot& document);
-// The fields a teacher document stores: the JSON form without `id`, with `dateOfBirth` and
-// `joiningDate` as timestamps (`createdAt` and `updatedAt` as the JSON form has them).
+// The fields a teacher document stores: the JSON form without `id`, with `dateOfBirth` (null when
+// none) and `joiningDate` as timestamps (`createdAt` and `updatedAt` as the JSON form has them).
 DocumentMap teacherToDocument(const Teacher& teacher);
 
 // "Teacher(id: ..., employeeId: ..., ...)", for logs.

@@ -18,7 +18,8 @@ struct Teacher {
     std::optional<QString> middleName;
     QString lastName;
     QString gender;
-    PreciseDateTime dateOfBirth;
+    // None when nobody gave one.
+    std::optional<PreciseDateTime> dateOfBirth;
     QString email;
     QString mobile;
     std::optional<QString> alternateMobile;

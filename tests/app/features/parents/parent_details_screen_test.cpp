@@ -1,6 +1,7 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 
+#include "../students/student_fixtures.h"
 #include "parent_screens_harness.h"
 
 #include <QtWidgets/QAbstractButton>
@@ -37,8 +38,8 @@ TEST_F(ParentDetailsScreenTest, ShowsTheProfileByItsSections) {
         << "a ring until the answer comes";
     drainEvents();
 
-    EXPECT_EQ(labelTexts(QStringLiteral("parentName")), QStringList{"Ravi Rao & Mala Rao"});
-    EXPECT_EQ(labelTexts(QStringLiteral("parentCode")), QStringList{"ID: P-001"});
+    EXPECT_EQ(labelTexts(QStringLiteral("profileName")), QStringList{"Ravi Rao & Mala Rao"});
+    EXPECT_EQ(labelTexts(QStringLiteral("profileCode")), QStringList{"ID: P-001"});
     struct Row {
         const char* section;
         const char* label;
@@ -61,19 +62,23 @@ TEST_F(ParentDetailsScreenTest, ShowsTheProfileByItsSections) {
     EXPECT_EQ(documents, (QStringList{"Aadhaar Card", "ID Proof", "Address Proof", "Family Documents"}));
 }
 
-TEST_F(ParentDetailsScreenTest, LinkedStudentsAreChipsWhoseRemoveMarkChangesNothing) {
+TEST_F(ParentDetailsScreenTest, LinkedStudentsAreChipsWithTheirNamesWhoseRemoveMarkChangesNothing) {
     Parent parent = sampleParent(QStringLiteral("pa-1"));
     parent.linkedStudentIds = {QStringLiteral("st-9"), QStringLiteral("st-3")};
     env.store(parent);
+    Student student = sampleStudent(QStringLiteral("st-9"), QStringLiteral("A"));
+    student.firstName = QStringLiteral("Kavya");
+    env.students().seed(student);
     const DocumentMap before = env.storedData(QStringLiteral("pa-1"));
     env.go(QStringLiteral("/dashboard/parents/pa-1"));
-    EXPECT_EQ(labelTexts(QStringLiteral("linkedStudentId")), (QStringList{"st-9", "st-3"}));
+    EXPECT_EQ(labelTexts(QStringLiteral("linkedStudentName")), (QStringList{"Kavya Rao", "Student not found (st-3)"}))
+        << "a name, not an id; a student the register cannot give says so";
     EXPECT_TRUE(labelTexts(QStringLiteral("noLinkedStudents")).isEmpty());
     auto* remove = details().findChild<QAbstractButton*>(QStringLiteral("removeMark"));
     ASSERT_NE(remove, nullptr);
     parentScreensClick(*remove);
     EXPECT_EQ(env.storedData(QStringLiteral("pa-1")), before);
-    EXPECT_EQ(labelTexts(QStringLiteral("linkedStudentId")), (QStringList{"st-9", "st-3"}));
+    EXPECT_EQ(labelTexts(QStringLiteral("linkedStudentName")), (QStringList{"Kavya Rao", "Student not found (st-3)"}));
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/parents/pa-1"));
 
     auto* link = details().findChild<QPushButton*>(QStringLiteral("linkStudentButton"));

@@ -48,7 +48,7 @@ class ParentFormScreenTest : public ::testing::Test {
 protected:
     ParentFormScreen& form() { return *env.page<ParentFormScreen>(); }
     MorvikTextField& field(const char* name) {
-        MorvikTextField* found = form().field(QString::fromLatin1(name));
+        MorvikTextField* found = form().textField(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return *found;
     }
@@ -177,7 +177,7 @@ TEST_F(ParentFormScreenTest, AnEditKeepsTheLinksActiveAndCreatedAtAndWritesArchi
     stored.createdAt = PreciseDateTime(QDateTime(QDate(2025, 4, 1), QTime(10, 30), Qt::LocalTime), 250);
     env.store(stored);
     env.go(QStringLiteral("/dashboard/parents/pa-5/edit"));
-    ASSERT_EQ(form().loadedParent(), stored);
+    ASSERT_EQ(form().loadedRecord<Parent>(), stored);
     EXPECT_EQ(field("fatherOccupation").text(), QStringLiteral("Engineer"));
     EXPECT_EQ(field("motherOccupation").text(), QString()) << "an absent field fills as the empty text";
     EXPECT_EQ(field("country").text(), QStringLiteral("Nepal"));

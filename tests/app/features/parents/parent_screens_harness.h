@@ -10,11 +10,13 @@
 #include "app/features/parents/presentation/parent_providers.h"
 #include "app/features/parents/presentation/parent_routes.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/students/presentation/student_providers.h"
 
 #include "document_database/memory_document_database.h"
 #include "parent_fixtures.h"
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
+#include "support/student_register_fake.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -92,16 +94,18 @@ inline AppUser parentScreensUser(UserRole role) {
                    .schoolId = QStringLiteral("A")};
 }
 
-// The parent screens under their routes with `role` signed in to school "A" and the register above;
-// the student hub and the home are labels.
+// The parent screens under their routes with `role` signed in to school "A", the register above and the
+// student register over the same database; the student hub and the home are labels.
 class ParentScreensHarness : public RoutedScreens {
 public:
     explicit ParentScreensHarness(UserRole role = UserRole::schoolAdmin)
         : RoutedScreens(parentScreensUser(role)),
-          register_(std::make_shared<ParentScreensRegister>(cloud_, parentScreensUser(role))) {
+          register_(std::make_shared<ParentScreensRegister>(cloud_, parentScreensUser(role))),
+          students_(std::make_shared<StudentRegisterFake>(cloud_, parentScreensUser(role))) {
         start(
             {effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>("A"); }),
              parentRepositoryProvider.overrideWithValue(std::shared_ptr<ParentRepository>(register_)),
+             studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(students_)),
              appRouterProvider.overrideWith([](Ref& ref) {
                  ProviderContainer& container = ref.container();
                  std::vector<Route> routes{
@@ -125,6 +129,7 @@ public:
     QStringList selected() { return container().read(selectedParentsProvider); }
     ConfirmDialog* dialog() { return window->findChild<ConfirmDialog*>(); }
     ParentScreensRegister& parents() { return *register_; }
+    StudentRegisterFake& students() { return *students_; }
 
     // The parents' documents of school "A", as the register stores them.
     CollectionReference stored() { return cloud_.collection(QStringLiteral("parents")); }
@@ -152,6 +157,7 @@ public:
 private:
     DocumentDatabase cloud_{std::make_shared<MemoryDocumentDatabase>([] { return parentScreensServerTime; })};
     std::shared_ptr<ParentScreensRegister> register_;
+    std::shared_ptr<StudentRegisterFake> students_;
 };
 
 inline void parentScreensClick(QWidget& target, Qt::KeyboardModifiers modifiers = {}) {

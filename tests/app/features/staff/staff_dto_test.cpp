@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     }},
                       StaffReadCase{
                           "the role is required", [](Json& j) { j.erase("role"); }, "\"role\" is not a text", {}},
+                      StaffReadCase{"a null date of birth is none", [](Json& j) { j["dateOfBirth"] = nullptr; },
+                                    nullptr, [](const Staff& s) { EXPECT_FALSE(s.dateOfBirth); }},
                       StaffReadCase{"a missing date of birth fails",
                                     [](Json& j) { j.erase("dateOfBirth"); },
                                     "\"dateOfBirth\" is not a date-time",
@@ -105,6 +107,13 @@ TEST(StaffDocumentReading, TakesTheDocumentIdAndReadsTimestampsAsTheirText) {
     ASSERT_TRUE(read->updatedAt);
     EXPECT_EQ(read->updatedAt->dateTime, QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::LocalTime));
     EXPECT_FALSE(staffToDocument(sampleStaff()).contains("id"));
+
+    Staff undated = sampleStaff();
+    undated.dateOfBirth.reset();
+    ASSERT_TRUE(db.collection("staff").doc("doc-8").set(staffToDocument(undated)));
+    const auto back = staffFromDocument(db.collection("staff").doc("doc-8").get().value());
+    ASSERT_TRUE(back) << back.failure().message.toStdString();
+    EXPECT_FALSE(back->dateOfBirth) << "nobody gave one: none, stored as null";
 }
 
 } // namespace

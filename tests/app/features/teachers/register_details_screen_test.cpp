@@ -39,10 +39,10 @@ TEST_P(RegisterDetailsScreens, TheProfileShowsEverySectionAsStored) {
     record.experienceYears = 1;
     record.dateOfBirth = PreciseDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
     open(record);
-    auto* name = details()->findChild<QLabel*>(QStringLiteral("employeeName"));
+    auto* name = details()->findChild<QLabel*>(QStringLiteral("profileName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), QStringLiteral("Anita Rao"));
-    EXPECT_EQ(details()->findChild<QLabel*>(QStringLiteral("employeeCode"))->text(), QStringLiteral("E-e1"));
+    EXPECT_EQ(details()->findChild<QLabel*>(QStringLiteral("profileCode"))->text(), QStringLiteral("E-e1"));
     if (teachers()) {
         EXPECT_EQ(value("Professional Info", "Department"), QStringLiteral("Science"));
         EXPECT_EQ(value("Professional Info", "Designation"), QStringLiteral("PGT"));
@@ -63,11 +63,19 @@ TEST_P(RegisterDetailsScreens, TheProfileShowsEverySectionAsStored) {
     EXPECT_EQ(value("Emergency Contact", "Name"), QStringLiteral("Ravi"));
     EXPECT_EQ(value("Emergency Contact", "Relation"), QStringLiteral("Brother"));
     EXPECT_EQ(value("Emergency Contact", "Number"), QStringLiteral("9000000002"));
-    auto* avatar = details()->findChild<PhotoAvatar*>(QStringLiteral("employeeAvatar"));
+    auto* avatar = details()->findChild<PhotoAvatar*>(QStringLiteral("profileAvatar"));
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->shown(), PhotoAvatar::Shown::icon) << "no photo address: the person icon";
     EXPECT_EQ(details()->photoButton() != nullptr, !teachers());
     EXPECT_EQ(details()->documentButton(QStringLiteral("Resume")) != nullptr, !teachers());
+}
+
+TEST_P(RegisterDetailsScreens, ARecordWithoutADateOfBirthShowsNone) {
+    PersonnelRecord record = registerScreensRecord("e1", "Anita", "Rao");
+    record.dateOfBirth.reset();
+    open(record);
+    EXPECT_EQ(value("Personal Info", "Date of Birth"), QString());
+    EXPECT_EQ(value("Personal Info", "Gender"), QStringLiteral("Female"));
 }
 
 TEST_P(RegisterDetailsScreens, TheAddressKeepsItsSeparatorsAndAnArchivedRecordShowsAlike) {

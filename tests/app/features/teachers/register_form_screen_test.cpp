@@ -53,11 +53,15 @@ protected:
         EXPECT_NE(found, nullptr) << label.toStdString();
         return *found;
     }
+    // Every text `text`, but the mobile and the experience, which are checked, a valid number each.
     void fillAll(const QString& text) {
         for (const QString& label : textLabels())
             field(label).setText(text);
+        field("Mobile").setText(QStringLiteral("9876543210"));
+        field("Experience (Years)").setText(QStringLiteral("4"));
     }
     void save() { registerScreensClick(*form()->saveButton()); }
+    AppDropdownField<QString>* choice(const char* key) { return form()->choiceField(QString::fromLatin1(key)); }
     QPushButton* uploadButton(const QString& kind) {
         return form()->findChild<QPushButton*>(QStringLiteral("upload") + kind);
     }
@@ -88,14 +92,13 @@ TEST_P(RegisterFormScreens, OnlyEmptyTextsAreMissingAndBlanksAreSavedAsTyped) {
     ASSERT_EQ(store().created.size(), 1u);
     EXPECT_EQ(store().created[0].firstName, QStringLiteral("  "));
     EXPECT_EQ(store().created[0].emergencyContactRelation, QStringLiteral("  "));
-    EXPECT_EQ(store().created[0].experienceYears, 0) << "blanks are no number";
 }
 
 TEST_P(RegisterFormScreens, ANewRecordGetsTheStartValuesAndThePageCloses) {
     openNew();
     fillAll(QStringLiteral("x"));
     field("First Name").setText(QStringLiteral("Meera "));
-    field("Experience (Years)").setText(QStringLiteral("abc"));
+    field("Experience (Years)").setText(QStringLiteral(" 0 "));
     save();
     ASSERT_EQ(store().created.size(), 1u);
     const PersonnelRecord& created = store().created[0];
@@ -106,7 +109,7 @@ TEST_P(RegisterFormScreens, ANewRecordGetsTheStartValuesAndThePageCloses) {
     EXPECT_EQ(created.country, QStringLiteral("India"));
     EXPECT_TRUE(created.address.isEmpty() && created.city.isEmpty() && created.state.isEmpty() &&
                 created.pincode.isEmpty());
-    EXPECT_EQ(created.dateOfBirth.dateTime, QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+    EXPECT_FALSE(created.dateOfBirth) << "nobody gave a date of birth";
     EXPECT_EQ(created.joiningDate.dateTime, env->formClock().now()) << "the time the page was opened";
     EXPECT_EQ(created.experienceYears, 0);
     EXPECT_TRUE(created.active);
@@ -118,28 +121,38 @@ TEST_P(RegisterFormScreens, ANewRecordGetsTheStartValuesAndThePageCloses) {
     EXPECT_EQ(env->location(), table().hub) << "back to the dashboard it was opened from";
 }
 
-TEST(RegisterFormExperience, IsAWholeNumberOrZero) {
-    const std::vector<std::pair<QString, qint64>> cases{{"12", 12}, {" 12 ", 12}, {"abc", 0},
-                                                        {"3.5", 0}, {"   ", 0},   {"7 years", 0}};
+TEST(RegisterFormExperience, IsAWholeNumberOfYearsOrNone) {
+    const std::vector<std::pair<QString, std::optional<qint64>>> cases{{"12", 12},
+                                                                       {" 12 ", 12},
+                                                                       {"0", 0},
+                                                                       {"abc", std::nullopt},
+                                                                       {"3.5", std::nullopt},
+                                                                       {"   ", std::nullopt},
+                                                                       {"7 years", std::nullopt},
+                                                                       {"-5", std::nullopt},
+                                                                       {"+5", std::nullopt},
+                                                                       {"99999999999999999999", std::nullopt}};
     for (const auto& [typed, years] : cases)
         EXPECT_EQ(personnelExperienceYears(typed), years) << typed.toStdString();
 }
 
 TEST_P(RegisterFormScreens, TheChoicesStartAndSaveAsChosen) {
     openNew();
-    EXPECT_EQ(form()->genderField()->entries(), (QStringList{"Male", "Female"}));
-    EXPECT_EQ(form()->genderField()->currentText(), QStringLiteral("Male"));
-    EXPECT_EQ(form()->statusField()->entries(), (QStringList{"Full-Time", "Part-Time", "Contract"}));
+    ASSERT_NE(choice("Gender"), nullptr);
+    ASSERT_NE(choice("Employment Status"), nullptr);
+    EXPECT_EQ(choice("Gender")->entries(), (QStringList{"Male", "Female"}));
+    EXPECT_EQ(choice("Gender")->currentText(), QStringLiteral("Male"));
+    EXPECT_EQ(choice("Employment Status")->entries(), (QStringList{"Full-Time", "Part-Time", "Contract"}));
     if (teachers()) {
-        EXPECT_EQ(form()->roleField(), nullptr);
+        EXPECT_EQ(choice("Role"), nullptr);
     } else {
-        ASSERT_NE(form()->roleField(), nullptr);
-        EXPECT_EQ(form()->roleField()->entries(), table().roles);
-        EXPECT_EQ(form()->roleField()->currentText(), QStringLiteral("Office Staff"));
-        choose(*form()->roleField(), QStringLiteral("Driver"));
+        ASSERT_NE(choice("Role"), nullptr);
+        EXPECT_EQ(choice("Role")->entries(), table().roles);
+        EXPECT_EQ(choice("Role")->currentText(), QStringLiteral("Office Staff"));
+        choose(*choice("Role"), QStringLiteral("Driver"));
     }
-    choose(*form()->genderField(), QStringLiteral("Female"));
-    choose(*form()->statusField(), QStringLiteral("Contract"));
+    choose(*choice("Gender"), QStringLiteral("Female"));
+    choose(*choice("Employment Status"), QStringLiteral("Contract"));
     fillAll(QStringLiteral("x"));
     save();
     ASSERT_EQ(store().created.size(), 1u);
@@ -169,13 +182,13 @@ TEST_P(RegisterFormScreens, AnEditedRecordKeepsWhatTheFormDoesNotShow) {
     record.gender = QStringLiteral("Other");
     record.role = teachers() ? QString() : QStringLiteral("Gardener");
     openEdit(record);
-    ASSERT_TRUE(form()->loadedRecord());
+    ASSERT_TRUE(form()->loadedRecord<PersonnelRecord>());
     EXPECT_EQ(field("First Name").text(), QStringLiteral("Anita"));
     EXPECT_EQ(field("Experience (Years)").text(), QStringLiteral("7"));
-    EXPECT_EQ(form()->genderField()->currentText(), QStringLiteral("Other"));
-    EXPECT_EQ(form()->genderField()->entries(), (QStringList{"Male", "Female", "Other"}));
+    EXPECT_EQ(choice("Gender")->currentText(), QStringLiteral("Other"));
+    EXPECT_EQ(choice("Gender")->entries(), (QStringList{"Male", "Female", "Other"}));
     if (!teachers()) {
-        EXPECT_EQ(form()->roleField()->currentText(), QStringLiteral("Gardener"));
+        EXPECT_EQ(choice("Role")->currentText(), QStringLiteral("Gardener"));
     }
 
     field("First Name").setText(QStringLiteral("Anitha"));
@@ -281,6 +294,80 @@ TEST_P(RegisterFormScreens, UploadButtonsOpenTheUploadPageForTheirKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, RegisterFormScreens, ::testing::ValuesIn(registerTwins), registerTwinName);
+
+// What a typed mobile or experience makes of a save: refused with its message under the field and
+// nothing saved, or saved as the number it is.
+struct PersonnelEntryCase {
+    const char* name;
+    const char* label;
+    const char* typed;
+    const char* message; // none: saved
+};
+
+const PersonnelEntryCase personnelEntryCases[] = {
+    {"letters are no mobile", "Mobile", "abc", "Mobile number must contain digits only (no letters or symbols)"},
+    {"eight digits are too few", "Mobile", "98765432", "Mobile number must be exactly 10 digits"},
+    {"eleven digits are too many", "Mobile", "98765432101", "Mobile number must be exactly 10 digits"},
+    {"blanks are no mobile", "Mobile", "   ", "Mobile number is required"},
+    {"ten digits are a mobile", "Mobile", "9876543210", nullptr},
+    {"negative years", "Experience (Years)", "-5", "Experience must contain digits only (no letters or symbols)"},
+    {"letters are no years", "Experience (Years)", "abc",
+     "Experience must contain digits only (no letters or symbols)"},
+    {"a fraction of a year", "Experience (Years)", "3.5",
+     "Experience must contain digits only (no letters or symbols)"},
+    {"blanks are no years", "Experience (Years)", "  ", "Experience is required"},
+    {"too many years to count", "Experience (Years)", "99999999999999999999",
+     "Experience must be a whole number of years"},
+    {"whole years", "Experience (Years)", "12", nullptr},
+    {"no experience yet", "Experience (Years)", "0", nullptr},
+};
+
+class RegisterFormEntries : public ::testing::TestWithParam<std::tuple<RegisterTwin, PersonnelEntryCase>> {};
+
+TEST_P(RegisterFormEntries, RefuseWhatIsNoMobileOrNumberOfYears) {
+    const auto& [twin, c] = GetParam();
+    RegisterScreensHarness env;
+    env.go(twin.table().createPath());
+    auto* form = env.page<RegisterFormScreen>();
+    ASSERT_NE(form, nullptr);
+    QStringList labels = registerFormSharedLabels;
+    if (twin.table().profession == PersonnelProfession::departmentAndDesignation)
+        labels << "Department"
+               << "Designation";
+    for (const QString& label : labels)
+        form->textField(label)->setText(QStringLiteral("x"));
+    form->textField(QStringLiteral("Mobile"))->setText(QStringLiteral("9000000001"));
+    form->textField(QStringLiteral("Experience (Years)"))->setText(QStringLiteral("1"));
+    MorvikTextField* checked = form->textField(QString::fromLatin1(c.label));
+    checked->setText(QString::fromLatin1(c.typed));
+    registerScreensClick(*form->saveButton());
+
+    const std::vector<PersonnelRecord>& created = env.store(twin).created;
+    if (c.message) {
+        EXPECT_EQ(checked->errorText(), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_TRUE(created.empty()) << c.name << ": nothing is saved";
+        EXPECT_EQ(env.location(), twin.table().createPath()) << c.name;
+        return;
+    }
+    ASSERT_EQ(created.size(), 1u) << c.name;
+    EXPECT_EQ(env.location(), twin.table().hub) << c.name << ": saved, the form closes";
+    if (QString::fromLatin1(c.label) == QLatin1String("Mobile")) {
+        EXPECT_EQ(created[0].mobile, QString::fromLatin1(c.typed));
+    } else {
+        EXPECT_EQ(created[0].experienceYears, QString::fromLatin1(c.typed).toLongLong());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Twins, RegisterFormEntries,
+                         ::testing::Combine(::testing::ValuesIn(registerTwins),
+                                            ::testing::ValuesIn(personnelEntryCases)),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::get<0>(info.param).name + std::string("_") + std::get<1>(info.param).name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace morvik::testing

@@ -4,6 +4,7 @@
 #include "app/core/presentation/registers/register_details_screen.h"
 #include "app/core/presentation/registers/register_form_screen.h"
 #include "app/core/presentation/registers/personnel_list_screens.h"
+#include "app/core/presentation/registers/personnel_pages.h"
 #include "app/core/presentation/registers/personnel_register.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/tappable_surface.h"

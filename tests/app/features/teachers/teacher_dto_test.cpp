@@ -91,6 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       [](Json& j) { j["dateOfBirth"] = "04/03/1985"; },
                                       "\"dateOfBirth\" is not a date-time",
                                       {}},
+                      TeacherReadCase{"a null date of birth is none", [](Json& j) { j["dateOfBirth"] = nullptr; },
+                                      nullptr, [](const Teacher& t) { EXPECT_FALSE(t.dateOfBirth); }},
+                      TeacherReadCase{"a missing date of birth fails",
+                                      [](Json& j) { j.erase("dateOfBirth"); },
+                                      "\"dateOfBirth\" is not a date-time",
+                                      {}},
                       TeacherReadCase{"a creation time that is no ISO text fails",
                                       [](Json& j) { j["createdAt"] = 17; },
                                       "\"createdAt\" is not a date-time",
@@ -243,6 +249,21 @@ TEST(TeacherDocumentForm, StoresTheTwoDatesAsTimestampsWithoutTheId) {
     EXPECT_TRUE(data.value("dateOfBirth").isTimestamp());
     EXPECT_TRUE(data.value("createdAt").isNull());
     EXPECT_EQ(data.size(), 30);
+}
+
+// A teacher nobody gave a date of birth keeps none, in the JSON form and the document alike.
+TEST(TeacherDocumentForm, KeepsAnAbsentDateOfBirthAsNull) {
+    Teacher teacher = sampleTeacher();
+    teacher.dateOfBirth.reset();
+    EXPECT_TRUE(teacherToJson(teacher)["dateOfBirth"].is_null());
+    const DocumentMap data = teacherToDocument(teacher);
+    EXPECT_TRUE(data.value("dateOfBirth").isNull());
+    EXPECT_EQ(data.size(), 30) << "the field stays, as null";
+    const DocumentDatabase db(std::make_shared<MemoryDocumentDatabase>());
+    ASSERT_TRUE(db.collection("teachers").doc(teacher.id).set(data));
+    const auto read = teacherFromDocument(db.collection("teachers").doc(teacher.id).get().value());
+    ASSERT_TRUE(read) << read.failure().message.toStdString();
+    EXPECT_EQ(*read, teacher);
 }
 
 } // namespace

@@ -100,10 +100,6 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("id"), *form->recordId()}}};
     if (const auto* form = qobject_cast<const StudentFormScreen*>(&page); form && form->studentId())
         return {{{QStringLiteral("id"), *form->studentId()}}};
-    if (const auto* form = qobject_cast<const ParentFormScreen*>(&page); form && form->parentId())
-        return {{{QStringLiteral("id"), *form->parentId()}}};
-    if (const auto* details = qobject_cast<const ParentDetailsScreen*>(&page))
-        return {{{QStringLiteral("id"), details->parentId()}}};
     if (const auto* view = qobject_cast<const FeeReceiptScreen*>(&page)) {
         const FeeReceiptExtra& receipt = view->receipt();
         return {{{QStringLiteral("receiptNumber"), receipt.receiptNumber},

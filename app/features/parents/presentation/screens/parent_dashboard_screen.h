@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QtWidgets/QWidget>
+#include "app/core/presentation/registers/register_dashboard_screen.h"
 
 namespace morvik {
 
-class ProviderContainer;
-
 // The parent register's entry: the active list, the form for a new parent and the archived list.
-class ParentDashboardScreen final : public QWidget {
+class ParentDashboardScreen final : public RegisterDashboardScreen {
     Q_OBJECT
 
 public:

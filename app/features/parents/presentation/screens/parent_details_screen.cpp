@@ -1,24 +1,21 @@
 #include "app/features/parents/presentation/screens/parent_details_screen.h"
 
-#include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/list_tile.h"
-#include "app/core/presentation/widgets/screen_states.h"
-#include "app/core/presentation/plain_scroll_area.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 #include "app/features/parents/presentation/parent_paths.h"
-#include "app/features/parents/presentation/parent_providers.h"
+#include "app/features/parents/presentation/parent_register_records.h"
+#include "app/features/parents/presentation/screens/parent_list_screen.h"
 #include "app/features/parents/presentation/widgets/parent_avatar.h"
+#include "app/features/students/presentation/student_providers.h"
 
-#include <QtCore/QTimer>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -26,54 +23,26 @@ namespace morvik {
 
 namespace {
 
-constexpr int parentDetailsHeadingSize = 18;
-const char* const parentDetailSectionKey = "detailSection";
-const char* const parentDetailLabelKey = "detailLabel";
+using ParentRow = RegisterDetailRow<Parent>;
 
-QLabel* parentDetailsText(const QString& text, int pixelSize, bool bold) {
-    auto* label = new QLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
+// A detail's value: the text, or "N/A" when the record has none.
+QString parentDetailText(const std::optional<QString>& value) {
+    return value ? *value : QStringLiteral("N/A");
 }
 
-// A section's heading in bold with a divider under it.
-void addParentDetailsHeading(QVBoxLayout& column, const QString& heading) {
-    column.addSpacing(8);
-    column.addWidget(sectionHeading(heading, parentDetailsHeadingSize));
-    column.addWidget(themedDivider());
+// The linked student's name as the student register gives it; the reason and the id when it cannot.
+QString linkedStudentName(ProviderContainer& container, const QString& studentId) {
+    const std::shared_ptr<StudentRepository> students = container.read(studentRepositoryProvider);
+    const FailureOr<Student> student = students
+                                           ? students->getStudentById(studentId)
+                                           : FailureOr<Student>(ServerFailure(QStringLiteral("No student register")));
+    if (student) return student->fullName();
+    return student.failure().message + QStringLiteral(" (") + studentId + QLatin1Char(')');
 }
 
-// The label in grey semi-bold, at most 150 wide, and the value beside it.
-void addParentDetailRow(QVBoxLayout& column, const QString& section, const QString& label, const QString& value) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->setSpacing(8);
-    auto* name = new QLabel(label);
-    QFont semiBold = name->font();
-    semiBold.setWeight(QFont::DemiBold);
-    name->setFont(semiBold);
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(ActiveTheme::data().mutedText().name(QColor::HexArgb)));
-    name->setFixedWidth(ParentDetailsScreen::labelWidth);
-    name->setWordWrap(true);
-    auto* shown = new QLabel(value);
-    shown->setObjectName(QStringLiteral("detailValue"));
-    shown->setProperty(parentDetailSectionKey, section);
-    shown->setProperty(parentDetailLabelKey, label);
-    shown->setWordWrap(true);
-    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(name, 0, Qt::AlignTop);
-    layout->addWidget(shown, 1);
-    column.addWidget(row);
-}
-
-// A linked student's chip: its id and a remove mark. Linking is done outside the program, so the mark
+// A linked student's chip: its name and a remove mark. Linking is done outside the program, so the mark
 // changes nothing.
-QWidget* linkedStudentChip(const QString& studentId) {
+QWidget* linkedStudentChip(const QString& name) {
     const ColorScheme& colors = ActiveTheme::data().colors;
     auto* chip = new QFrame;
     chip->setObjectName(QStringLiteral("linkedStudentChip"));
@@ -82,102 +51,18 @@ QWidget* linkedStudentChip(const QString& studentId) {
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(12, 4, 4, 4);
     row->setSpacing(4);
-    auto* label = new QLabel(studentId);
-    label->setObjectName(QStringLiteral("linkedStudentId"));
+    auto* label = new QLabel(name);
+    label->setObjectName(QStringLiteral("linkedStudentName"));
     row->addWidget(label);
     row->addWidget(iconToolButton(QStringLiteral("cancel"), QStringLiteral("Remove"), QStringLiteral("removeMark")));
     return chip;
 }
 
-QWidget* parentDocumentRow(const QString& icon, const QString& label) {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("documentRow"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->setSpacing(12);
-    layout->addWidget(iconLabel(icon, 24));
-    layout->addWidget(new QLabel(label), 1);
-    return row;
-}
-
-} // namespace
-
-QString parentDetailText(const std::optional<QString>& value) {
-    return value ? *value : QStringLiteral("N/A");
-}
-
-ParentDetailsScreen::ParentDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
-    : QWidget(parent), container_(container), scope_(container), id_(std::move(id)), slot_(new ContentSlot) {
-    setObjectName(QStringLiteral("parentDetailsScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(slot_);
-    slot_->setContent(centredBusyIndicator());
-    scope_.watch(parentRepositoryProvider, [this](const auto&) { load(); });
-    QTimer::singleShot(0, this, [this] { load(); });
-}
-
-void ParentDetailsScreen::load() {
-    const std::shared_ptr<ParentRepository> repository = container_.read(parentRepositoryProvider);
-    if (!repository) {
-        slot_->setContent(centredMessage(QStringLiteral("Error loading parent")));
-        return;
-    }
-    const FailureOr<Parent> parent = repository->getParentById(id_);
-    slot_->setContent(parent ? profile(*parent) : centredMessage(parent.failure().message));
-}
-
-QWidget* ParentDetailsScreen::profile(const Parent& parent) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("parentProfile"));
-    auto* columns = new QHBoxLayout(page);
-    columns->setContentsMargins(24, 24, 24, 24);
-    columns->setSpacing(columnGap);
-
-    auto* left = new QWidget;
-    left->setMaximumWidth(leftColumnWidth);
-    auto* leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(0, 0, 0, 0);
-    leftColumn->setSpacing(12);
-    leftColumn->addWidget(parentAvatar(avatarRadius, 80), 0, Qt::AlignHCenter);
-    QLabel* name = parentDetailsText(parent.fatherName + QStringLiteral(" & ") + parent.motherName, 20, true);
-    name->setObjectName(QStringLiteral("parentName"));
-    name->setAlignment(Qt::AlignCenter);
-    leftColumn->addWidget(name);
-    auto* code = new QLabel(QStringLiteral("ID: ") + parent.parentId);
-    code->setObjectName(QStringLiteral("parentCode"));
-    code->setAlignment(Qt::AlignCenter);
-    code->setStyleSheet(QStringLiteral("color: %1;").arg(ActiveTheme::data().mutedText().name(QColor::HexArgb)));
-    leftColumn->addWidget(code);
-    leftColumn->addStretch();
-    columns->addWidget(left, 0, Qt::AlignTop);
-
-    auto* right = new QWidget;
-    auto* column = new QVBoxLayout(right);
+QWidget* linkedStudents(ProviderContainer& container, const Parent& parent) {
+    auto* part = new QWidget;
+    auto* column = new QVBoxLayout(part);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    const auto section = [&column](const QString& heading, const std::vector<std::pair<QString, QString>>& rows) {
-        addParentDetailsHeading(*column, heading);
-        for (const auto& [label, value] : rows)
-            addParentDetailRow(*column, heading, label, value);
-    };
-    section(QStringLiteral("Father Info"), {{QStringLiteral("Name"), parent.fatherName},
-                                            {QStringLiteral("Occupation"), parentDetailText(parent.fatherOccupation)},
-                                            {QStringLiteral("Mobile"), parentDetailText(parent.fatherMobile)},
-                                            {QStringLiteral("Email"), parentDetailText(parent.fatherEmail)}});
-    section(QStringLiteral("Mother Info"), {{QStringLiteral("Name"), parent.motherName},
-                                            {QStringLiteral("Occupation"), parentDetailText(parent.motherOccupation)},
-                                            {QStringLiteral("Mobile"), parentDetailText(parent.motherMobile)},
-                                            {QStringLiteral("Email"), parentDetailText(parent.motherEmail)}});
-    section(QStringLiteral("Primary / Emergency Contact"),
-            {{QStringLiteral("Contact Name"), parentDetailText(parent.primaryContactName)},
-             {QStringLiteral("Contact Number"), parent.primaryContactNumber}});
-    section(
-        QStringLiteral("Address"),
-        {{QStringLiteral("Details"), QStringList{parent.address, parent.city, parent.state}.join(QStringLiteral(", ")) +
-                                         QStringLiteral(" - ") + parent.pincode}});
-
-    addParentDetailsHeading(*column, QStringLiteral("Linked Students"));
     if (parent.linkedStudentIds.isEmpty()) {
         auto* none = new QLabel(QStringLiteral("No students linked yet."));
         none->setObjectName(QStringLiteral("noLinkedStudents"));
@@ -188,33 +73,78 @@ QWidget* ParentDetailsScreen::profile(const Parent& parent) {
         auto* flow = new FlowLayout(8, chips);
         flow->setContentsMargins(0, 4, 0, 4);
         for (const QString& studentId : parent.linkedStudentIds)
-            flow->addWidget(linkedStudentChip(studentId));
+            flow->addWidget(linkedStudentChip(linkedStudentName(container, studentId)));
         column->addWidget(chips);
     }
     auto* link = new IconPushButton(ButtonKind::text, QStringLiteral("link"), QStringLiteral("Link Student"),
-                                    [this] { container_.read(appRouterProvider)->go(ParentPaths::students); });
+                                    [&container] { container.read(appRouterProvider)->go(ParentPaths::students); });
     link->setObjectName(QStringLiteral("linkStudentButton"));
     column->addWidget(link, 0, Qt::AlignLeft);
-
-    addParentDetailsHeading(*column, QStringLiteral("Documents & Verification"));
-    column->addWidget(parentDocumentRow(QStringLiteral("badge"), QStringLiteral("Aadhaar Card")));
-    column->addWidget(parentDocumentRow(QStringLiteral("contact_page"), QStringLiteral("ID Proof")));
-    column->addWidget(parentDocumentRow(QStringLiteral("home"), QStringLiteral("Address Proof")));
-    column->addWidget(parentDocumentRow(QStringLiteral("folder"), QStringLiteral("Family Documents")));
-    column->addStretch();
-    columns->addWidget(right, 1);
-
-    return makePlainScrollArea(page);
+    return part;
 }
 
-std::optional<QString> ParentDetailsScreen::detailValue(const QString& section, const QString& label) const {
-    QWidget* shown = slot_->content();
-    if (!shown) return std::nullopt;
-    for (const QLabel* value : shown->findChildren<QLabel*>(QStringLiteral("detailValue")))
-        if (value->property(parentDetailSectionKey).toString() == section &&
-            value->property(parentDetailLabelKey).toString() == label)
-            return value->text();
-    return std::nullopt;
+QWidget* parentDocuments(ProviderContainer&, const Parent&) {
+    auto* rows = new QWidget;
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(registerDocumentRow(QStringLiteral("badge"), QStringLiteral("Aadhaar Card")));
+    column->addWidget(registerDocumentRow(QStringLiteral("contact_page"), QStringLiteral("ID Proof")));
+    column->addWidget(registerDocumentRow(QStringLiteral("home"), QStringLiteral("Address Proof")));
+    column->addWidget(registerDocumentRow(QStringLiteral("folder"), QStringLiteral("Family Documents")));
+    return rows;
+}
+
+ParentRow parentText(const char* label, QString Parent::*member) {
+    return {QString::fromLatin1(label), [member](const Parent& parent) { return parent.*member; }};
+}
+
+ParentRow parentOptionalText(const char* label, std::optional<QString> Parent::*member) {
+    return {QString::fromLatin1(label), [member](const Parent& parent) { return parentDetailText(parent.*member); }};
+}
+
+RegisterDetailsSpec parentDetailsSpec() {
+    auto details = std::make_shared<RegisterDetailsDescription<Parent>>();
+    details->look = {.leftColumnWidth = 250,
+                     .leftColumnFixed = false,
+                     .columnGap = 32,
+                     .labelWidth = 150,
+                     .sectionSpacing = 8,
+                     .semiBoldLabels = true,
+                     .nameSize = 20};
+    details->loadError = QStringLiteral("Error loading parent");
+    details->avatar = [](ProviderContainer&, const Parent&) { return parentAvatar(80, 80); };
+    details->name = &parentPairName;
+    details->code = [](const Parent& parent) { return QStringLiteral("ID: ") + parent.parentId; };
+    using P = Parent;
+    details->sections = {
+        {QStringLiteral("Father Info"),
+         {parentText("Name", &P::fatherName), parentOptionalText("Occupation", &P::fatherOccupation),
+          parentOptionalText("Mobile", &P::fatherMobile), parentOptionalText("Email", &P::fatherEmail)}},
+        {QStringLiteral("Mother Info"),
+         {parentText("Name", &P::motherName), parentOptionalText("Occupation", &P::motherOccupation),
+          parentOptionalText("Mobile", &P::motherMobile), parentOptionalText("Email", &P::motherEmail)}},
+        {QStringLiteral("Primary / Emergency Contact"),
+         {parentOptionalText("Contact Name", &P::primaryContactName),
+          parentText("Contact Number", &P::primaryContactNumber)}},
+        {QStringLiteral("Address"),
+         {{QStringLiteral("Details"),
+           [](const Parent& parent) {
+               return QStringList{parent.address, parent.city, parent.state}.join(QStringLiteral(", ")) +
+                      QStringLiteral(" - ") + parent.pincode;
+           }}}},
+        {QStringLiteral("Linked Students"), {}, linkedStudents},
+        {QStringLiteral("Documents & Verification"), {}, parentDocuments},
+    };
+    details->records = parentRegisterRecords();
+    return registerDetailsSpec<Parent>(std::move(details));
+}
+
+} // namespace
+
+ParentDetailsScreen::ParentDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
+    : RegisterDetailsScreen(container, parentDetailsSpec(), std::move(id), parent) {
+    setObjectName(QStringLiteral("parentDetailsScreen"));
 }
 
 } // namespace morvik

@@ -49,9 +49,9 @@ const PersonnelRegister& staffRegister() {
                 .toPersonnel = &staffToPersonnel,
                 .fromPersonnel = &personnelToStaff,
                 .missing = QStringLiteral("No staff register")},
-            PersonnelRepositoryCalls<Staff, StaffRepository>{.byId = &StaffRepository::getStaffById,
-                                                             .create = &StaffRepository::createStaff,
-                                                             .update = &StaffRepository::updateStaff,
+            PersonnelRepositoryCalls<Staff, StaffRepository>{.records = {.byId = &StaffRepository::getStaffById,
+                                                                         .create = &StaffRepository::createStaff,
+                                                                         .update = &StaffRepository::updateStaff},
                                                              .restore = &StaffRepository::restoreStaff})};
     return table;
 }

@@ -1,11 +1,12 @@
 #include "app/features/staff/presentation/screens/staff_screens.h"
 
 #include "app/features/staff/presentation/screens/staff_register_table.h"
+#include "app/core/presentation/registers/personnel_pages.h"
 
 namespace morvik {
 
 StaffDashboardScreen::StaffDashboardScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterDashboardScreen(container, staffRegister(), parent) {
+    : RegisterDashboardScreen(container, personnelHubTiles(staffRegister()), parent) {
     setObjectName(QStringLiteral("staffDashboardScreen"));
 }
 
@@ -20,12 +21,12 @@ ArchivedStaffsScreen::ArchivedStaffsScreen(ProviderContainer& container, QWidget
 }
 
 StaffFormScreen::StaffFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
-    : RegisterFormScreen(container, staffRegister(), std::move(id), parent) {
+    : RegisterFormScreen(container, personnelFormSpec(staffRegister()), std::move(id), parent) {
     setObjectName(QStringLiteral("staffFormScreen"));
 }
 
 StaffDetailsScreen::StaffDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
-    : RegisterDetailsScreen(container, staffRegister(), std::move(id), parent) {
+    : RegisterDetailsScreen(container, personnelDetailsSpec(staffRegister()), std::move(id), parent) {
     setObjectName(QStringLiteral("staffDetailsScreen"));
 }
 

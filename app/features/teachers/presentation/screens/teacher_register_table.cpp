@@ -53,10 +53,11 @@ const PersonnelRegister& teacherRegister() {
                 .toPersonnel = &teacherToPersonnel,
                 .fromPersonnel = &personnelToTeacher,
                 .missing = QStringLiteral("No teacher register")},
-            PersonnelRepositoryCalls<Teacher, TeacherRepository>{.byId = &TeacherRepository::getTeacherById,
-                                                                 .create = &TeacherRepository::createTeacher,
-                                                                 .update = &TeacherRepository::updateTeacher,
-                                                                 .restore = &TeacherRepository::restoreTeacher})};
+            PersonnelRepositoryCalls<Teacher, TeacherRepository>{
+                .records = {.byId = &TeacherRepository::getTeacherById,
+                            .create = &TeacherRepository::createTeacher,
+                            .update = &TeacherRepository::updateTeacher},
+                .restore = &TeacherRepository::restoreTeacher})};
     return table;
 }
 

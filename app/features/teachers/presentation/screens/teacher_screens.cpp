@@ -1,11 +1,12 @@
 #include "app/features/teachers/presentation/screens/teacher_screens.h"
 
 #include "app/features/teachers/presentation/screens/teacher_register_table.h"
+#include "app/core/presentation/registers/personnel_pages.h"
 
 namespace morvik {
 
 TeacherDashboardScreen::TeacherDashboardScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterDashboardScreen(container, teacherRegister(), parent) {
+    : RegisterDashboardScreen(container, personnelHubTiles(teacherRegister()), parent) {
     setObjectName(QStringLiteral("teacherDashboardScreen"));
 }
 
@@ -20,12 +21,12 @@ ArchivedTeachersScreen::ArchivedTeachersScreen(ProviderContainer& container, QWi
 }
 
 TeacherFormScreen::TeacherFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
-    : RegisterFormScreen(container, teacherRegister(), std::move(id), parent) {
+    : RegisterFormScreen(container, personnelFormSpec(teacherRegister()), std::move(id), parent) {
     setObjectName(QStringLiteral("teacherFormScreen"));
 }
 
 TeacherDetailsScreen::TeacherDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
-    : RegisterDetailsScreen(container, teacherRegister(), std::move(id), parent) {
+    : RegisterDetailsScreen(container, personnelDetailsSpec(teacherRegister()), std::move(id), parent) {
     setObjectName(QStringLiteral("teacherDetailsScreen"));
 }
 

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "app/core/presentation/registers/register_records.h"
+
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace morvik {
+
+class ProviderContainer;
+
+// A field's own check of a text its required check let through: nothing when valid, else the message.
+using RegisterFieldCheck = std::function<std::optional<QString>(const QString&)>;
+
+// One field of a register's form as the page shows it, whatever the record.
+struct RegisterFieldShape {
+    QString label;
+    // How the form (and a test) finds the field, where two fields share a label; else the label.
+    QString key{};
+    // An empty text shows "Required" and is not saved; a text of blanks counts as filled.
+    bool required = true;
+    RegisterFieldCheck check{};
+    // Not empty: a choice of these entries, the first a new record's.
+    QStringList choices{};
+    // A new record's text.
+    QString start{};
+    // A numeric keyboard.
+    bool digits = false;
+
+    const QString& name() const { return key.isEmpty() ? label : key; }
+};
+
+// Where a form field's text comes from and goes to in the record.
+template <class Record> struct RegisterFieldBinding {
+    std::function<QString(const Record&)> read;
+    std::function<void(Record&, const QString&)> write;
+};
+
+// A text member as typed.
+template <class Record> RegisterFieldBinding<Record> boundText(QString Record::*member) {
+    return {[member](const Record& record) { return record.*member; },
+            [member](Record& record, const QString& text) { record.*member = text; }};
+}
+
+// An optional text member: none shows as the empty text, and the empty text is kept as the empty text.
+template <class Record> RegisterFieldBinding<Record> boundText(std::optional<QString> Record::*member) {
+    return {[member](const Record& record) { return (record.*member).value_or(QString()); },
+            [member](Record& record, const QString& text) { record.*member = text; }};
+}
+
+// One field of a register's form with its place in the record.
+template <class Record> struct RegisterFormField {
+    RegisterFieldShape shape;
+    RegisterFieldBinding<Record> bind;
+};
+
+// A line of the form: one field across it, or two side by side.
+template <class Record> using RegisterFormLine = std::vector<RegisterFormField<Record>>;
+
+template <class Record> struct RegisterFormSection {
+    QString heading;
+    std::vector<RegisterFormLine<Record>> lines;
+};
+
+// How two fields of a line share it: side by side at every width, or stacked in a narrow window.
+enum class RegisterFormPairs { sideBySide, stackWhenNarrow };
+
+// One document the form's "Documents & Media" row offers.
+struct RegisterFormDocument {
+    QString label;
+    QString icon; // a Material icon name
+    QString kind; // the document kind the upload page is given
+};
+
+// What a register's form looks like and where it goes, whatever the record.
+struct RegisterFormLook {
+    QString saveLabel;
+    int maxWidth = 600;
+    RegisterFormPairs pairs = RegisterFormPairs::sideBySide;
+    std::vector<RegisterFormDocument> documents{};
+    // The document buttons open the upload page; otherwise they start nothing.
+    bool documentsUpload = false;
+    // Where a closed form goes when it was not opened over another page: the record's details after an
+    // edit, the register's hub after a new record.
+    std::function<QString(const std::optional<QString>& id)> closedTo;
+};
+
+// A register's form described: its sections of fields, how a new record starts and what every save
+// settles, and its records.
+template <class Record> struct RegisterFormDescription {
+    RegisterFormLook look;
+    std::vector<RegisterFormSection<Record>> sections;
+    // A new record before the fields are written into it (its values without an input on the page).
+    std::function<Record(ProviderContainer&)> fresh;
+    // What every save sets whatever was typed (the archived flag, the update time).
+    std::function<void(Record&)> settle;
+    RegisterRecords<Record> records;
+};
+
+// The texts of the form's fields by key.
+using RegisterFieldValues = std::vector<std::pair<QString, QString>>;
+
+// The record a form edits or makes, as the form page works with it whatever the record: it reads the
+// record being edited, gives its fields' texts and saves what was typed.
+class RegisterFormModel {
+public:
+    virtual ~RegisterFormModel() = default;
+
+    // Reads the record with `id` and keeps it as the one being edited; its fields' texts.
+    virtual FailureOr<RegisterFieldValues> load(ProviderContainer& container, const QString& id) = 0;
+    virtual bool editing() const = 0;
+    // Saves the record being edited, or a new one, with `typed` written into it.
+    virtual FailureOr<void> save(ProviderContainer& container, const RegisterFieldValues& typed) = 0;
+    virtual void invalidateList(ProviderContainer& container) = 0;
+};
+
+template <class Record> class RegisterFormModelOf final : public RegisterFormModel {
+public:
+    RegisterFormModelOf(std::shared_ptr<const RegisterFormDescription<Record>> form, ProviderContainer& container)
+        : form_(std::move(form)), fresh_(form_->fresh(container)) {}
+
+    const std::optional<Record>& loaded() const { return loaded_; }
+
+    // The record being edited, or the new one, with `typed` written into it and settled.
+    Record entered(const RegisterFieldValues& typed) const {
+        Record record = loaded_ ? *loaded_ : fresh_;
+        for (const RegisterFormSection<Record>& section : form_->sections)
+            for (const RegisterFormLine<Record>& line : section.lines)
+                for (const RegisterFormField<Record>& field : line)
+                    for (const auto& [key, text] : typed)
+                        if (key == field.shape.name()) field.bind.write(record, text);
+        form_->settle(record);
+        return record;
+    }
+
+    FailureOr<RegisterFieldValues> load(ProviderContainer& container, const QString& id) override {
+        FailureOr<Record> found = form_->records.byId(container, id);
+        if (!found) return found.failure();
+        loaded_ = std::move(*found);
+        RegisterFieldValues values;
+        for (const RegisterFormSection<Record>& section : form_->sections)
+            for (const RegisterFormLine<Record>& line : section.lines)
+                for (const RegisterFormField<Record>& field : line)
+                    values.emplace_back(field.shape.name(), field.bind.read(*loaded_));
+        return values;
+    }
+    bool editing() const override { return loaded_.has_value(); }
+    FailureOr<void> save(ProviderContainer& container, const RegisterFieldValues& typed) override {
+        return form_->records.save(container, entered(typed), !loaded_.has_value());
+    }
+    void invalidateList(ProviderContainer& container) override { form_->records.invalidateList(container); }
+
+private:
+    std::shared_ptr<const RegisterFormDescription<Record>> form_;
+    Record fresh_;
+    std::optional<Record> loaded_;
+};
+
+// A register's form as its page is built from it: the look, the fields' shapes by section and line, and
+// the model each page makes.
+struct RegisterFormSpec {
+    struct Section {
+        QString heading;
+        std::vector<std::vector<RegisterFieldShape>> lines;
+    };
+
+    RegisterFormLook look;
+    std::vector<Section> sections;
+    std::function<std::shared_ptr<RegisterFormModel>(ProviderContainer&)> model;
+};
+
+template <class Record> RegisterFormSpec registerFormSpec(std::shared_ptr<const RegisterFormDescription<Record>> form) {
+    RegisterFormSpec spec;
+    spec.look = form->look;
+    for (const RegisterFormSection<Record>& section : form->sections) {
+        RegisterFormSpec::Section shapes{section.heading, {}};
+        for (const RegisterFormLine<Record>& line : section.lines) {
+            std::vector<RegisterFieldShape> fields;
+            for (const RegisterFormField<Record>& field : line)
+                fields.push_back(field.shape);
+            shapes.lines.push_back(std::move(fields));
+        }
+        spec.sections.push_back(std::move(shapes));
+    }
+    spec.model = [form](ProviderContainer& container) -> std::shared_ptr<RegisterFormModel> {
+        return std::make_shared<RegisterFormModelOf<Record>>(form, container);
+    };
+    return spec;
+}
+
+} // namespace morvik
