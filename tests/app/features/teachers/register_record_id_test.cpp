@@ -23,10 +23,10 @@ namespace {
 
 // The details pages of parents, teachers and staff under their routes, with the real registers over an
 // in-memory database under the application's access rules, read as `role` of school "A".
-class RecordIdScreens : public RuledMemoryDocuments, public RoutedScreens {
+class RecordIdScreens : public RuledDocuments, public RoutedScreens {
 public:
     explicit RecordIdScreens(UserRole role)
-        : RuledMemoryDocuments(userOf(role)), RoutedScreens(userOf(role), asSignedInUser()) {
+        : RuledDocuments(userOf(role)), RoutedScreens(userOf(role), asSignedInUser()) {
         start({effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>("A"); }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
