@@ -34,11 +34,15 @@
 #include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/student_providers.h"
 
+#include <QtCore/QCollator>
+#include <QtCore/QHash>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace morvik {
 
@@ -103,12 +107,45 @@ QWidget* choiceError(const QString& prefix, const Failure& failure) {
     return label;
 }
 
-// The active records of a list as dropdown items, in the list's order.
-template <class Record, class Keep>
-std::vector<DropdownItem<QString>> activeItems(const std::vector<Record>& records, Keep keep) {
-    std::vector<DropdownItem<QString>> items;
+// The name of the record with `id` in a loaded list; empty when it is not there or the list is not loaded.
+template <class Record> QString studentFormNameIn(const AsyncValue<std::vector<Record>>& list, const QString& id) {
+    if (const std::vector<Record>* records = list.valueOrNull())
+        for (const Record& record : *records)
+            if (record.id == id) return record.name;
+    return QString();
+}
+
+// Classes and sections in the order people pick from: by display order where there is one, then by name
+// with numbers by value ("Class 2" before "Class 10").
+template <class Record> void studentFormSortByName(std::vector<const Record*>& records) {
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::stable_sort(records.begin(), records.end(), [&collator](const Record* left, const Record* right) {
+        if constexpr (requires { left->displayOrder; })
+            if (left->displayOrder != right->displayOrder) return left->displayOrder < right->displayOrder;
+        return collator.compare(left->name, right->name) < 0;
+    });
+}
+
+// The active records of a list that `keep` keeps, as dropdown items named so that no two read the same:
+// a name that repeats is followed by what `qualifier` tells them by ("Class 5 (2026-27)").
+template <class Record, class Keep, class Qualifier>
+std::vector<DropdownItem<QString>> studentFormItems(const std::vector<Record>& records, Keep keep, Qualifier qualifier,
+                                                    bool sorted) {
+    std::vector<const Record*> offered;
     for (const Record& record : records)
-        if (record.active && keep(record)) items.push_back({record.id, record.name});
+        if (record.active && keep(record)) offered.push_back(&record);
+    if (sorted) studentFormSortByName(offered);
+    QHash<QString, int> uses;
+    for (const Record* record : offered)
+        ++uses[record->name];
+    std::vector<DropdownItem<QString>> items;
+    for (const Record* record : offered) {
+        QString text = record->name;
+        if (const QString told = uses.value(record->name) > 1 ? qualifier(*record) : QString(); !told.isEmpty())
+            text += QStringLiteral(" (") + told + QLatin1Char(')');
+        items.push_back({record->id, text});
+    }
     return items;
 }
 
@@ -139,8 +176,6 @@ std::optional<std::pair<QString, InputFilters>> digitsOnlyText(const Student& st
         return std::optional(std::pair(value.value_or(QString()), std::move(filters)));
     };
     switch (text) {
-    case FormText::admissionNumber:
-        return of(student.admissionNumber, InputFormatterService::numeric());
     case FormText::rollNumber:
         return of(student.rollNumber, InputFormatterService::numeric());
     case FormText::penNumber:
@@ -158,6 +193,14 @@ std::optional<std::pair<QString, InputFilters>> digitsOnlyText(const Student& st
     default:
         return std::nullopt;
     }
+}
+
+// The academic session of the class with `id` in a loaded list; empty when it is not there.
+QString studentFormYearOf(const AsyncValue<std::vector<ClassEntity>>& classes, const QString& id) {
+    if (const std::vector<ClassEntity>* list = classes.valueOrNull())
+        for (const ClassEntity& entity : *list)
+            if (entity.id == id) return entity.academicYearId;
+    return QString();
 }
 
 struct IdentifierCheck {
@@ -237,8 +280,9 @@ QString StudentFormScreen::ownerId() const {
 QString StudentFormScreen::entered(StudentFormText text) const {
     const QString shown = controller(text).text();
     if (loaded_) {
-        // A stored number the field cannot show as it is (an admission's "ADM-" number) stays as stored
-        // while the field shows what it kept of it: opening and saving a student changes nothing more.
+        // A stored number a digits-only field cannot show as it is (a roll number "12A", a mobile "+91 ...")
+        // stays as stored while the field shows what it kept of it: opening and saving a student changes
+        // nothing more.
         if (const auto stored = digitsOnlyText(*loaded_, text);
             stored && shown == applyInputFilters(stored->second, QString(), stored->first))
             return stored->first.trimmed();
@@ -307,13 +351,10 @@ QWidget* StudentFormScreen::buildForm() {
     column->addWidget(sectionHeading(QStringLiteral("Personal Info")));
     const QString admission = QStringLiteral("Admission Number");
     const QString roll = QStringLiteral("Roll Number");
-    column->addWidget(pairRow(
-        numeric({.label = admission,
-                 .validator =
-                     [admission](const QString& text) { return ValidationEngine::requiredNumericId(text, admission); },
-                 .required = true},
-                FormText::admissionNumber),
-        numeric({.label = roll, .validator = optionalDigits(roll)}, FormText::rollNumber)));
+    // A school's admission numbers take letters and signs too ("GPS-2026-001"): kept as typed.
+    column->addWidget(
+        pairRow(textField(admission + QStringLiteral(" *"), FormText::admissionNumber, requiredAs(admission)),
+                numeric({.label = roll, .validator = optionalDigits(roll)}, FormText::rollNumber)));
     column->addWidget(
         pairRow(textField(QStringLiteral("First Name"), FormText::firstName, requiredAs(QStringLiteral("First Name"))),
                 textField(QStringLiteral("Last Name"), FormText::lastName, requiredAs(QStringLiteral("Last Name")))));
@@ -441,12 +482,24 @@ void StudentFormScreen::showChoices() {
     const auto years = container_.read(academicYearListProvider);
     const auto classes = container_.read(classListProvider);
     const auto sections = container_.read(sectionListProvider);
+    const auto everything = [](const auto&) { return true; };
+    const auto unqualified = [](const auto&) { return QString(); };
+    // Classes of the chosen academic session only (every class while none is chosen, told apart by their
+    // session); sections of the chosen class (every section while none is, told apart by their class).
     const std::array<AsyncValue<std::vector<DropdownItem<QString>>>, 3> items{
-        years.whenData([](const auto& list) { return activeItems(list, [](const auto&) { return true; }); }),
-        classes.whenData([](const auto& list) { return activeItems(list, [](const auto&) { return true; }); }),
-        sections.whenData([this](const auto& list) {
-            return activeItems(
-                list, [this](const Section& section) { return !isChosen(classId_) || section.classId == *classId_; });
+        years.whenData([&](const auto& list) { return studentFormItems(list, everything, unqualified, false); }),
+        classes.whenData([&](const std::vector<ClassEntity>& list) {
+            return studentFormItems(
+                list,
+                [this](const ClassEntity& entity) {
+                    return !isChosen(academicYearId_) || entity.academicYearId == *academicYearId_;
+                },
+                [&years](const ClassEntity& entity) { return studentFormNameIn(years, entity.academicYearId); }, true);
+        }),
+        sections.whenData([&](const std::vector<Section>& list) {
+            return studentFormItems(
+                list, [this](const Section& section) { return !isChosen(classId_) || section.classId == *classId_; },
+                [&classes](const Section& section) { return studentFormNameIn(classes, section.classId); }, true);
         }),
     };
 
@@ -469,6 +522,17 @@ void StudentFormScreen::showChoices() {
                           std::function<void(const QString&)> onChanged = [id = choice.id](const QString& value) {
                               *id = value;
                           };
+                          if (choice.id == &academicYearId_) {
+                              onChanged = [this, classes](const QString& value) {
+                                  academicYearId_ = value;
+                                  // A class of another session is no choice in this one.
+                                  if (isChosen(classId_) && studentFormYearOf(classes, *classId_) != value) {
+                                      classId_.reset();
+                                      sectionId_.reset();
+                                  }
+                                  showChoices();
+                              };
+                          }
                           if (choice.id == &classId_) {
                               onChanged = [this](const QString& value) {
                                   classId_ = value;
