@@ -34,8 +34,8 @@
 #include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/student_providers.h"
 
-#include <QtCore/QCollator>
 #include <QtCore/QHash>
+#include <QtCore/QStringView>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -115,15 +115,44 @@ template <class Record> QString studentFormNameIn(const AsyncValue<std::vector<R
     return QString();
 }
 
-// Classes and sections in the order people pick from: by display order where there is one, then by name
-// with numbers by value ("Class 2" before "Class 10").
+// The run of digits of `text` from `at` without its leading zeros; `at` moves past the run.
+QStringView studentFormDigitRun(const QString& text, qsizetype& at) {
+    while (at + 1 < text.size() && text[at] == QLatin1Char('0') && text[at + 1].isDigit())
+        ++at;
+    const qsizetype start = at;
+    while (at < text.size() && text[at].isDigit())
+        ++at;
+    return QStringView(text).mid(start, at - start);
+}
+
+// Whether `left` comes before `right` when the runs of digits in them count by value ("Class 2" before
+// "Class 10") and letters without regard to case.
+bool studentFormNameBefore(const QString& left, const QString& right) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < left.size() && j < right.size()) {
+        if (left[i].isDigit() && right[j].isDigit()) {
+            const QStringView leftRun = studentFormDigitRun(left, i);
+            const QStringView rightRun = studentFormDigitRun(right, j);
+            if (leftRun.size() != rightRun.size()) return leftRun.size() < rightRun.size();
+            if (leftRun != rightRun) return leftRun < rightRun;
+            continue;
+        }
+        const QChar a = left[i].toCaseFolded();
+        const QChar b = right[j].toCaseFolded();
+        if (a != b) return a < b;
+        ++i;
+        ++j;
+    }
+    return left.size() - i < right.size() - j;
+}
+
+// Classes and sections in the order people pick from: by display order where there is one, then by name.
 template <class Record> void studentFormSortByName(std::vector<const Record*>& records) {
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::stable_sort(records.begin(), records.end(), [&collator](const Record* left, const Record* right) {
+    std::stable_sort(records.begin(), records.end(), [](const Record* left, const Record* right) {
         if constexpr (requires { left->displayOrder; })
             if (left->displayOrder != right->displayOrder) return left->displayOrder < right->displayOrder;
-        return collator.compare(left->name, right->name) < 0;
+        return studentFormNameBefore(left->name, right->name);
     });
 }
 
