@@ -14,7 +14,17 @@ NavDestination entry(const char* label, const char* route, P permission, const c
     return {QString::fromUtf8(label), glyph, glyph, QString::fromLatin1(route), permission};
 }
 
-std::vector<NavDestination> administrationItems(bool superAdmin) {
+// The school's own registers and academics, each listed only for a user whose role holds the permission
+// its page's route gate asks for.
+std::vector<NavDestination> schoolSetUpItems(const AppUser& user, std::vector<NavDestination> candidates) {
+    std::vector<NavDestination> items;
+    for (NavDestination& item : candidates)
+        if (user.hasPermission(item.permission)) items.push_back(std::move(item));
+    return items;
+}
+
+std::vector<NavDestination> administrationItems(const AppUser& user) {
+    const bool superAdmin = user.role == UserRole::superAdmin;
     std::vector<NavDestination> items;
     if (superAdmin) {
         items.push_back(entry("Platform Overview", "/dashboard/super-admin", P::platformManage, "space_dashboard"));
@@ -26,12 +36,35 @@ std::vector<NavDestination> administrationItems(bool superAdmin) {
         items.push_back(entry("Multi-Tenant SaaS", "/dashboard/saas", P::platformManage, "hub"));
         items.push_back(entry("Enterprise AI", "/dashboard/ai", P::platformManage, "smart_toy"));
     }
-    const std::vector<NavDestination> shared{
+    if (!superAdmin) {
+        const std::vector<NavDestination> structure = schoolSetUpItems(
+            user, {entry("School Structure", "/dashboard/structure", P::dashboardAdminView, "account_tree"),
+                   entry("Academics", "/dashboard/academics", P::dashboardAdminView, "class")});
+        items.insert(items.end(), structure.begin(), structure.end());
+    }
+    const std::vector<NavDestination> people{
         entry("Admissions", "/dashboard/admissions", P::admissionsView, "person_add_alt_1"),
         entry("Students", "/dashboard/students", P::studentView, "groups"),
+    };
+    items.insert(items.end(), people.begin(), people.end());
+    if (!superAdmin) {
+        const std::vector<NavDestination> parents =
+            schoolSetUpItems(user, {entry("Parents", "/dashboard/parents", P::parentView, "family_restroom")});
+        items.insert(items.end(), parents.begin(), parents.end());
+    }
+    const std::vector<NavDestination> staff{
         entry("Teachers", "/dashboard/teachers", P::teacherView, "school"),
         entry("Staff", "/dashboard/staffs", P::staffView, "badge"),
         entry("Attendance", "/dashboard/attendance", P::attendanceView, "fact_check"),
+    };
+    items.insert(items.end(), staff.begin(), staff.end());
+    if (!superAdmin) {
+        const std::vector<NavDestination> teaching = schoolSetUpItems(
+            user, {entry("Examinations", "/dashboard/academics/examination", P::examView, "assignment"),
+                   entry("Homework", "/dashboard/academics/homework", P::homeworkView, "menu_book")});
+        items.insert(items.end(), teaching.begin(), teaching.end());
+    }
+    const std::vector<NavDestination> shared{
         entry("Financials", "/dashboard/financials", P::feesView, "account_balance_wallet"),
         entry("Payments", "/dashboard/payments", P::feesView, "payments"),
         // The bundled font has no "groups_3"; "people" is its nearest glyph.
@@ -124,12 +157,11 @@ std::vector<NavDestination> getNavItems(const std::optional<AppUser>& user) {
     if (!user) return {};
     switch (user->role) {
     case UserRole::superAdmin:
-        return administrationItems(true);
     case UserRole::schoolAdmin:
     case UserRole::campusAdmin:
     case UserRole::principal:
     case UserRole::vicePrincipal:
-        return administrationItems(false);
+        return administrationItems(*user);
     case UserRole::teacher:
     case UserRole::classTeacher:
         return teacherItems();

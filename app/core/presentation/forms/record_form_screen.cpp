@@ -54,6 +54,11 @@ void RecordFormScreen::addCheckedRow(QWidget* row, const std::vector<std::pair<Q
     textFields_.insert(textFields_.end(), fields.begin(), fields.end());
 }
 
+void RecordFormScreen::addCheckedRow(QWidget* row, std::function<bool()> check) {
+    column_->addWidget(row);
+    rowChecks_.push_back(std::move(check));
+}
+
 QAbstractButton* RecordFormScreen::addSwitch(const QString& label, bool on) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -108,6 +113,8 @@ bool RecordFormScreen::validateAll() {
     bool valid = true;
     for (const auto& [name, field] : textFields_)
         valid = field->validate() && valid;
+    for (const std::function<bool()>& check : rowChecks_)
+        valid = check() && valid;
     return valid;
 }
 

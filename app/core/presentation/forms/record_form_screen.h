@@ -48,6 +48,8 @@ protected:
     void addCheckedRow(QWidget* row, const QString& label, MorvikTextField* field);
     // Adds `row`, whose fields are checked on save, each under its label.
     void addCheckedRow(QWidget* row, const std::vector<std::pair<QString, MorvikTextField*>>& fields);
+    // Adds `row`, whose own check runs on save with the fields' (true when it passes).
+    void addCheckedRow(QWidget* row, std::function<bool()> check);
     QAbstractButton* addSwitch(const QString& label, bool on);
     void addRow(QWidget* row);
     // Adds Save last; call once every field is there. In edit mode it starts the read of the record.
@@ -78,6 +80,7 @@ private:
     MorvikPrimaryButton* save_ = nullptr;
     std::vector<std::pair<QString, MorvikTextField*>> textFields_;
     std::vector<std::pair<QString, QAbstractButton*>> switches_;
+    std::vector<std::function<bool()>> rowChecks_;
     bool loaded_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/core/presentation/registers/register_list_screen.h"
 
+#include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
@@ -26,6 +27,7 @@ namespace {
 const char* const registerEditName = "editButton";
 const char* const registerDeleteName = "deleteButton";
 const char* const registerLoadMoreName = "loadMoreButton";
+const char* const registerAddName = "addButton";
 
 } // namespace
 
@@ -57,6 +59,12 @@ RegisterListScreen::RegisterListScreen(ProviderContainer& container, RegisterLis
         top_->addWidget(search_, 1);
     } else {
         top_->addStretch();
+    }
+    if (options_.add) {
+        add_ = new FilledIconButton(QStringLiteral("add"), options_.add->label,
+                                    [this] { container_.read(appRouterProvider)->go(options_.add->path); });
+        add_->setObjectName(QString::fromLatin1(registerAddName));
+        top_->addWidget(add_);
     }
     top_->addWidget(refresh_->makeButton());
     scaffold->column()->addLayout(top_);

@@ -63,6 +63,12 @@ struct RegisterListPaging {
     std::function<void()> loadMore;
 };
 
+// The button over a list that opens the register's form for a new record.
+struct RegisterListAdd {
+    QString label;
+    QString path;
+};
+
 // What makes one register's list different from the others.
 struct RegisterListOptions {
     QString emptyText;
@@ -77,17 +83,20 @@ struct RegisterListOptions {
     // Without one nothing is chosen and there is no bar.
     std::optional<RegisterListSelection> selection{};
     std::optional<RegisterListPaging> paging{};
+    // Without one the list has no add button.
+    std::optional<RegisterListAdd> add{};
     // Asks for and runs the delete of a record; without one the rows have no delete button.
     std::function<void(const QString& id)> onDelete{};
     // What shows while the list loads; without one the busy indicator.
     std::function<QWidget*()> loadingView{};
 };
 
-// A register's records: an optional search field run on Enter, the refresh gesture, Refresh and F5, and
-// the list's state (loading, "Error: " and the failure, the empty text, or one row per record with its
-// edit button, its own buttons and, where the register deletes, its delete button). A tap opens the record's details
-// or, while records are chosen, toggles its choice; a long press (or Ctrl+click) chooses where choosing is allowed, and
-// the bar over the list acts on the chosen records.
+// A register's records: an optional search field run on Enter, an optional add button, the refresh
+// gesture, Refresh and F5, and the list's state (loading, "Error: " and the failure, the empty text, or
+// one row per record with its edit button, its own buttons and, where the register deletes, its delete
+// button). A tap opens the record's details or, while records are chosen, toggles its choice; a long
+// press (or Ctrl+click) chooses where choosing is allowed, and the bar over the list acts on the chosen
+// records.
 class RegisterListScreen : public QWidget {
     Q_OBJECT
 
@@ -102,6 +111,8 @@ public:
     const std::vector<ListTile*>& cards() const { return cards_; }
     static QAbstractButton* editButtonOf(QWidget& card);
     static QAbstractButton* deleteButtonOf(QWidget& card);
+    // The button that opens the form for a new record, or null.
+    QAbstractButton* addButton() const { return add_; }
     // The "Load more" button under a full page, or null.
     QAbstractButton* loadMoreButton() const;
 
@@ -140,6 +151,7 @@ private:
     QHBoxLayout* top_;
     ContentSlot* bar_ = nullptr;
     MorvikTextField* search_ = nullptr;
+    QAbstractButton* add_ = nullptr;
     ContentSlot* slot_;
     ListRefresh* refresh_;
     std::vector<ListTile*> cards_;

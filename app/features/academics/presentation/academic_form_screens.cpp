@@ -1,12 +1,16 @@
 #include "app/features/academics/presentation/academic_form_screens.h"
 
+#include "app/core/presentation/forms/app_dropdown_field.h"
+#include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/state/clock_provider.h"
 #include "morvik/platform/clock.h"
 #include "app/features/academics/presentation/academic_paths.h"
 #include "app/features/academics/presentation/academic_providers.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
 
 namespace morvik {
 
@@ -22,15 +26,25 @@ template <class Record> FailureOr<void> outcomeOf(const FailureOr<Record>& saved
     return {};
 }
 
+// A date picked on a row, or the stored one (to the microsecond) where the row still shows it.
+PreciseDateTime academicDateOf(const DateRow& row, const std::optional<PreciseDateTime>& stored) {
+    if (stored && stored->dateTime == row.value()) return *stored;
+    return PreciseDateTime(row.value());
+}
+
 } // namespace
 
 TermFormScreen::TermFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : RecordFormScreen(container, std::move(id), AcademicPaths::terms, parent) {
     const QDateTime opened = container.read(clockProvider)->now();
-    start_ = PreciseDateTime(opened);
-    end_ = PreciseDateTime(opened.addSecs(termSeconds));
-    newYearId_ = QString::number(opened.date().year()).rightJustified(4, QLatin1Char('0'));
     name_ = addTextField(QStringLiteral("Term Name"), QString());
+    academicYear_ = academicYearChoiceField(container, scope_);
+    addCheckedRow(academicYear_, [this] { return academicYear_->validate(); });
+    if (!isEditing()) academicYear_->setValue(academicYearHolding(container, opened.toLocalTime().date()));
+    startRow_ = new DateRow(QStringLiteral("Start Date"), opened);
+    endRow_ = new DateRow(QStringLiteral("End Date"), opened.addSecs(termSeconds));
+    addRow(startRow_);
+    addRow(endRow_);
     active_ = addSwitch(QStringLiteral("Active"), true);
     finish(QStringLiteral("Save Term"));
 }
@@ -39,8 +53,9 @@ FailureOr<void> TermFormScreen::loadRecord(const QString& id) {
     FailureOr<Term> term = container_.read(academicRepositoryProvider)->getTermById(id);
     if (!term) return term.failure();
     name_->setText(term->name);
-    start_ = term->startDate;
-    end_ = term->endDate;
+    academicYear_->setValue(term->academicYearId);
+    startRow_->setValue(term->startDate.dateTime);
+    endRow_->setValue(term->endDate.dateTime);
     active_->setChecked(term->active);
     loaded_ = *term;
     return {};
@@ -48,10 +63,10 @@ FailureOr<void> TermFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> TermFormScreen::saveRecord() {
     const Term term{.id = loaded_ ? loaded_->id : QString(),
-                    .academicYearId = loaded_ ? loaded_->academicYearId : newYearId_,
+                    .academicYearId = academicYear_->value().value_or(QString()),
                     .name = name_->text(),
-                    .startDate = start_,
-                    .endDate = end_,
+                    .startDate = academicDateOf(*startRow_, loaded_ ? std::optional(loaded_->startDate) : std::nullopt),
+                    .endDate = academicDateOf(*endRow_, loaded_ ? std::optional(loaded_->endDate) : std::nullopt),
                     .active = active_->isChecked(),
                     .archived = loaded_ && loaded_->archived};
     const std::shared_ptr<AcademicRepository> repository = container_.read(academicRepositoryProvider);
@@ -65,12 +80,38 @@ void TermFormScreen::invalidateList() {
 ExamFormScreen::ExamFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : RecordFormScreen(container, std::move(id), AcademicPaths::exams, parent) {
     const QDateTime opened = container.read(clockProvider)->now();
-    start_ = PreciseDateTime(opened);
-    end_ = PreciseDateTime(opened.addSecs(examSeconds));
     name_ = addTextField(QStringLiteral("Exam Name"), QString());
     description_ = addTextField(QStringLiteral("Description"), QString());
+    term_ = new AppDropdownField<QString>(
+        {.label = QStringLiteral("Term"), .validator = [](const std::optional<QString>& value) {
+             return value ? std::nullopt : std::optional<QString>(QStringLiteral("Required"));
+         }});
+    addCheckedRow(term_, [this] { return term_->validate(); });
+    scope_.watch(termListProvider, [this](const auto&) { showTerms(); });
+    showTerms();
+    startRow_ = new DateRow(QStringLiteral("Start Date"), opened);
+    endRow_ = new DateRow(QStringLiteral("End Date"), opened.addSecs(examSeconds));
+    addRow(startRow_);
+    addRow(endRow_);
     active_ = addSwitch(QStringLiteral("Active"), true);
     finish(QStringLiteral("Save Exam"));
+}
+
+// The school's terms by name, keeping the one chosen; a failed read says so in the field.
+void ExamFormScreen::showTerms() {
+    const AsyncValue<std::vector<Term>> terms = container_.read(termListProvider);
+    const std::optional<QString> chosen = term_->value();
+    if (terms.hasError()) {
+        term_->setItems({}, std::nullopt);
+        term_->comboBox()->setPlaceholderText(QStringLiteral("Error: ") + terms.failure().message);
+        return;
+    }
+    std::vector<DropdownItem<QString>> items;
+    if (terms.hasValue())
+        for (const Term& term : terms.value())
+            items.push_back({term.id, term.name});
+    term_->comboBox()->setPlaceholderText(terms.hasValue() ? QString() : QStringLiteral("Loading..."));
+    term_->setItems(std::move(items), chosen);
 }
 
 FailureOr<void> ExamFormScreen::loadRecord(const QString& id) {
@@ -78,8 +119,9 @@ FailureOr<void> ExamFormScreen::loadRecord(const QString& id) {
     if (!exam) return exam.failure();
     name_->setText(exam->name);
     description_->setText(exam->description);
-    start_ = exam->startDate;
-    end_ = exam->endDate;
+    term_->setValue(exam->termId);
+    startRow_->setValue(exam->startDate.dateTime);
+    endRow_->setValue(exam->endDate.dateTime);
     active_->setChecked(exam->active);
     loaded_ = *exam;
     return {};
@@ -87,10 +129,10 @@ FailureOr<void> ExamFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> ExamFormScreen::saveRecord() {
     const Exam exam{.id = loaded_ ? loaded_->id : QString(),
-                    .termId = loaded_ ? loaded_->termId : QStringLiteral("term_1"),
+                    .termId = term_->value().value_or(QString()),
                     .name = name_->text(),
-                    .startDate = start_,
-                    .endDate = end_,
+                    .startDate = academicDateOf(*startRow_, loaded_ ? std::optional(loaded_->startDate) : std::nullopt),
+                    .endDate = academicDateOf(*endRow_, loaded_ ? std::optional(loaded_->endDate) : std::nullopt),
                     .description = description_->text(),
                     .active = active_->isChecked(),
                     .archived = loaded_ && loaded_->archived};

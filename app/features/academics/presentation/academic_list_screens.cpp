@@ -26,18 +26,22 @@ RegisterRow examCard(const Exam& exam) {
 } // namespace
 
 TermListScreen::TermListScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterListScreen(
-          container,
-          {.emptyText = QStringLiteral("No terms found."), .reload = invalidating(container, termListProvider)},
-          parent) {
+    : RegisterListScreen(container,
+                         {.emptyText = QStringLiteral("No terms found."),
+                          .reload = invalidating(container, termListProvider),
+                          .add = RegisterListAdd{QStringLiteral("Add Term"),
+                                                 AcademicPaths::child(AcademicPaths::terms, QStringLiteral("new"))}},
+                         parent) {
     bindRows<Term>(termListProvider, &termCard);
 }
 
 ExamListScreen::ExamListScreen(ProviderContainer& container, QWidget* parent)
-    : RegisterListScreen(
-          container,
-          {.emptyText = QStringLiteral("No exams found."), .reload = invalidating(container, examListProvider)},
-          parent) {
+    : RegisterListScreen(container,
+                         {.emptyText = QStringLiteral("No exams found."),
+                          .reload = invalidating(container, examListProvider),
+                          .add = RegisterListAdd{QStringLiteral("Add Exam"),
+                                                 AcademicPaths::child(AcademicPaths::exams, QStringLiteral("new"))}},
+                         parent) {
     bindRows<Exam>(examListProvider, &examCard);
 }
 

@@ -4,7 +4,8 @@
 
 namespace morvik {
 
-// The school's terms, each with its span and an edit button; refreshed by the gesture, Refresh or F5.
+// The school's terms, each with its span and an edit button, and the button that adds one; refreshed by
+// the gesture, Refresh or F5.
 class TermListScreen final : public RegisterListScreen {
     Q_OBJECT
 
@@ -12,7 +13,7 @@ public:
     explicit TermListScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
-// The school's exams, each with its description over its span.
+// The school's exams, each with its description over its span, and the button that adds one.
 class ExamListScreen final : public RegisterListScreen {
     Q_OBJECT
 

@@ -6,13 +6,12 @@
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace morvik {
 
 namespace {
-
-constexpr std::size_t structurePageSize = 20;
 
 const QString structureDatabaseClosed = QStringLiteral("The document database is not open");
 
@@ -36,10 +35,10 @@ QStringList subjectSearchTexts(const Subject& subject) {
     return {subject.name, subject.code};
 }
 
-// The rules the five registers share: the first 20 documents of the school the caller names (all schools
-// without one) in document id order, no stored times of their own, and a record that must name the
-// school in effect when there is one. Schools are the platform's to change; the other registers also
-// the school's administrators'.
+// The rules the five registers share: the documents of the school the caller names (all schools without
+// one) in document id order, as many as the query asks (every one without a limit), no stored times of
+// their own, and a record that must name the school in effect when there is one. Schools are the platform's to change;
+// the other registers also the school's administrators'.
 CloudRegisterRules structureRules(const QString& collection, const QString& notFound,
                                   std::vector<AppPermission> writers = {AppPermission::platformManage,
                                                                         AppPermission::dashboardAdminView}) {
@@ -50,7 +49,6 @@ CloudRegisterRules structureRules(const QString& collection, const QString& notF
     rules.listScope = ListScope::queryFilters;
     rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
     rules.archivable = false;
-    rules.listCap = structurePageSize;
     rules.cutStopsReading = true;
     rules.stampsTimes = false;
     return rules;
@@ -121,15 +119,25 @@ FailureOr<CloudRegister<Record>> structureRegisterToWrite(const StructureAccess&
     return structureRegister(access, std::move(form));
 }
 
-// The first 20 records of the school `schoolId` (all schools without one) the parameters' search keeps.
+// What a list of the parameters asks the register for: their search and limit.
+CloudRegisterListQuery structureListQuery(const StructureQueryParams& params) {
+    CloudRegisterListQuery query{.search = params.search()};
+    if (params.limit) query.limit = std::size_t(std::max<qint64>(*params.limit, 0));
+    return query;
+}
+
+// The records of the school `schoolId` (all schools without one) the parameters keep; `parentField` is
+// the stored field the parameters' parent id narrows, none for a register without a parent.
 template <class Record>
 FailureOr<std::vector<Record>> structureList(const StructureAccess& access, CloudRegisterForm<Record> form,
-                                             const StructureQueryParams& params,
-                                             const std::optional<QString>& schoolId) {
+                                             const StructureQueryParams& params, const std::optional<QString>& schoolId,
+                                             const QString& parentField = QString()) {
     const auto store = structureRegister(access, std::move(form));
     if (!store) return store.failure();
-    CloudRegisterListQuery query{.search = params.search()};
+    CloudRegisterListQuery query = structureListQuery(params);
     if (schoolId) query.equalTo.emplace_back(QStringLiteral("schoolId"), DocumentValue(*schoolId));
+    if (params.parentId && !parentField.isEmpty())
+        query.equalTo.emplace_back(parentField, DocumentValue(*params.parentId));
     return store->list(query);
 }
 
@@ -187,7 +195,7 @@ FailureOr<std::vector<School>> SchoolRepositoryImpl::getSchools(const StructureQ
                                                                 const std::optional<QString>& schoolId) {
     const auto store = structureRegister(access_, schoolForm());
     if (!store) return store.failure();
-    const CloudRegisterListQuery query{.search = params.search()};
+    const CloudRegisterListQuery query = structureListQuery(params);
     if (!schoolId) return store->list(query);
 
     // A school's own listing is its one document, whatever its provisioning time.
@@ -244,7 +252,7 @@ ClassRepositoryImpl::ClassRepositoryImpl(StructureAccess access) : access_(std::
 
 FailureOr<std::vector<ClassEntity>> ClassRepositoryImpl::getClasses(const StructureQueryParams& params,
                                                                     const std::optional<QString>& schoolId) {
-    return structureList(access_, classForm(), params, schoolId);
+    return structureList(access_, classForm(), params, schoolId, QStringLiteral("academicYearId"));
 }
 
 FailureOr<ClassEntity> ClassRepositoryImpl::getClassById(const QString& id) {
@@ -269,7 +277,7 @@ SectionRepositoryImpl::SectionRepositoryImpl(StructureAccess access) : access_(s
 
 FailureOr<std::vector<Section>> SectionRepositoryImpl::getSections(const StructureQueryParams& params,
                                                                    const std::optional<QString>& schoolId) {
-    return structureList(access_, sectionForm(), params, schoolId);
+    return structureList(access_, sectionForm(), params, schoolId, QStringLiteral("classId"));
 }
 
 FailureOr<Section> SectionRepositoryImpl::getSectionById(const QString& id) {

@@ -6,12 +6,46 @@
 #include <QtCore/QHashFunctions>
 #include <QtCore/QStringList>
 
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
 
 template <class T> std::size_t hashOptional(const std::optional<T>& value, std::size_t seed) {
     return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
+}
+
+QStringView withoutLeadingZeros(QStringView digits) {
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits = digits.mid(1);
+    return digits;
+}
+
+// Names in the order people read them: letters without regard to case, and each run of digits by its
+// value ("Class 2" before "Class 10").
+bool structureNameLess(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            const QStringView digitsA = withoutLeadingZeros(QStringView(a).mid(startA, i - startA));
+            const QStringView digitsB = withoutLeadingZeros(QStringView(b).mid(startB, j - startB));
+            if (digitsA.size() != digitsB.size()) return digitsA.size() < digitsB.size();
+            if (const int order = digitsA.compare(digitsB); order != 0) return order < 0;
+            continue;
+        }
+        if (const int order = QString(a[i]).compare(QString(b[j]), Qt::CaseInsensitive); order != 0) return order < 0;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
 }
 
 } // namespace
@@ -93,6 +127,32 @@ QString StructureQueryParams::toString() const {
         .text();
 }
 
+QString classDisplayName(const ClassEntity& entity, const std::vector<ClassEntity>& classes,
+                         const std::vector<AcademicYear>& years) {
+    const QString name = entity.name.trimmed();
+    const bool shared = std::any_of(classes.begin(), classes.end(), [&](const ClassEntity& other) {
+        return other.academicYearId != entity.academicYearId &&
+               other.name.trimmed().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (!shared) return entity.name;
+    const auto year = std::find_if(years.begin(), years.end(),
+                                   [&](const AcademicYear& each) { return each.id == entity.academicYearId; });
+    if (year == years.end()) return entity.name;
+    return entity.name + QStringLiteral(" (") + year->name + QLatin1Char(')');
+}
+
+void sortClasses(std::vector<ClassEntity>& classes) {
+    std::stable_sort(classes.begin(), classes.end(), [](const ClassEntity& a, const ClassEntity& b) {
+        if (a.displayOrder != b.displayOrder) return a.displayOrder < b.displayOrder;
+        return structureNameLess(a.name, b.name);
+    });
+}
+
+void sortSections(std::vector<Section>& sections) {
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const Section& a, const Section& b) { return structureNameLess(a.name, b.name); });
+}
+
 std::size_t qHash(const School& school, std::size_t seed) {
     seed = qHashMulti(seed, school.id, school.schoolCode, school.schoolName, school.board, school.address, school.city,
                       school.state, school.country, school.pincode, school.phone, school.email, school.principalName);
@@ -121,7 +181,7 @@ std::size_t qHash(const StructureQueryParams& params, std::size_t seed) {
     seed = hashOptional(params.searchQuery, seed);
     seed = hashOptional(params.parentId, seed);
     seed = hashOptional(params.active, seed);
-    return qHashMulti(seed, params.offset, params.limit);
+    return hashOptional(params.limit, qHashMulti(seed, params.offset));
 }
 
 } // namespace morvik

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace morvik {
 
@@ -83,14 +84,15 @@ struct Subject {
     bool operator==(const Subject&) const = default;
 };
 
-// The parameters of the five structure lists. Only `searchQuery` narrows a list; the others keep their
-// defaults (the lists' page of 20).
+// The parameters of the five structure lists. `searchQuery` narrows a list to its matches; `parentId`
+// narrows classes to those of an academic year and sections to those of a class (the other registers
+// have no parent); `limit` keeps the first so many (none: every record of the school).
 struct StructureQueryParams {
     std::optional<QString> searchQuery{};
     std::optional<QString> parentId{};
     std::optional<bool> active{};
     qint64 offset = 0;
-    qint64 limit = 20;
+    std::optional<qint64> limit{};
 
     // The search text when it is present and not empty.
     std::optional<QString> search() const;
@@ -98,6 +100,17 @@ struct StructureQueryParams {
     QString toString() const;
     bool operator==(const StructureQueryParams&) const = default;
 };
+
+// The name a person tells a class by among `classes` (the school's): its own name, followed by the name
+// of its academic year in brackets ("Class 10 (2026-27)") when a class of another year has the same name.
+// A year missing from `years` is left out.
+QString classDisplayName(const ClassEntity& entity, const std::vector<ClassEntity>& classes,
+                         const std::vector<AcademicYear>& years);
+
+// The school's classes in the order people list them: by display order, then name.
+void sortClasses(std::vector<ClassEntity>& classes);
+// Sections by name, numbers by value ("2" before "10").
+void sortSections(std::vector<Section>& sections);
 
 std::size_t qHash(const School& school, std::size_t seed = 0);
 std::size_t qHash(const AcademicYear& year, std::size_t seed = 0);

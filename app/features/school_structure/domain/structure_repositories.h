@@ -9,9 +9,9 @@
 namespace morvik {
 
 // The five structure registers. A list is of the school in effect (`schoolId`), or of every school
-// without one; of the parameters only the search text narrows it. An operation by id finds only a record
-// of the school in effect. Writes answer the record as stored and are refused to a user without the
-// register's permission.
+// without one, narrowed by the parameters (search text, parent, limit: every record without one). An
+// operation by id finds only a record of the school in effect. Writes answer the record as stored and are
+// refused to a user without the register's permission.
 
 class SchoolRepository {
 public:

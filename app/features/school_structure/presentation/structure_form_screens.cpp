@@ -13,6 +13,7 @@
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/school_structure/presentation/widgets/delete_dialog.h"
 #include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
@@ -41,6 +42,11 @@ MorvikTextField* StructureFormScreen::addDisplayOrderField() {
     auto* field = numeric->findChild<MorvikTextField*>();
     field->setText(QStringLiteral("1"));
     addCheckedRow(numeric, label, field);
+    return field;
+}
+
+AppDropdownField<QString>* StructureFormScreen::addChoice(AppDropdownField<QString>* field) {
+    addCheckedRow(field, [field] { return field->validate(); });
     return field;
 }
 
@@ -105,8 +111,10 @@ ClassFormScreen::ClassFormScreen(ProviderContainer& container, std::optional<QSt
     : StructureFormScreen(container, std::move(id), StructurePaths::classes, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. Class 1)"), QString());
     schoolId_ = addSchoolIdField();
-    // Typed by the user: no made-up default that names no academic year.
-    academicYearId_ = addTextField(QStringLiteral("Academic Year ID"), QString());
+    academicYear_ = addChoice(academicYearChoiceField(container, scope_));
+    if (!isEditing())
+        academicYear_->setValue(
+            academicYearHolding(container, container.read(clockProvider)->now().toLocalTime().date()));
     displayOrder_ = addDisplayOrderField();
     active_ = addSwitch(QStringLiteral("Active"), true);
     finish(QStringLiteral("Save"));
@@ -117,7 +125,7 @@ FailureOr<void> ClassFormScreen::loadRecord(const QString& id) {
     if (!entity) return entity.failure();
     name_->setText(entity->name);
     schoolId_->setText(schoolIdText(entity->schoolId));
-    academicYearId_->setText(entity->academicYearId);
+    academicYear_->setValue(entity->academicYearId);
     displayOrder_->setText(QString::number(entity->displayOrder));
     active_->setChecked(entity->active);
     loaded_ = *entity;
@@ -127,7 +135,7 @@ FailureOr<void> ClassFormScreen::loadRecord(const QString& id) {
 FailureOr<void> ClassFormScreen::saveRecord() {
     const ClassEntity entity{.id = loaded_ ? loaded_->id : newUuidV4(),
                              .schoolId = schoolId_->text(),
-                             .academicYearId = academicYearId_->text(),
+                             .academicYearId = academicYear_->value().value_or(QString()),
                              .name = name_->text(),
                              .displayOrder = displayOrderOf(*displayOrder_),
                              .active = active_->isChecked()};
@@ -144,8 +152,7 @@ void ClassFormScreen::invalidateList() {
 SectionFormScreen::SectionFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
     : StructureFormScreen(container, std::move(id), StructurePaths::sections, parent) {
     name_ = addTextField(QStringLiteral("Name (e.g. A)"), QString());
-    // Typed by the user: no made-up default that names no class.
-    classId_ = addTextField(QStringLiteral("Class ID"), QString());
+    class_ = addChoice(classChoiceField(container, scope_));
     active_ = addSwitch(QStringLiteral("Active"), true);
     finish(QStringLiteral("Save"));
 }
@@ -154,7 +161,7 @@ FailureOr<void> SectionFormScreen::loadRecord(const QString& id) {
     FailureOr<Section> section = container_.read(sectionRepositoryProvider)->getSectionById(id);
     if (!section) return section.failure();
     name_->setText(section->name);
-    classId_->setText(section->classId);
+    class_->setValue(section->classId);
     active_->setChecked(section->active);
     loaded_ = *section;
     return {};
@@ -162,7 +169,7 @@ FailureOr<void> SectionFormScreen::loadRecord(const QString& id) {
 
 FailureOr<void> SectionFormScreen::saveRecord() {
     const Section section{.id = loaded_ ? loaded_->id : newUuidV4(),
-                          .classId = classId_->text(),
+                          .classId = class_->value().value_or(QString()),
                           .name = name_->text(),
                           .active = active_->isChecked()};
     auto repository = container_.read(sectionRepositoryProvider);

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace morvik {
 
+template <class T> class AppDropdownField;
 class DateRow;
 class MorvikPrimaryButton;
 class MorvikTextField;
@@ -29,6 +30,8 @@ protected:
     StructureFormScreen(ProviderContainer& container, std::optional<QString> id, QString listRoute, QWidget* parent);
 
     MorvikTextField* addDisplayOrderField();
+    // Adds a dropdown of structure records, checked on save.
+    AppDropdownField<QString>* addChoice(AppDropdownField<QString>* field);
     // The "School ID" field, holding the school in effect (and then not to be changed) when there is one.
     MorvikTextField* addSchoolIdField();
 
@@ -70,6 +73,9 @@ class ClassFormScreen final : public StructureFormScreen {
 public:
     ClassFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
 
+    // The academic year, chosen by name.
+    AppDropdownField<QString>* academicYearField() const { return academicYear_; }
+
 protected:
     FailureOr<void> loadRecord(const QString& id) override;
     FailureOr<void> saveRecord() override;
@@ -78,7 +84,7 @@ protected:
 private:
     MorvikTextField* name_;
     MorvikTextField* schoolId_;
-    MorvikTextField* academicYearId_;
+    AppDropdownField<QString>* academicYear_;
     MorvikTextField* displayOrder_;
     QAbstractButton* active_;
     std::optional<ClassEntity> loaded_;
@@ -90,6 +96,9 @@ class SectionFormScreen final : public StructureFormScreen {
 public:
     SectionFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent = nullptr);
 
+    // The class, chosen by name.
+    AppDropdownField<QString>* classField() const { return class_; }
+
 protected:
     FailureOr<void> loadRecord(const QString& id) override;
     FailureOr<void> saveRecord() override;
@@ -97,7 +106,7 @@ protected:
 
 private:
     MorvikTextField* name_;
-    MorvikTextField* classId_;
+    AppDropdownField<QString>* class_;
     QAbstractButton* active_;
     std::optional<Section> loaded_;
 };

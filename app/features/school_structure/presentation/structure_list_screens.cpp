@@ -7,6 +7,8 @@
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/school_structure/presentation/widgets/delete_dialog.h"
 
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
@@ -37,14 +39,36 @@ RegisterRow academicYearCard(const AcademicYear& year) {
             StructurePaths::child(StructurePaths::academicYears, year.id)};
 }
 
-RegisterRow classCard(const ClassEntity& entity) {
-    return {entity.id, entity.name, QStringLiteral("Display Order: ") + QString::number(entity.displayOrder),
+// The records of a choice list once loaded, none before or after a failure.
+template <class Record> std::vector<Record> loadedOrNone(const AsyncValue<std::vector<Record>>& list) {
+    return list.hasValue() ? list.value() : std::vector<Record>{};
+}
+
+QString nameOfYear(const std::vector<AcademicYear>& years, const QString& id) {
+    const auto year =
+        std::find_if(years.begin(), years.end(), [&id](const AcademicYear& each) { return each.id == id; });
+    return year == years.end() ? QStringLiteral("unknown") : year->name;
+}
+
+RegisterRow classCard(const ClassEntity& entity, const std::vector<AcademicYear>& years) {
+    return {entity.id, entity.name,
+            QStringLiteral("Academic Year: ") + nameOfYear(years, entity.academicYearId) +
+                QStringLiteral(" | Display Order: ") + QString::number(entity.displayOrder),
             StructurePaths::child(StructurePaths::classes, entity.id)};
 }
 
-RegisterRow sectionCard(const Section& section) {
-    return {section.id, section.name, QStringLiteral("Class ID: ") + section.classId,
+RegisterRow sectionCard(const Section& section, const std::vector<ClassEntity>& classes,
+                        const std::vector<AcademicYear>& years) {
+    const auto owner = std::find_if(classes.begin(), classes.end(),
+                                    [&section](const ClassEntity& each) { return each.id == section.classId; });
+    const QString className =
+        owner == classes.end() ? QStringLiteral("unknown") : classDisplayName(*owner, classes, years);
+    return {section.id, section.name, QStringLiteral("Class: ") + className,
             StructurePaths::child(StructurePaths::sections, section.id)};
+}
+
+RegisterListAdd addingAt(const QString& label, const QString& list) {
+    return {label, list + QStringLiteral("/new")};
 }
 
 RegisterRow subjectCard(const Subject& subject) {
@@ -66,6 +90,7 @@ StructureListScreen::StructureListScreen(ProviderContainer& container, Structure
                           .reload = content.reload,
                           .search = content.search,
                           .searchHint = content.searchHint,
+                          .add = std::move(content.add),
                           .onDelete = [this](const QString& id) { confirmDelete(id); }},
                          parent),
       dialogTitle_(std::move(content.dialogTitle)), remove_(std::move(content.remove)),
@@ -83,7 +108,8 @@ void StructureListScreen::confirmDelete(const QString& id) {
 
 SchoolListScreen::SchoolListScreen(ProviderContainer& container, QWidget* parent)
     : StructureListScreen(container,
-                          {QStringLiteral("Search schools..."), QStringLiteral("No schools found."),
+                          {addingAt(QStringLiteral("Add School"), StructurePaths::schoolsArea),
+                           QStringLiteral("Search schools..."), QStringLiteral("No schools found."),
                            QStringLiteral("Delete School"), searching(container, schoolQueryParamsProvider),
                            invalidating(container, schoolListProvider),
                            removing(container, schoolRepositoryProvider, &SchoolRepository::deleteSchool)},
@@ -94,7 +120,8 @@ SchoolListScreen::SchoolListScreen(ProviderContainer& container, QWidget* parent
 AcademicYearListScreen::AcademicYearListScreen(ProviderContainer& container, QWidget* parent)
     : StructureListScreen(
           container,
-          {QStringLiteral("Search years..."), QStringLiteral("No academic years found."), QStringLiteral("Delete"),
+          {addingAt(QStringLiteral("Add Academic Year"), StructurePaths::academicYears),
+           QStringLiteral("Search years..."), QStringLiteral("No academic years found."), QStringLiteral("Delete"),
            searching(container, academicYearQueryParamsProvider), invalidating(container, academicYearListProvider),
            removing(container, academicYearRepositoryProvider, &AcademicYearRepository::deleteAcademicYear)},
           parent) {
@@ -103,27 +130,58 @@ AcademicYearListScreen::AcademicYearListScreen(ProviderContainer& container, QWi
 
 ClassListScreen::ClassListScreen(ProviderContainer& container, QWidget* parent)
     : StructureListScreen(container,
-                          {QStringLiteral("Search classes..."), QStringLiteral("No classes found."),
+                          {addingAt(QStringLiteral("Add Class"), StructurePaths::classes),
+                           QStringLiteral("Search classes..."), QStringLiteral("No classes found."),
                            QStringLiteral("Delete"), searching(container, classQueryParamsProvider),
                            invalidating(container, classListProvider),
                            removing(container, classRepositoryProvider, &ClassRepository::deleteClass)},
                           parent) {
-    bindRows<ClassEntity>(classListProvider, &classCard);
+    const auto shown = [this](const auto&) { showClasses(); };
+    scope_.watch(classListProvider, shown);
+    scope_.watch(academicYearChoicesProvider, shown);
+    showClasses();
+}
+
+void ClassListScreen::showClasses() {
+    const std::vector<AcademicYear> years = loadedOrNone(container_.read(academicYearChoicesProvider));
+    setRows(container_.read(classListProvider).whenData([&years](const std::vector<ClassEntity>& classes) {
+        std::vector<RegisterRow> rows;
+        for (const ClassEntity& entity : classes)
+            rows.push_back(classCard(entity, years));
+        return rows;
+    }));
 }
 
 SectionListScreen::SectionListScreen(ProviderContainer& container, QWidget* parent)
     : StructureListScreen(container,
-                          {QStringLiteral("Search sections..."), QStringLiteral("No sections found."),
+                          {addingAt(QStringLiteral("Add Section"), StructurePaths::sections),
+                           QStringLiteral("Search sections..."), QStringLiteral("No sections found."),
                            QStringLiteral("Delete"), searching(container, sectionQueryParamsProvider),
                            invalidating(container, sectionListProvider),
                            removing(container, sectionRepositoryProvider, &SectionRepository::deleteSection)},
                           parent) {
-    bindRows<Section>(sectionListProvider, &sectionCard);
+    const auto shown = [this](const auto&) { showSections(); };
+    scope_.watch(sectionListProvider, shown);
+    scope_.watch(classChoicesProvider(QString()), shown);
+    scope_.watch(academicYearChoicesProvider, shown);
+    showSections();
+}
+
+void SectionListScreen::showSections() {
+    const std::vector<ClassEntity> classes = loadedOrNone(container_.read(classChoicesProvider(QString())));
+    const std::vector<AcademicYear> years = loadedOrNone(container_.read(academicYearChoicesProvider));
+    setRows(container_.read(sectionListProvider).whenData([&](const std::vector<Section>& sections) {
+        std::vector<RegisterRow> rows;
+        for (const Section& section : sections)
+            rows.push_back(sectionCard(section, classes, years));
+        return rows;
+    }));
 }
 
 SubjectListScreen::SubjectListScreen(ProviderContainer& container, QWidget* parent)
     : StructureListScreen(container,
-                          {QStringLiteral("Search subjects..."), QStringLiteral("No subjects found."),
+                          {addingAt(QStringLiteral("Add Subject"), StructurePaths::subjects),
+                           QStringLiteral("Search subjects..."), QStringLiteral("No subjects found."),
                            QStringLiteral("Delete"), searching(container, subjectQueryParamsProvider),
                            invalidating(container, subjectListProvider),
                            removing(container, subjectRepositoryProvider, &SubjectRepository::deleteSubject)},

@@ -11,6 +11,8 @@ namespace morvik {
 
 // What makes one structure list different from the others.
 struct StructureListContent {
+    // The add button's label and the location of the form for a new record.
+    RegisterListAdd add;
     QString searchHint;
     QString emptyText;
     QString dialogTitle;
@@ -21,8 +23,9 @@ struct StructureListContent {
     std::function<FailureOr<void>(const QString& id)> remove;
 };
 
-// The family of the five structure lists: a register's list with search, whose cards delete their
-// record after confirmation.
+// The family of the five structure lists: a register's list with search and an add button, whose cards
+// open their record's form and delete their record after confirmation. Each list reads every record of
+// the school (or its search's matches).
 class StructureListScreen : public RegisterListScreen {
     Q_OBJECT
 
@@ -49,16 +52,24 @@ public:
     explicit AcademicYearListScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };
 
+// Each class with the name of its academic year.
 class ClassListScreen final : public StructureListScreen {
     Q_OBJECT
 public:
     explicit ClassListScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    void showClasses();
 };
 
+// Each section with the name of its class.
 class SectionListScreen final : public StructureListScreen {
     Q_OBJECT
 public:
     explicit SectionListScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    void showSections();
 };
 
 class SubjectListScreen final : public StructureListScreen {

@@ -4,6 +4,8 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/school_structure/data/structure_repositories_impl.h"
 
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
@@ -67,5 +69,41 @@ const FutureProvider<std::vector<Section>> sectionListProvider = listProvider<Se
     sectionRepositoryProvider, sectionQueryParamsProvider, &SectionRepository::getSections, "sectionListProvider");
 const FutureProvider<std::vector<Subject>> subjectListProvider = listProvider<Subject>(
     subjectRepositoryProvider, subjectQueryParamsProvider, &SubjectRepository::getSubjects, "subjectListProvider");
+
+const FutureProvider<std::vector<AcademicYear>> academicYearChoicesProvider =
+    FutureProvider<std::vector<AcademicYear>>::autoDispose(
+        [](Ref& ref) -> FailureOr<std::vector<AcademicYear>> {
+            FailureOr<std::vector<AcademicYear>> years =
+                ref.watch(academicYearRepositoryProvider)->getAcademicYears({}, ref.watch(effectiveSchoolIdProvider));
+            if (!years) return years;
+            std::stable_sort(years->begin(), years->end(),
+                             [](const AcademicYear& a, const AcademicYear& b) { return a.startDate > b.startDate; });
+            return years;
+        },
+        "academicYearChoicesProvider");
+
+const FutureProviderFamily<std::vector<ClassEntity>, QString> classChoicesProvider =
+    FutureProvider<std::vector<ClassEntity>>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& academicYearId) -> FailureOr<std::vector<ClassEntity>> {
+            StructureQueryParams params;
+            if (!academicYearId.isEmpty()) params.parentId = academicYearId;
+            FailureOr<std::vector<ClassEntity>> classes =
+                ref.watch(classRepositoryProvider)->getClasses(params, ref.watch(effectiveSchoolIdProvider));
+            if (classes) sortClasses(*classes);
+            return classes;
+        },
+        "classChoicesProvider");
+
+const FutureProviderFamily<std::vector<Section>, QString> sectionChoicesProvider =
+    FutureProvider<std::vector<Section>>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& classId) -> FailureOr<std::vector<Section>> {
+            StructureQueryParams params;
+            if (!classId.isEmpty()) params.parentId = classId;
+            FailureOr<std::vector<Section>> sections =
+                ref.watch(sectionRepositoryProvider)->getSections(params, ref.watch(effectiveSchoolIdProvider));
+            if (sections) sortSections(*sections);
+            return sections;
+        },
+        "sectionChoicesProvider");
 
 } // namespace morvik

@@ -17,8 +17,8 @@ extern const Provider<std::shared_ptr<ClassRepository>> classRepositoryProvider;
 extern const Provider<std::shared_ptr<SectionRepository>> sectionRepositoryProvider;
 extern const Provider<std::shared_ptr<SubjectRepository>> subjectRepositoryProvider;
 
-// The query of one structure list: it starts from the default, and a list screen replaces the whole value
-// (its search text).
+// The query of one structure list: it starts from the default (every record of the school), and a list
+// screen replaces the whole value (its search text).
 class StructureQueryParamsNotifier : public Notifier<StructureQueryParams> {
 public:
     void replace(StructureQueryParams params) { setState(std::move(params)); }
@@ -39,12 +39,22 @@ extern const NotifierProvider<ClassQueryParamsNotifier> classQueryParamsProvider
 extern const NotifierProvider<SectionQueryParamsNotifier> sectionQueryParamsProvider;
 extern const NotifierProvider<SubjectQueryParamsNotifier> subjectQueryParamsProvider;
 
-// The lists of the school in effect (every school without one) for their query; the error is the
-// Failure itself. All of them are discarded when nothing watches them.
+// The lists of the school in effect (every school without one) for their query, every record of it
+// unless the query narrows it; the error is the Failure itself. All of them are discarded when nothing
+// watches them.
 extern const FutureProvider<std::vector<School>> schoolListProvider;
 extern const FutureProvider<std::vector<AcademicYear>> academicYearListProvider;
 extern const FutureProvider<std::vector<ClassEntity>> classListProvider;
 extern const FutureProvider<std::vector<Section>> sectionListProvider;
 extern const FutureProvider<std::vector<Subject>> subjectListProvider;
+
+// What choice lists offer, whatever a list screen searches: every record of the school in effect, in
+// the order people pick from. Academic years newest first; classes by display order and name (of one
+// academic year, or every class of the school for an empty key); sections of one class by name (every
+// section of the school for an empty key). Name a class with `classDisplayName` over
+// `classChoicesProvider("")` and `academicYearChoicesProvider`.
+extern const FutureProvider<std::vector<AcademicYear>> academicYearChoicesProvider;
+extern const FutureProviderFamily<std::vector<ClassEntity>, QString> classChoicesProvider;
+extern const FutureProviderFamily<std::vector<Section>, QString> sectionChoicesProvider;
 
 } // namespace morvik

@@ -95,18 +95,16 @@ const Provider<AsyncValue<std::vector<TimetablePeriod>>> firstClassTimetableProv
     Provider<AsyncValue<std::vector<TimetablePeriod>>>::autoDispose(
         [](Ref& ref) -> AsyncValue<std::vector<TimetablePeriod>> {
             using Periods = AsyncValue<std::vector<TimetablePeriod>>;
-            const AsyncValue<std::vector<ClassEntity>> classes = ref.watch(classListProvider);
+            const AsyncValue<std::vector<ClassEntity>> classes = ref.watch(classChoicesProvider(QString()));
             if (classes.hasError()) return Periods::error(classes.failure());
             if (!classes.hasValue()) return Periods::loading();
             if (classes.value().empty()) return Periods::data({});
             const QString classId = classes.value().front().id;
-            const AsyncValue<std::vector<Section>> sections = ref.watch(sectionListProvider);
+            const AsyncValue<std::vector<Section>> sections = ref.watch(sectionChoicesProvider(classId));
             if (sections.hasError()) return Periods::error(sections.failure());
             if (!sections.hasValue()) return Periods::loading();
-            const auto section = std::find_if(sections.value().begin(), sections.value().end(),
-                                              [&classId](const Section& each) { return each.classId == classId; });
-            if (section == sections.value().end()) return Periods::data({});
-            return ref.watch(classTimetableProvider({classId, section->id}));
+            if (sections.value().empty()) return Periods::data({});
+            return ref.watch(classTimetableProvider({classId, sections.value().front().id}));
         },
         "firstClassTimetableProvider");
 

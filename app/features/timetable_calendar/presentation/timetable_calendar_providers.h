@@ -30,8 +30,9 @@ extern const FutureProvider<std::vector<AcademicEvent>> academicEventsProvider;
 // Every period of the school.
 extern const FutureProvider<std::vector<TimetablePeriod>> schoolTimetableProvider;
 
-// The timetable of the school's first class and that class's first section, in the structure lists'
-// order; empty when the school has no class or the class no section.
+// The timetable of the school's first class and that class's first section, of every class and section
+// of the school in the order of the structure's choice lists; empty when the school has no class or the
+// class no section.
 extern const Provider<AsyncValue<std::vector<TimetablePeriod>>> firstClassTimetableProvider;
 
 // The timetable of the signed-in user as a teacher (periods whose `teacherId` is their uid).

@@ -3,6 +3,8 @@
 #include "app/features/academics/presentation/academic_list_screens.h"
 #include "app/features/academics/presentation/academic_routes.h"
 
+#include "app/core/presentation/forms/app_dropdown_field.h"
+#include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
@@ -24,6 +26,8 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -52,9 +56,24 @@ protected:
         const PreciseDateTime start(QDateTime(QDate(2026, 4, 1), QTime(0, 0), Qt::LocalTime));
         const PreciseDateTime end(QDateTime(QDate(2026, 9, 30), QTime(0, 0), Qt::LocalTime));
         DocumentMap data = termToDocument(Term{
-            .id = id, .academicYearId = "2025", .name = name, .startDate = start, .endDate = end, .archived = true});
+            .id = id, .academicYearId = "ay-25", .name = name, .startDate = start, .endDate = end, .archived = true});
         data.set("schoolId", school);
         ASSERT_TRUE(env_->service().collection("terms").doc(id).set(data));
+    }
+    // The school's academic years "2025-26" (ay-25 for school A) and "2026-27" (ay-26), April to March.
+    void storeYears(const QString& school = QStringLiteral("A")) {
+        for (int start : {2025, 2026}) {
+            const QString id = (school == QStringLiteral("A") ? QString() : school + QLatin1Char('-')) +
+                               QStringLiteral("ay-%1").arg(start % 100);
+            ASSERT_TRUE(env_->service()
+                            .collection("academic_years")
+                            .doc(id)
+                            .set({{"schoolId", school},
+                                  {"name", QStringLiteral("%1-%2").arg(start).arg((start + 1) % 100)},
+                                  {"startDate", Timestamp::fromDateTime(QDateTime(QDate(start, 4, 1), QTime(0, 0)))},
+                                  {"endDate", Timestamp::fromDateTime(QDateTime(QDate(start + 1, 3, 31), QTime(0, 0)))},
+                                  {"active", true}}));
+        }
     }
     std::vector<DocumentSnapshot> stored(const QString& collection) {
         auto all = env_->service().collection(collection).get();
@@ -158,10 +177,24 @@ TEST_F(AcademicScreensTest, TheTermListShowsTheSchoolsTermsWithTheirSpanAndEdits
     RegisterListScreen::editButtonOf(*list->cards()[0])->click();
     drainEvents();
     EXPECT_EQ(location(), "/dashboard/academics/terms/t-1");
+
+    for (const auto& [listed, label, created] :
+         {std::tuple{"/dashboard/academics/terms", "Add Term", "/dashboard/academics/terms/new"},
+          std::tuple{"/dashboard/academics/exams", "Add Exam", "/dashboard/academics/exams/new"}}) {
+        go(listed);
+        QAbstractButton* add = page<RegisterListScreen>()->addButton();
+        ASSERT_NE(add, nullptr) << listed;
+        EXPECT_EQ(add->text(), label);
+        add->click();
+        drainEvents();
+        EXPECT_EQ(location(), created);
+    }
 }
 
 TEST_F(AcademicScreensTest, ANewTermNeedsANameKeepsBlanksAndTakesTheOpeningSpanAndYear) {
-    open("/dashboard/academics/terms/new");
+    open("/dashboard/academics");
+    storeYears();
+    go("/dashboard/academics/terms/new");
     auto* form = page<TermFormScreen>();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->saveButton()->isEnabled());
@@ -177,15 +210,54 @@ TEST_F(AcademicScreensTest, ANewTermNeedsANameKeepsBlanksAndTakesTheOpeningSpanA
     const auto term = termFromDocument(terms[0]);
     ASSERT_TRUE(term) << term.failure().message.toStdString();
     EXPECT_EQ(term->name, "   ");
-    EXPECT_EQ(term->academicYearId, "2026");
+    EXPECT_EQ(term->academicYearId, "ay-26") << "the year of the day the form opened";
     EXPECT_EQ(term->startDate.dateTime, academicOpened);
     EXPECT_EQ(term->endDate.dateTime, academicOpened.addDays(180));
     EXPECT_EQ(location(), "/dashboard/academics/terms");
     EXPECT_EQ(cardTitles(*page<TermListScreen>()), QStringList({"   "})) << "the list reads again";
 }
 
+// The year is chosen by name among the school's, newest first; the dates are picked on their rows.
+TEST_F(AcademicScreensTest, ATermsYearIsChosenByNameAndItsDatesArePicked) {
+    open("/dashboard/academics");
+    storeYears();
+    storeYears(QStringLiteral("B"));
+    go("/dashboard/academics/terms/new");
+    auto* form = page<TermFormScreen>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->academicYearField()->entries(), QStringList({"2026-27", "2025-26"})) << "school A's only";
+    form->academicYearField()->comboBox()->setCurrentIndex(1);
+    DatePickerDialog* start = form->startRow()->openPicker();
+    start->calendar()->setSelectedDate(QDate(2025, 10, 1));
+    start->accept();
+    DatePickerDialog* end = form->endRow()->openPicker();
+    end->calendar()->setSelectedDate(QDate(2026, 3, 15));
+    end->accept();
+    drainEvents();
+    type(*form, "Term Name", "Term 2");
+    save(*form);
+    const std::vector<DocumentSnapshot> terms = stored("terms");
+    ASSERT_EQ(terms.size(), 1u);
+    const auto term = termFromDocument(terms[0]);
+    ASSERT_TRUE(term);
+    EXPECT_EQ(term->academicYearId, "ay-25");
+    EXPECT_EQ(term->startDate.dateTime, QDateTime(QDate(2025, 10, 1), QTime(0, 0)));
+    EXPECT_EQ(term->endDate.dateTime, QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
+}
+
+TEST_F(AcademicScreensTest, ATermWithoutAnAcademicYearIsNotSaved) {
+    open("/dashboard/academics/terms/new");
+    auto* form = page<TermFormScreen>();
+    ASSERT_NE(form, nullptr);
+    type(*form, "Term Name", "Term 1");
+    save(*form);
+    EXPECT_EQ(form->academicYearField()->errorText(), "Required") << "the school has no academic year yet";
+    EXPECT_TRUE(stored("terms").empty());
+}
+
 TEST_F(AcademicScreensTest, AnEditWaitsForItsTermAndKeepsItsYearSpanAndArchivedFlag) {
     open("/dashboard/academics");
+    storeYears();
     storeTerm("t-1", "Term 1");
     router().go("/dashboard/academics/terms/t-1");
     auto* form = page<TermFormScreen>();
@@ -194,6 +266,8 @@ TEST_F(AcademicScreensTest, AnEditWaitsForItsTermAndKeepsItsYearSpanAndArchivedF
     drainEvents();
     EXPECT_TRUE(form->saveButton()->isEnabled());
     EXPECT_EQ(form->textField("Term Name")->text(), "Term 1");
+    EXPECT_EQ(form->academicYearField()->currentText(), "2025-26");
+    EXPECT_EQ(form->startRow()->shownText(), "2026-04-01");
     type(*form, "Term Name", "Autumn");
     form->switchField("Active")->click();
     save(*form);
@@ -202,7 +276,7 @@ TEST_F(AcademicScreensTest, AnEditWaitsForItsTermAndKeepsItsYearSpanAndArchivedF
     EXPECT_EQ(term->name, "Autumn");
     EXPECT_FALSE(term->active);
     EXPECT_TRUE(term->archived);
-    EXPECT_EQ(term->academicYearId, "2025");
+    EXPECT_EQ(term->academicYearId, "ay-25");
     EXPECT_EQ(calendarDateText(term->startDate.dateTime), "2026-04-01");
     EXPECT_EQ(stored("terms").size(), 1u);
 }
@@ -220,20 +294,28 @@ TEST_F(AcademicScreensTest, AnUnknownOrForeignTermSaysSoAndCannotBeSavedAsANewOn
     EXPECT_EQ(stored("terms").size(), 1u);
 }
 
-TEST_F(AcademicScreensTest, ANewExamNeedsNameAndDescriptionAndIsFiledUnderTheFirstTerm) {
-    open("/dashboard/academics/exams/new");
+TEST_F(AcademicScreensTest, ANewExamNeedsNameDescriptionAndATermChosenByName) {
+    open("/dashboard/academics");
+    storeTerm("t-1", "Term 1");
+    storeTerm("t-2", "Term 2");
+    storeTerm("t-other", "Other school", "B");
+    go("/dashboard/academics/exams/new");
     auto* form = page<ExamFormScreen>();
     ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->termField()->entries().size(), 2) << "the school's terms";
+    EXPECT_TRUE(form->termField()->entries().contains("Term 2"));
     type(*form, "Exam Name", "Mid-term");
     save(*form);
     EXPECT_EQ(form->textField("Description")->errorText(), "Required");
+    EXPECT_EQ(form->termField()->errorText(), "Required");
     EXPECT_TRUE(stored("exams").empty());
     type(*form, "Description", "Written papers");
+    form->termField()->comboBox()->setCurrentIndex(int(form->termField()->entries().indexOf("Term 2")));
     save(*form);
     ASSERT_EQ(stored("exams").size(), 1u);
     const auto exam = examFromDocument(stored("exams")[0]);
     ASSERT_TRUE(exam) << exam.failure().message.toStdString();
-    EXPECT_EQ(exam->termId, "term_1");
+    EXPECT_EQ(exam->termId, "t-2");
     EXPECT_EQ(exam->endDate.dateTime, academicOpened.addDays(10));
     auto* list = page<ExamListScreen>();
     ASSERT_NE(list, nullptr);
@@ -242,7 +324,9 @@ TEST_F(AcademicScreensTest, ANewExamNeedsNameAndDescriptionAndIsFiledUnderTheFir
 }
 
 TEST_F(AcademicScreensTest, WritesOfAUserWhoMayNotAdministerTheSchoolAreRefused) {
-    open("/dashboard/academics/terms/new", UserRole::teacher);
+    open("/dashboard/academics", UserRole::teacher);
+    storeYears();
+    go("/dashboard/academics/terms/new");
     auto* form = page<TermFormScreen>();
     ASSERT_NE(form, nullptr);
     type(*form, "Term Name", "Term 1");

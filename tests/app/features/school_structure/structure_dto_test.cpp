@@ -143,10 +143,56 @@ TEST(StructureQueryParams, EqualByValueAndOnlyANonEmptyTextSearches) {
     EXPECT_EQ(qHash(searched), qHash(same));
     EXPECT_EQ(StructureQueryParams{}, StructureQueryParams{.searchQuery = std::nullopt});
     EXPECT_NE(StructureQueryParams{}, searched);
-    EXPECT_EQ(StructureQueryParams{}.limit, 20);
+    EXPECT_EQ(StructureQueryParams{}.limit, std::nullopt) << "every record";
 
     EXPECT_EQ(StructureQueryParams{.searchQuery = QString()}.search(), std::nullopt);
     EXPECT_EQ(StructureQueryParams{.searchQuery = QStringLiteral(" ")}.search(), QStringLiteral(" "));
+}
+
+struct ClassNameCase {
+    const char* name;
+    const char* shown;
+    std::vector<ClassEntity> others;
+};
+
+// A class is named by itself unless a class of another year has its name; then its year tells them apart.
+TEST(ClassDisplayName, AddsTheYearOnlyWhereAnotherYearHasTheSameName) {
+    const std::vector<AcademicYear> years{{.id = "y1", .name = "2026-27"}, {.id = "y2", .name = "2027-28"}};
+    const ClassEntity tenth{.id = "c1", .academicYearId = "y1", .name = "Class 10"};
+    const std::vector<ClassNameCase> cases{
+        {"alone", "Class 10", {}},
+        {"another name", "Class 10", {{.id = "c2", .academicYearId = "y2", .name = "Class 9"}}},
+        {"same year", "Class 10", {{.id = "c2", .academicYearId = "y1", .name = "Class 10"}}},
+        {"other year", "Class 10 (2026-27)", {{.id = "c2", .academicYearId = "y2", .name = "class 10 "}}},
+    };
+    for (const ClassNameCase& c : cases) {
+        std::vector<ClassEntity> classes = c.others;
+        classes.push_back(tenth);
+        EXPECT_EQ(classDisplayName(tenth, classes, years), QString::fromLatin1(c.shown)) << c.name;
+    }
+    const std::vector<ClassEntity> unknownYear{{.id = "c2", .academicYearId = "y2", .name = "Class 10"},
+                                               {.id = "c3", .academicYearId = "gone", .name = "Class 10"}};
+    EXPECT_EQ(classDisplayName(unknownYear[1], unknownYear, years), QStringLiteral("Class 10"));
+}
+
+TEST(StructureOrder, ClassesByDisplayOrderThenNameAndSectionsByNameWithNumbersByValue) {
+    std::vector<ClassEntity> classes{{.id = "a", .name = "Class 10", .displayOrder = 2},
+                                     {.id = "b", .name = "Class 2", .displayOrder = 2},
+                                     {.id = "c", .name = "Nursery", .displayOrder = 1}};
+    sortClasses(classes);
+    EXPECT_EQ(classes[0].id, "c");
+    EXPECT_EQ(classes[1].id, "b");
+    EXPECT_EQ(classes[2].id, "a");
+    std::vector<Section> sections{{.id = "1", .name = "b"},
+                                  {.id = "2", .name = "10"},
+                                  {.id = "3", .name = "A"},
+                                  {.id = "4", .name = "2"},
+                                  {.id = "5", .name = "02a"}};
+    sortSections(sections);
+    QStringList names;
+    for (const Section& section : sections)
+        names << section.name;
+    EXPECT_EQ(names, QStringList({"2", "02a", "10", "A", "b"}));
 }
 
 } // namespace

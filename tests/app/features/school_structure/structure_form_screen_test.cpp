@@ -17,7 +17,7 @@ struct Entry {
     const char* text;
 };
 
-// One form for a new record: what it needs filled in besides its name, and where its records go.
+// One form for a new record: what it needs filled in or chosen besides its name, and where its records go.
 struct RequiredCase {
     const char* location;
     const char* nameLabel;
@@ -34,13 +34,19 @@ class StructureFormRequired : public StructureScreensTest, public ::testing::Wit
 TEST_P(StructureFormRequired, EmptyIsRefusedAndSpacesPassWhereTheFormDoesNotTrim) {
     ASSERT_TRUE(initialized);
     const RequiredCase& c = GetParam();
+    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
     putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
     const QStringList before = storedIds(c.collection);
     open(QString::fromLatin1(c.location), adminEmail, accountPassword);
     auto* form = page<StructureFormScreen>();
     ASSERT_NE(form, nullptr);
-    for (const Entry& entry : c.others)
-        type(*form->textField(QString::fromLatin1(entry.label)), QString::fromLatin1(entry.text));
+    for (const Entry& entry : c.others) {
+        const QString label = QString::fromLatin1(entry.label);
+        if (MorvikTextField* field = form->textField(label))
+            type(*field, QString::fromLatin1(entry.text));
+        else
+            ASSERT_TRUE(choose(*choiceField(*form, label), QString::fromLatin1(entry.text))) << entry.label;
+    }
     MorvikTextField* name = form->textField(QString::fromLatin1(c.nameLabel));
     ASSERT_NE(name, nullptr);
 
@@ -74,11 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
             "/dashboard/structure/academic-years/new", "Name (e.g. 2025-2026)", {}, collections::academicYears, false},
         RequiredCase{"/dashboard/structure/classes/new",
                      "Name (e.g. Class 1)",
-                     {{"Academic Year ID", "y1"}},
+                     {{"Academic Year", "2026-27"}},
                      collections::classes,
                      false},
         RequiredCase{
-            "/dashboard/structure/sections/new", "Name (e.g. A)", {{"Class ID", "c1"}}, collections::sections, false},
+            "/dashboard/structure/sections/new", "Name (e.g. A)", {{"Class", "Class I"}}, collections::sections, false},
         RequiredCase{"/dashboard/structure/subjects/new",
                      "Subject Name",
                      {{"Subject Code", "M"}},
@@ -87,13 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 using StructureForms = StructureScreensTest;
 
-// The typed references start empty; "School ID" is the school in effect and cannot be changed.
+// References are chosen by name: a new class starts in the academic year of today, a new section with no
+// class; "School ID" is the school in effect and cannot be changed.
 TEST_F(StructureForms, DefaultsOfTheClassAndSectionForms) {
     ASSERT_TRUE(initialized);
+    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
+    putYear(QStringLiteral("y2"), schoolOne, QStringLiteral("2027-28"), 2027);
+    putYear(QStringLiteral("y3"), schoolTwo, QStringLiteral("2026-27 of two"), 2026);
+    putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
     open(QStringLiteral("/dashboard/structure/classes/new"), adminEmail, accountPassword);
     auto* classes = page<ClassFormScreen>();
     ASSERT_NE(classes, nullptr);
-    EXPECT_EQ(classes->textField(QStringLiteral("Academic Year ID"))->text(), QString());
+    EXPECT_EQ(classes->academicYearField()->entries(), (QStringList{"2027-28", "2026-27"})) << "newest first";
+    EXPECT_EQ(classes->academicYearField()->value(), QStringLiteral("y1")) << "the year of 1 June 2026";
+    EXPECT_EQ(classes->academicYearField()->currentText(), QStringLiteral("2026-27"));
     EXPECT_EQ(classes->textField(QStringLiteral("Display Order"))->text(), QStringLiteral("1"));
     MorvikTextField* school = classes->textField(QStringLiteral("School ID"));
     EXPECT_EQ(school->text(), schoolOne);
@@ -109,7 +122,13 @@ TEST_F(StructureForms, DefaultsOfTheClassAndSectionForms) {
     EXPECT_EQ(order->errorText(), QStringLiteral("Required"));
 
     go(QStringLiteral("/dashboard/structure/sections/new"));
-    EXPECT_EQ(page<SectionFormScreen>()->textField(QStringLiteral("Class ID"))->text(), QString());
+    auto* sections = page<SectionFormScreen>();
+    EXPECT_EQ(sections->classField()->entries(), QStringList{"Class I"});
+    EXPECT_EQ(sections->classField()->value(), std::nullopt);
+    type(*sections->textField(QStringLiteral("Name (e.g. A)")), QStringLiteral("A"));
+    press(*sections->saveButton());
+    EXPECT_EQ(sections->classField()->errorText(), QStringLiteral("Required"));
+    EXPECT_TRUE(storedIds(collections::sections).isEmpty());
 }
 
 TEST_F(StructureForms, ANewAcademicYearRunsAYearFromWhenTheFormOpenedAndPickedDaysReplaceItsDates) {
@@ -148,6 +167,7 @@ TEST_F(StructureForms, ANewAcademicYearRunsAYearFromWhenTheFormOpenedAndPickedDa
 // Save waits for the record, stays off after a failed load, and an edit updates the record it loaded.
 TEST_F(StructureForms, EditModeSavesOnlyTheLoadedRecord) {
     ASSERT_TRUE(initialized);
+    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
     putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"), 3);
     putClass(QStringLiteral("c2"), schoolTwo, QStringLiteral("Class of two"));
     open(QStringLiteral("/dashboard/home"), adminEmail, accountPassword);
@@ -175,7 +195,6 @@ TEST_F(StructureForms, EditModeSavesOnlyTheLoadedRecord) {
     EXPECT_EQ(snackMessage(), QStringLiteral("Not found"));
     EXPECT_FALSE(form->saveButton()->isEnabled());
     type(*form->textField(QStringLiteral("Name (e.g. Class 1)")), QStringLiteral("Copy"));
-    type(*form->textField(QStringLiteral("Academic Year ID")), QStringLiteral("y1"));
     form->saveButton()->click();
     drainEvents();
     EXPECT_EQ(storedIds(collections::classes).size(), 2);
@@ -183,11 +202,11 @@ TEST_F(StructureForms, EditModeSavesOnlyTheLoadedRecord) {
 
 TEST_F(StructureForms, ADoubleClickOnSaveCreatesOneClass) {
     ASSERT_TRUE(initialized);
+    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
     open(QStringLiteral("/dashboard/structure/classes/new"), adminEmail, accountPassword);
     auto* form = page<ClassFormScreen>();
     ASSERT_NE(form, nullptr);
     type(*form->textField(QStringLiteral("Name (e.g. Class 1)")), QStringLiteral("Class I"));
-    type(*form->textField(QStringLiteral("Academic Year ID")), QStringLiteral("y1"));
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     QTest::mouseDClick(form->saveButton(), Qt::LeftButton);
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);

@@ -75,6 +75,9 @@ TEST_F(StructureLists, EachListShowsItsRecordsEmptyTextAndHint) {
                           {"name", "2025-26"},
                           {"startDate", Timestamp::fromDateTime(QDateTime(QDate(2025, 4, 1), QTime(0, 0)))},
                           {"endDate", Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 31), QTime(0, 0)))}}));
+    ASSERT_TRUE(inspector.collection(collections::sections)
+                    .doc(QStringLiteral("sa"))
+                    .set({{"schoolId", schoolOne}, {"classId", "c1"}, {"name", "A"}, {"active", true}}));
     struct Case {
         QString location;
         QString hint;
@@ -88,8 +91,12 @@ TEST_F(StructureLists, EachListShowsItsRecordsEmptyTextAndHint) {
          {"2025-26"},
          {"2025-04-01 to 2026-03-31"},
          "No academic years found."},
-        {"/dashboard/structure/classes", "Search classes...", {"Class I"}, {"Display Order: 3"}, "No classes found."},
-        {"/dashboard/structure/sections", "Search sections...", {}, {}, "No sections found."},
+        {"/dashboard/structure/classes",
+         "Search classes...",
+         {"Class I"},
+         {"Academic Year: 2025-26 | Display Order: 3"},
+         "No classes found."},
+        {"/dashboard/structure/sections", "Search sections...", {"A"}, {"Class: Class I"}, "No sections found."},
         {"/dashboard/structure/subjects",
          "Search subjects...",
          {"Maths"},
@@ -113,6 +120,58 @@ TEST_F(StructureLists, EachListShowsItsRecordsEmptyTextAndHint) {
         drainEvents();
         EXPECT_TRUE(list->cards().empty());
         EXPECT_EQ(shownMessage(*list), c.empty);
+    }
+}
+
+// Every list offers its form for a new record, and each card opens its record's form.
+TEST_F(StructureLists, EveryListAddsAndEditsThroughItsFormRoutes) {
+    ASSERT_TRUE(initialized);
+    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
+    putClass(QStringLiteral("c1"), schoolOne, QStringLiteral("Class I"));
+    ASSERT_TRUE(inspector.collection(collections::sections)
+                    .doc(QStringLiteral("sa"))
+                    .set({{"schoolId", schoolOne}, {"classId", "c1"}, {"name", "A"}, {"active", true}}));
+    ASSERT_TRUE(inspector.collection(collections::subjects)
+                    .doc(QStringLiteral("m1"))
+                    .set({{"schoolId", schoolOne}, {"name", "Maths"}, {"code", "M"}, {"displayOrder", 1}}));
+    struct Case {
+        QString list;
+        QString label;
+        QString created;
+        QString editedTitle;
+        QString edited;
+    };
+    const std::vector<Case> cases{
+        {"/dashboard/structure/schools", "Add School", "/dashboard/schools/new", "One School", "/dashboard/schools/s1"},
+        {"/dashboard/structure/academic-years", "Add Academic Year", "/dashboard/structure/academic-years/new",
+         "2026-27", "/dashboard/structure/academic-years/y1"},
+        {"/dashboard/structure/classes", "Add Class", "/dashboard/structure/classes/new", "Class I",
+         "/dashboard/structure/classes/c1"},
+        {"/dashboard/structure/sections", "Add Section", "/dashboard/structure/sections/new", "A",
+         "/dashboard/structure/sections/sa"},
+        {"/dashboard/structure/subjects", "Add Subject", "/dashboard/structure/subjects/new", "Maths",
+         "/dashboard/structure/subjects/m1"},
+    };
+    // The platform operator, previewing nothing, sees s1's records among every school's.
+    open(QStringLiteral("/dashboard/home"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        go(c.list);
+        auto* list = page<StructureListScreen>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->addButton(), nullptr);
+        EXPECT_EQ(list->addButton()->text(), c.label);
+        press(*list->addButton());
+        EXPECT_EQ(location(), c.created);
+        EXPECT_NE(page<RecordFormScreen>(), nullptr);
+        go(c.list);
+        list = page<StructureListScreen>();
+        const QStringList titles = cardTitles(*list);
+        ASSERT_TRUE(titles.contains(c.editedTitle)) << titles.join(',').toStdString();
+        QWidget* card = list->cards()[std::size_t(titles.indexOf(c.editedTitle))];
+        press(*RegisterListScreen::editButtonOf(*card));
+        EXPECT_EQ(location(), c.edited);
+        EXPECT_TRUE(page<RecordFormScreen>()->isEditing());
     }
 }
 

@@ -199,7 +199,7 @@ struct StructureRepositoriesSearchCase {
     QStringList expected; // "all": every match newest first
 };
 
-TEST_P(StructureRepositories, SchoolSearchKeepsTheFirstTwentyMatchesNewestFirst) {
+TEST_P(StructureRepositories, SchoolSearchKeepsEveryMatchNewestFirstOrTheFirstOfALimit) {
     for (int matching : {20, 21}) {
         SCOPED_TRACE(matching);
         for (const QString& id : storedIds(collections::schools))
@@ -213,8 +213,10 @@ TEST_P(StructureRepositories, SchoolSearchKeepsTheFirstTwentyMatchesNewestFirst)
         for (int i = 0; i < 5; ++i)
             put(collections::schools, QStringLiteral("o%1").arg(i), schoolDocument("Other", "O", 5000 + i));
 
-        const auto found = SchoolRepositoryImpl(as(root)).getSchools({.searchQuery = "MATCH"}, std::nullopt);
-        EXPECT_EQ(idsOf(found), newestFirst.mid(0, 20));
+        SchoolRepositoryImpl schools(as(root));
+        EXPECT_EQ(idsOf(schools.getSchools({.searchQuery = "MATCH"}, std::nullopt)), newestFirst);
+        EXPECT_EQ(idsOf(schools.getSchools({.searchQuery = "MATCH", .limit = 20}, std::nullopt)),
+                  newestFirst.mid(0, 20));
     }
 }
 
@@ -254,13 +256,17 @@ TEST_P(StructureRepositories, SearchReadsEveryRecordOfTheSchool) {
     put(collections::classes, "other", classDocument(schoolB, "Class 24"));
     ClassRepositoryImpl classes(as(adminOfA));
 
-    const QStringList page = idsOf(classes.getClasses({}, schoolA));
+    const QStringList all = idsOf(classes.getClasses({}, schoolA));
+    ASSERT_EQ(all.size(), 25);
+    EXPECT_EQ(all.first(), "c00");
+    EXPECT_EQ(all.last(), "c24");
+    const QStringList page = idsOf(classes.getClasses({.limit = 20}, schoolA));
     ASSERT_EQ(page.size(), 20);
-    EXPECT_EQ(page.first(), "c00");
     EXPECT_EQ(page.last(), "c19");
     EXPECT_EQ(idsOf(classes.getClasses({.searchQuery = "class 24"}, schoolA)), QStringList{"c24"});
-    EXPECT_EQ(idsOf(classes.getClasses({.searchQuery = "CLASS"}, schoolA)).size(), 20);
-    EXPECT_EQ(idsOf(classes.getClasses({.searchQuery = " "}, schoolA)).size(), 20);
+    EXPECT_EQ(idsOf(classes.getClasses({.searchQuery = "CLASS"}, schoolA)).size(), 25);
+    EXPECT_EQ(idsOf(classes.getClasses({.searchQuery = "CLASS", .limit = 20}, schoolA)).size(), 20);
+    EXPECT_EQ(idsOf(classes.getClasses({.searchQuery = " "}, schoolA)).size(), 25);
 }
 
 TEST_P(StructureRepositories, SubjectsAreFoundByNameOrCode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/presentation/forms/dropdown_field_base.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/router/app_router.h"
@@ -20,6 +21,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -80,6 +82,15 @@ protected:
                               {"displayOrder", order},
                               {"active", true}}));
     }
+    void putYear(const QString& id, const QString& school, const QString& name, int startYear) {
+        EXPECT_TRUE(inspector.collection(collections::academicYears)
+                        .doc(id)
+                        .set({{"schoolId", school},
+                              {"name", name},
+                              {"startDate", Timestamp::fromDateTime(QDateTime(QDate(startYear, 4, 1), QTime(0, 0)))},
+                              {"endDate", Timestamp::fromDateTime(QDateTime(QDate(startYear + 1, 3, 31), QTime(0, 0)))},
+                              {"active", true}}));
+    }
     QStringList storedIds(const QString& collection) { return idsOf(inspector.collection(collection).get()); }
     std::optional<DocumentMap> storedData(const QString& collection, const QString& id) {
         DocumentSnapshot snapshot = stored(collection, id);
@@ -135,6 +146,20 @@ protected:
     void type(MorvikTextField& field, const QString& text) {
         field.lineEdit()->clear();
         QTest::keyClicks(field.lineEdit(), text);
+    }
+    // The dropdown labelled `label` on `screen`, or null.
+    static DropdownFieldBase* choiceField(QWidget& screen, const QString& label) {
+        for (DropdownFieldBase* field : screen.findChildren<DropdownFieldBase*>())
+            if (field->label() == label) return field;
+        return nullptr;
+    }
+    // Picks the entry that reads `text`, as a person does; false when there is none.
+    static bool choose(DropdownFieldBase& field, const QString& text) {
+        const int index = int(field.entries().indexOf(text));
+        if (index < 0) return false;
+        field.comboBox()->setCurrentIndex(index);
+        Q_EMIT field.comboBox()->activated(index);
+        return true;
     }
     void press(QAbstractButton& button) {
         QTest::mouseClick(&button, Qt::LeftButton);

@@ -58,7 +58,33 @@ const std::string superAdminList = std::string("Platform Overview /dashboard/sup
                                                "Enterprise AI /dashboard/ai\n") +
                                    administrationTail;
 
-const std::string schoolAdminList = std::string("Dashboard /dashboard/school-admin\n") + administrationTail;
+// A school's own administration also sets the school up and reaches its teaching and parents.
+const std::string schoolAdminList = "Dashboard /dashboard/school-admin\n"
+                                    "School Structure /dashboard/structure\n"
+                                    "Academics /dashboard/academics\n"
+                                    "Admissions /dashboard/admissions\n"
+                                    "Students /dashboard/students\n"
+                                    "Parents /dashboard/parents\n"
+                                    "Teachers /dashboard/teachers\n"
+                                    "Staff /dashboard/staffs\n"
+                                    "Attendance /dashboard/attendance\n"
+                                    "Examinations /dashboard/academics/examination\n"
+                                    "Homework /dashboard/academics/homework\n"
+                                    "Financials /dashboard/financials\n"
+                                    "Payments /dashboard/payments\n"
+                                    "HR & Payroll /dashboard/hr\n"
+                                    "Calendar & Timetable /dashboard/calendar\n"
+                                    "Library /dashboard/library\n"
+                                    "ID Cards /dashboard/id-cards\n"
+                                    "Certificates /dashboard/certificates\n"
+                                    "Inventory /dashboard/inventory\n"
+                                    "Transport /dashboard/facilities/transport\n"
+                                    "Visitors /dashboard/facilities/visitors\n"
+                                    "Communications /dashboard/communications\n"
+                                    "Live Chat /dashboard/chat\n"
+                                    "Helpdesk & Support /dashboard/support\n"
+                                    "Executive Analytics /dashboard/analytics\n"
+                                    "Settings /dashboard/settings";
 
 const std::string teacherList = "Dashboard /dashboard/teacher\n"
                                 "Profile /dashboard/teacher/profile\n"
@@ -173,7 +199,7 @@ TEST(AppSidebar, TheFilterNarrowsTheListAndSurvivesCollapsing) {
     EXPECT_EQ(listed(sidebar), "Financials /dashboard/financials");
 
     sidebar.filterField()->clear();
-    EXPECT_EQ(sidebar.tiles().size(), 21);
+    EXPECT_EQ(sidebar.tiles().size(), 26);
 }
 
 TEST(AppSidebar, ACollapseAnimatesTheWidthOver220Ms) {
