@@ -34,8 +34,6 @@
 #include "app/features/students/presentation/student_paths.h"
 #include "app/features/students/presentation/student_providers.h"
 
-#include <QtCore/QHash>
-#include <QtCore/QStringView>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -107,75 +105,31 @@ QWidget* choiceError(const QString& prefix, const Failure& failure) {
     return label;
 }
 
-// The name of the record with `id` in a loaded list; empty when it is not there or the list is not loaded.
-template <class Record> QString studentFormNameIn(const AsyncValue<std::vector<Record>>& list, const QString& id) {
-    if (const std::vector<Record>* records = list.valueOrNull())
-        for (const Record& record : *records)
-            if (record.id == id) return record.name;
-    return QString();
-}
-
-// The run of digits of `text` from `at` without its leading zeros; `at` moves past the run.
-QStringView studentFormDigitRun(const QString& text, qsizetype& at) {
-    while (at + 1 < text.size() && text[at] == QLatin1Char('0') && text[at + 1].isDigit())
-        ++at;
-    const qsizetype start = at;
-    while (at < text.size() && text[at].isDigit())
-        ++at;
-    return QStringView(text).mid(start, at - start);
-}
-
-// Whether `left` comes before `right` when the runs of digits in them count by value ("Class 2" before
-// "Class 10") and letters without regard to case.
-bool studentFormNameBefore(const QString& left, const QString& right) {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < left.size() && j < right.size()) {
-        if (left[i].isDigit() && right[j].isDigit()) {
-            const QStringView leftRun = studentFormDigitRun(left, i);
-            const QStringView rightRun = studentFormDigitRun(right, j);
-            if (leftRun.size() != rightRun.size()) return leftRun.size() < rightRun.size();
-            if (leftRun != rightRun) return leftRun < rightRun;
-            continue;
-        }
-        const QChar a = left[i].toCaseFolded();
-        const QChar b = right[j].toCaseFolded();
-        if (a != b) return a < b;
-        ++i;
-        ++j;
-    }
-    return left.size() - i < right.size() - j;
-}
-
-// Classes and sections in the order people pick from: by display order where there is one, then by name.
-template <class Record> void studentFormSortByName(std::vector<const Record*>& records) {
-    std::stable_sort(records.begin(), records.end(), [](const Record* left, const Record* right) {
-        if constexpr (requires { left->displayOrder; })
-            if (left->displayOrder != right->displayOrder) return left->displayOrder < right->displayOrder;
-        return studentFormNameBefore(left->name, right->name);
-    });
-}
-
-// The active records of a list that `keep` keeps, as dropdown items named so that no two read the same:
-// a name that repeats is followed by what `qualifier` tells them by ("Class 5 (2026-27)").
-template <class Record, class Keep, class Qualifier>
-std::vector<DropdownItem<QString>> studentFormItems(const std::vector<Record>& records, Keep keep, Qualifier qualifier,
-                                                    bool sorted) {
-    std::vector<const Record*> offered;
+// The active records of a list that `keep` keeps, in the list's order, as dropdown items shown as
+// `label` names each among those offered.
+template <class Record, class Keep, class Label>
+std::vector<DropdownItem<QString>> studentFormItems(const std::vector<Record>& records, Keep keep, Label label) {
+    std::vector<Record> offered;
     for (const Record& record : records)
-        if (record.active && keep(record)) offered.push_back(&record);
-    if (sorted) studentFormSortByName(offered);
-    QHash<QString, int> uses;
-    for (const Record* record : offered)
-        ++uses[record->name];
+        if (record.active && keep(record)) offered.push_back(record);
     std::vector<DropdownItem<QString>> items;
-    for (const Record* record : offered) {
-        QString text = record->name;
-        if (const QString told = uses.value(record->name) > 1 ? qualifier(*record) : QString(); !told.isEmpty())
-            text += QStringLiteral(" (") + told + QLatin1Char(')');
-        items.push_back({record->id, text});
-    }
+    for (const Record& record : offered)
+        items.push_back({record.id, label(record, offered)});
     return items;
+}
+
+// A section's name, followed by its class's where another section offered has the same name ("A (Class 5)").
+QString studentFormSectionLabel(const Section& section, const std::vector<Section>& offered,
+                                const AsyncValue<std::vector<ClassEntity>>& classes) {
+    const bool shared = std::any_of(offered.begin(), offered.end(), [&section](const Section& other) {
+        return other.id != section.id && other.name == section.name;
+    });
+    if (!shared) return section.name;
+    if (const std::vector<ClassEntity>* list = classes.valueOrNull())
+        for (const ClassEntity& entity : *list)
+            if (entity.id == section.classId)
+                return section.name + QStringLiteral(" (") + entity.name + QLatin1Char(')');
+    return section.name;
 }
 
 // The duplicate checks' search: the students of the school in effect that are not archived and that a
@@ -511,24 +465,34 @@ void StudentFormScreen::showChoices() {
     const auto years = container_.read(academicYearListProvider);
     const auto classes = container_.read(classListProvider);
     const auto sections = container_.read(sectionListProvider);
-    const auto everything = [](const auto&) { return true; };
-    const auto unqualified = [](const auto&) { return QString(); };
-    // Classes of the chosen academic session only (every class while none is chosen, told apart by their
-    // session); sections of the chosen class (every section while none is, told apart by their class).
+    // Classes of the chosen academic session only (every class of the school while none is chosen, told
+    // apart by their session); sections of the chosen class (every section while none is, told apart by
+    // their class).
     const std::array<AsyncValue<std::vector<DropdownItem<QString>>>, 3> items{
-        years.whenData([&](const auto& list) { return studentFormItems(list, everything, unqualified, false); }),
-        classes.whenData([&](const std::vector<ClassEntity>& list) {
+        years.whenData([](const std::vector<AcademicYear>& list) {
+            return studentFormItems(
+                list, [](const AcademicYear&) { return true; },
+                [](const AcademicYear& year, const std::vector<AcademicYear>&) { return year.name; });
+        }),
+        classes.whenData([&](std::vector<ClassEntity> list) {
+            sortClasses(list);
+            const std::vector<AcademicYear> named = years.valueOr({});
             return studentFormItems(
                 list,
                 [this](const ClassEntity& entity) {
                     return !isChosen(academicYearId_) || entity.academicYearId == *academicYearId_;
                 },
-                [&years](const ClassEntity& entity) { return studentFormNameIn(years, entity.academicYearId); }, true);
+                [&named](const ClassEntity& entity, const std::vector<ClassEntity>& offered) {
+                    return classDisplayName(entity, offered, named);
+                });
         }),
-        sections.whenData([&](const std::vector<Section>& list) {
+        sections.whenData([&](std::vector<Section> list) {
+            sortSections(list);
             return studentFormItems(
                 list, [this](const Section& section) { return !isChosen(classId_) || section.classId == *classId_; },
-                [&classes](const Section& section) { return studentFormNameIn(classes, section.classId); }, true);
+                [&classes](const Section& section, const std::vector<Section>& offered) {
+                    return studentFormSectionLabel(section, offered, classes);
+                });
         }),
     };
 
