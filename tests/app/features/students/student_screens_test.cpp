@@ -266,7 +266,7 @@ TEST_F(StudentScreensList, TheRowsArchiveAsksThenArchivesOneStudent) {
 
 TEST_F(StudentScreensList, SearchRunsOnEnterWithTheTextAsTyped) {
     open();
-    EXPECT_TRUE(list().searchField()->lineEdit()->placeholderText().endsWith(QStringLiteral("and press Enter")))
+    EXPECT_TRUE(list().searchField()->lineEdit()->placeholderText().startsWith(QStringLiteral("Press Enter to search")))
         << "the field says how it searches";
     const std::size_t before = env->students().asked.size();
     QTest::keyClicks(list().searchField()->lineEdit(), QStringLiteral("rao "));

@@ -79,7 +79,7 @@ RegisterListOptions studentListOptions(ProviderContainer& container) {
                     params.offset = 0;
                     container.notifier(studentQueryParamsProvider).setParams(params);
                 },
-            .searchHint = QStringLiteral("Search Name, Admission, Roll, PEN, SR, NIC, Mobile... and press Enter"),
+            .searchHint = QStringLiteral("Press Enter to search Name, Admission, Roll, PEN, SR, NIC, Mobile..."),
             .searchName = QStringLiteral("studentSearch"),
             .selection = std::move(selection),
             .paging =
