@@ -19,10 +19,15 @@
 
 #include "app/core/presentation/widgets/photo_avatar.h"
 
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/features/students/data/student_dto.h"
+#include "morvik/platform/collection_names.h"
+
 #include "student_fixtures.h"
 #include "student_structure_records.h"
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
+#include "support/ruled_signed_in_container.h"
 #include "support/student_register_fake.h"
 #include "support/temporary_folder.h"
 
@@ -259,9 +264,54 @@ TEST_F(StudentScreensList, TheRowsArchiveAsksThenArchivesOneStudent) {
     EXPECT_EQ(env->students().writes()[0].line(), QStringLiteral("archiveStudent:st-2"));
     EXPECT_EQ(titles(), (QStringList{"Asha Rao", "Chitra Rao"}));
     EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/list"));
+}
 
-    open(UserRole::teacher);
-    EXPECT_EQ(archiveOf(0), nullptr);
+// The student list under its route over the real student register, on a database under the
+// application's access rules, for a user of school A with `role`.
+class StudentListUnderRules : public RuledMemoryDocuments, public RoutedScreens {
+public:
+    explicit StudentListUnderRules(UserRole role)
+        : RuledMemoryDocuments(userOf(role)), RoutedScreens(userOf(role), asSignedInUser()) {
+        start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr), appRouterProvider.overrideWith([](Ref& ref) {
+                   std::vector<Route> routes{
+                       Route{.pattern = QStringLiteral("/dashboard/students"),
+                             .page = locationLabelPage,
+                             .children = {{.pattern = QStringLiteral("list"), .page = studentListPage(ref.container())},
+                                          {.pattern = QStringLiteral(":id"), .page = locationLabelPage}}}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/students"));
+               })});
+        showWindow();
+    }
+    static AppUser userOf(UserRole role) {
+        return AppUser{.uid = QStringLiteral("u1"), .role = role, .schoolId = QStringLiteral("A")};
+    }
+};
+
+TEST(StudentListRoles, OnlyAManagerArchivesFromTheRowAndTheArchiveIsStored) {
+    for (const auto& [role, archives] : std::vector<std::pair<UserRole, bool>>{
+             {UserRole::schoolAdmin, true}, {UserRole::principal, true}, {UserRole::teacher, false}}) {
+        SCOPED_TRACE(userRoleName(role).toStdString());
+        StudentListUnderRules env(role);
+        const Student student = studentScreensStudent("st-1", "Asha");
+        ASSERT_TRUE(env.service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
+        env.go(QStringLiteral("/dashboard/students/list"));
+        auto* list = env.page<StudentListScreen>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->cards().size(), 1u) << "the student is read";
+        auto* archive = list->cards()[0]->findChild<QAbstractButton*>(QStringLiteral("archiveButton"));
+        EXPECT_EQ(archive != nullptr, archives);
+        if (!archive) continue;
+        studentScreensClick(*archive);
+        auto* dialog = env.window->findChild<ConfirmDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->button(QStringLiteral("Confirm"))->click();
+        drainEvents();
+        const auto stored = env.service().collection(collections::students).doc(student.id).get();
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(studentFromDocument(*stored)->archived);
+        EXPECT_TRUE(env.page<StudentListScreen>()->cards().empty());
+    }
 }
 
 TEST_F(StudentScreensList, SearchRunsOnEnterWithTheTextAsTyped) {
