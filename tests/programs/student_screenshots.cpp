@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
         student.lastName = QString::fromLatin1(s.last);
         student.admissionNumber = QString::fromLatin1(s.admission);
         student.penNumber = QStringLiteral("9100") + QString::fromLatin1(s.admission);
+        // In the journey's one class and section.
+        student.academicYearId = morvik::testing::journeyYear().id;
+        student.classId = morvik::testing::journeyClass().id;
+        student.sectionId = QStringLiteral("s-5a");
         if (!repository->createStudent(student)) return 1;
     }
     const auto go = [&env](const QString& location) {

@@ -26,11 +26,11 @@ struct ArchivedRecordsOptions {
     // The bar's two actions over `screen`: each asks first.
     std::function<void(QWidget& screen)> restoreChosen;
     std::function<void(QWidget& screen)> deleteChosen;
-    // A row's restore button: at once, without asking; the selection stays.
+    // A row's restore button, which may ask first; the selection stays.
     std::function<void(QWidget& screen, const QString& id)> restore;
 };
 
-// A register's archived records: restore one at once by its button, or choose several (long press,
+// A register's archived records: restore one by its button, or choose several (long press,
 // Ctrl+click, tap while choosing) to restore or delete them after a confirmation. No search, no refresh.
 class ArchivedRecordsScreen : public QWidget {
     Q_OBJECT

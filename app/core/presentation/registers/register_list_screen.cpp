@@ -148,12 +148,20 @@ QWidget* RegisterListScreen::rowOf(const RegisterRow& row, const QStringList& ch
     connect(edit, &QToolButton::clicked, this,
             [this, path = row.editPath] { container_.read(appRouterProvider)->go(path); });
     QWidget* trailing = edit;
-    if (options_.onDelete) {
+    if (options_.onDelete || !row.buttons.empty()) {
         trailing = new QWidget;
         auto* buttons = new QHBoxLayout(trailing);
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(4);
         buttons->addWidget(edit);
+        for (const RegisterRowButton& shown : row.buttons) {
+            QToolButton* button = iconToolButton(shown.icon, shown.tooltip, shown.name);
+            connect(button, &QToolButton::clicked, this, shown.onPressed);
+            buttons->addWidget(button);
+        }
+    }
+    if (options_.onDelete) {
+        auto* buttons = static_cast<QHBoxLayout*>(trailing->layout());
         QToolButton* remove = iconToolButton(QStringLiteral("delete_outline"), QStringLiteral("Delete"),
                                              QString::fromLatin1(registerDeleteName), ActiveTheme::data().colors.error);
         buttons->addWidget(remove);

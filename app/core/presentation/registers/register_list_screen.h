@@ -22,6 +22,14 @@ class MorvikTextField;
 class SelectionBar;
 struct SelectionAction;
 
+// A button of one row beside its edit button (an archive): its icon, tooltip, object name and action.
+struct RegisterRowButton {
+    QString icon;
+    QString tooltip;
+    QString name;
+    std::function<void()> onPressed;
+};
+
 // One record as its register's list shows it.
 struct RegisterRow {
     QString id;
@@ -32,6 +40,8 @@ struct RegisterRow {
     QString detailsPath{};
     // Makes the row's avatar or icon; without one the row has none.
     std::function<QWidget*()> leading{};
+    // Further buttons, after the edit button.
+    std::vector<RegisterRowButton> buttons{};
 };
 
 // Who may choose a list's records, which are chosen and what the bar does with them.
@@ -83,9 +93,10 @@ struct RegisterListOptions {
 
 // A register's records: an optional search field run on Enter, an optional add button, the refresh
 // gesture, Refresh and F5, and the list's state (loading, "Error: " and the failure, the empty text, or
-// one row per record with its edit button and, where the register deletes, its delete button). A tap
-// opens the record's details or, while records are chosen, toggles its choice; a long press (or
-// Ctrl+click) chooses where choosing is allowed, and the bar over the list acts on the chosen records.
+// one row per record with its edit button, its own buttons and, where the register deletes, its delete
+// button). A tap opens the record's details or, while records are chosen, toggles its choice; a long
+// press (or Ctrl+click) chooses where choosing is allowed, and the bar over the list acts on the chosen
+// records.
 class RegisterListScreen : public QWidget {
     Q_OBJECT
 

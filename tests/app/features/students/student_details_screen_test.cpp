@@ -1,6 +1,7 @@
 #include "app/features/students/presentation/screens/student_details_screen.h"
 
 #include "app/core/offline/offline_stack_providers.h"
+#include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/photo_avatar.h"
 #include "app/core/router/app_router.h"
@@ -12,6 +13,8 @@
 #include "app/features/students/presentation/student_routes.h"
 
 #include "student_fixtures.h"
+#include "student_structure_records.h"
+#include "support/ruled_signed_in_container.h"
 #include "support/event_loop.h"
 #include "support/scoped_time_zone.h"
 #include "support/routed_screens.h"
@@ -69,13 +72,27 @@ private:
 
 enum class StudentDetailsSource { studentRegister, noRegister };
 
-// The details page under its route for a school administrator of school A; the pages it leads to are
-// labels naming their location.
-class StudentDetailsHarness : public RoutedScreens {
+// A user of school A, a school administrator unless told otherwise.
+AppUser studentDetailsUser(UserRole role = UserRole::schoolAdmin) {
+    return AppUser{.uid = QStringLiteral("admin-a"),
+                   .email = QStringLiteral("admin@school.in"),
+                   .role = role,
+                   .schoolId = studentDetailsSchool};
+}
+
+// The details page under its route for a user of school A (a school administrator unless told
+// otherwise), over a database under the application's access rules; the pages it leads to are labels
+// naming their location. The class and section of the sample students are stored.
+class StudentDetailsHarness : public RuledDocuments, public RoutedScreens {
 public:
-    explicit StudentDetailsHarness(StudentDetailsSource source = StudentDetailsSource::studentRegister)
-        : RoutedScreens(admin()) {
-        register_ = std::make_shared<StudentDetailsRegister>(documents(), admin());
+    explicit StudentDetailsHarness(StudentDetailsSource source = StudentDetailsSource::studentRegister,
+                                   const AppUser& user = studentDetailsUser())
+        : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
+        register_ = std::make_shared<StudentDetailsRegister>(documents(), user);
+        storeStudentClass(service(), QStringLiteral("class-5"), studentDetailsSchool, QStringLiteral("ay-2026"),
+                          QStringLiteral("Class 5"));
+        storeStudentSection(service(), QStringLiteral("sec-a"), studentDetailsSchool, QStringLiteral("class-5"),
+                            QStringLiteral("A"));
         start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
                studentRepositoryProvider.overrideWithValue(source == StudentDetailsSource::studentRegister
                                                                ? std::shared_ptr<StudentRepository>(register_)
@@ -96,18 +113,17 @@ public:
         showWindow({1000, 800});
     }
 
-    static AppUser admin() {
-        return AppUser{.uid = QStringLiteral("admin-a"),
-                       .email = QStringLiteral("admin@school.in"),
-                       .role = UserRole::schoolAdmin,
-                       .schoolId = studentDetailsSchool};
-    }
-
+    // Stores `student` past the rules.
     void store(const Student& student, const DocumentMap& changes = {}) {
         DocumentMap data = studentToDocument(student);
         for (const QString& name : changes.keys())
             data.set(name, changes.value(name));
-        ASSERT_TRUE(documents().collection(QStringLiteral("students")).doc(student.id).set(data));
+        ASSERT_TRUE(service().collection(QStringLiteral("students")).doc(student.id).set(data));
+    }
+    FailureOr<Student> stored(const QString& id) {
+        const auto snapshot = service().collection(QStringLiteral("students")).doc(id).get();
+        if (!snapshot || !snapshot->exists()) return NotFoundFailure(QStringLiteral("not stored"));
+        return studentFromDocument(*snapshot);
     }
 
     // Opens the details of `id` and lets the read end.
@@ -175,7 +191,7 @@ TEST(StudentDetailsProfile, ShowsEveryRowOfTheRecord) {
     EXPECT_EQ(screen->studentId(), QStringLiteral("st-1"));
 
     const std::map<QString, QString> expected{
-        {"Class & Section", "class-5 - sec-a"},
+        {"Class & Section", "Class 5 - A"},
         {"Roll Number", "12"},
         {"Admission Date", "2020-06-01"},
         {"PEN Number", "PEN-9"},
@@ -323,6 +339,74 @@ TEST(StudentDetailsStates, AReadWithoutAStudentShowsWhyInPlaceOfTheProfile) {
         EXPECT_TRUE(studentDetailsRows(*screen).empty()) << c.name;
         EXPECT_EQ(screen->avatar(), nullptr) << c.name;
     }
+}
+
+// The class and section by name, a dash for a class that is not found; the section's name only with it.
+TEST(StudentDetailsProfile, NamesTheClassAndSection) {
+    StudentDetailsHarness env;
+    Student elsewhere = studentDetailsFull();
+    elsewhere.classId = QStringLiteral("class-gone");
+    env.store(elsewhere);
+    Student other = sampleStudent(QStringLiteral("st-2"), studentDetailsSchool);
+    other.sectionId = QStringLiteral("sec-gone");
+    env.store(other);
+    EXPECT_EQ(studentDetailsRows(*env.open(QStringLiteral("st-1"))).at(QStringLiteral("Class & Section")),
+              QStringLiteral("\u2014"));
+    EXPECT_EQ(studentDetailsRows(*env.open(QStringLiteral("st-2"))).at(QStringLiteral("Class & Section")),
+              QStringLiteral("Class 5"));
+}
+
+// Administrators read the record's id, to copy into an account or a parent link; holders of
+// `studentManage` archive and restore from here.
+TEST(StudentDetailsRoles, TheRecordIdAndTheArchiveFollowTheRole) {
+    struct Case {
+        UserRole role;
+        bool seesId;
+        bool archives;
+    };
+    for (const Case& c : {Case{UserRole::schoolAdmin, true, true}, Case{UserRole::principal, true, true},
+                          Case{UserRole::teacher, false, false}}) {
+        SCOPED_TRACE(userRoleName(c.role).toStdString());
+        StudentDetailsHarness env(StudentDetailsSource::studentRegister, studentDetailsUser(c.role));
+        env.store(studentDetailsFull());
+        StudentDetailsScreen* screen = env.open(QStringLiteral("st-1"));
+        ASSERT_NE(screen, nullptr);
+        ASSERT_FALSE(studentDetailsRows(*screen).empty()) << "the record is read";
+        auto* recordId = screen->findChild<QLabel*>(QStringLiteral("studentRecordId"));
+        EXPECT_EQ(recordId != nullptr, c.seesId);
+        if (recordId) {
+            EXPECT_EQ(recordId->text(), QStringLiteral("Record ID: st-1"));
+            EXPECT_TRUE(recordId->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        }
+        EXPECT_EQ(screen->findChild<QPushButton*>(QStringLiteral("archiveButton")) != nullptr, c.archives);
+    }
+}
+
+TEST(StudentDetailsActions, ArchiveAndRestoreAskFirstAndShowTheNewState) {
+    StudentDetailsHarness env;
+    env.store(studentDetailsFull());
+    const auto press = [&](const char* button, const char* answer) {
+        auto* pressed = env.page()->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(pressed, nullptr) << button;
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        drainEvents();
+        auto* dialog = env.window->findChild<ConfirmDialog*>();
+        ASSERT_NE(dialog, nullptr) << button;
+        dialog->button(QString::fromLatin1(answer))->click();
+        drainEvents();
+    };
+    ASSERT_NE(env.open(QStringLiteral("st-1")), nullptr);
+    press("archiveButton", "Cancel");
+    EXPECT_FALSE(env.stored(QStringLiteral("st-1"))->archived);
+
+    press("archiveButton", "Confirm");
+    EXPECT_TRUE(env.stored(QStringLiteral("st-1"))->archived);
+    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/students/st-1")) << "the page stays";
+    EXPECT_EQ(env.page()->findChild<QPushButton*>(QStringLiteral("archiveButton")), nullptr);
+
+    press("restoreButton", "Confirm");
+    EXPECT_FALSE(env.stored(QStringLiteral("st-1"))->archived);
+    EXPECT_NE(env.page()->findChild<QPushButton*>(QStringLiteral("archiveButton")), nullptr);
 }
 
 TEST(StudentDetailsNavigation, BothCardButtonsGoToTheIdCards) {

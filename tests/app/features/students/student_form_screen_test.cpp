@@ -111,10 +111,12 @@ AcademicYear studentFormYear(const char* id, const char* name, bool active = tru
     return year;
 }
 
-ClassEntity studentFormClass(const char* id, const char* name, bool active = true) {
+// A class of the session "ay-1" unless told otherwise.
+ClassEntity studentFormClass(const char* id, const char* name, bool active = true, const char* yearId = "ay-1") {
     ClassEntity entity;
     entity.id = QString::fromLatin1(id);
     entity.schoolId = QStringLiteral("A");
+    entity.academicYearId = QString::fromLatin1(yearId);
     entity.name = QString::fromLatin1(name);
     entity.active = active;
     return entity;
@@ -675,7 +677,8 @@ TEST(StudentFormScreen, AnEditShowsTheRecordAndKeepsWhatTheFormDoesNotShow) {
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/students/st-7")) << "back to the details";
 }
 
-// An admission gives numbers such as "ADM-" and digits, which the digits-only fields cannot show.
+// Stored numbers such as a roll number "12A" or a mobile "+91 ...", which the digits-only fields cannot
+// show; the admission number field shows and keeps any text ("ADM-" and digits from an admission).
 TEST(StudentFormScreen, StoredNumbersTheFieldsCannotShowStayUntilTheUserChangesThem) {
     StudentFormEnv env;
     Student approved = sampleStudent(QStringLiteral("st-8"), QStringLiteral("A"));
@@ -688,13 +691,15 @@ TEST(StudentFormScreen, StoredNumbersTheFieldsCannotShowStayUntilTheUserChangesT
     env.seed({approved});
     StudentFormScreen& form = env.openEdit(QStringLiteral("st-8"));
     drainEvents();
-    EXPECT_EQ(form.textField(FormText::admissionNumber)->text(), QStringLiteral("1765870000000")) << "what it shows";
+    EXPECT_EQ(form.textField(FormText::admissionNumber)->text(), QStringLiteral("ADM-1765870000000"))
+        << "shown as stored";
+    EXPECT_EQ(form.textField(FormText::rollNumber)->text(), QStringLiteral("12")) << "what the digits field keeps";
 
     studentFormSet(form, FormText::rollNumber, "13");
     studentFormSave(form);
     ASSERT_EQ(env.students->written.size(), 1u);
     const Student& saved = env.students->written[0];
-    EXPECT_EQ(saved.admissionNumber, approved.admissionNumber) << "left as shown: kept";
+    EXPECT_EQ(saved.admissionNumber, approved.admissionNumber) << "kept";
     EXPECT_EQ(saved.mobile, approved.mobile);
     EXPECT_EQ(saved.rollNumber, QStringLiteral("13")) << "changed: the new text";
 }
@@ -836,7 +841,7 @@ TEST_P(StudentFormDuplicates, AnotherStudentsNumberIsRefusedWhereverTheSearchFin
          QStringLiteral("st-1")},
         {"an admission's number in other letter case, on an edit that leaves it",
          {studentFormOther("st-1", "ADM-7"), studentFormOther("st-2", " adm-7 ")},
-         {.admission = "7"},
+         {.admission = "ADM-7"},
          taken,
          QStringLiteral("st-1")},
         {"empty identifiers cost no search", {}, {}, "", std::nullopt, false, 1u},

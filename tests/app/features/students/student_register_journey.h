@@ -34,6 +34,7 @@ inline ClassEntity journeyClass() {
     ClassEntity entity;
     entity.id = QStringLiteral("c-5");
     entity.schoolId = QStringLiteral("A");
+    entity.academicYearId = journeyYear().id;
     entity.name = QStringLiteral("Class 5");
     return entity;
 }

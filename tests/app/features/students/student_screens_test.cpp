@@ -17,11 +17,22 @@
 #include "app/features/students/presentation/student_routes.h"
 #include "app/features/students/presentation/widgets/student_filters_drawer.h"
 
+#include "app/core/presentation/widgets/photo_avatar.h"
+
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/features/students/data/student_dto.h"
+#include "morvik/platform/collection_names.h"
+
 #include "student_fixtures.h"
+#include "student_structure_records.h"
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
+#include "support/ruled_signed_in_container.h"
 #include "support/student_register_fake.h"
+#include "support/temporary_folder.h"
 
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -71,6 +82,11 @@ public:
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});
+        // The class and section the sample students are in.
+        storeStudentClass(documents(), QStringLiteral("class-5"), QStringLiteral("A"), QStringLiteral("ay-2026"),
+                          QStringLiteral("Class 5"));
+        storeStudentSection(documents(), QStringLiteral("sec-a"), QStringLiteral("A"), QStringLiteral("class-5"),
+                            QStringLiteral("A"));
         showWindow();
     }
 
@@ -188,17 +204,120 @@ protected:
 TEST_F(StudentScreensList, ShowsTheUnarchivedStudentsWithTheirLine) {
     open();
     EXPECT_EQ(titles(), (QStringList{"Asha Rao", "Bina Rao", "Chitra Rao"}));
-    EXPECT_EQ(list().cards()[0]->subtitle(), QStringLiteral("Adm: ADM-st-1 | Class: class-5"));
+    EXPECT_EQ(list().cards()[0]->subtitle(), QStringLiteral("Adm: ADM-st-1 | Class: Class 5 - A"));
     Student numbered = studentScreensStudent("st-4", "Dev");
     numbered.penNumber = QStringLiteral("P1");
     numbered.schoolRegisterNumber = QStringLiteral("");
     numbered.nicNumber = QStringLiteral("N7");
-    EXPECT_EQ(studentCardLine(numbered), QStringLiteral("Adm: ADM-st-4 | Class: class-5 | PEN: P1 | NIC: N7"));
+    EXPECT_EQ(studentCardLine(numbered, QStringLiteral("Class 5 - A")),
+              QStringLiteral("Adm: ADM-st-4 | Class: Class 5 - A | PEN: P1 | NIC: N7"));
     EXPECT_EQ(list().selectionBar(), nullptr);
+}
+
+// A card names the class and section; a photo shows where the record has one, the person icon otherwise.
+TEST_F(StudentScreensList, CardsNameThePlacementAndShowThePhoto) {
+    TemporaryFolder photos;
+    QImage photo(4, 4, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(photos.filePath(QStringLiteral("st-4.png"))));
+    open();
+    Student pictured = studentScreensStudent("st-4", "Dev");
+    pictured.photoUrl = QUrl::fromLocalFile(photos.filePath(QStringLiteral("st-4.png"))).toString();
+    Student elsewhere = studentScreensStudent("st-5", "Esha");
+    elsewhere.classId = QStringLiteral("class-gone");
+    Student noSection = studentScreensStudent("st-6", "Farah");
+    noSection.sectionId = QStringLiteral("sec-gone");
+    env->students().seed({pictured, elsewhere, noSection});
+    env->container().invalidate(studentListProvider);
+    drainEvents();
+
+    ASSERT_EQ(titles(), (QStringList{"Asha Rao", "Bina Rao", "Chitra Rao", "Dev Rao", "Esha Rao", "Farah Rao"}));
+    EXPECT_EQ(list().cards()[4]->subtitle(), QStringLiteral("Adm: ADM-st-5 | Class: \u2014")) << "a class not found";
+    EXPECT_EQ(list().cards()[5]->subtitle(), QStringLiteral("Adm: ADM-st-6 | Class: Class 5"));
+    auto* avatar = qobject_cast<PhotoAvatar*>(list().cards()[3]->leading());
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->shown(), PhotoAvatar::Shown::photo);
+    EXPECT_EQ(qobject_cast<PhotoAvatar*>(list().cards()[0]->leading()), nullptr);
+    EXPECT_NE(qobject_cast<QLabel*>(list().cards()[0]->leading()), nullptr) << "the person icon";
+}
+
+// The row's Archive asks first; cancelled nothing changes, confirmed the student leaves the list. Only
+// a manager sees it.
+TEST_F(StudentScreensList, TheRowsArchiveAsksThenArchivesOneStudent) {
+    open();
+    const auto archiveOf = [this](int index) {
+        return list().cards().at(std::size_t(index))->findChild<QAbstractButton*>(QStringLiteral("archiveButton"));
+    };
+    ASSERT_NE(archiveOf(1), nullptr);
+    studentScreensClick(*archiveOf(1));
+    ASSERT_NE(env->dialog(), nullptr);
+    EXPECT_EQ(env->dialog()->title(), QStringLiteral("Archive Student"));
+    EXPECT_EQ(env->dialog()->message(), QStringLiteral("Archive this student?"));
+    env->dialog()->button(QStringLiteral("Cancel"))->click();
+    drainEvents();
+    EXPECT_TRUE(env->students().writes().empty());
+
+    studentScreensClick(*archiveOf(1));
+    env->dialog()->button(QStringLiteral("Confirm"))->click();
+    drainEvents();
+    ASSERT_EQ(env->students().writes().size(), 1u);
+    EXPECT_EQ(env->students().writes()[0].line(), QStringLiteral("archiveStudent:st-2"));
+    EXPECT_EQ(titles(), (QStringList{"Asha Rao", "Chitra Rao"}));
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/students/list"));
+}
+
+// The student list under its route over the real student register, on a database under the
+// application's access rules, for a user of school A with `role`.
+class StudentListUnderRules : public RuledDocuments, public RoutedScreens {
+public:
+    explicit StudentListUnderRules(UserRole role)
+        : RuledDocuments(userOf(role)), RoutedScreens(userOf(role), asSignedInUser()) {
+        start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr), appRouterProvider.overrideWith([](Ref& ref) {
+                   std::vector<Route> routes{
+                       Route{.pattern = QStringLiteral("/dashboard/students"),
+                             .page = locationLabelPage,
+                             .children = {{.pattern = QStringLiteral("list"), .page = studentListPage(ref.container())},
+                                          {.pattern = QStringLiteral(":id"), .page = locationLabelPage}}}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/students"));
+               })});
+        showWindow();
+    }
+    static AppUser userOf(UserRole role) {
+        return AppUser{.uid = QStringLiteral("u1"), .role = role, .schoolId = QStringLiteral("A")};
+    }
+};
+
+TEST(StudentListRoles, OnlyAManagerArchivesFromTheRowAndTheArchiveIsStored) {
+    for (const auto& [role, archives] : std::vector<std::pair<UserRole, bool>>{
+             {UserRole::schoolAdmin, true}, {UserRole::principal, true}, {UserRole::teacher, false}}) {
+        SCOPED_TRACE(userRoleName(role).toStdString());
+        StudentListUnderRules env(role);
+        const Student student = studentScreensStudent("st-1", "Asha");
+        ASSERT_TRUE(env.service().collection(collections::students).doc(student.id).set(studentToDocument(student)));
+        env.go(QStringLiteral("/dashboard/students/list"));
+        auto* list = env.page<StudentListScreen>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->cards().size(), 1u) << "the student is read";
+        auto* archive = list->cards()[0]->findChild<QAbstractButton*>(QStringLiteral("archiveButton"));
+        EXPECT_EQ(archive != nullptr, archives);
+        if (!archive) continue;
+        studentScreensClick(*archive);
+        auto* dialog = env.window->findChild<ConfirmDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->button(QStringLiteral("Confirm"))->click();
+        drainEvents();
+        const auto stored = env.service().collection(collections::students).doc(student.id).get();
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(studentFromDocument(*stored)->archived);
+        EXPECT_TRUE(env.page<StudentListScreen>()->cards().empty());
+    }
 }
 
 TEST_F(StudentScreensList, SearchRunsOnEnterWithTheTextAsTyped) {
     open();
+    EXPECT_TRUE(list().searchField()->lineEdit()->placeholderText().startsWith(QStringLiteral("Press Enter to search")))
+        << "the field says how it searches";
     const std::size_t before = env->students().asked.size();
     QTest::keyClicks(list().searchField()->lineEdit(), QStringLiteral("rao "));
     drainEvents();
@@ -424,17 +543,29 @@ TEST_F(StudentScreensArchived, RestoreBringsAStudentBackAndAFailureIsShown) {
     EXPECT_EQ(archivedCards()[0]->title(), QStringLiteral("Old Rao"));
     EXPECT_EQ(archivedCards()[0]->subtitle(), QStringLiteral("Adm: ADM-st-9"));
 
+    // Each restore asks first.
+    const auto restoreFirst = [this](const char* answer) {
+        studentScreensClick(*ArchivedList::restoreButtonOf(*archivedCards()[0]));
+        ConfirmDialog* dialog = env->dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->title(), QStringLiteral("Restore Student"));
+        EXPECT_EQ(dialog->message(), QStringLiteral("Restore this student?"));
+        dialog->button(QString::fromLatin1(answer))->click();
+        drainEvents();
+    };
+    restoreFirst("Cancel");
+    EXPECT_TRUE(env->students().writes().empty());
+
     env->students().failEveryCall(QStringLiteral("restoreStudent"), ServerFailure(QStringLiteral("not allowed")));
-    studentScreensClick(*ArchivedList::restoreButtonOf(*archivedCards()[0]));
+    restoreFirst("Confirm");
     EXPECT_EQ(env->snackMessage(), QStringLiteral("not allowed"));
     EXPECT_EQ(archivedCards().size(), 2u);
 
     env->students().stopFailing();
-    studentScreensClick(*ArchivedList::restoreButtonOf(*archivedCards()[0]));
+    restoreFirst("Confirm");
     EXPECT_EQ(env->students().writes().back().line(), QStringLiteral("restoreStudent:st-9"));
     ASSERT_EQ(archivedCards().size(), 1u);
     EXPECT_EQ(archivedCards()[0]->title(), QStringLiteral("Esha Rao"));
-    EXPECT_EQ(env->dialog(), nullptr) << "one restore asks nothing";
 
     // Straight to the list: the students that are not archived, the restored one among them.
     env->go(QStringLiteral("/dashboard/students/list"));

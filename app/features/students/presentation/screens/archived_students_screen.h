@@ -4,8 +4,8 @@
 
 namespace morvik {
 
-// The archived students: restore one by its button, or choose several (long press, Ctrl+click, tap while
-// choosing) for bulk Restore and Delete. No search, filters or refresh.
+// The archived students: restore one by its button after a confirmation, or choose several (long press, Ctrl+click, tap
+// while choosing) for bulk Restore and Delete. No search, filters or refresh.
 class ArchivedStudentsScreen final : public ArchivedRecordsScreen {
     Q_OBJECT
 

@@ -23,6 +23,14 @@ std::function<FailureOr<void>()> studentRegisterChange(ProviderContainer& contai
     };
 }
 
+// The list read again, then `done`.
+std::function<void()> afterOneStudentChange(ProviderContainer& container, std::function<void()> done) {
+    return [&container, done = std::move(done)] {
+        container.invalidate(studentListProvider);
+        if (done) done();
+    };
+}
+
 } // namespace
 
 bool mayManageStudents(ProviderContainer& container) {
@@ -35,11 +43,18 @@ void runStudentChange(QWidget& screen, ProviderContainer& container,
     runRegisterChange(screen, studentRegisterChange(container, change), studentListHooks(container));
 }
 
-void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id) {
-    runRegisterChange(
-        screen,
+void archiveStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, std::function<void()> done) {
+    runRegisterBulkAction(
+        screen, {.title = QStringLiteral("Archive Student"), .message = QStringLiteral("Archive this student?")},
+        studentRegisterChange(container, [id](StudentRepository& repository) { return repository.archiveStudent(id); }),
+        {.reload = afterOneStudentChange(container, std::move(done))});
+}
+
+void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, std::function<void()> done) {
+    runRegisterBulkAction(
+        screen, {.title = QStringLiteral("Restore Student"), .message = QStringLiteral("Restore this student?")},
         studentRegisterChange(container, [id](StudentRepository& repository) { return repository.restoreStudent(id); }),
-        {.reload = studentListHooks(container).reload});
+        {.reload = afterOneStudentChange(container, std::move(done))});
 }
 
 void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,

@@ -6,6 +6,8 @@
 
 #include <QtCore/QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace morvik {
@@ -20,9 +22,12 @@ bool mayManageStudents(ProviderContainer& container);
 void runStudentChange(QWidget& screen, ProviderContainer& container,
                       const std::function<FailureOr<void>(StudentRepository&)>& change);
 
-// Restores one archived student from `screen`: a failure shows in a snack bar; the list is read again
-// and the selection stays.
-void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id);
+// Archives, or restores, one student from `screen` once the user confirms: a failure shows in a snack
+// bar; the list is read again, the selection stays, and `done` runs. Cancelled, nothing changes.
+void archiveStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id,
+                        std::function<void()> done = {});
+void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id,
+                        std::function<void()> done = {});
 
 // Asks `question` over `screen` and, confirmed, runs `operation` on the chosen students.
 void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,

@@ -11,6 +11,10 @@
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 #include "app/core/utils/date_time_text.h"
+#include "app/core/session/session_providers.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/students/presentation/screens/student_bulk_actions.h"
+#include "app/features/students/presentation/student_placement_text.h"
 #include "app/features/students/presentation/student_providers.h"
 
 #include <QtCore/QTimer>
@@ -137,7 +141,7 @@ QWidget* StudentDetailsScreen::profileOf(const Student& student) {
     right->setSpacing(24);
     right->addWidget(detailsSection(
         QStringLiteral("Academic Details"),
-        {{QStringLiteral("Class & Section"), student.classId + QStringLiteral(" - ") + student.sectionId},
+        {{QStringLiteral("Class & Section"), placementOf(student)},
          {QStringLiteral("Roll Number"), detailsOptionalText(student.rollNumber)},
          {QStringLiteral("Admission Date"), calendarDateText(student.admissionDate.dateTime)},
          {QStringLiteral("PEN Number"), detailsOptionalText(student.penNumber)},
@@ -193,6 +197,17 @@ QWidget* StudentDetailsScreen::sideColumn(const Student& student) {
     admission->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(admission);
 
+    const std::optional<AppUser> user = container_.read(signedInUserProvider);
+    const auto holds = [&user](AppPermission permission) { return user && user->hasPermission(permission); };
+    // What an administrator copies into an account or a parent link.
+    if (holds(AppPermission::dashboardAdminView)) {
+        QLabel* recordId = mutedLabel(QStringLiteral("Record ID: ") + student.id, QStringLiteral("studentRecordId"));
+        recordId->setAlignment(Qt::AlignCenter);
+        recordId->setWordWrap(true);
+        recordId->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        column->addWidget(recordId);
+    }
+
     const auto toIdCards = [this] { container_.read(appRouterProvider)->go(idCardsLocation); };
     auto* qr =
         new IconPushButton(ButtonKind::outlined, QStringLiteral("qr_code"), QStringLiteral("Show QR"), toIdCards);
@@ -204,7 +219,40 @@ QWidget* StudentDetailsScreen::sideColumn(const Student& student) {
     column->addSpacing(4);
     column->addWidget(qr, 0, Qt::AlignHCenter);
     column->addWidget(card, 0, Qt::AlignHCenter);
+
+    if (holds(AppPermission::studentManage)) {
+        const QString id = student.id;
+        const auto again = [this] { QTimer::singleShot(0, this, &StudentDetailsScreen::reload); };
+        IconPushButton* change =
+            student.archived
+                ? new IconPushButton(ButtonKind::outlined, QStringLiteral("restore"), QStringLiteral("Restore"),
+                                     [this, id, again] { restoreStudentFrom(*this, container_, id, again); })
+                : new IconPushButton(ButtonKind::outlined, QStringLiteral("archive"), QStringLiteral("Archive"),
+                                     [this, id, again] { archiveStudentFrom(*this, container_, id, again); });
+        change->setObjectName(student.archived ? QStringLiteral("restoreButton") : QStringLiteral("archiveButton"));
+        column->addWidget(change, 0, Qt::AlignHCenter);
+    }
     return side;
+}
+
+QString StudentDetailsScreen::placementOf(const Student& student) const {
+    const auto nameOf = [](const auto& record) -> std::optional<QString> {
+        if (!record) return std::nullopt;
+        return record->name;
+    };
+    std::optional<QString> className;
+    std::optional<QString> sectionName;
+    if (const std::shared_ptr<ClassRepository> classes = container_.read(classRepositoryProvider))
+        className = nameOf(classes->getClassById(student.classId));
+    if (const std::shared_ptr<SectionRepository> sections = container_.read(sectionRepositoryProvider))
+        sectionName = nameOf(sections->getSectionById(student.sectionId));
+    return studentPlacementText(className, sectionName);
+}
+
+void StudentDetailsScreen::reload() {
+    loading_ = true;
+    slot_->setContent(centredBusyIndicator());
+    load();
 }
 
 void StudentDetailsScreen::applyTheme() {

@@ -10,8 +10,10 @@ class ProviderContainer;
 struct Student;
 
 // One student's record, read-only: the photo, name, admission number and the ID-card buttons beside the
-// academic, personal, contact, address and facility rows. Each opening of the page reads the student
-// afresh (the router builds the page again when the edit form above it closes), so a saved edit shows.
+// academic (class and section by name), personal, contact, address and facility rows. Administrators
+// also see the record's id as selectable text, and holders of `studentManage` archive or restore the
+// student after a confirmation. Each opening of the page reads the student afresh (the router builds
+// the page again when the edit form above it closes), so a saved edit shows; so does a change made here.
 class StudentDetailsScreen final : public QWidget {
     Q_OBJECT
 
@@ -32,6 +34,8 @@ public:
 
 private:
     void load();
+    void reload();
+    QString placementOf(const Student& student) const;
     QWidget* profileOf(const Student& student);
     QWidget* sideColumn(const Student& student);
     void applyTheme();

@@ -40,6 +40,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
@@ -103,13 +105,31 @@ QWidget* choiceError(const QString& prefix, const Failure& failure) {
     return label;
 }
 
-// The active records of a list as dropdown items, in the list's order.
-template <class Record, class Keep>
-std::vector<DropdownItem<QString>> activeItems(const std::vector<Record>& records, Keep keep) {
-    std::vector<DropdownItem<QString>> items;
+// The active records of a list that `keep` keeps, in the list's order, as dropdown items shown as
+// `label` names each among those offered.
+template <class Record, class Keep, class Label>
+std::vector<DropdownItem<QString>> studentFormItems(const std::vector<Record>& records, Keep keep, Label label) {
+    std::vector<Record> offered;
     for (const Record& record : records)
-        if (record.active && keep(record)) items.push_back({record.id, record.name});
+        if (record.active && keep(record)) offered.push_back(record);
+    std::vector<DropdownItem<QString>> items;
+    for (const Record& record : offered)
+        items.push_back({record.id, label(record, offered)});
     return items;
+}
+
+// A section's name, followed by its class's where another section offered has the same name ("A (Class 5)").
+QString studentFormSectionLabel(const Section& section, const std::vector<Section>& offered,
+                                const AsyncValue<std::vector<ClassEntity>>& classes) {
+    const bool shared = std::any_of(offered.begin(), offered.end(), [&section](const Section& other) {
+        return other.id != section.id && other.name == section.name;
+    });
+    if (!shared) return section.name;
+    if (const std::vector<ClassEntity>* list = classes.valueOrNull())
+        for (const ClassEntity& entity : *list)
+            if (entity.id == section.classId)
+                return section.name + QStringLiteral(" (") + entity.name + QLatin1Char(')');
+    return section.name;
 }
 
 // The duplicate checks' search: the students of the school in effect that are not archived and that a
@@ -139,8 +159,6 @@ std::optional<std::pair<QString, InputFilters>> digitsOnlyText(const Student& st
         return std::optional(std::pair(value.value_or(QString()), std::move(filters)));
     };
     switch (text) {
-    case FormText::admissionNumber:
-        return of(student.admissionNumber, InputFormatterService::numeric());
     case FormText::rollNumber:
         return of(student.rollNumber, InputFormatterService::numeric());
     case FormText::penNumber:
@@ -158,6 +176,14 @@ std::optional<std::pair<QString, InputFilters>> digitsOnlyText(const Student& st
     default:
         return std::nullopt;
     }
+}
+
+// The academic session of the class with `id` in a loaded list; empty when it is not there.
+QString studentFormYearOf(const AsyncValue<std::vector<ClassEntity>>& classes, const QString& id) {
+    if (const std::vector<ClassEntity>* list = classes.valueOrNull())
+        for (const ClassEntity& entity : *list)
+            if (entity.id == id) return entity.academicYearId;
+    return QString();
 }
 
 struct IdentifierCheck {
@@ -237,8 +263,9 @@ QString StudentFormScreen::ownerId() const {
 QString StudentFormScreen::entered(StudentFormText text) const {
     const QString shown = controller(text).text();
     if (loaded_) {
-        // A stored number the field cannot show as it is (an admission's "ADM-" number) stays as stored
-        // while the field shows what it kept of it: opening and saving a student changes nothing more.
+        // A stored number a digits-only field cannot show as it is (a roll number "12A", a mobile "+91 ...")
+        // stays as stored while the field shows what it kept of it: opening and saving a student changes
+        // nothing more.
         if (const auto stored = digitsOnlyText(*loaded_, text);
             stored && shown == applyInputFilters(stored->second, QString(), stored->first))
             return stored->first.trimmed();
@@ -307,13 +334,10 @@ QWidget* StudentFormScreen::buildForm() {
     column->addWidget(sectionHeading(QStringLiteral("Personal Info")));
     const QString admission = QStringLiteral("Admission Number");
     const QString roll = QStringLiteral("Roll Number");
-    column->addWidget(pairRow(
-        numeric({.label = admission,
-                 .validator =
-                     [admission](const QString& text) { return ValidationEngine::requiredNumericId(text, admission); },
-                 .required = true},
-                FormText::admissionNumber),
-        numeric({.label = roll, .validator = optionalDigits(roll)}, FormText::rollNumber)));
+    // A school's admission numbers take letters and signs too ("GPS-2026-001"): kept as typed.
+    column->addWidget(
+        pairRow(textField(admission + QStringLiteral(" *"), FormText::admissionNumber, requiredAs(admission)),
+                numeric({.label = roll, .validator = optionalDigits(roll)}, FormText::rollNumber)));
     column->addWidget(
         pairRow(textField(QStringLiteral("First Name"), FormText::firstName, requiredAs(QStringLiteral("First Name"))),
                 textField(QStringLiteral("Last Name"), FormText::lastName, requiredAs(QStringLiteral("Last Name")))));
@@ -441,12 +465,34 @@ void StudentFormScreen::showChoices() {
     const auto years = container_.read(academicYearListProvider);
     const auto classes = container_.read(classListProvider);
     const auto sections = container_.read(sectionListProvider);
+    // Classes of the chosen academic session only (every class of the school while none is chosen, told
+    // apart by their session); sections of the chosen class (every section while none is, told apart by
+    // their class).
     const std::array<AsyncValue<std::vector<DropdownItem<QString>>>, 3> items{
-        years.whenData([](const auto& list) { return activeItems(list, [](const auto&) { return true; }); }),
-        classes.whenData([](const auto& list) { return activeItems(list, [](const auto&) { return true; }); }),
-        sections.whenData([this](const auto& list) {
-            return activeItems(
-                list, [this](const Section& section) { return !isChosen(classId_) || section.classId == *classId_; });
+        years.whenData([](const std::vector<AcademicYear>& list) {
+            return studentFormItems(
+                list, [](const AcademicYear&) { return true; },
+                [](const AcademicYear& year, const std::vector<AcademicYear>&) { return year.name; });
+        }),
+        classes.whenData([&](std::vector<ClassEntity> list) {
+            sortClasses(list);
+            const std::vector<AcademicYear> named = years.valueOr({});
+            return studentFormItems(
+                list,
+                [this](const ClassEntity& entity) {
+                    return !isChosen(academicYearId_) || entity.academicYearId == *academicYearId_;
+                },
+                [&named](const ClassEntity& entity, const std::vector<ClassEntity>& offered) {
+                    return classDisplayName(entity, offered, named);
+                });
+        }),
+        sections.whenData([&](std::vector<Section> list) {
+            sortSections(list);
+            return studentFormItems(
+                list, [this](const Section& section) { return !isChosen(classId_) || section.classId == *classId_; },
+                [&classes](const Section& section, const std::vector<Section>& offered) {
+                    return studentFormSectionLabel(section, offered, classes);
+                });
         }),
     };
 
@@ -469,6 +515,17 @@ void StudentFormScreen::showChoices() {
                           std::function<void(const QString&)> onChanged = [id = choice.id](const QString& value) {
                               *id = value;
                           };
+                          if (choice.id == &academicYearId_) {
+                              onChanged = [this, classes](const QString& value) {
+                                  academicYearId_ = value;
+                                  // A class of another session is no choice in this one.
+                                  if (isChosen(classId_) && studentFormYearOf(classes, *classId_) != value) {
+                                      classId_.reset();
+                                      sectionId_.reset();
+                                  }
+                                  showChoices();
+                              };
+                          }
                           if (choice.id == &classId_) {
                               onChanged = [this](const QString& value) {
                                   classId_ = value;

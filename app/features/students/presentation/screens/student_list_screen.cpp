@@ -2,11 +2,14 @@
 
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/photo_avatar.h"
 #include "app/core/presentation/widgets/selection_bar.h"
 #include "app/core/presentation/widgets/confirm_dialog.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/students/presentation/student_paths.h"
+#include "app/features/students/presentation/student_placement_text.h"
 #include "app/features/students/presentation/screens/student_bulk_actions.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/features/students/presentation/widgets/student_filters_drawer.h"
@@ -84,7 +87,7 @@ RegisterListOptions studentListOptions(ProviderContainer& container) {
                     params.offset = 0;
                     container.notifier(studentQueryParamsProvider).setParams(params);
                 },
-            .searchHint = QStringLiteral("Search Name, Admission, Roll, PEN, SR, NIC, Mobile..."),
+            .searchHint = QStringLiteral("Press Enter to search Name, Admission, Roll, PEN, SR, NIC, Mobile..."),
             .searchName = QStringLiteral("studentSearch"),
             .selection = std::move(selection),
             .paging =
@@ -98,19 +101,19 @@ RegisterListOptions studentListOptions(ProviderContainer& container) {
             .loadingView = &studentLoadingPlaceholders};
 }
 
-RegisterRow studentRow(const Student& student) {
-    return {.id = student.id,
-            .title = student.fullName(),
-            .subtitle = studentCardLine(student),
-            .editPath = StudentPaths::edit(student.id),
-            .detailsPath = StudentPaths::details(student.id),
-            .leading = [] { return iconLabel(QStringLiteral("person"), 28); }};
+// The name of the record with `id` in a loaded list, none when it is not there or the list is not loaded.
+template <class Record>
+std::optional<QString> studentListNameIn(const AsyncValue<std::vector<Record>>& list, const QString& id) {
+    if (const std::vector<Record>* records = list.valueOrNull())
+        for (const Record& record : *records)
+            if (record.id == id) return record.name;
+    return std::nullopt;
 }
 
 } // namespace
 
-QString studentCardLine(const Student& student) {
-    QStringList parts{QStringLiteral("Adm: ") + student.admissionNumber, QStringLiteral("Class: ") + student.classId};
+QString studentCardLine(const Student& student, const QString& placement) {
+    QStringList parts{QStringLiteral("Adm: ") + student.admissionNumber, QStringLiteral("Class: ") + placement};
     addStudentCardPart(parts, QStringLiteral("PEN: "), student.penNumber);
     addStudentCardPart(parts, QStringLiteral("SR: "), student.schoolRegisterNumber);
     addStudentCardPart(parts, QStringLiteral("NIC: "), student.nicNumber);
@@ -125,7 +128,11 @@ StudentListScreen::StudentListScreen(ProviderContainer& container, QWidget* pare
     addTopButton(filter_);
     connect(filter_, &QAbstractButton::clicked, this, [this] { openFilters(); });
     watchSelection(selectedStudentsProvider);
-    bindRows<Student>(studentListProvider, &studentRow);
+    // The cards name the class and section, so they are made again when a structure list changes.
+    scope_.watch(studentListProvider, [this](const auto&) { showStudents(); });
+    scope_.watch(classListProvider, [this](const auto&) { showStudents(); });
+    scope_.watch(sectionListProvider, [this](const auto&) { showStudents(); });
+    showStudents();
     // The archived list shares the parameters; coming from it the list asks for the others again.
     QTimer::singleShot(0, this, [this] {
         StudentQueryParams params = container_.read(studentQueryParamsProvider);
@@ -134,6 +141,38 @@ StudentListScreen::StudentListScreen(ProviderContainer& container, QWidget* pare
         params.offset = 0;
         container_.notifier(studentQueryParamsProvider).setParams(params);
     });
+}
+
+void StudentListScreen::showStudents() {
+    const auto classes = container_.read(classListProvider);
+    const auto sections = container_.read(sectionListProvider);
+    const bool manages = mayManageStudents(container_);
+    setRows(container_.read(studentListProvider).whenData([&](const std::vector<Student>& students) {
+        std::vector<RegisterRow> rows;
+        rows.reserve(students.size());
+        for (const Student& student : students) {
+            const QString placement = studentPlacementText(studentListNameIn(classes, student.classId),
+                                                           studentListNameIn(sections, student.sectionId));
+            RegisterRow row{.id = student.id,
+                            .title = student.fullName(),
+                            .subtitle = studentCardLine(student, placement),
+                            .editPath = StudentPaths::edit(student.id),
+                            .detailsPath = StudentPaths::details(student.id),
+                            .leading = [photo = student.photoUrl]() -> QWidget* {
+                                if (photo && !photo->isEmpty()) return new PhotoAvatar(photo, photoRadius, photoIcon);
+                                return iconLabel(QStringLiteral("person"), photoIcon);
+                            }};
+            if (manages) {
+                row.buttons.push_back(
+                    {.icon = QStringLiteral("archive"),
+                     .tooltip = QStringLiteral("Archive"),
+                     .name = QStringLiteral("archiveButton"),
+                     .onPressed = [this, id = student.id] { archiveStudentFrom(*this, container_, id); }});
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }));
 }
 
 void StudentListScreen::openFilters() {
