@@ -31,7 +31,9 @@ inline void studentFormSet(StudentFormScreen& form, StudentFormText text, const 
 inline const QDateTime studentFormBirth(QDate(2015, 3, 4), QTime(0, 0), Qt::LocalTime);
 
 // Every required entry made, every choice chosen ("2026-27", "Class 5", "A"); the optional ones left empty.
-inline void studentFormFillValid(StudentFormScreen& form) {
+inline void studentFormFillValid(StudentFormScreen& form, const QString& session = QStringLiteral("2026-27"),
+                                 const QString& className = QStringLiteral("Class 5"),
+                                 const QString& section = QStringLiteral("A")) {
     studentFormSet(form, StudentFormText::admissionNumber, "1001");
     studentFormSet(form, StudentFormText::firstName, "Asha");
     studentFormSet(form, StudentFormText::lastName, "Rao");
@@ -43,9 +45,9 @@ inline void studentFormFillValid(StudentFormScreen& form) {
     studentFormSet(form, StudentFormText::city, "Pune");
     studentFormSet(form, StudentFormText::state, "Maharashtra");
     form.dateOfBirthRow()->setValue(studentFormBirth);
-    studentFormChoose(form.academicYearField(), "2026-27");
-    studentFormChoose(form.classField(), "Class 5");
-    studentFormChoose(form.sectionField(), "A");
+    studentFormChoose(form.academicYearField(), session);
+    studentFormChoose(form.classField(), className);
+    studentFormChoose(form.sectionField(), section);
 }
 
 inline void studentFormSave(StudentFormScreen& form) {

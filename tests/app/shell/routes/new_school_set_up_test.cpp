@@ -8,8 +8,11 @@
 #include "app/features/academics/presentation/academic_list_screens.h"
 #include "app/features/school_structure/presentation/structure_form_screens.h"
 #include "app/features/school_structure/presentation/structure_list_screens.h"
+#include "app/features/students/data/student_dto.h"
+#include "app/features/students/presentation/screens/student_form_screen.h"
 
 #include "morvik/platform/collection_names.h"
+#include "app/features/students/student_form_filling.h"
 #include "ruled_route_environment.h"
 
 #include <gtest/gtest.h>
@@ -100,9 +103,9 @@ protected:
     RuledRouteEnvironment env;
 };
 
-// The administrator makes the school ready in the program's own screens, choosing every reference by name.
-// The student that follows is the student form's to save.
-TEST_F(NewSchoolSetUp, FromItsFirstAcademicYearToAClassSectionsSubjectTermAndExam) {
+// The administrator makes the school ready in the program's own screens, choosing every reference by name,
+// and admits its first student.
+TEST_F(NewSchoolSetUp, FromItsFirstAcademicYearToAClassSectionsSubjectTermExamAndStudent) {
     auto* classForm = addFrom<ClassListScreen, ClassFormScreen>(QStringLiteral("/dashboard/structure/classes"),
                                                                 QStringLiteral("/dashboard/structure/classes/new"));
     ASSERT_NE(classForm, nullptr);
@@ -165,6 +168,24 @@ TEST_F(NewSchoolSetUp, FromItsFirstAcademicYearToAClassSectionsSubjectTermAndExa
     const auto exam = examFromDocument(stored(QStringLiteral("exams")).front());
     ASSERT_TRUE(exam);
     EXPECT_EQ(exam->termId, term->id);
+
+    env.go(QStringLiteral("/dashboard/students/new"));
+    auto* studentForm = env.screen<StudentFormScreen>();
+    ASSERT_NE(studentForm, nullptr);
+    studentFormFillValid(*studentForm, QStringLiteral("2026-27"), QStringLiteral("Class 1"), QStringLiteral("B"));
+    studentFormSave(*studentForm);
+    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/students")) << "saved and closed";
+    ASSERT_EQ(stored(collections::students).size(), 1u);
+    const auto student = studentFromDocument(stored(collections::students).front());
+    ASSERT_TRUE(student);
+    EXPECT_EQ(student->academicYearId, provisionedYear);
+    EXPECT_EQ(student->classId, classId);
+    const std::vector<DocumentSnapshot> sections = stored(collections::sections);
+    const auto sectionB = std::find_if(sections.begin(), sections.end(), [](const DocumentSnapshot& section) {
+        return section.data().value("name") == DocumentValue("B");
+    });
+    ASSERT_NE(sectionB, sections.end());
+    EXPECT_EQ(student->sectionId, sectionB->id());
 }
 
 } // namespace
