@@ -130,7 +130,7 @@ void layOutReceipt(QPainter& painter, const QRectF& page, const FeeReceiptExtra&
         drawReceiptRow(painter, inside, boxY, {{QStringLiteral("Payment Mode:")}, bold}, {{receipt.paymentMode}, body});
     boxY += drawReceiptDivider(painter, inside.left(), inside.right(), boxY, receiptBorderGrey);
     boxY += drawReceiptRow(painter, inside, boxY, {{QStringLiteral("Amount Paid:")}, receiptFont(18, true)},
-                           {{QStringLiteral("Rs. ") + fixedText(receipt.amount, 2)}, receiptFont(20, true)});
+                           {{QStringLiteral("Rs. ") + fixedText(receipt.amount.rupees(), 2)}, receiptFont(20, true)});
     const double boxBottom = boxY + inner;
     painter.setPen(QPen(receiptBorderGrey, 0.5));
     painter.setBrush(Qt::NoBrush);

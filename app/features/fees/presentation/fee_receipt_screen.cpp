@@ -131,9 +131,9 @@ FeeReceiptScreen::FeeReceiptScreen(ProviderContainer& container, FeeReceiptExtra
     paymentColumn->addLayout(receiptPair(receiptLabel(QStringLiteral("Payment Mode:"), "feeReceiptModeLabel", 14, true),
                                          receiptLabel(receipt_.paymentMode, "feeReceiptMode")));
     paymentColumn->addWidget(receiptDivider());
-    paymentColumn->addLayout(receiptPair(
-        receiptLabel(QStringLiteral("Amount Paid:"), "feeReceiptAmountLabel", 14, true),
-        receiptLabel(plainMoneyText(Money::fromRupees(receipt_.amount)), "feeReceiptAmount", 24, true, "amount")));
+    paymentColumn->addLayout(
+        receiptPair(receiptLabel(QStringLiteral("Amount Paid:"), "feeReceiptAmountLabel", 14, true),
+                    receiptLabel(plainMoneyText(receipt_.amount), "feeReceiptAmount", 24, true, "amount")));
     column->addWidget(payment);
 
     // The footer: the note at the left, room to sign above the collector at the right.

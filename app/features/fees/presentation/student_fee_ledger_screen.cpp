@@ -48,7 +48,7 @@ QWidget* ledgerPaymentsList(ProviderContainer& container, const FeeLedger& ledge
         });
         rows.push_back(new ListTile(
             {.leading = iconLabel(QStringLiteral("receipt"), 24),
-             .title = feeRupee + numberText(payment.amount) + QStringLiteral(" via ") + payment.paymentMode,
+             .title = feeRupee + numberText(payment.amount.rupees()) + QStringLiteral(" via ") + payment.paymentMode,
              .subtitle = QStringLiteral("Date: ") + calendarDateText(payment.paymentDate.dateTime.toLocalTime()) +
                          QStringLiteral(" | Receipt: ") + payment.receiptNumber,
              .trailing = pdf,
@@ -94,12 +94,14 @@ QWidget* StudentFeeLedgerScreen::ledgerView(const FeeLedger& ledger) {
             .text);
     status->setPalette(tinted);
     figureColumn->addWidget(status);
-    figureColumn->addWidget(ledgerFigure(QStringLiteral("Total Amount: ") + feeRupee + numberText(ledger.totalAmount),
-                                         QStringLiteral("feeLedgerTotal")));
-    figureColumn->addWidget(ledgerFigure(QStringLiteral("Paid Amount: ") + feeRupee + numberText(ledger.paidAmount),
-                                         QStringLiteral("feeLedgerPaid")));
     figureColumn->addWidget(
-        ledgerFigure(QStringLiteral("Pending Amount: ") + feeRupee + numberText(ledger.pendingAmount),
+        ledgerFigure(QStringLiteral("Total Amount: ") + feeRupee + numberText(ledger.totalAmount.rupees()),
+                     QStringLiteral("feeLedgerTotal")));
+    figureColumn->addWidget(
+        ledgerFigure(QStringLiteral("Paid Amount: ") + feeRupee + numberText(ledger.paidAmount.rupees()),
+                     QStringLiteral("feeLedgerPaid")));
+    figureColumn->addWidget(
+        ledgerFigure(QStringLiteral("Pending Amount: ") + feeRupee + numberText(ledger.pendingAmount.rupees()),
                      QStringLiteral("feeLedgerPending"), true));
     column->addWidget(new MorvikCard(figures));
 

@@ -9,6 +9,7 @@
 #include "support/memory_printing_plugin.h"
 #include "support/pdf_reading.h"
 #include "support/ruled_signed_in_container.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ FeeReceiptExtra sampleFeeReceipt() {
             .className = QStringLiteral("Class 5"),
             .date = QStringLiteral("2026-06-01"),
             .paymentMode = QStringLiteral("Cash"),
-            .amount = 1250,
+            .amount = rupees(1250),
             .installment = QStringLiteral("Term 1"),
             .collectedBy = QStringLiteral("Priya Nair")};
 }
@@ -183,7 +184,7 @@ class FeeReceiptAmount : public FeeReceiptScreenTest, public ::testing::WithPara
 TEST_P(FeeReceiptAmount, ShowsTwoDecimalsOnScreenAndPaper) {
     const FeeReceiptAmountCase& c = GetParam();
     FeeReceiptExtra receipt = sampleFeeReceipt();
-    receipt.amount = c.amount;
+    receipt.amount = rupees(c.amount);
     open(receipt);
 
     EXPECT_EQ(shown("feeReceiptAmount"), QStringLiteral("\u20B9") + QString::fromLatin1(c.twoDecimals));

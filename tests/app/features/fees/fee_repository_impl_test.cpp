@@ -7,6 +7,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "support/event_loop.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,17 @@ protected:
 
     static FeeLedger ledger(const QString& id, double total, double paid, double pending = 0,
                             const QString& year = feeImplYear) {
-        return FeeLedger{
-            id, feeImplSchool,   QStringLiteral("st-") + id, year, QStringLiteral("fs1"), total, paid, pending, 0,
-            0,  feeStatusPending};
+        return FeeLedger{id,           feeImplSchool,         QStringLiteral("st-") + id,
+                         year,         QStringLiteral("fs1"), rupees(total),
+                         rupees(paid), rupees(pending),       Money(),
+                         Money(),      feeStatusPending};
     }
     static FeePayment payment(const QString& id, const QString& ledgerId, double amount, const QDateTime& date) {
         return FeePayment{id,
                           feeImplSchool,
                           ledgerId,
                           QStringLiteral("st-") + ledgerId,
-                          amount,
+                          rupees(amount),
                           QStringLiteral("Cash"),
                           PreciseDateTime(date),
                           QString(),
@@ -126,20 +128,20 @@ TEST_P(FeeRepositoryImplPaymentTest, AppliesEachPaymentToItsLedger) {
         ASSERT_TRUE(repository.recordPayment(
             payment(QStringLiteral("p%1").arg(++n), QStringLiteral("l1"), amount, clock.now())));
     const FeeLedger after = storedLedger(QStringLiteral("l1"));
-    EXPECT_DOUBLE_EQ(after.paidAmount, c.paid);
-    EXPECT_DOUBLE_EQ(after.pendingAmount, c.pending);
+    EXPECT_EQ(after.paidAmount, rupees(c.paid));
+    EXPECT_EQ(after.pendingAmount, rupees(c.pending));
     EXPECT_EQ(after.status, QString::fromLatin1(c.status));
     EXPECT_EQ(after.feeStructureId, QStringLiteral("fs-kept"));
     EXPECT_EQ(vouchers().size(), c.amounts.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FeeRepositoryImplPaymentTest,
-                         ::testing::Values(FeeImplPaymentCase{"partial", {4000}, 6000, 6000, "Partial Payment"},
-                                           FeeImplPaymentCase{"settled", {4000, 6000}, 12000, 0, "Paid"},
-                                           FeeImplPaymentCase{"overpaid", {4000, 6500}, 12500, -500, "Paid"}),
-                         [](const ::testing::TestParamInfo<FeeImplPaymentCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeeRepositoryImplPaymentTest,
+    ::testing::Values(FeeImplPaymentCase{"partial", {4000}, 6000, 6000, "Partial Payment"},
+                      FeeImplPaymentCase{"settled", {4000, 6000}, 12000, 0, "Paid"},
+                      FeeImplPaymentCase{"paise", {1250.10, 2500.20}, 5750.30, 6249.70, "Partial Payment"},
+                      FeeImplPaymentCase{"overpaid", {4000, 6500}, 12500, 0, "Paid"}),
+    [](const ::testing::TestParamInfo<FeeImplPaymentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FeeRepositoryImplTest, APaymentWithoutItsLedgerIsStillWrittenAndPosted) {
     const FeePayment paid = payment(QStringLiteral("p1"), QStringLiteral("missing"), 700, clock.now());
@@ -156,7 +158,7 @@ TEST_F(FeeRepositoryImplTest, TheSamePaymentRecordedTwiceCountsOnce) {
     const FeePayment paid = payment(QStringLiteral("p1"), QStringLiteral("l1"), 4000, clock.now());
     ASSERT_TRUE(repository.recordPayment(paid));
     ASSERT_TRUE(repository.recordPayment(paid));
-    EXPECT_DOUBLE_EQ(storedLedger(QStringLiteral("l1")).paidAmount, 6000);
+    EXPECT_EQ(storedLedger(QStringLiteral("l1")).paidAmount, rupees(6000));
     EXPECT_EQ(vouchers().size(), 1u);
 }
 
@@ -164,12 +166,12 @@ TEST_F(FeeRepositoryImplTest, SavingALedgerKeepsTheStoredPaidAmount) {
     storeLedger(ledger(QStringLiteral("l1"), 12000, 6000, 6000));
     // A copy read before the last payment, with a concession added.
     FeeLedger stale = ledger(QStringLiteral("l1"), 12000, 2000, 10000);
-    stale.discountApplied = 1000;
+    stale.discountApplied = rupees(1000);
     ASSERT_TRUE(repository.saveFeeLedger(stale));
     const FeeLedger after = storedLedger(QStringLiteral("l1"));
-    EXPECT_DOUBLE_EQ(after.paidAmount, 6000);
-    EXPECT_DOUBLE_EQ(after.discountApplied, 1000);
-    EXPECT_DOUBLE_EQ(after.pendingAmount, 5000);
+    EXPECT_EQ(after.paidAmount, rupees(6000));
+    EXPECT_EQ(after.discountApplied, rupees(1000));
+    EXPECT_EQ(after.pendingAmount, rupees(5000));
     EXPECT_EQ(after.status, feeStatusPartial);
     // A new ledger is written as it is.
     ASSERT_TRUE(repository.saveFeeLedger(ledger(QStringLiteral("l2"), 500, 100, 400)));
