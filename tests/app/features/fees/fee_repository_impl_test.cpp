@@ -211,6 +211,25 @@ TEST_F(FeeRepositoryImplTest, DashboardWithNothingStoredIsZeros) {
                               {"defaultersCount", 0}}));
 }
 
+// Reals summed one after another drift off the paise; the figures are the exact sums of the stored amounts.
+TEST_F(FeeRepositoryImplTest, DashboardSumsOfAThousandLedgersOfOddPaiseAreExact) {
+    qint64 paidPaise = 0;
+    qint64 pendingPaise = 0;
+    for (int n = 0; n < 1000; ++n) {
+        const qint64 paid = 125010 + 13 * n;
+        const qint64 pending = 7 + 2 * (n % 37);
+        paidPaise += paid;
+        pendingPaise += pending;
+        storeLedger(ledger(QStringLiteral("l%1").arg(n), static_cast<double>(paid + pending) / 100.0,
+                           static_cast<double>(paid) / 100.0, static_cast<double>(pending) / 100.0));
+    }
+    const auto figures = repository.getDashboardMetrics(feeImplSchool, feeImplYear);
+    ASSERT_TRUE(figures);
+    EXPECT_EQ((*figures)["totalCollected"].get<double>(), Money::fromPaise(paidPaise).rupees());
+    EXPECT_EQ((*figures)["totalPending"].get<double>(), Money::fromPaise(pendingPaise).rupees());
+    EXPECT_EQ((*figures)["defaultersCount"], 1000);
+}
+
 TEST_F(FeeRepositoryImplTest, DashboardFailsOnAnAmountThatIsNoNumber) {
     DocumentMap broken = feeLedgerToDocument(ledger(QStringLiteral("l1"), 1000, 0, 1000));
     broken.set(QStringLiteral("pendingAmount"), QStringLiteral("1000"));
