@@ -11,6 +11,7 @@
 #include "document_database/tenant_access_rules.h"
 #include "support/event_loop.h"
 #include "support/fee_register_fake.h"
+#include "support/forwarding_backend.h"
 #include "support/temporary_folder.h"
 #include "support/money_testing.h"
 
@@ -26,6 +27,28 @@ using testing::drainEvents;
 
 const QString feeCollectSchoolA = QStringLiteral("school-a");
 const QString feeCollectSchoolB = QStringLiteral("school-b");
+
+// Refuses, while it has refusals left, each commit that writes to the collection named ("unavailable: disk
+// full"); every other call goes through.
+class FeeCommitRefusingBackend final : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads) override {
+        const bool refused = std::any_of(writes.begin(), writes.end(), [this](const DocumentWrite& write) {
+            return write.key.collectionPath == refusedCollection;
+        });
+        if (refused && refusals > 0) {
+            --refusals;
+            return PlatformError(errorCodes::unavailable, QStringLiteral("disk full"));
+        }
+        return ForwardingBackend::commit(caller, writes, reads);
+    }
+
+    QString refusedCollection;
+    int refusals = 0;
+};
 
 // Two schools on an embedded database under the application's access rules; the service works as a
 // signed-in user of one of them. Student "c1" of school A has parent "parent-1", "c2" has "parent-2",
@@ -173,6 +196,56 @@ TEST_F(FeeCollectionServiceTest, AFailureAfterTheCounterLeavesAGapAndInvalidPaym
     ASSERT_TRUE(next);
     EXPECT_EQ(next->payment.receiptNumber, QStringLiteral("FEE-20260602-0002"));
     EXPECT_EQ(documents(QStringLiteral("fee_receipts")).size(), 1u);
+}
+
+TEST_F(FeeCollectionServiceTest, APaymentStoredWithoutItsReceiptIsAnsweredWithItsNumber) {
+    const FeeLedger a = ledger(feeCollectSchoolA, QStringLiteral("c1"), 29500, 0);
+    store(a);
+    auto refusing = std::make_shared<FeeCommitRefusingBackend>(backend);
+    refusing->refusedCollection = QStringLiteral("fee_receipts");
+    refusing->refusals = 1;
+    backend = refusing;
+    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
+
+    const auto collected = collector.collectPayment(a, rupees(1500), QStringLiteral("Cash"), QString());
+    ASSERT_TRUE(collected) << collected.failure().message.toStdString();
+    EXPECT_EQ(collected->payment.receiptNumber, QStringLiteral("FEE-20260602-0001"));
+    EXPECT_EQ(collected->receiptProblem,
+              std::optional<QString>(QStringLiteral("Payment recorded; the receipt could not be written: unavailable: "
+                                                    "disk full. Reprint it from the ledger.")));
+    EXPECT_TRUE(documents(QStringLiteral("fee_receipts")).empty());
+    // The payment and the ledger stand, and the payment keeps the number a reprint shows.
+    const std::vector<DocumentSnapshot> payments = documents(collections::feePayments);
+    ASSERT_EQ(payments.size(), 1u);
+    EXPECT_EQ(feePaymentFromDocument(payments.front()).value().receiptNumber, QStringLiteral("FEE-20260602-0001"));
+    EXPECT_EQ(storedLedger(a.id).paidAmount, rupees(1500));
+
+    // A payment above what is pending is refused before anything is written.
+    const auto over = collector.collectPayment(storedLedger(a.id), rupees(50000), QStringLiteral("Cash"), QString());
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.failure().message, QStringLiteral("The amount exceeds the pending \u20B928,000.00"));
+    EXPECT_EQ(documents(collections::feePayments).size(), 1u);
+    EXPECT_EQ(documents(QStringLiteral("fee_receipt_sequences")).front().get(QStringLiteral("seq")).toNumber(), 1);
+}
+
+TEST_F(FeeCollectionServiceTest, ALateFeeWhoseLedgerWriteFailsLeavesNoMarkerAndCanBeRetried) {
+    const FeeLedger a = ledger(feeCollectSchoolA, QStringLiteral("c1"), 20000, 0);
+    store(a);
+    auto refusing = std::make_shared<FeeCommitRefusingBackend>(backend);
+    refusing->refusedCollection = collections::feeLedgers;
+    refusing->refusals = 1;
+    backend = refusing;
+    FeeCollectionService manager = collectorFor(feeCollectSchoolA, UserRole::accountant);
+    const QDateTime due = clock.now().addDays(-30);
+
+    EXPECT_FALSE(manager.applyLateFee(a, due));
+    EXPECT_TRUE(documents(QStringLiteral("fee_late_fees")).empty());
+    EXPECT_EQ(storedLedger(a.id), a);
+
+    const auto retried = manager.applyLateFee(a, due);
+    ASSERT_TRUE(retried) << retried.failure().message.toStdString();
+    EXPECT_EQ(storedLedger(a.id).fineApplied, *retried);
+    EXPECT_EQ(documents(QStringLiteral("fee_late_fees")).size(), 1u);
 }
 
 TEST_F(FeeCollectionServiceTest, ALateFeeReopensAPaidLedgerOncePerDueDate) {
