@@ -82,7 +82,8 @@ DocumentMap FeeReceiptRecord::toMap() const {
                     {QStringLiteral("amount"), amount.rupees()},
                     {QStringLiteral("paymentMode"), paymentMode},
                     {QStringLiteral("issuedAt"), isoDateTimeText(issuedAt)},
-                    {QStringLiteral("status"), status}};
+                    {QStringLiteral("status"), status},
+                    {QStringLiteral("collectedBy"), collectedBy}};
     setOptionalText(map, QStringLiteral("cancelledAt"),
                     cancelledAt ? std::optional<QString>(isoDateTimeText(*cancelledAt)) : std::nullopt);
     setOptionalText(map, QStringLiteral("cancelReason"), cancelReason);
@@ -110,6 +111,15 @@ FeeCollectionService::FeeCollectionService(Sources sources)
 
 QString FeeCollectionService::receiptDocumentId(const QString& schoolId, const QString& receiptNumber) {
     return schoolId + QLatin1Char('_') + receiptNumber;
+}
+
+QString FeeCollectionService::receiptCollector(const QString& schoolId, const QString& receiptNumber) const {
+    if (receiptNumber.isEmpty()) return {};
+    auto stored =
+        sources_.documents.collection(collections::feeReceipts).doc(receiptDocumentId(schoolId, receiptNumber)).get();
+    if (!stored || !stored->exists()) return {};
+    const DocumentValue collector = stored->get(QStringLiteral("collectedBy"));
+    return collector.isText() ? collector.toText() : QString();
 }
 
 FailureOr<qint64> FeeCollectionService::nextReceiptSequence(const QString& schoolId, const QDateTime& at) {
@@ -171,8 +181,8 @@ FailureOr<FeeCollected> FeeCollectionService::collectPayment(const FeeLedger& le
     // From here the payment is stored: what follows may fail, the collection stands.
     FeeCollected collected{payment, std::nullopt};
     const FeeReceiptRecord receipt{
-        receiptNumber, payment.id, ledger.schoolId,          ledger.studentId, ledger.id,   amount,
-        paymentMode,   now,        QStringLiteral("issued"), std::nullopt,     std::nullopt};
+        receiptNumber, payment.id, ledger.schoolId,          ledger.studentId, ledger.id,    amount,
+        paymentMode,   now,        QStringLiteral("issued"), std::nullopt,     std::nullopt, actor->user.fullName()};
     if (auto written = sources_.documents.collection(collections::feeReceipts)
                            .doc(receiptDocumentId(ledger.schoolId, receiptNumber))
                            .set(receipt.toMap());

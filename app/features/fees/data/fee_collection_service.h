@@ -19,7 +19,7 @@ namespace morvik {
 class AuditLogger;
 class Clock;
 
-// The receipt kept for each collection; written once, never read back.
+// The receipt kept for each collection; written once, read back only for who collected it.
 struct FeeReceiptRecord {
     QString receiptNumber;
     QString paymentId;
@@ -32,6 +32,8 @@ struct FeeReceiptRecord {
     QString status;
     std::optional<QDateTime> cancelledAt;
     std::optional<QString> cancelReason;
+    // The full name of who collected it.
+    QString collectedBy;
 
     DocumentMap toMap() const;
 };
@@ -100,6 +102,10 @@ public:
     FailureOr<Money> applyLateFee(const FeeLedger& ledger, const QDateTime& dueDate);
     // Needs "feesCollect". Tells the parents linked to the ledger's student what is pending.
     FailureOr<void> sendDueReminder(const FeeLedger& ledger);
+
+    // Who collected the payment of a receipt, as its record names them; empty when the record is missing
+    // or cannot be read by the signed-in user.
+    QString receiptCollector(const QString& schoolId, const QString& receiptNumber) const;
 
     // The document id of a receipt: the school, "_" and the number (numbers repeat across schools).
     static QString receiptDocumentId(const QString& schoolId, const QString& receiptNumber);

@@ -1,3 +1,4 @@
+#include "app/features/fees/presentation/fee_collection_providers.h"
 #include "app/features/fees/presentation/student_fee_ledger_screen.h"
 
 #include "app/core/presentation/centred_row.h"
@@ -39,12 +40,15 @@ QWidget* ledgerPaymentsList(ProviderContainer& container, const FeeLedger& ledge
     for (const FeePayment& payment : payments) {
         QToolButton* pdf = iconToolButton(QStringLiteral("picture_as_pdf"), QStringLiteral("Receipt"),
                                           QStringLiteral("feePaymentPdf"));
-        // The receipt names the ledger's student; this view does not know who collected the payment.
+        // The receipt names the ledger's student and the collector its receipt record names.
         QObject::connect(pdf, &QToolButton::clicked, pdf, [&container, payment, student = ledger.studentId] {
             FeePayment shown = payment;
             shown.studentId = student;
+            const std::shared_ptr<FeeCollectionService> collection = container.read(feeCollectionServiceProvider);
+            const QString collector =
+                collection ? collection->receiptCollector(payment.schoolId, payment.receiptNumber) : QString();
             feePush(container, FeePaths::receipt,
-                    feeReceiptMap(shown, feeReceiptStudent(container, student), QStringLiteral("N/A"), QString()));
+                    feeReceiptMap(shown, feeReceiptStudent(container, student), QStringLiteral("N/A"), collector));
         });
         rows.push_back(new ListTile(
             {.leading = iconLabel(QStringLiteral("receipt"), 24),

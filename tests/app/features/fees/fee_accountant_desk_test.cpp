@@ -98,6 +98,8 @@ TEST_P(FeeAccountantDeskTest, CollectsInPaiseNamesTheStudentAndTellsOnlyTheLinke
     const auto first = env.collection().collectPayment(env.ledger(), rupees(1250.10), QStringLiteral("Cash"), {});
     ASSERT_TRUE(first) << first.failure().message.toStdString();
     EXPECT_EQ(first->receiptProblem, std::nullopt);
+    EXPECT_EQ(env.collection().receiptCollector(deskSchool, first->payment.receiptNumber),
+              QStringLiteral("Meera Iyer"));
     drainEvents();
     ASSERT_TRUE(env.collection().sendDueReminder(env.ledger()));
     const auto second = env.collection().collectPayment(env.ledger(), rupees(2500.20), QStringLiteral("UPI"), {});

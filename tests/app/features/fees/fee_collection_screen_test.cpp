@@ -83,6 +83,17 @@ TEST_F(FeePaymentFormTest, ASavedPaymentIsRecordedAgainstTheLedgerAndTheFormClos
     EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledger/st-1"));
 }
 
+// Without a typed number the payment takes the school's next receipt number of the day, which its
+// receipt prints and names its file by.
+TEST_F(FeePaymentFormTest, APaymentWithoutAReceiptNumberTakesTheSchoolsNext) {
+    FeeCollectionScreen& form = openForm();
+    form.amountField()->setText(QStringLiteral("1250.10"));
+    save(form);
+    ASSERT_EQ(env_->fees->payments.size(), 1u);
+    EXPECT_EQ(env_->fees->payments.front().receiptNumber, QStringLiteral("FEE-20260601-0001"));
+    EXPECT_EQ(env_->fees->payments.front().amount, Money::fromPaise(125010));
+}
+
 struct FeePaymentRefusalCase {
     const char* name;
     std::optional<UserRole> role;

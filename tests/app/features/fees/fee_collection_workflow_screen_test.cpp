@@ -345,6 +345,35 @@ TEST_F(FeeWorkflowScreenTest, ACollectionOpensItsReceiptWithTheStudentsRecordAnd
                                .collectedBy = QStringLiteral("Meera Iyer")}));
 }
 
+// Back from the receipt the desk shows the same year, the ledgers read again and the same selection; a
+// desk opened anew starts empty.
+TEST_F(FeeWorkflowScreenTest, BackFromTheReceiptTheDeskKeepsItsYearLedgersAndSelection) {
+    load();
+    choose(QStringLiteral("l-st-1"));
+    screen().amountField()->setText(QStringLiteral("500"));
+    click(screen().collectButton());
+    ASSERT_EQ(location(), QStringLiteral("/dashboard/financials/receipt"));
+
+    ASSERT_TRUE(router()->pop());
+    drainEvents();
+    screen_ = qobject_cast<FeeCollectionWorkflowScreen*>(window_->currentPage());
+    ASSERT_TRUE(screen_);
+    EXPECT_EQ(screen().yearField()->text(), workflowYear);
+    EXPECT_EQ(screen().ledgers().size(), 2u);
+    ASSERT_TRUE(screen().selectedLedger());
+    EXPECT_EQ(screen().selectedLedger()->id, QStringLiteral("l-st-1"));
+    EXPECT_EQ(screen().selectedLedger()->paidAmount, rupees(500));
+    EXPECT_EQ(screen().ledgerField()->value(), QStringLiteral("l-st-1"));
+    EXPECT_EQ(message(), QStringLiteral("Collected \u20B9500.0 \u00B7 Receipt FEE-20260601-0001 (GL + notice)"));
+
+    router()->go(QStringLiteral("/dashboard/financials/collection-workflow"));
+    drainEvents();
+    screen_ = qobject_cast<FeeCollectionWorkflowScreen*>(window_->currentPage());
+    ASSERT_TRUE(screen_);
+    EXPECT_TRUE(screen().yearField()->text().isEmpty());
+    EXPECT_TRUE(screen().ledgers().empty());
+}
+
 TEST_F(FeeWorkflowScreenTest, AReceiptOfAStudentWithoutARecordNamesTheStudentId) {
     load();
     choose(QStringLiteral("l-ghost"));
