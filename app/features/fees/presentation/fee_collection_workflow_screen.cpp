@@ -170,6 +170,8 @@ void FeeCollectionWorkflowScreen::resumeKeptDesk() {
     loadedYear_ = kept->year;
     selected_ = FeeLedger{.id = kept->selectedLedgerId};
     reloadLedgers();
+    // A read that failed leaves no ledger to act on: the selection is only ever a ledger as read.
+    if (ledgers_.empty()) selected_.reset();
     if (message_ == std::nullopt) setMessage(kept->message);
 }
 

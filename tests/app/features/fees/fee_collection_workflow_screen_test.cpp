@@ -374,6 +374,22 @@ TEST_F(FeeWorkflowScreenTest, BackFromTheReceiptTheDeskKeepsItsYearLedgersAndSel
     EXPECT_TRUE(screen().ledgers().empty());
 }
 
+// A desk whose ledgers cannot be read again on the way back keeps no selection to act on.
+TEST_F(FeeWorkflowScreenTest, BackFromTheReceiptWithoutTheLedgersNothingIsSelected) {
+    load();
+    choose(QStringLiteral("l-st-1"));
+    screen().amountField()->setText(QStringLiteral("500"));
+    click(screen().collectButton());
+    env_.fees->failure = ServerFailure(QStringLiteral("no connection"));
+    ASSERT_TRUE(router()->pop());
+    drainEvents();
+    screen_ = qobject_cast<FeeCollectionWorkflowScreen*>(window_->currentPage());
+    ASSERT_TRUE(screen_);
+    EXPECT_EQ(screen().yearField()->text(), workflowYear);
+    EXPECT_FALSE(screen().selectedLedger());
+    EXPECT_EQ(message(), QStringLiteral("no connection"));
+}
+
 TEST_F(FeeWorkflowScreenTest, AReceiptOfAStudentWithoutARecordNamesTheStudentId) {
     load();
     choose(QStringLiteral("l-ghost"));
