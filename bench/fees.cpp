@@ -36,8 +36,9 @@ FeeLedger ledgerOf(int n) {
     // Three in four ledgers are of the year read, the others of the year before.
     const QString ledgerYear = n % 4 ? year : QStringLiteral("2025-2026");
     return withEngineFigures(FeeLedger{QStringLiteral("ledger-%1").arg(n), school, QStringLiteral("st-%1").arg(n),
-                                       ledgerYear, QStringLiteral("fs-%1").arg(n % 12), 24000, double(n % 5) * 4000, 0,
-                                       double(n % 3) * 500, 0, QString()});
+                                       ledgerYear, QStringLiteral("fs-%1").arg(n % 12), Money::fromPaise(2400000),
+                                       Money::fromPaise((n % 5) * 400000), Money(), Money::fromPaise((n % 3) * 50000),
+                                       Money(), QString()});
 }
 
 // An offline stack over a memory store holding `rows` ledger rows of one school, and the repository over it.

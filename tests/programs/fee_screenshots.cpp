@@ -32,6 +32,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include <array>
 #include <cstdio>
 
 using namespace morvik;
@@ -76,6 +77,12 @@ public:
     std::shared_ptr<morvik::testing::FeeFakeRepository> fees = std::make_shared<morvik::testing::FeeFakeRepository>();
 };
 
+// A structure of school A for 2026-2027 with its eight heads in rupees, in order.
+FeeStructure feeScreenshotStructure(const char* id, const char* classId, const std::array<double, 8>& heads) {
+    const auto at = [&heads](std::size_t head) { return Money::fromRupees(heads[head]); };
+    return FeeStructure{id, "A", "2026-2027", classId, at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+}
+
 bool shootWorkflow(const QDir& out) {
     FeeWorkflowScreenshotEnvironment env;
     const auto ledger = [](const char* student, double total, double paid, double fine, const char* status) {
@@ -84,11 +91,11 @@ bool shootWorkflow(const QDir& out) {
                          QLatin1String(student),
                          "2026-27",
                          "fs1",
-                         total,
-                         paid,
-                         total + fine - paid,
-                         0,
-                         fine,
+                         Money::fromRupees(total),
+                         Money::fromRupees(paid),
+                         Money::fromRupees(total + fine - paid),
+                         Money(),
+                         Money::fromRupees(fine),
                          QLatin1String(status)};
     };
     env.fees->ledgers = {ledger("st-1001", 29500, 0, 0, "Pending"),
@@ -146,7 +153,7 @@ bool shootReceipt(FeeScreenshotEnvironment& env, const QDir& out) {
                                   .className = QStringLiteral("Class 5"),
                                   .date = QStringLiteral("2026-06-01"),
                                   .paymentMode = QStringLiteral("UPI"),
-                                  .amount = 12500,
+                                  .amount = Money::fromRupees(12500),
                                   .installment = QStringLiteral("Term 1"),
                                   .collectedBy = QStringLiteral("Priya Nair")};
     QFile pdf(out.filePath(QStringLiteral("fees_receipt.pdf")));
@@ -181,8 +188,8 @@ int main(int argc, char** argv) {
 
     FeeScreenshotEnvironment env;
     env.fees->structures = {
-        FeeStructure{"fs1", "A", "2026-2027", "5", 5000, 20000, 1000, 0, 500, 750, 2000, 250},
-        FeeStructure{"fs2", "A", "2026-2027", "6", 5000, 22000, 1000, 3000, 500, 750, 2000, 0},
+        feeScreenshotStructure("fs1", "5", {5000, 20000, 1000, 0, 500, 750, 2000, 250}),
+        feeScreenshotStructure("fs2", "6", {5000, 22000, 1000, 3000, 500, 750, 2000, 0}),
     };
     const Json online = {{"todayCollection", 12500.0},
                          {"monthlyCollection", 186250.5},

@@ -32,7 +32,7 @@ FeeReceiptExtra feeReceiptExtraFrom(const std::any& extra) {
         .className = text(*map, "className"),
         .date = text(*map, "date"),
         .paymentMode = text(*map, "paymentMode"),
-        .amount = valueOfKind(*map, "amount", QMetaType::Double, "a real number").toDouble(),
+        .amount = Money::fromRupees(valueOfKind(*map, "amount", QMetaType::Double, "a real number").toDouble()),
         .installment = text(*map, "installment"),
         .collectedBy = text(*map, "collectedBy"),
     };

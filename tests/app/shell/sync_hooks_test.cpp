@@ -7,6 +7,7 @@
 
 #include "app/features/fees/fee_test_stack.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -34,7 +35,7 @@ TEST_F(ShellSyncHooksTest, QueuedFeeItemsUploadThroughTheFeeTransactions) {
     goOffline();
     ASSERT_TRUE(repository->recordPayment(payment(QStringLiteral("p1"), QStringLiteral("l1"), 1500)));
     FeeLedger discounted = stored;
-    discounted.discountApplied = 500;
+    discounted.discountApplied = rupees(500);
     ASSERT_TRUE(repository->saveFeeLedger(withEngineFigures(discounted)));
     goOnline();
     sync();
@@ -42,8 +43,8 @@ TEST_F(ShellSyncHooksTest, QueuedFeeItemsUploadThroughTheFeeTransactions) {
 
     const auto after = cloudLedger(QStringLiteral("l1"));
     ASSERT_TRUE(after);
-    EXPECT_DOUBLE_EQ(after->paidAmount, 3500);
-    EXPECT_DOUBLE_EQ(after->discountApplied, 500);
+    EXPECT_EQ(after->paidAmount, rupees(3500));
+    EXPECT_EQ(after->discountApplied, rupees(500));
     EXPECT_EQ(row(QStringLiteral("payment_p1"))["dirty"], false);
     EXPECT_TRUE(liveItems(QStringLiteral("fee_payment")).empty());
     EXPECT_TRUE(liveItems(QStringLiteral("fee_ledger")).empty());

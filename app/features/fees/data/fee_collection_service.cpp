@@ -3,7 +3,9 @@
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/money_text.h"
 #include "app/core/utils/number_text.h"
+#include "app/features/fees/data/fee_dto.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
@@ -21,8 +23,8 @@ QString dayDigits(const QDateTime& at) {
     return at.date().toString(QStringLiteral("yyyyMMdd"));
 }
 
-QString rupeeText(double amount) {
-    return QStringLiteral("\u20B9") + fixedText(amount, 2);
+QString rupeeText(Money amount) {
+    return plainMoneyText(amount);
 }
 
 void setOptionalText(DocumentMap& map, const QString& name, const std::optional<QString>& text) {
@@ -77,10 +79,11 @@ DocumentMap FeeReceiptRecord::toMap() const {
                     {QStringLiteral("schoolId"), schoolId},
                     {QStringLiteral("studentId"), studentId},
                     {QStringLiteral("ledgerId"), ledgerId},
-                    {QStringLiteral("amount"), amount},
+                    {QStringLiteral("amount"), amount.rupees()},
                     {QStringLiteral("paymentMode"), paymentMode},
                     {QStringLiteral("issuedAt"), isoDateTimeText(issuedAt)},
-                    {QStringLiteral("status"), status}};
+                    {QStringLiteral("status"), status},
+                    {QStringLiteral("collectedBy"), collectedBy}};
     setOptionalText(map, QStringLiteral("cancelledAt"),
                     cancelledAt ? std::optional<QString>(isoDateTimeText(*cancelledAt)) : std::nullopt);
     setOptionalText(map, QStringLiteral("cancelReason"), cancelReason);
@@ -94,7 +97,7 @@ DocumentMap FeeConcessionRecord::toMap() const {
                     {QStringLiteral("ledgerId"), ledgerId},
                     {QStringLiteral("kind"), kind},
                     {QStringLiteral("value"), value},
-                    {QStringLiteral("amountApplied"), amountApplied},
+                    {QStringLiteral("amountApplied"), amountApplied.rupees()},
                     {QStringLiteral("reason"), reason},
                     {QStringLiteral("status"), status}};
     setOptionalText(map, QStringLiteral("approvedBy"), approvedBy);
@@ -108,6 +111,15 @@ FeeCollectionService::FeeCollectionService(Sources sources)
 
 QString FeeCollectionService::receiptDocumentId(const QString& schoolId, const QString& receiptNumber) {
     return schoolId + QLatin1Char('_') + receiptNumber;
+}
+
+QString FeeCollectionService::receiptCollector(const QString& schoolId, const QString& receiptNumber) const {
+    if (receiptNumber.isEmpty()) return {};
+    auto stored =
+        sources_.documents.collection(collections::feeReceipts).doc(receiptDocumentId(schoolId, receiptNumber)).get();
+    if (!stored || !stored->exists()) return {};
+    const DocumentValue collector = stored->get(QStringLiteral("collectedBy"));
+    return collector.isText() ? collector.toText() : QString();
 }
 
 FailureOr<qint64> FeeCollectionService::nextReceiptSequence(const QString& schoolId, const QDateTime& at) {
@@ -132,14 +144,28 @@ FailureOr<qint64> FeeCollectionService::nextReceiptSequence(const QString& schoo
     return next;
 }
 
-FailureOr<FeePayment> FeeCollectionService::collectPayment(const FeeLedger& ledger, double amount,
-                                                           const QString& paymentMode, const QString& notes) {
+FailureOr<QString> FeeCollectionService::issueReceiptNumber(const QString& schoolId) {
+    const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
+    if (auto allowed =
+            requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt, AppPermission::feesCollect);
+        !allowed)
+        return allowed.failure();
+    const QDateTime now = sources_.clock->now();
+    const FailureOr<qint64> sequence = nextReceiptSequence(schoolId, now);
+    if (!sequence) return sequence.failure();
+    return engine_.generateReceiptNumber(now, *sequence);
+}
+
+FailureOr<FeeCollected> FeeCollectionService::collectPayment(const FeeLedger& ledger, Money amount,
+                                                             const QString& paymentMode, const QString& notes) {
     const std::optional<FeeCollectionActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
     if (auto allowed =
             requirePermission(actor ? std::optional<AppUser>(actor->user) : std::nullopt, AppPermission::feesCollect);
         !allowed)
         return allowed.failure();
     if (const std::optional<QString> problem = engine_.validatePayment(paymentMode, amount))
+        return ServerFailure(*problem);
+    if (const std::optional<QString> problem = engine_.checkAgainstPending(ledger, amount))
         return ServerFailure(*problem);
     if (!sources_.repository) return documentDatabaseUnavailable();
 
@@ -152,22 +178,27 @@ FailureOr<FeePayment> FeeCollectionService::collectPayment(const FeeLedger& ledg
                              PreciseDateTime(now), receiptNumber,   notes};
     if (auto recorded = sources_.repository->recordPayment(payment); !recorded) return recorded.failure();
 
+    // From here the payment is stored: what follows may fail, the collection stands.
+    FeeCollected collected{payment, std::nullopt};
     const FeeReceiptRecord receipt{
-        receiptNumber, payment.id, ledger.schoolId,          ledger.studentId, ledger.id,   amount,
-        paymentMode,   now,        QStringLiteral("issued"), std::nullopt,     std::nullopt};
+        receiptNumber, payment.id, ledger.schoolId,          ledger.studentId, ledger.id,    amount,
+        paymentMode,   now,        QStringLiteral("issued"), std::nullopt,     std::nullopt, actor->user.fullName()};
     if (auto written = sources_.documents.collection(collections::feeReceipts)
                            .doc(receiptDocumentId(ledger.schoolId, receiptNumber))
                            .set(receipt.toMap());
         !written)
-        return failureOf(written.error());
+        collected.receiptProblem = QStringLiteral("Payment recorded; the receipt could not be written: %1. Reprint it "
+                                                  "from the ledger.")
+                                       .arg(written.error().message());
 
     const FeeLedger updated = engine_.applyPaymentToLedger(ledger, amount);
-    if (auto saved = sources_.repository->saveFeeLedger(updated); !saved) return saved.failure();
+    // The stored ledger took the payment with it; this brings a local copy in step.
+    (void)sources_.repository->saveFeeLedger(updated);
 
     log(actor, QStringLiteral("fee.collect"),
-        QStringLiteral("%1 %2 %3 %4").arg(payment.id, receiptNumber, numberText(amount), paymentMode));
+        QStringLiteral("%1 %2 %3 %4").arg(payment.id, receiptNumber, numberText(amount.rupees()), paymentMode));
     notifyPayment(payment, updated, now);
-    return payment;
+    return collected;
 }
 
 void FeeCollectionService::notifyPayment(const FeePayment& payment, const FeeLedger& updated, const QDateTime& at) {
@@ -192,21 +223,21 @@ FailureOr<FeeConcessionRecord> FeeCollectionService::requestConcession(const Fee
         return allowed.failure();
     if (!sources_.repository) return documentDatabaseUnavailable();
 
-    const Money amount = engine_.applyConcession(Money::fromRupees(ledger.totalAmount), percent);
+    const Money amount = engine_.applyConcession(ledger.totalAmount, percent);
     const FeeConcessionRecord record{sources_.newId(),
                                      ledger.schoolId,
                                      ledger.studentId,
                                      ledger.id,
                                      QStringLiteral("percentage"),
                                      percent,
-                                     amount.rupees(),
+                                     amount,
                                      reason,
                                      QStringLiteral("approved"),
                                      actor->user.uid};
     if (auto written = sources_.documents.collection(collections::feeConcessions).doc(record.id).set(record.toMap());
         !written)
         return failureOf(written.error());
-    const FeeLedger updated = engine_.applyDiscount(ledger, ledger.discountApplied + amount.rupees());
+    const FeeLedger updated = engine_.applyDiscount(ledger, ledger.discountApplied + amount);
     if (auto saved = sources_.repository->saveFeeLedger(updated); !saved) return saved.failure();
     log(actor, QStringLiteral("fee.concession"),
         QStringLiteral("%1 percentage %2 approved").arg(record.id, numberText(amount.rupees())));
@@ -221,35 +252,55 @@ FailureOr<Money> FeeCollectionService::applyLateFee(const FeeLedger& ledger, con
         return allowed.failure();
     if (!sources_.repository) return documentDatabaseUnavailable();
 
-    const double base = ledger.pendingAmount > 0 ? ledger.pendingAmount : ledger.totalAmount;
-    const Money fee = engine_.calculateLateFee(dueDate, Money::fromRupees(base));
+    const Money base = ledger.pendingAmount.isPositive() ? ledger.pendingAmount : ledger.totalAmount;
+    const Money fee = engine_.calculateLateFee(dueDate, base);
     if (!fee.isPositive()) return Money();
 
-    // The marker of this ledger and due date is made first, once: a second late fee finds it.
+    // The marker of this ledger and due date and the fine on the stored ledger commit together: a second
+    // late fee finds the marker, and a failed write leaves neither.
     const DocumentReference marker =
         sources_.documents.collection(collections::feeLateFees)
             .doc(ledger.schoolId + QLatin1Char('_') + ledger.id + QLatin1Char('_') + dayDigits(dueDate));
+    const DocumentReference ledgerDocument = sources_.documents.collection(collections::feeLedgers).doc(ledger.id);
     bool alreadyApplied = false;
+    std::optional<Failure> unreadableLedger;
+    FeeLedger updated;
     const PlatformResult<void> made =
         sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+            unreadableLedger.reset();
             auto stored = transaction.get(marker);
             if (!stored) return stored.error();
             alreadyApplied = stored->exists();
             if (alreadyApplied) return {};
+            auto storedLedger = transaction.get(ledgerDocument);
+            if (!storedLedger) return storedLedger.error();
+            FeeLedger current = ledger;
+            if (storedLedger->exists()) {
+                auto read = feeLedgerFromDocument(*storedLedger);
+                if (!read) {
+                    unreadableLedger = read.failure();
+                    return PlatformError(errorCodes::failedPrecondition, read.failure().message);
+                }
+                current = std::move(*read);
+            }
+            const Money totalFine = current.fineApplied + fee;
+            updated = engine_.applyFine(std::move(current), totalFine);
             transaction.set(marker, DocumentMap{{QStringLiteral("schoolId"), ledger.schoolId},
                                                 {QStringLiteral("ledgerId"), ledger.id},
                                                 {QStringLiteral("studentId"), ledger.studentId},
                                                 {QStringLiteral("dueDate"), calendarDateText(dueDate)},
                                                 {QStringLiteral("amount"), fee.rupees()},
                                                 {QStringLiteral("appliedAt"), isoDateTimeText(sources_.clock->now())}});
+            transaction.set(ledgerDocument, feeLedgerToDocument(updated));
             return {};
         });
+    if (unreadableLedger) return *unreadableLedger;
     if (!made) return failureOf(made.error());
     if (alreadyApplied)
         return ServerFailure(QStringLiteral("Late fee already applied for ") + calendarDateText(dueDate));
 
-    const FeeLedger updated = engine_.applyFine(ledger, ledger.fineApplied + fee.rupees());
-    if (auto saved = sources_.repository->saveFeeLedger(updated); !saved) return saved.failure();
+    // The stored ledger has the fine; this brings a local copy in step.
+    (void)sources_.repository->saveFeeLedger(updated);
     log(actor, QStringLiteral("fee.late_fee"), QStringLiteral("%1 fine=%2").arg(ledger.id, numberText(fee.rupees())));
     return fee;
 }

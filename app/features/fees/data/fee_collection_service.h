@@ -19,19 +19,21 @@ namespace morvik {
 class AuditLogger;
 class Clock;
 
-// The receipt kept for each collection; written once, never read back.
+// The receipt kept for each collection; written once, read back only for who collected it.
 struct FeeReceiptRecord {
     QString receiptNumber;
     QString paymentId;
     QString schoolId;
     QString studentId;
     QString ledgerId;
-    double amount = 0;
+    Money amount;
     QString paymentMode;
     QDateTime issuedAt;
     QString status;
     std::optional<QDateTime> cancelledAt;
     std::optional<QString> cancelReason;
+    // The full name of who collected it.
+    QString collectedBy;
 
     DocumentMap toMap() const;
 };
@@ -44,12 +46,20 @@ struct FeeConcessionRecord {
     QString ledgerId;
     QString kind;
     double value = 0;
-    double amountApplied = 0;
+    Money amountApplied;
     QString reason;
     QString status;
     std::optional<QString> approvedBy;
 
     DocumentMap toMap() const;
+};
+
+// A payment stored by a collection; `receiptProblem` is what the clerk is told when its receipt could
+// not be written ("Payment recorded; the receipt could not be written: <reason>. Reprint it from the
+// ledger.").
+struct FeeCollected {
+    FeePayment payment;
+    std::optional<QString> receiptProblem;
 };
 
 // Who is collecting: the signed-in user and the school in effect for them.
@@ -76,16 +86,26 @@ public:
 
     explicit FeeCollectionService(Sources sources);
 
-    // Needs "feesCollect". The payment notice to the student's parents is sent after the call returns.
-    FailureOr<FeePayment> collectPayment(const FeeLedger& ledger, double amount, const QString& paymentMode,
-                                         const QString& notes);
+    // Needs "feesCollect"; an amount above the ledger's pending is refused ("The amount exceeds the
+    // pending ₹29,500.00"). Once the payment is stored the answer is the payment, whatever follows.
+    // The payment notice to the student's parents is sent after the call returns.
+    FailureOr<FeeCollected> collectPayment(const FeeLedger& ledger, Money amount, const QString& paymentMode,
+                                           const QString& notes);
+    // Needs "feesCollect". The next receipt number of the school's day ("FEE-<yyyyMMdd>-<sequence>"),
+    // for a payment recorded without the collection (the record-payment form).
+    FailureOr<QString> issueReceiptNumber(const QString& schoolId);
     // Needs "feesManage"; the granter approves it.
     FailureOr<FeeConcessionRecord> requestConcession(const FeeLedger& ledger, double percent, const QString& reason);
     // Needs "feesManage". The late fee added (zero when none is due yet); one per ledger and due date,
-    // a second one is refused "Late fee already applied for <date>".
+    // a second one is refused "Late fee already applied for <date>". Its marker and the ledger's fine
+    // are written in one transaction, so a failed write leaves nothing and can be retried.
     FailureOr<Money> applyLateFee(const FeeLedger& ledger, const QDateTime& dueDate);
     // Needs "feesCollect". Tells the parents linked to the ledger's student what is pending.
     FailureOr<void> sendDueReminder(const FeeLedger& ledger);
+
+    // Who collected the payment of a receipt, as its record names them; empty when the record is missing
+    // or cannot be read by the signed-in user.
+    QString receiptCollector(const QString& schoolId, const QString& receiptNumber) const;
 
     // The document id of a receipt: the school, "_" and the number (numbers repeat across schools).
     static QString receiptDocumentId(const QString& schoolId, const QString& receiptNumber);

@@ -10,22 +10,23 @@ namespace {
 
 const QString paymentDateField = QStringLiteral("paymentDate");
 
-// Reads the required amounts of a record: any JSON number, as a real. The first amount that is
-// missing, null or no number is kept as the record's fault.
+// Reads the required amounts of a record: any JSON number of rupees, to the nearest paisa (a figure
+// stored off by a rounding error reads as the exact amount). The first amount that is missing, null
+// or no number is kept as the record's fault.
 class Amounts {
 public:
     Amounts(const Json& json, JsonFieldReader& reader) : json_(json), reader_(reader) {}
 
-    double operator()(const char* key) {
+    Money operator()(const char* key) {
         const auto found = json_.find(key);
         if (found == json_.end() || found->is_null() || !found->is_number()) {
             if (!wrong_) {
                 const QString type = found == json_.end() ? QStringLiteral("missing") : JsonFields::typeName(*found);
                 wrong_ = WrongField{QString::fromUtf8(key), FieldKind::number, type};
             }
-            return 0;
+            return Money();
         }
-        return reader_.number(key);
+        return Money::fromRupees(reader_.number(key));
     }
 
     // The record, or the failure of the first wrong field (the reader's first, then an amount).
@@ -131,14 +132,14 @@ Json feeStructureToJson(const FeeStructure& s) {
                 {"schoolId", toStd(s.schoolId)},
                 {"academicYear", toStd(s.academicYear)},
                 {"classId", toStd(s.classId)},
-                {"admissionFee", s.admissionFee},
-                {"tuitionFee", s.tuitionFee},
-                {"examinationFee", s.examinationFee},
-                {"transportFee", s.transportFee},
-                {"libraryFee", s.libraryFee},
-                {"computerFee", s.computerFee},
-                {"annualCharges", s.annualCharges},
-                {"otherCharges", s.otherCharges}};
+                {"admissionFee", s.admissionFee.rupees()},
+                {"tuitionFee", s.tuitionFee.rupees()},
+                {"examinationFee", s.examinationFee.rupees()},
+                {"transportFee", s.transportFee.rupees()},
+                {"libraryFee", s.libraryFee.rupees()},
+                {"computerFee", s.computerFee.rupees()},
+                {"annualCharges", s.annualCharges.rupees()},
+                {"otherCharges", s.otherCharges.rupees()}};
 }
 
 Json feeLedgerToJson(const FeeLedger& l) {
@@ -147,11 +148,11 @@ Json feeLedgerToJson(const FeeLedger& l) {
                 {"studentId", toStd(l.studentId)},
                 {"academicYear", toStd(l.academicYear)},
                 {"feeStructureId", toStd(l.feeStructureId)},
-                {"totalAmount", l.totalAmount},
-                {"paidAmount", l.paidAmount},
-                {"pendingAmount", l.pendingAmount},
-                {"discountApplied", l.discountApplied},
-                {"fineApplied", l.fineApplied},
+                {"totalAmount", l.totalAmount.rupees()},
+                {"paidAmount", l.paidAmount.rupees()},
+                {"pendingAmount", l.pendingAmount.rupees()},
+                {"discountApplied", l.discountApplied.rupees()},
+                {"fineApplied", l.fineApplied.rupees()},
                 {"status", toStd(l.status)}};
 }
 
@@ -160,7 +161,7 @@ Json feePaymentToJson(const FeePayment& p) {
                 {"schoolId", toStd(p.schoolId)},
                 {"ledgerId", toStd(p.ledgerId)},
                 {"studentId", toStd(p.studentId)},
-                {"amount", p.amount},
+                {"amount", p.amount.rupees()},
                 {"paymentMode", toStd(p.paymentMode)},
                 {"paymentDate", toStd(isoDateTimeText(p.paymentDate))},
                 {"receiptNumber", toStd(p.receiptNumber)},

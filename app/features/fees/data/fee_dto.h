@@ -11,7 +11,7 @@ class DocumentSnapshot;
 
 // The JSON forms of the fee records: every field under its own name. Reading is strict: a missing key
 // or a value of another type fails the whole record with a ServerFailure naming the field; amounts are
-// any JSON number, read as reals. A payment's date is local ISO-8601 text to the microsecond.
+// any JSON number of rupees, read to the nearest paisa. A payment's date is local ISO-8601 text to the microsecond.
 FailureOr<FeeStructure> feeStructureFromJson(const Json& json);
 FailureOr<FeeLedger> feeLedgerFromJson(const Json& json);
 FailureOr<FeePayment> feePaymentFromJson(const Json& json);

@@ -2,6 +2,7 @@
 
 #include "app/core/registers/cloud_register.h"
 #include "app/core/session/require_permission.h"
+#include "app/core/utils/academic_session.h"
 #include "app/features/fees/data/fee_dto.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "morvik/platform/clock.h"
@@ -20,14 +21,15 @@ const QString academicYearField = QStringLiteral("academicYear");
 const QString studentIdField = QStringLiteral("studentId");
 const QString ledgerIdField = QStringLiteral("ledgerId");
 
-// A figure of a document: 0 when absent or null, the failure when it is present but no number.
-FailureOr<double> figure(const DocumentSnapshot& document, const char* key) {
+// A figure of a document to the nearest paisa: 0 when absent or null, the failure when it is present
+// but no number.
+FailureOr<Money> figure(const DocumentSnapshot& document, const char* key) {
     const DocumentValue value = document.get(QString::fromLatin1(key));
-    if (value.isNull()) return 0.0;
+    if (value.isNull()) return Money();
     if (!value.isNumber())
         return serverWrongFieldFailure(
             WrongField{QString::fromLatin1(key), FieldKind::number, DocumentValue::typeName(value.type())});
-    return value.toNumber();
+    return Money::fromRupees(value.toNumber());
 }
 
 // A fee register, read with the school each call names in the list's filters; who reads it is left to
@@ -71,14 +73,26 @@ FailureOr<std::vector<Record>> feeRecordsInReach(const CloudRegister<Record>& fe
     return records;
 }
 
+// The records of an academic year under each name it goes by ("2026-27", "2026-2027"), one read each.
+template <class Record, class ReadOfName>
+FailureOr<std::vector<Record>> feeRecordsOfYear(const QString& academicYear, ReadOfName readOfName) {
+    std::vector<Record> records;
+    for (const QString& name : academicYearNameForms(academicYear)) {
+        FailureOr<std::vector<Record>> found = readOfName(name);
+        if (!found) return found.failure();
+        std::move(found->begin(), found->end(), std::back_inserter(records));
+    }
+    return records;
+}
+
 // The step of a transaction that found a record it cannot read: the transaction ends without writing.
 PlatformError unreadable(const Failure& failure) {
     return PlatformError(errorCodes::failedPrecondition, failure.message);
 }
 
 DocumentMap paidFigures(const FeeLedger& ledger) {
-    return DocumentMap{{QStringLiteral("paidAmount"), ledger.paidAmount},
-                       {QStringLiteral("pendingAmount"), ledger.pendingAmount},
+    return DocumentMap{{QStringLiteral("paidAmount"), ledger.paidAmount.rupees()},
+                       {QStringLiteral("pendingAmount"), ledger.pendingAmount.rupees()},
                        {QStringLiteral("status"), ledger.status}};
 }
 
@@ -86,8 +100,8 @@ DocumentMap paidFigures(const FeeLedger& ledger) {
 
 void postFeePaymentToLedger(const std::shared_ptr<AccountingPostingService>& posting, const FeePayment& payment) {
     if (!posting) return;
-    (void)posting->postFeePayment(FeePaymentPosting{payment.schoolId, payment.id, payment.amount, payment.paymentMode,
-                                                    QStringLiteral("Fee payment ") + payment.id});
+    (void)posting->postFeePayment(FeePaymentPosting{payment.schoolId, payment.id, payment.amount.rupees(),
+                                                    payment.paymentMode, QStringLiteral("Fee payment ") + payment.id});
 }
 
 FeeRepositoryImpl::FeeRepositoryImpl(DocumentDatabase database, std::shared_ptr<AccountingPostingService> posting,
@@ -116,16 +130,20 @@ FailureOr<std::optional<QStringList>> FeeRepositoryImpl::ownStudentIds() const {
 
 FailureOr<std::vector<FeeStructure>> FeeRepositoryImpl::getFeeStructures(const QString& schoolId,
                                                                          const QString& academicYear) {
-    return feeRegister<FeeStructure>(database_, collections::feeStructures, feeStructureFromDocument)
-        .list(feeQuery({{schoolIdField, schoolId}, {academicYearField, academicYear}}));
+    const auto structures = feeRegister<FeeStructure>(database_, collections::feeStructures, feeStructureFromDocument);
+    return feeRecordsOfYear<FeeStructure>(academicYear, [&](const QString& year) {
+        return structures.list(feeQuery({{schoolIdField, schoolId}, {academicYearField, year}}));
+    });
 }
 
 FailureOr<std::vector<FeeLedger>> FeeRepositoryImpl::getStudentLedgers(const QString& schoolId,
                                                                        const QString& academicYear) {
     auto own = ownStudentIds();
     if (!own) return own.failure();
-    return feeRecordsInReach(feeRegister<FeeLedger>(database_, collections::feeLedgers, feeLedgerFromDocument),
-                             feeQuery({{schoolIdField, schoolId}, {academicYearField, academicYear}}), *own);
+    const auto ledgers = feeRegister<FeeLedger>(database_, collections::feeLedgers, feeLedgerFromDocument);
+    return feeRecordsOfYear<FeeLedger>(academicYear, [&](const QString& year) {
+        return feeRecordsInReach(ledgers, feeQuery({{schoolIdField, schoolId}, {academicYearField, year}}), *own);
+    });
 }
 
 FailureOr<std::optional<FeeLedger>>
@@ -133,13 +151,16 @@ FeeRepositoryImpl::getLedgerForStudent(const QString& schoolId, const QString& s
     auto own = ownStudentIds();
     if (!own) return own.failure();
     if (*own && !(*own)->contains(studentId)) return std::optional<FeeLedger>();
-    CloudRegisterListQuery query =
-        feeQuery({{schoolIdField, schoolId}, {studentIdField, studentId}, {academicYearField, academicYear}});
-    query.limit = 1;
-    auto found = feeRegister<FeeLedger>(database_, collections::feeLedgers, feeLedgerFromDocument).list(query);
-    if (!found) return found.failure();
-    if (found->empty()) return std::optional<FeeLedger>();
-    return std::optional<FeeLedger>(std::move(found->front()));
+    const auto ledgers = feeRegister<FeeLedger>(database_, collections::feeLedgers, feeLedgerFromDocument);
+    for (const QString& year : academicYearNameForms(academicYear)) {
+        CloudRegisterListQuery query =
+            feeQuery({{schoolIdField, schoolId}, {studentIdField, studentId}, {academicYearField, year}});
+        query.limit = 1;
+        auto found = ledgers.list(query);
+        if (!found) return found.failure();
+        if (!found->empty()) return std::optional<FeeLedger>(std::move(found->front()));
+    }
+    return std::optional<FeeLedger>();
 }
 
 FailureOr<std::vector<FeePayment>> FeeRepositoryImpl::getPayments(const QString& schoolId, const QString& ledgerId) {
@@ -201,7 +222,7 @@ FailureOr<void> FeeRepositoryImpl::writeLedgerKeepingPaid(const DocumentDatabase
                     WrongField{QStringLiteral("paidAmount"), FieldKind::number, DocumentValue::typeName(paid.type())});
                 return unreadable(*fault);
             }
-            written.paidAmount = paid.isNull() ? 0 : paid.toNumber();
+            written.paidAmount = paid.isNull() ? Money() : Money::fromRupees(paid.toNumber());
             written = withEngineFigures(std::move(written));
         }
         transaction.set(document, feeLedgerToDocument(written));
@@ -228,22 +249,26 @@ FailureOr<FeeDashboardMetrics> FeeRepositoryImpl::getDashboardMetrics(const QStr
     if (!own) return own.failure();
     if (*own) return FeeDashboardMetrics(Json::object());
 
-    auto ledgers = database_.collection(collections::feeLedgers)
-                       .whereEqualTo(schoolIdField, schoolId)
-                       .whereEqualTo(academicYearField, academicYear)
-                       .get();
-    if (!ledgers) return failureOf(ledgers.error());
-    double totalCollected = 0;
-    double totalPending = 0;
+    std::vector<DocumentSnapshot> ledgers;
+    for (const QString& year : academicYearNameForms(academicYear)) {
+        auto ofYear = database_.collection(collections::feeLedgers)
+                          .whereEqualTo(schoolIdField, schoolId)
+                          .whereEqualTo(academicYearField, year)
+                          .get();
+        if (!ofYear) return failureOf(ofYear.error());
+        ledgers.insert(ledgers.end(), ofYear->begin(), ofYear->end());
+    }
+    Money totalCollected;
+    Money totalPending;
     qint64 defaulters = 0;
-    for (const DocumentSnapshot& ledger : *ledgers) {
+    for (const DocumentSnapshot& ledger : ledgers) {
         auto paid = figure(ledger, "paidAmount");
         if (!paid) return paid.failure();
         auto pending = figure(ledger, "pendingAmount");
         if (!pending) return pending.failure();
         totalCollected += *paid;
         totalPending += *pending;
-        if (*pending > 0) ++defaulters;
+        if (pending->isPositive()) ++defaulters;
     }
 
     const QDateTime now = clock_.now().toLocalTime();
@@ -255,8 +280,8 @@ FailureOr<FeeDashboardMetrics> FeeRepositoryImpl::getDashboardMetrics(const QStr
                         .whereGreaterThanOrEqualTo(QStringLiteral("paymentDate"), Timestamp::fromDateTime(monthStart))
                         .get();
     if (!payments) return failureOf(payments.error());
-    double monthly = 0;
-    double todayTotal = 0;
+    Money monthly;
+    Money todayTotal;
     for (const DocumentSnapshot& payment : *payments) {
         auto amount = figure(payment, "amount");
         if (!amount) return amount.failure();
@@ -267,10 +292,10 @@ FailureOr<FeeDashboardMetrics> FeeRepositoryImpl::getDashboardMetrics(const QStr
         monthly += *amount;
         if (!(date.toTimestamp() < todayStamp)) todayTotal += *amount;
     }
-    return FeeDashboardMetrics{{"todayCollection", todayTotal},
-                               {"monthlyCollection", monthly},
-                               {"totalPending", totalPending},
-                               {"totalCollected", totalCollected},
+    return FeeDashboardMetrics{{"todayCollection", todayTotal.rupees()},
+                               {"monthlyCollection", monthly.rupees()},
+                               {"totalPending", totalPending.rupees()},
+                               {"totalCollected", totalCollected.rupees()},
                                {"defaultersCount", defaulters}};
 }
 

@@ -1,5 +1,7 @@
 #include "app/features/fees/data/hybrid_fee_repository.h"
 
+#include "app/core/utils/academic_session.h"
+
 #include "app/core/cache/app_cache.h"
 #include "app/core/cache/cache_keys.h"
 #include "app/core/offline/hybrid_read_policy.h"
@@ -85,7 +87,7 @@ FailureOr<std::vector<FeeStructure>> HybridFeeRepository::localStructures(const 
         for (const Json& row : store_.query(feeQuery(schoolId, feeStructureKind, structureLimit))) {
             auto structure = feeStructureFromRow(row);
             if (!structure) return structure.failure();
-            if (structure->academicYear == year) list.push_back(std::move(*structure));
+            if (sameAcademicYear(structure->academicYear, year)) list.push_back(std::move(*structure));
         }
         return list;
     });
@@ -98,7 +100,7 @@ FailureOr<std::vector<FeeLedger>> HybridFeeRepository::localLedgers(const QStrin
         for (const Json& row : store_.query(feeQuery(schoolId, feeLedgerKind, ledgerLimit))) {
             auto ledger = feeLedgerFromRow(row);
             if (!ledger) return ledger.failure();
-            if (ledger->academicYear == year) list.push_back(std::move(*ledger));
+            if (sameAcademicYear(ledger->academicYear, year)) list.push_back(std::move(*ledger));
         }
         return list;
     });
@@ -196,7 +198,7 @@ FailureOr<std::optional<FeeLedger>> HybridFeeRepository::getLedgerForStudent(con
         for (const Json& row : store_.query(query)) {
             const Json record = EntityJsonCodec::domainMap(row);
             const auto year = record.find("academicYear");
-            if (year == record.end() || jsonValueText(*year) != academicYear) continue;
+            if (year == record.end() || !sameAcademicYear(jsonValueText(*year), academicYear)) continue;
             auto ledger = feeLedgerFromRow(row);
             if (!ledger) return ledger.failure();
             return std::optional<FeeLedger>(std::move(*ledger));
@@ -270,7 +272,8 @@ FailureOr<FeeDashboardMetrics> HybridFeeRepository::getDashboardMetrics(const QS
     }
     if (cached && cached->is_object()) {
         const auto year = cached->find(yearKey);
-        if (year != cached->end() && year->is_string() && fromStd(year->get<std::string>()) == academicYear) {
+        if (year != cached->end() && year->is_string() &&
+            sameAcademicYear(fromStd(year->get<std::string>()), academicYear)) {
             if (online) {
                 std::weak_ptr<int> alive = alive_;
                 HybridReadPolicy::silentRefresh([this, alive, schoolId, academicYear]() -> FailureOr<void> {

@@ -1,5 +1,7 @@
 #include "app/features/fees/domain/fee_collection_engine.h"
 
+#include "app/core/utils/money_text.h"
+
 #include <QtCore/QLatin1StringView>
 
 #include <algorithm>
@@ -21,13 +23,18 @@ constexpr qint64 msPerDay = 24LL * 60 * 60 * 1000;
 
 } // namespace
 
-std::optional<QString> FeeCollectionEngine::validatePayment(const QString& paymentMode, double amount) const {
-    if (!(amount > 0)) return QStringLiteral("Amount must be positive");
+std::optional<QString> FeeCollectionEngine::validatePayment(const QString& paymentMode, Money amount) const {
+    if (!amount.isPositive()) return QStringLiteral("Amount must be positive");
     const QString mode = paymentMode.trimmed().toLower();
     const bool accepted = std::any_of(acceptedPaymentModes.begin(), acceptedPaymentModes.end(),
                                       [&mode](QLatin1StringView known) { return mode == known; });
     if (!accepted) return QStringLiteral("Unsupported payment mode: ") + paymentMode;
     return std::nullopt;
+}
+
+std::optional<QString> FeeCollectionEngine::checkAgainstPending(const FeeLedger& ledger, Money amount) const {
+    if (amount <= ledger.pendingAmount) return std::nullopt;
+    return QStringLiteral("The amount exceeds the pending ") + moneyText(ledger.pendingAmount);
 }
 
 QString FeeCollectionEngine::generateReceiptNumber(const QDateTime& at, qint64 sequence) const {
@@ -44,9 +51,8 @@ Money FeeCollectionEngine::calculateLateFee(const QDateTime& dueDate, Money base
     const QDateTime now = clock_->now();
     if (!(now > graceEnd)) return Money();
     const qint64 days = graceEnd.msecsTo(now) / msPerDay;
-    const double fee =
-        lateFeeRule.flatAmount + ((base.rupees() * lateFeeRule.percentPerDay) / 100.0) * static_cast<double>(days);
-    return Money::fromRupees(fee);
+    return lateFeeRule.flatAmount +
+           Money::fromRupees(((base.rupees() * lateFeeRule.percentPerDay) / 100.0) * static_cast<double>(days));
 }
 
 Money FeeCollectionEngine::applyConcession(Money base, double percent) const {
@@ -55,19 +61,18 @@ Money FeeCollectionEngine::applyConcession(Money base, double percent) const {
     return Money::fromRupees(base.rupees() * (capped / 100.0));
 }
 
-FeeLedger FeeCollectionEngine::applyDiscount(FeeLedger ledger, double totalDiscount) const {
+FeeLedger FeeCollectionEngine::applyDiscount(FeeLedger ledger, Money totalDiscount) const {
     ledger.discountApplied = totalDiscount;
     return withEngineFigures(std::move(ledger));
 }
 
-FeeLedger FeeCollectionEngine::applyFine(FeeLedger ledger, double totalFine) const {
+FeeLedger FeeCollectionEngine::applyFine(FeeLedger ledger, Money totalFine) const {
     ledger.fineApplied = totalFine;
     return withEngineFigures(std::move(ledger));
 }
 
-FeeLedger FeeCollectionEngine::applyPaymentToLedger(FeeLedger ledger, double amount) const {
-    ledger.paidAmount += amount;
-    return withEngineFigures(std::move(ledger));
+FeeLedger FeeCollectionEngine::applyPaymentToLedger(FeeLedger ledger, Money amount) const {
+    return withPaymentApplied(std::move(ledger), amount);
 }
 
 } // namespace morvik

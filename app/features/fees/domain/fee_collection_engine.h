@@ -16,7 +16,7 @@ namespace morvik {
 // percent of the base for each whole day after the grace end.
 struct LateFeeRule {
     int graceDays = 7;
-    double flatAmount = 50.0;
+    Money flatAmount = Money::fromPaise(5000);
     double percentPerDay = 0.1;
 };
 
@@ -31,7 +31,9 @@ public:
 
     // The first problem of the payment ("Amount must be positive", then "Unsupported payment mode: "
     // and the mode as given), or none. The mode is compared trimmed and in lower case.
-    std::optional<QString> validatePayment(const QString& paymentMode, double amount) const;
+    std::optional<QString> validatePayment(const QString& paymentMode, Money amount) const;
+    // "The amount exceeds the pending ₹29,500.00" when the amount is more than the ledger has pending.
+    std::optional<QString> checkAgainstPending(const FeeLedger& ledger, Money amount) const;
 
     // "FEE-<yyyyMMdd>-<sequence>", the sequence padded with zeros to at least four digits.
     QString generateReceiptNumber(const QDateTime& at, qint64 sequence) const;
@@ -44,9 +46,9 @@ public:
 
     // The ledger with the new total discount, fine or paid amount, its pending amount and status
     // recomputed; every other field unchanged.
-    FeeLedger applyDiscount(FeeLedger ledger, double totalDiscount) const;
-    FeeLedger applyFine(FeeLedger ledger, double totalFine) const;
-    FeeLedger applyPaymentToLedger(FeeLedger ledger, double amount) const;
+    FeeLedger applyDiscount(FeeLedger ledger, Money totalDiscount) const;
+    FeeLedger applyFine(FeeLedger ledger, Money totalFine) const;
+    FeeLedger applyPaymentToLedger(FeeLedger ledger, Money amount) const;
 
 private:
     const Clock* clock_;

@@ -5,34 +5,30 @@
 
 #include <QtCore/QHashFunctions>
 
+#include <utility>
+
 namespace morvik {
 
-namespace {
-
-constexpr double paidTolerance = 0.009;
-
-} // namespace
-
-double feeStructureTotal(const FeeStructure& s) {
+Money feeStructureTotal(const FeeStructure& s) {
     return s.admissionFee + s.tuitionFee + s.examinationFee + s.transportFee + s.libraryFee + s.computerFee +
            s.annualCharges + s.otherCharges;
 }
 
 std::size_t qHash(const FeeStructure& s, std::size_t seed) noexcept {
-    return qHashMulti(seed, QStringLiteral("FeeStructure"), s.id, s.schoolId, s.academicYear, s.classId, s.admissionFee,
-                      s.tuitionFee, s.examinationFee, s.transportFee, s.libraryFee, s.computerFee, s.annualCharges,
-                      s.otherCharges);
+    return qHashMulti(seed, QStringLiteral("FeeStructure"), s.id, s.schoolId, s.academicYear, s.classId,
+                      s.admissionFee.paise(), s.tuitionFee.paise(), s.examinationFee.paise(), s.transportFee.paise(),
+                      s.libraryFee.paise(), s.computerFee.paise(), s.annualCharges.paise(), s.otherCharges.paise());
 }
 
 std::size_t qHash(const FeeLedger& l, std::size_t seed) noexcept {
     return qHashMulti(seed, QStringLiteral("FeeLedger"), l.id, l.schoolId, l.studentId, l.academicYear,
-                      l.feeStructureId, l.totalAmount, l.paidAmount, l.pendingAmount, l.discountApplied, l.fineApplied,
-                      l.status);
+                      l.feeStructureId, l.totalAmount.paise(), l.paidAmount.paise(), l.pendingAmount.paise(),
+                      l.discountApplied.paise(), l.fineApplied.paise(), l.status);
 }
 
 std::size_t qHash(const FeePayment& p, std::size_t seed) noexcept {
     const QDateTime& date = p.paymentDate.dateTime;
-    return qHashMulti(seed, QStringLiteral("FeePayment"), p.id, p.schoolId, p.ledgerId, p.studentId, p.amount,
+    return qHashMulti(seed, QStringLiteral("FeePayment"), p.id, p.schoolId, p.ledgerId, p.studentId, p.amount.paise(),
                       p.paymentMode, date.isValid() ? date.toMSecsSinceEpoch() : qint64(0), date.timeSpec() == Qt::UTC,
                       p.paymentDate.extraMicroseconds, p.receiptNumber, p.notes);
 }
@@ -43,14 +39,14 @@ QString feeRecordText(const FeeStructure& s) {
         .add("schoolId", s.schoolId)
         .add("academicYear", s.academicYear)
         .add("classId", s.classId)
-        .add("admissionFee", numberText(s.admissionFee))
-        .add("tuitionFee", numberText(s.tuitionFee))
-        .add("examinationFee", numberText(s.examinationFee))
-        .add("transportFee", numberText(s.transportFee))
-        .add("libraryFee", numberText(s.libraryFee))
-        .add("computerFee", numberText(s.computerFee))
-        .add("annualCharges", numberText(s.annualCharges))
-        .add("otherCharges", numberText(s.otherCharges))
+        .add("admissionFee", numberText(s.admissionFee.rupees()))
+        .add("tuitionFee", numberText(s.tuitionFee.rupees()))
+        .add("examinationFee", numberText(s.examinationFee.rupees()))
+        .add("transportFee", numberText(s.transportFee.rupees()))
+        .add("libraryFee", numberText(s.libraryFee.rupees()))
+        .add("computerFee", numberText(s.computerFee.rupees()))
+        .add("annualCharges", numberText(s.annualCharges.rupees()))
+        .add("otherCharges", numberText(s.otherCharges.rupees()))
         .text();
 }
 
@@ -61,11 +57,11 @@ QString feeRecordText(const FeeLedger& l) {
         .add("studentId", l.studentId)
         .add("academicYear", l.academicYear)
         .add("feeStructureId", l.feeStructureId)
-        .add("totalAmount", numberText(l.totalAmount))
-        .add("paidAmount", numberText(l.paidAmount))
-        .add("pendingAmount", numberText(l.pendingAmount))
-        .add("discountApplied", numberText(l.discountApplied))
-        .add("fineApplied", numberText(l.fineApplied))
+        .add("totalAmount", numberText(l.totalAmount.rupees()))
+        .add("paidAmount", numberText(l.paidAmount.rupees()))
+        .add("pendingAmount", numberText(l.pendingAmount.rupees()))
+        .add("discountApplied", numberText(l.discountApplied.rupees()))
+        .add("fineApplied", numberText(l.fineApplied.rupees()))
         .add("status", l.status)
         .text();
 }
@@ -76,7 +72,7 @@ QString feeRecordText(const FeePayment& p) {
         .add("schoolId", p.schoolId)
         .add("ledgerId", p.ledgerId)
         .add("studentId", p.studentId)
-        .add("amount", numberText(p.amount))
+        .add("amount", numberText(p.amount.rupees()))
         .add("paymentMode", p.paymentMode)
         .add("paymentDate", isoDateTimeText(p.paymentDate))
         .add("receiptNumber", p.receiptNumber)
@@ -85,22 +81,20 @@ QString feeRecordText(const FeePayment& p) {
 }
 
 FeeLedger withEngineFigures(FeeLedger ledger) {
-    const double pending = ledger.totalAmount - ledger.discountApplied + ledger.fineApplied - ledger.paidAmount;
-    ledger.pendingAmount = pending < 0 ? 0 : pending;
-    if (ledger.paidAmount > 0 && ledger.pendingAmount <= paidTolerance)
+    const Money pending = ledger.totalAmount - ledger.discountApplied + ledger.fineApplied - ledger.paidAmount;
+    ledger.pendingAmount = pending.isNegative() ? Money() : pending;
+    if (ledger.paidAmount.isPositive() && ledger.pendingAmount.isZero())
         ledger.status = feeStatusPaid;
-    else if (ledger.paidAmount > 0 && ledger.pendingAmount > 0)
+    else if (ledger.paidAmount.isPositive())
         ledger.status = feeStatusPartial;
     else
         ledger.status = feeStatusPending;
     return ledger;
 }
 
-FeeLedger withPaymentApplied(FeeLedger ledger, double amount) {
+FeeLedger withPaymentApplied(FeeLedger ledger, Money amount) {
     ledger.paidAmount += amount;
-    ledger.pendingAmount = ledger.totalAmount - ledger.paidAmount - ledger.discountApplied + ledger.fineApplied;
-    ledger.status = ledger.pendingAmount > 0 ? feeStatusPartial : feeStatusPaid;
-    return ledger;
+    return withEngineFigures(std::move(ledger));
 }
 
 } // namespace morvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/utils/date_time_text.h"
+#include "app/core/utils/money.h"
 
 #include <QtCore/QString>
 
@@ -14,20 +15,20 @@ struct FeeStructure {
     QString schoolId;
     QString academicYear;
     QString classId;
-    double admissionFee = 0;
-    double tuitionFee = 0;
-    double examinationFee = 0;
-    double transportFee = 0;
-    double libraryFee = 0;
-    double computerFee = 0;
-    double annualCharges = 0;
-    double otherCharges = 0;
+    Money admissionFee;
+    Money tuitionFee;
+    Money examinationFee;
+    Money transportFee;
+    Money libraryFee;
+    Money computerFee;
+    Money annualCharges;
+    Money otherCharges;
 
     bool operator==(const FeeStructure&) const = default;
 };
 
 // The plain sum of the eight fee heads.
-double feeStructureTotal(const FeeStructure& structure);
+Money feeStructureTotal(const FeeStructure& structure);
 
 inline const QString feeStatusPaid = QStringLiteral("Paid");
 inline const QString feeStatusPartial = QStringLiteral("Partial Payment");
@@ -40,11 +41,11 @@ struct FeeLedger {
     QString studentId;
     QString academicYear;
     QString feeStructureId;
-    double totalAmount = 0;
-    double paidAmount = 0;
-    double pendingAmount = 0;
-    double discountApplied = 0;
-    double fineApplied = 0;
+    Money totalAmount;
+    Money paidAmount;
+    Money pendingAmount;
+    Money discountApplied;
+    Money fineApplied;
     QString status;
 
     bool operator==(const FeeLedger&) const = default;
@@ -56,7 +57,7 @@ struct FeePayment {
     QString schoolId;
     QString ledgerId;
     QString studentId;
-    double amount = 0;
+    Money amount;
     QString paymentMode;
     PreciseDateTime paymentDate;
     QString receiptNumber;
@@ -75,12 +76,11 @@ QString feeRecordText(const FeeLedger& ledger);
 QString feeRecordText(const FeePayment& payment);
 
 // The collection engine's rule: pending = total - discount + fine - paid, never below 0; "Paid" once
-// something is paid and at most 0.009 is left, "Partial Payment" while more is left, else "Pending".
+// something is paid and nothing is left, "Partial Payment" while more is left, else "Pending".
 FeeLedger withEngineFigures(FeeLedger ledger);
 
-// A payment applied the way the cloud path applies it: paid grows by the amount, pending =
-// total - paid - discount + fine (an overpayment leaves it negative), "Partial Payment" while it is
-// above 0, else "Paid".
-FeeLedger withPaymentApplied(FeeLedger ledger, double amount);
+// A payment applied the way the cloud path applies it: paid grows by the amount and the rest follows
+// the collection engine's rule.
+FeeLedger withPaymentApplied(FeeLedger ledger, Money amount);
 
 } // namespace morvik

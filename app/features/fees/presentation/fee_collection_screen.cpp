@@ -9,15 +9,15 @@
 #include "app/core/session/require_permission.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
+#include "app/core/utils/money_input.h"
 #include "app/core/utils/uuid.h"
+#include "app/features/fees/presentation/fee_collection_providers.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
 #include "morvik/platform/clock.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QVBoxLayout>
-
-#include <cmath>
 
 namespace morvik {
 
@@ -28,8 +28,9 @@ FeeCollectionScreen::FeeCollectionScreen(ProviderContainer& container, QString l
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    amount_ =
-        new MorvikTextField({.label = QStringLiteral("Amount (\u20B9)"), .inputHints = Qt::ImhFormattedNumbersOnly});
+    amount_ = new MorvikTextField({.label = QStringLiteral("Amount (\u20B9)"),
+                                   .validator = moneyInputProblem,
+                                   .inputHints = Qt::ImhFormattedNumbersOnly});
     column->addWidget(amount_);
     std::vector<DropdownItem<QString>> modes;
     for (const char* mode : {"Cash", "Cheque", "UPI"})
@@ -57,12 +58,8 @@ void FeeCollectionScreen::setBusy(bool busy) {
 
 void FeeCollectionScreen::save() {
     if (busy_) return;
-    bool ok = false;
-    const double amount = amount_->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount) || !(amount > 0)) {
-        showSnackBar(*this, QStringLiteral("Please enter a valid amount"));
-        return;
-    }
+    if (!amount_->validate()) return;
+    const Money amount = *parseMoneyInput(amount_->text());
     setBusy(true);
     const QPointer<FeeCollectionScreen> self(this);
     const auto outcome = [&]() -> FailureOr<void> {
@@ -72,6 +69,14 @@ void FeeCollectionScreen::save() {
         const std::shared_ptr<FeeRepository> repository = container_.read(feeRepositoryProvider);
         if (!repository) return documentDatabaseUnavailable();
         const QString school = container_.read(effectiveSchoolIdProvider).value_or(user->schoolId.value_or(QString()));
+        QString receiptNumber = receipt_->text().trimmed();
+        if (receiptNumber.isEmpty()) {
+            const std::shared_ptr<FeeCollectionService> collection = container_.read(feeCollectionServiceProvider);
+            if (!collection) return documentDatabaseUnavailable();
+            FailureOr<QString> issued = collection->issueReceiptNumber(school);
+            if (!issued) return issued.failure();
+            receiptNumber = *issued;
+        }
         const FeePayment payment{newUuidV4(),
                                  school,
                                  ledgerId_,
@@ -79,7 +84,7 @@ void FeeCollectionScreen::save() {
                                  amount,
                                  paymentMode_,
                                  PreciseDateTime(container_.read(clockProvider)->now()),
-                                 receipt_->text().trimmed(),
+                                 receiptNumber,
                                  notes_->text().trimmed()};
         return repository->recordPayment(payment);
     }();

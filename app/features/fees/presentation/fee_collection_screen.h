@@ -10,8 +10,9 @@ class ProviderContainer;
 class MorvikPrimaryButton;
 class MorvikTextField;
 
-// The plain form that records one payment against a ledger through the fee repository: no receipt number
-// of its own, no receipt record, audit or notice.
+// The plain form that records one payment against a ledger through the fee repository: an amount in whole
+// paise (refused under the field otherwise), and the typed receipt number or, when none is typed, the
+// school's next one; no receipt record, audit or notice.
 class FeeCollectionScreen final : public QWidget {
     Q_OBJECT
 

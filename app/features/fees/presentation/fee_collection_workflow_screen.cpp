@@ -1,6 +1,7 @@
 #include "app/features/fees/presentation/fee_collection_workflow_screen.h"
 
 #include "app/core/presentation/forms/date_row.h"
+#include "app/core/presentation/forms/page_drafts.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -11,6 +12,7 @@
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 #include "morvik/platform/clock.h"
+#include "app/core/utils/money_input.h"
 #include "app/core/utils/number_text.h"
 #include "app/features/fees/presentation/fee_collection_providers.h"
 #include "app/features/fees/presentation/fee_paths.h"
@@ -41,9 +43,17 @@ std::optional<double> workflowNumberOf(const MorvikTextField& field) {
 }
 
 QString workflowLedgerLabel(const FeeLedger& ledger) {
-    return ledger.studentId + QStringLiteral(" \u00B7 pending ") + workflowRupee + fixedText(ledger.pendingAmount, 0) +
-           QStringLiteral(" \u00B7 ") + ledger.status;
+    return ledger.studentId + QStringLiteral(" \u00B7 pending ") + workflowRupee +
+           fixedText(ledger.pendingAmount.rupees(), 0) + QStringLiteral(" \u00B7 ") + ledger.status;
 }
+
+// What the desk keeps while a receipt is shown over it.
+struct FeeWorkflowDraft {
+    QString year;
+    QString school;
+    QString selectedLedgerId;
+    std::optional<QString> message;
+};
 
 QPushButton* workflowButton(const QString& label, const QString& name, bool primary = false) {
     auto* button = new QPushButton(label);
@@ -97,8 +107,10 @@ FeeCollectionWorkflowScreen::FeeCollectionWorkflowScreen(ProviderContainer& cont
     ledgerChoice_ = new AppDropdownField<QString>(
         {.label = QStringLiteral("Student ledger"), .onChanged = [this](const QString& id) { chooseLedger(id); }});
     column->addWidget(ledgerChoice_);
-    amount_ = new MorvikTextField(
-        {.label = QStringLiteral("Amount / concession %"), .inputHints = Qt::ImhFormattedNumbersOnly});
+    // Checked as an amount when collecting; a concession reads it as a percent.
+    amount_ = new MorvikTextField({.label = QStringLiteral("Amount / concession %"),
+                                   .validator = moneyInputProblem,
+                                   .inputHints = Qt::ImhFormattedNumbersOnly});
     column->addWidget(amount_);
     std::vector<DropdownItem<QString>> modes;
     for (const QString& mode : paymentModes)
@@ -146,6 +158,21 @@ FeeCollectionWorkflowScreen::FeeCollectionWorkflowScreen(ProviderContainer& cont
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &FeeCollectionWorkflowScreen::applyTheme);
     applyTheme();
     setMessage(std::nullopt);
+    resumeKeptDesk();
+}
+
+void FeeCollectionWorkflowScreen::resumeKeptDesk() {
+    std::optional<FeeWorkflowDraft> kept =
+        container_.read(pageDraftsProvider)->take<FeeWorkflowDraft>(*container_.read(appRouterProvider));
+    if (!kept) return;
+    year_->setText(kept->year);
+    loadedSchool_ = kept->school;
+    loadedYear_ = kept->year;
+    selected_ = FeeLedger{.id = kept->selectedLedgerId};
+    reloadLedgers();
+    // A read that failed leaves no ledger to act on: the selection is only ever a ledger as read.
+    if (ledgers_.empty()) selected_.reset();
+    if (message_ == std::nullopt) setMessage(kept->message);
 }
 
 void FeeCollectionWorkflowScreen::applyTheme() {
@@ -236,11 +263,12 @@ void FeeCollectionWorkflowScreen::reloadLedgers() {
 
 void FeeCollectionWorkflowScreen::collectPayment() {
     if (busy_) return;
-    const std::optional<double> amount = workflowNumberOf(*amount_);
-    if (!selected_ || !amount) {
+    if (!selected_) {
         setMessage(QStringLiteral("Select ledger and amount"));
         return;
     }
+    if (!amount_->validate()) return;
+    const Money amount = *parseMoneyInput(amount_->text());
     const std::shared_ptr<FeeCollectionService> service = container_.read(feeCollectionServiceProvider);
     if (!service) {
         setMessage(documentDatabaseUnavailable().message);
@@ -248,24 +276,29 @@ void FeeCollectionWorkflowScreen::collectPayment() {
     }
     setBusy(true);
     const QPointer<FeeCollectionWorkflowScreen> self(this);
-    const FailureOr<FeePayment> collected =
-        service->collectPayment(*selected_, *amount, paymentMode_, notes_->text().trimmed());
+    const FailureOr<FeeCollected> collected =
+        service->collectPayment(*selected_, amount, paymentMode_, notes_->text().trimmed());
     if (!self) return;
     setBusy(false);
     if (!collected) {
         setMessage(collected.failure().message);
         return;
     }
-    setMessage(QStringLiteral("Collected ") + workflowRupee + numberText(collected->amount) +
-               QStringLiteral(" \u00B7 Receipt ") + collected->receiptNumber + QStringLiteral(" (GL + notice)"));
+    const FeePayment& payment = collected->payment;
+    setMessage(collected->receiptProblem.value_or(
+        QStringLiteral("Collected ") + workflowRupee + numberText(payment.amount.rupees()) +
+        QStringLiteral(" \u00B7 Receipt ") + payment.receiptNumber + QStringLiteral(" (GL + notice)")));
     amount_->setText(QString());
     const std::optional<AppUser> collector = container_.read(signedInUserProvider);
     const QVariantMap receipt =
-        feeReceiptMap(*collected, feeReceiptStudent(container_, collected->studentId), QStringLiteral("Workflow"),
+        feeReceiptMap(payment, feeReceiptStudent(container_, payment.studentId), QStringLiteral("Workflow"),
                       collector ? collector->fullName() : QString());
     reloadLedgers();
     if (!self) return;
-    container_.read(appRouterProvider)->push(FeePaths::receipt, receipt);
+    AppRouter& router = *container_.read(appRouterProvider);
+    container_.read(pageDraftsProvider)
+        ->keep(router, FeeWorkflowDraft{loadedYear_, loadedSchool_, selected_ ? selected_->id : QString(), message_});
+    router.push(FeePaths::receipt, receipt);
 }
 
 void FeeCollectionWorkflowScreen::applyLateFee() {
@@ -308,7 +341,7 @@ void FeeCollectionWorkflowScreen::applyConcession() {
         setMessage(granted.failure().message);
         return;
     }
-    setMessage(QStringLiteral("Concession ") + workflowRupee + numberText(granted->amountApplied) +
+    setMessage(QStringLiteral("Concession ") + workflowRupee + numberText(granted->amountApplied.rupees()) +
                QStringLiteral(" applied"));
     reloadLedgers();
 }

@@ -20,7 +20,8 @@ class MorvikTextField;
 // The fee office's desk for one academic year: loads the school's ledgers of a typed year and, on the chosen
 // ledger, collects a payment with a receipt, applies a late fee or a percentage concession, or sends a due
 // reminder, all through the collection service. Each outcome shows in a banner; a collection opens its
-// receipt. While an action runs its buttons are disabled; a screen closed meanwhile drops the result.
+// receipt, and coming back from it the desk shows the same year, ledgers (read again) and selection. While
+// an action runs its buttons are disabled; a screen closed meanwhile drops the result.
 class FeeCollectionWorkflowScreen final : public QWidget {
     Q_OBJECT
 
@@ -59,6 +60,8 @@ private:
     void sendDueReminder();
 
     void showLedgers(std::vector<FeeLedger> ledgers);
+    // The year, ledgers and selection kept when a receipt was opened over this desk, read again.
+    void resumeKeptDesk();
     void chooseLedger(const QString& id);
     void setBusy(bool busy);
     void setMessage(std::optional<QString> message);

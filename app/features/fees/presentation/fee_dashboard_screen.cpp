@@ -4,6 +4,7 @@
 #include "app/core/presentation/widgets/figure_label.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/utils/money.h"
 #include "app/core/utils/number_text.h"
 #include "app/features/fees/presentation/fee_list_page.h"
 #include "app/features/fees/presentation/fee_paths.h"
@@ -24,7 +25,7 @@ QString figureText(const FeeDashboardMetrics& figures, const char* key, const QS
     const auto found = figures.is_object() ? figures.find(key) : figures.end();
     if (!figures.is_object() || found == figures.end() || !found->is_number()) return missingFigure;
     if (found->is_number_integer()) return prefix + QString::number(found->get<qint64>());
-    return prefix + numberText(found->get<double>());
+    return prefix + numberText(Money::fromRupees(found->get<double>()).rupees());
 }
 
 QWidget* figureCard(const QString& label, const QString& value, const QColor& colour) {

@@ -106,7 +106,7 @@ void layOutReceipt(QPainter& painter, const QRectF& page, const FeeReceiptExtra&
                         {{QStringLiteral("FEE RECEIPT")}, receiptFont(20, true)});
     y += 8;
     y += drawReceiptRow(
-        painter, page, y, {{QStringLiteral("Excellence in Education")}, receiptFont(14), receiptGrey},
+        painter, page, y, {{QString()}, receiptFont(14), receiptGrey},
         {{QStringLiteral("Receipt #: ") + receipt.receiptNumber, QStringLiteral("Date: ") + receipt.date}, body});
     y += drawReceiptDivider(painter, page.left(), page.right(), y, receiptBorderGrey);
     y += 16;
@@ -130,7 +130,7 @@ void layOutReceipt(QPainter& painter, const QRectF& page, const FeeReceiptExtra&
         drawReceiptRow(painter, inside, boxY, {{QStringLiteral("Payment Mode:")}, bold}, {{receipt.paymentMode}, body});
     boxY += drawReceiptDivider(painter, inside.left(), inside.right(), boxY, receiptBorderGrey);
     boxY += drawReceiptRow(painter, inside, boxY, {{QStringLiteral("Amount Paid:")}, receiptFont(18, true)},
-                           {{QStringLiteral("Rs. ") + fixedText(receipt.amount, 2)}, receiptFont(20, true)});
+                           {{QStringLiteral("Rs. ") + fixedText(receipt.amount.rupees(), 2)}, receiptFont(20, true)});
     const double boxBottom = boxY + inner;
     painter.setPen(QPen(receiptBorderGrey, 0.5));
     painter.setBrush(Qt::NoBrush);
@@ -180,6 +180,13 @@ QByteArray feeReceiptPdf(const FeeReceiptExtra& receipt, const QString& schoolNa
 
 QString feeReceiptJobName(const FeeReceiptExtra& receipt) {
     return QStringLiteral("Fee_Receipt_") + receipt.receiptNumber + QStringLiteral(".pdf");
+}
+
+QString feeReceiptFileName(const FeeReceiptExtra& receipt) {
+    QString number = receipt.receiptNumber;
+    for (QChar& c : number)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_') c = u'_';
+    return QStringLiteral("Fee_Receipt_") + number + QStringLiteral(".pdf");
 }
 
 } // namespace morvik

@@ -15,4 +15,8 @@ QByteArray feeReceiptPdf(const FeeReceiptExtra& receipt, const QString& schoolNa
 // The print job's name: "Fee_Receipt_<receipt number>.pdf", the number as it stands.
 QString feeReceiptJobName(const FeeReceiptExtra& receipt);
 
+// The name of a saved receipt's file: the job name with every character of the number other than a
+// letter, a digit, "-" and "_" written "_", so that no number leads the file out of its folder.
+QString feeReceiptFileName(const FeeReceiptExtra& receipt);
+
 } // namespace morvik

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/core/utils/money.h"
+
 #include <QtCore/QString>
 
 namespace morvik {
 
 // One fee receipt as the receipt view shows and prints it: what the fee ledger and the collection workflow
-// hand the receipt page, already as texts (the date as yyyy-MM-dd), except the amount, a real number of rupees.
+// hand the receipt page, already as texts (the date as yyyy-MM-dd), except the amount.
 struct FeeReceiptExtra {
     QString receiptNumber;
     QString studentName;
@@ -13,7 +15,7 @@ struct FeeReceiptExtra {
     QString className;
     QString date;
     QString paymentMode;
-    double amount = 0;
+    Money amount;
     QString installment;
     QString collectedBy;
 

@@ -29,7 +29,7 @@ QVariantMap feeReceiptMap(const FeePayment& payment, const FeeReceiptStudent& st
             {QStringLiteral("className"), student.className},
             {QStringLiteral("date"), calendarDateText(payment.paymentDate.dateTime.toLocalTime())},
             {QStringLiteral("paymentMode"), payment.paymentMode},
-            {QStringLiteral("amount"), payment.amount},
+            {QStringLiteral("amount"), payment.amount.rupees()},
             {QStringLiteral("installment"), installment},
             {QStringLiteral("collectedBy"), collectedBy}};
 }

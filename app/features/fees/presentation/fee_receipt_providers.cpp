@@ -1,5 +1,6 @@
 #include "app/features/fees/presentation/fee_receipt_providers.h"
 
+#include "app/core/desktop/folder_lookup.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 
@@ -16,5 +17,9 @@ const Provider<QString> feeReceiptSchoolNameProvider = Provider<QString>::autoDi
         return QStringLiteral("Morvik School");
     },
     "feeReceiptSchoolNameProvider");
+
+const Provider<std::optional<QString>> feeReceiptFolderProvider(
+    [](Ref&) -> std::optional<QString> { return QtFolderLookup().find(StandardFolder::documents); },
+    "feeReceiptFolderProvider");
 
 } // namespace morvik

@@ -6,11 +6,15 @@
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/utils/money.h"
 #include "app/core/utils/money_text.h"
 #include "app/features/fees/presentation/fee_receipt_document.h"
 #include "app/features/fees/presentation/fee_receipt_providers.h"
+#include "morvik/platform/atomic_file.h"
 #include "morvik/platform/printing_plugin.h"
+
+#include <QtCore/QDir>
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -88,7 +92,6 @@ FeeReceiptScreen::FeeReceiptScreen(ProviderContainer& container, FeeReceiptExtra
     auto* school = new QVBoxLayout;
     school->setSpacing(2);
     school->addWidget(schoolName_);
-    school->addWidget(receiptLabel(QStringLiteral("Excellence in Education"), "feeReceiptMotto", 12, false, "muted"));
     auto* title = receiptLabel(QStringLiteral("FEE RECEIPT"), "feeReceiptTitle", 16, true);
     QFont spaced = title->font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
@@ -131,9 +134,9 @@ FeeReceiptScreen::FeeReceiptScreen(ProviderContainer& container, FeeReceiptExtra
     paymentColumn->addLayout(receiptPair(receiptLabel(QStringLiteral("Payment Mode:"), "feeReceiptModeLabel", 14, true),
                                          receiptLabel(receipt_.paymentMode, "feeReceiptMode")));
     paymentColumn->addWidget(receiptDivider());
-    paymentColumn->addLayout(receiptPair(
-        receiptLabel(QStringLiteral("Amount Paid:"), "feeReceiptAmountLabel", 14, true),
-        receiptLabel(plainMoneyText(Money::fromRupees(receipt_.amount)), "feeReceiptAmount", 24, true, "amount")));
+    paymentColumn->addLayout(
+        receiptPair(receiptLabel(QStringLiteral("Amount Paid:"), "feeReceiptAmountLabel", 14, true),
+                    receiptLabel(plainMoneyText(receipt_.amount), "feeReceiptAmount", 24, true, "amount")));
     column->addWidget(payment);
 
     // The footer: the note at the left, room to sign above the collector at the right.
@@ -154,6 +157,8 @@ FeeReceiptScreen::FeeReceiptScreen(ProviderContainer& container, FeeReceiptExtra
     scaffold->column()->addStretch(1);
     scaffold->addFloatingButton(
         new FilledIconButton(QStringLiteral("print"), QStringLiteral("Print"), [this] { printReceipt(); }));
+    scaffold->addFloatingButton(
+        new FilledIconButton(QStringLiteral("save"), QStringLiteral("Save PDF"), [this] { saveReceipt(); }));
 
     scope_.watch(feeReceiptSchoolNameProvider, [this](const QString& name) { schoolName_->setText(name); });
 }
@@ -186,6 +191,26 @@ void FeeReceiptScreen::printReceipt() {
     } catch (...) {
         traceUncaughtAsyncError(std::current_exception(), this);
     }
+}
+
+void FeeReceiptScreen::saveReceipt() {
+    const std::optional<QString> folder = container_.read(feeReceiptFolderProvider);
+    if (!folder || folder->isEmpty()) {
+        showSnackBar(*this, QStringLiteral("The receipt could not be saved: no documents folder"));
+        return;
+    }
+    const QString path = QDir(*folder).filePath(feeReceiptFileName(receipt_));
+    try {
+        const QByteArray document = feeReceiptPdf(receipt_, container_.read(feeReceiptSchoolNameProvider));
+        if (const PlatformResult<void> written = writeFileAtomically(path, document); !written) {
+            showSnackBar(*this, QStringLiteral("The receipt could not be saved: ") + written.error().message());
+            return;
+        }
+    } catch (const std::exception& error) {
+        showSnackBar(*this, QStringLiteral("The receipt could not be saved: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    showSnackBar(*this, QStringLiteral("Saved to ") + QDir::toNativeSeparators(path));
 }
 
 } // namespace morvik

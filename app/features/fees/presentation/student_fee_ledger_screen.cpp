@@ -1,3 +1,4 @@
+#include "app/features/fees/presentation/fee_collection_providers.h"
 #include "app/features/fees/presentation/student_fee_ledger_screen.h"
 
 #include "app/core/presentation/centred_row.h"
@@ -39,16 +40,19 @@ QWidget* ledgerPaymentsList(ProviderContainer& container, const FeeLedger& ledge
     for (const FeePayment& payment : payments) {
         QToolButton* pdf = iconToolButton(QStringLiteral("picture_as_pdf"), QStringLiteral("Receipt"),
                                           QStringLiteral("feePaymentPdf"));
-        // The receipt names the ledger's student; this view does not know who collected the payment.
+        // The receipt names the ledger's student and the collector its receipt record names.
         QObject::connect(pdf, &QToolButton::clicked, pdf, [&container, payment, student = ledger.studentId] {
             FeePayment shown = payment;
             shown.studentId = student;
+            const std::shared_ptr<FeeCollectionService> collection = container.read(feeCollectionServiceProvider);
+            const QString collector =
+                collection ? collection->receiptCollector(payment.schoolId, payment.receiptNumber) : QString();
             feePush(container, FeePaths::receipt,
-                    feeReceiptMap(shown, feeReceiptStudent(container, student), QStringLiteral("N/A"), QString()));
+                    feeReceiptMap(shown, feeReceiptStudent(container, student), QStringLiteral("N/A"), collector));
         });
         rows.push_back(new ListTile(
             {.leading = iconLabel(QStringLiteral("receipt"), 24),
-             .title = feeRupee + numberText(payment.amount) + QStringLiteral(" via ") + payment.paymentMode,
+             .title = feeRupee + numberText(payment.amount.rupees()) + QStringLiteral(" via ") + payment.paymentMode,
              .subtitle = QStringLiteral("Date: ") + calendarDateText(payment.paymentDate.dateTime.toLocalTime()) +
                          QStringLiteral(" | Receipt: ") + payment.receiptNumber,
              .trailing = pdf,
@@ -94,12 +98,14 @@ QWidget* StudentFeeLedgerScreen::ledgerView(const FeeLedger& ledger) {
             .text);
     status->setPalette(tinted);
     figureColumn->addWidget(status);
-    figureColumn->addWidget(ledgerFigure(QStringLiteral("Total Amount: ") + feeRupee + numberText(ledger.totalAmount),
-                                         QStringLiteral("feeLedgerTotal")));
-    figureColumn->addWidget(ledgerFigure(QStringLiteral("Paid Amount: ") + feeRupee + numberText(ledger.paidAmount),
-                                         QStringLiteral("feeLedgerPaid")));
     figureColumn->addWidget(
-        ledgerFigure(QStringLiteral("Pending Amount: ") + feeRupee + numberText(ledger.pendingAmount),
+        ledgerFigure(QStringLiteral("Total Amount: ") + feeRupee + numberText(ledger.totalAmount.rupees()),
+                     QStringLiteral("feeLedgerTotal")));
+    figureColumn->addWidget(
+        ledgerFigure(QStringLiteral("Paid Amount: ") + feeRupee + numberText(ledger.paidAmount.rupees()),
+                     QStringLiteral("feeLedgerPaid")));
+    figureColumn->addWidget(
+        ledgerFigure(QStringLiteral("Pending Amount: ") + feeRupee + numberText(ledger.pendingAmount.rupees()),
                      QStringLiteral("feeLedgerPending"), true));
     column->addWidget(new MorvikCard(figures));
 

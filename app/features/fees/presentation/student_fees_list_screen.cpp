@@ -19,7 +19,7 @@ QWidget* ledgerCards(ProviderContainer& container, const std::vector<FeeLedger>&
     std::vector<QWidget*> rows;
     for (const FeeLedger& ledger : ledgers) {
         QWidget* trailing = nullptr;
-        if (ledger.pendingAmount > 0) {
+        if (ledger.pendingAmount.isPositive()) {
             auto* collect = new QPushButton(QStringLiteral("Collect"));
             collect->setObjectName(QStringLiteral("feeLedgerCollect"));
             QObject::connect(collect, &QPushButton::clicked, collect,
@@ -37,8 +37,8 @@ QWidget* ledgerCards(ProviderContainer& container, const std::vector<FeeLedger>&
             {.leading = iconLabel(QStringLiteral("person"), 24),
              .title = QStringLiteral("Student ID: ") + ledger.studentId,
              .subtitle = QStringLiteral("Total: %1%2 | Paid: %1%3 | Pending: %1%4")
-                             .arg(feeRupee, numberText(ledger.totalAmount), numberText(ledger.paidAmount),
-                                  numberText(ledger.pendingAmount)),
+                             .arg(feeRupee, numberText(ledger.totalAmount.rupees()),
+                                  numberText(ledger.paidAmount.rupees()), numberText(ledger.pendingAmount.rupees())),
              .trailing = trailing,
              .onTap = [&container, student = ledger.studentId] { feePush(container, FeePaths::ledger(student)); }}));
     }

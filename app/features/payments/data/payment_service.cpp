@@ -70,6 +70,8 @@ QFuture<FailureOr<PaymentInitResult>> PaymentService::initiateOnlinePayment(cons
     if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed)
         return readyPaymentFailure<PaymentInitResult>(allowed.failure());
     if (!paymentNamedSchool(request.schoolId)) return readyPaymentFailure<PaymentInitResult>(noPaymentSchool());
+    if (auto problem = paymentAmountProblem(request.amount))
+        return readyPaymentFailure<PaymentInitResult>(ServerFailure(*problem));
     const auto gateway = gateways_.find(request.provider);
     if (gateway == gateways_.end())
         return readyPaymentFailure<PaymentInitResult>(ServerFailure(QStringLiteral("Unsupported payment provider")));
@@ -110,6 +112,7 @@ FailureOr<PaymentInitResult> PaymentService::storeStarted(const PaymentInitReque
 FailureOr<PaymentTransaction> PaymentService::recordOfflinePayment(const OfflinePaymentRecord& record) {
     if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed) return allowed.failure();
     if (!paymentNamedSchool(record.schoolId)) return noPaymentSchool();
+    if (auto problem = paymentAmountProblem(record.amount)) return ServerFailure(*problem);
     const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc();
     PaymentTransaction transaction;
     transaction.id = document.id();

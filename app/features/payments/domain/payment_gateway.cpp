@@ -1,8 +1,11 @@
 #include "app/features/payments/domain/payment_gateway.h"
 
 #include "app/core/utils/money.h"
+#include "app/core/utils/money_input.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
+
+#include <cmath>
 
 namespace morvik {
 
@@ -39,7 +42,26 @@ qint64 paymentMinorUnits(double amount) {
     return Money::fromRupees(amount).paise();
 }
 
+std::optional<QString> paymentAmountProblem(double amount) {
+    const Money paise = Money::fromRupees(amount);
+    // A thousandth of a paisa is far above the error of a typed two-decimal amount times 100.
+    constexpr double wholePaiseTolerance = 1e-3;
+    if (!paise.isPositive() || !(std::abs(amount * 100.0 - static_cast<double>(paise.paise())) <= wholePaiseTolerance))
+        return moneyInputMessage;
+    return std::nullopt;
+}
+
 namespace {
+
+// An order for no paise, which no gateway takes.
+std::optional<PaymentInitResult> refusedEmptyOrder(const PaymentInitRequest& request) {
+    if (paymentMinorUnits(request.amount) > 0) return std::nullopt;
+    PaymentInitResult result;
+    result.ok = false;
+    result.error = moneyInputMessage;
+    result.simulated = true;
+    return result;
+}
 
 // The first eight characters of a new random id (eight lower-case hexadecimal digits).
 QString paymentShortId(const PaymentIdSource& ids) {
@@ -71,6 +93,7 @@ PaymentInitResult simulatedRefundAccepted() {
 MockRazorpayProvider::MockRazorpayProvider(PaymentIdSource ids) : ids_(std::move(ids)) {}
 
 QFuture<PaymentInitResult> MockRazorpayProvider::createOrder(const PaymentInitRequest& request) const {
+    if (auto refused = refusedEmptyOrder(request)) return paymentReady(std::move(*refused));
     const QString orderId = QStringLiteral("order_mock_") + paymentShortId(ids_);
     Json payload = Json::object();
     payload["key"] = "YOUR_RAZORPAY_KEY_ID";
@@ -89,6 +112,7 @@ QFuture<PaymentInitResult> MockRazorpayProvider::refund(const PaymentRefundReque
 MockStripeProvider::MockStripeProvider(PaymentIdSource ids) : ids_(std::move(ids)) {}
 
 QFuture<PaymentInitResult> MockStripeProvider::createOrder(const PaymentInitRequest& request) const {
+    if (auto refused = refusedEmptyOrder(request)) return paymentReady(std::move(*refused));
     const QString intentId = QStringLiteral("pi_mock_") + paymentShortId(ids_);
     Json payload = Json::object();
     payload["publishableKey"] = "YOUR_STRIPE_PUBLISHABLE_KEY";
@@ -106,6 +130,7 @@ QFuture<PaymentInitResult> MockStripeProvider::refund(const PaymentRefundRequest
 MockUpiProvider::MockUpiProvider(PaymentIdSource ids) : ids_(std::move(ids)) {}
 
 QFuture<PaymentInitResult> MockUpiProvider::createOrder(const PaymentInitRequest& request) const {
+    if (auto refused = refusedEmptyOrder(request)) return paymentReady(std::move(*refused));
     const QString reference = QStringLiteral("UPI") + paymentShortId(ids_).toUpper();
     const QString deepLink = QStringLiteral("upi://pay?pa=school@upi&pn=School&am=") + numberText(request.amount) +
                              QStringLiteral("&cu=") + request.currency + QStringLiteral("&tr=") + reference;

@@ -67,9 +67,13 @@ using PaymentIdSource = std::function<QString()>;
 // The amount in paise: rupees times 100 in double precision, a half rounded away from zero.
 qint64 paymentMinorUnits(double amount);
 
-// The simulated gateways. They call no network: each makes the reference and checkout payload the
-// real gateway would hand back, from the first eight characters of a new random id, and marks the
-// answer simulated. Their payloads carry the fixed sample key texts of a simulated checkout
+// "Enter an amount in rupees with at most two decimals" unless the amount is a positive whole number of
+// paise (100.5 is, 0.004 and 100.005 are not); none when it is.
+std::optional<QString> paymentAmountProblem(double amount);
+
+// The simulated gateways refuse an order of no paise. They call no network: each makes the reference and checkout
+// payload the real gateway would hand back, from the first eight characters of a new random id, and marks the answer
+// simulated. Their payloads carry the fixed sample key texts of a simulated checkout
 // ("YOUR_RAZORPAY_KEY_ID"); no real gateway key is held in the client.
 class MockRazorpayProvider final : public PaymentGatewayProvider {
 public:

@@ -10,6 +10,7 @@
 #include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/utils/money_input.h"
 #include "app/features/payments/presentation/payment_providers.h"
 #include "app/features/payments/presentation/payment_texts.h"
 #include "app/core/session/session_providers.h"
@@ -43,7 +44,9 @@ PaymentCollectScreen::PaymentCollectScreen(ProviderContainer& container, bool of
     : QWidget(parent), container_(container), offlineMode_(offlineMode),
       student_(new MorvikTextField({.label = QStringLiteral("Student ID")})),
       ledger_(new MorvikTextField({.label = QStringLiteral("Ledger ID (optional)")})),
-      amount_(new MorvikTextField({.label = QStringLiteral("Amount"), .inputHints = Qt::ImhFormattedNumbersOnly})),
+      amount_(new MorvikTextField({.label = QStringLiteral("Amount"),
+                                   .validator = moneyInputProblem,
+                                   .inputHints = Qt::ImhFormattedNumbersOnly})),
       provider_(new AppDropdownField<PaymentProviderType>(
           {.label = QStringLiteral("Provider / Mode"),
            .value = offlineMode ? PaymentProviderType::cash : PaymentProviderType::razorpay,
@@ -82,10 +85,10 @@ PaymentCollectScreen::PaymentCollectScreen(ProviderContainer& container, bool of
 
 void PaymentCollectScreen::submit() {
     if (submit_->isLoading()) return;
-    bool read = false;
-    const double amount = amount_->text().trimmed().toDouble(&read);
+    if (!amount_->validate()) return;
+    const double amount = parseMoneyInput(amount_->text())->rupees();
     const QString studentId = student_->text().trimmed();
-    if (!read || !std::isfinite(amount) || amount <= 0 || studentId.isEmpty()) {
+    if (studentId.isEmpty()) {
         showSnackBar(*this, QStringLiteral("Student ID and valid amount required"));
         return;
     }

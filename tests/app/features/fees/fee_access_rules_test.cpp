@@ -10,6 +10,7 @@
 #include "document_database/sqlite_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "support/temporary_folder.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,21 @@ protected:
         for (const auto& [student, school] : {std::pair{"c1", feeRulesSchool}, std::pair{"c2", feeRulesSchool},
                                               std::pair{"c3", QStringLiteral("school-b")}}) {
             const QString id = QString::fromLatin1(student);
-            FeeLedger ledger{
-                QStringLiteral("l-") + id, school, id, feeRulesYear, QStringLiteral("fs"), 1000, 0, 1000, 0, 0,
-                feeStatusPending};
+            FeeLedger ledger{QStringLiteral("l-") + id,
+                             school,
+                             id,
+                             feeRulesYear,
+                             QStringLiteral("fs"),
+                             rupees(1000),
+                             Money(),
+                             rupees(1000),
+                             Money(),
+                             Money(),
+                             feeStatusPending};
             ASSERT_TRUE(service.collection(collections::feeLedgers).doc(ledger.id).set(feeLedgerToDocument(ledger)));
-            FeePayment payment{QStringLiteral("p-") + id,    school,    ledger.id, id, 100, QStringLiteral("Cash"),
-                               PreciseDateTime(clock.now()), QString(), QString()};
+            FeePayment payment{
+                QStringLiteral("p-") + id,    school,    ledger.id, id, rupees(100), QStringLiteral("Cash"),
+                PreciseDateTime(clock.now()), QString(), QString()};
             ASSERT_TRUE(
                 service.collection(collections::feePayments).doc(payment.id).set(feePaymentToDocument(payment)));
         }

@@ -2,6 +2,7 @@
 
 #include "morvik/platform/clock.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -25,7 +26,7 @@ class FeeEngineValidationTest : public ::testing::TestWithParam<FeeEngineValidat
 TEST_P(FeeEngineValidationTest, GivesTheFirstProblemOrNone) {
     const FeeEngineValidationCase& c = GetParam();
     const FeeCollectionEngine engine;
-    const std::optional<QString> message = engine.validatePayment(QString::fromUtf8(c.mode), c.amount);
+    const std::optional<QString> message = engine.validatePayment(QString::fromUtf8(c.mode), rupees(c.amount));
     if (c.message)
         EXPECT_EQ(message, std::optional<QString>(QString::fromUtf8(*c.message)));
     else
@@ -158,10 +159,10 @@ FeeLedger feeEngineLedger(double total, double paid) {
                      .studentId = QStringLiteral("st1"),
                      .academicYear = QStringLiteral("2026-27"),
                      .feeStructureId = QStringLiteral("fs1"),
-                     .totalAmount = total,
-                     .paidAmount = paid,
+                     .totalAmount = rupees(total),
+                     .paidAmount = rupees(paid),
                      .status = feeStatusPending};
-    ledger.pendingAmount = total - paid;
+    ledger.pendingAmount = ledger.totalAmount - ledger.paidAmount;
     return ledger;
 }
 
@@ -169,44 +170,45 @@ TEST(FeeEngineLedgerTest, EachOperationSetsItsFigureAndKeepsTheRest) {
     const FeeCollectionEngine engine;
     const FeeLedger ledger = feeEngineLedger(1000, 0);
 
-    const FeeLedger paid = engine.applyPaymentToLedger(ledger, 999.995);
-    EXPECT_DOUBLE_EQ(paid.paidAmount, 999.995);
-    EXPECT_NEAR(paid.pendingAmount, 0.005, 1e-9);
+    // An amount a rounding error below the total is the total.
+    const FeeLedger paid = engine.applyPaymentToLedger(ledger, rupees(999.9999999999999));
+    EXPECT_EQ(paid.paidAmount, rupees(1000));
+    EXPECT_EQ(paid.pendingAmount, Money());
     EXPECT_EQ(paid.status, feeStatusPaid);
     EXPECT_EQ(paid.id, ledger.id);
     EXPECT_EQ(paid.feeStructureId, ledger.feeStructureId);
     EXPECT_EQ(paid.academicYear, ledger.academicYear);
 
-    const FeeLedger centLeft = engine.applyPaymentToLedger(ledger, 999.99);
-    EXPECT_NEAR(centLeft.pendingAmount, 0.01, 1e-9);
+    const FeeLedger centLeft = engine.applyPaymentToLedger(ledger, rupees(999.99));
+    EXPECT_EQ(centLeft.pendingAmount, Money::fromPaise(1));
     EXPECT_EQ(centLeft.status, feeStatusPartial);
 
     // A payment adds to what was paid; more than is due leaves nothing pending.
-    const FeeLedger over = engine.applyPaymentToLedger(engine.applyPaymentToLedger(ledger, 600), 600);
-    EXPECT_DOUBLE_EQ(over.paidAmount, 1200);
-    EXPECT_DOUBLE_EQ(over.pendingAmount, 0);
+    const FeeLedger over = engine.applyPaymentToLedger(engine.applyPaymentToLedger(ledger, rupees(600)), rupees(600));
+    EXPECT_EQ(over.paidAmount, rupees(1200));
+    EXPECT_EQ(over.pendingAmount, rupees(0));
     EXPECT_EQ(over.status, feeStatusPaid);
 
     // A discount and a fine replace the totals they are given, they do not add to them.
     FeeLedger discounted = ledger;
-    discounted.discountApplied = 100;
-    discounted = engine.applyDiscount(discounted, 250);
-    EXPECT_DOUBLE_EQ(discounted.discountApplied, 250);
-    EXPECT_DOUBLE_EQ(discounted.pendingAmount, 750);
+    discounted.discountApplied = rupees(100);
+    discounted = engine.applyDiscount(discounted, rupees(250));
+    EXPECT_EQ(discounted.discountApplied, rupees(250));
+    EXPECT_EQ(discounted.pendingAmount, rupees(750));
     EXPECT_EQ(discounted.status, feeStatusPending);
 
-    const FeeLedger fined = engine.applyFine(discounted, 70);
-    EXPECT_DOUBLE_EQ(fined.fineApplied, 70);
-    EXPECT_DOUBLE_EQ(fined.discountApplied, 250);
-    EXPECT_DOUBLE_EQ(fined.pendingAmount, 820);
+    const FeeLedger fined = engine.applyFine(discounted, rupees(70));
+    EXPECT_EQ(fined.fineApplied, rupees(70));
+    EXPECT_EQ(fined.discountApplied, rupees(250));
+    EXPECT_EQ(fined.pendingAmount, rupees(820));
 }
 
 TEST(FeeEngineLedgerTest, FullConcessionWithNothingPaidStaysPending) {
     const FeeCollectionEngine engine;
     const FeeLedger ledger = feeEngineLedger(20000, 0);
-    const Money all = engine.applyConcession(Money::fromRupees(ledger.totalAmount), 100);
-    const FeeLedger waived = engine.applyDiscount(ledger, all.rupees());
-    EXPECT_DOUBLE_EQ(waived.pendingAmount, 0);
+    const Money all = engine.applyConcession(ledger.totalAmount, 100);
+    const FeeLedger waived = engine.applyDiscount(ledger, all);
+    EXPECT_EQ(waived.pendingAmount, rupees(0));
     EXPECT_EQ(waived.status, feeStatusPending);
 }
 
@@ -214,19 +216,19 @@ TEST(FeeEngineLedgerTest, TwoConcessionsOfTenPercentAddUp) {
     const FeeCollectionEngine engine;
     FeeLedger ledger = feeEngineLedger(20000, 0);
     for (int i = 0; i < 2; ++i) {
-        const Money amount = engine.applyConcession(Money::fromRupees(ledger.totalAmount), 10);
-        ledger = engine.applyDiscount(ledger, ledger.discountApplied + amount.rupees());
+        const Money amount = engine.applyConcession(ledger.totalAmount, 10);
+        ledger = engine.applyDiscount(ledger, ledger.discountApplied + amount);
     }
-    EXPECT_DOUBLE_EQ(ledger.discountApplied, 4000);
-    EXPECT_DOUBLE_EQ(ledger.pendingAmount, 16000);
+    EXPECT_EQ(ledger.discountApplied, rupees(4000));
+    EXPECT_EQ(ledger.pendingAmount, rupees(16000));
 }
 
 TEST(FeeEngineLedgerTest, FineOnAPaidLedgerReopensIt) {
     const FeeCollectionEngine engine;
-    const FeeLedger paid = engine.applyPaymentToLedger(feeEngineLedger(20000, 0), 20000);
+    const FeeLedger paid = engine.applyPaymentToLedger(feeEngineLedger(20000, 0), rupees(20000));
     ASSERT_EQ(paid.status, feeStatusPaid);
-    const FeeLedger fined = engine.applyFine(paid, paid.fineApplied + 510);
-    EXPECT_DOUBLE_EQ(fined.pendingAmount, 510);
+    const FeeLedger fined = engine.applyFine(paid, paid.fineApplied + rupees(510));
+    EXPECT_EQ(fined.pendingAmount, rupees(510));
     EXPECT_EQ(fined.status, feeStatusPartial);
 }
 

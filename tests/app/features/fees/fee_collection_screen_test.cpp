@@ -2,6 +2,7 @@
 
 #include "fee_ledger_screens_harness.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 namespace morvik {
@@ -46,12 +47,13 @@ TEST_P(FeePaymentAmountTest, AnAmountThatIsNoPositiveNumberIsRefused) {
     FeeCollectionScreen& form = openForm();
     form.amountField()->setText(QString::fromUtf8(GetParam()));
     save(form);
-    EXPECT_EQ(snackText(), QStringLiteral("Please enter a valid amount"));
+    EXPECT_EQ(form.amountField()->errorText(), QStringLiteral("Enter an amount in rupees with at most two decimals"));
     EXPECT_TRUE(env_->fees->payments.empty());
     EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/collection/l-st-1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FeePaymentAmountTest, ::testing::Values("", "0", "-5", "abc", "nan", "inf"));
+INSTANTIATE_TEST_SUITE_P(Cases, FeePaymentAmountTest,
+                         ::testing::Values("", "0", "-5", "abc", "nan", "inf", "0.004", "100.005"));
 
 TEST_F(FeePaymentFormTest, ASavedPaymentIsRecordedAgainstTheLedgerAndTheFormCloses) {
     FeeCollectionScreen& form = openForm();
@@ -71,7 +73,7 @@ TEST_F(FeePaymentFormTest, ASavedPaymentIsRecordedAgainstTheLedgerAndTheFormClos
     EXPECT_EQ(payment.schoolId, ledgerViewsSchool);
     EXPECT_EQ(payment.ledgerId, QStringLiteral("l-st-1"));
     EXPECT_EQ(payment.studentId, QString());
-    EXPECT_EQ(payment.amount, 1250.5);
+    EXPECT_EQ(payment.amount, rupees(1250.5));
     EXPECT_EQ(payment.paymentMode, QStringLiteral("UPI"));
     EXPECT_EQ(payment.paymentDate.dateTime, QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
     EXPECT_EQ(payment.receiptNumber, QStringLiteral("R-9"));
@@ -79,6 +81,17 @@ TEST_F(FeePaymentFormTest, ASavedPaymentIsRecordedAgainstTheLedgerAndTheFormClos
     EXPECT_EQ(payment.id.size(), 36);
     EXPECT_EQ(snackText(), QStringLiteral("Payment recorded successfully"));
     EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledger/st-1"));
+}
+
+// Without a typed number the payment takes the school's next receipt number of the day, which its
+// receipt prints and names its file by.
+TEST_F(FeePaymentFormTest, APaymentWithoutAReceiptNumberTakesTheSchoolsNext) {
+    FeeCollectionScreen& form = openForm();
+    form.amountField()->setText(QStringLiteral("1250.10"));
+    save(form);
+    ASSERT_EQ(env_->fees->payments.size(), 1u);
+    EXPECT_EQ(env_->fees->payments.front().receiptNumber, QStringLiteral("FEE-20260601-0001"));
+    EXPECT_EQ(env_->fees->payments.front().amount, Money::fromPaise(125010));
 }
 
 struct FeePaymentRefusalCase {

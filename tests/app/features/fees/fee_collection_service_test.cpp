@@ -11,7 +11,9 @@
 #include "document_database/tenant_access_rules.h"
 #include "support/event_loop.h"
 #include "support/fee_register_fake.h"
+#include "support/forwarding_backend.h"
 #include "support/temporary_folder.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,28 @@ using testing::drainEvents;
 
 const QString feeCollectSchoolA = QStringLiteral("school-a");
 const QString feeCollectSchoolB = QStringLiteral("school-b");
+
+// Refuses, while it has refusals left, each commit that writes to the collection named ("unavailable: disk
+// full"); every other call goes through.
+class FeeCommitRefusingBackend final : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads) override {
+        const bool refused = std::any_of(writes.begin(), writes.end(), [this](const DocumentWrite& write) {
+            return write.key.collectionPath == refusedCollection;
+        });
+        if (refused && refusals > 0) {
+            --refusals;
+            return PlatformError(errorCodes::unavailable, QStringLiteral("disk full"));
+        }
+        return ForwardingBackend::commit(caller, writes, reads);
+    }
+
+    QString refusedCollection;
+    int refusals = 0;
+};
 
 // Two schools on an embedded database under the application's access rules; the service works as a
 // signed-in user of one of them. Student "c1" of school A has parent "parent-1", "c2" has "parent-2",
@@ -74,7 +98,8 @@ protected:
 
     FeeLedger ledger(const QString& school, const QString& student, double total, double paid) const {
         return withEngineFigures(FeeLedger{QStringLiteral("l-") + student, school, student, QStringLiteral("2026-2027"),
-                                           QStringLiteral("fs"), total, paid, 0, 0, 0, QString()});
+                                           QStringLiteral("fs"), rupees(total), rupees(paid), Money(), Money(), Money(),
+                                           QString()});
     }
     void store(const FeeLedger& stored) {
         ASSERT_TRUE(service().collection(collections::feeLedgers).doc(stored.id).set(feeLedgerToDocument(stored)));
@@ -102,24 +127,24 @@ TEST_F(FeeCollectionServiceTest, ReceiptNumbersCountPerSchoolAndDayAndAllReceipt
     store(a);
     store(b);
     FeeCollectionService collectorA = collectorFor(feeCollectSchoolA, UserRole::accountant);
-    const auto first = collectorA.collectPayment(a, 500, QStringLiteral(" UPI "), QStringLiteral("June"));
+    const auto first = collectorA.collectPayment(a, rupees(500), QStringLiteral(" UPI "), QStringLiteral("June"));
     ASSERT_TRUE(first) << first.failure().message.toStdString();
-    EXPECT_EQ(first->receiptNumber, QStringLiteral("FEE-20260602-0001"));
-    EXPECT_EQ(first->paymentMode, QStringLiteral(" UPI "));
-    const auto second = collectorA.collectPayment(storedLedger(a.id), 700, QStringLiteral("Cash"), QString());
+    EXPECT_EQ(first->payment.receiptNumber, QStringLiteral("FEE-20260602-0001"));
+    EXPECT_EQ(first->payment.paymentMode, QStringLiteral(" UPI "));
+    const auto second = collectorA.collectPayment(storedLedger(a.id), rupees(700), QStringLiteral("Cash"), QString());
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->receiptNumber, QStringLiteral("FEE-20260602-0002"));
+    EXPECT_EQ(second->payment.receiptNumber, QStringLiteral("FEE-20260602-0002"));
 
     FeeCollectionService collectorB = collectorFor(feeCollectSchoolB, UserRole::accountant, QStringLiteral("acc-b"));
-    const auto other = collectorB.collectPayment(b, 100, QStringLiteral("Card"), QString());
+    const auto other = collectorB.collectPayment(b, rupees(100), QStringLiteral("Card"), QString());
     ASSERT_TRUE(other) << other.failure().message.toStdString();
-    EXPECT_EQ(other->receiptNumber, QStringLiteral("FEE-20260602-0001"));
+    EXPECT_EQ(other->payment.receiptNumber, QStringLiteral("FEE-20260602-0001"));
 
     // A new day starts again at 1.
     clock.advanceSeconds(24 * 3600);
-    const auto nextDay = collectorB.collectPayment(storedLedger(b.id), 100, QStringLiteral("Card"), QString());
+    const auto nextDay = collectorB.collectPayment(storedLedger(b.id), rupees(100), QStringLiteral("Card"), QString());
     ASSERT_TRUE(nextDay);
-    EXPECT_EQ(nextDay->receiptNumber, QStringLiteral("FEE-20260603-0001"));
+    EXPECT_EQ(nextDay->payment.receiptNumber, QStringLiteral("FEE-20260603-0001"));
 
     const std::vector<DocumentSnapshot> receipts = documents(QStringLiteral("fee_receipts"));
     QStringList keys;
@@ -133,7 +158,7 @@ TEST_F(FeeCollectionServiceTest, ReceiptNumbersCountPerSchoolAndDayAndAllReceipt
         service().collection(QStringLiteral("fee_receipts")).doc(QStringLiteral("school-a_FEE-20260602-0001")).get();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->get(QStringLiteral("receiptNumber")).toText(), QStringLiteral("FEE-20260602-0001"));
-    EXPECT_EQ(kept->get(QStringLiteral("paymentId")).toText(), first->id);
+    EXPECT_EQ(kept->get(QStringLiteral("paymentId")).toText(), first->payment.id);
     EXPECT_EQ(kept->get(QStringLiteral("status")).toText(), QStringLiteral("issued"));
     EXPECT_EQ(kept->get(QStringLiteral("issuedAt")).toText(), QStringLiteral("2026-06-02T10:00:00.000"));
     EXPECT_TRUE(kept->get(QStringLiteral("cancelledAt")).isNull());
@@ -145,7 +170,7 @@ TEST_F(FeeCollectionServiceTest, ReceiptNumbersCountPerSchoolAndDayAndAllReceipt
 
     // The ledger carries both payments, each once.
     const FeeLedger stored = storedLedger(a.id);
-    EXPECT_DOUBLE_EQ(stored.paidAmount, 1200);
+    EXPECT_EQ(stored.paidAmount, rupees(1200));
     EXPECT_EQ(stored.status, feeStatusPartial);
     EXPECT_EQ(documents(collections::feePayments).size(), 4u);
 }
@@ -155,22 +180,72 @@ TEST_F(FeeCollectionServiceTest, AFailureAfterTheCounterLeavesAGapAndInvalidPaym
     store(a);
     FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
 
-    const auto refused = collector.collectPayment(a, 0, QStringLiteral("Cash"), QString());
+    const auto refused = collector.collectPayment(a, rupees(0), QStringLiteral("Cash"), QString());
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().message, QStringLiteral("Amount must be positive"));
-    const auto online = collector.collectPayment(a, 10, QStringLiteral("Online"), QString());
+    const auto online = collector.collectPayment(a, rupees(10), QStringLiteral("Online"), QString());
     ASSERT_FALSE(online);
     EXPECT_EQ(online.failure().message, QStringLiteral("Unsupported payment mode: Online"));
     EXPECT_TRUE(documents(QStringLiteral("fee_receipt_sequences")).empty());
 
     repository->failNextCall(ServerFailure(QStringLiteral("disk full")), QStringLiteral("recordPayment"));
-    const auto failed = collector.collectPayment(a, 500, QStringLiteral("Cash"), QString());
+    const auto failed = collector.collectPayment(a, rupees(500), QStringLiteral("Cash"), QString());
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.failure().message, QStringLiteral("disk full"));
-    const auto next = collector.collectPayment(a, 500, QStringLiteral("Cash"), QString());
+    const auto next = collector.collectPayment(a, rupees(500), QStringLiteral("Cash"), QString());
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->receiptNumber, QStringLiteral("FEE-20260602-0002"));
+    EXPECT_EQ(next->payment.receiptNumber, QStringLiteral("FEE-20260602-0002"));
     EXPECT_EQ(documents(QStringLiteral("fee_receipts")).size(), 1u);
+}
+
+TEST_F(FeeCollectionServiceTest, APaymentStoredWithoutItsReceiptIsAnsweredWithItsNumber) {
+    const FeeLedger a = ledger(feeCollectSchoolA, QStringLiteral("c1"), 29500, 0);
+    store(a);
+    auto refusing = std::make_shared<FeeCommitRefusingBackend>(backend);
+    refusing->refusedCollection = QStringLiteral("fee_receipts");
+    refusing->refusals = 1;
+    backend = refusing;
+    FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
+
+    const auto collected = collector.collectPayment(a, rupees(1500), QStringLiteral("Cash"), QString());
+    ASSERT_TRUE(collected) << collected.failure().message.toStdString();
+    EXPECT_EQ(collected->payment.receiptNumber, QStringLiteral("FEE-20260602-0001"));
+    EXPECT_EQ(collected->receiptProblem,
+              std::optional<QString>(QStringLiteral("Payment recorded; the receipt could not be written: unavailable: "
+                                                    "disk full. Reprint it from the ledger.")));
+    EXPECT_TRUE(documents(QStringLiteral("fee_receipts")).empty());
+    // The payment and the ledger stand, and the payment keeps the number a reprint shows.
+    const std::vector<DocumentSnapshot> payments = documents(collections::feePayments);
+    ASSERT_EQ(payments.size(), 1u);
+    EXPECT_EQ(feePaymentFromDocument(payments.front()).value().receiptNumber, QStringLiteral("FEE-20260602-0001"));
+    EXPECT_EQ(storedLedger(a.id).paidAmount, rupees(1500));
+
+    // A payment above what is pending is refused before anything is written.
+    const auto over = collector.collectPayment(storedLedger(a.id), rupees(50000), QStringLiteral("Cash"), QString());
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.failure().message, QStringLiteral("The amount exceeds the pending \u20B928,000.00"));
+    EXPECT_EQ(documents(collections::feePayments).size(), 1u);
+    EXPECT_EQ(documents(QStringLiteral("fee_receipt_sequences")).front().get(QStringLiteral("seq")).toNumber(), 1);
+}
+
+TEST_F(FeeCollectionServiceTest, ALateFeeWhoseLedgerWriteFailsLeavesNoMarkerAndCanBeRetried) {
+    const FeeLedger a = ledger(feeCollectSchoolA, QStringLiteral("c1"), 20000, 0);
+    store(a);
+    auto refusing = std::make_shared<FeeCommitRefusingBackend>(backend);
+    refusing->refusedCollection = collections::feeLedgers;
+    refusing->refusals = 1;
+    backend = refusing;
+    FeeCollectionService manager = collectorFor(feeCollectSchoolA, UserRole::accountant);
+    const QDateTime due = clock.now().addDays(-30);
+
+    EXPECT_FALSE(manager.applyLateFee(a, due));
+    EXPECT_TRUE(documents(QStringLiteral("fee_late_fees")).empty());
+    EXPECT_EQ(storedLedger(a.id), a);
+
+    const auto retried = manager.applyLateFee(a, due);
+    ASSERT_TRUE(retried) << retried.failure().message.toStdString();
+    EXPECT_EQ(storedLedger(a.id).fineApplied, *retried);
+    EXPECT_EQ(documents(QStringLiteral("fee_late_fees")).size(), 1u);
 }
 
 TEST_F(FeeCollectionServiceTest, ALateFeeReopensAPaidLedgerOncePerDueDate) {
@@ -184,14 +259,14 @@ TEST_F(FeeCollectionServiceTest, ALateFeeReopensAPaidLedgerOncePerDueDate) {
     ASSERT_TRUE(fee) << fee.failure().message.toStdString();
     EXPECT_EQ(*fee, Money::fromRupees(510));
     const FeeLedger fined = storedLedger(paid.id);
-    EXPECT_DOUBLE_EQ(fined.fineApplied, 510);
-    EXPECT_DOUBLE_EQ(fined.pendingAmount, 510);
+    EXPECT_EQ(fined.fineApplied, rupees(510));
+    EXPECT_EQ(fined.pendingAmount, rupees(510));
     EXPECT_EQ(fined.status, feeStatusPartial);
 
     const auto again = manager.applyLateFee(fined, due);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.failure().message, QStringLiteral("Late fee already applied for 2026-05-03"));
-    EXPECT_DOUBLE_EQ(storedLedger(paid.id).fineApplied, 510);
+    EXPECT_EQ(storedLedger(paid.id).fineApplied, rupees(510));
     EXPECT_EQ(repository->callsOf(QStringLiteral("saveFeeLedger")), 1);
 
     // Another due date is charged on its own; none is due within the grace days.
@@ -209,17 +284,17 @@ TEST_F(FeeCollectionServiceTest, ConcessionsAddUpAndNameTheirGranter) {
     ASSERT_TRUE(first) << first.failure().message.toStdString();
     const auto second = manager.requestConcession(storedLedger(start.id), 10, QStringLiteral("merit"));
     ASSERT_TRUE(second);
-    EXPECT_DOUBLE_EQ(storedLedger(start.id).discountApplied, 4000);
+    EXPECT_EQ(storedLedger(start.id).discountApplied, rupees(4000));
     EXPECT_EQ(second->approvedBy, std::optional<QString>(QStringLiteral("acc-1")));
 
     const auto capped = manager.requestConcession(start, 150, QString());
     ASSERT_TRUE(capped);
-    EXPECT_DOUBLE_EQ(capped->amountApplied, 20000);
+    EXPECT_EQ(capped->amountApplied, rupees(20000));
     EXPECT_DOUBLE_EQ(capped->value, 150);
     const auto negative = manager.requestConcession(start, -5, QString());
     ASSERT_TRUE(negative);
-    EXPECT_DOUBLE_EQ(negative->amountApplied, 0);
-    EXPECT_DOUBLE_EQ(storedLedger(start.id).discountApplied, 0);
+    EXPECT_EQ(negative->amountApplied, rupees(0));
+    EXPECT_EQ(storedLedger(start.id).discountApplied, rupees(0));
     auto stored = service().collection(QStringLiteral("fee_concessions")).doc(negative->id).get();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->get(QStringLiteral("value")).toNumber(), -5);
@@ -233,7 +308,7 @@ TEST_F(FeeCollectionServiceTest, NoticesReachOnlyTheLinkedParents) {
     store(c3);
     // The accountant finds the parents and writes their notifications.
     FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
-    ASSERT_TRUE(collector.collectPayment(c1, 250, QStringLiteral("Cash"), QString()));
+    ASSERT_TRUE(collector.collectPayment(c1, rupees(250), QStringLiteral("Cash"), QString()));
     // The notice follows the collection.
     EXPECT_TRUE(documents(collections::notifications).empty());
     drainEvents();
@@ -246,7 +321,7 @@ TEST_F(FeeCollectionServiceTest, NoticesReachOnlyTheLinkedParents) {
     EXPECT_EQ(sent[0].get(QStringLiteral("isRead")).toBool(), false);
 
     // A student without a parent account: the payment goes through, the reminder cannot.
-    ASSERT_TRUE(collector.collectPayment(c3, 100, QStringLiteral("Cash"), QString()));
+    ASSERT_TRUE(collector.collectPayment(c3, rupees(100), QStringLiteral("Cash"), QString()));
     drainEvents();
     EXPECT_EQ(documents(collections::notifications).size(), 1u);
     const auto noParent = collector.sendDueReminder(c3);
@@ -274,7 +349,7 @@ TEST_F(FeeCollectionServiceTest, AnotherSchoolsLedgerIsRefusedByTheDatabase) {
     const FeeLedger b = ledger(feeCollectSchoolB, QStringLiteral("b1"), 5000, 0);
     store(b);
     FeeCollectionService collector = collectorFor(feeCollectSchoolA, UserRole::accountant);
-    EXPECT_FALSE(collector.collectPayment(b, 100, QStringLiteral("Cash"), QString()));
+    EXPECT_FALSE(collector.collectPayment(b, rupees(100), QStringLiteral("Cash"), QString()));
     EXPECT_FALSE(collector.requestConcession(b, 10, QString()));
     EXPECT_FALSE(collector.applyLateFee(b, clock.now().addDays(-30)));
     EXPECT_TRUE(documents(QStringLiteral("fee_receipt_sequences")).empty());
@@ -301,7 +376,8 @@ TEST_P(FeeCollectionRefusalTest, WritesNothingWithoutThePermission) {
     std::optional<Failure> failure;
     switch (c.operation) {
     case 0:
-        if (auto r = refused.collectPayment(a, 100, QStringLiteral("Cash"), QString()); !r) failure = r.failure();
+        if (auto r = refused.collectPayment(a, rupees(100), QStringLiteral("Cash"), QString()); !r)
+            failure = r.failure();
         break;
     case 1:
         if (auto r = refused.requestConcession(a, 10, QString()); !r) failure = r.failure();

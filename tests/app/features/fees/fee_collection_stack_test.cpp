@@ -2,6 +2,7 @@
 
 #include "app/features/fees/data/fee_collection_service.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 namespace morvik {
@@ -38,16 +39,16 @@ TEST_F(FeeCollectionStackTest, EachPaymentIsCountedOnceOnlineAndOffline) {
     putLedgerInCloud(stored);
     FeeCollectionService service = collector();
 
-    const auto online = service.collectPayment(stored, 1000, QStringLiteral("Cash"), QString());
+    const auto online = service.collectPayment(stored, rupees(1000), QStringLiteral("Cash"), QString());
     ASSERT_TRUE(online) << online.failure().message.toStdString();
     sync();
     sync();
-    EXPECT_DOUBLE_EQ(cloudLedger(QStringLiteral("l1"))->paidAmount, 3000);
-    EXPECT_EQ(vouchersOf(online->id), 1u);
+    EXPECT_EQ(cloudLedger(QStringLiteral("l1"))->paidAmount, rupees(3000));
+    EXPECT_EQ(vouchersOf(online->payment.id), 1u);
 
     goOffline();
     const auto offlinePaid =
-        service.collectPayment(*cloudLedger(QStringLiteral("l1")), 500, QStringLiteral("Cheque"), QString());
+        service.collectPayment(*cloudLedger(QStringLiteral("l1")), rupees(500), QStringLiteral("Cheque"), QString());
     ASSERT_TRUE(offlinePaid) << offlinePaid.failure().message.toStdString();
     drainEvents();
     goOnline();
@@ -55,10 +56,10 @@ TEST_F(FeeCollectionStackTest, EachPaymentIsCountedOnceOnlineAndOffline) {
     sync();
     const auto after = cloudLedger(QStringLiteral("l1"));
     ASSERT_TRUE(after);
-    EXPECT_DOUBLE_EQ(after->paidAmount, 3500);
-    EXPECT_DOUBLE_EQ(after->pendingAmount, 8500);
+    EXPECT_EQ(after->paidAmount, rupees(3500));
+    EXPECT_EQ(after->pendingAmount, rupees(8500));
     EXPECT_EQ(after->status, feeStatusPartial);
-    EXPECT_EQ(vouchersOf(offlinePaid->id), 1u);
+    EXPECT_EQ(vouchersOf(offlinePaid->payment.id), 1u);
     EXPECT_EQ(cloudDocuments(collections::feePayments).size(), 2u);
     EXPECT_TRUE(liveItems(QStringLiteral("fee_payment")).empty());
 }

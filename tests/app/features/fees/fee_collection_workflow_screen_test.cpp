@@ -19,6 +19,7 @@
 #include "app/features/students/student_fixtures.h"
 #include "support/event_loop.h"
 #include "support/ruled_signed_in_container.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -145,14 +146,15 @@ public:
 
 FeeLedger workflowLedger(const QString& student, double total, double paid, const QString& year = workflowYear) {
     return withEngineFigures(FeeLedger{QStringLiteral("l-") + student, workflowSchool, student, year,
-                                       QStringLiteral("fs"), total, paid, 0, 0, 0, QString()});
+                                       QStringLiteral("fs"), rupees(total), rupees(paid), Money(), Money(), Money(),
+                                       QString()});
 }
 
 class FeeWorkflowScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env_.fees->ledgers = {workflowLedger(QStringLiteral("st-1"), 10000, 0),
-                              workflowLedger(QStringLiteral("ghost"), 20000, 20000),
+                              workflowLedger(QStringLiteral("ghost"), 20000, 19000),
                               workflowLedger(QStringLiteral("st-1"), 9000, 0, QStringLiteral("2025-2026"))};
         env_.fees->ledgers.back().id = QStringLiteral("l-st-1-long-year");
         window_ = std::make_unique<RouterPageStack>(router());
@@ -237,7 +239,7 @@ TEST_F(FeeWorkflowScreenTest, LoadsTheExactYearAsTypedAndCountsTheLedgers) {
     EXPECT_EQ(message(), QStringLiteral("2 ledgers loaded"));
     EXPECT_EQ(screen().ledgerField()->entries(),
               (QStringList{QStringLiteral("st-1 \u00B7 pending \u20B910000 \u00B7 Pending"),
-                           QStringLiteral("ghost \u00B7 pending \u20B90 \u00B7 Paid")}));
+                           QStringLiteral("ghost \u00B7 pending \u20B91000 \u00B7 Partial Payment")}));
     EXPECT_FALSE(screen().selectedLedger());
 
     load(QStringLiteral("2025-2026"));
@@ -276,7 +278,9 @@ struct FeeWorkflowAmountCase {
     const char* name;
     bool chooseLedger;
     const char* amount;
+    // The banner's message, or what the amount field says under itself.
     const char* message;
+    const char* fieldError;
 };
 
 class FeeWorkflowAmountTest : public FeeWorkflowScreenTest,
@@ -284,23 +288,31 @@ class FeeWorkflowAmountTest : public FeeWorkflowScreenTest,
 
 TEST_P(FeeWorkflowAmountTest, CollectRefusesBeforeAnythingIsStored) {
     load();
+    const QString banner = message();
     if (GetParam().chooseLedger) choose(QStringLiteral("l-st-1"));
     screen().amountField()->setText(QString::fromUtf8(GetParam().amount));
     click(screen().collectButton());
-    EXPECT_EQ(message(), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(message(), GetParam().message ? QString::fromUtf8(GetParam().message) : banner);
+    EXPECT_EQ(screen().amountField()->errorText(), QString::fromUtf8(GetParam().fieldError));
     EXPECT_TRUE(env_.fees->payments.empty());
     EXPECT_TRUE(stored(QStringLiteral("fee_receipts")).empty());
     EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/collection-workflow"));
 }
 
+constexpr const char* workflowAmountRefused = "Enter an amount in rupees with at most two decimals";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FeeWorkflowAmountTest,
-    ::testing::Values(FeeWorkflowAmountCase{"NoLedger", false, "500", "Select ledger and amount"},
-                      FeeWorkflowAmountCase{"Empty", true, "", "Select ledger and amount"},
-                      FeeWorkflowAmountCase{"Letters", true, "five hundred", "Select ledger and amount"},
-                      FeeWorkflowAmountCase{"Infinite", true, "inf", "Select ledger and amount"},
-                      FeeWorkflowAmountCase{"Zero", true, "0", "Amount must be positive"},
-                      FeeWorkflowAmountCase{"Negative", true, " -1 ", "Amount must be positive"}),
+    ::testing::Values(FeeWorkflowAmountCase{"NoLedger", false, "500", "Select ledger and amount", ""},
+                      FeeWorkflowAmountCase{"Empty", true, "", nullptr, workflowAmountRefused},
+                      FeeWorkflowAmountCase{"Letters", true, "five hundred", nullptr, workflowAmountRefused},
+                      FeeWorkflowAmountCase{"Infinite", true, "inf", nullptr, workflowAmountRefused},
+                      FeeWorkflowAmountCase{"Zero", true, "0", nullptr, workflowAmountRefused},
+                      FeeWorkflowAmountCase{"Negative", true, " -1 ", nullptr, workflowAmountRefused},
+                      FeeWorkflowAmountCase{"BelowAPaisa", true, "0.004", nullptr, workflowAmountRefused},
+                      FeeWorkflowAmountCase{"ThreeDecimals", true, "100.005", nullptr, workflowAmountRefused},
+                      FeeWorkflowAmountCase{"AbovePending", true, "10000.01",
+                                            "The amount exceeds the pending \u20B910,000.00", ""}),
     [](const ::testing::TestParamInfo<FeeWorkflowAmountCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FeeWorkflowScreenTest, ACollectionOpensItsReceiptWithTheStudentsRecordAndTheCollector) {
@@ -328,9 +340,54 @@ TEST_F(FeeWorkflowScreenTest, ACollectionOpensItsReceiptWithTheStudentsRecordAnd
                                .className = QStringLiteral("Class 5"),
                                .date = QStringLiteral("2026-06-01"),
                                .paymentMode = QStringLiteral("UPI"),
-                               .amount = 500.0,
+                               .amount = rupees(500.0),
                                .installment = QStringLiteral("Workflow"),
                                .collectedBy = QStringLiteral("Meera Iyer")}));
+}
+
+// Back from the receipt the desk shows the same year, the ledgers read again and the same selection; a
+// desk opened anew starts empty.
+TEST_F(FeeWorkflowScreenTest, BackFromTheReceiptTheDeskKeepsItsYearLedgersAndSelection) {
+    load();
+    choose(QStringLiteral("l-st-1"));
+    screen().amountField()->setText(QStringLiteral("500"));
+    click(screen().collectButton());
+    ASSERT_EQ(location(), QStringLiteral("/dashboard/financials/receipt"));
+
+    ASSERT_TRUE(router()->pop());
+    drainEvents();
+    screen_ = qobject_cast<FeeCollectionWorkflowScreen*>(window_->currentPage());
+    ASSERT_TRUE(screen_);
+    EXPECT_EQ(screen().yearField()->text(), workflowYear);
+    EXPECT_EQ(screen().ledgers().size(), 2u);
+    ASSERT_TRUE(screen().selectedLedger());
+    EXPECT_EQ(screen().selectedLedger()->id, QStringLiteral("l-st-1"));
+    EXPECT_EQ(screen().selectedLedger()->paidAmount, rupees(500));
+    EXPECT_EQ(screen().ledgerField()->value(), QStringLiteral("l-st-1"));
+    EXPECT_EQ(message(), QStringLiteral("Collected \u20B9500.0 \u00B7 Receipt FEE-20260601-0001 (GL + notice)"));
+
+    router()->go(QStringLiteral("/dashboard/financials/collection-workflow"));
+    drainEvents();
+    screen_ = qobject_cast<FeeCollectionWorkflowScreen*>(window_->currentPage());
+    ASSERT_TRUE(screen_);
+    EXPECT_TRUE(screen().yearField()->text().isEmpty());
+    EXPECT_TRUE(screen().ledgers().empty());
+}
+
+// A desk whose ledgers cannot be read again on the way back keeps no selection to act on.
+TEST_F(FeeWorkflowScreenTest, BackFromTheReceiptWithoutTheLedgersNothingIsSelected) {
+    load();
+    choose(QStringLiteral("l-st-1"));
+    screen().amountField()->setText(QStringLiteral("500"));
+    click(screen().collectButton());
+    env_.fees->failure = ServerFailure(QStringLiteral("no connection"));
+    ASSERT_TRUE(router()->pop());
+    drainEvents();
+    screen_ = qobject_cast<FeeCollectionWorkflowScreen*>(window_->currentPage());
+    ASSERT_TRUE(screen_);
+    EXPECT_EQ(screen().yearField()->text(), workflowYear);
+    EXPECT_FALSE(screen().selectedLedger());
+    EXPECT_EQ(message(), QStringLiteral("no connection"));
 }
 
 TEST_F(FeeWorkflowScreenTest, AReceiptOfAStudentWithoutARecordNamesTheStudentId) {
@@ -342,7 +399,7 @@ TEST_F(FeeWorkflowScreenTest, AReceiptOfAStudentWithoutARecordNamesTheStudentId)
     EXPECT_EQ(receipt.studentName, QStringLiteral("ghost"));
     EXPECT_EQ(receipt.admissionNumber, QString());
     EXPECT_EQ(receipt.className, QString());
-    EXPECT_EQ(receipt.amount, 250.5);
+    EXPECT_EQ(receipt.amount, rupees(250.5));
 }
 
 // Each action writes the whole ledger computed from the one it is given: after a reload the selection is
@@ -354,17 +411,17 @@ TEST_F(FeeWorkflowScreenTest, AfterAReloadTheSelectionIsTheReloadedLedger) {
     click(screen().concessionButton());
     EXPECT_EQ(env_.fees->reads.size(), 2);
     ASSERT_TRUE(screen().selectedLedger());
-    EXPECT_EQ(screen().selectedLedger()->discountApplied, 1000);
+    EXPECT_EQ(screen().selectedLedger()->discountApplied, rupees(1000));
     EXPECT_EQ(screen().ledgerField()->value(), QStringLiteral("l-st-1"));
     EXPECT_EQ(screen().ledgerField()->currentText(), QStringLiteral("st-1 \u00B7 pending \u20B99000 \u00B7 Pending"));
 
     screen().amountField()->setText(QStringLiteral("500"));
     screen().collectButton()->click();
     const FeeLedger& stored = env_.fees->ledger(QStringLiteral("l-st-1"));
-    EXPECT_EQ(stored.discountApplied, 1000);
-    EXPECT_EQ(stored.paidAmount, 500);
-    EXPECT_EQ(stored.pendingAmount, 8500);
-    EXPECT_EQ(screen().selectedLedger()->paidAmount, 500);
+    EXPECT_EQ(stored.discountApplied, rupees(1000));
+    EXPECT_EQ(stored.paidAmount, rupees(500));
+    EXPECT_EQ(stored.pendingAmount, rupees(8500));
+    EXPECT_EQ(screen().selectedLedger()->paidAmount, rupees(500));
 }
 
 TEST_F(FeeWorkflowScreenTest, ALedgerGoneFromTheReloadIsNoLongerSelected) {
@@ -383,18 +440,18 @@ TEST_F(FeeWorkflowScreenTest, ALateFeeIsChargedOncePerDueDate) {
     choose(QStringLiteral("l-st-1"));
     click(screen().lateFeeButton());
     EXPECT_EQ(message(), QStringLiteral("Late fee applied: \u20B9280.0"));
-    EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).fineApplied, 280);
-    EXPECT_EQ(screen().selectedLedger()->fineApplied, 280);
+    EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).fineApplied, rupees(280));
+    EXPECT_EQ(screen().selectedLedger()->fineApplied, rupees(280));
 
     click(screen().lateFeeButton());
     EXPECT_EQ(message(), QStringLiteral("Late fee already applied for 2026-05-02"));
-    EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).fineApplied, 280);
+    EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).fineApplied, rupees(280));
 
     // Another due date is another charge: 24 whole days after its grace on the pending 10280.
     screen().dueDateField()->setValue(QDateTime(QDate(2026, 5, 1), QTime(0, 0)));
     click(screen().lateFeeButton());
     EXPECT_EQ(message(), QStringLiteral("Late fee applied: \u20B9296.72"));
-    EXPECT_DOUBLE_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).fineApplied, 576.72);
+    EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).fineApplied, rupees(576.72));
 }
 
 TEST_F(FeeWorkflowScreenTest, AConcessionTakesThePercentAndTheReasonOrConcession) {
@@ -409,12 +466,12 @@ TEST_F(FeeWorkflowScreenTest, AConcessionTakesThePercentAndTheReasonOrConcession
     screen().reasonField()->setText(QStringLiteral("   "));
     click(screen().concessionButton());
     EXPECT_EQ(message(), QStringLiteral("Concession \u20B91000.0 applied"));
-    EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).discountApplied, 1000);
-    EXPECT_EQ(screen().selectedLedger()->discountApplied, 1000);
+    EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).discountApplied, rupees(1000));
+    EXPECT_EQ(screen().selectedLedger()->discountApplied, rupees(1000));
 
     screen().reasonField()->setText(QStringLiteral(" Sibling "));
     click(screen().concessionButton());
-    EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).discountApplied, 2000);
+    EXPECT_EQ(env_.fees->ledger(QStringLiteral("l-st-1")).discountApplied, rupees(2000));
     QStringList reasons;
     for (const DocumentSnapshot& record : stored(QStringLiteral("fee_concessions")))
         reasons << record.data().value(QStringLiteral("reason")).toText();

@@ -22,6 +22,7 @@
 #include "support/event_loop.h"
 #include "support/routed_screens.h"
 #include "support/signed_in_container.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,8 @@ public:
 
 inline FeeLedger ledgerViewsLedger(const QString& student, double total, double paid) {
     return withEngineFigures(FeeLedger{QStringLiteral("l-") + student, ledgerViewsSchool, student, ledgerViewsYear,
-                                       QStringLiteral("fs"), total, paid, 0, 0, 0, QString()});
+                                       QStringLiteral("fs"), rupees(total), rupees(paid), Money(), Money(), Money(),
+                                       QString()});
 }
 
 inline FeePayment ledgerViewsPayment(const QString& id, const QString& ledgerId, double amount, const QString& receipt,
@@ -95,7 +97,7 @@ inline FeePayment ledgerViewsPayment(const QString& id, const QString& ledgerId,
                       ledgerViewsSchool,
                       ledgerId,
                       QString(),
-                      amount,
+                      rupees(amount),
                       QStringLiteral("Cash"),
                       PreciseDateTime(QDateTime(QDate(2026, 5, day), QTime(23, 30))),
                       receipt,

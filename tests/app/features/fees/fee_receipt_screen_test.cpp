@@ -2,13 +2,17 @@
 
 #include "app/core/plugins/printing_providers.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
+#include "app/features/fees/presentation/fee_receipt_providers.h"
 #include "morvik/platform/collection_names.h"
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/memory_printing_plugin.h"
 #include "support/pdf_reading.h"
+#include "support/routed_screens.h"
 #include "support/ruled_signed_in_container.h"
+#include "support/temporary_folder.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +36,7 @@ FeeReceiptExtra sampleFeeReceipt() {
             .className = QStringLiteral("Class 5"),
             .date = QStringLiteral("2026-06-01"),
             .paymentMode = QStringLiteral("Cash"),
-            .amount = 1250,
+            .amount = rupees(1250),
             .installment = QStringLiteral("Term 1"),
             .collectedBy = QStringLiteral("Priya Nair")};
 }
@@ -59,7 +63,9 @@ public:
         : RuledSignedInContainer(
               AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = QStringLiteral("A")}) {
         start({printingPluginProvider.overrideWithValue(withPrinting ? std::shared_ptr<PrintingPlugin>(printing)
-                                                                     : std::shared_ptr<PrintingPlugin>())});
+                                                                     : std::shared_ptr<PrintingPlugin>()),
+               feeReceiptFolderProvider.overrideWith(
+                   [this](Ref&) -> std::optional<QString> { return documentsFolder.path(); })});
     }
 
     void putSchool(const QString& id, const QString& name) {
@@ -81,6 +87,7 @@ public:
     }
 
     std::shared_ptr<MemoryPrintingPlugin> printing = std::make_shared<MemoryPrintingPlugin>();
+    testing::TemporaryFolder documentsFolder;
 };
 
 class FeeReceiptScreenTest : public ::testing::Test {
@@ -119,6 +126,12 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         drainEvents();
     }
+    void pressButton(const QString& text) {
+        for (QPushButton* button : screen_->findChildren<QPushButton*>())
+            if (button->text() == text) QTest::mouseClick(button, Qt::LeftButton);
+        drainEvents();
+    }
+    QString snackText() { return testing::shownSnackMessage(*screen_); }
     // Every text the view shows, to see that printing changed nothing.
     QStringList allTexts() {
         QStringList texts;
@@ -135,7 +148,9 @@ TEST_F(FeeReceiptScreenTest, ShowsTheReceiptOnAWhiteCardUnderTheSchoolsName) {
     open(sampleFeeReceipt());
 
     EXPECT_EQ(shown("feeReceiptSchoolName"), "Sunrise Public School");
-    EXPECT_EQ(shown("feeReceiptMotto"), "Excellence in Education");
+    // No tagline the school did not give.
+    EXPECT_EQ(shown("feeReceiptMotto"), "<none>");
+    EXPECT_FALSE(allTexts().contains(QStringLiteral("Excellence in Education")));
     EXPECT_EQ(shown("feeReceiptTitle"), "FEE RECEIPT");
     EXPECT_EQ(shown("feeReceiptNumber"), "Receipt #: FEE-20260601-0001");
     EXPECT_EQ(shown("feeReceiptDate"), "Date: 2026-06-01");
@@ -183,7 +198,7 @@ class FeeReceiptAmount : public FeeReceiptScreenTest, public ::testing::WithPara
 TEST_P(FeeReceiptAmount, ShowsTwoDecimalsOnScreenAndPaper) {
     const FeeReceiptAmountCase& c = GetParam();
     FeeReceiptExtra receipt = sampleFeeReceipt();
-    receipt.amount = c.amount;
+    receipt.amount = rupees(c.amount);
     open(receipt);
 
     EXPECT_EQ(shown("feeReceiptAmount"), QStringLiteral("\u20B9") + QString::fromLatin1(c.twoDecimals));
@@ -217,13 +232,13 @@ TEST_F(FeeReceiptScreenTest, PrintsOneA4PageUnderTheReceiptsJobName) {
     ASSERT_TRUE(paper.read) << paper.error.toStdString();
     EXPECT_EQ(paper.pages, 1);
     EXPECT_EQ(paper.pageSize, "595.28 x 841.89 pts (A4)");
-    EXPECT_TRUE(
-        receiptTextInOrder(paper.text, {"Sunrise Public School", "FEE RECEIPT", "Excellence in Education",
-                                        "Receipt #: FEE/2026:06*01?<1>|\"\\", "Date: 2026-06-01",
-                                        "Student Name: Asha Rao", "Class: Class 5", "Admission No: ADM-104",
-                                        "Installment: Term 1", "Payment Mode:", "Cash", "Amount Paid:", "Rs. 1250.00",
-                                        "This is a computer generated receipt.", "Collected By: Priya Nair"}));
+    EXPECT_TRUE(receiptTextInOrder(
+        paper.text, {"Sunrise Public School", "FEE RECEIPT", "Receipt #: FEE/2026:06*01?<1>|\"\\", "Date: 2026-06-01",
+                     "Student Name: Asha Rao", "Class: Class 5", "Admission No: ADM-104", "Installment: Term 1",
+                     "Payment Mode:", "Cash", "Amount Paid:", "Rs. 1250.00", "This is a computer generated receipt.",
+                     "Collected By: Priya Nair"}));
     EXPECT_FALSE(paper.text.contains(QStringLiteral("\u20B9")));
+    EXPECT_FALSE(paper.text.contains(QStringLiteral("Excellence in Education")));
     EXPECT_EQ(allTexts(), before) << "printing leaves the view as it was";
 
     // Each press makes the document again.
@@ -231,6 +246,29 @@ TEST_F(FeeReceiptScreenTest, PrintsOneA4PageUnderTheReceiptsJobName) {
     ASSERT_EQ(env_.printing->jobs.size(), 2u);
     EXPECT_EQ(env_.printing->jobs[1].name, env_.printing->jobs[0].name);
     EXPECT_TRUE(env_.printing->jobs[1].pdf.startsWith("%PDF"));
+}
+
+// "Save PDF" writes the printed document into the documents folder under the receipt's number, any
+// character that could lead the file elsewhere written "_", and says where it went.
+TEST_F(FeeReceiptScreenTest, SavePutsTheReceiptInTheDocumentsFolderAndSaysWhere) {
+    FeeReceiptExtra receipt = sampleFeeReceipt();
+    open(receipt);
+    pressButton(QStringLiteral("Save PDF"));
+    const QString saved =
+        QDir(env_.documentsFolder.path()).filePath(QStringLiteral("Fee_Receipt_FEE-20260601-0001.pdf"));
+    EXPECT_EQ(snackText(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(saved));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const testing::PdfFacts paper = testing::readPdf(file.readAll());
+    ASSERT_TRUE(paper.read) << paper.error.toStdString();
+    EXPECT_TRUE(receiptTextInOrder(paper.text, {"Receipt #: FEE-20260601-0001", "Collected By: Priya Nair"}));
+
+    receipt.receiptNumber = QStringLiteral("../x/FEE 1");
+    open(receipt);
+    pressButton(QStringLiteral("Save PDF"));
+    EXPECT_TRUE(
+        QFile::exists(QDir(env_.documentsFolder.path()).filePath(QStringLiteral("Fee_Receipt____x_FEE_1.pdf"))));
+    EXPECT_EQ(QDir(env_.documentsFolder.path()).entryList(QDir::Files).size(), 2);
 }
 
 // Empty texts leave the labels with nothing after them.

@@ -4,6 +4,7 @@
 #include "morvik/platform/document_database.h"
 #include "document_database/memory_document_database.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 #include <QtCore/QSet>
@@ -16,7 +17,7 @@ FeePayment feeRecordsPayment() {
                       .schoolId = QStringLiteral("s1"),
                       .ledgerId = QStringLiteral("l1"),
                       .studentId = QStringLiteral("st1"),
-                      .amount = 1250.5,
+                      .amount = rupees(1250.5),
                       .paymentMode = QStringLiteral("Cash"),
                       .paymentDate = PreciseDateTime(QDateTime(QDate(2026, 3, 5), QTime(10, 15, 30, 123)), 456),
                       .receiptNumber = QStringLiteral("R-1"),
@@ -64,11 +65,11 @@ TEST(FeeRecordsTest, TextFormListsTheKindAndEveryField) {
                      QStringLiteral("st1"),
                      QStringLiteral("2026-2027"),
                      QStringLiteral("fs1"),
-                     10000,
-                     2000,
-                     8000,
-                     0,
-                     0,
+                     rupees(10000),
+                     rupees(2000),
+                     rupees(8000),
+                     Money(),
+                     Money(),
                      feeStatusPartial};
     EXPECT_EQ(feeRecordText(ledger),
               QStringLiteral("FeeLedger(id: l1, schoolId: s1, studentId: st1, academicYear: 2026-2027, "
@@ -88,9 +89,9 @@ TEST(FeeRecordsTest, StructureAmountsStoredAsIntegersReadAsRealsAndTheDocumentId
     const auto read = feeStructureFromDocument(document.get().value());
     ASSERT_TRUE(read) << read.failure().message.toStdString();
     EXPECT_EQ(read->id, QStringLiteral("fs1"));
-    EXPECT_DOUBLE_EQ(read->admissionFee, 5000.0);
-    EXPECT_DOUBLE_EQ(read->otherCharges, 250.5);
-    EXPECT_DOUBLE_EQ(feeStructureTotal(*read), 29500.5);
+    EXPECT_EQ(read->admissionFee, rupees(5000.0));
+    EXPECT_EQ(read->otherCharges, rupees(250.5));
+    EXPECT_EQ(feeStructureTotal(*read), rupees(29500.5));
     EXPECT_EQ(feeStructureToJson(*read)["admissionFee"].is_number_float(), true);
 }
 
@@ -139,12 +140,12 @@ class FeeRecordsRuleTest : public ::testing::TestWithParam<FeeRecordsRuleCase> {
 TEST_P(FeeRecordsRuleTest, DerivesPendingAndStatus) {
     const FeeRecordsRuleCase& c = GetParam();
     FeeLedger ledger;
-    ledger.totalAmount = c.total;
-    ledger.discountApplied = c.discount;
-    ledger.fineApplied = c.fine;
-    ledger.paidAmount = c.paid;
-    const FeeLedger derived = c.cloudPath ? withPaymentApplied(ledger, c.payment) : withEngineFigures(ledger);
-    EXPECT_NEAR(derived.pendingAmount, c.pending, 1e-9);
+    ledger.totalAmount = rupees(c.total);
+    ledger.discountApplied = rupees(c.discount);
+    ledger.fineApplied = rupees(c.fine);
+    ledger.paidAmount = rupees(c.paid);
+    const FeeLedger derived = c.cloudPath ? withPaymentApplied(ledger, rupees(c.payment)) : withEngineFigures(ledger);
+    EXPECT_EQ(derived.pendingAmount, rupees(c.pending));
     EXPECT_EQ(derived.status, QString::fromLatin1(c.status));
 }
 
@@ -152,12 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FeeRecordsRuleTest,
     ::testing::Values(
         FeeRecordsRuleCase{"engineDiscountSettles", 10000, 500, 0, 9500, 0, false, 0, "Paid"},
-        FeeRecordsRuleCase{"engineTinyRemainderIsPaid", 10000, 500, 0, 9499.995, 0, false, 0.005, "Paid"},
+        // A paid figure a rounding error below the amount reads as the amount.
+        FeeRecordsRuleCase{"engineRoundingErrorIsPaid", 10000, 500, 0, 9499.999999999998, 0, false, 0, "Paid"},
         FeeRecordsRuleCase{"engineNothingPaid", 10000, 500, 0, 0, 0, false, 9500, "Pending"},
         FeeRecordsRuleCase{"engineFullDiscountNothingPaid", 1000, 1000, 0, 0, 0, false, 0, "Pending"},
         FeeRecordsRuleCase{"engineCentLeftIsPartial", 1000, 0, 0, 999.99, 0, false, 0.01, "Partial Payment"},
         FeeRecordsRuleCase{"engineOverpaymentClamped", 10000, 0, 0, 10200, 0, false, 0, "Paid"},
-        FeeRecordsRuleCase{"cloudOverpaymentOf200", 10000, 0, 0, 9000, 1200, true, -200, "Paid"},
+        FeeRecordsRuleCase{"cloudOverpaymentOf200Clamped", 10000, 0, 0, 9000, 1200, true, 0, "Paid"},
         FeeRecordsRuleCase{"cloudPartial", 12000, 0, 0, 2000, 4000, true, 6000, "Partial Payment"},
         FeeRecordsRuleCase{"cloudFineKeepsPending", 12000, 0, 500, 12000, 0, true, 500, "Partial Payment"}),
     [](const ::testing::TestParamInfo<FeeRecordsRuleCase>& info) { return std::string(info.param.name); });

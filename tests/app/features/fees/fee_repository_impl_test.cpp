@@ -7,6 +7,7 @@
 
 #include "document_database/memory_document_database.h"
 #include "support/event_loop.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,17 @@ protected:
 
     static FeeLedger ledger(const QString& id, double total, double paid, double pending = 0,
                             const QString& year = feeImplYear) {
-        return FeeLedger{
-            id, feeImplSchool,   QStringLiteral("st-") + id, year, QStringLiteral("fs1"), total, paid, pending, 0,
-            0,  feeStatusPending};
+        return FeeLedger{id,           feeImplSchool,         QStringLiteral("st-") + id,
+                         year,         QStringLiteral("fs1"), rupees(total),
+                         rupees(paid), rupees(pending),       Money(),
+                         Money(),      feeStatusPending};
     }
     static FeePayment payment(const QString& id, const QString& ledgerId, double amount, const QDateTime& date) {
         return FeePayment{id,
                           feeImplSchool,
                           ledgerId,
                           QStringLiteral("st-") + ledgerId,
-                          amount,
+                          rupees(amount),
                           QStringLiteral("Cash"),
                           PreciseDateTime(date),
                           QString(),
@@ -126,20 +128,20 @@ TEST_P(FeeRepositoryImplPaymentTest, AppliesEachPaymentToItsLedger) {
         ASSERT_TRUE(repository.recordPayment(
             payment(QStringLiteral("p%1").arg(++n), QStringLiteral("l1"), amount, clock.now())));
     const FeeLedger after = storedLedger(QStringLiteral("l1"));
-    EXPECT_DOUBLE_EQ(after.paidAmount, c.paid);
-    EXPECT_DOUBLE_EQ(after.pendingAmount, c.pending);
+    EXPECT_EQ(after.paidAmount, rupees(c.paid));
+    EXPECT_EQ(after.pendingAmount, rupees(c.pending));
     EXPECT_EQ(after.status, QString::fromLatin1(c.status));
     EXPECT_EQ(after.feeStructureId, QStringLiteral("fs-kept"));
     EXPECT_EQ(vouchers().size(), c.amounts.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FeeRepositoryImplPaymentTest,
-                         ::testing::Values(FeeImplPaymentCase{"partial", {4000}, 6000, 6000, "Partial Payment"},
-                                           FeeImplPaymentCase{"settled", {4000, 6000}, 12000, 0, "Paid"},
-                                           FeeImplPaymentCase{"overpaid", {4000, 6500}, 12500, -500, "Paid"}),
-                         [](const ::testing::TestParamInfo<FeeImplPaymentCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeeRepositoryImplPaymentTest,
+    ::testing::Values(FeeImplPaymentCase{"partial", {4000}, 6000, 6000, "Partial Payment"},
+                      FeeImplPaymentCase{"settled", {4000, 6000}, 12000, 0, "Paid"},
+                      FeeImplPaymentCase{"paise", {1250.10, 2500.20}, 5750.30, 6249.70, "Partial Payment"},
+                      FeeImplPaymentCase{"overpaid", {4000, 6500}, 12500, 0, "Paid"}),
+    [](const ::testing::TestParamInfo<FeeImplPaymentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FeeRepositoryImplTest, APaymentWithoutItsLedgerIsStillWrittenAndPosted) {
     const FeePayment paid = payment(QStringLiteral("p1"), QStringLiteral("missing"), 700, clock.now());
@@ -156,7 +158,7 @@ TEST_F(FeeRepositoryImplTest, TheSamePaymentRecordedTwiceCountsOnce) {
     const FeePayment paid = payment(QStringLiteral("p1"), QStringLiteral("l1"), 4000, clock.now());
     ASSERT_TRUE(repository.recordPayment(paid));
     ASSERT_TRUE(repository.recordPayment(paid));
-    EXPECT_DOUBLE_EQ(storedLedger(QStringLiteral("l1")).paidAmount, 6000);
+    EXPECT_EQ(storedLedger(QStringLiteral("l1")).paidAmount, rupees(6000));
     EXPECT_EQ(vouchers().size(), 1u);
 }
 
@@ -164,12 +166,12 @@ TEST_F(FeeRepositoryImplTest, SavingALedgerKeepsTheStoredPaidAmount) {
     storeLedger(ledger(QStringLiteral("l1"), 12000, 6000, 6000));
     // A copy read before the last payment, with a concession added.
     FeeLedger stale = ledger(QStringLiteral("l1"), 12000, 2000, 10000);
-    stale.discountApplied = 1000;
+    stale.discountApplied = rupees(1000);
     ASSERT_TRUE(repository.saveFeeLedger(stale));
     const FeeLedger after = storedLedger(QStringLiteral("l1"));
-    EXPECT_DOUBLE_EQ(after.paidAmount, 6000);
-    EXPECT_DOUBLE_EQ(after.discountApplied, 1000);
-    EXPECT_DOUBLE_EQ(after.pendingAmount, 5000);
+    EXPECT_EQ(after.paidAmount, rupees(6000));
+    EXPECT_EQ(after.discountApplied, rupees(1000));
+    EXPECT_EQ(after.pendingAmount, rupees(5000));
     EXPECT_EQ(after.status, feeStatusPartial);
     // A new ledger is written as it is.
     ASSERT_TRUE(repository.saveFeeLedger(ledger(QStringLiteral("l2"), 500, 100, 400)));
@@ -207,6 +209,25 @@ TEST_F(FeeRepositoryImplTest, DashboardWithNothingStoredIsZeros) {
                               {"totalPending", 0.0},
                               {"totalCollected", 0.0},
                               {"defaultersCount", 0}}));
+}
+
+// Reals summed one after another drift off the paise; the figures are the exact sums of the stored amounts.
+TEST_F(FeeRepositoryImplTest, DashboardSumsOfAThousandLedgersOfOddPaiseAreExact) {
+    qint64 paidPaise = 0;
+    qint64 pendingPaise = 0;
+    for (int n = 0; n < 1000; ++n) {
+        const qint64 paid = 125010 + 13 * n;
+        const qint64 pending = 7 + 2 * (n % 37);
+        paidPaise += paid;
+        pendingPaise += pending;
+        storeLedger(ledger(QStringLiteral("l%1").arg(n), static_cast<double>(paid + pending) / 100.0,
+                           static_cast<double>(paid) / 100.0, static_cast<double>(pending) / 100.0));
+    }
+    const auto figures = repository.getDashboardMetrics(feeImplSchool, feeImplYear);
+    ASSERT_TRUE(figures);
+    EXPECT_EQ((*figures)["totalCollected"].get<double>(), Money::fromPaise(paidPaise).rupees());
+    EXPECT_EQ((*figures)["totalPending"].get<double>(), Money::fromPaise(pendingPaise).rupees());
+    EXPECT_EQ((*figures)["defaultersCount"], 1000);
 }
 
 TEST_F(FeeRepositoryImplTest, DashboardFailsOnAnAmountThatIsNoNumber) {

@@ -2,6 +2,7 @@
 
 #include "fee_screens_harness.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 namespace morvik {
@@ -13,7 +14,8 @@ TEST_F(FeeScreensTest, StructuresWithTheirTotalsOrTheEmptyText) {
     open(QStringLiteral("/dashboard/financials/structures"));
     EXPECT_EQ(centredText(), QStringLiteral("No fee structures found."));
 
-    env_.fees->structures = {FeeStructure{"fs1", "A", "2025-2026", "5", 5000, 20000, 1000, 0, 500, 750, 2000, 250}};
+    env_.fees->structures = {FeeStructure{"fs1", "A", "2025-2026", "5", rupees(5000), rupees(20000), rupees(1000),
+                                          Money(), rupees(500), rupees(750), rupees(2000), rupees(250)}};
     go(QStringLiteral("/dashboard/financials"));
     go(QStringLiteral("/dashboard/financials/structures"));
     const std::vector<ListTile*> rows = tiles();

@@ -1,5 +1,6 @@
 #include "fee_test_stack.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 namespace morvik {
@@ -15,7 +16,7 @@ protected:
     void SetUp() override { buildStack(true); }
 
     // What the collection does after recording a payment: the ledger it read, with the payment added.
-    static FeeLedger paidInto(FeeLedger ledger, double amount) {
+    static FeeLedger paidInto(FeeLedger ledger, Money amount) {
         ledger.paidAmount += amount;
         return withEngineFigures(std::move(ledger));
     }
@@ -41,8 +42,8 @@ TEST_F(FeeSyncOnceTest, OnlineTheCloudWriteBeforeOrAfterTheLedgerSave) {
         sync();
         const auto after = cloudLedger(id);
         ASSERT_TRUE(after);
-        EXPECT_DOUBLE_EQ(after->paidAmount, 6000);
-        EXPECT_DOUBLE_EQ(after->pendingAmount, 6000);
+        EXPECT_EQ(after->paidAmount, rupees(6000));
+        EXPECT_EQ(after->pendingAmount, rupees(6000));
         EXPECT_EQ(after->status, feeStatusPartial);
         EXPECT_EQ(vouchersOf(paid.id), 1u);
         EXPECT_EQ(row(QStringLiteral("payment_") + paid.id)["dirty"], false);
@@ -57,14 +58,14 @@ TEST_F(FeeSyncOnceTest, AnOfflinePaymentReachesItsLedgerWhenSynced) {
     paid.studentId.clear();
     ASSERT_TRUE(repository->recordPayment(paid));
     drainEvents();
-    EXPECT_DOUBLE_EQ(cloudLedger(QStringLiteral("l1"))->paidAmount, 2000);
+    EXPECT_EQ(cloudLedger(QStringLiteral("l1"))->paidAmount, rupees(2000));
     goOnline();
     sync();
     sync();
     const auto stored = offline.cloud->collection(collections::feePayments).doc(QStringLiteral("p1")).get();
     ASSERT_TRUE(stored && stored->exists());
     EXPECT_EQ(feePaymentFromDocument(*stored).value(), paid);
-    EXPECT_DOUBLE_EQ(cloudLedger(QStringLiteral("l1"))->paidAmount, 3500);
+    EXPECT_EQ(cloudLedger(QStringLiteral("l1"))->paidAmount, rupees(3500));
     EXPECT_EQ(row(QStringLiteral("payment_p1"))["dirty"], false);
     EXPECT_TRUE(liveItems(QStringLiteral("fee_payment")).empty());
     EXPECT_EQ(vouchersOf(QStringLiteral("p1")), 1u);
@@ -84,10 +85,10 @@ TEST_F(FeeSyncOnceTest, TwoStoresPayingIntoOneLedgerOfflineThenSyncing) {
     other.network->set(false);
     // Each desk read the same ledger and adds its own payment to it.
     ASSERT_TRUE(repository->recordPayment(payment(QStringLiteral("p-a"), QStringLiteral("l1"), 1000)));
-    ASSERT_TRUE(repository->saveFeeLedger(paidInto(stored, 1000)));
+    ASSERT_TRUE(repository->saveFeeLedger(paidInto(stored, rupees(1000))));
     ASSERT_TRUE(otherRepository.recordPayment(payment(QStringLiteral("p-b"), QStringLiteral("l1"), 3000)));
-    FeeLedger discounted = paidInto(stored, 3000);
-    discounted.discountApplied = 500;
+    FeeLedger discounted = paidInto(stored, rupees(3000));
+    discounted.discountApplied = rupees(500);
     ASSERT_TRUE(otherRepository.saveFeeLedger(withEngineFigures(discounted)));
 
     goOnline();
@@ -101,9 +102,9 @@ TEST_F(FeeSyncOnceTest, TwoStoresPayingIntoOneLedgerOfflineThenSyncing) {
 
     const auto after = cloudLedger(QStringLiteral("l1"));
     ASSERT_TRUE(after);
-    EXPECT_DOUBLE_EQ(after->paidAmount, 6000);
-    EXPECT_DOUBLE_EQ(after->discountApplied, 500);
-    EXPECT_DOUBLE_EQ(after->pendingAmount, 5500);
+    EXPECT_EQ(after->paidAmount, rupees(6000));
+    EXPECT_EQ(after->discountApplied, rupees(500));
+    EXPECT_EQ(after->pendingAmount, rupees(5500));
     EXPECT_EQ(after->status, feeStatusPartial);
     EXPECT_EQ(cloudDocuments(collections::feePayments).size(), 2u);
 }

@@ -16,6 +16,7 @@
 #include "document_database/sqlite_document_database.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -101,14 +102,14 @@ protected:
 
     static FeeLedger ledger(const QString& id, double total, double paid, const QString& ledgerYear = year) {
         return withEngineFigures(FeeLedger{id, school, QStringLiteral("st-") + id, ledgerYear, QStringLiteral("fs1"),
-                                           total, paid, 0, 0, 0, QString()});
+                                           rupees(total), rupees(paid), Money(), Money(), Money(), QString()});
     }
     FeePayment payment(const QString& id, const QString& ledgerId, double amount, int day = 10) {
         return FeePayment{id,
                           school,
                           ledgerId,
                           QStringLiteral("st-") + ledgerId,
-                          amount,
+                          rupees(amount),
                           QStringLiteral("Cash"),
                           PreciseDateTime(QDateTime(QDate(2026, 5, day), QTime(9, 30), Qt::LocalTime), 250),
                           QString(),

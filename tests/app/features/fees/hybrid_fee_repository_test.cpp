@@ -1,5 +1,6 @@
 #include "fee_test_stack.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 namespace morvik {
@@ -83,7 +84,7 @@ TEST_F(HybridFeeRepositoryTest, DirtyLocalLedgerWhenTheCloudHasNone) {
     const auto found = repository->getLedgerForStudent(school, QStringLiteral("st-l1"), year);
     ASSERT_TRUE(found);
     ASSERT_TRUE(found->has_value());
-    EXPECT_DOUBLE_EQ((*found)->paidAmount, 200);
+    EXPECT_EQ((*found)->paidAmount, rupees(200));
     EXPECT_GE(counting->calls, 1);
 }
 

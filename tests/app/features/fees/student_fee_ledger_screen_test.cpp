@@ -2,6 +2,7 @@
 
 #include "fee_ledger_screens_harness.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 namespace morvik {
@@ -65,7 +66,7 @@ TEST_F(FeeLedgerViewsTest, TheLedgerShowsItsFiguresAndPaymentsEachWithItsReceipt
                                .className = QStringLiteral("Class 5"),
                                .date = QStringLiteral("2026-05-20"),
                                .paymentMode = QStringLiteral("Cash"),
-                               .amount = 1250.5,
+                               .amount = rupees(1250.5),
                                .installment = QStringLiteral("N/A"),
                                .collectedBy = QString()}));
 

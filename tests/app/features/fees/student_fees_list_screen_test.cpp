@@ -3,6 +3,7 @@
 
 #include "fee_ledger_screens_harness.h"
 
+#include "support/money_testing.h"
 #include <gtest/gtest.h>
 
 namespace morvik {
@@ -22,7 +23,7 @@ TEST_F(FeeLedgerViewsTest, SignedOutTheViewsShowTheirEmptyTexts) {
 
 TEST_F(FeeLedgerViewsTest, TheListShowsEachLedgersFiguresAndCollectOnlyWhileSomethingIsPending) {
     FeeLedger almostPaid = ledgerViewsLedger(QStringLiteral("st-2"), 1000, 999.99);
-    almostPaid.pendingAmount = 0.01; // as stored
+    almostPaid.pendingAmount = rupees(0.01); // as stored
     ledgers_ = {ledgerViewsLedger(QStringLiteral("st-1"), 25000, 25000), almostPaid};
     open(QStringLiteral("/dashboard/financials/ledgers"));
     const QList<ListTile*> rows = tiles();

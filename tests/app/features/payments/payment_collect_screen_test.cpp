@@ -66,15 +66,21 @@ TEST_P(PaymentCollectValidation, AskForAStudentAndAPositiveAmountAndStoreNothing
         form, {.student = QString::fromLatin1(GetParam().first), .amount = QString::fromLatin1(GetParam().second)});
     form.submitButton()->click();
     drainEvents();
-    EXPECT_EQ(env.snackText(), QStringLiteral("Student ID and valid amount required"));
+    const bool amountRefused = GetParam().second != std::string_view("100");
+    if (amountRefused)
+        EXPECT_EQ(form.amountField()->errorText(),
+                  QStringLiteral("Enter an amount in rupees with at most two decimals"));
+    else
+        EXPECT_EQ(env.snackText(), QStringLiteral("Student ID and valid amount required"));
     EXPECT_EQ(env.storedPayments(), 0);
     EXPECT_EQ(env.screen<PaymentCollectScreen>(), &form);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PaymentCollectValidation,
                          ::testing::Values(std::pair{"STU-7", "0"}, std::pair{"STU-7", "-5"}, std::pair{"STU-7", "abc"},
-                                           std::pair{"STU-7", ""}, std::pair{"STU-7", "inf"}, std::pair{"   ", "100"},
-                                           std::pair{"", "100"}));
+                                           std::pair{"STU-7", ""}, std::pair{"STU-7", "inf"},
+                                           std::pair{"STU-7", "0.004"}, std::pair{"STU-7", "100.005"},
+                                           std::pair{"   ", "100"}, std::pair{"", "100"}));
 
 TEST_F(PaymentCollectScreenTest, AGatewayStartsASimulatedCheckoutAndGoesBack) {
     PaymentCollectScreen& form = openForm();

@@ -86,8 +86,42 @@ INSTANTIATE_TEST_SUITE_P(Amounts, PaymentGatewayAmountTest,
                                            PaymentGatewayAmountCase{1500.5, 150050, "1500.5"},
                                            // 1.005 * 100 is just below 100.5 in double precision.
                                            PaymentGatewayAmountCase{1.005, 100, "1.005"},
-                                           PaymentGatewayAmountCase{0.005, 1, "0.005"},
-                                           PaymentGatewayAmountCase{0, 0, "0.0"}));
+                                           PaymentGatewayAmountCase{0.005, 1, "0.005"}));
+
+// An order of no paise is refused by every gateway, with the message of an amount field.
+TEST(PaymentGatewayEmptyOrderTest, EveryGatewayRefusesAnOrderOfNoPaise) {
+    const MockRazorpayProvider razorpay;
+    const MockStripeProvider stripe;
+    const MockUpiProvider upi;
+    for (const double amount : {0.0, 0.004, -5.0}) {
+        for (const PaymentGatewayProvider* gateway :
+             std::initializer_list<const PaymentGatewayProvider*>{&razorpay, &stripe, &upi}) {
+            const PaymentInitResult answer = paymentGatewayAnswer(gateway->createOrder(paymentGatewayRequest(amount)));
+            EXPECT_FALSE(answer.ok) << amount;
+            EXPECT_EQ(answer.error,
+                      std::optional<QString>(QStringLiteral("Enter an amount in rupees with at most two decimals")));
+            EXPECT_EQ(answer.reference, std::nullopt);
+        }
+    }
+}
+
+struct PaymentAmountProblemCase {
+    double amount;
+    bool refused;
+};
+
+class PaymentAmountProblemTest : public ::testing::TestWithParam<PaymentAmountProblemCase> {};
+
+TEST_P(PaymentAmountProblemTest, OnlyPositiveWholePaiseAreAmounts) {
+    EXPECT_EQ(paymentAmountProblem(GetParam().amount).has_value(), GetParam().refused) << GetParam().amount;
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, PaymentAmountProblemTest,
+                         ::testing::Values(PaymentAmountProblemCase{100.5, false},
+                                           PaymentAmountProblemCase{1250.10, false},
+                                           PaymentAmountProblemCase{0.01, false}, PaymentAmountProblemCase{0.004, true},
+                                           PaymentAmountProblemCase{100.005, true}, PaymentAmountProblemCase{-5, true},
+                                           PaymentAmountProblemCase{0, true}));
 
 struct PaymentGatewayReferenceCase {
     const char* name;

@@ -101,6 +101,24 @@ TEST_F(PaymentServiceTest, AnOnlineStartWithoutAGatewayIsRefusedAndStoresNothing
     EXPECT_EQ(storedCount(), 0);
 }
 
+// An amount that is not a positive whole number of paise starts no order and records nothing.
+TEST_F(PaymentServiceTest, AnAmountBelowAPaisaOrWithAThirdDecimalIsRefused) {
+    const auto service = makeService();
+    const QString message = QStringLiteral("Enter an amount in rupees with at most two decimals");
+    for (const double amount : {0.004, 100.005, -5.0, 0.0}) {
+        const auto started =
+            paymentAnswer(service->initiateOnlinePayment(request(PaymentProviderType::razorpay, amount)));
+        ASSERT_FALSE(started) << amount;
+        EXPECT_EQ(started.failure().message, message);
+        const auto recorded = service->recordOfflinePayment(offline(PaymentProviderType::cash, amount));
+        ASSERT_FALSE(recorded) << amount;
+        EXPECT_EQ(recorded.failure().message, message);
+    }
+    EXPECT_EQ(storedCount(), 0);
+    ASSERT_TRUE(paymentAnswer(service->initiateOnlinePayment(request(PaymentProviderType::razorpay, 100.5))));
+    EXPECT_EQ(storedCount(), 1);
+}
+
 TEST_F(PaymentServiceTest, AUpiStartStoresAPendingSimulatedTransaction) {
     const auto service = makeService();
     PaymentInitRequest upi = request(PaymentProviderType::upi);

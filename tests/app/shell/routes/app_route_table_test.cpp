@@ -108,7 +108,7 @@ RouteArguments argumentsOf(const QWidget& page) {
                  {QStringLiteral("className"), receipt.className},
                  {QStringLiteral("date"), receipt.date},
                  {QStringLiteral("paymentMode"), receipt.paymentMode},
-                 {QStringLiteral("amount"), receipt.amount},
+                 {QStringLiteral("amount"), receipt.amount.rupees()},
                  {QStringLiteral("installment"), receipt.installment},
                  {QStringLiteral("collectedBy"), receipt.collectedBy}}};
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/core/utils/money.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace morvik {
+
+// What an amount field says under itself when its text is refused.
+inline const QString moneyInputMessage = QStringLiteral("Enter an amount in rupees with at most two decimals");
+
+// A typed amount of rupees: digits with at most two decimals after a point ("100", "100.5", "0.25"),
+// spaces around allowed, more than zero. Anything else (a sign, a third decimal, letters, zero) gives
+// none, so no amount below a paisa or at or below zero reaches a ledger.
+std::optional<Money> parseMoneyInput(const QString& text);
+
+// The field check of an amount: `moneyInputMessage` when `parseMoneyInput` refuses the text, else none.
+std::optional<QString> moneyInputProblem(const QString& text);
+
+} // namespace morvik
