@@ -12,6 +12,7 @@ Route attendanceArea(ProviderContainer& container) {
                 {.pattern = "students", .name = "attendance-students", .page = studentAttendancePage(container)},
                 {.pattern = "staff", .name = "attendance-staff", .page = staffAttendancePage(container)},
                 {.pattern = "reports", .name = "attendance-reports", .page = attendanceReportsPage(container)},
+                {.pattern = "mine", .name = "attendance-mine", .page = myAttendanceRecordPage(container)},
                 {.pattern = "qr", .name = "attendance-qr", .page = qrAttendancePage(container)},
                 {.pattern = "face", .name = "attendance-face", .page = faceRecognitionPage(container)},
                 {.pattern = "rfid", .name = "attendance-rfid", .page = rfidScanPage(container)},

@@ -6,6 +6,7 @@
 #include "app/features/attendance/presentation/screens/staff_attendance_screen.h"
 #include "app/features/attendance/presentation/screens/student_attendance_screen.h"
 #include "app/features/attendance/presentation/screens/attendance_reports_screen.h"
+#include "app/features/attendance/presentation/screens/my_attendance_record_screen.h"
 
 namespace morvik {
 
@@ -23,6 +24,10 @@ Route::PageBuilder staffAttendancePage(ProviderContainer& container) {
 
 Route::PageBuilder attendanceReportsPage(ProviderContainer& container) {
     return screenPage<AttendanceReportsScreen>(container);
+}
+
+Route::PageBuilder myAttendanceRecordPage(ProviderContainer& container) {
+    return screenPage<MyAttendanceRecordScreen>(container);
 }
 
 Route::PageBuilder qrAttendancePage(ProviderContainer& container) {

@@ -12,6 +12,7 @@ Route::PageBuilder attendanceDashboardPage(ProviderContainer& container);
 Route::PageBuilder studentAttendancePage(ProviderContainer& container);
 Route::PageBuilder staffAttendancePage(ProviderContainer& container);
 Route::PageBuilder attendanceReportsPage(ProviderContainer& container);
+Route::PageBuilder myAttendanceRecordPage(ProviderContainer& container);
 Route::PageBuilder qrAttendancePage(ProviderContainer& container);
 Route::PageBuilder faceRecognitionPage(ProviderContainer& container);
 Route::PageBuilder rfidScanPage(ProviderContainer& container);

@@ -78,10 +78,10 @@ inline AppUser admissionScreensUser(UserRole role) {
 // The admission screens under their routes with `role` signed in to school "A", over an in-memory
 // database under the application's access rules (arranged past them through `service()`): the real admission repository
 // (watched), the student register and the audit trail. The pages the document buttons lead to are labels.
-class AdmissionScreensHarness : public RuledMemoryDocuments, public RoutedScreens {
+class AdmissionScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
     explicit AdmissionScreensHarness(UserRole role = UserRole::schoolAdmin)
-        : RuledMemoryDocuments(admissionScreensUser(role)), RoutedScreens(admissionScreensUser(role), asSignedInUser()),
+        : RuledDocuments(admissionScreensUser(role)), RoutedScreens(admissionScreensUser(role), asSignedInUser()),
           user_(admissionScreensUser(role)) {
         // The school's structure, as its registers read it: "Class 3" of 2026-27 with sections "A" and
         // "B", and "Class 4" with its one section "A".
