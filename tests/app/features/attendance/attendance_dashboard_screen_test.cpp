@@ -97,11 +97,11 @@ TEST_P(AttendanceHome, ShowsWhatTheRoleMayDoAndLeadsThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, AttendanceHome,
+    // A teacher marks students; the staff list is read under `staffView`, which a teacher lacks.
     ::testing::Values(AttendanceHomeCase{"teacher",
                                          UserRole::teacher,
                                          "Attendance Management",
                                          {{"Student Attendance", "/dashboard/attendance/students"},
-                                          {"Staff Attendance", "/dashboard/attendance/staff"},
                                           {"Reports", "/dashboard/attendance/reports"}},
                                          true},
                       AttendanceHomeCase{"principal",
@@ -123,10 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
                                          "My Attendance",
                                          {{"My Attendance Record", "/dashboard/attendance/students"}},
                                          false},
+                      // A staff member's own record is their own records' page, never the staff list.
                       AttendanceHomeCase{"receptionist",
                                          UserRole::receptionist,
                                          "My Attendance",
-                                         {{"My Attendance Record", "/dashboard/attendance/staff"}},
+                                         {{"My Attendance Record", "/dashboard/attendance/mine"}},
+                                         false},
+                      AttendanceHomeCase{"hrManager",
+                                         UserRole::hrManager,
+                                         "My Attendance",
+                                         {{"My Attendance Record", "/dashboard/attendance/mine"}},
                                          false}),
     [](const auto& info) { return std::string(info.param.name); });
 
