@@ -6,6 +6,7 @@
 #include "app/features/attendance/presentation/screens/staff_attendance_screen.h"
 #include "app/features/attendance/presentation/screens/student_attendance_screen.h"
 #include "app/features/attendance/presentation/screens/attendance_reports_screen.h"
+#include "app/features/attendance/presentation/screens/attendance_class_report_screen.h"
 #include "app/features/attendance/presentation/screens/my_attendance_record_screen.h"
 
 namespace morvik {
@@ -28,6 +29,12 @@ Route::PageBuilder attendanceReportsPage(ProviderContainer& container) {
 
 Route::PageBuilder myAttendanceRecordPage(ProviderContainer& container) {
     return screenPage<MyAttendanceRecordScreen>(container);
+}
+
+Route::PageBuilder attendanceClassReportPage(ProviderContainer& container, AttendanceReportPeriod period) {
+    return [&container, period](const RouteState&) -> QWidget* {
+        return new AttendanceClassReportScreen(container, period);
+    };
 }
 
 Route::PageBuilder qrAttendancePage(ProviderContainer& container) {
