@@ -140,20 +140,11 @@ enum class OnlineCreate {
     throughQueue,
 };
 
-// What a list read gives when the cloud read in the foreground failed too.
-enum class ListReadFallback {
-    // The local result as it is, its failure included.
-    localResult,
-    // The local list, or an empty list when the local read failed.
-    emptyWhenLocalFailed,
-};
-
 // What a register's Parts set differently from one register to another.
 struct OfflineRegisterOptions {
     OnlineCreate onlineCreate = OnlineCreate::cloudFirst;
     // When a list read's background refresh syncs the school.
     SyncAfterRead syncAfterRead = SyncAfterRead::onSuccess;
-    ListReadFallback listFallback = ListReadFallback::localResult;
     CacheOnChange cacheOnChange = CacheOnChange::drop;
 };
 
@@ -185,7 +176,8 @@ public:
 
     // A list read: the local list; online, also a background refresh (`fetch`, then `keep`, then one sync
     // of `syncSchool` as the options say) and, when the local list is empty, the cloud list read in the
-    // foreground and kept (`keep` gives the list to return).
+    // foreground and kept (`keep` gives the list to return); when that read fails or is refused, its
+    // failure: an empty or unreadable local copy does not stand for the cloud's list.
     FailureOr<List> readList(const std::function<FailureOr<List>()>& local,
                              const std::function<FailureOr<List>()>& fetch,
                              const std::function<FailureOr<List>(const List&)>& keep,
@@ -203,10 +195,7 @@ public:
             syncSchool && !syncSchool->isEmpty() ? syncSchool : std::nullopt, options_.syncAfterRead);
         if (localList && !localList->empty()) return localList;
         auto list = fetch();
-        if (!list) {
-            if (!localList && options_.listFallback == ListReadFallback::emptyWhenLocalFailed) return List{};
-            return localList;
-        }
+        if (!list) return list.failure();
         return keep(*list);
     }
 

@@ -195,9 +195,19 @@ QByteArray PostgresPolicyConditions::readCondition(const TenantAccessRule& rule,
     if (rule.read == TenantReadAccess::linkedStudentsOrSchool && !policyOwnPeopleRoles(rule).isEmpty()) {
         // Those roles read their own people's records only, whatever their permissions hold.
         const QByteArray ownPeopleRole = policyCallerHasRole(policyOwnPeopleRoles(rule));
-        ways << policyAllOf({ownPeopleRole, policyNamesOwnPerson(rule, row)});
+        QByteArrayList ownWay{ownPeopleRole, policyNamesOwnPerson(rule, row)};
+        if (!rule.ownPeopleReadField.isEmpty())
+            ownWay << "coalesce(" + policyFieldText(row, rule.ownPeopleReadField) + " = " +
+                          postgresLiteral(rule.ownPeopleReadValue) + ", false)";
+        ways << policyAllOf(ownWay);
         member << "NOT (" + ownPeopleRole + ')';
     }
+    if (rule.read == TenantReadAccess::linkedStudentsOrSchool && policyHasPersonField(rule) &&
+        !rolesHolding(rule.ownRecordReadPermissions).isEmpty())
+        // As in the process, the own people's roles keep to their own people.
+        ways << policyAllOf({policyCallerHasRole(rolesHolding(rule.ownRecordReadPermissions)),
+                             "NOT (" + policyCallerHasRole(policyOwnPeopleRoles(rule)) + ')',
+                             policyOwnedByCaller(rule, row), policyInCallerSchool(rule, row)});
     if (rule.read == TenantReadAccess::ownProfileOrSchool) ways << row + "id = " + policyCallerUid;
     if (rule.read == TenantReadAccess::ownerOrSchool && !rule.ownerField.isEmpty())
         ways << policyOwnedByCaller(rule, row);

@@ -101,6 +101,22 @@ bool hasPersonField(const TenantAccessRule& rule) {
     return !rule.ownerField.isEmpty() && rule.ownerField != documentIdOwner && rule.ownerField != parentDocumentOwner;
 }
 
+// Whether the record is one the own people may see at all (see `ownPeopleReadField`).
+bool isOwnPeopleVisible(const TenantAccessRule& rule, const DocumentMap* data) {
+    if (rule.ownPeopleReadField.isEmpty() || !data) return true;
+    const DocumentValue* value = data->find(rule.ownPeopleReadField);
+    return value && value->isText() && value->toText() == rule.ownPeopleReadValue;
+}
+
+// Whether a query of the own people asks only for the records they may see.
+bool asksForOwnPeopleVisible(const TenantAccessRule& rule, const QuerySpec& query) {
+    if (rule.ownPeopleReadField.isEmpty()) return true;
+    return std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+        return filter.op == FilterOperator::equal && filter.field == rule.ownPeopleReadField && filter.value.isText() &&
+               filter.value.toText() == rule.ownPeopleReadValue;
+    });
+}
+
 // The caller reads its own records only (see `linkedStudentsOrSchool`).
 bool readsOwnRecordsOnly(const TenantAccessRule& rule, const CallerIdentity& caller) {
     return rule.read == TenantReadAccess::linkedStudentsOrSchool &&
@@ -167,13 +183,19 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
     // Their records are read one by one, by id, or, where a field names each record's person, by a
     // query for one of their own people.
     if (readsOwnRecordsOnly(rule, caller)) {
-        if (!hasPersonField(rule)) return false;
+        if (!hasPersonField(rule) || !asksForOwnPeopleVisible(rule, query)) return false;
         const QStringList people = ownPeople(rule, caller);
         return std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
             return filter.op == FilterOperator::equal && filter.field == rule.ownerField && filter.value.isText() &&
                    people.contains(filter.value.toText());
         });
     }
+    if (readsOwnRecordByPermission(rule, caller) &&
+        std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+            return filter.op == FilterOperator::equal && filter.field == rule.ownerField && filter.value.isText() &&
+                   filter.value.toText() == caller.uid;
+        }))
+        return true;
     if (rule.read == TenantReadAccess::ownerOrSchool && caller.isAuthenticated() && !caller.uid.isEmpty()) {
         if (rule.ownerField == parentDocumentOwner) {
             if (ownedByCaller(rule, caller, DocumentKey{query.collectionPath, QString()}, nullptr)) return true;
@@ -195,6 +217,11 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
     });
 }
 
+bool TenantAccessRules::readsOwnRecordByPermission(const TenantAccessRule& rule, const CallerIdentity& caller) const {
+    return rule.read == TenantReadAccess::linkedStudentsOrSchool && hasPersonField(rule) && !caller.uid.isEmpty() &&
+           !caller.schoolId.isEmpty() && roleHoldsAny(caller, rule.ownRecordReadPermissions);
+}
+
 bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (rule.read == TenantReadAccess::platform) return false;
@@ -207,6 +234,10 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
     if (readsOwnRecordsOnly(rule, caller)) return allowsLinkedRead(rule, request);
     if (rule.read == TenantReadAccess::ownProfileOrSchool && request.key.id == caller.uid) return true;
     if (rule.read == TenantReadAccess::ownerOrSchool && ownedByCaller(rule, caller, request.key, request.stored))
+        return true;
+    if (readsOwnRecordByPermission(rule, caller) && request.stored &&
+        ownedByCaller(rule, caller, request.key, request.stored) &&
+        belongsToCallerSchool(rule, caller, request.key, *request.stored))
         return true;
     if (!roleHoldsAny(caller, rule.readPermissions)) return false;
     // A missing document shows nothing of any school.
@@ -251,7 +282,8 @@ bool TenantAccessRules::allowsLinkedRead(const TenantAccessRule& rule, const Doc
         const DocumentValue* field = request.stored ? request.stored->find(rule.ownerField) : nullptr;
         person = field && field->isText() ? field->toText() : QString();
     }
-    if (person.isEmpty() || !ownPeople(rule, caller).contains(person)) return false;
+    if (person.isEmpty() || !ownPeople(rule, caller).contains(person) || !isOwnPeopleVisible(rule, request.stored))
+        return false;
     // A record of another school is not theirs to see, whatever links to it.
     return !request.stored || belongsToCallerSchool(rule, caller, request.key, *request.stored);
 }

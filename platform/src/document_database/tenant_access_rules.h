@@ -49,6 +49,8 @@ private:
     // Whether the row's lock document for the written document holds `locked` true.
     bool isLockedWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     bool allowsLinkedRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    // A member who reads the records naming their own uid (see `ownRecordReadPermissions`).
+    bool readsOwnRecordByPermission(const TenantAccessRule& rule, const CallerIdentity& caller) const;
     // A write the row's own people may make (`TenantWriteAccess::ownPeopleOrSchool`).
     bool isOwnPeopleWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     // A create addressed to a user of the caller's school (`TenantWriteAccess::ownerOrSchoolCreates`).

@@ -67,6 +67,18 @@ PlatformResult<QString> FolderFileStorage::downloadUrl(const QString& path) {
     return QUrl::fromLocalFile(location->objectFile).toString(QUrl::FullyEncoded);
 }
 
+PlatformResult<QString> FolderFileStorage::localFileOf(const QString& address) {
+    const QUrl url(address);
+    const QString file = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
+    const QString root = QDir::cleanPath(root_) + QLatin1Char('/');
+    if (!file.startsWith(root))
+        return PlatformError(errorCodes::invalidArgument, QStringLiteral("Not an address of the file storage"));
+    // The path is checked as any other: an address cannot lead out of the root.
+    auto location = locateExisting(file.mid(root.size()));
+    if (!location) return location.error();
+    return location->objectFile;
+}
+
 PlatformResult<QByteArray> FolderFileStorage::getData(const QString& path) {
     auto location = locateExisting(path);
     if (!location) return location.error();

@@ -24,6 +24,7 @@ public:
     // A file URL of the object ("file:///.../storage/documents/s1/report%20card.pdf").
     PlatformResult<QString> downloadUrl(const QString& path) override;
     PlatformResult<QByteArray> getData(const QString& path) override;
+    PlatformResult<QString> localFileOf(const QString& address) override;
     PlatformResult<StorageMetadata> metadata(const QString& path) override;
     PlatformResult<void> remove(const QString& path) override;
 

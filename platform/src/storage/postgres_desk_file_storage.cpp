@@ -45,6 +45,10 @@ PlatformResult<QString> PostgresDeskFileStorage::downloadUrl(const QString& path
     return throughSession([&](PostgresFileStorage& files) { return files.downloadUrl(path); });
 }
 
+PlatformResult<QString> PostgresDeskFileStorage::localFileOf(const QString& address) {
+    return throughSession([&](PostgresFileStorage& files) { return files.localFileOf(address); });
+}
+
 PlatformResult<QByteArray> PostgresDeskFileStorage::getData(const QString& path) {
     return throughSession([&](PostgresFileStorage& files) { return files.getData(path); });
 }

@@ -30,6 +30,7 @@ public:
                                             const StorageUploadMetadata& metadata = {}) override;
     PlatformResult<QString> downloadUrl(const QString& path) override;
     PlatformResult<QByteArray> getData(const QString& path) override;
+    PlatformResult<QString> localFileOf(const QString& address) override;
     PlatformResult<StorageMetadata> metadata(const QString& path) override;
     PlatformResult<void> remove(const QString& path) override;
 

@@ -11,7 +11,9 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 
 namespace morvik {
@@ -48,6 +50,14 @@ const QByteArray uploadSql = "INSERT INTO storage_objects (path, bytes, content_
 const QByteArray metadataSql = "SELECT " + metadataColumns + " FROM storage_objects WHERE path = $1::text";
 const char* const bytesSql = "SELECT bytes FROM storage_objects WHERE path = $1::text";
 const char* const removeSql = "DELETE FROM storage_objects WHERE path = $1::text RETURNING path";
+// An address names its object by the SHA-256 of the path (its cache folder) and the path's last segment.
+const char* const pathsOfHashSql =
+    "SELECT path FROM storage_objects WHERE encode(sha256(convert_to(path, 'UTF8')), 'hex') = $1::text";
+
+bool isCacheFolderName(const QString& name) {
+    static const QRegularExpression sha256Hex(QStringLiteral("^[0-9a-f]{64}$"));
+    return sha256Hex.match(name).hasMatch();
+}
 
 QDateTime utcTime(qint64 millisecondsSinceEpoch) {
     return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch, Qt::UTC);
@@ -118,6 +128,26 @@ PlatformResult<QString> PostgresFileStorage::downloadUrl(const QString& path) {
     const QString file = folder + QLatin1Char('/') + segments->constLast();
     if (auto written = writeFileAtomically(file, *bytes); !written) return written.error();
     return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+}
+
+PlatformResult<QString> PostgresFileStorage::localFileOf(const QString& address) {
+    const QUrl url(address);
+    const QFileInfo given(url.isLocalFile() ? url.toLocalFile() : QString());
+    const QString folder = given.dir().dirName();
+    if (given.fileName().isEmpty() || !isCacheFolderName(folder))
+        return PlatformError(errorCodes::invalidArgument, QStringLiteral("Not an address of the file storage"));
+    auto rows = connection_->run(pathsOfHashSql, {folder.toUtf8()});
+    if (!rows) return failureOf(rows.error(), address, postgresStorageOperations::read);
+    for (int row = 0; row < rows->size(); ++row) {
+        const QString path = rows->text(row, 0);
+        if (path.section(QLatin1Char('/'), -1) != given.fileName()) continue;
+        // Fetched again each time: the object may have been replaced since this desk's copy was made.
+        auto fetched = downloadUrl(path);
+        if (!fetched) return fetched.error();
+        return QUrl(*fetched).toLocalFile();
+    }
+    return PlatformError(storageErrorCodes::objectNotFound,
+                         QStringLiteral("No object exists for the file \"%1\"").arg(given.fileName()));
 }
 
 PlatformResult<QByteArray> PostgresFileStorage::getData(const QString& path) {

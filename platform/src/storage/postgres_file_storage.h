@@ -44,6 +44,7 @@ public:
     // A file URL of the object's copy in the cache folder ("file:///.../storage-cache/<hash>/report.pdf").
     PlatformResult<QString> downloadUrl(const QString& path) override;
     PlatformResult<QByteArray> getData(const QString& path) override;
+    PlatformResult<QString> localFileOf(const QString& address) override;
     PlatformResult<StorageMetadata> metadata(const QString& path) override;
     PlatformResult<void> remove(const QString& path) override;
 

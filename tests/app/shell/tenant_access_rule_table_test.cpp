@@ -405,7 +405,7 @@ TEST(TenantAccessRuleRows, ParentsAndStudentsReadTheirOwnRecordsOnly) {
 }
 
 // Attendance names its person in "targetId", marks and report cards in "studentId": a parent queries or reads those of
-// a linked child, a student their own, and neither anyone else's.
+// a linked child, a student their own, and neither anyone else's (report cards once published, asked for as such).
 TEST(TenantAccessRuleRows, ParentsAndStudentsReadOnlyTheirOwnPeoplesAttendanceAndMarks) {
     auto backend = std::make_shared<MemoryDocumentDatabase>();
     auto plugin = createMemoryDocumentDatabasePlugin(backend);
@@ -417,13 +417,16 @@ TEST(TenantAccessRuleRows, ParentsAndStudentsReadOnlyTheirOwnPeoplesAttendanceAn
     const struct {
         const char* collection;
         const char* personField;
+        bool published;
     } collectionsOfPeople[] = {
-        {"attendance", "targetId"}, {"student_marks", "studentId"}, {"report_cards", "studentId"}};
+        {"attendance", "targetId", false}, {"student_marks", "studentId", false}, {"report_cards", "studentId", true}};
     for (const auto& c : collectionsOfPeople)
-        for (const char* person : {"child-1", "child-2", "caller-1"})
-            ASSERT_TRUE(service.collection(c.collection)
-                            .doc(QStringLiteral("%1-of-%2").arg(c.collection, person))
-                            .set({{"schoolId", ownSchool}, {c.personField, person}}));
+        for (const char* person : {"child-1", "child-2", "caller-1"}) {
+            DocumentMap data{{"schoolId", ownSchool}, {c.personField, person}};
+            if (c.published) data.set("status", "Published");
+            ASSERT_TRUE(
+                service.collection(c.collection).doc(QStringLiteral("%1-of-%2").arg(c.collection, person)).set(data));
+        }
 
     const auto as = [&](UserRole role) {
         return DocumentDatabase(backend, CallerIdentity{callerUid, userRoleString(role), ownSchool});
@@ -439,10 +442,10 @@ TEST(TenantAccessRuleRows, ParentsAndStudentsReadOnlyTheirOwnPeoplesAttendanceAn
     for (const auto& c : collectionsOfPeople) {
         for (const auto& k : cases) {
             const DocumentDatabase db = as(k.role);
-            const auto byQuery = db.collection(c.collection)
-                                     .whereEqualTo("schoolId", ownSchool)
-                                     .whereEqualTo(c.personField, k.person)
-                                     .get();
+            Query query =
+                db.collection(c.collection).whereEqualTo("schoolId", ownSchool).whereEqualTo(c.personField, k.person);
+            if (c.published) query = query.whereEqualTo("status", "Published");
+            const auto byQuery = query.get();
             const auto byId =
                 db.collection(c.collection).doc(QStringLiteral("%1-of-%2").arg(c.collection, k.person)).get();
             EXPECT_EQ(bool(byQuery), k.reads)

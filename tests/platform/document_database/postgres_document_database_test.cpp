@@ -585,6 +585,15 @@ protected:
             {"student_marks/m1", mark("maths")},
             {"student_marks/m-locked", mark("science")},
             {"exam_marks_locks/e1__science", {{"schoolId", "school-a"}, {"locked", true}}},
+            {"report_cards/rc-published", card("school-a", "s-a1", "Published")},
+            {"report_cards/rc-generated", card("school-a", "s-a1", "Generated")},
+            {"report_cards/rc-no-status", {{"schoolId", "school-a"}, {"studentId", "s-a1"}}},
+            {"report_cards/rc-own", card("school-a", "s-a2", "Published")},
+            {"report_cards/rc-own-generated", card("school-a", "s-a2", "Generated")},
+            {"report_cards/rc-elsewhere", card("school-b", "s-a1", "Published")},
+            {"attendance/at-accountant", attendanceOf("school-a", "u-accountant-a")},
+            {"attendance/at-teacher", attendanceOf("school-a", "u-teacher-a")},
+            {"attendance/at-accountant-b", attendanceOf("school-b", "u-accountant-a")},
             {"audit_logs/l1", {{"schoolId", "school-a"}, {"action", "sign-in"}}},
             {"schools/school-a", {{"schoolCode", "ALPHA"}, {"name", "Alpha"}}},
             {"schools/school-b", {{"schoolCode", "BETA"}, {"name", "Beta"}}},
@@ -595,6 +604,14 @@ protected:
 
     static DocumentMap submission(const char* school, const char* student) {
         return {{"schoolId", school}, {"studentId", student}, {"status", "pending"}, {"grade", nullptr}};
+    }
+
+    static DocumentMap card(const char* school, const char* student, const char* status) {
+        return {{"schoolId", school}, {"studentId", student}, {"examId", "e1"}, {"status", status}};
+    }
+
+    static DocumentMap attendanceOf(const char* school, const char* target) {
+        return {{"schoolId", school}, {"targetId", target}, {"targetType", "staff"}, {"status", "present"}};
     }
 
     static DocumentMap mark(const char* subject) {
@@ -829,6 +846,51 @@ TEST_F(PostgresTenantWays, TheServerAnswersEachWayInAsTheInProcessRulesDo) {
          with(submission("school-a", "s-a2"), {{"studentRemarks", "late"}}), true},
         {"a classmate's submission", "student-a", DocumentAccess::update, "homework_submissions/h1",
          with(submission("school-a", "s-a1"), {{"studentRemarks", "late"}}), false},
+        // Report cards: a student's and a parent's once published, in their school.
+        {"linked student's published card", "parent-a", DocumentAccess::get, "report_cards/rc-published", {}, true},
+        {"linked student's card not published",
+         "parent-a",
+         DocumentAccess::get,
+         "report_cards/rc-generated",
+         {},
+         false},
+        {"linked student's card without a status",
+         "parent-a",
+         DocumentAccess::get,
+         "report_cards/rc-no-status",
+         {},
+         false},
+        {"linked student's card elsewhere", "parent-a", DocumentAccess::get, "report_cards/rc-elsewhere", {}, false},
+        {"own published card", "student-a", DocumentAccess::get, "report_cards/rc-own", {}, true},
+        {"own card not published", "student-a", DocumentAccess::get, "report_cards/rc-own-generated", {}, false},
+        {"a classmate's published card", "student-a", DocumentAccess::get, "report_cards/rc-published", {}, false},
+        {"a card not published, to the school's teacher",
+         "teacher-a",
+         DocumentAccess::get,
+         "report_cards/rc-generated",
+         {},
+         true},
+        // Attendance: a staff member who sees their own reads the records naming their uid.
+        {"own attendance", "accountant-a", DocumentAccess::get, "attendance/at-accountant", {}, true},
+        {"a colleague's attendance", "accountant-a", DocumentAccess::get, "attendance/at-teacher", {}, false},
+        {"own uid's attendance elsewhere",
+         "accountant-a",
+         DocumentAccess::get,
+         "attendance/at-accountant-b",
+         {},
+         false},
+        {"the school's attendance, to its teacher",
+         "teacher-a",
+         DocumentAccess::get,
+         "attendance/at-accountant",
+         {},
+         true},
+        {"a staff member's attendance, to a parent",
+         "parent-a",
+         DocumentAccess::get,
+         "attendance/at-accountant",
+         {},
+         false},
         // The write lock, and the school's members by permission.
         {"marks entered", "teacher-a", DocumentAccess::update, "student_marks/m1", with(mark("maths"), {{"marks", 41}}),
          true},

@@ -53,6 +53,25 @@ TEST_P(FileStorageConformance, UploadsBytesWithMetadataAndGivesThemBack) {
     EXPECT_EQ(object.readAll(), QByteArray("%PDF-1.7 report"));
 }
 
+TEST_P(FileStorageConformance, AnAddressOpensAsTheObjectsFileUntilTheObjectGoes) {
+    const QString path = QStringLiteral("homework_attachments/A/17_sheet (1).pdf");
+    ASSERT_TRUE(storage().putData(path, "sheet"));
+    auto url = storage().downloadUrl(path);
+    ASSERT_TRUE(url);
+    auto file = storage().localFileOf(*url);
+    ASSERT_TRUE(file) << file.error().message().toStdString();
+    QFile object(*file);
+    ASSERT_TRUE(object.open(QIODevice::ReadOnly));
+    EXPECT_EQ(object.readAll(), QByteArray("sheet"));
+    object.close();
+
+    ASSERT_TRUE(storage().remove(path));
+    EXPECT_EQ(storage().localFileOf(*url).error().code(), storageErrorCodes::objectNotFound);
+    for (const QString& foreign : {QStringLiteral("https://example.org/sheet.pdf"), QStringLiteral("file:///etc/hosts"),
+                                   QStringLiteral("sheet.pdf")})
+        EXPECT_EQ(storage().localFileOf(foreign).error().code(), errorCodes::invalidArgument) << foreign.toStdString();
+}
+
 TEST_P(FileStorageConformance, UploadsALocalFileAndReplacesTheObjectWhole) {
     folder.write(QStringLiteral("picked.png"), "png bytes");
     const QString path = QStringLiteral("homework_attachments/s1/1775000000000_picked.png");

@@ -94,6 +94,28 @@ TEST_F(PostgresFileStorageTest, DesksOnOneServerShareTheObjects) {
               storageErrorCodes::objectNotFound);
 }
 
+// The address an upload gives names the uploading desk's copy; another desk fetches its own.
+TEST_F(PostgresFileStorageTest, AnAddressGivenOnOneDeskOpensOnAnother) {
+    auto otherDesk = PostgresFileStorage::open(under_->connectionInfo(), folder.filePath(QStringLiteral("desk-2")));
+    ASSERT_TRUE(otherDesk) << otherDesk.error().message().toStdString();
+    const QString path = QStringLiteral("homework_attachments/A/17_sheet.pdf");
+    ASSERT_TRUE(storage().putData(path, "first"));
+    ASSERT_TRUE(storage().putData(QStringLiteral("homework_attachments/B/17_sheet.pdf"), "another school's"));
+    const QString address = storage().downloadUrl(path).value();
+
+    auto opened = (*otherDesk)->localFileOf(address);
+    ASSERT_TRUE(opened) << opened.error().message().toStdString();
+    EXPECT_TRUE(opened->startsWith(folder.filePath(QStringLiteral("desk-2")) + QLatin1Char('/')));
+    const auto contentOf = [](const QString& file) {
+        QFile copy(file);
+        return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray("unreadable");
+    };
+    EXPECT_EQ(contentOf(*opened), QByteArray("first"));
+    ASSERT_TRUE(storage().putData(path, "second"));
+    EXPECT_EQ(contentOf((*otherDesk)->localFileOf(address).value()), QByteArray("second"))
+        << "each opening fetches the object as it stands";
+}
+
 TEST_F(PostgresFileStorageTest, TheTimesAreTheServersClock) {
     const qint64 before =
         under_->sql("SELECT floor(extract(epoch FROM clock_timestamp()) * 1000)::bigint").integer(0, 0);

@@ -2,6 +2,8 @@
 
 #include "app/core/navigation/feature_navigation.h"
 #include "app/core/presentation/snack_bar.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -26,11 +28,15 @@ void buildReportChoices(QWidget& screen, ProviderContainer& container, const std
     const ColorScheme& colors = ActiveTheme::data().colors;
     for (const ReportEntry& report : reports) {
         const QString message = QString::fromLatin1(report.message);
+        const QString path = report.path ? QString::fromLatin1(report.path) : QString();
         auto* tile = new ListTile({.leading = iconLabel(QString::fromLatin1(report.icon), 28, colors.primary),
                                    .title = QString::fromLatin1(report.title),
                                    .subtitle = QString::fromLatin1(report.subtitle),
                                    .trailing = iconLabel(QStringLiteral("arrow_forward_ios"), 18),
-                                   .onTap = [&screen, message] { SnackBar::showOn(screen, {.message = message}); }});
+                                   .onTap = [&screen, &container, message, path] {
+                                       if (!path.isEmpty()) return container.read(appRouterProvider)->push(path);
+                                       SnackBar::showOn(screen, {.message = message});
+                                   }});
         tile->setObjectName(QStringLiteral("reportEntry"));
         column->addWidget(tile);
     }

@@ -14,6 +14,8 @@ struct ReportEntry {
     const char* subtitle;
     const char* icon;
     const char* message; // "Generating Daily Report..."
+    // Where the report is shown, opened on top of the reports page; none: the tap shows `message` alone.
+    const char* path = nullptr;
 };
 
 // One export action: it goes where the feature navigation resolves its label.
@@ -22,8 +24,8 @@ struct ReportExport {
     const char* icon;
 };
 
-// Fills `screen` with a module's reports page: "Generate Reports" with its entries (each tap shows its
-// message in a snack bar) and "Export Options" with its actions in a wrapping row.
+// Fills `screen` with a module's reports page: "Generate Reports" with its entries (each tap opens its
+// report's page, or shows its message in a snack bar) and "Export Options" with its actions in a wrapping row.
 void buildReportChoices(QWidget& screen, ProviderContainer& container, const std::vector<ReportEntry>& reports,
                         const std::vector<ReportExport>& exports);
 

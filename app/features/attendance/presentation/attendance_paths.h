@@ -8,6 +8,8 @@ inline const QString home = QStringLiteral("/dashboard/attendance");
 inline const QString students = QStringLiteral("/dashboard/attendance/students");
 inline const QString staff = QStringLiteral("/dashboard/attendance/staff");
 inline const QString reports = QStringLiteral("/dashboard/attendance/reports");
+// A staff member's own records.
+inline const QString mine = QStringLiteral("/dashboard/attendance/mine");
 inline const QString qr = QStringLiteral("/dashboard/attendance/qr");
 inline const QString face = QStringLiteral("/dashboard/attendance/face");
 inline const QString rfid = QStringLiteral("/dashboard/attendance/rfid");

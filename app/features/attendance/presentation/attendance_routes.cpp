@@ -6,6 +6,8 @@
 #include "app/features/attendance/presentation/screens/staff_attendance_screen.h"
 #include "app/features/attendance/presentation/screens/student_attendance_screen.h"
 #include "app/features/attendance/presentation/screens/attendance_reports_screen.h"
+#include "app/features/attendance/presentation/screens/attendance_class_report_screen.h"
+#include "app/features/attendance/presentation/screens/my_attendance_record_screen.h"
 
 namespace morvik {
 
@@ -23,6 +25,16 @@ Route::PageBuilder staffAttendancePage(ProviderContainer& container) {
 
 Route::PageBuilder attendanceReportsPage(ProviderContainer& container) {
     return screenPage<AttendanceReportsScreen>(container);
+}
+
+Route::PageBuilder myAttendanceRecordPage(ProviderContainer& container) {
+    return screenPage<MyAttendanceRecordScreen>(container);
+}
+
+Route::PageBuilder attendanceClassReportPage(ProviderContainer& container, AttendanceReportPeriod period) {
+    return [&container, period](const RouteState&) -> QWidget* {
+        return new AttendanceClassReportScreen(container, period);
+    };
 }
 
 Route::PageBuilder qrAttendancePage(ProviderContainer& container) {

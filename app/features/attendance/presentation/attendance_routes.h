@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/router/route_tree.h"
+#include "app/features/attendance/domain/attendance_figures.h"
 
 namespace morvik {
 
@@ -12,6 +13,8 @@ Route::PageBuilder attendanceDashboardPage(ProviderContainer& container);
 Route::PageBuilder studentAttendancePage(ProviderContainer& container);
 Route::PageBuilder staffAttendancePage(ProviderContainer& container);
 Route::PageBuilder attendanceReportsPage(ProviderContainer& container);
+Route::PageBuilder myAttendanceRecordPage(ProviderContainer& container);
+Route::PageBuilder attendanceClassReportPage(ProviderContainer& container, AttendanceReportPeriod period);
 Route::PageBuilder qrAttendancePage(ProviderContainer& container);
 Route::PageBuilder faceRecognitionPage(ProviderContainer& container);
 Route::PageBuilder rfidScanPage(ProviderContainer& container);

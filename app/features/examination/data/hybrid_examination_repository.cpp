@@ -179,9 +179,8 @@ FailureOr<std::vector<StudentMark>> HybridExaminationRepository::getMarksForStud
 FailureOr<std::vector<ExamSchedule>> HybridExaminationRepository::getExamSchedules(const QString& schoolId,
                                                                                    const QString& examinationId) {
     if (!exams_.online()) return std::vector<ExamSchedule>();
-    auto remote = cloud_->getExamSchedules(schoolId, examinationId);
-    if (!remote) return std::vector<ExamSchedule>();
-    return remote;
+    // A failed or refused read is shown as such, never as an examination without a timetable.
+    return cloud_->getExamSchedules(schoolId, examinationId);
 }
 
 FailureOr<Examination> HybridExaminationRepository::putExam(const Examination& examination,

@@ -10,6 +10,7 @@ namespace morvik {
 namespace {
 
 const QString reportCardSchoolField = QStringLiteral("schoolId");
+const QString reportCardStatusField = QStringLiteral("status");
 
 Failure reportCardFailure(const char* prefix, const QString& text) {
     return UnknownFailure(QString::fromLatin1(prefix) + text);
@@ -174,16 +175,38 @@ FailureOr<std::vector<ReportCard>> ReportCardRepositoryImpl::getReportCardsByStu
                      fetchStudentCardsPrefix);
 }
 
-FailureOr<void> ReportCardRepositoryImpl::publishReportCards(const QString& schoolId, const QString& examId) {
+FailureOr<std::vector<ReportCard>>
+ReportCardRepositoryImpl::getPublishedReportCardsByStudent(const QString& schoolId, const QString& studentId) {
+    return readCards(database_.collection(collections::reportCards)
+                         .whereEqualTo(reportCardSchoolField, schoolId)
+                         .whereEqualTo(QStringLiteral("studentId"), studentId)
+                         .whereEqualTo(reportCardStatusField, publishedReportCardStatus),
+                     fetchStudentCardsPrefix);
+}
+
+FailureOr<std::vector<QString>> ReportCardRepositoryImpl::getUnpublishedReportCardIds(const QString& schoolId,
+                                                                                      const QString& examId) {
     auto snapshot = database_.collection(collections::reportCards)
                         .whereEqualTo(reportCardSchoolField, schoolId)
                         .whereEqualTo(QStringLiteral("examId"), examId)
                         .get();
     if (!snapshot) return reportCardFailure(publishCardsPrefix, snapshot.error().message());
+    std::vector<QString> ids;
+    for (const DocumentSnapshot& card : *snapshot) {
+        const DocumentValue status = card.get(reportCardStatusField);
+        if (!status.isText() || status.toText() != publishedReportCardStatus) ids.push_back(card.id());
+    }
+    return ids;
+}
+
+FailureOr<void> ReportCardRepositoryImpl::publishReportCardBatch(const std::vector<QString>& reportCardIds) {
+    if (qsizetype(reportCardIds.size()) > publishBatchLimit)
+        return reportCardFailure(publishCardsPrefix, QStringLiteral("too many cards for one batch"));
     WriteBatch batch = database_.batch();
-    for (const DocumentSnapshot& card : *snapshot)
-        batch.update(card.reference(),
-                     {{"status", "Published"}, {"updatedAt", DocumentValue(FieldValue::serverTimestamp())}});
+    for (const QString& id : reportCardIds)
+        batch.update(database_.collection(collections::reportCards).doc(id),
+                     {{reportCardStatusField, publishedReportCardStatus},
+                      {"updatedAt", DocumentValue(FieldValue::serverTimestamp())}});
     if (auto committed = batch.commit(); !committed)
         return reportCardFailure(publishCardsPrefix, committed.error().message());
     return {};

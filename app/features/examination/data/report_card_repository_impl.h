@@ -16,7 +16,11 @@ public:
     FailureOr<std::vector<ReportCard>> getReportCardsByExam(const QString& schoolId, const QString& examId) override;
     FailureOr<std::vector<ReportCard>> getReportCardsByStudent(const QString& schoolId,
                                                                const QString& studentId) override;
-    FailureOr<void> publishReportCards(const QString& schoolId, const QString& examId) override;
+    FailureOr<std::vector<ReportCard>> getPublishedReportCardsByStudent(const QString& schoolId,
+                                                                        const QString& studentId) override;
+    FailureOr<std::vector<QString>> getUnpublishedReportCardIds(const QString& schoolId,
+                                                                const QString& examId) override;
+    FailureOr<void> publishReportCardBatch(const std::vector<QString>& reportCardIds) override;
     FailureOr<Json> getResultAnalytics(const QString& schoolId, const QString& examId) override;
 
 private:

@@ -23,6 +23,9 @@ struct SubjectMark {
 // The publication status a card has when none is stored.
 inline const QString defaultReportCardStatus = QStringLiteral("Pending");
 
+// The status of a card its student and their parents may see.
+inline const QString publishedReportCardStatus = QStringLiteral("Published");
+
 // One student's result in one examination: the subject rows in stored order, the totals, the overall
 // grade, pass or fail, remarks, a promotion status and a publication status.
 struct ReportCard {

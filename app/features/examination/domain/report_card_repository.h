@@ -18,8 +18,16 @@ public:
     virtual FailureOr<std::vector<ReportCard>> getReportCardsByExam(const QString& schoolId, const QString& examId) = 0;
     virtual FailureOr<std::vector<ReportCard>> getReportCardsByStudent(const QString& schoolId,
                                                                        const QString& studentId) = 0;
-    // Every card of the examination becomes "Published", in one batch: all of them or none.
-    virtual FailureOr<void> publishReportCards(const QString& schoolId, const QString& examId) = 0;
+    // The student's published cards: all a student or a parent may read.
+    virtual FailureOr<std::vector<ReportCard>> getPublishedReportCardsByStudent(const QString& schoolId,
+                                                                                const QString& studentId) = 0;
+    // Publication runs batch by batch: the ids of the examination's cards not yet "Published", then
+    // batches of at most `publishBatchLimit` of them, each "Published" as a whole or not at all (only
+    // "status" and "updatedAt" change).
+    static constexpr qsizetype publishBatchLimit = 400;
+    virtual FailureOr<std::vector<QString>> getUnpublishedReportCardIds(const QString& schoolId,
+                                                                        const QString& examId) = 0;
+    virtual FailureOr<void> publishReportCardBatch(const std::vector<QString>& reportCardIds) = 0;
     // The class summary of the examination's stored cards (the fixed zero summary without any).
     virtual FailureOr<Json> getResultAnalytics(const QString& schoolId, const QString& examId) = 0;
 };

@@ -9,6 +9,10 @@
 #include "app/features/examination/presentation/examination_result_providers.h"
 #include "app/core/session/session_providers.h"
 
+#include <QtCore/QTimer>
+
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
@@ -60,7 +64,7 @@ AsyncValue<std::vector<ReportCard>> ReportCardList::build(Ref& ref) {
     // A student or a parent: their own students' cards of the examination, read student by student.
     std::vector<ReportCard> own;
     for (const QString& studentId : *r.ownStudents) {
-        auto cards = r.repository->getReportCardsByStudent(r.schoolId, studentId);
+        auto cards = r.repository->getPublishedReportCardsByStudent(r.schoolId, studentId);
         if (!cards) return AsyncValue<std::vector<ReportCard>>::error(cards.failure());
         for (ReportCard& card : *cards)
             if (card.examId == examId_) own.push_back(std::move(card));
@@ -76,6 +80,7 @@ void ReportCardList::failAction(const Failure& failure) {
 void ReportCardList::generateReportCards() {
     const std::optional<AppUser> user = ref().read(signedInUserProvider);
     if (!user) return;
+    publicationNotice_.clear();
     setState(AsyncValue<std::vector<ReportCard>>::loading());
     if (auto allowed = requirePermission(user, AppPermission::examManage); !allowed)
         return failAction(allowed.failure());
@@ -97,15 +102,42 @@ void ReportCardList::generateReportCards() {
 void ReportCardList::publishReportCards() {
     const std::optional<AppUser> user = ref().read(signedInUserProvider);
     if (!user) return;
+    publicationNotice_.clear();
     setState(AsyncValue<std::vector<ReportCard>>::loading());
     if (auto allowed = requirePermission(user, AppPermission::examManage); !allowed)
         return failAction(allowed.failure());
     const QString schoolId = ref().read(effectiveSchoolIdProvider).value_or(user->schoolId.value_or(QString()));
     const std::shared_ptr<ReportCardRepository> repository = ref().read(reportCardRepositoryProvider);
     if (!repository) return failAction(documentDatabaseUnavailable());
-    if (auto published = repository->publishReportCards(schoolId, examId_); !published)
-        return failAction(published.failure());
-    ref().invalidateSelf();
+    auto unpublished = repository->getUnpublishedReportCardIds(schoolId, examId_);
+    if (!unpublished) return failAction(unpublished.failure());
+    publishNextBatch(repository, std::move(*unpublished), 0);
+}
+
+// One batch an event-loop turn, so that a large examination keeps the window live.
+void ReportCardList::publishNextBatch(std::shared_ptr<ReportCardRepository> repository, std::vector<QString> ids,
+                                      qsizetype published) {
+    const qsizetype total = qsizetype(ids.size());
+    if (published == total) {
+        publicationNotice_ = QStringLiteral("Published %1 report cards").arg(total);
+        ref().invalidateSelf();
+        return;
+    }
+    const qsizetype end = std::min(total, published + ReportCardRepository::publishBatchLimit);
+    const std::vector<QString> batch(ids.begin() + published, ids.begin() + end);
+    if (auto done = repository->publishReportCardBatch(batch); !done) {
+        // What was committed stays published; the next "Publish All" takes the rest.
+        publicationNotice_ = QStringLiteral("Error: %1 (%2 of %3 report cards published)")
+                                 .arg(done.failure().message)
+                                 .arg(published)
+                                 .arg(total);
+        ref().invalidateSelf();
+        return;
+    }
+    QTimer::singleShot(0, &batchContext_,
+                       [this, repository = std::move(repository), ids = std::move(ids), end]() mutable {
+                           publishNextBatch(std::move(repository), std::move(ids), end);
+                       });
 }
 
 const ProviderFamily<NotifierKind<ReportCardList>, QString> reportCardListProvider =
@@ -120,7 +152,9 @@ const FutureProviderFamily<ReportCard, QString> reportCardDetailProvider =
             if (!*reader) return UnknownFailure(QStringLiteral("Not authenticated"));
             const ReportCardReader& r = **reader;
             auto card = r.repository->getReportCard(r.schoolId, reportCardId);
-            if (card && r.ownStudents && !r.ownStudents->contains(card->studentId)) return reportCardNotFound();
+            if (card && r.ownStudents &&
+                (!r.ownStudents->contains(card->studentId) || card->status != publishedReportCardStatus))
+                return reportCardNotFound();
             // The rules refuse another's card to a student or a parent: to them it does not exist.
             if (!card && r.ownStudents) return reportCardNotFound();
             return card;
@@ -143,8 +177,9 @@ const FutureProviderFamily<std::vector<ReportCard>, QString> studentReportCardsP
             if (!reader) return reader.failure();
             if (!*reader) return std::vector<ReportCard>();
             const ReportCardReader& r = **reader;
-            if (r.ownStudents && !r.ownStudents->contains(studentId)) return std::vector<ReportCard>();
-            return r.repository->getReportCardsByStudent(r.schoolId, studentId);
+            if (!r.ownStudents) return r.repository->getReportCardsByStudent(r.schoolId, studentId);
+            if (!r.ownStudents->contains(studentId)) return std::vector<ReportCard>();
+            return r.repository->getPublishedReportCardsByStudent(r.schoolId, studentId);
         },
         "studentReportCardsProvider");
 

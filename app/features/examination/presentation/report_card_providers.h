@@ -6,6 +6,8 @@
 #include "app/core/utils/json.h"
 #include "app/features/examination/domain/report_card_repository.h"
 
+#include <QtCore/QObject>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,19 +30,28 @@ public:
     // Rebuilds the cards of the examination's own class and section with the result processing (needs
     // `examManage`); then the list is read again. Nothing while nobody is signed in.
     void generateReportCards();
-    // Publishes every card of the examination (needs `examManage`); then the list is read again.
+    // Publishes the cards of the examination not yet published (needs `examManage`), one batch an
+    // event-loop turn; then the list is read again and `publicationNotice` says how many were published,
+    // or, when a batch failed, its error and how many were published before it (they stay published).
     void publishReportCards();
     // Whether the error shown is that of an action (shown by its message alone), not of a load.
     bool actionFailed() const { return actionFailed_; }
+    // What the last publication did; empty before one ends.
+    const QString& publicationNotice() const { return publicationNotice_; }
 
 protected:
     AsyncValue<std::vector<ReportCard>> build(Ref& ref) override;
 
 private:
     void failAction(const Failure& failure);
+    void publishNextBatch(std::shared_ptr<ReportCardRepository> repository, std::vector<QString> ids,
+                          qsizetype published);
 
     QString examId_;
     bool actionFailed_ = false;
+    QString publicationNotice_;
+    // The owner of the batches still to come: they go with the notifier.
+    QObject batchContext_;
 };
 extern const ProviderFamily<NotifierKind<ReportCardList>, QString> reportCardListProvider;
 

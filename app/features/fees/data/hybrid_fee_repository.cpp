@@ -67,9 +67,10 @@ HybridFeeRepository::readPolicy(FailureOr<std::vector<Record>> local,
         },
         std::nullopt);
     if (!local->empty()) return local;
+    // An empty local copy does not stand for the cloud's list: a failed read shows its failure.
     auto list = fetch();
-    if (!list) return local;
-    if (auto kept = keep(*list); !kept) return local;
+    if (!list) return list.failure();
+    if (auto kept = keep(*list); !kept) return kept.failure();
     return list;
 }
 

@@ -18,10 +18,8 @@ constexpr qint64 localListPage = 50;
 
 const OfflineRegister studentOfflineRegister{LocalEntityType::student, QStringLiteral("student"), CacheKeys::students};
 
-// A new student reaches the cloud through the queue alone; a list read whose cloud read fails as well
-// gives the local list, or an empty one when that failed too.
-const OfflineRegisterOptions studentRegisterOptions{.onlineCreate = OnlineCreate::throughQueue,
-                                                    .listFallback = ListReadFallback::emptyWhenLocalFailed};
+// A new student reaches the cloud through the queue alone.
+const OfflineRegisterOptions studentRegisterOptions{.onlineCreate = OnlineCreate::throughQueue};
 
 // The row keys and payload fields a local search looks in: those of the cloud's search that the row
 // lacks are found in the payload.
@@ -236,6 +234,9 @@ FailureOr<Student> HybridStudentRepository::readById(const QString& id, bool onl
                     return dropped.failure();
             return kept;
         }
+        // A record this desk holds stands while the cloud cannot answer; else the cloud's failure shows.
+        if (auto local = localStudent(id)) return local;
+        return cloud.failure();
     }
     return localStudent(id);
 }

@@ -202,6 +202,9 @@ FailureOr<Teacher> HybridTeacherRepository::readById(const QString& id, bool onl
             if (!keepsById(id)) return cloud;
             return register_.keepReadById(*cloud, [&] { return localTeacher(id); });
         }
+        // A record this desk holds stands while the cloud cannot answer; else the cloud's failure shows.
+        if (auto local = localTeacher(id)) return local;
+        return cloud.failure();
     }
     return localTeacher(id);
 }

@@ -52,6 +52,11 @@ public:
                                                     const StorageUploadMetadata& metadata = {}) = 0;
     // The address another program opens the object with.
     virtual PlatformResult<QString> downloadUrl(const QString& path) = 0;
+    // The file on this desk that opens an address `downloadUrl` gave, here or on another desk of the same
+    // storage: where the storage keeps copies per desk, the object is fetched into this desk's copies
+    // first. "object-not-found" when the storage holds no object of the address, "invalid-argument" for
+    // an address that is not one of its own.
+    virtual PlatformResult<QString> localFileOf(const QString& address) = 0;
     virtual PlatformResult<QByteArray> getData(const QString& path) = 0;
     virtual PlatformResult<StorageMetadata> metadata(const QString& path) = 0;
     // "object-not-found" when there is nothing at the path.

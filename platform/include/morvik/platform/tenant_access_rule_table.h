@@ -79,6 +79,15 @@ struct TenantAccessRule {
     QString linkCollection{};
     QString linkField{};
     QString ownRecordRole{};
+    // For `linkedStudentsOrSchool`, when set: those two roles read only the records whose
+    // `ownPeopleReadField` holds the text `ownPeopleReadValue` (a published report card, say); a query of
+    // theirs asks for it with an equality filter on that field.
+    QString ownPeopleReadField{};
+    QString ownPeopleReadValue{};
+    // For `linkedStudentsOrSchool` with an `ownerField`: the members of the document's school whose role
+    // holds one of these permissions read, besides, the records whose `ownerField` holds their own uid
+    // (a staff member's own attendance), by id or by a query with an equality filter naming their uid.
+    QStringList ownRecordReadPermissions{};
     // A lock over the row's writes: while the document of `lockCollection` whose id is the written
     // document's `lockKeyFields` values joined by "__" holds `locked` true, no school caller writes a
     // document naming those values (read through the rules' look-up; none without one).

@@ -214,11 +214,10 @@ protected:
     testing::MemoryOfflineStack offline{folder.path()};
 };
 
-enum class ListReadOutcome { localList, cloudList, emptyList, localFailure };
+enum class ListReadOutcome { localList, cloudList, localFailure, cloudFailure };
 
 struct ListReadCase {
     const char* name;
-    ListReadFallback fallback;
     bool online;
     bool localFails;
     bool localEmpty;
@@ -230,10 +229,10 @@ struct ListReadCase {
 class OfflineFirstRegisterListRead : public OfflineFirstRegisterTest,
                                      public ::testing::WithParamInterface<ListReadCase> {};
 
-TEST_P(OfflineFirstRegisterListRead, AnswersLocallyFirstAndFallsBackAsItsOptionSays) {
+TEST_P(OfflineFirstRegisterListRead, AnswersLocallyFirstAndShowsAFailedCloudRead) {
     const auto& c = GetParam();
     offline.network->set(c.online);
-    PupilRegister pupils = makeRegister({.listFallback = c.fallback});
+    PupilRegister pupils = makeRegister({});
     const PupilList localPupils = c.localEmpty ? PupilList{} : PupilList{{.id = "l1", .name = "Local"}};
     const PupilList cloudPupils{{.id = "c1", .name = "Cloud"}};
     int reads = 0;
@@ -261,8 +260,9 @@ TEST_P(OfflineFirstRegisterListRead, AnswersLocallyFirstAndFallsBackAsItsOptionS
         EXPECT_EQ(result.value(), cloudPupils) << c.name;
         EXPECT_EQ(kept, 1) << c.name << ": the foreground list is kept";
         break;
-    case ListReadOutcome::emptyList:
-        EXPECT_TRUE(result.value().empty()) << c.name;
+    case ListReadOutcome::cloudFailure:
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.failure().message, "unavailable") << c.name;
         break;
     case ListReadOutcome::localFailure:
         ASSERT_FALSE(result) << c.name;
@@ -273,24 +273,21 @@ TEST_P(OfflineFirstRegisterListRead, AnswersLocallyFirstAndFallsBackAsItsOptionS
     EXPECT_EQ(reads, c.foregroundReads + (c.online ? 1 : 0)) << c.name << ": online, one refresh follows";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OfflineFirstRegisterListRead,
-    ::testing::Values(ListReadCase{"offline, the local list alone", ListReadFallback::localResult, false, false, false,
-                                   false, ListReadOutcome::localList, 0},
-                      ListReadCase{"offline, a local failure as it is", ListReadFallback::emptyWhenLocalFailed, false,
-                                   true, false, false, ListReadOutcome::localFailure, 0},
-                      ListReadCase{"online, local rows answer at once", ListReadFallback::localResult, true, false,
-                                   false, false, ListReadOutcome::localList, 0},
-                      ListReadCase{"online, an empty local list waits for the cloud", ListReadFallback::localResult,
-                                   true, false, true, false, ListReadOutcome::cloudList, 1},
-                      ListReadCase{"online, a failed local read waits for the cloud", ListReadFallback::localResult,
-                                   true, true, false, false, ListReadOutcome::cloudList, 1},
-                      ListReadCase{"both failing give the local failure", ListReadFallback::localResult, true, true,
-                                   false, true, ListReadOutcome::localFailure, 1},
-                      ListReadCase{"both failing give an empty list", ListReadFallback::emptyWhenLocalFailed, true,
-                                   true, false, true, ListReadOutcome::emptyList, 1},
-                      ListReadCase{"a failed cloud read gives the empty local list", ListReadFallback::localResult,
-                                   true, false, true, true, ListReadOutcome::emptyList, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, OfflineFirstRegisterListRead,
+                         ::testing::Values(ListReadCase{"offline, the local list alone", false, false, false, false,
+                                                        ListReadOutcome::localList, 0},
+                                           ListReadCase{"offline, a local failure as it is", false, true, false, false,
+                                                        ListReadOutcome::localFailure, 0},
+                                           ListReadCase{"online, local rows answer at once", true, false, false, false,
+                                                        ListReadOutcome::localList, 0},
+                                           ListReadCase{"online, an empty local list waits for the cloud", true, false,
+                                                        true, false, ListReadOutcome::cloudList, 1},
+                                           ListReadCase{"online, a failed local read waits for the cloud", true, true,
+                                                        false, false, ListReadOutcome::cloudList, 1},
+                                           ListReadCase{"both failing give the cloud's failure", true, true, false,
+                                                        true, ListReadOutcome::cloudFailure, 1},
+                                           ListReadCase{"a failed cloud read is shown, not the empty local list", true,
+                                                        false, true, true, ListReadOutcome::cloudFailure, 1}));
 
 struct SyncAfterReadCase {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/attendance/presentation/screens/attendance_class_report_screen.h"
 #include "app/features/attendance/presentation/screens/attendance_reports_screen.h"
 #include "attendance_screens_harness.h"
 
@@ -97,11 +98,11 @@ TEST_P(AttendanceHome, ShowsWhatTheRoleMayDoAndLeadsThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, AttendanceHome,
+    // A teacher marks students; the staff list is read under `staffView`, which a teacher lacks.
     ::testing::Values(AttendanceHomeCase{"teacher",
                                          UserRole::teacher,
                                          "Attendance Management",
                                          {{"Student Attendance", "/dashboard/attendance/students"},
-                                          {"Staff Attendance", "/dashboard/attendance/staff"},
                                           {"Reports", "/dashboard/attendance/reports"}},
                                          true},
                       AttendanceHomeCase{"principal",
@@ -123,15 +124,21 @@ INSTANTIATE_TEST_SUITE_P(
                                          "My Attendance",
                                          {{"My Attendance Record", "/dashboard/attendance/students"}},
                                          false},
+                      // A staff member's own record is their own records' page, never the staff list.
                       AttendanceHomeCase{"receptionist",
                                          UserRole::receptionist,
                                          "My Attendance",
-                                         {{"My Attendance Record", "/dashboard/attendance/staff"}},
+                                         {{"My Attendance Record", "/dashboard/attendance/mine"}},
+                                         false},
+                      AttendanceHomeCase{"hrManager",
+                                         UserRole::hrManager,
+                                         "My Attendance",
+                                         {{"My Attendance Record", "/dashboard/attendance/mine"}},
                                          false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The report entries only say they are generating, for four seconds; the exports are pushed over the page.
-TEST(AttendanceReports, EntriesShowSnackBarsAndExportsStackPages) {
+// The report entries open their reports over the page; so are the exports.
+TEST(AttendanceReports, EntriesOpenTheirReportsAndExportsStackPages) {
     AttendanceScreensHarness env;
     env.go(QStringLiteral("/dashboard/attendance/reports"));
     auto* reports = env.page<AttendanceReportsScreen>();
@@ -139,14 +146,17 @@ TEST(AttendanceReports, EntriesShowSnackBarsAndExportsStackPages) {
     const auto entries = reports->findChildren<ListTile*>(QStringLiteral("reportEntry"));
     ASSERT_EQ(entries.size(), 2);
     const std::pair<const char*, const char*> expected[] = {
-        {"Daily Attendance Report", "Generating Daily Report..."},
-        {"Monthly Attendance Report", "Generating Monthly Report..."}};
+        {"Daily Attendance Report", "/dashboard/attendance/reports/daily"},
+        {"Monthly Attendance Report", "/dashboard/attendance/reports/monthly"}};
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(entries[i]->title(), QString::fromLatin1(expected[i].first));
-        attendanceScreensClick(*entries[i]->card());
-        ASSERT_NE(env.snackBar(), nullptr);
-        EXPECT_EQ(env.snackMessage(), QString::fromLatin1(expected[i].second));
-        EXPECT_EQ(env.snackBar()->durationMs(), 4000);
+        const auto shown = env.page<AttendanceReportsScreen>()->findChildren<ListTile*>(QStringLiteral("reportEntry"));
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[i]->title(), QString::fromLatin1(expected[i].first));
+        attendanceScreensClick(*shown[i]->card());
+        EXPECT_EQ(env.location(), QString::fromLatin1(expected[i].second));
+        EXPECT_NE(env.page<AttendanceClassReportScreen>(), nullptr);
+        ASSERT_TRUE(env.router().pop());
+        drainEvents();
     }
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/attendance/reports"));
 

@@ -220,11 +220,11 @@ TEST_F(HybridAttendanceRepositoryTest, OnlineWithAnEmptyTableTheCloudIsReadTwice
     EXPECT_TRUE(row("att-1"));
 }
 
-TEST_F(HybridAttendanceRepositoryTest, ACloudFailureGivesTheLocalResult) {
+TEST_F(HybridAttendanceRepositoryTest, ACloudFailureWithoutLocalRowsIsShownNotAnEmptyList) {
     cloud->fail = true;
     const auto read = repository->getRecords({.schoolId = "A"});
-    ASSERT_TRUE(read) << "the local (empty) list, not the cloud's failure";
-    EXPECT_TRUE(read->empty());
+    ASSERT_FALSE(read) << "the cloud's failure, not the empty local list";
+    EXPECT_EQ(read.failure().message, "cloud unreachable");
     settle();
     EXPECT_EQ(cloud->reads, 2);
 }

@@ -327,8 +327,10 @@ TEST_P(ExaminationRepositoryCloud, ATeacherOfAnotherSchoolIsRefused) {
     EXPECT_TRUE(denied(repository_->deleteExamination("e1").failure()));
     EXPECT_EQ(storedIds("examinations"), QStringList({"e1"}));
 
-    ASSERT_TRUE(
-        service().collection("report_cards").doc("r1").set(DocumentMap{{"schoolId", "school-a"}, {"studentId", "s1"}}));
+    ASSERT_TRUE(service()
+                    .collection("report_cards")
+                    .doc("r1")
+                    .set(DocumentMap{{"schoolId", "school-a"}, {"studentId", "s1"}, {"status", "Published"}}));
     const DocumentDatabase teacherB(backend_,
                                     CallerIdentity{"teacher-b", userRoleString(UserRole::teacher), "school-b"});
     auto card = teacherB.collection("report_cards").doc("r1").get();

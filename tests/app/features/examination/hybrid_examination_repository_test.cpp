@@ -372,11 +372,11 @@ TEST_F(HybridExaminationRepositoryTest, OnlineLocalRowsAnswerAtOnceAndTheCloudsF
     EXPECT_EQ((*cachedMarks())[0]["id"], "m1") << "the cached marks carry their own ids";
 }
 
-TEST_F(HybridExaminationRepositoryTest, ACloudFailureGivesTheLocalResult) {
+TEST_F(HybridExaminationRepositoryTest, ACloudFailureWithoutLocalRowsIsShown) {
     cloud->fail = true;
-    EXPECT_EQ(examIdsOr(repository->getExaminations("A")), QStringList());
-    EXPECT_EQ(examIdsOr(repository->getMarksForStudent("A", "S1")), QStringList());
-    EXPECT_EQ(examIdsOr(repository->getExamSchedules("A", "e1")), QStringList());
+    EXPECT_FALSE(repository->getExaminations("A")) << "the cloud's failure, not the empty local list";
+    EXPECT_FALSE(repository->getMarksForStudent("A", "S1"));
+    EXPECT_FALSE(repository->getExamSchedules("A", "e1"));
     settle();
 }
 

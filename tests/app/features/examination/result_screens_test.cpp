@@ -504,15 +504,17 @@ TEST(ReportCardPages, TheDetailAndStudentPagesShowOneDecimal) {
 
 TEST(ReportCardPages, AnotherSchoolsCardOrAnotherStudentsIsNotFound) {
     ResultScreensEnvironment env{resultScreensUser(UserRole::student, "s1")};
-    env.storeCard(resultScreensCard("own", "s1", 80));
+    ReportCard own = resultScreensCard("own", "s1", 80);
+    own.status = "Published";
+    env.storeCard(own);
     env.storeCard(resultScreensCard("classmate", "s2", 70));
     env.storeCard(resultScreensCard("other-school", "s1", 90, "B"));
     for (const char* id : {"classmate", "other-school", "missing"}) {
         ReportCardDetailScreen page(env.container(), id);
         EXPECT_EQ(resultScreensBodyText(page), QString("Error: UnknownFailure: Report card not found")) << id;
     }
-    ReportCardDetailScreen own(env.container(), "own");
-    EXPECT_TRUE(resultScreensBodyText(own).contains("Status: Generated"));
+    ReportCardDetailScreen ownPage(env.container(), "own");
+    EXPECT_TRUE(resultScreensBodyText(ownPage).contains("Status: Published"));
     // The examination's list and a classmate's cards give a student their own card alone.
     ReportCardListScreen list(env.container(), "e1");
     testing::drainEvents();

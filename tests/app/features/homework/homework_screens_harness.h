@@ -64,6 +64,7 @@ public:
     }
     PlatformResult<QString> downloadUrl(const QString& path) override { return real_.downloadUrl(path); }
     PlatformResult<QByteArray> getData(const QString& path) override { return real_.getData(path); }
+    PlatformResult<QString> localFileOf(const QString& address) override { return real_.localFileOf(address); }
     PlatformResult<StorageMetadata> metadata(const QString& path) override { return real_.metadata(path); }
     PlatformResult<void> remove(const QString& path) override { return real_.remove(path); }
 
@@ -144,6 +145,7 @@ public:
         start(
             {effectiveSchoolIdProvider.overrideWith([](Ref&) { return std::optional<QString>(homeworkScreensSchool); }),
              pluginRegistryProvider.overrideWith([this](Ref&) { return &plugins_; }),
+             fileStorageProvider.overrideWith([this](Ref&) { return static_cast<FileStorage*>(&storage); }),
              clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
              homeworkRepositoryProvider.overrideWith(
                  [this](Ref&) { return std::shared_ptr<HomeworkRepository>(repository); }),

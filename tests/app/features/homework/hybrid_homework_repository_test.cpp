@@ -288,11 +288,11 @@ TEST_F(HybridHomeworkTest, OnlineALocalListAnswersAtOnceAndTheCloudListReplacesI
     EXPECT_EQ(homeworkIds(repository->getHomeworks({.schoolId = hybridSchool})), (QStringList{"remote", "edited"}));
 }
 
-TEST_F(HybridHomeworkTest, OnlineAnEmptyLocalListAwaitsTheCloudAndAFailingCloudGivesTheEmptyList) {
+TEST_F(HybridHomeworkTest, OnlineAnEmptyLocalListAwaitsTheCloudAndAFailingCloudIsShown) {
     cloud->list = GenericFailure("Failed to get homeworks: unavailable");
     const auto failing = repository->getHomeworks({.schoolId = hybridSchool});
-    ASSERT_TRUE(failing) << failing.failure().message.toStdString();
-    EXPECT_TRUE(failing->empty());
+    ASSERT_FALSE(failing) << "the cloud's failure, not the empty local list";
+    EXPECT_EQ(failing.failure().message, "Failed to get homeworks: unavailable");
     settle();
 
     cloud->list =

@@ -195,6 +195,19 @@ INSTANTIATE_TEST_SUITE_P(States, StudentHomeworkCardStates,
                                                            {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A stored file the storage no longer holds says so and opens nothing.
+TEST_F(StudentHomeworkScreenTest, AFileGoneFromTheStorageSaysSo) {
+    StudentHomeworkScreen* screen = open();
+    CollapsibleCard* card = studentHomeworkExpand(*screen, "hw-1");
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(env.storage.remove(QStringLiteral("homework_attachments/A/1_sheet.pdf")));
+    const auto chips = card->body()->findChildren<QToolButton*>("chipLabel");
+    ASSERT_EQ(chips.size(), 2);
+    homeworkScreensClick(*chips.at(0));
+    EXPECT_TRUE(env.launcher->opened.isEmpty());
+    EXPECT_EQ(env.snackMessage(), "File not found");
+}
+
 // The teacher's files open from storage only; an address outside it is refused.
 TEST_F(StudentHomeworkScreenTest, TeacherAttachmentsOpenOnlyStoredFiles) {
     StudentHomeworkScreen* screen = open();

@@ -360,11 +360,12 @@ TEST_F(HybridTeacherRepositoryTest, TheSyncPassFollowsAFailedRefreshToo) {
     EXPECT_TRUE(processEventsUntil([&] { return inCloud("queued").has_value(); }));
 }
 
-TEST_F(HybridTeacherRepositoryTest, OnlineAnEmptyLocalListWaitsForTheCloudOrIsTheAnswerWhenItFails) {
+TEST_F(HybridTeacherRepositoryTest, OnlineAnEmptyLocalListWaitsForTheCloudAndShowsItsFailure) {
     seed(sampleTeacher("t-b"), "A", false);
     seed(sampleTeacher("t-a", "Zara"), "A", false);
     offline.backend->failNextOperations(1, QStringLiteral("unavailable"), QStringLiteral("cloud away"));
-    EXPECT_EQ(teacherIdsOf(repository->getTeachers({})), QStringList()) << "an empty success";
+    EXPECT_EQ(teacherIdsOf(repository->getTeachers({})), QStringList({"failure: unavailable: cloud away"}))
+        << "the cloud's failure, never an empty success";
     settle();
     EXPECT_EQ(row("t-a").value()["dirty"], false) << "the background refresh kept the cloud list";
     EXPECT_EQ(teacherIdsOf(repository->getTeachers({})), QStringList({"t-b", "t-a"}));

@@ -204,7 +204,7 @@ void collectKeys(const std::vector<Route>& routes, RouteMatch& trail, QStringLis
     }
 }
 
-TEST_F(RouteTableTest, HoldsFourSignInRoutesAndOneFrameWith41AreasOf276Pages) {
+TEST_F(RouteTableTest, HoldsFourSignInRoutesAndOneFrameWith41AreasOf279Pages) {
     const std::vector<Route>& routes = table->routes();
     ASSERT_EQ(routes.size(), 5u);
     QStringList outside;
@@ -221,7 +221,7 @@ TEST_F(RouteTableTest, HoldsFourSignInRoutesAndOneFrameWith41AreasOf276Pages) {
     int pages = 0;
     RouteMatch trail;
     collectKeys(frame.children, trail, keys, pages);
-    EXPECT_EQ(pages, 276);
+    EXPECT_EQ(pages, 279);
 }
 
 // Every route of the table is one row below, and every row one route: nothing unlisted, nothing twice.
@@ -230,7 +230,7 @@ TEST_F(RouteTableTest, ListsEachRouteOnce) {
     int pages = 0;
     RouteMatch trail;
     collectKeys(table->routes(), trail, keys, pages);
-    EXPECT_EQ(pages, 280);
+    EXPECT_EQ(pages, 283);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(u' ').toStdString();
 
     QStringList rowKeys;

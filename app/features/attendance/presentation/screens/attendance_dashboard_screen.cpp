@@ -18,11 +18,11 @@ namespace morvik {
 namespace {
 
 // Where "My Attendance Record" leads: a student's own marking list, a parent's portal page (which shows
-// their children only), else the staff list.
+// their children only), else the staff member's own records.
 QString ownRecordPath(const std::optional<AppUser>& user) {
     if (user && user->role == UserRole::student) return AttendancePaths::students;
     if (user && user->role == UserRole::parent) return AttendancePaths::parentPortal;
-    return AttendancePaths::staff;
+    return AttendancePaths::mine;
 }
 
 } // namespace
@@ -31,6 +31,8 @@ AttendanceDashboardScreen::AttendanceDashboardScreen(ProviderContainer& containe
     const std::optional<AppUser> user = container.read(signedInUserProvider);
     const bool manager = user && user->hasPermission(AppPermission::attendanceManage);
     const bool ownStudents = user && user->hasPermission(AppPermission::studentViewOwn);
+    // The staff list is read under `staffView`: without it the tile would lead to a refusal.
+    const bool staffList = manager && user->hasPermission(AppPermission::staffView);
 
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     QVBoxLayout* column = scaffold->column();
@@ -49,7 +51,7 @@ AttendanceDashboardScreen::AttendanceDashboardScreen(ProviderContainer& containe
         bool shown;
         QString path;
     } cards[] = {{"Student Attendance", "groups", manager || ownStudents, AttendancePaths::students},
-                 {"Staff Attendance", "badge", manager, AttendancePaths::staff},
+                 {"Staff Attendance", "badge", staffList, AttendancePaths::staff},
                  {"Reports", "assessment", manager, AttendancePaths::reports},
                  {"My Attendance Record", "fact_check", !manager, ownRecordPath(user)}};
     for (const auto& card : cards) {

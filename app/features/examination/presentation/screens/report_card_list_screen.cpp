@@ -50,6 +50,9 @@ void ReportCardListScreen::render() {
                     [this] { container_.notifier(reportCardListProvider(examId_)).publishReportCards(); });
             header->addWidget(publish);
             column->addLayout(header);
+            if (const QString& notice = container_.notifier(reportCardListProvider(examId_)).publicationNotice();
+                !notice.isEmpty())
+                column->addWidget(reportCardLabel(notice, 14, false, "publicationNotice"));
             for (const ReportCard& card : list) {
                 auto* chip = new ErpStatusBadge(card.status, card.status == QLatin1String("Published")
                                                                  ? ErpBadgeStatus::success

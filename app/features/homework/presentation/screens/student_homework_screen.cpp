@@ -191,7 +191,7 @@ QWidget* StudentHomeworkScreen::bodyFor(const Homework& homework, const std::opt
     if (!homework.attachments.isEmpty()) {
         column->addWidget(boldText(QStringLiteral("Teacher Attachments:")));
         column->addWidget(chipRow(homework.attachments, QStringLiteral("View File"), QStringLiteral("download"),
-                                  [this](const QString& address) { openStoredFile(container_, address); }));
+                                  [this](const QString& address) { openStoredFile(container_, *this, address); }));
     }
     column->addWidget(boldText(QStringLiteral("Description:")));
     auto* description = new QLabel(homework.description);
@@ -213,7 +213,7 @@ QWidget* StudentHomeworkScreen::submittedPart(const HomeworkSubmission& submissi
     if (!submission.studentAttachments.isEmpty())
         column->addWidget(chipRow(submission.studentAttachments, QStringLiteral("Submitted File"),
                                   QStringLiteral("attachment"),
-                                  [this](const QString& address) { openStoredFile(container_, address); }));
+                                  [this](const QString& address) { openStoredFile(container_, *this, address); }));
     if (submission.status == submissionStatus::graded) {
         auto* box = new QFrame;
         box->setObjectName(QStringLiteral("gradeBox"));

@@ -3,11 +3,14 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
+#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "morvik/platform/file_storage.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/storage_folder_names.h"
 #include "morvik/platform/url_launcher_plugin.h"
 
+#include <QtCore/QUrl>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QToolButton>
@@ -30,12 +33,28 @@ std::optional<SelectedFile> pickHomeworkFile(ProviderContainer& container) {
     return file;
 }
 
-void openStoredFile(ProviderContainer& container, const QString& address) {
+void openStoredFile(ProviderContainer& container, QWidget& from, const QString& address) {
     PluginRegistry* registry = container.read(pluginRegistryProvider);
     if (!registry) return;
     const auto launcher = registry->get<UrlLauncherPlugin>(plugins::urlLauncher);
-    if (!launcher || !launcher->canLaunch(address)) return;
-    (void)launcher->launch(address);
+    if (!launcher) return;
+    QString opened = address;
+    // A file of the storage may have been stored from another desk: this desk's copy is fetched first.
+    // An address that is not the storage's own goes to the launcher as it is, which refuses it.
+    FileStorage* storage = container.read(fileStorageProvider);
+    if (QUrl(address).isLocalFile() && storage) {
+        auto file = storage->localFileOf(address);
+        if (file) {
+            opened = QUrl::fromLocalFile(*file).toString(QUrl::FullyEncoded);
+        } else if (file.error().code() != errorCodes::invalidArgument) {
+            SnackBar::showOn(from,
+                             {.message = file.error().code() == storageErrorCodes::objectNotFound
+                                             ? QStringLiteral("File not found")
+                                             : QStringLiteral("Cannot open the file: ") + file.error().message()});
+            return;
+        }
+    }
+    if (launcher->canLaunch(opened)) (void)launcher->launch(opened);
 }
 
 QString homeworkAttachmentPath(const std::optional<QString>& schoolId, qint64 epochMs, const QString& fileName) {

@@ -21,9 +21,11 @@ const QStringList& homeworkFileExtensions();
 // program has no dialog.
 std::optional<SelectedFile> pickHomeworkFile(ProviderContainer& container);
 
-// Opens a file of our file storage with the system's default handler; any other address (which a
-// record can carry from anywhere) does nothing.
-void openStoredFile(ProviderContainer& container, const QString& address);
+// Opens a file of our file storage with the system's default handler, fetched into this desk's copies
+// first when it was stored from another desk; a file the storage no longer holds, or one it cannot give,
+// says so in a snack bar over `from`. Any other address (which a record can carry from anywhere) does
+// nothing.
+void openStoredFile(ProviderContainer& container, QWidget& from, const QString& address);
 
 // "homework_attachments/<school>/<ms>_<name>", "null" for no school.
 QString homeworkAttachmentPath(const std::optional<QString>& schoolId, qint64 epochMs, const QString& fileName);
