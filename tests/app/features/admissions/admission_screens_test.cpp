@@ -14,6 +14,7 @@
 #include "app/features/students/presentation/screens/student_form_screen.h"
 
 #include "admission_screens_harness.h"
+#include "support/class_section_choosing.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -254,7 +255,7 @@ TEST(AdmissionDetailsScreen, ConfirmingAsksTheSectionOfTheNamedClassAndTheStuden
     drainEvents();
     EXPECT_EQ(dialog->sectionField()->errorText(), QStringLiteral("Section is required"));
     EXPECT_EQ(env.admissions().changes, 0) << "nothing is approved without a section";
-    dialog->sectionField()->setValue(QStringLiteral("s-3b"));
+    ASSERT_TRUE(testing::pickChoiceShown(*dialog->sectionField(), QStringLiteral("B")));
     dialog->button(QStringLiteral("Create Student"))->click();
     drainEvents();
     EXPECT_TRUE(heldWhileRunning);
