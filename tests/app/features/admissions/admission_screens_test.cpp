@@ -312,6 +312,10 @@ TEST(AdmissionDetailsScreen, ConfirmingPlacesInTheNamedClassesOnlySectionAndAsks
     dialog->button(QStringLiteral("Create Student"))->click();
     drainEvents();
     EXPECT_EQ(dialog->classField()->errorText(), QStringLiteral("Class is required"));
+    ASSERT_TRUE(testing::pickChoiceShown(*dialog->classField(), QStringLiteral("Class 4")));
+    EXPECT_EQ(dialog->sectionField()->currentText(), QStringLiteral("A")) << "a class's only section is the one";
+    ASSERT_TRUE(dialog->placement().has_value());
+    EXPECT_EQ(dialog->placement()->sectionId, QStringLiteral("s-4a"));
     dialog->reject();
     drainEvents();
     EXPECT_FALSE(details->isBusy());

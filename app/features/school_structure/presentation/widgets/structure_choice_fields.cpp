@@ -131,20 +131,14 @@ void watchStructureChoices(ConsumerScope& scope, std::function<void()> onChange)
     scope.watch(sectionChoicesProvider(QString()), changed);
 }
 
-void bindClassSectionChoice(ConsumerScope& scope, ClassSectionChoice& choice,
-                            std::function<std::optional<QString>()> academicYear) {
+void bindClassSectionChoice(ConsumerScope& scope, ClassSectionChoice& choice) {
     const QPointer<ClassSectionChoice> shown(&choice);
     watchStructureChoices(scope, [shown] {
         if (shown) shown->refresh();
     });
     ProviderContainer& container = scope.container();
     choice.setSource(
-        {.classes =
-             [&container, academicYear = std::move(academicYear)] {
-                 if (!academicYear) return classChoices(container);
-                 const std::optional<QString> year = academicYear();
-                 return year ? classChoices(container, *year) : StructureChoices::data({});
-             },
+        {.classes = [&container] { return classChoices(container); },
          .sectionsOf = [&container](const QString& classId) { return sectionChoices(container, classId); }});
 }
 

@@ -31,10 +31,8 @@ QString classChoiceName(ProviderContainer& container, const QString& classId);
 void watchStructureChoices(ConsumerScope& scope, std::function<void()> onChange);
 
 // Offers in `choice` the school's classes and the chosen class's sections and follows the lists while
-// `scope` lives; `academicYear` (when given) narrows the classes to the academic year it names at the
-// time (none while it names none).
-void bindClassSectionChoice(ConsumerScope& scope, ClassSectionChoice& choice,
-                            std::function<std::optional<QString>()> academicYear = {});
+// `scope` lives.
+void bindClassSectionChoice(ConsumerScope& scope, ClassSectionChoice& choice);
 
 // The dropdowns through which a form names a structure record: each shows names, holds the chosen
 // record's id, offers every record of the school in effect (kept up to date while `scope` lives) and
