@@ -45,6 +45,8 @@ AppDropdownField<QString>* structureChoiceField(const QString& label) {
                                           }});
 }
 
+// The value a record holds that no record of the school offers (any more): still offered, so the record
+// keeps it when saved.
 const char* const keptStructureChoice = "keptStructureChoice";
 
 // Shows the choices, keeping what is chosen, or the failure of the list in place of a choice.
@@ -86,6 +88,22 @@ AppDropdownField<QString>* followingChoiceField(ConsumerScope& scope, AppDropdow
     return field;
 }
 
+// The classes of the school (of `academicYearId` unless empty), active ones only or all of them.
+StructureChoices schoolClassChoices(ProviderContainer& container, const QString& academicYearId, bool activeOnly) {
+    const AsyncValue<std::vector<AcademicYear>> years = container.read(academicYearChoicesProvider);
+    const AsyncValue<std::vector<ClassEntity>> classes = container.read(classChoicesProvider(QString()));
+    if (classes.isLoading() || years.isLoading()) return StructureChoices::loading();
+    if (classes.hasError()) return StructureChoices::error(classes.failure());
+    // Without the years' names, classes of two years could not be told apart.
+    if (years.hasError()) return StructureChoices::error(years.failure());
+    const std::vector<ClassEntity> offered = activeOnly ? activeStructureRecords(classes.value()) : classes.value();
+    std::vector<NamedChoice> choices;
+    for (const ClassEntity& entity : offered)
+        if (academicYearId.isEmpty() || entity.academicYearId == academicYearId)
+            choices.push_back({entity.id, classDisplayName(entity, offered, years.value())});
+    return StructureChoices::data(std::move(choices));
+}
+
 } // namespace
 
 StructureChoices academicYearChoices(ProviderContainer& container) {
@@ -93,18 +111,7 @@ StructureChoices academicYearChoices(ProviderContainer& container) {
 }
 
 StructureChoices classChoices(ProviderContainer& container, const QString& academicYearId) {
-    const AsyncValue<std::vector<AcademicYear>> years = container.read(academicYearChoicesProvider);
-    const AsyncValue<std::vector<ClassEntity>> classes = container.read(classChoicesProvider(QString()));
-    if (classes.isLoading() || years.isLoading()) return StructureChoices::loading();
-    if (classes.hasError()) return StructureChoices::error(classes.failure());
-    // Without the years' names, classes of two years could not be told apart.
-    if (years.hasError()) return StructureChoices::error(years.failure());
-    const std::vector<ClassEntity> active = activeStructureRecords(classes.value());
-    std::vector<NamedChoice> choices;
-    for (const ClassEntity& entity : active)
-        if (academicYearId.isEmpty() || entity.academicYearId == academicYearId)
-            choices.push_back({entity.id, classDisplayName(entity, active, years.value())});
-    return StructureChoices::data(std::move(choices));
+    return schoolClassChoices(container, academicYearId, true);
 }
 
 StructureChoices sectionChoices(ProviderContainer& container, const QString& classId) {
@@ -182,7 +189,9 @@ void chooseAcademicYearName(ProviderContainer& container, AppDropdownField<QStri
 }
 
 AppDropdownField<QString>* classChoiceField(ProviderContainer& container, ConsumerScope& scope, const QString& label) {
-    return followingChoiceField(scope, structureChoiceField(label), [&container] { return classChoices(container); });
+    // A form offers closed classes too: a record of one keeps its class.
+    return followingChoiceField(scope, structureChoiceField(label),
+                                [&container] { return schoolClassChoices(container, QString(), false); });
 }
 
 AppDropdownField<QString>* classFilterField(ProviderContainer& container, ConsumerScope& scope,

@@ -51,7 +51,7 @@ AppDropdownField<QString>* academicYearNameChoiceField(ProviderContainer& contai
 // Chooses `name` in a field of `academicYearNameChoiceField`, offering it too while no year of the school
 // has that name (a record keeps the name it was saved with).
 void chooseAcademicYearName(ProviderContainer& container, AppDropdownField<QString>& field, const QString& name);
-// The school's classes, each named unambiguously.
+// Every class of the school (closed ones too), each named unambiguously.
 AppDropdownField<QString>* classChoiceField(ProviderContainer& container, ConsumerScope& scope,
                                             const QString& label = QStringLiteral("Class"));
 
