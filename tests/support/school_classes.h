@@ -9,14 +9,14 @@
 // Header only: the screen tests that offer a school's classes, and their screenshot programs.
 namespace morvik::testing {
 
-// Stores an academic year of the school as its register does.
+// Stores an academic year of the school, from April of `startYear` to March, as its register does.
 inline void storeAcademicYear(const DocumentDatabase& documents, const QString& schoolId, const QString& id,
-                              const QString& name) {
+                              const QString& name, int startYear = 2026) {
     const AcademicYear year{.id = id,
                             .schoolId = schoolId,
                             .name = name,
-                            .startDate = QDateTime(QDate(2026, 4, 1), QTime(0, 0)),
-                            .endDate = QDateTime(QDate(2027, 3, 31), QTime(0, 0))};
+                            .startDate = QDateTime(QDate(startYear, 4, 1), QTime(0, 0)),
+                            .endDate = QDateTime(QDate(startYear + 1, 3, 31), QTime(0, 0))};
     ASSERT_TRUE(documents.collection(collections::academicYears).doc(id).set(academicYearToDocument(year)));
 }
 

@@ -86,16 +86,18 @@ std::vector<NavDestination> administrationItems(const AppUser& user) {
     return items;
 }
 
+// Where the school's own screens serve a teacher (marking attendance, homework, marks and results, the
+// own timetable) the entry opens them; the rest stay on the teacher portal's pages.
 std::vector<NavDestination> teacherItems() {
     constexpr P view = P::dashboardTeacherView;
     return {
         entry("Dashboard", "/dashboard/teacher", view, "space_dashboard"),
         entry("Profile", "/dashboard/teacher/profile", view, "person"),
-        entry("Attendance", "/dashboard/teacher/attendance", view, "fact_check"),
-        entry("Homework", "/dashboard/teacher/homework", view, "menu_book"),
+        entry("Attendance", "/dashboard/attendance/students", P::attendanceViewOwn, "fact_check"),
+        entry("Homework", "/dashboard/academics/homework/teacher", P::homeworkViewOwn, "menu_book"),
         entry("Assignments", "/dashboard/teacher/assignments", view, "assignment"),
-        entry("Results", "/dashboard/teacher/results", view, "assessment"),
-        entry("Timetable", "/dashboard/teacher/timetable", view, "schedule"),
+        entry("Results", "/dashboard/academics/examination", P::examViewOwn, "assessment"),
+        entry("Timetable", "/dashboard/calendar/teacher", P::calendarView, "schedule"),
         entry("Library", "/dashboard/teacher/library", view, "local_library"),
         entry("Salary", "/dashboard/teacher/salary", view, "payments"),
         entry("Notifications", "/dashboard/teacher/notifications", view, "notifications"),

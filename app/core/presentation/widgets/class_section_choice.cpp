@@ -15,9 +15,10 @@ namespace morvik {
 
 namespace {
 
-std::optional<QString> requiredClassSectionChoice(const std::optional<QString>& value) {
-    if (!value) return QStringLiteral("Required");
-    return std::nullopt;
+std::function<std::optional<QString>(const std::optional<QString>&)> requiredClassSectionChoice(QString message) {
+    return [message = std::move(message)](const std::optional<QString>& value) {
+        return value ? std::nullopt : std::optional<QString>(message);
+    };
 }
 
 std::vector<DropdownItem<QString>> classSectionItems(const std::vector<NamedChoice>& choices) {
@@ -62,17 +63,18 @@ void showClassSectionNote(QLabel& note, const QString& text) {
 
 } // namespace
 
-ClassSectionChoice::ClassSectionChoice(QWidget* parent)
-    : QWidget(parent), class_(new AppDropdownField<QString>({.label = QStringLiteral("Class"),
-                                                             .onChanged = [this](const QString& id) { pickClass(id); },
-                                                             .validator = requiredClassSectionChoice})),
-      section_(new AppDropdownField<QString>({.label = QStringLiteral("Section"),
+ClassSectionChoice::ClassSectionChoice(Options options, QWidget* parent)
+    : QWidget(parent), assumeOnlySection_(options.assumeOnlySection),
+      class_(new AppDropdownField<QString>({.label = options.classLabel,
+                                            .onChanged = [this](const QString& id) { pickClass(id); },
+                                            .validator = requiredClassSectionChoice(options.classRequired)})),
+      section_(new AppDropdownField<QString>({.label = options.sectionLabel,
                                               .onChanged =
                                                   [this](const QString& id) {
                                                       sectionId_ = id;
                                                       Q_EMIT choiceChanged();
                                                   },
-                                              .validator = requiredClassSectionChoice})),
+                                              .validator = requiredClassSectionChoice(options.sectionRequired)})),
       classNote_(new QLabel), sectionNote_(new QLabel), loading_(thinProgressBar()) {
     class_->setObjectName(QStringLiteral("classChoice"));
     section_->setObjectName(QStringLiteral("sectionChoice"));
@@ -154,6 +156,8 @@ void ClassSectionChoice::showSections() {
     const Choices sections = chosenClass && source_.sectionsOf ? source_.sectionsOf(*chosenClass) : Choices::data({});
     sectionsLoading_ = sections.isLoading();
     sections_ = sections.hasError() ? std::vector<NamedChoice>() : sections.valueOr({});
+    if (assumeOnlySection_ && sections_.size() == 1 && !offeredChoice(sections_, sectionId_))
+        sectionId_ = sections_.front().id;
     showClassSectionNote(*sectionNote_,
                          chosenClass ? classSectionNoteOf(sections, sectionErrorPrefix, noSections) : QString());
     section_->setItems(classSectionItems(sections_), sectionId());

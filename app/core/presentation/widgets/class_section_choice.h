@@ -43,7 +43,18 @@ public:
     static inline const QString noClasses = QStringLiteral("No classes in Class Master \u2014 add classes first");
     static inline const QString noSections = QStringLiteral("No sections for selected class");
 
-    explicit ClassSectionChoice(QWidget* parent = nullptr);
+    // The fields' labels and what each says when nothing is chosen; `assumeOnlySection` chooses a class's
+    // only section with the class.
+    struct Options {
+        QString classLabel = QStringLiteral("Class");
+        QString sectionLabel = QStringLiteral("Section");
+        QString classRequired = QStringLiteral("Required");
+        QString sectionRequired = QStringLiteral("Required");
+        bool assumeOnlySection = false;
+    };
+
+    explicit ClassSectionChoice(QWidget* parent = nullptr) : ClassSectionChoice(Options{}, parent) {}
+    explicit ClassSectionChoice(Options options, QWidget* parent = nullptr);
 
     // Shows what `source` offers now; `refresh` shows it again after the source has changed.
     void setSource(Source source);
@@ -76,6 +87,7 @@ private:
     void pickClass(const QString& id);
 
     Source source_;
+    bool assumeOnlySection_;
     std::optional<QString> classId_;
     std::optional<QString> sectionId_;
     std::vector<NamedChoice> classes_;

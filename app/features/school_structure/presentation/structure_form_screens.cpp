@@ -103,6 +103,7 @@ FailureOr<void> AcademicYearFormScreen::saveRecord() {
 
 void AcademicYearFormScreen::invalidateList() {
     container_.invalidate(academicYearListProvider);
+    container_.invalidate(academicYearChoicesProvider);
 }
 
 ClassFormScreen::ClassFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
@@ -145,6 +146,7 @@ FailureOr<void> ClassFormScreen::saveRecord() {
 
 void ClassFormScreen::invalidateList() {
     container_.invalidate(classListProvider);
+    container_.invalidate(classChoicesProvider);
 }
 
 SectionFormScreen::SectionFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
@@ -178,6 +180,7 @@ FailureOr<void> SectionFormScreen::saveRecord() {
 
 void SectionFormScreen::invalidateList() {
     container_.invalidate(sectionListProvider);
+    container_.invalidate(sectionChoicesProvider);
 }
 
 SubjectFormScreen::SubjectFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
@@ -307,6 +310,7 @@ FailureOr<void> SchoolFormScreen::saveRecord() {
 
 void SchoolFormScreen::invalidateList() {
     container_.invalidate(schoolListProvider);
+    container_.invalidate(schoolChoicesProvider);
 }
 
 void SchoolFormScreen::provision() {

@@ -14,6 +14,7 @@
 #include "app/features/students/presentation/screens/student_form_screen.h"
 
 #include "admission_screens_harness.h"
+#include "support/class_section_choosing.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -254,7 +255,7 @@ TEST(AdmissionDetailsScreen, ConfirmingAsksTheSectionOfTheNamedClassAndTheStuden
     drainEvents();
     EXPECT_EQ(dialog->sectionField()->errorText(), QStringLiteral("Section is required"));
     EXPECT_EQ(env.admissions().changes, 0) << "nothing is approved without a section";
-    dialog->sectionField()->setValue(QStringLiteral("s-3b"));
+    ASSERT_TRUE(testing::pickChoiceShown(*dialog->sectionField(), QStringLiteral("B")));
     dialog->button(QStringLiteral("Create Student"))->click();
     drainEvents();
     EXPECT_TRUE(heldWhileRunning);
@@ -311,6 +312,10 @@ TEST(AdmissionDetailsScreen, ConfirmingPlacesInTheNamedClassesOnlySectionAndAsks
     dialog->button(QStringLiteral("Create Student"))->click();
     drainEvents();
     EXPECT_EQ(dialog->classField()->errorText(), QStringLiteral("Class is required"));
+    ASSERT_TRUE(testing::pickChoiceShown(*dialog->classField(), QStringLiteral("Class 4")));
+    EXPECT_EQ(dialog->sectionField()->currentText(), QStringLiteral("A")) << "a class's only section is the one";
+    ASSERT_TRUE(dialog->placement().has_value());
+    EXPECT_EQ(dialog->placement()->sectionId, QStringLiteral("s-4a"));
     dialog->reject();
     drainEvents();
     EXPECT_FALSE(details->isBusy());

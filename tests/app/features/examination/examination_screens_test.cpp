@@ -335,10 +335,12 @@ TEST_F(ExaminationListPage, RefreshReadsTheListAgain) {
     EXPECT_EQ(examListTitles(screen).size(), 3);
 }
 
-// School A's "Class 7" (sections "A" and "B") and "Class 10" (section "A", of id "A"), the class of the
-// sample examinations.
+// School A's academic years 2025-2026 and 2026-2027, "Class 7" (sections "A" and "B") and "Class 10"
+// (section "A", of id "A"), the class of the sample examinations.
 void storeExamFormClasses(ExamPagesHarness& env) {
     const QString school = testing::examPagesSchool;
+    testing::storeAcademicYear(env.documents(), school, "ay-0", "2025-2026", 2025);
+    testing::storeAcademicYear(env.documents(), school, "ay-1", "2026-2027");
     testing::storeClass(env.documents(), school, "class-7", "Class 7", "ay-1", 7);
     testing::storeSection(env.documents(), school, "class-7", "sec-7a", "A");
     testing::storeSection(env.documents(), school, "class-7", "sec-7b", "B");
@@ -360,7 +362,7 @@ void fillNewExamination(ExaminationFormScreen& form) {
     examPagesType(*form.textField("Exam Name"), QStringLiteral("Unit Test 2"));
     form.typeField()->setValue(ExamType::monthlyTest);
     testing::chooseClassAndSection(*form.classSectionChoice(), "Class 7", "B");
-    examPagesType(*form.textField("Academic Year"), QStringLiteral("2026-2027"));
+    EXPECT_TRUE(testing::pickChoiceShown(*form.academicYearField(), QStringLiteral("2026-2027")));
     examPagesType(*form.textField("Subjects"), QStringLiteral(" Hindi, ,Maths "));
 }
 
@@ -386,8 +388,10 @@ TEST_F(ExaminationFormPage, NewExaminationNeedsItsInputsAndFallsBackOnMarks) {
 
     EXPECT_EQ(form.classSectionChoice()->classField()->entries(), (QStringList{"Class 7", "Class 10"}));
     examPagesClick(*form.saveButton());
-    for (const char* label : {"Exam Name", "Academic Year", "Subjects"})
+    for (const char* label : {"Exam Name", "Subjects"})
         EXPECT_EQ(form.textField(label)->errorText(), QStringLiteral("Required")) << label;
+    EXPECT_EQ(form.academicYearField()->entries(), (QStringList{"2026-2027", "2025-2026"})) << "newest first";
+    EXPECT_EQ(form.academicYearField()->errorText(), QStringLiteral("Required"));
     EXPECT_EQ(form.classSectionChoice()->classField()->errorText(), QStringLiteral("Required"));
     EXPECT_EQ(form.classSectionChoice()->sectionField()->errorText(), QStringLiteral("Required"));
     EXPECT_TRUE(env.storedExaminations().empty());
@@ -427,6 +431,8 @@ TEST_F(ExaminationFormPage, EditKeepsTheExaminationsIdentity) {
     EXPECT_EQ(form.textField("Passing Marks")->text(), QStringLiteral("33"));
     EXPECT_EQ(form.classSectionChoice()->classField()->currentText(), QStringLiteral("Class 10"));
     EXPECT_EQ(form.classSectionChoice()->sectionField()->currentText(), QStringLiteral("A"));
+    EXPECT_EQ(form.academicYearField()->currentText(), QStringLiteral("2026"))
+        << "a year name no year of the school has any more is kept";
     examPagesType(*form.textField("Exam Name"), QStringLiteral("Renamed"));
     examPagesClick(*form.saveButton());
 

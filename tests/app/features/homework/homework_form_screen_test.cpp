@@ -6,7 +6,10 @@
 #include "app/features/homework/presentation/screens/homework_list_screen.h"
 #include "app/features/homework/presentation/screens/teacher_homework_screen.h"
 
+#include "app/core/presentation/widgets/class_section_choice.h"
+
 #include "homework_screens_harness.h"
+#include "support/class_section_choosing.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +37,7 @@ QStringList homeworkFormChipLabels(const HomeworkFormScreen& form) {
 void homeworkFormFill(HomeworkFormScreen& form) {
     form.textField("Title")->setText("Fractions");
     form.textField("Description")->setText("Exercises 1 to 10");
-    form.textField("Class ID")->setText("5");
-    form.sectionField()->setText("A");
+    testing::chooseClassAndSection(*form.classSectionChoice(), "Class 5", "A");
 }
 
 std::vector<Homework> homeworkFormStored(HomeworkScreensHarness& env) {
@@ -70,6 +72,7 @@ TEST(HomeworkFormScreen, NewHomeworkDefaultsAndSave) {
     EXPECT_EQ(saved.teacherId, "teacher-1");
     EXPECT_EQ(saved.status, "Active");
     EXPECT_EQ(saved.subject, "Math");
+    EXPECT_EQ(saved.classId, "5") << "the chosen class's id";
     EXPECT_EQ(saved.sectionId, "A");
     EXPECT_EQ(saved.dueDate.dateTime, env.now().addSecs(86'400)) << "the present time of day, tomorrow";
     EXPECT_EQ(saved.assignedDate.dateTime, env.now());
@@ -101,9 +104,10 @@ TEST(HomeworkFormScreen, EmptyFieldsAreRequiredAndNothingIsSaved) {
     form->textField("Title")->setText("Only a title");
     homeworkScreensClick(*form->saveButton());
     QStringList messages;
-    for (MorvikTextField* field :
-         {form->textField("Title"), form->textField("Description"), form->textField("Class ID"), form->sectionField()})
+    for (MorvikTextField* field : {form->textField("Title"), form->textField("Description")})
         messages << field->errorText();
+    messages << form->classSectionChoice()->classField()->errorText()
+             << form->classSectionChoice()->sectionField()->errorText();
     EXPECT_EQ(messages, (QStringList{"", "Required", "Required", "Required"}));
     EXPECT_TRUE(homeworkFormStored(env).empty());
     EXPECT_EQ(env.location(), QStringLiteral("/dashboard/academics/homework/new"));

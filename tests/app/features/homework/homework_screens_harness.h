@@ -21,6 +21,7 @@
 #include "support/memory_file_selector_plugin.h"
 #include "support/memory_url_launcher_plugin.h"
 #include "support/routed_screens.h"
+#include "support/school_classes.h"
 #include "support/ruled_signed_in_container.h"
 #include "support/temporary_folder.h"
 
@@ -163,7 +164,18 @@ public:
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});
+        storeHomeworkClasses();
         showWindow({1000, 760});
+    }
+
+    // School A's "Class 5" (id "5", sections "A" and "B") and "Class 6" (id "6", section "A").
+    void storeHomeworkClasses() {
+        const DocumentDatabase stored = service();
+        storeClass(stored, homeworkScreensSchool, "5", "Class 5", "ay-1", 5);
+        storeSection(stored, homeworkScreensSchool, "5", "A", "A");
+        storeSection(stored, homeworkScreensSchool, "5", "5-b", "B");
+        storeClass(stored, homeworkScreensSchool, "6", "Class 6", "ay-1", 6);
+        storeSection(stored, homeworkScreensSchool, "6", "6-a", "A");
     }
 
     QDateTime now() const { return clock().now(); }

@@ -73,7 +73,9 @@ TEST_F(TeacherHomeworkScreenTest, FiltersChooseTheEntryAndSearchCoversTheDescrip
     EXPECT_EQ(teacherHomeworkShownIds(*screen).size(), 3);
     EXPECT_EQ(screen->subjectField()->entries(), (QStringList{"All Subjects", "Math", "Science", "English"}));
 
-    teacherHomeworkType(*screen->classField(), "5");
+    EXPECT_EQ(screen->classField()->entries(), (QStringList{"All Classes", "Class 5", "Class 6"}));
+    EXPECT_EQ(screen->classField()->currentText(), "All Classes");
+    teacherHomeworkChoose(*screen->classField(), "Class 5");
     EXPECT_EQ(screen->listKey(), (HomeworkListKey{.classId = QStringLiteral("5")}));
     EXPECT_EQ(teacherHomeworkShownIds(*screen), (QStringList{"hw-math5", "hw-sci5"}));
     teacherHomeworkChoose(*screen->subjectField(), "Science");
@@ -81,7 +83,7 @@ TEST_F(TeacherHomeworkScreenTest, FiltersChooseTheEntryAndSearchCoversTheDescrip
               (HomeworkListKey{.classId = QStringLiteral("5"), .subject = QStringLiteral("Science")}));
     EXPECT_EQ(teacherHomeworkShownIds(*screen), QStringList{"hw-sci5"});
     teacherHomeworkChoose(*screen->subjectField(), "All Subjects");
-    teacherHomeworkType(*screen->classField(), "");
+    teacherHomeworkChoose(*screen->classField(), "All Classes");
     EXPECT_EQ(screen->listKey(), HomeworkListKey{});
     EXPECT_EQ(teacherHomeworkShownIds(*screen).size(), 3);
 
@@ -122,7 +124,7 @@ TEST_F(TeacherHomeworkScreenTest, CardsShowTheDueDayInRedAndLeadToEditAndSubmiss
 
 // Deleting goes at once, without a question; a refused delete stays listed and says why.
 TEST_F(TeacherHomeworkScreenTest, DeleteRemovesAtOnceAndReportsAFailure) {
-    teacherHomeworkType(*screen->classField(), "5");
+    teacherHomeworkChoose(*screen->classField(), "Class 5");
     homeworkScreensClick(
         *screen->findChild<QWidget*>("homeworkCard:hw-math5")->findChild<QToolButton*>("deleteHomework"));
     EXPECT_FALSE(env.stored(collections::homeworks, "hw-math5").has_value());

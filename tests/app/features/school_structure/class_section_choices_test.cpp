@@ -1,4 +1,4 @@
-#include "app/features/school_structure/presentation/class_section_choices.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/widgets/class_section_choice.h"
@@ -67,7 +67,7 @@ TEST_F(ClassSectionChoicesTest, FollowsTheClassList) {
     ClassSectionChoice choice;
     bindClassSectionChoice(scope, choice);
     testing::storeClass(service(), "A", "c11", "Class 11", "ay-26", 11);
-    container().invalidate(classListProvider);
+    container().invalidate(classChoicesProvider);
     EXPECT_EQ(choice.classField()->entries().last(), QString("Class 11"));
 }
 

@@ -1,6 +1,9 @@
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/date_row.h"
+#include "app/core/presentation/widgets/class_section_choice.h"
+#include "app/core/state/consumer_scope.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "app/features/school_structure/presentation/widgets/provisioned_school_dialog.h"
 
 #include "structure_screen_test_support.h"
@@ -182,10 +185,16 @@ TEST_F(StructureForms, EditModeSavesOnlyTheLoadedRecord) {
     ASSERT_TRUE(form->saveButton()->isEnabled());
     EXPECT_EQ(form->textField(QStringLiteral("Name (e.g. Class 1)"))->text(), QStringLiteral("Class I"));
     EXPECT_EQ(form->textField(QStringLiteral("Display Order"))->text(), QStringLiteral("3"));
+    // A class choice open on another screen follows the save.
+    ConsumerScope elsewhere(*container);
+    ClassSectionChoice choice;
+    bindClassSectionChoice(elsewhere, choice);
+    EXPECT_EQ(choice.classField()->entries(), QStringList{"Class I"});
     type(*form->textField(QStringLiteral("Name (e.g. Class 1)")), QStringLiteral("Class One"));
     press(*form->saveButton());
     EXPECT_EQ(storedData(collections::classes, QStringLiteral("c1"))->value("name"),
               DocumentValue(QStringLiteral("Class One")));
+    EXPECT_EQ(choice.classField()->entries(), QStringList{"Class One"});
     EXPECT_EQ(storedIds(collections::classes).size(), 2);
     EXPECT_EQ(location(), QStringLiteral("/dashboard/structure/classes"));
 

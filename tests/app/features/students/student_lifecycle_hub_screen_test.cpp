@@ -168,6 +168,9 @@ private:
             record.id = id;
             record.schoolId = school;
             record.name = name;
+            // "2026-27" starts in April 2026.
+            record.startDate = QDateTime(QDate(name.left(4).toInt(), 4, 1), QTime(0, 0));
+            record.endDate = record.startDate.addYears(1).addDays(-1);
             ASSERT_TRUE(service().collection(collections::academicYears).doc(id).set(academicYearToDocument(record)));
         };
         const auto schoolClass = [&](const QString& id, const QString& yearId, const QString& name, qint64 order) {
@@ -265,17 +268,17 @@ TEST_P(StudentLifecycleHubRoles, PromotingClass7AMovesExactlyItsFifteenStudentsA
     env.storeStudents(15, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
     env.storeStudents(15, QStringLiteral("six"), HubPlace::class6, HubPlace::class6A);
     StudentLifecycleHubScreen& hub = env.open();
-    EXPECT_EQ(lifecycleHubEntries(*hub.sourceClassChoice()),
-              (QStringList{"Class 6 (2026-27)", "Class 7 (2026-27)", "Class 8 (2027-28)"}));
+    EXPECT_EQ(lifecycleHubEntries(*hub.sourceClassChoice()), (QStringList{"Class 6", "Class 7", "Class 8"}))
+        << "by display order, named by the year only where a name repeats";
     EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote 0 of 0 students"));
 
-    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("A"));
+    lifecycleHubSource(hub, QStringLiteral("Class 7"), QStringLiteral("A"));
     const QStringList seven = env.studentsIn(HubPlace::class7);
     QStringList offered = lifecycleHubRoster(hub);
     offered.sort();
     EXPECT_EQ(offered, seven);
     EXPECT_EQ(hub.promoteButton()->text(), QStringLiteral("Promote 15 of 15 students"));
-    EXPECT_EQ(lifecycleHubEntries(*hub.targetYearChoice()), (QStringList{"2026-27", "2027-28"}));
+    EXPECT_EQ(lifecycleHubEntries(*hub.targetYearChoice()), (QStringList{"2027-28", "2026-27"}));
     lifecycleHubChoose(hub.targetYearChoice(), QStringLiteral("2027-28"));
     EXPECT_EQ(lifecycleHubEntries(*hub.targetClassChoice()), QStringList{"Class 8"}) << "the year's classes only";
     lifecycleHubTarget(hub);
@@ -311,7 +314,7 @@ TEST_P(StudentLifecycleHubRoles, TransferFindsAStudentOfAnotherClassByNameAndWit
     kiran.sectionId = HubPlace::class6A;
     env.storeStudent(kiran);
     StudentLifecycleHubScreen& hub = env.open();
-    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("A"));
+    lifecycleHubSource(hub, QStringLiteral("Class 7"), QStringLiteral("A"));
     hub.tabBar()->setCurrentIndex(1);
     EXPECT_TRUE(hub.transferMenus().empty()) << "nothing listed before a search";
     hub.transferSearchField()->setText(QStringLiteral("  "));
@@ -343,7 +346,7 @@ TEST_P(StudentLifecycleHubRoles, SessionActionsOfferTheSchoolsYearsByNameAndRefu
     LifecycleHubHarness env(GetParam());
     StudentLifecycleHubScreen& hub = env.open();
     hub.tabBar()->setCurrentIndex(2);
-    EXPECT_EQ(lifecycleHubEntries(*hub.sessionYearChoice()), (QStringList{"2026-27", "2027-28"}));
+    EXPECT_EQ(lifecycleHubEntries(*hub.sessionYearChoice()), (QStringList{"2027-28", "2026-27"}));
     lifecycleHubChoose(hub.sessionYearChoice(), QStringLiteral("2026-27"));
     lifecycleHubPress(hub.sessionButton(QStringLiteral("lock")));
     EXPECT_EQ(hub.message(), QStringLiteral("Session 2026-27: current no, locked yes, closed no"));
@@ -421,7 +424,7 @@ TEST(StudentLifecycleHub, EveryStudentOfALargeClassIsOfferedAndAnUntickedOneStay
     archived.archived = true;
     env.storeStudent(archived);
     StudentLifecycleHubScreen& hub = env.open();
-    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("B"));
+    lifecycleHubSource(hub, QStringLiteral("Class 7"), QStringLiteral("B"));
     const std::vector<QCheckBox*> checks = hub.rosterChecks();
     ASSERT_EQ(checks.size(), 45u) << "every student, not the first page";
     EXPECT_FALSE(lifecycleHubRoster(hub).contains(archived.id));
@@ -446,7 +449,7 @@ TEST(StudentLifecycleHub, AFailedReadOfTheClassShowsItsErrorInsteadOfAnEmptyRost
     LifecycleHubHarness env;
     env.storeStudents(3, QStringLiteral("seven"), HubPlace::class7, HubPlace::class7A);
     StudentLifecycleHubScreen& hub = env.open();
-    lifecycleHubChoose(hub.sourceClassChoice(), QStringLiteral("Class 7 (2026-27)"));
+    lifecycleHubChoose(hub.sourceClassChoice(), QStringLiteral("Class 7"));
     env.ruledBackend()->failNextOperations(1, errorCodes::unavailable, QStringLiteral("the cloud is away"));
     lifecycleHubChoose(hub.sourceSectionChoice(), QStringLiteral("A"));
     const auto* error = hub.findChild<QLabel*>(QStringLiteral("lifecyclePromotionError"));
@@ -471,7 +474,7 @@ void lifecycleHubSession(StudentLifecycleHubScreen& hub, const QString& year, co
 }
 
 void lifecycleHubPromoteClass7A(StudentLifecycleHubScreen& hub, const QString& className, const QString& section) {
-    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("A"));
+    lifecycleHubSource(hub, QStringLiteral("Class 7"), QStringLiteral("A"));
     lifecycleHubTarget(hub, QStringLiteral("2027-28"), className, section);
     lifecycleHubPress(hub.promoteButton());
 }
@@ -511,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(
         LifecycleHubMessageCase{"a promotion without a school does nothing",
                                 {},
                                 [](auto& env, auto& hub) {
-                                    lifecycleHubSource(hub, "Class 7 (2026-27)", "A");
+                                    lifecycleHubSource(hub, "Class 7", "A");
                                     lifecycleHubTarget(hub);
                                     lifecycleHubWithoutSchool(env);
                                     lifecycleHubPress(hub.promoteButton());
@@ -659,7 +662,7 @@ TEST(StudentLifecycleHub, WhileAPromotionOrASessionActionRunsItsButtonsAndTheTra
         if (!look.seen) look = lifecycleHubLook(hub);
     });
 
-    lifecycleHubSource(hub, QStringLiteral("Class 7 (2026-27)"), QStringLiteral("A"));
+    lifecycleHubSource(hub, QStringLiteral("Class 7"), QStringLiteral("A"));
     lifecycleHubTarget(hub);
     lifecycleHubPress(hub.promoteButton());
     lifecycleHubExpectBusy(look, "a promotion");

@@ -88,11 +88,11 @@ const std::string schoolAdminList = "Dashboard /dashboard/school-admin\n"
 
 const std::string teacherList = "Dashboard /dashboard/teacher\n"
                                 "Profile /dashboard/teacher/profile\n"
-                                "Attendance /dashboard/teacher/attendance\n"
-                                "Homework /dashboard/teacher/homework\n"
+                                "Attendance /dashboard/attendance/students\n"
+                                "Homework /dashboard/academics/homework/teacher\n"
                                 "Assignments /dashboard/teacher/assignments\n"
-                                "Results /dashboard/teacher/results\n"
-                                "Timetable /dashboard/teacher/timetable\n"
+                                "Results /dashboard/academics/examination\n"
+                                "Timetable /dashboard/calendar/teacher\n"
                                 "Library /dashboard/teacher/library\n"
                                 "Salary /dashboard/teacher/salary\n"
                                 "Notifications /dashboard/teacher/notifications\n"
@@ -167,8 +167,8 @@ QStringList selectedLabels(const AppSidebar& sidebar) {
 
 TEST(AppSidebar, SelectsEveryEntryWhoseRouteBeginsTheLocation) {
     ShellEnvironment teacher(userWithRole(UserRole::teacher));
-    AppSidebar portal(teacher.container(), QStringLiteral("/dashboard/teacher/attendance"));
-    EXPECT_EQ(selectedLabels(portal), (QStringList{QStringLiteral("Dashboard"), QStringLiteral("Attendance")}));
+    AppSidebar portal(teacher.container(), QStringLiteral("/dashboard/teacher/profile"));
+    EXPECT_EQ(selectedLabels(portal), (QStringList{QStringLiteral("Dashboard"), QStringLiteral("Profile")}));
 
     ShellEnvironment admin(userWithRole(UserRole::superAdmin));
     AppSidebar below(admin.container(), QStringLiteral("/dashboard/super-admin/tenants"));

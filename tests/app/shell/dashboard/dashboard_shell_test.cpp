@@ -103,14 +103,14 @@ TEST(DashboardShell, EveryFramePageOfTheRouteTreeIsWrappedInTheShell) {
 
     NavItemTile* homework = nullptr;
     for (NavItemTile* tile : shell->sidebar()->tiles()) {
-        if (tile->destination().label == QStringLiteral("Homework")) homework = tile;
+        if (tile->destination().label == QStringLiteral("Assignments")) homework = tile;
     }
     ASSERT_NE(homework, nullptr);
     QTest::mouseClick(homework, Qt::LeftButton);
     testing::drainEvents();
     shell = qobject_cast<DashboardShell*>(stack.currentPage());
     ASSERT_NE(shell, nullptr);
-    EXPECT_EQ(shell->page()->objectName(), QStringLiteral("/dashboard/teacher/homework"));
+    EXPECT_EQ(shell->page()->objectName(), QStringLiteral("/dashboard/teacher/assignments"));
 
     env.router().go(QStringLiteral("/login"));
     EXPECT_EQ(qobject_cast<DashboardShell*>(stack.currentPage()), nullptr) << "pages outside the frame stand alone";

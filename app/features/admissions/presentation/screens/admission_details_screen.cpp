@@ -211,7 +211,9 @@ void AdmissionDetailsScreen::choosePlacement() {
         confirmIn(*named);
         return;
     }
-    auto* dialog = new AdmissionPlacementDialog(*choices, admission_, this);
+    const std::optional<ClassEntity> namedClass = choices->namedClass(admission_);
+    auto* dialog = new AdmissionPlacementDialog(container_, admission_,
+                                                namedClass ? std::optional(namedClass->id) : std::nullopt, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         const std::optional<AdmissionPlacement> chosen = dialog->placement();
@@ -224,9 +226,9 @@ void AdmissionDetailsScreen::choosePlacement() {
 }
 
 FailureOr<AdmissionPlacementChoices> AdmissionDetailsScreen::placementChoices() {
-    const auto years = container_.read(academicYearListProvider);
-    const auto classes = container_.read(classListProvider);
-    const auto sections = container_.read(sectionListProvider);
+    const auto years = container_.read(academicYearChoicesProvider);
+    const auto classes = container_.read(classChoicesProvider(QString()));
+    const auto sections = container_.read(sectionChoicesProvider(QString()));
     for (const Failure* failure :
          {years.hasError() ? &years.failure() : nullptr, classes.hasError() ? &classes.failure() : nullptr,
           sections.hasError() ? &sections.failure() : nullptr})

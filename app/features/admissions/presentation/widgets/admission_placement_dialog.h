@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/core/presentation/form_dialog.h"
+#include "app/core/state/consumer_scope.h"
 #include "app/features/admissions/presentation/admission_placement.h"
 
 #include <optional>
 
 namespace morvik {
 
+class ClassSectionChoice;
 template <class T> class AppDropdownField;
 
 // "Class and Section": where the student that an approval makes is enrolled, chosen by name from the
@@ -18,21 +20,20 @@ class AdmissionPlacementDialog final : public FormDialog {
 public:
     static constexpr int maxWidth = 440;
 
-    AdmissionPlacementDialog(AdmissionPlacementChoices choices, const Admission& admission, QWidget* parent = nullptr);
+    AdmissionPlacementDialog(ProviderContainer& container, const Admission& admission,
+                             const std::optional<QString>& namedClassId, QWidget* parent = nullptr);
 
     // The chosen class and section; none until both are chosen.
     std::optional<AdmissionPlacement> placement() const;
 
-    AppDropdownField<QString>* classField() const { return class_; }
-    AppDropdownField<QString>* sectionField() const { return section_; }
+    AppDropdownField<QString>* classField() const;
+    AppDropdownField<QString>* sectionField() const;
 
 private:
-    void showSectionsOf(const QString& classId);
     void confirm();
 
-    AdmissionPlacementChoices choices_;
-    AppDropdownField<QString>* class_;
-    AppDropdownField<QString>* section_;
+    ConsumerScope scope_;
+    ClassSectionChoice* choice_;
 };
 
 } // namespace morvik

@@ -14,7 +14,7 @@
 #include "app/core/theme/material_icons.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/attendance/presentation/attendance_providers.h"
-#include "app/features/school_structure/presentation/class_section_choices.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/examination/presentation/examination_providers.h"
-#include "app/features/school_structure/presentation/class_section_choices.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "morvik/platform/clock.h"
 
 namespace morvik {
@@ -105,7 +105,8 @@ ExaminationFormScreen::ExaminationFormScreen(ProviderContainer& container, std::
     classSection_ = new ClassSectionChoice;
     bindClassSectionChoice(scope_, *classSection_);
     addRow(classSection_);
-    academicYear_ = addTextField(QStringLiteral("Academic Year"), QString(), true);
+    academicYear_ = academicYearNameChoiceField(container_, scope_);
+    addRow(academicYear_);
     subjects_ = new MorvikTextField({.label = QStringLiteral("Subjects"),
                                      .hint = QStringLiteral("Names separated by commas"),
                                      .validator = [](const QString& text) -> std::optional<QString> {
@@ -140,7 +141,7 @@ void ExaminationFormScreen::fill(const Examination& examination) {
     end_->setValue(examination.endDate);
     type_->setValue(examination.type);
     classSection_->choose(examination.classId, examination.sectionId);
-    academicYear_->setText(examination.academicYear);
+    chooseAcademicYearName(container_, *academicYear_, examination.academicYear);
     subjects_->setText(examination.subjects.join(QStringLiteral(", ")));
 }
 
@@ -148,7 +149,8 @@ void ExaminationFormScreen::save() {
     // The choices are checked with the text fields, so every message shows at once.
     const bool typed = type_->validate();
     const bool placed = classSection_->validate();
-    if (!typed || !placed) {
+    const bool inYear = academicYear_->validate();
+    if (!typed || !placed || !inYear) {
         validateAll();
         return;
     }
@@ -176,7 +178,7 @@ FailureOr<void> ExaminationFormScreen::saveRecord() {
     examination.type = *type_->value();
     examination.classId = classSection_->classId().value_or(QString());
     examination.sectionId = classSection_->sectionId().value_or(QString());
-    examination.academicYear = academicYear_->text().trimmed();
+    examination.academicYear = academicYear_->value().value_or(QString());
     examination.subjects = examinationSubjectsOf(subjects_->text());
     examination.updatedAt = now;
 

@@ -30,6 +30,8 @@ public:
     AppDropdownField<QString>* termField() const { return term_; }
     AppDropdownField<ExamType>* typeField() const { return type_; }
     ClassSectionChoice* classSectionChoice() const { return classSection_; }
+    // The school's academic years by name; the examination stores the chosen year's name.
+    AppDropdownField<QString>* academicYearField() const { return academicYear_; }
     // The examination being edited, once found.
     const std::optional<Examination>& edited() const { return edited_; }
 
@@ -51,7 +53,7 @@ private:
     DateRow* end_;
     AppDropdownField<ExamType>* type_;
     ClassSectionChoice* classSection_;
-    MorvikTextField* academicYear_;
+    AppDropdownField<QString>* academicYear_;
     MorvikTextField* subjects_;
 };
 

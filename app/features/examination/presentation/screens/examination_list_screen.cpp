@@ -13,7 +13,7 @@
 #include "app/core/theme/active_theme.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/examination/presentation/examination_providers.h"
-#include "app/features/school_structure/presentation/class_section_choices.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -57,7 +57,7 @@ ExaminationListScreen::ExaminationListScreen(ProviderContainer& container, QWidg
     column->addWidget(slot_, 1);
 
     scope_.watch(examinationListProvider(ExaminationListArgs{}), [this](const auto&) { render(); });
-    watchClassNames(scope_, [this] { render(); });
+    watchStructureChoices(scope_, [this] { render(); });
     render();
 }
 

@@ -11,7 +11,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/examination/presentation/examination_result_providers.h"
-#include "app/features/school_structure/presentation/class_section_choices.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>

@@ -10,7 +10,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/examination/presentation/examination_providers.h"
-#include "app/features/school_structure/presentation/class_section_choices.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
 #include "app/features/students/domain/student_roll_order.h"
 #include "app/features/students/presentation/student_providers.h"

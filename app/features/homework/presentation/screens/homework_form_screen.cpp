@@ -3,7 +3,7 @@
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/responsive_form_row.h"
+#include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
@@ -16,6 +16,7 @@
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QProgressBar>
@@ -58,9 +59,9 @@ HomeworkFormScreen::HomeworkFormScreen(ProviderContainer& container, std::option
     description_ =
         new MorvikTextField({.label = QStringLiteral("Description"), .validator = requiredFieldCheck(), .maxLines = 4});
     addCheckedRow(description_, QStringLiteral("Description"), description_);
-    classId_ = new MorvikTextField({.label = QStringLiteral("Class ID"), .validator = requiredFieldCheck()});
-    sectionId_ = new MorvikTextField({.label = QStringLiteral("Section ID"), .validator = requiredFieldCheck()});
-    addCheckedRow(new ResponsiveFormRow({{classId_}, {sectionId_}}), QStringLiteral("Class ID"), classId_);
+    classSection_ = new ClassSectionChoice;
+    bindClassSectionChoice(scope_, *classSection_);
+    addRow(classSection_);
 
     subjectField_ = new AppDropdownField<QString>({.label = QStringLiteral("Subject"),
                                                    .value = subject_,
@@ -114,8 +115,7 @@ FailureOr<void> HomeworkFormScreen::loadRecord(const QString& id) {
     edited_ = *found;
     title_->setText(edited_->title);
     description_->setText(edited_->description);
-    classId_->setText(edited_->classId);
-    sectionId_->setText(edited_->sectionId);
+    classSection_->choose(edited_->classId, edited_->sectionId);
     subject_ = edited_->subject;
     subjectField_->setItems(subjectItems(subject_), subject_);
     dueDate_ = edited_->dueDate.dateTime;
@@ -129,8 +129,9 @@ FailureOr<void> HomeworkFormScreen::loadRecord(const QString& id) {
 
 void HomeworkFormScreen::save() {
     if (!saveButton()) return;
-    const bool sectionValid = sectionId_->validate();
-    if (!validateAll() || !sectionValid) return;
+    // Every message shows at once.
+    const bool placed = classSection_->validate();
+    if (!validateAll() || !placed) return;
     setSaving(true);
     const FailureOr<void> saved = saveRecord();
     if (!saved) {
@@ -158,8 +159,8 @@ FailureOr<void> HomeworkFormScreen::saveRecord() {
         homework.status = homeworkStatus::active;
         homework.createdAt = PreciseDateTime(at);
     }
-    homework.classId = classId_->text();
-    homework.sectionId = sectionId_->text();
+    homework.classId = classSection_->classId().value_or(QString());
+    homework.sectionId = classSection_->sectionId().value_or(QString());
     homework.subject = subject_;
     homework.title = title_->text();
     homework.description = description_->text();

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace morvik {
 
+class ClassSectionChoice;
 class DateRow;
 class MorvikTextField;
 
@@ -35,8 +36,8 @@ public:
     const QStringList& attachments() const { return attachments_; }
     bool isUploading() const { return uploading_; }
 
-    // The field of "Section ID", which shares its row with "Class ID".
-    MorvikTextField* sectionField() const { return sectionId_; }
+    // The class and section the homework is set for, chosen by name.
+    ClassSectionChoice* classSectionChoice() const { return classSection_; }
     AppDropdownField<QString>* subjectField() const { return subjectField_; }
     DateRow* dueDateRow() const { return dueDateRow_; }
     QPushButton* addAttachmentButton() const { return addAttachment_; }
@@ -65,8 +66,7 @@ private:
 
     MorvikTextField* title_ = nullptr;
     MorvikTextField* description_ = nullptr;
-    MorvikTextField* classId_ = nullptr;
-    MorvikTextField* sectionId_ = nullptr;
+    ClassSectionChoice* classSection_ = nullptr;
     AppDropdownField<QString>* subjectField_ = nullptr;
     DateRow* dueDateRow_ = nullptr;
     QWidget* chips_ = nullptr;

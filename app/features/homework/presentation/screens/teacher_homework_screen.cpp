@@ -12,6 +12,7 @@
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
 #include "app/features/homework/presentation/widgets/homework_subject_filter.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "app/core/session/session_providers.h"
 
 #include <QtCore/QLocale>
@@ -77,7 +78,7 @@ std::vector<Homework> homeworkMatching(const std::vector<Homework>& homework, co
 }
 
 TeacherHomeworkScreen::TeacherHomeworkScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+    : QWidget(parent), container_(container), scope_(container) {
     if (!mayManage(container)) {
         QTimer::singleShot(0, this, [this] { container_.read(appRouterProvider)->go(HomeworkPaths::unauthorized); });
         return;
@@ -91,12 +92,10 @@ TeacherHomeworkScreen::TeacherHomeworkScreen(ProviderContainer& container, QWidg
                                        searchText_ = text;
                                        showList();
                                    }});
-    class_ = new MorvikTextField({.label = QStringLiteral("Class ID"),
-                                  .prefixIcon = QStringLiteral("class"),
-                                  .onChanged = [this](const QString& text) {
-                                      classFilter_ = text;
-                                      watchList();
-                                  }});
+    class_ = classFilterField(container_, scope_, [this](const QString& classId) {
+        classFilter_ = classId;
+        watchList();
+    });
     subject_ = homeworkSubjectFilter([this](const QString& value) {
         subjectFilter_ = value;
         watchList();

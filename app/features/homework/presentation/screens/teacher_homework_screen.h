@@ -27,7 +27,8 @@ public:
     explicit TeacherHomeworkScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
     MorvikTextField* searchField() const { return search_; }
-    MorvikTextField* classField() const { return class_; }
+    // "All Classes", then the school's classes by name.
+    AppDropdownField<QString>* classField() const { return class_; }
     AppDropdownField<QString>* subjectField() const { return subject_; }
     ContentSlot* listSlot() const { return slot_; }
     // The key of the list entry shown now.
@@ -40,8 +41,9 @@ private:
     void remove(const QString& id);
 
     ProviderContainer& container_;
+    ConsumerScope scope_;
     MorvikTextField* search_ = nullptr;
-    MorvikTextField* class_ = nullptr;
+    AppDropdownField<QString>* class_ = nullptr;
     AppDropdownField<QString>* subject_ = nullptr;
     ContentSlot* slot_ = nullptr;
     QString searchText_;

@@ -8,7 +8,7 @@
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 #include "app/core/session/session_providers.h"
-#include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "app/features/students/presentation/student_lifecycle_providers.h"
 #include "app/features/students/presentation/student_providers.h"
 
@@ -47,12 +47,6 @@ struct DepartureKind {
 const DepartureKind departureKinds[] = {
     {"Transfer", "transfer"}, {"Withdraw", "withdrawal"}, {"Migration", "migration"}};
 
-// One entry of a choice: the name shown and the id kept.
-struct LifecycleChoice {
-    QString id;
-    QString name;
-};
-
 QString lifecycleYesNo(bool value) {
     return value ? QStringLiteral("yes") : QStringLiteral("no");
 }
@@ -78,76 +72,32 @@ QString lifecycleChosenId(const QComboBox* box) {
     return box->currentIndex() < 0 ? QString() : box->currentData().toString();
 }
 
-// Replaces the entries, keeping the one chosen while it is still offered. Its own signals stay quiet: the
-// caller offers what depends on it.
-void lifecycleOffer(QComboBox* box, const std::vector<LifecycleChoice>& choices) {
+// Replaces the entries, keeping the one chosen while it is still offered (none while the list loads or
+// fails). Its own signals stay quiet: the caller offers what depends on it.
+void lifecycleOffer(QComboBox* box, const StructureChoices& choices) {
     const QString chosen = lifecycleChosenId(box);
     const QSignalBlocker quiet(box);
     box->clear();
-    for (const LifecycleChoice& choice : choices)
+    for (const NamedChoice& choice : choices.valueOr({}))
         box->addItem(choice.name, choice.id);
     box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findData(chosen));
 }
 
-template <class T>
-std::vector<T> lifecycleLoaded(ProviderContainer& container, const FutureProvider<std::vector<T>>& list) {
-    const AsyncValue<std::vector<T>> value = container.read(list);
-    std::vector<T> records = value.hasValue() ? value.value() : std::vector<T>{};
-    std::erase_if(records, [](const T& record) { return !record.active; });
-    return records;
-}
-
-std::vector<ClassEntity> lifecycleClassesInOrder(std::vector<ClassEntity> classes) {
-    std::stable_sort(classes.begin(), classes.end(), [](const ClassEntity& a, const ClassEntity& b) {
-        return std::pair(a.displayOrder, a.name) < std::pair(b.displayOrder, b.name);
-    });
-    return classes;
-}
-
-std::vector<LifecycleChoice> lifecycleYearChoices(ProviderContainer& container) {
-    std::vector<AcademicYear> years = lifecycleLoaded(container, academicYearListProvider);
-    std::stable_sort(years.begin(), years.end(),
-                     [](const AcademicYear& a, const AcademicYear& b) { return a.name < b.name; });
-    std::vector<LifecycleChoice> choices;
-    for (const AcademicYear& year : years)
-        choices.push_back({year.id, year.name});
-    return choices;
-}
-
-// The classes of one academic year by name, or of every year with the year's name beside the class's.
-std::vector<LifecycleChoice> lifecycleClassChoices(ProviderContainer& container, const std::optional<QString>& yearId) {
-    QHash<QString, QString> yearNames;
-    for (const AcademicYear& year : lifecycleLoaded(container, academicYearListProvider))
-        yearNames.insert(year.id, year.name);
-    std::vector<LifecycleChoice> choices;
-    for (const ClassEntity& entity : lifecycleClassesInOrder(lifecycleLoaded(container, classListProvider))) {
-        if (yearId && entity.academicYearId != *yearId) continue;
-        const QString year = yearNames.value(entity.academicYearId);
-        choices.push_back(
-            {entity.id, yearId || year.isEmpty() ? entity.name : QStringLiteral("%1 (%2)").arg(entity.name, year)});
-    }
-    return choices;
-}
-
-std::vector<LifecycleChoice> lifecycleSectionChoices(ProviderContainer& container, const QString& classId) {
-    std::vector<Section> sections = lifecycleLoaded(container, sectionListProvider);
-    std::stable_sort(sections.begin(), sections.end(),
-                     [](const Section& a, const Section& b) { return a.name < b.name; });
-    std::vector<LifecycleChoice> choices;
-    if (classId.isEmpty()) return choices;
-    for (const Section& section : sections)
-        if (section.classId == classId) choices.push_back({section.id, section.name});
-    return choices;
+// The classes of the academic year chosen in `year`; none before one is chosen.
+StructureChoices lifecycleClassesOfYear(ProviderContainer& container, const QComboBox* year) {
+    const QString chosen = lifecycleChosenId(year);
+    return chosen.isEmpty() ? StructureChoices::data({}) : classChoices(container, chosen);
 }
 
 // Where a student stands, by the names of their class and section.
 class LifecyclePlaceNames {
 public:
     explicit LifecyclePlaceNames(ProviderContainer& container) {
-        for (const ClassEntity& entity : lifecycleLoaded(container, classListProvider))
+        for (const NamedChoice& entity : classChoices(container).valueOr({})) {
             classes_.insert(entity.id, entity.name);
-        for (const Section& section : lifecycleLoaded(container, sectionListProvider))
-            sections_.insert(section.id, section.name);
+            for (const NamedChoice& section : sectionChoices(container, entity.id).valueOr({}))
+                sections_.insert(section.id, section.name);
+        }
     }
 
     QString of(const Student& student) const {
@@ -199,9 +149,7 @@ StudentLifecycleHubScreen::StudentLifecycleHubScreen(ProviderContainer& containe
     layout->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
-    scope_.watch(academicYearListProvider, [this](const auto&) { renderChoices(); });
-    scope_.watch(classListProvider, [this](const auto&) { renderChoices(); });
-    scope_.watch(sectionListProvider, [this](const auto&) { renderChoices(); });
+    watchStructureChoices(scope_, [this] { renderChoices(); });
     scope_.watch(selectedStudentsProvider, [this](const auto&) { render(); });
     scope_.watch(promotionRosterProvider, [this](const AsyncValue<std::vector<Student>>& roster) {
         roster_ = roster;
@@ -405,10 +353,10 @@ void StudentLifecycleHubScreen::applyTheme() {
 }
 
 void StudentLifecycleHubScreen::renderChoices() {
-    lifecycleOffer(sourceClass_, lifecycleClassChoices(container_, std::nullopt));
+    lifecycleOffer(sourceClass_, classChoices(container_));
     offerSourceSections();
     chooseSource();
-    const std::vector<LifecycleChoice> years = lifecycleYearChoices(container_);
+    const StructureChoices years = academicYearChoices(container_);
     lifecycleOffer(targetYear_, years);
     offerTargetClasses();
     lifecycleOffer(sessionYear_, years);
@@ -417,24 +365,20 @@ void StudentLifecycleHubScreen::renderChoices() {
 }
 
 void StudentLifecycleHubScreen::offerSourceSections() {
-    lifecycleOffer(sourceSection_, lifecycleSectionChoices(container_, lifecycleChosenId(sourceClass_)));
+    lifecycleOffer(sourceSection_, sectionChoices(container_, lifecycleChosenId(sourceClass_)));
 }
 
 void StudentLifecycleHubScreen::offerTargetClasses() {
-    const QString year = lifecycleChosenId(targetYear_);
-    lifecycleOffer(targetClass_,
-                   year.isEmpty() ? std::vector<LifecycleChoice>{} : lifecycleClassChoices(container_, year));
+    lifecycleOffer(targetClass_, lifecycleClassesOfYear(container_, targetYear_));
     offerTargetSections();
 }
 
 void StudentLifecycleHubScreen::offerTargetSections() {
-    lifecycleOffer(targetSection_, lifecycleSectionChoices(container_, lifecycleChosenId(targetClass_)));
+    lifecycleOffer(targetSection_, sectionChoices(container_, lifecycleChosenId(targetClass_)));
 }
 
 void StudentLifecycleHubScreen::offerAssignmentClasses() {
-    const QString year = lifecycleChosenId(assignmentYear_);
-    lifecycleOffer(assignmentClass_,
-                   year.isEmpty() ? std::vector<LifecycleChoice>{} : lifecycleClassChoices(container_, year));
+    lifecycleOffer(assignmentClass_, lifecycleClassesOfYear(container_, assignmentYear_));
 }
 
 void StudentLifecycleHubScreen::chooseSource() {
