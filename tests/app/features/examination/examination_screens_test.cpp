@@ -290,11 +290,27 @@ TEST_F(ExaminationListPage, DeleteRemovesTheExaminationAndEditOpensItsForm) {
 }
 
 TEST_F(ExaminationListPage, FailedDeleteSaysWhyAndKeepsTheExamination) {
-    ExaminationListScreen& screen = open(UserRole::teacher);
+    ExaminationListScreen& screen = open();
+    env->repository->refusals["deleteExamination"] = QStringLiteral("The document server cannot be reached");
     examPagesClick(*ExaminationListScreen::buttonOf(*cardOf(screen, QStringLiteral("Half Yearly")), "deleteExam"));
-    EXPECT_EQ(env->snackMessage(), QStringLiteral("Permission denied: examManage"));
+    EXPECT_EQ(env->snackMessage(), QStringLiteral("The document server cannot be reached"));
     EXPECT_EQ(examListTitles(screen).size(), 2);
     EXPECT_EQ(env->storedExaminations().size(), 2u);
+}
+
+// Those who manage examinations add and change them from the list; anyone else only reads it.
+TEST_F(ExaminationListPage, OnlyAManagerAddsEditsAndDeletes) {
+    ExaminationListScreen& teacherList = open(UserRole::teacher);
+    EXPECT_EQ(teacherList.addButton(), nullptr);
+    for (const char* button : {"editExam", "deleteExam"})
+        EXPECT_EQ(ExaminationListScreen::buttonOf(*cardOf(teacherList, QStringLiteral("Half Yearly")), button), nullptr)
+            << button;
+
+    ExaminationListScreen& principalList = open(UserRole::principal);
+    ASSERT_NE(principalList.addButton(), nullptr);
+    examPagesClick(*principalList.addButton());
+    EXPECT_EQ(env->location(), QStringLiteral("/dashboard/academics/examination/new"));
+    EXPECT_NE(env->page<ExaminationFormScreen>(), nullptr);
 }
 
 // Managers get the report cards and analytics of each examination, pushed over the list.

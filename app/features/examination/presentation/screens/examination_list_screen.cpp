@@ -51,6 +51,14 @@ ExaminationListScreen::ExaminationListScreen(ProviderContainer& container, QWidg
                                    .onChanged = [this](const QString&) { render(); }});
     top->addWidget(search_, 1);
     top->addWidget(refresh_->makeButton());
+    // The form's "new" route has no other way in: those who manage examinations add them here.
+    if (manager_) {
+        addButton_ = new QPushButton(QStringLiteral("Add Exam"));
+        addButton_->setObjectName(QStringLiteral("addExam"));
+        connect(addButton_, &QPushButton::clicked, this,
+                [&container] { container.read(appRouterProvider)->go(examinationPaths + QStringLiteral("new")); });
+        top->addWidget(addButton_);
+    }
     column->addLayout(top);
     column->addSpacing(16);
     slot_ = new ContentSlot;
@@ -106,14 +114,18 @@ QWidget* ExaminationListScreen::buildCards(const std::vector<Examination>& exami
             actions->addWidget(reportCards);
             actions->addWidget(analytics);
         }
-        QToolButton* edit = iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("editExam"));
-        connect(edit, &QToolButton::clicked, this,
-                [&container, id] { container.read(appRouterProvider)->go(examinationPaths + id); });
-        QToolButton* deleteButton =
-            iconToolButton(QStringLiteral("delete"), QStringLiteral("Delete"), QStringLiteral("deleteExam"), danger);
-        connect(deleteButton, &QToolButton::clicked, this, [this, id] { remove(id); });
-        actions->addWidget(edit);
-        actions->addWidget(deleteButton);
+        // Only those who manage examinations change them: the database refuses anyone else's change.
+        if (manager_) {
+            QToolButton* edit =
+                iconToolButton(QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("editExam"));
+            connect(edit, &QToolButton::clicked, this,
+                    [&container, id] { container.read(appRouterProvider)->go(examinationPaths + id); });
+            QToolButton* deleteButton = iconToolButton(QStringLiteral("delete"), QStringLiteral("Delete"),
+                                                       QStringLiteral("deleteExam"), danger);
+            connect(deleteButton, &QToolButton::clicked, this, [this, id] { remove(id); });
+            actions->addWidget(edit);
+            actions->addWidget(deleteButton);
+        }
 
         auto* tile = new ListTile({.title = examination.name,
                                    .subtitle = examination.term + QStringLiteral(" | ") +

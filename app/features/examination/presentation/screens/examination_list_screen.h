@@ -7,6 +7,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QPushButton;
 
 namespace morvik {
 
@@ -25,6 +26,8 @@ public:
     explicit ExaminationListScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
     MorvikTextField* searchField() const { return search_; }
+    // "Add Exam", shown to those who manage examinations; else null.
+    QPushButton* addButton() const { return addButton_; }
     ListRefresh* refresh() const { return refresh_; }
     // The cards shown now, in order.
     std::vector<QWidget*> cards() const;
@@ -40,6 +43,7 @@ private:
     MorvikTextField* search_;
     ListRefresh* refresh_;
     ContentSlot* slot_;
+    QPushButton* addButton_ = nullptr;
     bool manager_ = false;
 };
 
