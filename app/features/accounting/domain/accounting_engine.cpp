@@ -57,24 +57,50 @@ std::optional<QString> AccountingEngine::validateJournal(const std::vector<Journ
     return std::nullopt;
 }
 
+void LedgerTotals::add(const JournalEntry& entry) {
+    if (entry.isVoid()) return;
+    for (const JournalLine& line : entry.lines)
+        addLine(line.accountCode, line.debit, line.credit);
+}
+
+void LedgerTotals::addLine(const QString& accountCode, Money debit, Money credit) {
+    Sides& sides = byCode_[accountCode];
+    sides.debit += debit;
+    sides.credit += credit;
+}
+
+LedgerTotals LedgerTotals::of(const std::vector<JournalEntry>& entries) {
+    LedgerTotals totals;
+    for (const JournalEntry& entry : entries)
+        totals.add(entry);
+    return totals;
+}
+
 std::map<QString, Money> AccountingEngine::netBalances(const std::vector<Account>& accounts,
                                                        const std::vector<JournalEntry>& entries) const {
+    return netBalances(accounts, LedgerTotals::of(entries));
+}
+
+std::map<QString, Money> AccountingEngine::netBalances(const std::vector<Account>& accounts,
+                                                       const LedgerTotals& totals) const {
     std::map<QString, Money> balances;
     for (const Account& account : accounts)
         balances.emplace(account.code, account.openingBalance);
-    for (const JournalEntry& entry : entries) {
-        if (entry.isVoid()) continue;
-        for (const JournalLine& line : entry.lines) {
-            const Account* account = accountWithCode(accounts, line.accountCode);
-            const bool debitNormal = !account || isDebitNormal(account->type);
-            balances[line.accountCode] += debitNormal ? line.debit - line.credit : line.credit - line.debit;
-        }
+    for (const auto& [code, sides] : totals.byCode()) {
+        const Account* account = accountWithCode(accounts, code);
+        const bool debitNormal = !account || isDebitNormal(account->type);
+        balances[code] += debitNormal ? sides.debit - sides.credit : sides.credit - sides.debit;
     }
     return balances;
 }
 
 std::vector<TrialBalanceRow> AccountingEngine::trialBalance(const std::vector<Account>& accounts,
                                                             const std::vector<JournalEntry>& entries) const {
+    return trialBalance(accounts, LedgerTotals::of(entries));
+}
+
+std::vector<TrialBalanceRow> AccountingEngine::trialBalance(const std::vector<Account>& accounts,
+                                                            const LedgerTotals& totals) const {
     std::map<QString, Money> debits;
     std::map<QString, Money> credits;
     for (const Account& account : accounts) {
@@ -86,12 +112,9 @@ std::vector<TrialBalanceRow> AccountingEngine::trialBalance(const std::vector<Ac
         const bool onDebit = isDebitNormal(account.type) == account.openingBalance.isPositive();
         (onDebit ? debits : credits)[account.code] = account.openingBalance.abs();
     }
-    for (const JournalEntry& entry : entries) {
-        if (entry.isVoid()) continue;
-        for (const JournalLine& line : entry.lines) {
-            debits[line.accountCode] += line.debit;
-            credits[line.accountCode] += line.credit;
-        }
+    for (const auto& [code, sides] : totals.byCode()) {
+        debits[code] += sides.debit;
+        credits[code] += sides.credit;
     }
     std::map<QString, Money> nets;
     for (const auto& [code, amount] : debits)
@@ -111,7 +134,12 @@ std::vector<TrialBalanceRow> AccountingEngine::trialBalance(const std::vector<Ac
 
 IncomeStatement AccountingEngine::incomeStatement(const std::vector<Account>& accounts,
                                                   const std::vector<JournalEntry>& entries) const {
-    const std::map<QString, Money> balances = netBalances(accounts, entries);
+    return incomeStatement(accounts, LedgerTotals::of(entries));
+}
+
+IncomeStatement AccountingEngine::incomeStatement(const std::vector<Account>& accounts,
+                                                  const LedgerTotals& totals) const {
+    const std::map<QString, Money> balances = netBalances(accounts, totals);
     IncomeStatement statement;
     for (const Account& account : accounts) {
         if (!account.isActive) continue;
@@ -133,8 +161,12 @@ IncomeStatement AccountingEngine::incomeStatement(const std::vector<Account>& ac
 
 BalanceSheet AccountingEngine::balanceSheet(const std::vector<Account>& accounts,
                                             const std::vector<JournalEntry>& entries) const {
-    const std::map<QString, Money> balances = netBalances(accounts, entries);
-    const IncomeStatement result = incomeStatement(accounts, entries);
+    return balanceSheet(accounts, LedgerTotals::of(entries));
+}
+
+BalanceSheet AccountingEngine::balanceSheet(const std::vector<Account>& accounts, const LedgerTotals& totals) const {
+    const std::map<QString, Money> balances = netBalances(accounts, totals);
+    const IncomeStatement result = incomeStatement(accounts, totals);
     BalanceSheet sheet;
     for (const Account& account : accounts) {
         if (!account.isActive) continue;
@@ -181,8 +213,11 @@ std::vector<LedgerMovement> AccountingEngine::ledger(const Account& account,
                                       QStringLiteral("Opening balance"), onDebit ? balance.abs() : Money(),
                                       onDebit ? Money() : balance.abs(), balance});
     }
-    for (const JournalEntry& entry : inDateOrder(entries)) {
-        if (entry.isVoid()) continue;
+    // Only the vouchers with a line on the account are put in order: the order among them is the same.
+    std::vector<JournalEntry> touching;
+    for (const JournalEntry& entry : entries)
+        if (!entry.isVoid() && entry.touches(account.code)) touching.push_back(entry);
+    for (const JournalEntry& entry : inDateOrder(std::move(touching))) {
         for (const JournalLine& line : entry.lines) {
             if (line.accountCode != account.code) continue;
             balance += debitNormal ? line.debit - line.credit : line.credit - line.debit;

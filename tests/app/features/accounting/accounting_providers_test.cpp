@@ -4,6 +4,7 @@
 #include "app/core/session/session_providers.h"
 #include "morvik/platform/collection_names.h"
 
+#include "support/event_loop.h"
 #include "support/signed_in_container.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ TEST(AccountingProviders, AccountsOfTheSchoolInEffectAreSeededOnFirstView) {
                                               QStringLiteral("Cash"), QStringLiteral("Fee payment p1")));
     const Subscription statement = container.watch(accountingIncomeStatementProvider, [](const auto&) {});
     const Subscription cash = container.watch(accountingCashBookProvider, [](const auto&) {});
+    // The statements are read on later turns of the event loop.
+    testing::drainEvents();
     ASSERT_TRUE(container.read(accountingIncomeStatementProvider).hasValue());
     ASSERT_TRUE(container.read(accountingIncomeStatementProvider).value().has_value());
     EXPECT_EQ(container.read(accountingIncomeStatementProvider).value()->totalIncome, Money::fromRupees(250));
@@ -67,6 +70,7 @@ TEST(AccountingProviders, WithoutASchoolTheyGiveTheirEmptyValuesAndStoreNothing)
     const Subscription trial = container.watch(accountingTrialBalanceProvider, [](const auto&) {});
     const Subscription sheet = container.watch(accountingBalanceSheetProvider, [](const auto&) {});
     const Subscription bank = container.watch(accountingBankBookProvider, [](const auto&) {});
+    testing::drainEvents();
     EXPECT_TRUE(container.read(accountingAccountsProvider).value().empty());
     EXPECT_TRUE(container.read(accountingTrialBalanceProvider).value().empty());
     EXPECT_FALSE(container.read(accountingBalanceSheetProvider).value().has_value());
