@@ -61,12 +61,9 @@ Money ledgerAmountIn(const DocumentMap& data, const QString& key) {
 }
 
 // A stored date as the ledger's date rule reads it, invalid where the rule takes the clock's present. A
-// timestamp reads as its text would: to the millisecond, in UTC when it is in UTC, else in local time.
+// timestamp reads as the local time of its instant, to the millisecond.
 QDateTime ledgerDateIn(const DocumentValue& value) {
-    if (value.isTimestamp()) {
-        const QDateTime stored = value.toTimestamp().toDateTime();
-        return QDateTime(stored.date(), stored.time(), stored.timeSpec() == Qt::UTC ? Qt::UTC : Qt::LocalTime);
-    }
+    if (value.isTimestamp()) return value.toTimestamp().toDateTime();
     if (value.isText())
         if (auto parsed = parseIsoDateTime(value.toText())) return *parsed;
     return {};
@@ -495,13 +492,39 @@ void AccountingRepository::BooksRead::addPage(const std::vector<DocumentSnapshot
             totals_.addLine(code, ledgerAmountIn(line, debitField), ledgerAmountIn(line, creditField));
             onAccount = onAccount || (accountCode_ && code == *accountCode_);
         }
-        if (onAccount) accountEntries_.push_back(journalFromDocument(document, repository_.clock_));
+        if (onAccount) appendAccountLines(document, lines->toList());
+    }
+}
+
+void AccountingRepository::BooksRead::appendAccountLines(const DocumentSnapshot& document, const DocumentList& lines) {
+    // Only what the account's ledger shows is read of the voucher.
+    const DocumentMap& data = document.data();
+    AccountLine voucher;
+    const DocumentValue* date = data.find(QStringLiteral("date"));
+    voucher.date = date ? ledgerDateIn(*date) : QDateTime();
+    if (!voucher.date.isValid()) voucher.date = repository_.clock_.now();
+    if (const DocumentValue* createdAt = data.find(QStringLiteral("createdAt")); createdAt && !createdAt->isNull()) {
+        voucher.createdAt = ledgerDateIn(*createdAt);
+        if (!voucher.createdAt->isValid()) voucher.createdAt = repository_.clock_.now();
+    }
+    voucher.voucherId = document.id();
+    voucher.entryNo = ledgerTextIn(data, QStringLiteral("entryNo"));
+    const QString narration = ledgerTextIn(data, QStringLiteral("narration"));
+    for (const DocumentValue& element : lines) {
+        if (!element.isMap()) continue;
+        const DocumentMap& line = element.toMap();
+        if (ledgerTextIn(line, accountCodeField) != *accountCode_) continue;
+        AccountLine& added = accountLines_.emplace_back(voucher);
+        added.narration = ledgerTextIn(line, QStringLiteral("narration"));
+        if (added.narration.isEmpty()) added.narration = narration;
+        added.debit = ledgerAmountIn(line, debitField);
+        added.credit = ledgerAmountIn(line, creditField);
     }
 }
 
 void AccountingRepository::BooksRead::addEntry(const JournalEntry& entry) {
     totals_.add(entry);
-    if (accountCode_ && !entry.isVoid() && entry.touches(*accountCode_)) accountEntries_.push_back(entry);
+    if (accountCode_) AccountLine::appendOf(entry, *accountCode_, accountLines_);
 }
 
 void AccountingRepository::BooksRead::addLocalChanges() {
@@ -511,7 +534,7 @@ void AccountingRepository::BooksRead::addLocalChanges() {
 
 void AccountingRepository::BooksRead::readLocalCopy(const Failure& failure) {
     totals_ = LedgerTotals();
-    accountEntries_.clear();
+    accountLines_.clear();
     const std::vector<JournalEntry> kept =
         repository_.cache_ ? repository_.cache_->listJournals(schoolId_) : std::vector<JournalEntry>();
     if (kept.empty()) {
@@ -525,7 +548,7 @@ void AccountingRepository::BooksRead::readLocalCopy(const Failure& failure) {
 FailureOr<LedgerBooks> AccountingRepository::BooksRead::books() && {
     if (!accounts_) return accounts_.failure();
     if (failure_) return *failure_;
-    return LedgerBooks{std::move(*accounts_), std::move(totals_), std::move(accountEntries_)};
+    return LedgerBooks{std::move(*accounts_), std::move(totals_), std::move(accountLines_)};
 }
 
 FailureOr<LedgerBooks> AccountingRepository::books(const QString& schoolId, std::optional<QString> accountCode) const {
@@ -552,7 +575,7 @@ FailureOr<std::vector<LedgerMovement>> AccountingRepository::ledgerOf(const Ledg
     const auto account = std::find_if(books.accounts.begin(), books.accounts.end(),
                                       [&](const Account& candidate) { return candidate.code == accountCode; });
     if (account == books.accounts.end()) return ServerFailure(QStringLiteral("Account not found"));
-    return engine_.ledger(*account, books.accountEntries);
+    return engine_.ledger(*account, books.accountLines);
 }
 
 FailureOr<std::vector<TrialBalanceRow>> AccountingRepository::trialBalance(const QString& schoolId) const {

@@ -41,12 +41,12 @@ struct JournalPosting {
     std::optional<QString> sourceId = std::nullopt;
 };
 
-// What the statements of a school are made of: its chart and the sums of its vouchers, and the
-// vouchers with a line on one account when an account's ledger is asked for.
+// What the statements of a school are made of: its chart and the sums of its vouchers, and the lines
+// on one account when an account's ledger is asked for.
 struct LedgerBooks {
     std::vector<Account> accounts;
     LedgerTotals totals;
-    std::vector<JournalEntry> accountEntries;
+    std::vector<AccountLine> accountLines;
 };
 
 // The one reader and writer of the general ledger: accounts in fin_accounts and vouchers in
@@ -77,7 +77,7 @@ public:
                                            Money amount);
 
     // One read of a school's books, a page of vouchers at a time, summing the lines as it goes (the
-    // vouchers themselves are kept only for the account asked for). A screen takes a step per turn of
+    // lines of the account asked for are kept). A screen takes a step per turn of
     // the event loop; the statements below take them all at once. It refreshes no local copy.
     class BooksRead {
     public:
@@ -90,6 +90,8 @@ public:
 
     private:
         void addPage(const std::vector<DocumentSnapshot>& page);
+        // The voucher's lines on the account asked for.
+        void appendAccountLines(const DocumentSnapshot& document, const DocumentList& lines);
         // The vouchers written here that have not reached the cloud yet, after the cloud's.
         void addLocalChanges();
         // The local copy in place of a cloud read that failed: the failure when it holds nothing.
@@ -101,7 +103,7 @@ public:
         std::optional<QString> accountCode_;
         FailureOr<std::vector<Account>> accounts_;
         LedgerTotals totals_;
-        std::vector<JournalEntry> accountEntries_;
+        std::vector<AccountLine> accountLines_;
         std::vector<JournalEntry> localChanges_;
         QSet<QString> localChangesInCloud_;
         std::optional<DocumentSnapshot> last_;

@@ -3,6 +3,7 @@
 #include "app/core/utils/number_text.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace morvik {
 
@@ -33,6 +34,41 @@ void sortByCode(std::vector<StatementLine>& lines) {
 Money balanceOf(const std::map<QString, Money>& balances, const QString& code) {
     const auto found = balances.find(code);
     return found == balances.end() ? Money() : found->second;
+}
+
+// The positions of the records in date order (then posting time, then id), the order of the listing
+// among equals. Each time is turned into its instant once, not at every comparison; an invalid time
+// comes first, as QDateTime orders it.
+template <class Record> std::vector<std::size_t> dateOrderOf(const std::vector<Record>& records) {
+    struct Place {
+        std::pair<bool, qint64> date;
+        std::pair<bool, qint64> created;
+        std::size_t index;
+    };
+    const auto instant = [](const QDateTime& time) {
+        return time.isValid() ? std::pair{true, time.toMSecsSinceEpoch()} : std::pair{false, qint64(0)};
+    };
+    std::vector<Place> places;
+    places.reserve(records.size());
+    for (std::size_t index = 0; index < records.size(); ++index)
+        places.push_back(
+            {instant(records[index].date), instant(records[index].createdAt.value_or(QDateTime())), index});
+    const auto idOf = [&](const Place& place) -> const QString& {
+        if constexpr (std::is_same_v<Record, AccountLine>)
+            return records[place.index].voucherId;
+        else
+            return records[place.index].id;
+    };
+    std::stable_sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+        if (a.date != b.date) return a.date < b.date;
+        if (a.created != b.created) return a.created < b.created;
+        return idOf(a) < idOf(b);
+    });
+    std::vector<std::size_t> order;
+    order.reserve(places.size());
+    for (const Place& place : places)
+        order.push_back(place.index);
+    return order;
 }
 
 } // namespace
@@ -202,10 +238,27 @@ BalanceSheet AccountingEngine::balanceSheet(const std::vector<Account>& accounts
     return sheet;
 }
 
+void AccountLine::appendOf(const JournalEntry& entry, const QString& accountCode, std::vector<AccountLine>& lines) {
+    if (entry.isVoid()) return;
+    for (const JournalLine& line : entry.lines)
+        if (line.accountCode == accountCode)
+            lines.push_back(AccountLine{entry.date, entry.createdAt, entry.id, entry.entryNo,
+                                        line.narration.isEmpty() ? entry.narration : line.narration, line.debit,
+                                        line.credit});
+}
+
 std::vector<LedgerMovement> AccountingEngine::ledger(const Account& account,
                                                      const std::vector<JournalEntry>& entries) const {
+    std::vector<AccountLine> lines;
+    for (const JournalEntry& entry : entries)
+        AccountLine::appendOf(entry, account.code, lines);
+    return ledger(account, std::move(lines));
+}
+
+std::vector<LedgerMovement> AccountingEngine::ledger(const Account& account, std::vector<AccountLine> lines) const {
     const bool debitNormal = isDebitNormal(account.type);
     std::vector<LedgerMovement> rows;
+    rows.reserve(lines.size() + 1);
     Money balance = account.openingBalance;
     if (!balance.isZero()) {
         const bool onDebit = debitNormal == balance.isPositive();
@@ -213,18 +266,12 @@ std::vector<LedgerMovement> AccountingEngine::ledger(const Account& account,
                                       QStringLiteral("Opening balance"), onDebit ? balance.abs() : Money(),
                                       onDebit ? Money() : balance.abs(), balance});
     }
-    // Only the vouchers with a line on the account are put in order: the order among them is the same.
-    std::vector<JournalEntry> touching;
-    for (const JournalEntry& entry : entries)
-        if (!entry.isVoid() && entry.touches(account.code)) touching.push_back(entry);
-    for (const JournalEntry& entry : inDateOrder(std::move(touching))) {
-        for (const JournalLine& line : entry.lines) {
-            if (line.accountCode != account.code) continue;
-            balance += debitNormal ? line.debit - line.credit : line.credit - line.debit;
-            rows.push_back(LedgerMovement{entry.date, entry.entryNo,
-                                          line.narration.isEmpty() ? entry.narration : line.narration, line.debit,
-                                          line.credit, balance});
-        }
+    // Lines of one voucher share its place, so the stable order keeps them as the voucher has them.
+    for (const std::size_t index : dateOrderOf(lines)) {
+        AccountLine& line = lines[index];
+        balance += debitNormal ? line.debit - line.credit : line.credit - line.debit;
+        rows.push_back(LedgerMovement{std::move(line.date), std::move(line.entryNo), std::move(line.narration),
+                                      line.debit, line.credit, balance});
     }
     return rows;
 }
@@ -263,14 +310,11 @@ std::vector<JournalLine> AccountingEngine::payrollLines(const QString& narration
 }
 
 std::vector<JournalEntry> AccountingEngine::inDateOrder(std::vector<JournalEntry> entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {
-        if (a.date != b.date) return a.date < b.date;
-        const QDateTime aCreated = a.createdAt.value_or(QDateTime());
-        const QDateTime bCreated = b.createdAt.value_or(QDateTime());
-        if (aCreated != bCreated) return aCreated < bCreated;
-        return a.id < b.id;
-    });
-    return entries;
+    std::vector<JournalEntry> ordered;
+    ordered.reserve(entries.size());
+    for (const std::size_t index : dateOrderOf(entries))
+        ordered.push_back(std::move(entries[index]));
+    return ordered;
 }
 
 } // namespace morvik

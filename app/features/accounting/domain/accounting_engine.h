@@ -33,6 +33,22 @@ private:
     std::map<QString, Sides> byCode_;
 };
 
+// One line of a posted voucher on an account, with what puts its voucher in order: what an account's
+// ledger needs of the vouchers.
+struct AccountLine {
+    QDateTime date;
+    std::optional<QDateTime> createdAt;
+    QString voucherId;
+    QString entryNo;
+    // The line's narration, or its voucher's where the line has none.
+    QString narration;
+    Money debit;
+    Money credit;
+
+    // The lines of the voucher on the account, in their order (none of a "void" voucher).
+    static void appendOf(const JournalEntry& entry, const QString& accountCode, std::vector<AccountLine>& lines);
+};
+
 // Every computation of the general ledger, on exact amounts and without storage: validation, balances,
 // the trial balance, the statements, an account's ledger, the cash and bank books and the system's
 // standard two-line vouchers. Each operation covers every voucher it is given and skips "void" ones;
@@ -60,6 +76,8 @@ public:
     // The account's movements, oldest first, with the running balance (an "OPEN" row first when the
     // opening balance is not zero).
     std::vector<LedgerMovement> ledger(const Account& account, const std::vector<JournalEntry>& entries) const;
+    // The same of the account's lines alone, given in the order of their vouchers' listing.
+    std::vector<LedgerMovement> ledger(const Account& account, std::vector<AccountLine> lines) const;
     // The vouchers with a line on one of the codes, each once, oldest first.
     std::vector<JournalEntry> bookEntries(const QSet<QString>& codes, const std::vector<JournalEntry>& entries) const;
 

@@ -3,7 +3,6 @@
 #include "app/core/utils/date_time_text.h"
 #include "morvik/platform/clock.h"
 
-#include <algorithm>
 #include <array>
 
 namespace morvik {
@@ -143,11 +142,6 @@ Money JournalEntry::totalCredit() const {
     for (const JournalLine& line : lines)
         total += line.credit;
     return total;
-}
-
-bool JournalEntry::touches(const QString& accountCode) const {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const JournalLine& line) { return line.accountCode == accountCode; });
 }
 
 Json JournalEntry::toJson() const {

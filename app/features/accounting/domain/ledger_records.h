@@ -84,8 +84,6 @@ struct JournalEntry {
     Money totalDebit() const;
     Money totalCredit() const;
     bool isVoid() const { return status == voidStatus; }
-    // Whether a line of the voucher is on the account.
-    bool touches(const QString& accountCode) const;
 
     Json toJson() const;
     // A date that is missing or unreadable is read as the clock's present time.
