@@ -226,21 +226,14 @@ PlatformResult<QuerySnapshot> AccountingRepository::journalPage(const QString& s
     return (last ? first.startAfter(*last) : first).get();
 }
 
-void AccountingRepository::dateByClock(JournalEntry& entry) const {
-    if (!entry.date.isValid()) entry.date = clock_.now();
-    if (entry.createdAt && !entry.createdAt->isValid()) entry.createdAt = clock_.now();
-}
-
 FailureOr<std::vector<JournalEntry>> AccountingRepository::cloudJournals(const QString& schoolId) const {
     std::vector<JournalEntry> listed;
     std::optional<DocumentSnapshot> last;
     for (;;) {
         auto page = journalPage(schoolId, last);
         if (!page) return failureOf(page.error());
-        for (const DocumentSnapshot& document : *page) {
-            listed.push_back(journalFromStored(document));
-            dateByClock(listed.back());
-        }
+        for (const DocumentSnapshot& document : *page)
+            listed.push_back(journalFromDocument(document, clock_));
         if (page->size() < listPageSize) return listed;
         last = page->documents().back();
     }
@@ -317,7 +310,7 @@ FailureOr<Account> AccountingRepository::saveAccount(const Account& account) {
             }
             keepSystemNature(before, normalised);
         }
-        transaction.set(document, accountDocument(normalised));
+        transaction.set(document, accountDocument(normalised), SetOptions::merged());
         return {};
     });
     if (written && refusal) return *refusal;

@@ -147,7 +147,6 @@ private:
     PlatformResult<QuerySnapshot> journalPage(const QString& schoolId,
                                               const std::optional<DocumentSnapshot>& last) const;
     FailureOr<std::vector<JournalEntry>> cloudJournals(const QString& schoolId) const;
-    void dateByClock(JournalEntry& entry) const;
     FailureOr<std::vector<JournalEntry>> book(const QString& schoolId, bool bank) const;
     QSet<QString> bookCodes(const std::vector<Account>& accounts, bool bank) const;
 

@@ -37,7 +37,8 @@ std::optional<SchoolLedger> schoolLedger(Ref& ref) {
     return SchoolLedger{std::move(repository), *school};
 }
 
-template <class T, class Read> FailureOr<T> listOrEmpty(Ref& ref, Read read) {
+// The read of the school in effect's ledger, its failure included; the empty value without one.
+template <class T, class Read> FailureOr<T> readOfSchool(Ref& ref, Read read) {
     const auto ledger = schoolLedger(ref);
     if (!ledger) return T{};
     return read(*ledger->repository, ledger->schoolId);
@@ -121,7 +122,7 @@ const Provider<std::shared_ptr<AccountingPostingService>> accountingPostingServi
 const FutureProvider<std::vector<Account>> accountingAccountsProvider =
     FutureProvider<std::vector<Account>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<Account>>(ref, [](AccountingRepository& repository, const QString& school) {
+            return readOfSchool<std::vector<Account>>(ref, [](AccountingRepository& repository, const QString& school) {
                 if (auto seeded = repository.ensureDefaultChart(school); !seeded) return seeded;
                 return repository.listAccounts(school);
             });
@@ -131,10 +132,10 @@ const FutureProvider<std::vector<Account>> accountingAccountsProvider =
 const FutureProvider<std::vector<JournalEntry>> accountingJournalsProvider =
     FutureProvider<std::vector<JournalEntry>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<JournalEntry>>(ref,
-                                                          [](AccountingRepository& repository, const QString& school) {
-                                                              return repository.listJournals(school);
-                                                          });
+            return readOfSchool<std::vector<JournalEntry>>(ref,
+                                                           [](AccountingRepository& repository, const QString& school) {
+                                                               return repository.listJournals(school);
+                                                           });
         },
         "accountingJournalsProvider");
 
@@ -183,7 +184,7 @@ const FutureProviderFamily<std::vector<LedgerMovement>, QString> accountingLedge
 const FutureProvider<std::vector<JournalEntry>> accountingCashBookProvider =
     FutureProvider<std::vector<JournalEntry>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<JournalEntry>>(
+            return readOfSchool<std::vector<JournalEntry>>(
                 ref,
                 [](AccountingRepository& repository, const QString& school) { return repository.cashBook(school); });
         },
@@ -192,7 +193,7 @@ const FutureProvider<std::vector<JournalEntry>> accountingCashBookProvider =
 const FutureProvider<std::vector<JournalEntry>> accountingBankBookProvider =
     FutureProvider<std::vector<JournalEntry>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<JournalEntry>>(
+            return readOfSchool<std::vector<JournalEntry>>(
                 ref,
                 [](AccountingRepository& repository, const QString& school) { return repository.bankBook(school); });
         },
