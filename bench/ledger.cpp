@@ -1,6 +1,8 @@
-// The general ledger's statements against the embedded SQLite cloud, in one run: the trial balance and
-// the balance sheet of a school of 10,000 and of 100,000 vouchers, each beside a plain page-by-page
-// query of the same voucher documents and a loop summing their lines without the ledger.
+// The general ledger's statements against the embedded SQLite cloud, in one run: the trial balance, the
+// income statement, the balance sheet and the cash account's ledger of a school of 10,000 and of 100,000
+// vouchers, each beside a plain page-by-page query of the same voucher documents and a loop summing their
+// lines without the ledger. Each cloud is read once before it is measured, so that every measure finds
+// it equally warm.
 #include "bench/bench_main.h"
 
 #include "app/features/accounting/data/accounting_repository.h"
@@ -54,6 +56,7 @@ struct LedgerCloud {
             }
         }
         if (batch.size() > 0 && !batch.commit()) std::abort();
+        if (!ledger.trialBalance(school)) std::abort();
     }
 };
 
@@ -91,6 +94,36 @@ void LedgerBalanceSheet(benchmark::State& state) {
     reportVouchers(state, vouchers);
 }
 BENCHMARK(LedgerBalanceSheet)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void LedgerIncomeStatement(benchmark::State& state) {
+    const int vouchers = static_cast<int>(state.range(0));
+    AccountingRepository ledger(*cloudOf(vouchers).db);
+    for (auto _ : state) {
+        auto statement = ledger.incomeStatement(school);
+        if (!statement || statement->income.size() != 1) state.SkipWithError("unexpected income statement");
+        benchmark::DoNotOptimize(statement);
+    }
+    reportVouchers(state, vouchers);
+}
+BENCHMARK(LedgerIncomeStatement)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The cash account's ledger: every voucher paid in or out of cash, in date order with the running balance.
+void LedgerCashAccount(benchmark::State& state) {
+    const int vouchers = static_cast<int>(state.range(0));
+    AccountingRepository ledger(*cloudOf(vouchers).db);
+    for (auto _ : state) {
+        auto movements = ledger.ledger(school, QStringLiteral("1000"));
+        if (!movements || movements->empty()) state.SkipWithError("unexpected cash ledger");
+        benchmark::DoNotOptimize(movements);
+    }
+    reportVouchers(state, vouchers);
+}
+BENCHMARK(LedgerCashAccount)->Arg(10'000)->Arg(100'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor: the same school's voucher documents read in the same pages, and their lines summed.
 void PlainQuerySum(benchmark::State& state) {

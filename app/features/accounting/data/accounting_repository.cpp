@@ -1,6 +1,7 @@
 #include "app/features/accounting/data/accounting_repository.h"
 
 #include "app/core/offline/store/entity_json_codec.h"
+#include "app/core/utils/date_time_text.h"
 #include "app/core/logging/audit_logger.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/session/user_role.h"
@@ -20,22 +21,59 @@ namespace {
 const QString schoolIdField = QStringLiteral("schoolId");
 const QString auditModule = QStringLiteral("accounting");
 
-// Every document of the school, page by page in document-id order.
-PlatformResult<std::vector<DocumentSnapshot>> allOfSchool(const CollectionReference& collection,
-                                                          const QString& schoolId) {
-    const Query base =
-        collection.whereEqualTo(schoolIdField, schoolId).orderByDocumentId().limit(AccountingRepository::listPageSize);
-    std::vector<DocumentSnapshot> documents;
-    Query page = base;
-    for (;;) {
-        auto snapshot = page.get();
-        if (!snapshot) return snapshot.error();
-        documents.insert(documents.end(), snapshot->begin(), snapshot->end());
-        if (snapshot->size() < AccountingRepository::listPageSize) break;
-        page = base.startAfter(snapshot->documents().back());
-    }
-    return documents;
+FailureOr<Account> accountOfRegister(const DocumentSnapshot& document) {
+    return accountFromDocument(document);
 }
+
+// The chart as a register read with the school each call names; who reads it is left to the access
+// rules, and its writes are the repository's.
+CloudRegister<Account> accountChartRegister(const DocumentDatabase& database) {
+    CloudRegisterRules rules;
+    rules.collection = collections::finAccounts;
+    rules.checksWriters = false;
+    rules.listScope = ListScope::queryFilters;
+    rules.byIdSchoolCheck = ByIdSchoolCheck::accessRules;
+    rules.archivable = false;
+    rules.stampsTimes = false;
+    return CloudRegister<Account>(database, {}, {.rules = std::move(rules), .fromDocument = accountOfRegister});
+}
+
+CloudRegisterListQuery accountsOfSchool(const QString& schoolId) {
+    CloudRegisterListQuery query;
+    query.equalTo.emplace_back(schoolIdField, DocumentValue(schoolId));
+    return query;
+}
+
+QString ledgerTextIn(const DocumentMap& data, const QString& key, const QString& fallback = {}) {
+    const DocumentValue* value = data.find(key);
+    return value && value->isText() ? value->toText() : fallback;
+}
+
+std::optional<QString> ledgerOptionalTextIn(const DocumentMap& data, const QString& key) {
+    const DocumentValue* value = data.find(key);
+    if (!value || !value->isText()) return std::nullopt;
+    return value->toText();
+}
+
+Money ledgerAmountIn(const DocumentMap& data, const QString& key) {
+    const DocumentValue* value = data.find(key);
+    return value && value->isNumber() ? Money::fromRupees(value->toNumber()) : Money();
+}
+
+// A stored date as the ledger's date rule reads it, invalid where the rule takes the clock's present. A
+// timestamp reads as the local time of its instant, to the millisecond.
+QDateTime ledgerDateIn(const DocumentValue& value) {
+    if (value.isTimestamp()) return value.toTimestamp().toDateTime();
+    if (value.isText())
+        if (auto parsed = parseIsoDateTime(value.toText())) return *parsed;
+    return {};
+}
+
+const QString linesField = QStringLiteral("lines");
+const QString statusField = QStringLiteral("status");
+const QString accountCodeField = QStringLiteral("accountCode");
+const QString debitField = QStringLiteral("debit");
+const QString creditField = QStringLiteral("credit");
 
 // The modules whose vouchers a user makes on the ledger's own screens.
 bool isUserModule(const QString& module) {
@@ -52,6 +90,19 @@ template <class Record> void replaceById(std::vector<Record>& records, const std
         else
             *found = change;
     }
+}
+
+Failure accountCodeInUse(const Account& holder) {
+    return ServerFailure(QStringLiteral("Account code %1 is already used by %2").arg(holder.code, holder.name));
+}
+
+// An edit of a system account changes its name and the like, never what the ledger relies on it for.
+void keepSystemNature(const Account& stored, Account& edited) {
+    if (!stored.isSystem) return;
+    edited.type = stored.type;
+    edited.isCash = stored.isCash;
+    edited.isBank = stored.isBank;
+    edited.isSystem = true;
 }
 
 void sortByCode(std::vector<Account>& accounts) {
@@ -83,12 +134,41 @@ Account accountFromDocument(const DocumentSnapshot& snapshot) {
     return Account::fromJson(EntityJsonCodec::recordForm(snapshot.id(), snapshot.data()));
 }
 
+JournalEntry journalFromStored(const DocumentSnapshot& snapshot) {
+    const DocumentMap& data = snapshot.data();
+    JournalEntry entry;
+    entry.id = snapshot.id();
+    entry.schoolId = ledgerTextIn(data, schoolIdField);
+    entry.entryNo = ledgerTextIn(data, QStringLiteral("entryNo"));
+    if (const DocumentValue* date = data.find(QStringLiteral("date"))) entry.date = ledgerDateIn(*date);
+    entry.narration = ledgerTextIn(data, QStringLiteral("narration"));
+    if (const DocumentValue* lines = data.find(linesField); lines && lines->isList())
+        for (const DocumentValue& element : lines->toList()) {
+            if (!element.isMap()) continue;
+            const DocumentMap& line = element.toMap();
+            entry.lines.push_back(JournalLine{ledgerTextIn(line, accountCodeField),
+                                              ledgerTextIn(line, QStringLiteral("accountName")),
+                                              ledgerAmountIn(line, debitField), ledgerAmountIn(line, creditField),
+                                              ledgerTextIn(line, QStringLiteral("narration"))});
+        }
+    entry.sourceModule = ledgerTextIn(data, QStringLiteral("sourceModule"), JournalEntry::manualModule);
+    entry.sourceId = ledgerOptionalTextIn(data, QStringLiteral("sourceId"));
+    entry.status = ledgerTextIn(data, statusField, JournalEntry::postedStatus);
+    entry.createdBy = ledgerOptionalTextIn(data, QStringLiteral("createdBy"));
+    if (const DocumentValue* createdAt = data.find(QStringLiteral("createdAt")); createdAt && !createdAt->isNull())
+        entry.createdAt = ledgerDateIn(*createdAt);
+    return entry;
+}
+
 JournalEntry journalFromDocument(const DocumentSnapshot& snapshot, const Clock& clock) {
-    return JournalEntry::fromJson(EntityJsonCodec::recordForm(snapshot.id(), snapshot.data()), clock);
+    JournalEntry entry = journalFromStored(snapshot);
+    if (!entry.date.isValid()) entry.date = clock.now();
+    if (entry.createdAt && !entry.createdAt->isValid()) entry.createdAt = clock.now();
+    return entry;
 }
 
 AccountingRepository::AccountingRepository(DocumentDatabase database, AccountingRepositoryOptions options)
-    : database_(std::move(database)), options_(std::move(options)),
+    : database_(std::move(database)), accountRegister_(accountChartRegister(database_)), options_(std::move(options)),
       clock_(options_.clock ? *options_.clock : Clock::system()) {
     if (!options_.newId) options_.newId = newUuidV4;
     if (options_.localDb) cache_.emplace(*options_.localDb, options_.queue, clock_);
@@ -125,49 +205,58 @@ void AccountingRepository::log(const QString& action, const QString& details) co
 }
 
 FailureOr<std::vector<Account>> AccountingRepository::listAccounts(const QString& schoolId) const {
-    auto documents = allOfSchool(accounts(), schoolId);
-    if (!documents) return cache_ ? cache_->listAccounts(schoolId) : std::vector<Account>();
-    std::vector<Account> listed;
-    listed.reserve(documents->size());
-    for (const DocumentSnapshot& document : *documents)
-        listed.push_back(accountFromDocument(document));
-    if (!cache_) {
-        sortByCode(listed);
-        return listed;
+    auto listed = accountRegister_.list(accountsOfSchool(schoolId));
+    if (!listed) {
+        if (!cache_) return listed.failure();
+        std::vector<Account> kept = cache_->listAccounts(schoolId);
+        if (kept.empty()) return listed.failure();
+        return kept;
     }
-    if (listed.empty()) return cache_->listAccounts(schoolId);
-    (void)cache_->putCleanAccounts(listed);
-    replaceById(listed, cache_->dirtyAccounts(schoolId));
-    sortByCode(listed);
+    if (cache_) {
+        (void)cache_->putCleanAccounts(*listed);
+        replaceById(*listed, cache_->dirtyAccounts(schoolId));
+    }
+    sortByCode(*listed);
     return listed;
 }
 
-std::vector<JournalEntry> AccountingRepository::cloudJournals(const QString& schoolId, bool& answered) const {
-    auto documents = allOfSchool(journals(), schoolId);
-    answered = documents.hasValue();
+PlatformResult<QuerySnapshot> AccountingRepository::journalPage(const QString& schoolId,
+                                                                const std::optional<DocumentSnapshot>& last) const {
+    const Query first = journals().whereEqualTo(schoolIdField, schoolId).orderByDocumentId().limit(listPageSize);
+    return (last ? first.startAfter(*last) : first).get();
+}
+
+FailureOr<std::vector<JournalEntry>> AccountingRepository::cloudJournals(const QString& schoolId) const {
     std::vector<JournalEntry> listed;
-    if (!documents) return listed;
-    listed.reserve(documents->size());
-    for (const DocumentSnapshot& document : *documents)
-        listed.push_back(journalFromDocument(document, clock_));
-    return listed;
+    std::optional<DocumentSnapshot> last;
+    for (;;) {
+        auto page = journalPage(schoolId, last);
+        if (!page) return failureOf(page.error());
+        for (const DocumentSnapshot& document : *page)
+            listed.push_back(journalFromDocument(document, clock_));
+        if (page->size() < listPageSize) return listed;
+        last = page->documents().back();
+    }
 }
 
 FailureOr<std::vector<JournalEntry>> AccountingRepository::listJournals(const QString& schoolId) const {
-    bool answered = false;
-    std::vector<JournalEntry> listed = cloudJournals(schoolId, answered);
-    if (!answered || (listed.empty() && cache_))
-        return cache_ ? cache_->listJournals(schoolId) : std::vector<JournalEntry>();
+    auto listed = cloudJournals(schoolId);
+    if (!listed) {
+        if (!cache_) return listed.failure();
+        std::vector<JournalEntry> kept = cache_->listJournals(schoolId);
+        if (kept.empty()) return listed.failure();
+        return kept;
+    }
     if (cache_) {
-        (void)cache_->putCleanJournals(listed);
+        (void)cache_->putCleanJournals(*listed);
         // A voucher that has not reached the cloud yet is in the books all the same.
         QSet<QString> cloudIds;
-        for (const JournalEntry& entry : listed)
+        for (const JournalEntry& entry : *listed)
             cloudIds.insert(entry.id);
         for (JournalEntry& entry : cache_->dirtyJournals(schoolId))
-            if (!cloudIds.contains(entry.id)) listed.push_back(std::move(entry));
+            if (!cloudIds.contains(entry.id)) listed->push_back(std::move(entry));
     }
-    sortNewestFirst(listed);
+    sortNewestFirst(*listed);
     return listed;
 }
 
@@ -179,6 +268,8 @@ FailureOr<std::vector<Account>> AccountingRepository::ensureDefaultChart(const Q
 FailureOr<std::vector<Account>> AccountingRepository::seedIfEmpty(const QString& schoolId) {
     auto listed = listAccounts(schoolId);
     if (listed && !listed->empty()) return listed;
+    // Without the cloud a chart is seeded only where it can be kept for upload.
+    if (!listed && !cache_) return listed.failure();
     const std::vector<Account> seeded = StandardChartOfAccounts::seed(schoolId);
     WriteBatch batch = database_.batch();
     for (const Account& account : seeded)
@@ -203,7 +294,26 @@ FailureOr<Account> AccountingRepository::saveAccount(const Account& account) {
     normalised.code = account.code.trimmed();
     normalised.name = account.name.trimmed();
     if (normalised.id.isEmpty()) normalised.id = normalised.schoolId + u'_' + normalised.code;
-    auto written = accounts().doc(normalised.id).set(accountDocument(normalised), SetOptions::merged());
+    const bool adding = account.id.isEmpty();
+    if (auto other = otherAccountWithCode(normalised)) return accountCodeInUse(*other);
+    std::optional<Failure> refusal;
+    const DocumentReference document = accounts().doc(normalised.id);
+    auto written = database_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        refusal.reset();
+        auto stored = transaction.get(document);
+        if (!stored) return stored.error();
+        if (stored->exists()) {
+            const Account before = accountFromDocument(*stored);
+            if (adding) {
+                refusal = accountCodeInUse(before);
+                return {};
+            }
+            keepSystemNature(before, normalised);
+        }
+        transaction.set(document, accountDocument(normalised), SetOptions::merged());
+        return {};
+    });
+    if (written && refusal) return *refusal;
     if (!written) {
         if (!cache_) return failureOf(written.error());
         if (auto kept = cache_->putAccount(normalised, true); !kept) return kept.failure();
@@ -212,6 +322,24 @@ FailureOr<Account> AccountingRepository::saveAccount(const Account& account) {
     if (cache_) (void)cache_->putAccount(normalised, false);
     log(QStringLiteral("accounting.account.save"), normalised.code + u' ' + normalised.name);
     return normalised;
+}
+
+std::optional<Account> AccountingRepository::otherAccountWithCode(const Account& account) const {
+    const auto holdsCode = [&](const Account& other) { return other.code == account.code && other.id != account.id; };
+    auto found = accounts()
+                     .whereEqualTo(schoolIdField, account.schoolId)
+                     .whereEqualTo(QStringLiteral("code"), account.code)
+                     .limit(2)
+                     .get();
+    std::vector<Account> candidates;
+    if (found)
+        for (const DocumentSnapshot& document : *found)
+            candidates.push_back(accountFromDocument(document));
+    else if (cache_)
+        candidates = cache_->listAccounts(account.schoolId);
+    const auto other = std::find_if(candidates.begin(), candidates.end(), holdsCode);
+    if (other == candidates.end()) return std::nullopt;
+    return *other;
 }
 
 std::optional<JournalEntry> AccountingRepository::earlierPosting(const JournalPosting& posting) const {
@@ -315,25 +443,157 @@ FailureOr<JournalEntry> AccountingRepository::postPayrollRun(const QString& scho
                        QStringLiteral("payroll"), runId});
 }
 
+AccountingRepository::BooksRead::BooksRead(const AccountingRepository& repository, QString schoolId,
+                                           std::optional<QString> accountCode)
+    : repository_(repository), schoolId_(std::move(schoolId)), accountCode_(std::move(accountCode)),
+      accounts_(repository.listAccounts(schoolId_)) {
+    if (!accounts_) {
+        over_ = true;
+        return;
+    }
+    if (repository_.cache_) localChanges_ = repository_.cache_->dirtyJournals(schoolId_);
+}
+
+bool AccountingRepository::BooksRead::step() {
+    if (over_) return true;
+    auto page = repository_.journalPage(schoolId_, last_);
+    if (!page) {
+        readLocalCopy(failureOf(page.error()));
+        return over_ = true;
+    }
+    addPage(page->documents());
+    if (page->size() < listPageSize) {
+        addLocalChanges();
+        return over_ = true;
+    }
+    last_ = page->documents().back();
+    return false;
+}
+
+void AccountingRepository::BooksRead::addPage(const std::vector<DocumentSnapshot>& page) {
+    for (const DocumentSnapshot& document : page) {
+        if (!localChanges_.empty()) localChangesInCloud_.insert(document.id());
+        const DocumentMap& data = document.data();
+        if (ledgerTextIn(data, statusField) == JournalEntry::voidStatus) continue;
+        const DocumentValue* lines = data.find(linesField);
+        if (!lines || !lines->isList()) continue;
+        bool onAccount = false;
+        for (const DocumentValue& element : lines->toList()) {
+            if (!element.isMap()) continue;
+            const DocumentMap& line = element.toMap();
+            const QString code = ledgerTextIn(line, accountCodeField);
+            totals_.addLine(code, ledgerAmountIn(line, debitField), ledgerAmountIn(line, creditField));
+            onAccount = onAccount || (accountCode_ && code == *accountCode_);
+        }
+        if (onAccount) appendAccountLines(document, lines->toList());
+    }
+}
+
+void AccountingRepository::BooksRead::appendAccountLines(const DocumentSnapshot& document, const DocumentList& lines) {
+    // Only what the account's ledger shows is read of the voucher.
+    const DocumentMap& data = document.data();
+    AccountLine voucher;
+    const DocumentValue* date = data.find(QStringLiteral("date"));
+    voucher.date = date ? ledgerDateIn(*date) : QDateTime();
+    if (!voucher.date.isValid()) voucher.date = repository_.clock_.now();
+    if (const DocumentValue* createdAt = data.find(QStringLiteral("createdAt")); createdAt && !createdAt->isNull()) {
+        voucher.createdAt = ledgerDateIn(*createdAt);
+        if (!voucher.createdAt->isValid()) voucher.createdAt = repository_.clock_.now();
+    }
+    voucher.voucherId = document.id();
+    voucher.entryNo = ledgerTextIn(data, QStringLiteral("entryNo"));
+    const QString narration = ledgerTextIn(data, QStringLiteral("narration"));
+    for (const DocumentValue& element : lines) {
+        if (!element.isMap()) continue;
+        const DocumentMap& line = element.toMap();
+        if (ledgerTextIn(line, accountCodeField) != *accountCode_) continue;
+        AccountLine& added = accountLines_.emplace_back(voucher);
+        added.narration = ledgerTextIn(line, QStringLiteral("narration"));
+        if (added.narration.isEmpty()) added.narration = narration;
+        added.debit = ledgerAmountIn(line, debitField);
+        added.credit = ledgerAmountIn(line, creditField);
+    }
+}
+
+void AccountingRepository::BooksRead::addEntry(const JournalEntry& entry) {
+    totals_.add(entry);
+    if (accountCode_) AccountLine::appendOf(entry, *accountCode_, accountLines_);
+}
+
+void AccountingRepository::BooksRead::addLocalChanges() {
+    for (const JournalEntry& entry : localChanges_)
+        if (!localChangesInCloud_.contains(entry.id)) addEntry(entry);
+}
+
+void AccountingRepository::BooksRead::readLocalCopy(const Failure& failure) {
+    totals_ = LedgerTotals();
+    accountLines_.clear();
+    const std::vector<JournalEntry> kept =
+        repository_.cache_ ? repository_.cache_->listJournals(schoolId_) : std::vector<JournalEntry>();
+    if (kept.empty()) {
+        failure_ = failure;
+        return;
+    }
+    for (const JournalEntry& entry : kept)
+        addEntry(entry);
+}
+
+FailureOr<LedgerBooks> AccountingRepository::BooksRead::books() && {
+    if (!accounts_) return accounts_.failure();
+    if (failure_) return *failure_;
+    return LedgerBooks{std::move(*accounts_), std::move(totals_), std::move(accountLines_)};
+}
+
+FailureOr<LedgerBooks> AccountingRepository::books(const QString& schoolId, std::optional<QString> accountCode) const {
+    BooksRead read(*this, schoolId, std::move(accountCode));
+    while (!read.step()) {
+    }
+    return std::move(read).books();
+}
+
+std::vector<TrialBalanceRow> AccountingRepository::trialBalanceOf(const LedgerBooks& books) const {
+    return engine_.trialBalance(books.accounts, books.totals);
+}
+
+IncomeStatement AccountingRepository::incomeStatementOf(const LedgerBooks& books) const {
+    return engine_.incomeStatement(books.accounts, books.totals);
+}
+
+BalanceSheet AccountingRepository::balanceSheetOf(const LedgerBooks& books) const {
+    return engine_.balanceSheet(books.accounts, books.totals);
+}
+
+FailureOr<std::vector<LedgerMovement>> AccountingRepository::ledgerOf(const LedgerBooks& books,
+                                                                      const QString& accountCode) const {
+    const auto account = std::find_if(books.accounts.begin(), books.accounts.end(),
+                                      [&](const Account& candidate) { return candidate.code == accountCode; });
+    if (account == books.accounts.end()) return ServerFailure(QStringLiteral("Account not found"));
+    return engine_.ledger(*account, books.accountLines);
+}
+
 FailureOr<std::vector<TrialBalanceRow>> AccountingRepository::trialBalance(const QString& schoolId) const {
-    return engine_.trialBalance(listAccounts(schoolId).value(), listJournals(schoolId).value());
+    auto read = books(schoolId);
+    if (!read) return read.failure();
+    return trialBalanceOf(*read);
 }
 
 FailureOr<IncomeStatement> AccountingRepository::incomeStatement(const QString& schoolId) const {
-    return engine_.incomeStatement(listAccounts(schoolId).value(), listJournals(schoolId).value());
+    auto read = books(schoolId);
+    if (!read) return read.failure();
+    return incomeStatementOf(*read);
 }
 
 FailureOr<BalanceSheet> AccountingRepository::balanceSheet(const QString& schoolId) const {
-    return engine_.balanceSheet(listAccounts(schoolId).value(), listJournals(schoolId).value());
+    auto read = books(schoolId);
+    if (!read) return read.failure();
+    return balanceSheetOf(*read);
 }
 
 FailureOr<std::vector<LedgerMovement>> AccountingRepository::ledger(const QString& schoolId,
                                                                     const QString& accountCode) const {
-    const std::vector<Account> chart = listAccounts(schoolId).value();
-    const auto account = std::find_if(chart.begin(), chart.end(),
-                                      [&](const Account& candidate) { return candidate.code == accountCode; });
-    if (account == chart.end()) return ServerFailure(QStringLiteral("Account not found"));
-    return engine_.ledger(*account, listJournals(schoolId).value());
+    auto read = books(schoolId, accountCode);
+    if (!read) return read.failure();
+    return ledgerOf(*read, accountCode);
 }
 
 QSet<QString> AccountingRepository::bookCodes(const std::vector<Account>& chart, bool bank) const {
@@ -345,11 +605,19 @@ QSet<QString> AccountingRepository::bookCodes(const std::vector<Account>& chart,
 }
 
 FailureOr<std::vector<JournalEntry>> AccountingRepository::cashBook(const QString& schoolId) const {
-    return engine_.bookEntries(bookCodes(listAccounts(schoolId).value(), false), listJournals(schoolId).value());
+    return book(schoolId, false);
 }
 
 FailureOr<std::vector<JournalEntry>> AccountingRepository::bankBook(const QString& schoolId) const {
-    return engine_.bookEntries(bookCodes(listAccounts(schoolId).value(), true), listJournals(schoolId).value());
+    return book(schoolId, true);
+}
+
+FailureOr<std::vector<JournalEntry>> AccountingRepository::book(const QString& schoolId, bool bank) const {
+    auto chart = listAccounts(schoolId);
+    if (!chart) return chart.failure();
+    auto entries = listJournals(schoolId);
+    if (!entries) return entries.failure();
+    return engine_.bookEntries(bookCodes(*chart, bank), *entries);
 }
 
 } // namespace morvik

@@ -3,6 +3,7 @@
 #include "app/core/utils/number_text.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace morvik {
 
@@ -35,6 +36,41 @@ Money balanceOf(const std::map<QString, Money>& balances, const QString& code) {
     return found == balances.end() ? Money() : found->second;
 }
 
+// The positions of the records in date order (then posting time, then id), the order of the listing
+// among equals. Each time is turned into its instant once, not at every comparison; an invalid time
+// comes first, as QDateTime orders it.
+template <class Record> std::vector<std::size_t> dateOrderOf(const std::vector<Record>& records) {
+    struct Place {
+        std::pair<bool, qint64> date;
+        std::pair<bool, qint64> created;
+        std::size_t index;
+    };
+    const auto instant = [](const QDateTime& time) {
+        return time.isValid() ? std::pair{true, time.toMSecsSinceEpoch()} : std::pair{false, qint64(0)};
+    };
+    std::vector<Place> places;
+    places.reserve(records.size());
+    for (std::size_t index = 0; index < records.size(); ++index)
+        places.push_back(
+            {instant(records[index].date), instant(records[index].createdAt.value_or(QDateTime())), index});
+    const auto idOf = [&](const Place& place) -> const QString& {
+        if constexpr (std::is_same_v<Record, AccountLine>)
+            return records[place.index].voucherId;
+        else
+            return records[place.index].id;
+    };
+    std::stable_sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+        if (a.date != b.date) return a.date < b.date;
+        if (a.created != b.created) return a.created < b.created;
+        return idOf(a) < idOf(b);
+    });
+    std::vector<std::size_t> order;
+    order.reserve(places.size());
+    for (const Place& place : places)
+        order.push_back(place.index);
+    return order;
+}
+
 } // namespace
 
 std::optional<QString> AccountingEngine::validateJournal(const std::vector<JournalLine>& lines) const {
@@ -57,24 +93,50 @@ std::optional<QString> AccountingEngine::validateJournal(const std::vector<Journ
     return std::nullopt;
 }
 
+void LedgerTotals::add(const JournalEntry& entry) {
+    if (entry.isVoid()) return;
+    for (const JournalLine& line : entry.lines)
+        addLine(line.accountCode, line.debit, line.credit);
+}
+
+void LedgerTotals::addLine(const QString& accountCode, Money debit, Money credit) {
+    Sides& sides = byCode_[accountCode];
+    sides.debit += debit;
+    sides.credit += credit;
+}
+
+LedgerTotals LedgerTotals::of(const std::vector<JournalEntry>& entries) {
+    LedgerTotals totals;
+    for (const JournalEntry& entry : entries)
+        totals.add(entry);
+    return totals;
+}
+
 std::map<QString, Money> AccountingEngine::netBalances(const std::vector<Account>& accounts,
                                                        const std::vector<JournalEntry>& entries) const {
+    return netBalances(accounts, LedgerTotals::of(entries));
+}
+
+std::map<QString, Money> AccountingEngine::netBalances(const std::vector<Account>& accounts,
+                                                       const LedgerTotals& totals) const {
     std::map<QString, Money> balances;
     for (const Account& account : accounts)
         balances.emplace(account.code, account.openingBalance);
-    for (const JournalEntry& entry : entries) {
-        if (entry.isVoid()) continue;
-        for (const JournalLine& line : entry.lines) {
-            const Account* account = accountWithCode(accounts, line.accountCode);
-            const bool debitNormal = !account || isDebitNormal(account->type);
-            balances[line.accountCode] += debitNormal ? line.debit - line.credit : line.credit - line.debit;
-        }
+    for (const auto& [code, sides] : totals.byCode()) {
+        const Account* account = accountWithCode(accounts, code);
+        const bool debitNormal = !account || isDebitNormal(account->type);
+        balances[code] += debitNormal ? sides.debit - sides.credit : sides.credit - sides.debit;
     }
     return balances;
 }
 
 std::vector<TrialBalanceRow> AccountingEngine::trialBalance(const std::vector<Account>& accounts,
                                                             const std::vector<JournalEntry>& entries) const {
+    return trialBalance(accounts, LedgerTotals::of(entries));
+}
+
+std::vector<TrialBalanceRow> AccountingEngine::trialBalance(const std::vector<Account>& accounts,
+                                                            const LedgerTotals& totals) const {
     std::map<QString, Money> debits;
     std::map<QString, Money> credits;
     for (const Account& account : accounts) {
@@ -86,12 +148,9 @@ std::vector<TrialBalanceRow> AccountingEngine::trialBalance(const std::vector<Ac
         const bool onDebit = isDebitNormal(account.type) == account.openingBalance.isPositive();
         (onDebit ? debits : credits)[account.code] = account.openingBalance.abs();
     }
-    for (const JournalEntry& entry : entries) {
-        if (entry.isVoid()) continue;
-        for (const JournalLine& line : entry.lines) {
-            debits[line.accountCode] += line.debit;
-            credits[line.accountCode] += line.credit;
-        }
+    for (const auto& [code, sides] : totals.byCode()) {
+        debits[code] += sides.debit;
+        credits[code] += sides.credit;
     }
     std::map<QString, Money> nets;
     for (const auto& [code, amount] : debits)
@@ -111,7 +170,12 @@ std::vector<TrialBalanceRow> AccountingEngine::trialBalance(const std::vector<Ac
 
 IncomeStatement AccountingEngine::incomeStatement(const std::vector<Account>& accounts,
                                                   const std::vector<JournalEntry>& entries) const {
-    const std::map<QString, Money> balances = netBalances(accounts, entries);
+    return incomeStatement(accounts, LedgerTotals::of(entries));
+}
+
+IncomeStatement AccountingEngine::incomeStatement(const std::vector<Account>& accounts,
+                                                  const LedgerTotals& totals) const {
+    const std::map<QString, Money> balances = netBalances(accounts, totals);
     IncomeStatement statement;
     for (const Account& account : accounts) {
         if (!account.isActive) continue;
@@ -133,8 +197,12 @@ IncomeStatement AccountingEngine::incomeStatement(const std::vector<Account>& ac
 
 BalanceSheet AccountingEngine::balanceSheet(const std::vector<Account>& accounts,
                                             const std::vector<JournalEntry>& entries) const {
-    const std::map<QString, Money> balances = netBalances(accounts, entries);
-    const IncomeStatement result = incomeStatement(accounts, entries);
+    return balanceSheet(accounts, LedgerTotals::of(entries));
+}
+
+BalanceSheet AccountingEngine::balanceSheet(const std::vector<Account>& accounts, const LedgerTotals& totals) const {
+    const std::map<QString, Money> balances = netBalances(accounts, totals);
+    const IncomeStatement result = incomeStatement(accounts, totals);
     BalanceSheet sheet;
     for (const Account& account : accounts) {
         if (!account.isActive) continue;
@@ -170,10 +238,27 @@ BalanceSheet AccountingEngine::balanceSheet(const std::vector<Account>& accounts
     return sheet;
 }
 
+void AccountLine::appendOf(const JournalEntry& entry, const QString& accountCode, std::vector<AccountLine>& lines) {
+    if (entry.isVoid()) return;
+    for (const JournalLine& line : entry.lines)
+        if (line.accountCode == accountCode)
+            lines.push_back(AccountLine{entry.date, entry.createdAt, entry.id, entry.entryNo,
+                                        line.narration.isEmpty() ? entry.narration : line.narration, line.debit,
+                                        line.credit});
+}
+
 std::vector<LedgerMovement> AccountingEngine::ledger(const Account& account,
                                                      const std::vector<JournalEntry>& entries) const {
+    std::vector<AccountLine> lines;
+    for (const JournalEntry& entry : entries)
+        AccountLine::appendOf(entry, account.code, lines);
+    return ledger(account, std::move(lines));
+}
+
+std::vector<LedgerMovement> AccountingEngine::ledger(const Account& account, std::vector<AccountLine> lines) const {
     const bool debitNormal = isDebitNormal(account.type);
     std::vector<LedgerMovement> rows;
+    rows.reserve(lines.size() + 1);
     Money balance = account.openingBalance;
     if (!balance.isZero()) {
         const bool onDebit = debitNormal == balance.isPositive();
@@ -181,15 +266,12 @@ std::vector<LedgerMovement> AccountingEngine::ledger(const Account& account,
                                       QStringLiteral("Opening balance"), onDebit ? balance.abs() : Money(),
                                       onDebit ? Money() : balance.abs(), balance});
     }
-    for (const JournalEntry& entry : inDateOrder(entries)) {
-        if (entry.isVoid()) continue;
-        for (const JournalLine& line : entry.lines) {
-            if (line.accountCode != account.code) continue;
-            balance += debitNormal ? line.debit - line.credit : line.credit - line.debit;
-            rows.push_back(LedgerMovement{entry.date, entry.entryNo,
-                                          line.narration.isEmpty() ? entry.narration : line.narration, line.debit,
-                                          line.credit, balance});
-        }
+    // Lines of one voucher share its place, so the stable order keeps them as the voucher has them.
+    for (const std::size_t index : dateOrderOf(lines)) {
+        AccountLine& line = lines[index];
+        balance += debitNormal ? line.debit - line.credit : line.credit - line.debit;
+        rows.push_back(LedgerMovement{std::move(line.date), std::move(line.entryNo), std::move(line.narration),
+                                      line.debit, line.credit, balance});
     }
     return rows;
 }
@@ -228,14 +310,11 @@ std::vector<JournalLine> AccountingEngine::payrollLines(const QString& narration
 }
 
 std::vector<JournalEntry> AccountingEngine::inDateOrder(std::vector<JournalEntry> entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {
-        if (a.date != b.date) return a.date < b.date;
-        const QDateTime aCreated = a.createdAt.value_or(QDateTime());
-        const QDateTime bCreated = b.createdAt.value_or(QDateTime());
-        if (aCreated != bCreated) return aCreated < bCreated;
-        return a.id < b.id;
-    });
-    return entries;
+    std::vector<JournalEntry> ordered;
+    ordered.reserve(entries.size());
+    for (const std::size_t index : dateOrderOf(entries))
+        ordered.push_back(std::move(entries[index]));
+    return ordered;
 }
 
 } // namespace morvik

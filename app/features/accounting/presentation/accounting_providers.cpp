@@ -7,6 +7,11 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/session/session_providers.h"
 
+#include <QtCore/QPromise>
+#include <QtCore/QTimer>
+
+#include <functional>
+
 namespace morvik {
 
 namespace {
@@ -32,18 +37,51 @@ std::optional<SchoolLedger> schoolLedger(Ref& ref) {
     return SchoolLedger{std::move(repository), *school};
 }
 
-template <class T, class Read> FailureOr<T> listOrEmpty(Ref& ref, Read read) {
+// The read of the school in effect's ledger, its failure included; the empty value without one.
+template <class T, class Read> FailureOr<T> readOfSchool(Ref& ref, Read read) {
     const auto ledger = schoolLedger(ref);
     if (!ledger) return T{};
-    auto value = read(*ledger->repository, ledger->schoolId);
-    return value ? std::move(*value) : T{};
+    return read(*ledger->repository, ledger->schoolId);
 }
 
-template <class T, class Read> FailureOr<std::optional<T>> valueOrNone(Ref& ref, Read read) {
+// One statement made of the books read a page per turn of the event loop, so that no turn holds more
+// than one page of vouchers.
+template <class T> struct StepwiseStatement {
+    using Make = std::function<FailureOr<T>(const AccountingRepository&, const LedgerBooks&)>;
+
+    StepwiseStatement(std::shared_ptr<AccountingRepository> ledger, const QString& school,
+                      std::optional<QString> accountCode, Make makeOf)
+        : repository(std::move(ledger)), read(*repository, school, std::move(accountCode)), make(std::move(makeOf)) {
+        promise.start();
+    }
+
+    // Takes a step now and, while the read is not over, the next on a later turn.
+    static void advance(const std::shared_ptr<StepwiseStatement>& run) {
+        if (!run->read.step()) {
+            QTimer::singleShot(0, [run] { advance(run); });
+            return;
+        }
+        const FailureOr<LedgerBooks> books = std::move(run->read).books();
+        run->promise.addResult(books ? run->make(*run->repository, *books) : FailureOr<T>(books.failure()));
+        run->promise.finish();
+    }
+
+    std::shared_ptr<AccountingRepository> repository;
+    AccountingRepository::BooksRead read;
+    Make make;
+    QPromise<FailureOr<T>> promise;
+};
+
+template <class T>
+QFuture<FailureOr<T>> statementInSteps(Ref& ref, T none, typename StepwiseStatement<T>::Make make,
+                                       std::optional<QString> accountCode = std::nullopt) {
     const auto ledger = schoolLedger(ref);
-    if (!ledger) return std::optional<T>();
-    auto value = read(*ledger->repository, ledger->schoolId);
-    return value ? std::optional<T>(std::move(*value)) : std::optional<T>();
+    if (!ledger) return QtFuture::makeReadyFuture(FailureOr<T>(std::move(none)));
+    auto run = std::make_shared<StepwiseStatement<T>>(ledger->repository, ledger->schoolId, std::move(accountCode),
+                                                      std::move(make));
+    QFuture<FailureOr<T>> future = run->promise.future();
+    StepwiseStatement<T>::advance(run);
+    return future;
 }
 
 } // namespace
@@ -84,7 +122,7 @@ const Provider<std::shared_ptr<AccountingPostingService>> accountingPostingServi
 const FutureProvider<std::vector<Account>> accountingAccountsProvider =
     FutureProvider<std::vector<Account>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<Account>>(ref, [](AccountingRepository& repository, const QString& school) {
+            return readOfSchool<std::vector<Account>>(ref, [](AccountingRepository& repository, const QString& school) {
                 if (auto seeded = repository.ensureDefaultChart(school); !seeded) return seeded;
                 return repository.listAccounts(school);
             });
@@ -94,19 +132,19 @@ const FutureProvider<std::vector<Account>> accountingAccountsProvider =
 const FutureProvider<std::vector<JournalEntry>> accountingJournalsProvider =
     FutureProvider<std::vector<JournalEntry>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<JournalEntry>>(ref,
-                                                          [](AccountingRepository& repository, const QString& school) {
-                                                              return repository.listJournals(school);
-                                                          });
+            return readOfSchool<std::vector<JournalEntry>>(ref,
+                                                           [](AccountingRepository& repository, const QString& school) {
+                                                               return repository.listJournals(school);
+                                                           });
         },
         "accountingJournalsProvider");
 
 const FutureProvider<std::vector<TrialBalanceRow>> accountingTrialBalanceProvider =
     FutureProvider<std::vector<TrialBalanceRow>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<TrialBalanceRow>>(
-                ref, [](AccountingRepository& repository, const QString& school) {
-                    return repository.trialBalance(school);
+            return statementInSteps<std::vector<TrialBalanceRow>>(
+                ref, {}, [](const AccountingRepository& repository, const LedgerBooks& books) {
+                    return FailureOr<std::vector<TrialBalanceRow>>(repository.trialBalanceOf(books));
                 });
         },
         "accountingTrialBalanceProvider");
@@ -114,25 +152,39 @@ const FutureProvider<std::vector<TrialBalanceRow>> accountingTrialBalanceProvide
 const FutureProvider<std::optional<IncomeStatement>> accountingIncomeStatementProvider =
     FutureProvider<std::optional<IncomeStatement>>::autoDispose(
         [](Ref& ref) {
-            return valueOrNone<IncomeStatement>(ref, [](AccountingRepository& repository, const QString& school) {
-                return repository.incomeStatement(school);
-            });
+            return statementInSteps<std::optional<IncomeStatement>>(
+                ref, std::nullopt, [](const AccountingRepository& repository, const LedgerBooks& books) {
+                    return FailureOr<std::optional<IncomeStatement>>(repository.incomeStatementOf(books));
+                });
         },
         "accountingIncomeStatementProvider");
 
 const FutureProvider<std::optional<BalanceSheet>> accountingBalanceSheetProvider =
     FutureProvider<std::optional<BalanceSheet>>::autoDispose(
         [](Ref& ref) {
-            return valueOrNone<BalanceSheet>(ref, [](AccountingRepository& repository, const QString& school) {
-                return repository.balanceSheet(school);
-            });
+            return statementInSteps<std::optional<BalanceSheet>>(
+                ref, std::nullopt, [](const AccountingRepository& repository, const LedgerBooks& books) {
+                    return FailureOr<std::optional<BalanceSheet>>(repository.balanceSheetOf(books));
+                });
         },
         "accountingBalanceSheetProvider");
+
+const FutureProviderFamily<std::vector<LedgerMovement>, QString> accountingLedgerProvider =
+    FutureProvider<std::vector<LedgerMovement>>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& accountCode) {
+            return statementInSteps<std::vector<LedgerMovement>>(
+                ref, {},
+                [accountCode](const AccountingRepository& repository, const LedgerBooks& books) {
+                    return repository.ledgerOf(books, accountCode);
+                },
+                accountCode);
+        },
+        "accountingLedgerProvider");
 
 const FutureProvider<std::vector<JournalEntry>> accountingCashBookProvider =
     FutureProvider<std::vector<JournalEntry>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<JournalEntry>>(
+            return readOfSchool<std::vector<JournalEntry>>(
                 ref,
                 [](AccountingRepository& repository, const QString& school) { return repository.cashBook(school); });
         },
@@ -141,7 +193,7 @@ const FutureProvider<std::vector<JournalEntry>> accountingCashBookProvider =
 const FutureProvider<std::vector<JournalEntry>> accountingBankBookProvider =
     FutureProvider<std::vector<JournalEntry>>::autoDispose(
         [](Ref& ref) {
-            return listOrEmpty<std::vector<JournalEntry>>(
+            return readOfSchool<std::vector<JournalEntry>>(
                 ref,
                 [](AccountingRepository& repository, const QString& school) { return repository.bankBook(school); });
         },

@@ -20,12 +20,16 @@ extern const Provider<std::shared_ptr<AccountingRepository>> accountingRepositor
 extern const Provider<std::shared_ptr<AccountingPostingService>> accountingPostingServiceProvider;
 
 // The school in effect's ledger; without a school (or a repository) each gives its empty value and
-// reads nothing. The accounts provider seeds the standard chart of a school that has none.
+// reads nothing, and a failed read is the provider's error. The accounts provider seeds the standard
+// chart of a school that has none. The statements and an account's ledger read the vouchers a page
+// per turn of the event loop.
 extern const FutureProvider<std::vector<Account>> accountingAccountsProvider;
 extern const FutureProvider<std::vector<JournalEntry>> accountingJournalsProvider;
 extern const FutureProvider<std::vector<TrialBalanceRow>> accountingTrialBalanceProvider;
 extern const FutureProvider<std::optional<IncomeStatement>> accountingIncomeStatementProvider;
 extern const FutureProvider<std::optional<BalanceSheet>> accountingBalanceSheetProvider;
+// The movements of the account of this code.
+extern const FutureProviderFamily<std::vector<LedgerMovement>, QString> accountingLedgerProvider;
 extern const FutureProvider<std::vector<JournalEntry>> accountingCashBookProvider;
 extern const FutureProvider<std::vector<JournalEntry>> accountingBankBookProvider;
 

@@ -69,6 +69,37 @@ template <class T, class Build> QWidget* loadedView(const AsyncValue<T>& value, 
     return build(value.value());
 }
 
+// An account's movements with the running balance, as read.
+QWidget* ledgerMovementsView(const AsyncValue<std::vector<LedgerMovement>>& movements) {
+    if (movements.isLoading() && !movements.hasValue()) return centredBusyIndicator();
+    if (movements.hasError()) return centredMessage(movements.failure().message);
+    if (movements.value().empty()) return centredMessage(QStringLiteral("No movements"));
+    std::vector<QWidget*> rows;
+    for (const LedgerMovement& movement : movements.value()) {
+        QStringList amounts;
+        if (movement.debit.paise() > 0) amounts << QStringLiteral("Dr ") + moneyText(movement.debit);
+        if (movement.credit.paise() > 0) amounts << QStringLiteral("Cr ") + moneyText(movement.credit);
+        auto* figures = new QWidget;
+        auto* stack = new QVBoxLayout(figures);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        for (const QString& amount : amounts)
+            stack->addWidget(ledgerTrailingText(amount));
+        QLabel* balance = ledgerTrailingText(QStringLiteral("Bal ") + moneyText(movement.balance));
+        QFont small = balance->font();
+        small.setPixelSize(11);
+        balance->setFont(small);
+        balance->setObjectName(QStringLiteral("ledgerBalance"));
+        stack->addWidget(balance);
+        rows.push_back(
+            new ListTile({.title = movement.reference + QStringLiteral(" \u00B7 ") + ledgerDateText(movement.date),
+                          .subtitle = movement.narration,
+                          .trailing = figures,
+                          .dense = true}));
+    }
+    return ledgerDividedRows(rows);
+}
+
 } // namespace
 
 FinancialStatementsScreen::View FinancialStatementsScreen::viewFor(const QString& initialView) {
@@ -79,7 +110,7 @@ FinancialStatementsScreen::View FinancialStatementsScreen::viewFor(const QString
 
 FinancialStatementsScreen::FinancialStatementsScreen(ProviderContainer& container, QString initialView, QWidget* parent)
     : QWidget(parent), initialView_(std::move(initialView)), scope_(container), view_(viewFor(initialView_)),
-      slot_(new ContentSlot) {
+      ledgerScope_(container), slot_(new ContentSlot) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -252,40 +283,18 @@ QWidget* FinancialStatementsScreen::ledgerView() {
     } else if (!school || !repository) {
         body = centredMessage(QStringLiteral("No school"));
     } else {
-        const FailureOr<std::vector<LedgerMovement>> movements = repository->ledger(*school, *chosenCode_);
-        if (!movements) {
-            body = centredMessage(movements.failure().message);
-        } else if (movements->empty()) {
-            body = centredMessage(QStringLiteral("No movements"));
-        } else {
-            std::vector<QWidget*> rows;
-            for (const LedgerMovement& movement : *movements) {
-                QStringList amounts;
-                if (movement.debit.paise() > 0) amounts << QStringLiteral("Dr ") + moneyText(movement.debit);
-                if (movement.credit.paise() > 0) amounts << QStringLiteral("Cr ") + moneyText(movement.credit);
-                auto* figures = new QWidget;
-                auto* stack = new QVBoxLayout(figures);
-                stack->setContentsMargins(0, 0, 0, 0);
-                stack->setSpacing(0);
-                for (const QString& amount : amounts)
-                    stack->addWidget(ledgerTrailingText(amount));
-                QLabel* balance = ledgerTrailingText(QStringLiteral("Bal ") + moneyText(movement.balance));
-                QFont small = balance->font();
-                small.setPixelSize(11);
-                balance->setFont(small);
-                balance->setObjectName(QStringLiteral("ledgerBalance"));
-                stack->addWidget(balance);
-                rows.push_back(new ListTile(
-                    {.title = movement.reference + QStringLiteral(" \u00B7 ") + ledgerDateText(movement.date),
-                     .subtitle = movement.narration,
-                     .trailing = figures,
-                     .dense = true}));
-            }
-            body = ledgerDividedRows(rows);
-        }
+        watchLedgerOf(*chosenCode_);
+        body = ledgerMovementsView(container.read(accountingLedgerProvider(*chosenCode_)));
     }
     column->addWidget(body, 1);
     return holder;
+}
+
+void FinancialStatementsScreen::watchLedgerOf(const QString& accountCode) {
+    if (watchedLedgerCode_ == accountCode) return;
+    ledgerScope_.clear();
+    watchedLedgerCode_ = accountCode;
+    ledgerScope_.watch(accountingLedgerProvider(accountCode), [this](const auto&) { render(); });
 }
 
 } // namespace morvik

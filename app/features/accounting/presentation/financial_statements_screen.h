@@ -41,11 +41,15 @@ private:
     QWidget* profitAndLossView();
     QWidget* balanceSheetView();
     QWidget* ledgerView();
+    // Follows the ledger of the chosen account (and no other) while it is shown.
+    void watchLedgerOf(const QString& accountCode);
 
     QString initialView_;
     ConsumerScope scope_;
     View view_;
     std::optional<QString> chosenCode_;
+    ConsumerScope ledgerScope_;
+    std::optional<QString> watchedLedgerCode_;
     bool accountChosenOnce_ = false;
     std::vector<QPushButton*> chips_;
     ContentSlot* slot_;

@@ -1,6 +1,7 @@
 #include "app/features/payments/data/payment_service.h"
 
 #include "app/core/session/require_permission.h"
+#include "app/core/utils/money_text.h"
 #include "app/core/utils/uuid.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/clock.h"
@@ -36,6 +37,25 @@ template <class T> QFuture<FailureOr<T>> paymentCatchingGatewayErrors(QFuture<Fa
 
 template <class T> QFuture<FailureOr<T>> readyPaymentFailure(const Failure& failure) {
     return QtFuture::makeReadyFuture(FailureOr<T>(failure));
+}
+
+// What a payment has given back so far: none before its first refund.
+Money paymentRefunded(const PaymentTransaction& payment) {
+    if (payment.status != PaymentTxnStatus::refunded) return Money();
+    return Money::fromRupees(payment.refundAmount.value_or(payment.amount));
+}
+
+// Why `amount` cannot be refunded of the payment: only a successful payment gives back, at most what it
+// has not given back yet.
+std::optional<Failure> paymentRefundRefusal(const PaymentTransaction& payment, Money amount) {
+    if (!amount.isPositive()) return ServerFailure(QStringLiteral("Enter a refund amount above zero"));
+    if (payment.status != PaymentTxnStatus::success && payment.status != PaymentTxnStatus::refunded)
+        return ServerFailure(QStringLiteral("Only a successful payment can be refunded"));
+    const Money left = Money::fromRupees(payment.amount) - paymentRefunded(payment);
+    if (!left.isPositive()) return ServerFailure(QStringLiteral("This payment is already refunded in full"));
+    if (amount > left)
+        return ServerFailure(QStringLiteral("The refund exceeds the %1 not yet refunded").arg(moneyText(left)));
+    return std::nullopt;
 }
 
 } // namespace
@@ -177,12 +197,13 @@ FailureOr<void> PaymentService::markSuccess(const QString& transactionId) {
     return {};
 }
 
-QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, double amount) {
+QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, Money amount) {
     if (auto allowed = requirePermission(user(), AppPermission::feesManage); !allowed)
         return readyPaymentFailure<void>(allowed.failure());
     const FailureOr<PaymentTransaction> own = ownTransaction(transactionId);
     if (!own) return readyPaymentFailure<void>(own.failure());
     const PaymentTransaction transaction = *own;
+    if (auto refusal = paymentRefundRefusal(transaction, amount)) return readyPaymentFailure<void>(*refusal);
     const DocumentReference document =
         sources_.documents.collection(collections::paymentTransactions).doc(transaction.id);
     const auto gateway = gateways_.find(transaction.provider);
@@ -193,21 +214,40 @@ QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, do
     }
     std::shared_ptr<PaymentService> self = shared_from_this();
     return paymentCatchingGatewayErrors(
-        gateway->second->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount})
+        gateway->second->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount.rupees()})
             .then([self, document, amount](const PaymentInitResult& answer) {
                 return self->storeRefund(document, amount, answer);
             }));
 }
 
-FailureOr<void> PaymentService::storeRefund(const DocumentReference& document, double amount,
+FailureOr<void> PaymentService::storeRefund(const DocumentReference& document, Money amount,
                                             const PaymentInitResult& answer) {
     if (!answer.ok) return ServerFailure(answer.error.value_or(QStringLiteral("Refund refused by gateway")));
-    const auto updated =
-        document.update(DocumentMap{{QStringLiteral("status"), paymentTxnStatusNames.name(PaymentTxnStatus::refunded)},
-                                    {QStringLiteral("refundAmount"), amount},
-                                    {QStringLiteral("notes"), QStringLiteral("Admin refund")},
-                                    {QStringLiteral("refundedAt"), FieldValue::serverTimestamp()}});
-    if (!updated) return failureOf(updated.error());
+    std::optional<Failure> refusal;
+    const QDateTime readAt = now();
+    // Checked again against the stored payment: a refund another desk wrote meanwhile counts.
+    const PlatformResult<void> run =
+        sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+            refusal.reset();
+            auto stored = transaction.get(document);
+            if (!stored) return stored.error();
+            if (!stored->exists()) {
+                refusal = paymentNotFound();
+                return {};
+            }
+            const PaymentTransaction payment = paymentTransactionFromDocument(stored->id(), stored->data(), readAt);
+            refusal = paymentRefundRefusal(payment, amount);
+            if (refusal) return {};
+            const Money refunded = paymentRefunded(payment) + amount;
+            transaction.update(document, DocumentMap{{QStringLiteral("status"),
+                                                      paymentTxnStatusNames.name(PaymentTxnStatus::refunded)},
+                                                     {QStringLiteral("refundAmount"), refunded.rupees()},
+                                                     {QStringLiteral("notes"), QStringLiteral("Admin refund")},
+                                                     {QStringLiteral("refundedAt"), FieldValue::serverTimestamp()}});
+            return {};
+        });
+    if (!run) return failureOf(run.error());
+    if (refusal) return *refusal;
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "app/features/payments/domain/payment_gateway.h"
 #include "app/features/payments/domain/payment_records.h"
 #include "app/core/session/register_access.h"
+#include "app/core/utils/money.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QFuture>
@@ -61,9 +62,11 @@ public:
     // Completes a created, pending or processing transaction of the school in effect; any other status
     // fails "Transaction not pending" and changes nothing.
     FailureOr<void> markSuccess(const QString& transactionId);
-    // Refunds `amount` of a transaction of the school in effect through its gateway (directly without
-    // one); a refused refund changes nothing.
-    QFuture<FailureOr<void>> refund(const QString& transactionId, double amount);
+    // Refunds `amount` of a successful transaction of the school in effect through its gateway (directly
+    // without one), at most what it has not refunded yet; the stored refund amount is the total so far.
+    // The payment is checked again in the transaction that writes the refund, so two desks cannot refund
+    // it twice. A refused refund changes nothing.
+    QFuture<FailureOr<void>> refund(const QString& transactionId, Money amount);
 
     // The school's newest 50 transactions, live, newest first; one empty list without a school.
     Subscription watchHistory(const std::optional<QString>& schoolId, PaymentHistoryListener listener) const;
@@ -82,7 +85,7 @@ public:
 
 private:
     FailureOr<PaymentInitResult> storeStarted(const PaymentInitRequest& request, const PaymentInitResult& answer);
-    FailureOr<void> storeRefund(const DocumentReference& document, double amount, const PaymentInitResult& answer);
+    FailureOr<void> storeRefund(const DocumentReference& document, Money amount, const PaymentInitResult& answer);
     // The stored transaction `transactionId` names, when it belongs to the school in effect.
     FailureOr<PaymentTransaction> ownTransaction(const QString& transactionId) const;
     // "RCP-" and the epoch milliseconds, above every number issued before.

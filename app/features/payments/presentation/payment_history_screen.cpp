@@ -179,12 +179,13 @@ void PaymentHistoryScreen::refund(const PaymentTransaction& transaction) {
         return;
     }
     // Told only while the screen is still shown.
-    whenFinished<FailureOr<void>>(
-        service->refund(transaction.id, transaction.amount), this, [this](const QFuture<FailureOr<void>>& done) {
-            const FailureOr<void> refunded = futureOutcome(done);
-            showSnackBar(*this, refunded ? QStringLiteral("Refund submitted")
-                                         : QStringLiteral("Refund failed: ") + refunded.failure().message);
-        });
+    whenFinished<FailureOr<void>>(service->refund(transaction.id, Money::fromRupees(transaction.amount)), this,
+                                  [this](const QFuture<FailureOr<void>>& done) {
+                                      const FailureOr<void> refunded = futureOutcome(done);
+                                      showSnackBar(*this, refunded ? QStringLiteral("Refund submitted")
+                                                                   : QStringLiteral("Refund failed: ") +
+                                                                         refunded.failure().message);
+                                  });
 }
 
 } // namespace morvik

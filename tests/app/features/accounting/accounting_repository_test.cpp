@@ -128,9 +128,10 @@ TEST_F(AccountingRepositoryTest, WithoutALocalCopyAFailedWriteIsAFailure) {
     EXPECT_TRUE(posted.failure().message.contains(QStringLiteral("unavailable")))
         << posted.failure().message.toStdString();
     EXPECT_FALSE(ledger.ensureDefaultChart(school));
-    // Listing still answers, with nothing.
-    ASSERT_TRUE(ledger.listJournals(school));
-    EXPECT_TRUE(ledger.listJournals(school)->empty());
+    // A listing that could not be read says so, rather than show an empty ledger.
+    for (const Failure& failure : {ledger.listJournals(school).failure(), ledger.listAccounts(school).failure(),
+                                   ledger.trialBalance(school).failure()})
+        EXPECT_TRUE(failure.message.contains(QStringLiteral("unavailable"))) << failure.message.toStdString();
 }
 
 struct RepositoryCashModeCase {

@@ -194,7 +194,7 @@ TEST_P(PaymentServiceRefund, RefundsThroughTheGatewayOrLeavesTheTransactionAsItW
     const auto service = makeService();
     const QString id = putWith(PaymentTxnStatus::success, c.provider, 1200);
     const DocumentMap before = stored(id);
-    const auto refunded = paymentAnswer(service->refund(id, 1200));
+    const auto refunded = paymentAnswer(service->refund(id, Money::fromRupees(1200)));
     if (c.refusal) {
         ASSERT_FALSE(refunded) << c.name;
         EXPECT_EQ(refunded.failure().message, *c.refusal);
@@ -225,7 +225,7 @@ TEST_F(PaymentServiceTest, TransactionsByIdAreThoseOfTheSchoolInEffectOnly) {
     const QString other = putWith(PaymentTxnStatus::pending, PaymentProviderType::cash, 100, paymentSchoolB);
     const DocumentMap before = stored(other);
     for (const QString& id : {QStringLiteral("missing"), other}) {
-        const auto refunded = paymentAnswer(service->refund(id, 100));
+        const auto refunded = paymentAnswer(service->refund(id, Money::fromRupees(100)));
         ASSERT_FALSE(refunded);
         EXPECT_EQ(refunded.failure().kind, Failure::Kind::notFound);
         EXPECT_EQ(refunded.failure().message, QStringLiteral("Transaction not found"));
@@ -406,7 +406,7 @@ TEST_F(PaymentServiceTest, EachChangeNeedsItsPermission) {
                   collectRefusal);
         EXPECT_EQ(service->recordOfflinePayment(offline()).failure().message, collectRefusal);
         EXPECT_EQ(service->markSuccess(pending).failure().message, collectRefusal);
-        EXPECT_EQ(paymentAnswer(service->refund(paid, 100)).failure().message,
+        EXPECT_EQ(paymentAnswer(service->refund(paid, Money::fromRupees(100))).failure().message,
                   QStringLiteral("Permission denied: feesManage"));
     }
     EXPECT_EQ(storedCount(), 2);
@@ -541,7 +541,7 @@ TEST_P(PaymentConfigRulesTest, ASchoolReadsAndWritesOnlyItsOwnSettings) {
     const auto accountant = serviceFor(UserRole::accountant);
     EXPECT_TRUE(firstConfig(*accountant, paymentSchoolA));
     EXPECT_FALSE(firstConfig(*accountant, paymentGlobalConfigId));
-    const auto other = paymentAnswer(accountant->refund(QStringLiteral("b-1"), 10));
+    const auto other = paymentAnswer(accountant->refund(QStringLiteral("b-1"), Money::fromRupees(10)));
     ASSERT_FALSE(other);
     EXPECT_TRUE(other.failure().message.startsWith(errorCodes::permissionDenied));
     EXPECT_FALSE(accountant->markSuccess(QStringLiteral("b-1")));
