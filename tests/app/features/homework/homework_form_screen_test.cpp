@@ -7,6 +7,7 @@
 #include "app/features/homework/presentation/screens/teacher_homework_screen.h"
 
 #include "app/core/presentation/widgets/class_section_choice.h"
+#include "app/core/presentation/widgets/list_tile.h"
 
 #include "homework_screens_harness.h"
 #include "support/class_section_choosing.h"
