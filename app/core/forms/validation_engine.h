@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 
 #include <optional>
@@ -36,6 +37,9 @@ public:
     // "<label> already exists" for a text that is not blank: the form calls it once it has found the
     // value on another record.
     static Message duplicate(const QString& value, const QString& label);
+    // "Date of Birth is required" for no date, "Date of Birth cannot be in the future" for a day after
+    // `today`.
+    static Message dateOfBirth(const QDate& born, const QDate& today);
 
     // One or more of the characters 0 to 9 and nothing else.
     static bool isDigits(const QString& text);

@@ -5,6 +5,7 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
+#include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/structure_paths.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -16,8 +17,12 @@ SchoolStructureHubScreen::SchoolStructureHubScreen(ProviderContainer& container,
         const char* title;
         const char* icon;
         QString route;
+        bool shown = true;
     };
-    const Tile tiles[] = {{"Schools", "business", StructurePaths::schools},
+    // School rows change the platform's tenant list: the route lets only its operator in.
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
+    const bool platformOperator = user && user->hasPermission(AppPermission::platformManage);
+    const Tile tiles[] = {{"Schools", "business", StructurePaths::schools, platformOperator},
                           {"Academic Years", "date_range", StructurePaths::academicYears},
                           {"Classes", "class", StructurePaths::classes},
                           {"Sections", "meeting_room", StructurePaths::sections},
@@ -27,6 +32,7 @@ SchoolStructureHubScreen::SchoolStructureHubScreen(ProviderContainer& container,
     auto* holder = new QWidget;
     auto* flow = new FlowLayout(HubDashboardCard::spacing, holder);
     for (const Tile& tile : tiles) {
+        if (!tile.shown) continue;
         const QString route = tile.route;
         flow->addWidget(
             new HubDashboardCard({.title = QString::fromLatin1(tile.title),

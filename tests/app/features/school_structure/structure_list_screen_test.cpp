@@ -59,6 +59,18 @@ TEST_F(StructureHub, FiveTilesInOrderEachGoingToItsList) {
     }
 }
 
+// A school's administrator cannot open the platform's school rows: the hub offers no tile that leads there.
+TEST_F(StructureHub, ASchoolAdministratorGetsNoSchoolsTile) {
+    ASSERT_TRUE(initialized);
+    open(QStringLiteral("/dashboard/structure"), adminEmail, accountPassword);
+    auto* hub = page<SchoolStructureHubScreen>();
+    ASSERT_NE(hub, nullptr);
+    QStringList titles;
+    for (HubDashboardCard* tile : hub->findChildren<HubDashboardCard*>())
+        titles << tile->options().title;
+    EXPECT_EQ(titles, QStringList({"Academic Years", "Classes", "Sections", "Subjects"}));
+}
+
 using StructureLists = StructureScreensTest;
 
 // Each member's texts and cards, for the school administrator of s1 (the school in effect).

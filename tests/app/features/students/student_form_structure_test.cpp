@@ -6,6 +6,7 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
+#include "app/core/state/clock_provider.h"
 #include "app/features/students/data/student_dto.h"
 #include "app/features/students/presentation/student_routes.h"
 #include "morvik/platform/collection_names.h"
@@ -42,7 +43,9 @@ public:
     StudentFormWholeStructure() : RuledDocuments(admin()), RoutedScreens(admin(), asSignedInUser()) {
         const std::shared_ptr<MasterDataService> masterData(std::shared_ptr<void>(), &data.service());
         start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
-               masterDataServiceProvider.overrideWithValue(masterData), appRouterProvider.overrideWith([](Ref& ref) {
+               masterDataServiceProvider.overrideWithValue(masterData),
+               clockProvider.overrideWith([this](Ref&) -> const Clock* { return &clock(); }),
+               appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
                    std::vector<Route> routes{
                        Route{.pattern = QStringLiteral("/dashboard/students"),
@@ -80,6 +83,7 @@ public:
     }
 
     StudentFormScreen* form() { return qobject_cast<StudentFormScreen*>(window->currentPage()); }
+    QDateTime now() const { return clock().now(); }
     // The form pushed over `below`.
     StudentFormScreen* open(const QString& below, const QString& location) {
         router().go(below);
@@ -151,6 +155,24 @@ TEST(StudentFormWholeStructure, OffersTheChosenSessionsTwelveClassesAndSavesInto
     EXPECT_EQ(saved->sectionId, wholeStructureClassId(26, 12) + QStringLiteral("-b"));
     EXPECT_EQ(saved->admissionNumber, QStringLiteral("GPS-2026-001")) << "as typed, trimmed";
     EXPECT_EQ(saved->schoolId, wholeStructureSchool);
+}
+
+TEST(StudentFormWholeStructure, ADateOfBirthAfterTodayIsRefusedAndNothingSaved) {
+    StudentFormWholeStructure env;
+    StudentFormScreen* form =
+        env.open(QStringLiteral("/dashboard/students"), QStringLiteral("/dashboard/students/new"));
+    ASSERT_NE(form, nullptr);
+    studentFormFillValid(*form, QStringLiteral("2026-27"), QStringLiteral("Class 12"), QStringLiteral("B"));
+    form->dateOfBirthRow()->setValue(env.now().addDays(1));
+    studentFormSave(*form);
+    ASSERT_EQ(env.form(), form) << "refused: the form stays";
+    EXPECT_EQ(form->dateOfBirthError(), QStringLiteral("Date of Birth cannot be in the future"));
+    EXPECT_TRUE(env.stored().empty());
+
+    form->dateOfBirthRow()->setValue(env.now());
+    studentFormSave(*form);
+    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/students")) << "born today is allowed: saved and closed";
+    EXPECT_EQ(env.stored().size(), 1u);
 }
 
 TEST(StudentFormWholeStructure, AStudentInTheSectionMadeLastOpensAndSaves) {

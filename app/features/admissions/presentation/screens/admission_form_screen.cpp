@@ -122,10 +122,7 @@ EnquiryFields AdmissionFormScreen::typed() const {
 }
 
 std::optional<QString> AdmissionFormScreen::dateOfBirthProblem(const QDate& today) const {
-    const QDateTime born = dateOfBirth_->value();
-    if (!born.isValid()) return QStringLiteral("Date of Birth is required");
-    if (born.date() > today) return QStringLiteral("Date of Birth cannot be in the future");
-    return std::nullopt;
+    return ValidationEngine::dateOfBirth(dateOfBirth_->value().date(), today);
 }
 
 void AdmissionFormScreen::save() {

@@ -615,9 +615,11 @@ bool StudentFormScreen::validateAll() {
         check(fields_[indexOf(text)]->validate());
     check(phone_->validate());
     check(pinCode_->validate());
-    const bool born = dateOfBirth_->value().isValid();
-    dateOfBirthError_->setVisible(!born);
-    check(born);
+    const ValidationEngine::Message birthProblem =
+        ValidationEngine::dateOfBirth(dateOfBirth_->value().date(), container_.read(clockProvider)->now().date());
+    dateOfBirthError_->setText(birthProblem.value_or(QString()));
+    dateOfBirthError_->setVisible(birthProblem.has_value());
+    check(!birthProblem);
     check(validateChoices());
     return valid;
 }
