@@ -124,7 +124,7 @@ StudentMark classMark(int n) {
                        QStringLiteral("exam-1"),
                        QStringLiteral("st-%1").arg(n),
                        QStringLiteral("Maths"),
-                       40 + n % 60,
+                       double(40 + n % 60),
                        false,
                        0,
                        QString()};

@@ -21,6 +21,8 @@ namespace {
 const QString resultSchoolIdField = QStringLiteral("schoolId");
 const QString resultExamIdField = QStringLiteral("examId");
 const QString resultAuditModule = QStringLiteral("examination");
+const QString resultsNeedConnection =
+    QStringLiteral("Results need a connection: marks entered on other desks may be missing");
 // Enough for every student of a class and section.
 constexpr qint64 resultEveryStudentLimit = 1'000'000;
 
@@ -134,13 +136,13 @@ ProcessedStudentResult resultOfStoredCard(const QString& documentId, const Docum
             const DocumentMap& fields = row.toMap();
             const DocumentValue* absent = fields.find(QStringLiteral("isAbsent"));
             result.subjectMarks.push_back(SubjectMark{cardTextOr(fields, QStringLiteral("subject"), QString()),
-                                                      cardWholeOr(fields, QStringLiteral("marksObtained"), 0),
+                                                      cardRealOr(fields, QStringLiteral("marksObtained"), 0),
                                                       cardWholeOr(fields, QStringLiteral("maxMarks"), 100),
                                                       cardTextOr(fields, QStringLiteral("grade"), QString()),
                                                       absent && absent->isBool() && absent->toBool()});
         }
     result.studentId = cardTextOr(data, QStringLiteral("studentId"), documentId);
-    result.totalMarksObtained = cardWholeOr(data, QStringLiteral("totalMarksObtained"), 0);
+    result.totalMarksObtained = double(cardWholeOr(data, QStringLiteral("totalMarksObtained"), 0));
     result.totalMaxMarks = cardWholeOr(data, QStringLiteral("totalMaxMarks"), 0);
     result.percentage = cardRealOr(data, QStringLiteral("percentage"), 0);
     result.grade = cardTextOr(data, QStringLiteral("finalGrade"), QString());
@@ -181,8 +183,10 @@ FailureOr<qint64> ExaminationResultService::processAndWriteResults(const QString
     auto students = sources_.students->getStudents(params);
     if (!students || students->empty()) return ServerFailure(QStringLiteral("No active students in class/section"));
 
-    auto marks = sources_.examinations->getStudentMarks(schoolId, examId);
-    const std::vector<StudentMark> allMarks = marks ? std::move(*marks) : std::vector<StudentMark>();
+    auto marks = sources_.examinations->readExamMarks(schoolId, examId);
+    if (!marks) return ServerFailure(marks.failure().message);
+    if (!marks->complete) return ServerFailure(resultsNeedConnection);
+    const std::vector<StudentMark>& allMarks = marks->marks;
     const ExaminationResultEngine& engine = examinationResultEngine();
     std::vector<ProcessedStudentResult> results;
     for (const Student& student : *students) {

@@ -4,6 +4,8 @@
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/field_reader.h"
 #include "app/core/utils/record_text.h"
+#include "app/features/examination/data/examination_dto.h"
+#include "app/features/examination/domain/examination_result_engine.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {
@@ -93,7 +95,7 @@ FailureOr<SubjectMarkDto> subjectMarkDtoFromJson(const Json& json) {
     JsonFieldReader r(json, FieldReadMode::strict);
     SubjectMarkDto row;
     row.subject = r.requiredText("subject");
-    row.marksObtained = r.requiredInteger("marksObtained", RealNumbers::cutToWhole);
+    row.marksObtained = requiredMarks(r, "marksObtained");
     row.maxMarks = r.requiredInteger("maxMarks", RealNumbers::cutToWhole);
     row.grade = r.requiredText("grade");
     row.isAbsent = r.flag("isAbsent", false);
@@ -141,7 +143,7 @@ FailureOr<ReportCardDto> reportCardDtoFromJson(const Json& json) {
 Json subjectMarkDtoToJson(const SubjectMarkDto& row) {
     Json json = Json::object();
     json["subject"] = toStd(row.subject);
-    json["marksObtained"] = row.marksObtained;
+    json["marksObtained"] = marksJson(row.marksObtained);
     json["maxMarks"] = row.maxMarks;
     json["grade"] = toStd(row.grade);
     json["isAbsent"] = row.isAbsent;

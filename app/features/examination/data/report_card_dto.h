@@ -12,7 +12,7 @@ class DocumentSnapshot;
 // The JSON form of a subject row.
 struct SubjectMarkDto {
     QString subject;
-    qint64 marksObtained = 0;
+    double marksObtained = 0;
     qint64 maxMarks = 0;
     QString grade;
     bool isAbsent = false;

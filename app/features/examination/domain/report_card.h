@@ -11,7 +11,7 @@ namespace morvik {
 // One subject row of a report card.
 struct SubjectMark {
     QString subject;
-    qint64 marksObtained = 0;
+    double marksObtained = 0;
     qint64 maxMarks = 0;
     QString grade;
     bool isAbsent = false;

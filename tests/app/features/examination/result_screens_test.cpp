@@ -233,7 +233,7 @@ TEST_F(MarksEntryScreenTest, MarksOutsideZeroToTheMaximumAreRefusedAndNothingIsS
         EXPECT_EQ(testing::shownSnackMessage(entry),
                   c.saved ? QString("Marks saved successfully") : QString("Marks must be between 0 and 100"))
             << c.typed;
-        EXPECT_EQ(fresh.count("student_marks"), c.saved ? 2 : 0) << c.typed;
+        EXPECT_EQ(fresh.count("student_marks"), c.saved ? 1 : 0) << c.typed << ": the empty field is not entered";
     }
 }
 
@@ -242,6 +242,7 @@ TEST_F(MarksEntryScreenTest, ALockedSubjectSavesNothing) {
     open();
     fill(0);
     load();
+    marksInputs()[0]->setText("50");
     save();
     EXPECT_EQ(testing::shownSnackMessage(*screen), QString("Marks are locked for this subject"));
     EXPECT_EQ(env.count("student_marks"), 0);
@@ -379,7 +380,7 @@ TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithATrimmedSubject) 
     press(screen->analyticsButton());
     EXPECT_EQ(screen->message(), QString("Analytics refreshed"));
     EXPECT_EQ(analyticsLines(),
-              (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths, Science", "Science, Maths"}));
+              (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths", "Science"}));
 
     testing::chooseClassAndSection(*screen->classSectionChoice(), "Class 9", "A");
     press(screen->processButton());
