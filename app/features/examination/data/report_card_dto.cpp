@@ -53,7 +53,8 @@ ReportCardDto ReportCardDto::fromDomain(const ReportCard& c) {
                       c.promotionStatus,
                       c.status,
                       c.createdAt,
-                      c.updatedAt};
+                      c.updatedAt,
+                      c.rank};
     for (const SubjectMark& row : c.subjectMarks)
         dto.subjectMarks.push_back(SubjectMarkDto::fromDomain(row));
     return dto;
@@ -79,7 +80,8 @@ ReportCard ReportCardDto::toDomain() const {
                     promotionStatus,
                     status,
                     createdAt,
-                    updatedAt};
+                    updatedAt,
+                    rank};
     for (const SubjectMarkDto& row : subjectMarks)
         card.subjectMarks.push_back(row.toDomain());
     return card;
@@ -126,6 +128,8 @@ FailureOr<ReportCardDto> reportCardDtoFromJson(const Json& json) {
     c.createdAt = r.requiredPreciseTime("createdAt").dateTime;
     if (const auto updated = r.optionalPreciseTime("updatedAt")) c.updatedAt = updated->dateTime;
     if (r.wrongField()) return wrongFieldFailure(*r.wrongField());
+    if (const auto rank = json.find("rank"); rank != json.end() && rank->is_number())
+        c.rank = rank->is_number_integer() ? rank->get<qint64>() : qint64(rank->get<double>());
 
     const auto rows = json.find("subjectMarks");
     if (rows == json.end() || !rows->is_array()) return missingField("subjectMarks", FieldKind::list);

@@ -163,6 +163,7 @@ Json ExaminationResultEngine::analytics(const std::vector<ProcessedStudentResult
         Json& count = gradeDistribution[toStd(result.grade)];
         count = count.is_null() ? 1 : count.get<qint64>() + 1;
         for (const SubjectMark& row : result.subjectMarks) {
+            if (row.grade == notEnteredGrade) continue;
             auto found = std::find_if(subjectMarks.begin(), subjectMarks.end(),
                                       [&](const auto& entry) { return entry.first == row.subject; });
             if (found == subjectMarks.end()) {

@@ -435,16 +435,19 @@ TEST(ReportCardPages, GeneratingAndPublishingTheCardsOfAnExamination) {
     EXPECT_EQ(env.count("report_cards"), 2);
     const auto rows = page.findChildren<ListTile*>("reportCardRow");
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0]->title().left(12), QString("Student ID: "));
+    QStringList titles;
     QStringList subtitles;
     for (const ListTile* row : rows) {
+        titles << row->title();
         subtitles << row->subtitle();
         const auto* chip = qobject_cast<const ErpStatusBadge*>(row->trailing());
         ASSERT_NE(chip, nullptr);
         EXPECT_EQ(chip->label(), QString("Generated"));
         EXPECT_EQ(chip->status(), ErpBadgeStatus::warning);
     }
+    titles.sort();
     subtitles.sort();
+    EXPECT_EQ(titles, (QStringList{"Pupil s1", "Pupil s2"})) << "each card names its student";
     EXPECT_EQ(subtitles, (QStringList{"Grade: B+ - 70.0%", "Grade: D - 40.0%"}));
     EXPECT_TRUE(resultScreensLabels(page).contains("Total: 2"));
 
@@ -518,7 +521,7 @@ TEST(ReportCardPages, AnotherSchoolsCardOrAnotherStudentsIsNotFound) {
     ReportCardListScreen list(env.container(), "e1");
     testing::drainEvents();
     ASSERT_EQ(list.findChildren<ListTile*>("reportCardRow").size(), 1);
-    EXPECT_EQ(list.findChildren<ListTile*>("reportCardRow")[0]->title(), QString("Student ID: s1"));
+    EXPECT_EQ(list.findChildren<ListTile*>("reportCardRow")[0]->title(), QString("Pupil s1"));
     StudentReportCardsScreen classmate(env.container(), "s2");
     EXPECT_EQ(resultScreensBodyText(classmate), QString("No report cards available."));
 }

@@ -41,6 +41,7 @@ void ReportCardListScreen::render() {
             }
             QVBoxLayout* column = nullptr;
             QWidget* content = reportCardColumn(&column);
+            const auto names = reportCardStudentNames(container_, list);
             auto* header = new QHBoxLayout;
             header->addWidget(reportCardLabel(QStringLiteral("Total: %1").arg(list.size()), 16, true, "cardTotal"));
             header->addStretch();
@@ -50,11 +51,16 @@ void ReportCardListScreen::render() {
                     [this] { container_.notifier(reportCardListProvider(examId_)).publishReportCards(); });
             header->addWidget(publish);
             column->addLayout(header);
+            if (!names)
+                column->addWidget(reportCardLabel(
+                    QStringLiteral("Student names could not be read: ") + names.failure().message, 0, false,
+                    "studentNamesError"));
             for (const ReportCard& card : list) {
                 auto* chip = new ErpStatusBadge(card.status, card.status == QLatin1String("Published")
                                                                  ? ErpBadgeStatus::success
                                                                  : ErpBadgeStatus::warning);
-                auto* row = new ListTile({.title = QStringLiteral("Student ID: ") + card.studentId,
+                const QString name = names ? names->value(card.studentId) : QString();
+                auto* row = new ListTile({.title = name.isEmpty() ? QStringLiteral("Student ID: ") + card.studentId : name,
                                           .subtitle = QStringLiteral("Grade: ") + card.finalGrade +
                                                       QStringLiteral(" - ") + reportCardPercentText(card.percentage),
                                           .trailing = chip,
