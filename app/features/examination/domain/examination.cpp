@@ -74,10 +74,10 @@ double keptMarks(double marks) {
 }
 
 QString marksLockId(const QString& examId, const QString& subject) {
-    if (!subject.contains(QLatin1Char('/'))) return examId + QStringLiteral("__") + subject;
-    QString encoded = subject;
-    encoded.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char('/'), QStringLiteral("%2F"));
-    return examId + QStringLiteral("__") + encoded;
+    QString id = examId + QStringLiteral("__") + subject;
+    if (id.contains(QLatin1Char('/')))
+        id.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char('/'), QStringLiteral("%2F"));
+    return id;
 }
 
 } // namespace morvik

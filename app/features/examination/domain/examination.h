@@ -84,9 +84,9 @@ QString studentMarkId(const QString& examId, const QString& studentId, const QSt
 // Marks kept to two decimals.
 double keptMarks(double marks);
 
-// The id of the `exam_marks_locks` document of a subject of an examination: "<examId>__<subject>"; in a
-// subject holding "/" (no document id can) each "%" and "/" is written "%25" and "%2F", so every other
-// subject keeps the id its lock has always had.
+// The id of the `exam_marks_locks` document of a subject of an examination: "<examId>__<subject>"; when
+// the subject holds "/" (no document id can) each "%" and "/" of that id is written "%25" and "%2F", as
+// the access rules' lock does, so every other subject keeps the id its lock has always had.
 QString marksLockId(const QString& examId, const QString& subject);
 
 } // namespace morvik

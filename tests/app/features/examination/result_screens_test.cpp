@@ -13,8 +13,11 @@
 #include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/state/clock_provider.h"
 #include "app/features/examination/data/examination_dto.h"
+#include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/report_card_dto.h"
+#include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
@@ -52,10 +55,12 @@ AppUser resultScreensUser(UserRole role, const QString& uid = QStringLiteral("u-
 // 10" (id "10") and "Class 9", each with a section "A" (of ids "A" and "9A").
 class ResultScreensEnvironment : public testing::SignedInContainer {
 public:
-    explicit ResultScreensEnvironment(AppUser user = resultScreensUser(UserRole::principal))
+    explicit ResultScreensEnvironment(AppUser user = resultScreensUser(UserRole::principal),
+                                      std::vector<ProviderOverride> more = {})
         : SignedInContainer(std::move(user)) {
-        start({studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(students)),
-               hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>())});
+        more.push_back(studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(students)));
+        more.push_back(hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>()));
+        start(std::move(more));
         Examination e1 = testing::sampleExamination("e1");
         e1.subjects = {"Maths", "Science"};
         store("examinations", "e1", examinationToDocument(e1));
@@ -237,6 +242,117 @@ TEST_F(MarksEntryScreenTest, MarksOutsideZeroToTheMaximumAreRefusedAndNothingIsS
     }
 }
 
+// Each typed text of the first student (the second leaves the field empty) and what is stored for them.
+TEST_F(MarksEntryScreenTest, MarksAreWholeOrTwoDecimalNumbersWithinTheMaximumAndEmptyIsNotEntered) {
+    const struct {
+        const char* typed;
+        std::optional<double> stored;
+        const char* refusal;
+    } cases[] = {
+        {"45.5", 45.5, ""},
+        {" 72 ", 72, ""},
+        {"99.25", 99.25, ""},
+        {"100", 100, ""},
+        {"4a", std::nullopt, "Pupil s1: Marks must be numbers such as 45 or 45.5"},
+        {"45.555", std::nullopt, "Pupil s1: Marks must be numbers such as 45 or 45.5"},
+        {"-1", std::nullopt, "Pupil s1: Marks must be between 0 and 100"},
+        {"101", std::nullopt, "Pupil s1: Marks must be between 0 and 100"},
+        {"100.5", std::nullopt, "Pupil s1: Marks must be between 0 and 100"},
+    };
+    for (const auto& c : cases) {
+        ResultScreensEnvironment fresh{resultScreensUser(UserRole::teacher)};
+        MarksEntryScreen entry(fresh.container());
+        entry.resize(900, 700);
+        entry.show();
+        testing::drainEvents();
+        resultScreensChoose(*entry.examinationField(), 0);
+        testing::chooseClassAndSection(*entry.classSectionChoice(), "Class 10", "A");
+        entry.loadButton()->click();
+        testing::drainEvents();
+        ASSERT_TRUE(entry.saveButton()->isVisible()) << "shown with the students, without a resize";
+        EXPECT_GT(entry.saveButton()->width(), 0);
+        EXPECT_TRUE(entry.rect().contains(entry.saveButton()->mapTo(&entry, entry.saveButton()->rect().center())));
+        const auto inputs = entry.body()->findChildren<QLineEdit*>("marksInput");
+        ASSERT_EQ(inputs.size(), 2);
+        EXPECT_EQ(inputs[1]->text(), QString()) << "a mark never entered shows empty, not 0";
+        inputs[0]->setText(c.typed);
+        entry.saveButton()->click();
+        testing::drainEvents();
+
+        auto s1 = fresh.documents().collection("student_marks").doc(studentMarkId("e1", "s1", "Maths")).get();
+        ASSERT_TRUE(s1) << c.typed;
+        EXPECT_EQ(s1->exists(), c.stored.has_value()) << c.typed;
+        if (c.stored) EXPECT_DOUBLE_EQ(s1->get("marksObtained").toNumber(), *c.stored) << c.typed;
+        EXPECT_EQ(fresh.count("student_marks"), c.stored ? 1 : 0) << c.typed << ": the empty field saves nothing";
+        QStringList refusals;
+        for (const QLabel* label : entry.body()->findChildren<QLabel*>("marksRefusal"))
+            if (!label->text().isEmpty()) refusals << label->text();
+        EXPECT_EQ(refusals, *c.refusal ? QStringList{c.refusal} : QStringList()) << c.typed;
+    }
+}
+
+// Offline the marks entry reads this desk's copy alone, and says so.
+TEST(MarksEntryOfflineCopy, SaysItShowsThisDesksMarks) {
+    // The cloud repository whose marks read says whether it was complete as told.
+    class DeskCopyMarks final : public ExaminationRepository {
+    public:
+        DeskCopyMarks(DocumentDatabase documents, const Clock* clock)
+            : real_(std::move(documents), std::shared_ptr<const Clock>(std::shared_ptr<void>(), clock)) {}
+        bool complete = true;
+
+        FailureOr<ExamMarksRead> readExamMarks(const QString& schoolId, const QString& examId,
+                                               const std::optional<QString>& subject) override {
+            auto read = real_.readExamMarks(schoolId, examId, subject);
+            if (read) read->complete = complete;
+            return read;
+        }
+        FailureOr<std::vector<Examination>> getExaminations(const QString& schoolId,
+                                                            const std::optional<QString>& classId,
+                                                            const std::optional<QString>& term) override {
+            return real_.getExaminations(schoolId, classId, term);
+        }
+        FailureOr<Examination> createExamination(const Examination& e) override { return real_.createExamination(e); }
+        FailureOr<Examination> updateExamination(const Examination& e) override { return real_.updateExamination(e); }
+        FailureOr<void> deleteExamination(const QString& id) override { return real_.deleteExamination(id); }
+        FailureOr<std::vector<ExamSchedule>> getExamSchedules(const QString& schoolId, const QString& examId) override {
+            return real_.getExamSchedules(schoolId, examId);
+        }
+        FailureOr<std::vector<StudentMark>> getStudentMarks(const QString& schoolId, const QString& examId,
+                                                            const std::optional<QString>& subject) override {
+            return real_.getStudentMarks(schoolId, examId, subject);
+        }
+        FailureOr<std::vector<StudentMark>> getMarksForStudent(const QString& schoolId,
+                                                               const QString& studentId) override {
+            return real_.getMarksForStudent(schoolId, studentId);
+        }
+        FailureOr<void> saveMarks(const std::vector<StudentMark>& marks) override { return real_.saveMarks(marks); }
+
+    private:
+        ExaminationRepositoryImpl real_;
+    };
+    std::shared_ptr<DeskCopyMarks> marks;
+    ResultScreensEnvironment env{
+        resultScreensUser(UserRole::teacher), {examinationRepositoryProvider.overrideWith([&marks](Ref& ref) {
+            marks = std::make_shared<DeskCopyMarks>(*ref.read(documentDatabaseProvider), ref.read(clockProvider));
+            return std::shared_ptr<ExaminationRepository>(marks);
+        })}};
+    env.storeMark("s1", "Maths", 70);
+    for (bool complete : {true, false}) {
+        MarksEntryScreen screen(env.container());
+        testing::drainEvents();
+        ASSERT_TRUE(marks);
+        marks->complete = complete;
+        resultScreensChoose(*screen.examinationField(), 0);
+        testing::chooseClassAndSection(*screen.classSectionChoice(), "Class 10", "A");
+        screen.loadButton()->click();
+        testing::drainEvents();
+        EXPECT_EQ(screen.body()->findChildren<QLineEdit*>("marksInput")[0]->text(), QString("70"));
+        const QLabel* note = screen.body()->findChild<QLabel*>("deskCopyNote");
+        EXPECT_EQ(note != nullptr, !complete);
+        if (note) EXPECT_TRUE(note->text().contains("this desk's marks")) << note->text().toStdString();
+    }
+}
+
 TEST_F(MarksEntryScreenTest, ALockedSubjectSavesNothing) {
     env.store("exam_marks_locks", "e1__Maths", {{"locked", true}});
     open();
@@ -379,8 +495,7 @@ TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithATrimmedSubject) 
 
     press(screen->analyticsButton());
     EXPECT_EQ(screen->message(), QString("Analytics refreshed"));
-    EXPECT_EQ(analyticsLines(),
-              (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths", "Science"}));
+    EXPECT_EQ(analyticsLines(), (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths", "Science"}));
 
     testing::chooseClassAndSection(*screen->classSectionChoice(), "Class 9", "A");
     press(screen->processButton());
