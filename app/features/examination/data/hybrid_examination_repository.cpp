@@ -194,6 +194,19 @@ FailureOr<ExamMarksRead> HybridExaminationRepository::readExamMarks(const QStrin
     return ExamMarksRead{std::move(*kept), true};
 }
 
+FailureOr<bool> HybridExaminationRepository::hasMarks(const QString& schoolId, const QString& examinationId) {
+    const bool online = marks_.online();
+    auto held = localStep(QStringLiteral("Offline marks: "), [&]() -> FailureOr<bool> {
+        LocalQuery query;
+        query.schoolId = schoolId;
+        query.limit = 1;
+        query.filters = Json{{"kind", "mark"}, {"examId", toStd(examinationId)}};
+        return !marks_.query(query).empty();
+    });
+    if (!held || *held || !online) return held;
+    return cloud_->hasMarks(schoolId, examinationId);
+}
+
 FailureOr<std::vector<StudentMark>> HybridExaminationRepository::getMarksForStudent(const QString& schoolId,
                                                                                     const QString& studentId) {
     return studentMarks_.readList(

@@ -33,6 +33,8 @@ public:
     // failure is the failure); offline this desk's copy, marked incomplete.
     FailureOr<ExamMarksRead> readExamMarks(const QString& schoolId, const QString& examinationId,
                                            const std::optional<QString>& subject = std::nullopt) override;
+    // A local mark answers; else online the cloud does.
+    FailureOr<bool> hasMarks(const QString& schoolId, const QString& examinationId) override;
     FailureOr<std::vector<StudentMark>> getMarksForStudent(const QString& schoolId, const QString& studentId) override;
     // One row and one queue item per mark, in order; the school's cached marks (of the first mark's
     // school) go.

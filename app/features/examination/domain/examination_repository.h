@@ -42,6 +42,12 @@ public:
         if (!marks) return marks.failure();
         return ExamMarksRead{std::move(*marks), true};
     }
+    // Whether any mark of the examination is stored, without reading them all.
+    virtual FailureOr<bool> hasMarks(const QString& schoolId, const QString& examinationId) {
+        auto marks = getStudentMarks(schoolId, examinationId);
+        if (!marks) return marks.failure();
+        return !marks->empty();
+    }
     virtual FailureOr<std::vector<StudentMark>> getMarksForStudent(const QString& schoolId,
                                                                    const QString& studentId) = 0;
     // Every mark or none. A mark without an id is stored under the id of its examination, student and
