@@ -19,8 +19,7 @@ constexpr int floatingClearance = 64;
 // after it was added takes its place at once, not at the next resize.
 class FloatingButtonsRelayout final : public QObject {
 public:
-    FloatingButtonsRelayout(QObject* parent, std::function<void()> place)
-        : QObject(parent), place_(std::move(place)) {}
+    FloatingButtonsRelayout(QObject* parent, std::function<void()> place) : QObject(parent), place_(std::move(place)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::LayoutRequest) place_();

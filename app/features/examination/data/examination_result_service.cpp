@@ -268,7 +268,8 @@ FailureOr<ResultRun> ExaminationResultService::processResults(const QString& cla
     ResultRun run;
     run.cards = qint64(ranked.size());
     for (qsizetype i = 0; i < subjects.size(); ++i)
-        if (withoutMarks[std::size_t(i)] > 0) run.subjectsWithoutMarks.emplace_back(subjects[i], withoutMarks[std::size_t(i)]);
+        if (withoutMarks[std::size_t(i)] > 0)
+            run.subjectsWithoutMarks.emplace_back(subjects[i], withoutMarks[std::size_t(i)]);
     audit(actor, QStringLiteral("exam.results.process"),
           QStringLiteral("%1 class=%2 section=%3 n=%4").arg(examId, classId, sectionId, QString::number(run.cards)));
     return run;

@@ -204,8 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           EXPECT_EQ(j["marksObtained"], 71.92);
                                           EXPECT_EQ(j["graceMarks"], 2);
                                       }},
-                      ExamDtoReadCase{"whole marks stay an integer",
-                                      [](Json& j) { j["marksObtained"] = 72.0; }, true,
+                      ExamDtoReadCase{"whole marks stay an integer", [](Json& j) { j["marksObtained"] = 72.0; }, true,
                                       [](const Json& j) { EXPECT_TRUE(j["marksObtained"].is_number_integer()); }},
                       ExamDtoReadCase{"missing marks fail", [](Json& j) { j.erase("marksObtained"); }, false},
                       ExamDtoReadCase{"marks as text fail", [](Json& j) { j["marksObtained"] = "72"; }, false},

@@ -288,9 +288,9 @@ void MarksEntryScreen::finishLoad() {
         const auto found = std::find_if(held.begin(), held.end(),
                                         [&](const StudentMark& mark) { return mark.studentId == student.id; });
         const bool entered = found != held.end();
-        marks_.push_back(entered ? *found
-                                 : StudentMark{QString(), school, examination.id, student.id, subject, 0, false, 0,
-                                               QString()});
+        marks_.push_back(
+            entered ? *found
+                    : StudentMark{QString(), school, examination.id, student.id, subject, 0, false, 0, QString()});
         typed_.push_back(marksFieldText(marks_.back(), entered));
     }
     loadedFor_ = examination;

@@ -52,19 +52,20 @@ void ReportCardListScreen::render() {
             header->addWidget(publish);
             column->addLayout(header);
             if (!names)
-                column->addWidget(reportCardLabel(
-                    QStringLiteral("Student names could not be read: ") + names.failure().message, 0, false,
-                    "studentNamesError"));
+                column->addWidget(
+                    reportCardLabel(QStringLiteral("Student names could not be read: ") + names.failure().message, 0,
+                                    false, "studentNamesError"));
             for (const ReportCard& card : list) {
                 auto* chip = new ErpStatusBadge(card.status, card.status == QLatin1String("Published")
                                                                  ? ErpBadgeStatus::success
                                                                  : ErpBadgeStatus::warning);
                 const QString name = names ? names->value(card.studentId) : QString();
-                auto* row = new ListTile({.title = name.isEmpty() ? QStringLiteral("Student ID: ") + card.studentId : name,
-                                          .subtitle = QStringLiteral("Grade: ") + card.finalGrade +
-                                                      QStringLiteral(" - ") + reportCardPercentText(card.percentage),
-                                          .trailing = chip,
-                                          .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
+                auto* row =
+                    new ListTile({.title = name.isEmpty() ? QStringLiteral("Student ID: ") + card.studentId : name,
+                                  .subtitle = QStringLiteral("Grade: ") + card.finalGrade + QStringLiteral(" - ") +
+                                              reportCardPercentText(card.percentage),
+                                  .trailing = chip,
+                                  .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
                 row->setObjectName(QStringLiteral("reportCardRow"));
                 column->addWidget(row);
             }
