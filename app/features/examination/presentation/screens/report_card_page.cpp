@@ -83,6 +83,7 @@ FailureOr<QHash<QString, QString>> reportCardStudentNames(ProviderContainer& con
     QHash<QString, QString> names;
     QSet<QString> classesRead;
     for (const ReportCard& card : cards) {
+        if (cards.size() < 2) break;
         const QString classKey = card.classId + QLatin1Char('\n') + card.sectionId;
         if (card.classId.isEmpty() || classesRead.contains(classKey)) continue;
         classesRead.insert(classKey);
@@ -91,8 +92,9 @@ FailureOr<QHash<QString, QString>> reportCardStudentNames(ProviderContainer& con
         params.classId = card.classId;
         params.sectionId = card.sectionId;
         params.limit = reportCardClassStudentLimit;
+        // A reader refused the class (a parent, a student) is answered card by card below.
         auto listed = students->getStudents(params);
-        if (!listed) return listed.failure();
+        if (!listed) continue;
         for (const Student& student : *listed)
             names.insert(student.id, student.fullName());
     }

@@ -32,8 +32,9 @@ QWidget* reportCardColumn(QVBoxLayout** column);
 ContentSlot* reportCardSlotPage(QWidget& page);
 QWidget* reportCardFramed(QWidget* child);
 
-// The full names of the cards' students by student id: the students of each class and section of the
-// cards, then one by one those not among them (archived since). Fails with the first read that fails.
+// The full names of the cards' students by student id: for several cards the students of each class and
+// section of the cards, then one by one those not among them (a lone card, a class the reader may not
+// list, a student archived since). Fails with the first student read that fails.
 FailureOr<QHash<QString, QString>> reportCardStudentNames(ProviderContainer& container,
                                                           const std::vector<ReportCard>& cards);
 // The name of the school of a card.
