@@ -502,6 +502,20 @@ TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithATrimmedSubject) 
     EXPECT_EQ(screen->message(), QString("No active students in class/section"));
 }
 
+TEST(ResultHubScreenGaps, ARunCountsTheSubjectsWithoutMarks) {
+    ResultScreensEnvironment env;
+    env.storeMark("s1", "Maths", 70);
+    env.storeMark("s1", "Science", 80);
+    env.storeMark("s2", "Maths", 50);
+    ExaminationResultHubScreen screen(env.container());
+    testing::drainEvents();
+    resultScreensChoose(*screen.examinationField(), 0);
+    testing::chooseClassAndSection(*screen.classSectionChoice(), "Class 10", "A");
+    screen.processButton()->click();
+    testing::drainEvents();
+    EXPECT_EQ(screen.message(), QString("Generated 2 report cards with ranks. Science has no marks for 1 student"));
+}
+
 // The note under the buttons says what the page does without naming the program's parts.
 TEST_F(ResultHubScreenTest, TheClosingNoteNamesNoInternals) {
     const QLabel* note = screen->findChild<QLabel*>("closingNote");
@@ -619,6 +633,27 @@ TEST(ReportCardPages, TheDetailAndStudentPagesShowOneDecimal) {
     EXPECT_EQ(rows[0]->subtitle(), QString("Grade: B | 66.7%"));
     StudentReportCardsScreen nobody(env.container(), "s9");
     EXPECT_EQ(resultScreensBodyText(nobody), QString("No report cards available."));
+}
+
+TEST(ReportCardPages, ACardNamesItsSchoolAndStudentWithTheRankAndTheSubjectsNotEntered) {
+    ResultScreensEnvironment env;
+    School school;
+    school.id = "A";
+    school.schoolCode = "GHS";
+    school.schoolName = "Green Hill School";
+    env.store("schools", "A", schoolToDocument(school));
+    ReportCard card = resultScreensCard("rc1", "s1", 90);
+    card.subjectMarks = {SubjectMark{"Maths", 45.5, 50, "A+", false}, SubjectMark{"Art", 0, 50, "Not entered", false}};
+    // The JSON writer leaves the rank out; the engine's card holds it.
+    Json stored = reportCardToJson(card);
+    stored["rank"] = 2;
+    env.store("report_cards", "rc1", documentMapFromJson(stored));
+    ReportCardDetailScreen detail(env.container(), "rc1");
+    testing::drainEvents();
+    const QStringList labels = resultScreensLabels(detail);
+    for (const char* expected : {"Green Hill School", "Pupil s1", "Rank: 2", "45.5/50 - A+", "Not entered"})
+        EXPECT_TRUE(labels.contains(expected)) << expected << " in " << labels.join("|").toStdString();
+    EXPECT_FALSE(labels.contains("0/50 - Not entered"));
 }
 
 TEST(ReportCardPages, AnotherSchoolsCardOrAnotherStudentsIsNotFound) {
