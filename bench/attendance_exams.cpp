@@ -1,6 +1,6 @@
 // The remote day read of one class's attendance (40 students, 200 school days of records) on the
-// embedded document database beside a plain query of the same documents; and the offline saving of one
-// class's 40 marks into a result table of 10,000 rows beside one putAll of the same rows, each with the
+// embedded document database beside plain queries of the class's documents and of the same day's; and the offline
+// saving of one class's 40 marks into a result table of 10,000 rows beside one putAll of the same rows, each with the
 // rewrite of the table files it asked for.
 #include "bench/bench_main.h"
 #include "bench/offline_bench_stack.h"
@@ -118,13 +118,35 @@ void PlainClassQuery(benchmark::State& state) {
     state.counters["documents"] = double(documents);
 }
 
+// The same equality query narrowed to the day read's day, its documents taken as they come.
+void PlainDayQuery(benchmark::State& state) {
+    auto& cloud = classAttendance();
+    const QDateTime dayStart(schoolDay(100).date(), QTime(0, 0));
+    const Query query = cloud.db->collection(collections::attendance)
+                            .whereEqualTo("schoolId", school)
+                            .whereEqualTo("targetType", attendanceStudentTarget)
+                            .whereEqualTo("classId", classId)
+                            .whereEqualTo("sectionId", sectionId)
+                            .whereGreaterThanOrEqualTo("date", Timestamp::fromDateTime(dayStart))
+                            .whereLessThan("date", Timestamp::fromDateTime(dayStart.addDays(1)));
+    qsizetype documents = 0;
+    for (auto _ : state) {
+        auto snapshot = query.get();
+        if (!snapshot) std::abort();
+        documents = snapshot->size();
+        benchmark::DoNotOptimize(documents);
+    }
+    if (documents != classSize) std::abort();
+    state.counters["documents"] = double(documents);
+}
+
 StudentMark classMark(int n) {
     return StudentMark{QString(),
                        school,
                        QStringLiteral("exam-1"),
                        QStringLiteral("st-%1").arg(n),
                        QStringLiteral("Maths"),
-                       40 + n % 60,
+                       double(40 + n % 60),
                        false,
                        0,
                        QString()};
@@ -212,6 +234,7 @@ void PutAllMarkRows(benchmark::State& state) {
 
 BENCHMARK(RemoteDayRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainClassQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainDayQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(OfflineSaveMarks)->Unit(benchmark::kMillisecond);
 BENCHMARK(PutAllMarkRows)->Unit(benchmark::kMillisecond);
 

@@ -86,7 +86,7 @@ struct ResultCloud {
                                        examId,
                                        QStringLiteral("st-%1").arg(student),
                                        subjects[subject],
-                                       20 + (student * 7 + subject * 13) % 80,
+                                       double(20 + (student * 7 + subject * 13) % 80),
                                        false,
                                        0,
                                        QString()};

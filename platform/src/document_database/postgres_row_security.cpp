@@ -154,7 +154,10 @@ QByteArray securityLookupsSql(const PostgresPolicyConditions& conditions) {
                             "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
                             "SELECT coalesce((SELECT (data -> 'locked' ->> 'boolean') = 'true' FROM documents\n"
                             "    WHERE " +
-                                lockable + " AND collection_path = lock_collection AND id = lock_id), false)");
+                                lockable +
+                                " AND collection_path = lock_collection AND id = CASE WHEN strpos(lock_id, '/') > 0\n"
+                                "        THEN replace(replace(lock_id, '%', '%25'), '/', '%2F') ELSE lock_id END), "
+                                "false)");
     return sql;
 }
 

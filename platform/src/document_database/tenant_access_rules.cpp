@@ -307,7 +307,10 @@ bool TenantAccessRules::isLockedWrite(const TenantAccessRule& rule, const Docume
         if (!value || !value->isText()) return false;
         parts << value->toText();
     }
-    const auto lock = lookup_(DocumentKey{rule.lockCollection, parts.join(QStringLiteral("__"))});
+    QString lockId = parts.join(QStringLiteral("__"));
+    if (lockId.contains(QLatin1Char('/')))
+        lockId.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char('/'), QStringLiteral("%2F"));
+    const auto lock = lookup_(DocumentKey{rule.lockCollection, lockId});
     const DocumentValue* locked = lock ? lock->find(QStringLiteral("locked")) : nullptr;
     return locked && locked->isBool() && locked->toBool();
 }

@@ -2,15 +2,33 @@
 
 #include "app/core/presentation/plain_scroll_area.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+
+#include <functional>
 
 namespace morvik {
 
 namespace {
 // Room under the last entry so the floating buttons never cover it.
 constexpr int floatingClearance = 64;
+
+// Runs `place` whenever the watched stack asks for a new layout: a floating button shown or hidden
+// after it was added takes its place at once, not at the next resize.
+class FloatingButtonsRelayout final : public QObject {
+public:
+    FloatingButtonsRelayout(QObject* parent, std::function<void()> place) : QObject(parent), place_(std::move(place)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) place_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> place_;
+};
 } // namespace
 
 ScreenScaffold::ScreenScaffold(QWidget* parent)
@@ -32,6 +50,7 @@ ScreenScaffold::ScreenScaffold(QWidget* parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(floatingGap);
     floating_->hide();
+    floating_->installEventFilter(new FloatingButtonsRelayout(floating_, [this] { placeFloatingButtons(); }));
 }
 
 ScreenScaffold* ScreenScaffold::fill(QWidget& screen) {

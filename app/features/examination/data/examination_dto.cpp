@@ -1,5 +1,7 @@
 #include "app/features/examination/data/examination_dto.h"
 
+#include "app/features/examination/domain/examination_result_engine.h"
+
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/sync_download_targets.h"
 #include "app/core/utils/date_time_text.h"
@@ -230,6 +232,11 @@ Json examScheduleToJson(const ExamSchedule& schedule) {
 
 // Marks.
 
+double requiredMarks(JsonFieldReader& reader, const char* key) {
+    if (const std::optional<double> value = reader.optionalNumber(key)) return keptMarks(*value);
+    return double(reader.requiredInteger(key));
+}
+
 FailureOr<StudentMarkDto> studentMarkDtoFromJson(const Json& json) {
     JsonFieldReader r(json, FieldReadMode::strict);
     StudentMarkDto m;
@@ -238,7 +245,7 @@ FailureOr<StudentMarkDto> studentMarkDtoFromJson(const Json& json) {
     m.examId = r.requiredText("examId");
     m.studentId = r.requiredText("studentId");
     m.subject = r.requiredText("subject");
-    m.marksObtained = r.requiredInteger("marksObtained", RealNumbers::cutToWhole);
+    m.marksObtained = requiredMarks(r, "marksObtained");
     m.isAbsent = r.flag("isAbsent", false);
     m.graceMarks = r.integer("graceMarks", 0, RealNumbers::cutToWhole);
     m.remarks = r.text("remarks");
@@ -252,7 +259,7 @@ Json studentMarkDtoToJson(const StudentMarkDto& m) {
     json["examId"] = toStd(m.examId);
     json["studentId"] = toStd(m.studentId);
     json["subject"] = toStd(m.subject);
-    json["marksObtained"] = m.marksObtained;
+    json["marksObtained"] = marksJson(m.marksObtained);
     json["isAbsent"] = m.isAbsent;
     json["graceMarks"] = m.graceMarks;
     json["remarks"] = toStd(m.remarks);

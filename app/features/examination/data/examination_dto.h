@@ -8,6 +8,11 @@
 namespace morvik {
 
 class DocumentSnapshot;
+template <class Source> class BasicFieldReader;
+struct JsonFields;
+
+// A required marks field: any number, kept to two decimals.
+double requiredMarks(BasicFieldReader<JsonFields>& reader, const char* key);
 
 // The transfer form of an examination: its type as the stored text and its status required.
 struct ExaminationDto {
@@ -59,7 +64,7 @@ struct StudentMarkDto {
     QString examId;
     QString studentId;
     QString subject;
-    qint64 marksObtained = 0;
+    double marksObtained = 0;
     bool isAbsent = false;
     qint64 graceMarks = 0;
     QString remarks;

@@ -117,6 +117,16 @@ FailureOr<std::vector<StudentMark>> ExaminationRepositoryImpl::getStudentMarks(c
         .list(examinationQuery(schoolId, {{"examId", examinationId}, {"subject", subject, true}}));
 }
 
+FailureOr<bool> ExaminationRepositoryImpl::hasMarks(const QString& schoolId, const QString& examinationId) {
+    auto counted = database_.collection(collections::studentMarks)
+                       .whereEqualTo(QStringLiteral("schoolId"), schoolId)
+                       .whereEqualTo(QStringLiteral("examId"), examinationId)
+                       .limit(1)
+                       .count();
+    if (!counted) return UnknownFailure(fetchMarks + counted.error().message());
+    return *counted > 0;
+}
+
 FailureOr<std::vector<StudentMark>> ExaminationRepositoryImpl::getMarksForStudent(const QString& schoolId,
                                                                                   const QString& studentId) {
     return marksRegister(database_, fetchStudentMarks).list(examinationQuery(schoolId, {{"studentId", studentId}}));

@@ -27,6 +27,8 @@ public:
                                                           const QString& examinationId) override;
     FailureOr<std::vector<StudentMark>> getStudentMarks(const QString& schoolId, const QString& examinationId,
                                                         const std::optional<QString>& subject = std::nullopt) override;
+    // One count query of at most one mark.
+    FailureOr<bool> hasMarks(const QString& schoolId, const QString& examinationId) override;
     FailureOr<std::vector<StudentMark>> getMarksForStudent(const QString& schoolId, const QString& studentId) override;
     // One batch: every mark or none. A mark with an id is merged into its document; one without is
     // stored, merged the same way, under the id of its examination, student and subject.

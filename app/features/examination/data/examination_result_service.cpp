@@ -21,6 +21,8 @@ namespace {
 const QString resultSchoolIdField = QStringLiteral("schoolId");
 const QString resultExamIdField = QStringLiteral("examId");
 const QString resultAuditModule = QStringLiteral("examination");
+const QString resultsNeedConnection =
+    QStringLiteral("Results need a connection: marks entered on other desks may be missing");
 // Enough for every student of a class and section.
 constexpr qint64 resultEveryStudentLimit = 1'000'000;
 
@@ -85,6 +87,16 @@ FailureOr<Examination> findResultExamination(DocumentDatabase& documents, Examin
     return std::move(*read);
 }
 
+// The subjects a card of the examination has a row for: the examination's, else (it names none) those
+// of its marks in order of first appearance.
+QStringList resultSubjectsOf(const Examination& examination, const std::vector<StudentMark>& marks) {
+    if (!examination.subjects.isEmpty()) return examination.subjects;
+    QStringList subjects;
+    for (const StudentMark& mark : marks)
+        if (!subjects.contains(mark.subject)) subjects << mark.subject;
+    return subjects;
+}
+
 // The local mirror of a card: the card's fields (its times as local ISO text) with the examination,
 // marks, grade and student under their row names, kept clean.
 Json resultMirrorRow(const Json& card, const QString& id, const QString& schoolId, const QString& studentId,
@@ -134,13 +146,13 @@ ProcessedStudentResult resultOfStoredCard(const QString& documentId, const Docum
             const DocumentMap& fields = row.toMap();
             const DocumentValue* absent = fields.find(QStringLiteral("isAbsent"));
             result.subjectMarks.push_back(SubjectMark{cardTextOr(fields, QStringLiteral("subject"), QString()),
-                                                      cardWholeOr(fields, QStringLiteral("marksObtained"), 0),
+                                                      cardRealOr(fields, QStringLiteral("marksObtained"), 0),
                                                       cardWholeOr(fields, QStringLiteral("maxMarks"), 100),
                                                       cardTextOr(fields, QStringLiteral("grade"), QString()),
                                                       absent && absent->isBool() && absent->toBool()});
         }
     result.studentId = cardTextOr(data, QStringLiteral("studentId"), documentId);
-    result.totalMarksObtained = cardWholeOr(data, QStringLiteral("totalMarksObtained"), 0);
+    result.totalMarksObtained = double(cardWholeOr(data, QStringLiteral("totalMarksObtained"), 0));
     result.totalMaxMarks = cardWholeOr(data, QStringLiteral("totalMaxMarks"), 0);
     result.percentage = cardRealOr(data, QStringLiteral("percentage"), 0);
     result.grade = cardTextOr(data, QStringLiteral("finalGrade"), QString());
@@ -162,6 +174,13 @@ QString ExaminationResultService::reportCardId(const QString& examId, const QStr
 
 FailureOr<qint64> ExaminationResultService::processAndWriteResults(const QString& classId, const QString& examId,
                                                                    const QString& schoolId, const QString& sectionId) {
+    auto run = processResults(classId, examId, schoolId, sectionId);
+    if (!run) return run.failure();
+    return run->cards;
+}
+
+FailureOr<ResultRun> ExaminationResultService::processResults(const QString& classId, const QString& examId,
+                                                              const QString& schoolId, const QString& sectionId) {
     const std::optional<ExaminationResultActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
     if (auto allowed = requirePermission(actor ? std::optional(actor->user) : std::nullopt, AppPermission::examManage);
         !allowed)
@@ -181,15 +200,32 @@ FailureOr<qint64> ExaminationResultService::processAndWriteResults(const QString
     auto students = sources_.students->getStudents(params);
     if (!students || students->empty()) return ServerFailure(QStringLiteral("No active students in class/section"));
 
-    auto marks = sources_.examinations->getStudentMarks(schoolId, examId);
-    const std::vector<StudentMark> allMarks = marks ? std::move(*marks) : std::vector<StudentMark>();
+    auto marks = sources_.examinations->readExamMarks(schoolId, examId);
+    if (!marks) return ServerFailure(marks.failure().message);
+    if (!marks->complete) return ServerFailure(resultsNeedConnection);
+    const std::vector<StudentMark>& allMarks = marks->marks;
     const ExaminationResultEngine& engine = examinationResultEngine();
+    const QStringList subjects = resultSubjectsOf(*examination, allMarks);
+    std::vector<qint64> withoutMarks(std::size_t(subjects.size()), 0);
     std::vector<ProcessedStudentResult> results;
     for (const Student& student : *students) {
         std::vector<StudentMark> own;
+        QSet<QString> marked;
         for (const StudentMark& mark : allMarks)
-            if (mark.studentId == student.id) own.push_back(mark);
-        if (!own.empty()) results.push_back(engine.processStudent(*examination, own, student.id));
+            if (mark.studentId == student.id) {
+                own.push_back(mark);
+                marked.insert(mark.subject);
+            }
+        std::optional<ProcessedStudentResult> result;
+        if (!own.empty()) result = engine.processStudent(*examination, own, student.id);
+        for (qsizetype i = 0; i < subjects.size(); ++i) {
+            if (marked.contains(subjects[i])) continue;
+            ++withoutMarks[std::size_t(i)];
+            if (result)
+                result->subjectMarks.push_back(
+                    SubjectMark{subjects[i], 0, examination->maxMarks, notEnteredGrade, false});
+        }
+        if (result) results.push_back(std::move(*result));
     }
     const std::vector<ProcessedStudentResult> ranked = engine.assignRanks(results);
 
@@ -229,10 +265,14 @@ FailureOr<qint64> ExaminationResultService::processAndWriteResults(const QString
     }
     if (auto done = writes.finish(); !done) return done.failure();
 
-    const qint64 count = qint64(ranked.size());
+    ResultRun run;
+    run.cards = qint64(ranked.size());
+    for (qsizetype i = 0; i < subjects.size(); ++i)
+        if (withoutMarks[std::size_t(i)] > 0)
+            run.subjectsWithoutMarks.emplace_back(subjects[i], withoutMarks[std::size_t(i)]);
     audit(actor, QStringLiteral("exam.results.process"),
-          QStringLiteral("%1 class=%2 section=%3 n=%4").arg(examId, classId, sectionId, QString::number(count)));
-    return count;
+          QStringLiteral("%1 class=%2 section=%3 n=%4").arg(examId, classId, sectionId, QString::number(run.cards)));
+    return run;
 }
 
 FailureOr<Json> ExaminationResultService::analyticsFromCards(const QString& examId, const QString& schoolId) {

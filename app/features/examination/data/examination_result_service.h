@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace morvik {
 
@@ -24,6 +26,14 @@ class StudentRepository;
 struct ExaminationResultActor {
     AppUser user;
     QString schoolId;
+};
+
+// What one run of the result processing wrote.
+struct ResultRun {
+    qint64 cards = 0;
+    // Each subject of the examination some students of the class have no marks in, with their number, in
+    // the examination's subject order.
+    std::vector<std::pair<QString, qint64>> subjectsWithoutMarks;
 };
 
 // Runs the result engine against the stored examinations, students and marks: rebuilds the report
@@ -55,6 +65,13 @@ public:
     // written whole first, then the class's cards this run did not write are removed, so a run that
     // fails midway leaves every student an old or a new card. Fails "Examination not found" and "No
     // active students in class/section" before anything is written.
+    // The marks are the examination's every mark (`ExaminationRepository::readExamMarks`): a run that
+    // could read only this desk's copy fails "Results need a connection: ..." before anything is
+    // written. A subject of the examination a carded student has no marks in is a "Not entered" row of
+    // the card.
+    FailureOr<ResultRun> processResults(const QString& classId, const QString& examId, const QString& schoolId,
+                                        const QString& sectionId);
+    // The number of cards `processResults` wrote.
     FailureOr<qint64> processAndWriteResults(const QString& classId, const QString& examId, const QString& schoolId,
                                              const QString& sectionId);
     // The analytics of the result engine over every stored card of the examination.

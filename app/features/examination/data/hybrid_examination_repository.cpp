@@ -4,6 +4,8 @@
 #include "app/core/utils/uuid.h"
 #include "app/features/examination/data/examination_dto.h"
 
+#include <QtCore/QSet>
+
 #include <algorithm>
 
 namespace morvik {
@@ -166,6 +168,43 @@ HybridExaminationRepository::getStudentMarks(const QString& schoolId, const QStr
         [&] { return localMarks(schoolId, examinationId, std::nullopt, subject); },
         [this, schoolId, examinationId, subject] { return cloud_->getStudentMarks(schoolId, examinationId, subject); },
         [this, schoolId](const std::vector<StudentMark>& list) { return cacheMarks(schoolId, list); }, std::nullopt);
+}
+
+FailureOr<ExamMarksRead> HybridExaminationRepository::readExamMarks(const QString& schoolId,
+                                                                    const QString& examinationId,
+                                                                    const std::optional<QString>& subject) {
+    const bool online = marks_.online();
+    auto local = localMarks(schoolId, examinationId, std::nullopt, subject);
+    if (!local) return local.failure();
+    if (!online) return ExamMarksRead{std::move(*local), false};
+    auto remote = cloud_->getStudentMarks(schoolId, examinationId, subject);
+    if (!remote) return remote.failure();
+    auto kept = cacheMarks(schoolId, *remote);
+    if (!kept) return kept.failure();
+    QSet<QString> held;
+    for (const StudentMark& mark : *kept)
+        held.insert(mark.id);
+    // This desk's marks the cloud does not hold yet.
+    for (StudentMark& mark : *local) {
+        if (held.contains(mark.id)) continue;
+        auto unsent = OfflineRegisterStore::guarded([&] { return marks_.hasLocalChange(studentMarkRowId(mark.id)); });
+        if (!unsent) return unsent.failure();
+        if (*unsent) kept->push_back(std::move(mark));
+    }
+    return ExamMarksRead{std::move(*kept), true};
+}
+
+FailureOr<bool> HybridExaminationRepository::hasMarks(const QString& schoolId, const QString& examinationId) {
+    const bool online = marks_.online();
+    auto held = localStep(QStringLiteral("Offline marks: "), [&]() -> FailureOr<bool> {
+        LocalQuery query;
+        query.schoolId = schoolId;
+        query.limit = 1;
+        query.filters = Json{{"kind", "mark"}, {"examId", toStd(examinationId)}};
+        return !marks_.query(query).empty();
+    });
+    if (!held || *held || !online) return held;
+    return cloud_->hasMarks(schoolId, examinationId);
 }
 
 FailureOr<std::vector<StudentMark>> HybridExaminationRepository::getMarksForStudent(const QString& schoolId,

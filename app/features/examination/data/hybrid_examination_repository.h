@@ -29,6 +29,12 @@ public:
                                                           const QString& examinationId) override;
     FailureOr<std::vector<StudentMark>> getStudentMarks(const QString& schoolId, const QString& examinationId,
                                                         const std::optional<QString>& subject = std::nullopt) override;
+    // Online the cloud's marks of the examination with this desk's unsent changes laid over them (a cloud
+    // failure is the failure); offline this desk's copy, marked incomplete.
+    FailureOr<ExamMarksRead> readExamMarks(const QString& schoolId, const QString& examinationId,
+                                           const std::optional<QString>& subject = std::nullopt) override;
+    // A local mark answers; else online the cloud does.
+    FailureOr<bool> hasMarks(const QString& schoolId, const QString& examinationId) override;
     FailureOr<std::vector<StudentMark>> getMarksForStudent(const QString& schoolId, const QString& studentId) override;
     // One row and one queue item per mark, in order; the school's cached marks (of the first mark's
     // school) go.

@@ -4,6 +4,8 @@
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/field_reader.h"
 #include "app/core/utils/record_text.h"
+#include "app/features/examination/data/examination_dto.h"
+#include "app/features/examination/domain/examination_result_engine.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {
@@ -51,7 +53,8 @@ ReportCardDto ReportCardDto::fromDomain(const ReportCard& c) {
                       c.promotionStatus,
                       c.status,
                       c.createdAt,
-                      c.updatedAt};
+                      c.updatedAt,
+                      c.rank};
     for (const SubjectMark& row : c.subjectMarks)
         dto.subjectMarks.push_back(SubjectMarkDto::fromDomain(row));
     return dto;
@@ -77,7 +80,8 @@ ReportCard ReportCardDto::toDomain() const {
                     promotionStatus,
                     status,
                     createdAt,
-                    updatedAt};
+                    updatedAt,
+                    rank};
     for (const SubjectMarkDto& row : subjectMarks)
         card.subjectMarks.push_back(row.toDomain());
     return card;
@@ -93,7 +97,7 @@ FailureOr<SubjectMarkDto> subjectMarkDtoFromJson(const Json& json) {
     JsonFieldReader r(json, FieldReadMode::strict);
     SubjectMarkDto row;
     row.subject = r.requiredText("subject");
-    row.marksObtained = r.requiredInteger("marksObtained", RealNumbers::cutToWhole);
+    row.marksObtained = requiredMarks(r, "marksObtained");
     row.maxMarks = r.requiredInteger("maxMarks", RealNumbers::cutToWhole);
     row.grade = r.requiredText("grade");
     row.isAbsent = r.flag("isAbsent", false);
@@ -124,6 +128,8 @@ FailureOr<ReportCardDto> reportCardDtoFromJson(const Json& json) {
     c.createdAt = r.requiredPreciseTime("createdAt").dateTime;
     if (const auto updated = r.optionalPreciseTime("updatedAt")) c.updatedAt = updated->dateTime;
     if (r.wrongField()) return wrongFieldFailure(*r.wrongField());
+    if (const auto rank = json.find("rank"); rank != json.end() && rank->is_number())
+        c.rank = rank->is_number_integer() ? rank->get<qint64>() : qint64(rank->get<double>());
 
     const auto rows = json.find("subjectMarks");
     if (rows == json.end() || !rows->is_array()) return missingField("subjectMarks", FieldKind::list);
@@ -141,7 +147,7 @@ FailureOr<ReportCardDto> reportCardDtoFromJson(const Json& json) {
 Json subjectMarkDtoToJson(const SubjectMarkDto& row) {
     Json json = Json::object();
     json["subject"] = toStd(row.subject);
-    json["marksObtained"] = row.marksObtained;
+    json["marksObtained"] = marksJson(row.marksObtained);
     json["maxMarks"] = row.maxMarks;
     json["grade"] = toStd(row.grade);
     json["isAbsent"] = row.isAbsent;

@@ -12,7 +12,7 @@ class DocumentSnapshot;
 // The JSON form of a subject row.
 struct SubjectMarkDto {
     QString subject;
-    qint64 marksObtained = 0;
+    double marksObtained = 0;
     qint64 maxMarks = 0;
     QString grade;
     bool isAbsent = false;
@@ -46,6 +46,7 @@ struct ReportCardDto {
     QString status = defaultReportCardStatus;
     QDateTime createdAt;
     std::optional<QDateTime> updatedAt;
+    std::optional<qint64> rank = std::nullopt;
 
     static ReportCardDto fromDomain(const ReportCard& card);
     ReportCard toDomain() const;
@@ -56,7 +57,8 @@ struct ReportCardDto {
 
 // Totals and marks read from any number, cut toward zero (the older generator writes reals); remarks
 // and the promotion status absent or null read as empty text, the status as "Pending", "isAbsent" as
-// false and "updatedAt" as none. Keys the card does not keep ("gpa", "division", "rank") are ignored.
+// false and "updatedAt" as none; "rank" when it is a number (cut toward zero), else none. Keys the card
+// does not keep ("gpa", "division") are ignored; the JSON writer leaves the rank out.
 // A required key missing or of another type fails the whole card.
 FailureOr<ReportCardDto> reportCardDtoFromJson(const Json& json);
 FailureOr<SubjectMarkDto> subjectMarkDtoFromJson(const Json& json);

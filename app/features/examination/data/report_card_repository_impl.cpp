@@ -104,9 +104,11 @@ FailureOr<Json> summaryOf(const QuerySnapshot& cards) {
                 if (!row.isMap()) return Failure{Failure::Kind::unknown, QStringLiteral("a subject row is not a map")};
                 auto subject = cardText(row.toMap(), "subject", QString());
                 auto value = cardNumber(row.toMap(), "marksObtained");
+                auto rowGrade = cardText(row.toMap(), "grade", QString());
                 if (!subject) return subject.failure();
                 if (!value) return value.failure();
-                if (subject->isEmpty()) continue;
+                if (!rowGrade) return rowGrade.failure();
+                if (subject->isEmpty() || *rowGrade == notEnteredGrade) continue;
                 auto found = std::find_if(subjects.begin(), subjects.end(),
                                           [&](const auto& entry) { return entry.first == *subject; });
                 if (found == subjects.end()) {
@@ -139,7 +141,8 @@ FailureOr<Json> summaryOf(const QuerySnapshot& cards) {
     map["passPercentage"] = count == 0 ? 0.0 : double(passed) / double(count) * 100.0;
     map["failPercentage"] = count == 0 ? 0.0 : double(failed) / double(count) * 100.0;
     map["gradeDistribution"] = std::move(grades);
-    map["weakSubjects"] = averages.empty() ? Json::array() : Json::array({toStd(averages.front().first)});
+    // A single subject is strong, never weak as well.
+    map["weakSubjects"] = averages.size() < 2 ? Json::array() : Json::array({toStd(averages.front().first)});
     map["strongSubjects"] = averages.empty() ? Json::array() : Json::array({toStd(averages.back().first)});
     return map;
 }

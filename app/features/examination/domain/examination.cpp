@@ -3,6 +3,8 @@
 #include "app/core/utils/record_text.h"
 #include "app/core/utils/uuid.h"
 
+#include <cmath>
+
 namespace morvik {
 
 const EnumNames<ExamType>& examTypeNames() {
@@ -67,8 +69,15 @@ QString studentMarkId(const QString& examId, const QString& studentId, const QSt
     return nameBasedUuid({QStringLiteral("student_mark"), examId, studentId, subject});
 }
 
+double keptMarks(double marks) {
+    return std::round(marks * 100.0) / 100.0;
+}
+
 QString marksLockId(const QString& examId, const QString& subject) {
-    return examId + QStringLiteral("__") + subject;
+    QString id = examId + QStringLiteral("__") + subject;
+    if (id.contains(QLatin1Char('/')))
+        id.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char('/'), QStringLiteral("%2F"));
+    return id;
 }
 
 } // namespace morvik

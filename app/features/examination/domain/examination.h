@@ -66,7 +66,8 @@ struct StudentMark {
     QString examId;
     QString studentId;
     QString subject;
-    qint64 marksObtained = 0;
+    // Whole or to two decimals.
+    double marksObtained = 0;
     bool isAbsent = false;
     // Extra marks the result engine adds to the marks obtained.
     qint64 graceMarks = 0;
@@ -80,7 +81,12 @@ struct StudentMark {
 // saving a new mark twice, or from two desks, writes one document.
 QString studentMarkId(const QString& examId, const QString& studentId, const QString& subject);
 
-// The id of the `exam_marks_locks` document of a subject of an examination: "<examId>__<subject>".
+// Marks kept to two decimals.
+double keptMarks(double marks);
+
+// The id of the `exam_marks_locks` document of a subject of an examination: "<examId>__<subject>"; when
+// the subject holds "/" (no document id can) each "%" and "/" of that id is written "%25" and "%2F", as
+// the access rules' lock does, so every other subject keeps the id its lock has always had.
 QString marksLockId(const QString& examId, const QString& subject);
 
 } // namespace morvik

@@ -8,6 +8,13 @@
 
 namespace morvik {
 
+// The marks of an examination as one read found them.
+struct ExamMarksRead {
+    std::vector<StudentMark> marks;
+    // False when only this desk's copy could be read: marks entered on other desks may be missing.
+    bool complete = true;
+};
+
 // The one interface to examinations, their schedules and the students' marks. The school id is used
 // as the caller passes it; an optional filter that is none or empty text filters nothing.
 class ExaminationRepository {
@@ -28,6 +35,19 @@ public:
     virtual FailureOr<std::vector<StudentMark>>
     getStudentMarks(const QString& schoolId, const QString& examinationId,
                     const std::optional<QString>& subject = std::nullopt) = 0;
+    // Every mark of the examination the store holds, for a caller that must not work from a partial copy.
+    virtual FailureOr<ExamMarksRead> readExamMarks(const QString& schoolId, const QString& examinationId,
+                                                   const std::optional<QString>& subject = std::nullopt) {
+        auto marks = getStudentMarks(schoolId, examinationId, subject);
+        if (!marks) return marks.failure();
+        return ExamMarksRead{std::move(*marks), true};
+    }
+    // Whether any mark of the examination is stored, without reading them all.
+    virtual FailureOr<bool> hasMarks(const QString& schoolId, const QString& examinationId) {
+        auto marks = getStudentMarks(schoolId, examinationId);
+        if (!marks) return marks.failure();
+        return !marks->empty();
+    }
     virtual FailureOr<std::vector<StudentMark>> getMarksForStudent(const QString& schoolId,
                                                                    const QString& studentId) = 0;
     // Every mark or none. A mark without an id is stored under the id of its examination, student and

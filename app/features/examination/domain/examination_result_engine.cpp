@@ -12,16 +12,16 @@ namespace {
 constexpr double boundaryAllowance = 1e-9;
 // Percentages this close to the first of a tied group share its rank.
 constexpr double rankTieAllowance = 1e-6;
-constexpr qint64 highestStart = -1;
-constexpr qint64 lowestStart = 1'000'000'000'000;
-constexpr qint64 lowestUnset = 100'000'000'000;
+constexpr double highestStart = -1;
+constexpr double lowestStart = 1'000'000'000'000;
+constexpr double lowestUnset = 100'000'000'000;
 constexpr std::size_t namedSubjects = 3;
 constexpr std::size_t topPerformerCount = 5;
 
 Json subjectMarkMap(const SubjectMark& row) {
     Json map = Json::object();
     map["subject"] = toStd(row.subject);
-    map["marksObtained"] = row.marksObtained;
+    map["marksObtained"] = marksJson(row.marksObtained);
     map["maxMarks"] = row.maxMarks;
     map["grade"] = toStd(row.grade);
     map["isAbsent"] = row.isAbsent;
@@ -46,7 +46,7 @@ Json ProcessedStudentResult::toReportCardMap(const QString& academicYear, const 
     map["academicYear"] = toStd(academicYear);
     map["term"] = toStd(term);
     map["subjectMarks"] = std::move(rows);
-    map["totalMarksObtained"] = totalMarksObtained;
+    map["totalMarksObtained"] = marksJson(totalMarksObtained);
     map["totalMaxMarks"] = totalMaxMarks;
     map["percentage"] = percentage;
     map["finalGrade"] = toStd(grade);
@@ -100,20 +100,20 @@ ProcessedStudentResult ExaminationResultEngine::processStudent(const Examination
     result.studentId = studentId;
     bool anySubjectFailed = false;
     for (const StudentMark& mark : marks) {
-        const qint64 obtained = mark.isAbsent ? 0 : mark.marksObtained + mark.graceMarks;
-        const double subjectPercent = max > 0 ? double(obtained) / double(max) * 100.0 : 0.0;
+        const double obtained = mark.isAbsent ? 0.0 : keptMarks(mark.marksObtained + double(mark.graceMarks));
+        const double subjectPercent = max > 0 ? obtained / double(max) * 100.0 : 0.0;
         const bool subjectPassed =
             !mark.isAbsent && max > 0 &&
-            (passing < 1 ? subjectPercent + boundaryAllowance >= passPercent_ : obtained >= passing);
+            (passing < 1 ? subjectPercent + boundaryAllowance >= passPercent_ : obtained >= double(passing));
         if (!subjectPassed) anySubjectFailed = true;
         result.subjectMarks.push_back(
             SubjectMark{mark.subject, obtained, max,
                         subjectPassed ? bandForPercent(subjectPercent).letter : bands_.back().letter, mark.isAbsent});
         result.totalMaxMarks += max;
-        result.totalMarksObtained += obtained;
+        result.totalMarksObtained = keptMarks(result.totalMarksObtained + obtained);
     }
     result.percentage =
-        result.totalMaxMarks > 0 ? double(result.totalMarksObtained) / double(result.totalMaxMarks) * 100.0 : 0.0;
+        result.totalMaxMarks > 0 ? result.totalMarksObtained / double(result.totalMaxMarks) * 100.0 : 0.0;
     const bool failed = marks.empty() || anySubjectFailed || result.percentage + boundaryAllowance < passPercent_;
     result.grade = letterGrade(failed, result.percentage);
     result.gpa = gpaFromPercent(failed, result.percentage);
@@ -146,12 +146,12 @@ ExaminationResultEngine::assignRanks(const std::vector<ProcessedStudentResult>& 
 Json ExaminationResultEngine::analytics(const std::vector<ProcessedStudentResult>& results) const {
     qint64 passed = 0;
     qint64 failed = 0;
-    qint64 highest = highestStart;
-    qint64 lowest = lowestStart;
-    qint64 sum = 0;
+    double highest = highestStart;
+    double lowest = lowestStart;
+    double sum = 0;
     Json gradeDistribution = Json::object();
     // Subjects in order of first appearance with the marks of their rows.
-    std::vector<std::pair<QString, std::vector<qint64>>> subjectMarks;
+    std::vector<std::pair<QString, std::vector<double>>> subjectMarks;
     for (const ProcessedStudentResult& result : results) {
         if (result.passFailStatus.toLower() == QLatin1String("pass"))
             ++passed;
@@ -163,10 +163,11 @@ Json ExaminationResultEngine::analytics(const std::vector<ProcessedStudentResult
         Json& count = gradeDistribution[toStd(result.grade)];
         count = count.is_null() ? 1 : count.get<qint64>() + 1;
         for (const SubjectMark& row : result.subjectMarks) {
+            if (row.grade == notEnteredGrade) continue;
             auto found = std::find_if(subjectMarks.begin(), subjectMarks.end(),
                                       [&](const auto& entry) { return entry.first == row.subject; });
             if (found == subjectMarks.end()) {
-                subjectMarks.emplace_back(row.subject, std::vector<qint64>{});
+                subjectMarks.emplace_back(row.subject, std::vector<double>{});
                 found = std::prev(subjectMarks.end());
             }
             found->second.push_back(row.marksObtained);
@@ -176,17 +177,20 @@ Json ExaminationResultEngine::analytics(const std::vector<ProcessedStudentResult
     std::vector<std::pair<QString, double>> averages;
     for (const auto& [subject, marks] : subjectMarks) {
         double total = 0;
-        for (qint64 mark : marks)
-            total += double(mark);
+        for (double mark : marks)
+            total += mark;
         averages.emplace_back(subject, marks.empty() ? 0.0 : total / double(marks.size()));
     }
     std::stable_sort(averages.begin(), averages.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
+    // The better half names the strong subjects, the other half the weak: none is both.
+    const std::size_t strongCount = std::min(namedSubjects, (averages.size() + 1) / 2);
+    const std::size_t weakCount = std::min(namedSubjects, averages.size() / 2);
     Json strong = Json::array();
-    for (std::size_t i = 0; i < std::min(namedSubjects, averages.size()); ++i)
+    for (std::size_t i = 0; i < strongCount; ++i)
         strong.push_back(toStd(averages[i].first));
     Json weak = Json::array();
-    for (std::size_t i = 0; i < std::min(namedSubjects, averages.size()); ++i)
+    for (std::size_t i = 0; i < weakCount; ++i)
         weak.push_back(toStd(averages[averages.size() - 1 - i].first));
 
     Json top = Json::array();
@@ -206,13 +210,13 @@ Json ExaminationResultEngine::analytics(const std::vector<ProcessedStudentResult
     summary["fail"] = failed;
     Json map = Json::object();
     map["classResultSummary"] = std::move(summary);
-    map["highestMarks"] = highest < 0 ? 0 : highest;
-    map["lowestMarks"] = lowest > lowestUnset ? 0 : lowest;
+    map["highestMarks"] = marksJson(highest < 0 ? 0 : highest);
+    map["lowestMarks"] = marksJson(lowest > lowestUnset ? 0 : lowest);
     // An empty class has no average: its figures are the whole numbers and reals 0.
     if (n == 0)
         map["averageMarks"] = 0;
     else
-        map["averageMarks"] = double(sum) / double(n);
+        map["averageMarks"] = sum / double(n);
     map["passPercentage"] = n == 0 ? 0.0 : double(passed) / double(n) * 100.0;
     map["failPercentage"] = n == 0 ? 0.0 : double(failed) / double(n) * 100.0;
     map["gradeDistribution"] = std::move(gradeDistribution);
@@ -220,6 +224,12 @@ Json ExaminationResultEngine::analytics(const std::vector<ProcessedStudentResult
     map["strongSubjects"] = std::move(strong);
     map["topPerformers"] = std::move(top);
     return map;
+}
+
+Json marksJson(double marks) {
+    const double whole = std::trunc(marks);
+    if (whole == marks && std::abs(whole) < 1e15) return Json(qint64(whole));
+    return Json(marks);
 }
 
 const ExaminationResultEngine& examinationResultEngine() {

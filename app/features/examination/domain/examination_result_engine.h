@@ -25,7 +25,7 @@ struct ProcessedStudentResult {
     QString studentId;
     // One row per mark record, in the order of the marks given.
     std::vector<SubjectMark> subjectMarks;
-    qint64 totalMarksObtained = 0;
+    double totalMarksObtained = 0;
     qint64 totalMaxMarks = 0;
     double percentage = 0;
     QString grade;
@@ -71,6 +71,9 @@ private:
     std::vector<GradeBand> bands_;
     double passPercent_ = 33.0;
 };
+
+// Marks as stored: a whole number as an integer, else a real.
+Json marksJson(double marks);
 
 // The one engine every caller shares.
 const ExaminationResultEngine& examinationResultEngine();

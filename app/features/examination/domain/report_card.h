@@ -11,7 +11,7 @@ namespace morvik {
 // One subject row of a report card.
 struct SubjectMark {
     QString subject;
-    qint64 marksObtained = 0;
+    double marksObtained = 0;
     qint64 maxMarks = 0;
     QString grade;
     bool isAbsent = false;
@@ -19,6 +19,10 @@ struct SubjectMark {
     QString toString() const;
     bool operator==(const SubjectMark&) const = default;
 };
+
+// The grade of a card's row for a subject of the examination the student has no marks in; such a row
+// counts in no total.
+inline const QString notEnteredGrade = QStringLiteral("Not entered");
 
 // The publication status a card has when none is stored.
 inline const QString defaultReportCardStatus = QStringLiteral("Pending");
@@ -49,6 +53,8 @@ struct ReportCard {
     QString status = defaultReportCardStatus;
     QDateTime createdAt;
     std::optional<QDateTime> updatedAt;
+    // The rank the result engine gave (1 for the best); none on a card written without one.
+    std::optional<qint64> rank = std::nullopt;
 
     QString toString() const;
     bool operator==(const ReportCard&) const = default;

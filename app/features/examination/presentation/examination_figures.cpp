@@ -9,22 +9,38 @@
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvik {
 
 namespace {
 
-// Examinations that have begun by `today` (those not upcoming) and for which no mark is stored; none when
-// a read fails.
+// The figures look at this many of the most recently started examinations.
+constexpr std::size_t figuresStartedLimit = 100;
+// More than the cards of one class and section.
+constexpr qint64 figuresClassCardLimit = 5000;
+
+// The examinations begun by `today` (those not upcoming), the most recently started first, at most
+// `figuresStartedLimit`.
+std::vector<Examination> startedNewestFirst(const std::vector<Examination>& examinations, const QDate& today) {
+    std::vector<Examination> started;
+    for (const Examination& examination : examinations)
+        if (examination.startDate.date() <= today) started.push_back(examination);
+    std::stable_sort(started.begin(), started.end(),
+                     [](const Examination& a, const Examination& b) { return a.startDate > b.startDate; });
+    if (started.size() > figuresStartedLimit) started.resize(figuresStartedLimit);
+    return started;
+}
+
+// Started examinations for which no mark is stored; none when a read fails.
 std::optional<int> pendingOf(ExaminationRepository& repository, const QString& schoolId,
-                             const std::vector<Examination>& examinations, const QDate& today) {
+                             const std::vector<Examination>& started) {
     int pending = 0;
-    for (const Examination& examination : examinations) {
-        if (examination.startDate.date() > today) continue;
-        const auto marks = repository.getStudentMarks(schoolId, examination.id);
-        if (!marks) return std::nullopt;
-        if (marks->empty()) ++pending;
+    for (const Examination& examination : started) {
+        const auto marked = repository.hasMarks(schoolId, examination.id);
+        if (!marked) return std::nullopt;
+        if (!*marked) ++pending;
     }
     return pending;
 }
@@ -38,9 +54,25 @@ std::optional<int> publishedOf(const DocumentDatabase& documents, const QString&
     return static_cast<int>(*counted);
 }
 
-std::optional<int> averageOf(const DocumentDatabase& documents, const QString& schoolId) {
-    const auto snapshot =
-        documents.collection(collections::reportCards).whereEqualTo(QStringLiteral("schoolId"), schoolId).get();
+// The mean of the cards of the first started examination that has any.
+std::optional<int> averageOf(const DocumentDatabase& documents, const QString& schoolId,
+                             const std::vector<Examination>& started) {
+    const auto cardsOf = [&](const QString& examId) {
+        return documents.collection(collections::reportCards)
+            .whereEqualTo(QStringLiteral("schoolId"), schoolId)
+            .whereEqualTo(QStringLiteral("examId"), examId);
+    };
+    const Examination* latest = nullptr;
+    for (const Examination& examination : started) {
+        const auto counted = cardsOf(examination.id).limit(1).count();
+        if (!counted) return std::nullopt;
+        if (*counted > 0) {
+            latest = &examination;
+            break;
+        }
+    }
+    if (!latest) return std::nullopt;
+    const auto snapshot = cardsOf(latest->id).limit(figuresClassCardLimit).get();
     if (!snapshot) return std::nullopt;
     std::vector<ReportCard> cards;
     for (const DocumentSnapshot& document : snapshot->documents()) {
@@ -80,14 +112,17 @@ const Provider<ExaminationFigures> examinationFiguresProvider = Provider<Examina
         ExaminationFigures figures;
         const AsyncValue<std::vector<Examination>> examinations =
             ref.watch(examinationListProvider(ExaminationListArgs{}));
-        if (const std::vector<Examination>* list = examinations.valueOrNull()) {
+        const std::vector<Examination>* list = examinations.valueOrNull();
+        const std::vector<Examination> started =
+            list ? startedNewestFirst(*list, now.date()) : std::vector<Examination>();
+        if (list) {
             figures.upcomingExams = upcomingExaminations(*list, now.date());
             if (const std::shared_ptr<ExaminationRepository> repository = ref.watch(examinationRepositoryProvider))
-                figures.pendingMarks = pendingOf(*repository, schoolId, *list, now.date());
+                figures.pendingMarks = pendingOf(*repository, schoolId, started);
         }
         if (const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider)) {
             figures.publishedResults = publishedOf(*documents, schoolId);
-            figures.classAverage = averageOf(*documents, schoolId);
+            if (list) figures.classAverage = averageOf(*documents, schoolId, started);
         }
         return figures;
     },

@@ -17,9 +17,10 @@ struct ExaminationFigures {
     std::optional<int> upcomingExams;
     // Report cards published.
     std::optional<int> publishedResults;
-    // Examinations that have started and have no stored mark.
+    // Examinations that have started and have no stored mark, among the most recently started.
     std::optional<int> pendingMarks;
-    // The mean percentage of the school's report cards, in whole percent; absent without a report card.
+    // The mean percentage of the report cards of the most recently started examination that has any, in
+    // whole percent; absent without one.
     std::optional<int> classAverage;
 
     bool operator==(const ExaminationFigures&) const = default;
@@ -31,7 +32,8 @@ int upcomingExaminations(const std::vector<Examination>& examinations, const QDa
 std::optional<int> meanPercentage(const std::vector<ReportCard>& cards);
 
 // The figures of the school in effect (else the signed-in user's school) on the clock's day, read for the
-// signed-in user; all absent while nobody is signed in.
+// signed-in user with count queries and one class's cards, never the school's history; all absent while
+// nobody is signed in.
 extern const Provider<ExaminationFigures> examinationFiguresProvider;
 
 } // namespace morvik

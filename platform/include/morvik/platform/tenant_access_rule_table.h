@@ -90,7 +90,8 @@ struct TenantAccessRule {
     QStringList ownRecordReadPermissions{};
     // A lock over the row's writes: while the document of `lockCollection` whose id is the written
     // document's `lockKeyFields` values joined by "__" holds `locked` true, no school caller writes a
-    // document naming those values (read through the rules' look-up; none without one).
+    // document naming those values (read through the rules' look-up; none without one). A joined id
+    // holding "/", which no document id can, has each "%" and "/" written "%25" and "%2F".
     QString lockCollection{};
     QStringList lockKeyFields{};
     // For `ownerOrSchoolCreates`: the collection of the users a document may be addressed to, by uid.

@@ -194,16 +194,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ExamDtoReadCase{"defaults when null",
                                       [](Json& j) { j["isAbsent"] = j["graceMarks"] = j["remarks"] = nullptr; }, true,
                                       [](const Json& j) { EXPECT_EQ(j["graceMarks"], 0); }},
-                      ExamDtoReadCase{"marks cut toward zero",
+                      ExamDtoReadCase{"marks keep two decimals, grace marks cut toward zero",
                                       [](Json& j) {
-                                          j["marksObtained"] = 71.9;
+                                          j["marksObtained"] = 71.916;
                                           j["graceMarks"] = 2.2;
                                       },
                                       true,
                                       [](const Json& j) {
-                                          EXPECT_EQ(j["marksObtained"], 71);
+                                          EXPECT_EQ(j["marksObtained"], 71.92);
                                           EXPECT_EQ(j["graceMarks"], 2);
                                       }},
+                      ExamDtoReadCase{"whole marks stay an integer", [](Json& j) { j["marksObtained"] = 72.0; }, true,
+                                      [](const Json& j) { EXPECT_TRUE(j["marksObtained"].is_number_integer()); }},
                       ExamDtoReadCase{"missing marks fail", [](Json& j) { j.erase("marksObtained"); }, false},
                       ExamDtoReadCase{"marks as text fail", [](Json& j) { j["marksObtained"] = "72"; }, false},
                       ExamDtoReadCase{"a missing subject fails", [](Json& j) { j.erase("subject"); }, false},
@@ -260,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(j["totalMarksObtained"], 437);
                             EXPECT_EQ(j["totalMaxMarks"], 500);
                             EXPECT_EQ(j["percentage"], 87.58);
-                            EXPECT_EQ(j["subjectMarks"][0]["marksObtained"], 72);
+                            EXPECT_EQ(j["subjectMarks"][0]["marksObtained"], 72.5) << "a half mark stays";
                         }},
         ExamDtoReadCase{"engine keys are dropped",
                         [](Json& j) {

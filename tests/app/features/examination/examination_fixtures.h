@@ -31,7 +31,7 @@ inline Examination sampleExamination(const QString& id, const QString& schoolId 
 }
 
 inline StudentMark sampleMark(const QString& id, const QString& studentId,
-                              const QString& subject = QStringLiteral("Maths"), qint64 marks = 70,
+                              const QString& subject = QStringLiteral("Maths"), double marks = 70,
                               const QString& examId = QStringLiteral("e1"),
                               const QString& schoolId = QStringLiteral("A")) {
     return StudentMark{id, schoolId, examId, studentId, subject, marks, false, 0, QString()};

@@ -40,7 +40,7 @@ Examination examRepoExamination(const QString& id, const QString& classId = QStr
     return e;
 }
 
-StudentMark examRepoMark(const QString& id, const QString& studentId, const QString& subject, qint64 marks,
+StudentMark examRepoMark(const QString& id, const QString& studentId, const QString& subject, double marks,
                          const QString& examId = QStringLiteral("e1")) {
     return StudentMark{id, "school-a", examId, studentId, subject, marks, false, 0, ""};
 }

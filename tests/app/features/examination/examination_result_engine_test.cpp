@@ -223,15 +223,15 @@ TEST(EngineAnalytics, SummarisesTotalsGradesSubjectsAndTopPerformers) {
     EXPECT_DOUBLE_EQ(map["passPercentage"].get<double>(), 100.0 / 3);
     EXPECT_DOUBLE_EQ(map["failPercentage"].get<double>(), 200.0 / 3);
     EXPECT_EQ(map["gradeDistribution"].dump(), R"({"B+":1,"F":2})");
-    // Maths averages 60, Art (absent counts 0) 36.67: both strong and both weak.
-    EXPECT_EQ(map["strongSubjects"], Json::parse(R"(["Maths","Art"])"));
-    EXPECT_EQ(map["weakSubjects"], Json::parse(R"(["Art","Maths"])"));
+    // Maths averages 60, Art (absent counts 0) 36.67: the better half is strong, the other weak.
+    EXPECT_EQ(map["strongSubjects"], Json::parse(R"(["Maths"])"));
+    EXPECT_EQ(map["weakSubjects"], Json::parse(R"(["Art"])"));
     ASSERT_EQ(map["topPerformers"].size(), 3u);
     EXPECT_EQ(map["topPerformers"][0].dump(), R"({"studentId":"s1","percentage":70.0,"rank":1,"grade":"B+"})");
     EXPECT_EQ(map["topPerformers"][1]["studentId"], "s2") << "40 percent before 35";
 }
 
-TEST(EngineAnalytics, OneSubjectIsStrongAndWeakAndThePassTextDecides) {
+TEST(EngineAnalytics, OneSubjectIsStrongNeverAlsoWeakAndThePassTextDecides) {
     ProcessedStudentResult shouted = engineProcessed("s1", {engineMark("Maths", 10)});
     shouted.passFailStatus = QStringLiteral("PASS");
     ProcessedStudentResult flagged = engineProcessed("s2", {engineMark("Maths", 90)});
@@ -239,7 +239,7 @@ TEST(EngineAnalytics, OneSubjectIsStrongAndWeakAndThePassTextDecides) {
     const Json map = engine().analytics({shouted, flagged});
     EXPECT_EQ(map["classResultSummary"], Json::parse(R"({"pass":1,"fail":1})"));
     EXPECT_EQ(map["strongSubjects"], Json::parse(R"(["Maths"])"));
-    EXPECT_EQ(map["weakSubjects"], Json::parse(R"(["Maths"])"));
+    EXPECT_EQ(map["weakSubjects"], Json::array());
 }
 
 TEST(EngineAnalytics, NamesThreeSubjectsEachWayAndFivePerformers) {

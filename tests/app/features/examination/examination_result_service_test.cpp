@@ -8,6 +8,7 @@
 #include "app/features/examination/data/examination_dto.h"
 #include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/domain/examination_result_engine.h"
+#include "exam_pages_harness.h"
 #include "examination_fixtures.h"
 #include "result_test_students.h"
 
@@ -345,6 +346,69 @@ TEST_F(ExaminationResultServiceTest, LocksAreMergedUnderTheExaminationAndSubject
     EXPECT_EQ(auditLines(), (QStringList{"exam.marks.lock | e1  | examination | admin-1",
                                          "exam.marks.lock | e1 Maths | examination | admin-1",
                                          "exam.marks.unlock | e1 Maths | examination | admin-1"}));
+}
+
+// A run that cannot read the marks fails and leaves the stored cards: it never reports cards over marks
+// it did not read.
+TEST_F(ExaminationResultServiceTest, AMarksReadThatFailsFailsTheRunAndKeepsTheCards) {
+    ASSERT_TRUE(service().processAndWriteResults("10", "e1", "A", "A"));
+    auto refusing = std::make_shared<testing::ExamPagesRepository>(documents_, clock_);
+    refusing->refusals["getStudentMarks"] = QStringLiteral("Failed to fetch marks: unavailable");
+    ExaminationResultService results(ExaminationResultService::Sources{
+        documents_, refusing, students_, &local_, nullptr, [this] { return actor_; }, clock_.get()});
+    auto run = results.processResults("10", "e1", "A", "A");
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.failure().message, QString("Failed to fetch marks: unavailable"));
+    EXPECT_EQ(cardIds(), resultServiceSorted({idOf("s1"), idOf("s2"), idOf("s3"), idOf("s4")}));
+}
+
+TEST_F(ExaminationResultServiceTest, ASubjectWithoutMarksIsNotEnteredOnTheCardAndCountedNeverDropped) {
+    Examination exam = testing::sampleExamination(QStringLiteral("e2"));
+    exam.subjects = {QStringLiteral("Maths"), QStringLiteral("Science")};
+    storeExamination(exam);
+    storeMark(testing::sampleMark(QString(), "s1", "Maths", 80, "e2"));
+    storeMark(testing::sampleMark(QString(), "s1", "Science", 45.5, "e2"));
+    storeMark(testing::sampleMark(QString(), "s2", "Maths", 60, "e2"));
+
+    auto run = service().processResults("10", "e2", "A", "A");
+    ASSERT_TRUE(run) << run.failure().message.toStdString();
+    EXPECT_EQ(run->cards, 2);
+    using Gap = std::pair<QString, qint64>;
+    EXPECT_EQ(run->subjectsWithoutMarks, (std::vector<Gap>{{"Maths", 3}, {"Science", 4}}));
+
+    const auto s2 = documents_.collection("report_cards").doc(ExaminationResultService::reportCardId("e2", "s2")).get();
+    ASSERT_TRUE(s2 && s2->exists());
+    const DocumentList rows = s2->get("subjectMarks").toList();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].toMap().find("subject")->toText(), QString("Science"));
+    EXPECT_EQ(rows[1].toMap().find("grade")->toText(), QString("Not entered"));
+    EXPECT_EQ(s2->get("totalMaxMarks").toInteger(), 100) << "a subject not entered counts in no total";
+    EXPECT_EQ(s2->get("rank").toInteger(), 2);
+    const auto s1 = documents_.collection("report_cards").doc(ExaminationResultService::reportCardId("e2", "s1")).get();
+    ASSERT_TRUE(s1);
+    EXPECT_DOUBLE_EQ(s1->get("totalMarksObtained").toNumber(), 125.5) << "half marks are kept";
+    EXPECT_EQ(s1->get("rank").toInteger(), 1);
+
+    auto analytics = service().analyticsFromCards("e2", "A");
+    ASSERT_TRUE(analytics);
+    EXPECT_EQ((*analytics)["strongSubjects"], Json::array({"Maths"}));
+    EXPECT_EQ((*analytics)["weakSubjects"], Json::array({"Science"})) << "the row not entered is no 0";
+}
+
+TEST_F(ExaminationResultServiceTest, ASubjectNamedWithASlashLocksAndUnlocksUnderAnEncodedId) {
+    ExaminationResultService results = service();
+    ASSERT_TRUE(results.setMarksLock("e1", true, "A", "Hindi/Sanskrit"));
+    auto lock = documents_.collection("exam_marks_locks").doc(marksLockId("e1", "Hindi/Sanskrit")).get();
+    ASSERT_TRUE(lock && lock->exists());
+    EXPECT_EQ(lock->id(), QString("e1__Hindi%2FSanskrit"));
+    EXPECT_EQ(lock->get("subject").toText(), QString("Hindi/Sanskrit"));
+    EXPECT_TRUE(lock->get("locked").toBool());
+    ASSERT_TRUE(results.setMarksLock("e1", false, "A", "Hindi/Sanskrit"));
+    EXPECT_FALSE(documents_.collection("exam_marks_locks").doc("e1__Hindi%2FSanskrit").get()->get("locked").toBool());
+    // Every other subject keeps the id its lock always had.
+    EXPECT_EQ(marksLockId("e1", "Maths"), QString("e1__Maths"));
+    EXPECT_EQ(marksLockId("e1", "50% Maths"), QString("e1__50% Maths"));
+    EXPECT_EQ(marksLockId("e1", "A/B 50%"), QString("e1__A%2FB 50%25"));
 }
 
 // Rebuilding results and locking marks are for those who manage examinations.

@@ -411,6 +411,23 @@ TEST_F(HybridExaminationRepositoryTest, ADirtyRowSurvivesARefresh) {
     EXPECT_EQ(cloud->reads, 2);
 }
 
+TEST_F(HybridExaminationRepositoryTest, WhetherAnExaminationHasMarksIsAskedOfOneLocalRowThenTheCloud) {
+    markInTable(sampleMark("m1", "S1", "Maths", 70, "e1"));
+    markInCloud(sampleMark("m2", "S1", "Maths", 70, "e2"));
+    goOffline();
+    EXPECT_TRUE(repository->hasMarks("A", "e1").value());
+    EXPECT_FALSE(repository->hasMarks("A", "e2").value()) << "offline only this desk's rows answer";
+    EXPECT_EQ(cloud->reads, 0);
+    offline.network->set(true);
+    EXPECT_TRUE(repository->hasMarks("A", "e1").value());
+    EXPECT_EQ(cloud->reads, 0) << "a local mark answers at once";
+    EXPECT_TRUE(repository->hasMarks("A", "e2").value());
+    EXPECT_FALSE(repository->hasMarks("A", "e3").value());
+    cloud->fail = true;
+    EXPECT_FALSE(repository->hasMarks("A", "e3")) << "a failed read is no answer";
+    settle();
+}
+
 TEST_F(HybridExaminationRepositoryTest, AnEmptySchoolReadsNeitherSchoolsRows) {
     examInTable(sampleExamination("e1", "A"));
     examInTable(sampleExamination("e2", "B"));

@@ -63,6 +63,20 @@ TEST(MarksLock, ALockedSubjectIsRefusedOnlineUntilItIsUnlocked) {
     EXPECT_TRUE(env.stored("Maths"));
 }
 
+TEST(MarksLock, ASubjectNamedWithASlashIsLockedAndUnlocked) {
+    MarksLockEnvironment env;
+    const QString subject = QStringLiteral("Hindi/Sanskrit");
+    ASSERT_TRUE(env.documents().collection("exam_marks_locks").doc(marksLockId("e1", subject)).set({{"locked", true}}));
+    auto refused = env.save(subject);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().message, QString("Marks are locked for this subject"));
+    EXPECT_FALSE(env.stored(subject));
+    ASSERT_TRUE(
+        env.documents().collection("exam_marks_locks").doc(marksLockId("e1", subject)).set({{"locked", false}}));
+    EXPECT_TRUE(env.save(subject));
+    EXPECT_TRUE(env.stored(subject));
+}
+
 TEST(MarksLock, OfflineTheStateLastReadOnlineDecides) {
     MarksLockEnvironment env;
     ASSERT_TRUE(env.offline.build());
@@ -137,7 +151,27 @@ TEST_P(MarksLockRule, WritesOfALockedSubjectAreRefusedUntilItIsUnlocked) {
     EXPECT_TRUE(writeMark(UserRole::teacher, "Maths"));
 }
 
+TEST_P(MarksLockRule, ASubjectNamedWithASlashIsLockedUnderItsEncodedId) {
+    const QString subject = QStringLiteral("Hindi/Sanskrit");
+    const auto lock = [&](bool locked) {
+        return as(UserRole::principal)
+            .collection("exam_marks_locks")
+            .doc(marksLockId("e1", subject))
+            .set({{"schoolId", "A"}, {"examId", "e1"}, {"subject", subject}, {"locked", locked}}, SetOptions::merged());
+    };
+    ASSERT_TRUE(writeMark(UserRole::teacher, subject));
+    ASSERT_TRUE(lock(true));
+    auto refused = writeMark(UserRole::teacher, subject);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code(), errorCodes::permissionDenied);
+    ASSERT_TRUE(lock(false));
+    EXPECT_TRUE(writeMark(UserRole::teacher, subject));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, MarksLockRule, ::testing::Values(testing::memoryBackend(), testing::sqliteBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+// The PostgreSQL policies hold the same locks.
+INSTANTIATE_TEST_SUITE_P(Server, MarksLockRule, ::testing::Values(testing::postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

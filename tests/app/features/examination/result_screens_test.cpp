@@ -13,8 +13,11 @@
 #include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/state/clock_provider.h"
 #include "app/features/examination/data/examination_dto.h"
+#include "app/features/examination/data/examination_repository_impl.h"
 #include "app/features/examination/data/report_card_dto.h"
+#include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/examination/presentation/report_card_providers.h"
 #include "app/features/school_structure/data/structure_dto.h"
 #include "app/features/students/data/student_dto.h"
@@ -52,10 +55,12 @@ AppUser resultScreensUser(UserRole role, const QString& uid = QStringLiteral("u-
 // 10" (id "10") and "Class 9", each with a section "A" (of ids "A" and "9A").
 class ResultScreensEnvironment : public testing::SignedInContainer {
 public:
-    explicit ResultScreensEnvironment(AppUser user = resultScreensUser(UserRole::principal))
+    explicit ResultScreensEnvironment(AppUser user = resultScreensUser(UserRole::principal),
+                                      std::vector<ProviderOverride> more = {})
         : SignedInContainer(std::move(user)) {
-        start({studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(students)),
-               hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>())});
+        more.push_back(studentRepositoryProvider.overrideWithValue(std::shared_ptr<StudentRepository>(students)));
+        more.push_back(hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>()));
+        start(std::move(more));
         Examination e1 = testing::sampleExamination("e1");
         e1.subjects = {"Maths", "Science"};
         store("examinations", "e1", examinationToDocument(e1));
@@ -233,7 +238,118 @@ TEST_F(MarksEntryScreenTest, MarksOutsideZeroToTheMaximumAreRefusedAndNothingIsS
         EXPECT_EQ(testing::shownSnackMessage(entry),
                   c.saved ? QString("Marks saved successfully") : QString("Marks must be between 0 and 100"))
             << c.typed;
-        EXPECT_EQ(fresh.count("student_marks"), c.saved ? 2 : 0) << c.typed;
+        EXPECT_EQ(fresh.count("student_marks"), c.saved ? 1 : 0) << c.typed << ": the empty field is not entered";
+    }
+}
+
+// Each typed text of the first student (the second leaves the field empty) and what is stored for them.
+TEST_F(MarksEntryScreenTest, MarksAreWholeOrTwoDecimalNumbersWithinTheMaximumAndEmptyIsNotEntered) {
+    const struct {
+        const char* typed;
+        std::optional<double> stored;
+        const char* refusal;
+    } cases[] = {
+        {"45.5", 45.5, ""},
+        {" 72 ", 72, ""},
+        {"99.25", 99.25, ""},
+        {"100", 100, ""},
+        {"4a", std::nullopt, "Pupil s1: Marks must be numbers such as 45 or 45.5"},
+        {"45.555", std::nullopt, "Pupil s1: Marks must be numbers such as 45 or 45.5"},
+        {"-1", std::nullopt, "Pupil s1: Marks must be between 0 and 100"},
+        {"101", std::nullopt, "Pupil s1: Marks must be between 0 and 100"},
+        {"100.5", std::nullopt, "Pupil s1: Marks must be between 0 and 100"},
+    };
+    for (const auto& c : cases) {
+        ResultScreensEnvironment fresh{resultScreensUser(UserRole::teacher)};
+        MarksEntryScreen entry(fresh.container());
+        entry.resize(900, 700);
+        entry.show();
+        testing::drainEvents();
+        resultScreensChoose(*entry.examinationField(), 0);
+        testing::chooseClassAndSection(*entry.classSectionChoice(), "Class 10", "A");
+        entry.loadButton()->click();
+        testing::drainEvents();
+        ASSERT_TRUE(entry.saveButton()->isVisible()) << "shown with the students, without a resize";
+        EXPECT_GT(entry.saveButton()->width(), 0);
+        EXPECT_TRUE(entry.rect().contains(entry.saveButton()->mapTo(&entry, entry.saveButton()->rect().center())));
+        const auto inputs = entry.body()->findChildren<QLineEdit*>("marksInput");
+        ASSERT_EQ(inputs.size(), 2);
+        EXPECT_EQ(inputs[1]->text(), QString()) << "a mark never entered shows empty, not 0";
+        inputs[0]->setText(c.typed);
+        entry.saveButton()->click();
+        testing::drainEvents();
+
+        auto s1 = fresh.documents().collection("student_marks").doc(studentMarkId("e1", "s1", "Maths")).get();
+        ASSERT_TRUE(s1) << c.typed;
+        EXPECT_EQ(s1->exists(), c.stored.has_value()) << c.typed;
+        if (c.stored) EXPECT_DOUBLE_EQ(s1->get("marksObtained").toNumber(), *c.stored) << c.typed;
+        EXPECT_EQ(fresh.count("student_marks"), c.stored ? 1 : 0) << c.typed << ": the empty field saves nothing";
+        QStringList refusals;
+        for (const QLabel* label : entry.body()->findChildren<QLabel*>("marksRefusal"))
+            if (!label->text().isEmpty()) refusals << label->text();
+        EXPECT_EQ(refusals, *c.refusal ? QStringList{c.refusal} : QStringList()) << c.typed;
+    }
+}
+
+// Offline the marks entry reads this desk's copy alone, and says so.
+TEST(MarksEntryOfflineCopy, SaysItShowsThisDesksMarks) {
+    // The cloud repository whose marks read says whether it was complete as told.
+    class DeskCopyMarks final : public ExaminationRepository {
+    public:
+        DeskCopyMarks(DocumentDatabase documents, const Clock* clock)
+            : real_(std::move(documents), std::shared_ptr<const Clock>(std::shared_ptr<void>(), clock)) {}
+        bool complete = true;
+
+        FailureOr<ExamMarksRead> readExamMarks(const QString& schoolId, const QString& examId,
+                                               const std::optional<QString>& subject) override {
+            auto read = real_.readExamMarks(schoolId, examId, subject);
+            if (read) read->complete = complete;
+            return read;
+        }
+        FailureOr<std::vector<Examination>> getExaminations(const QString& schoolId,
+                                                            const std::optional<QString>& classId,
+                                                            const std::optional<QString>& term) override {
+            return real_.getExaminations(schoolId, classId, term);
+        }
+        FailureOr<Examination> createExamination(const Examination& e) override { return real_.createExamination(e); }
+        FailureOr<Examination> updateExamination(const Examination& e) override { return real_.updateExamination(e); }
+        FailureOr<void> deleteExamination(const QString& id) override { return real_.deleteExamination(id); }
+        FailureOr<std::vector<ExamSchedule>> getExamSchedules(const QString& schoolId, const QString& examId) override {
+            return real_.getExamSchedules(schoolId, examId);
+        }
+        FailureOr<std::vector<StudentMark>> getStudentMarks(const QString& schoolId, const QString& examId,
+                                                            const std::optional<QString>& subject) override {
+            return real_.getStudentMarks(schoolId, examId, subject);
+        }
+        FailureOr<std::vector<StudentMark>> getMarksForStudent(const QString& schoolId,
+                                                               const QString& studentId) override {
+            return real_.getMarksForStudent(schoolId, studentId);
+        }
+        FailureOr<void> saveMarks(const std::vector<StudentMark>& marks) override { return real_.saveMarks(marks); }
+
+    private:
+        ExaminationRepositoryImpl real_;
+    };
+    std::shared_ptr<DeskCopyMarks> marks;
+    ResultScreensEnvironment env{
+        resultScreensUser(UserRole::teacher), {examinationRepositoryProvider.overrideWith([&marks](Ref& ref) {
+            marks = std::make_shared<DeskCopyMarks>(*ref.read(documentDatabaseProvider), ref.read(clockProvider));
+            return std::shared_ptr<ExaminationRepository>(marks);
+        })}};
+    env.storeMark("s1", "Maths", 70);
+    for (bool complete : {true, false}) {
+        MarksEntryScreen screen(env.container());
+        testing::drainEvents();
+        ASSERT_TRUE(marks);
+        marks->complete = complete;
+        resultScreensChoose(*screen.examinationField(), 0);
+        testing::chooseClassAndSection(*screen.classSectionChoice(), "Class 10", "A");
+        screen.loadButton()->click();
+        testing::drainEvents();
+        EXPECT_EQ(screen.body()->findChildren<QLineEdit*>("marksInput")[0]->text(), QString("70"));
+        const QLabel* note = screen.body()->findChild<QLabel*>("deskCopyNote");
+        EXPECT_EQ(note != nullptr, !complete);
+        if (note) EXPECT_TRUE(note->text().contains("this desk's marks")) << note->text().toStdString();
     }
 }
 
@@ -242,6 +358,7 @@ TEST_F(MarksEntryScreenTest, ALockedSubjectSavesNothing) {
     open();
     fill(0);
     load();
+    marksInputs()[0]->setText("50");
     save();
     EXPECT_EQ(testing::shownSnackMessage(*screen), QString("Marks are locked for this subject"));
     EXPECT_EQ(env.count("student_marks"), 0);
@@ -378,12 +495,25 @@ TEST_F(ResultHubScreenTest, ProcessesLocksAndShowsAnalyticsWithATrimmedSubject) 
 
     press(screen->analyticsButton());
     EXPECT_EQ(screen->message(), QString("Analytics refreshed"));
-    EXPECT_EQ(analyticsLines(),
-              (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths, Science", "Science, Maths"}));
+    EXPECT_EQ(analyticsLines(), (QStringList{"Pass 100.0% · Fail 0.0%", "150 / 83 / 116.5", "Maths", "Science"}));
 
     testing::chooseClassAndSection(*screen->classSectionChoice(), "Class 9", "A");
     press(screen->processButton());
     EXPECT_EQ(screen->message(), QString("No active students in class/section"));
+}
+
+TEST(ResultHubScreenGaps, ARunCountsTheSubjectsWithoutMarks) {
+    ResultScreensEnvironment env;
+    env.storeMark("s1", "Maths", 70);
+    env.storeMark("s1", "Science", 80);
+    env.storeMark("s2", "Maths", 50);
+    ExaminationResultHubScreen screen(env.container());
+    testing::drainEvents();
+    resultScreensChoose(*screen.examinationField(), 0);
+    testing::chooseClassAndSection(*screen.classSectionChoice(), "Class 10", "A");
+    screen.processButton()->click();
+    testing::drainEvents();
+    EXPECT_EQ(screen.message(), QString("Generated 2 report cards with ranks. Science has no marks for 1 student"));
 }
 
 // The note under the buttons says what the page does without naming the program's parts.
@@ -434,16 +564,19 @@ TEST(ReportCardPages, GeneratingAndPublishingTheCardsOfAnExamination) {
     EXPECT_EQ(env.count("report_cards"), 2);
     const auto rows = page.findChildren<ListTile*>("reportCardRow");
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0]->title().left(12), QString("Student ID: "));
+    QStringList titles;
     QStringList subtitles;
     for (const ListTile* row : rows) {
+        titles << row->title();
         subtitles << row->subtitle();
         const auto* chip = qobject_cast<const ErpStatusBadge*>(row->trailing());
         ASSERT_NE(chip, nullptr);
         EXPECT_EQ(chip->label(), QString("Generated"));
         EXPECT_EQ(chip->status(), ErpBadgeStatus::warning);
     }
+    titles.sort();
     subtitles.sort();
+    EXPECT_EQ(titles, (QStringList{"Pupil s1", "Pupil s2"})) << "each card names its student";
     EXPECT_EQ(subtitles, (QStringList{"Grade: B+ - 70.0%", "Grade: D - 40.0%"}));
     EXPECT_TRUE(resultScreensLabels(page).contains("Total: 2"));
 
@@ -502,6 +635,27 @@ TEST(ReportCardPages, TheDetailAndStudentPagesShowOneDecimal) {
     EXPECT_EQ(resultScreensBodyText(nobody), QString("No report cards available."));
 }
 
+TEST(ReportCardPages, ACardNamesItsSchoolAndStudentWithTheRankAndTheSubjectsNotEntered) {
+    ResultScreensEnvironment env;
+    School school;
+    school.id = "A";
+    school.schoolCode = "GHS";
+    school.schoolName = "Green Hill School";
+    env.store("schools", "A", schoolToDocument(school));
+    ReportCard card = resultScreensCard("rc1", "s1", 90);
+    card.subjectMarks = {SubjectMark{"Maths", 45.5, 50, "A+", false}, SubjectMark{"Art", 0, 50, "Not entered", false}};
+    // The JSON writer leaves the rank out; the engine's card holds it.
+    Json stored = reportCardToJson(card);
+    stored["rank"] = 2;
+    env.store("report_cards", "rc1", documentMapFromJson(stored));
+    ReportCardDetailScreen detail(env.container(), "rc1");
+    testing::drainEvents();
+    const QStringList labels = resultScreensLabels(detail);
+    for (const char* expected : {"Green Hill School", "Pupil s1", "Rank: 2", "45.5/50 - A+", "Not entered"})
+        EXPECT_TRUE(labels.contains(expected)) << expected << " in " << labels.join("|").toStdString();
+    EXPECT_FALSE(labels.contains("0/50 - Not entered"));
+}
+
 TEST(ReportCardPages, AnotherSchoolsCardOrAnotherStudentsIsNotFound) {
     ResultScreensEnvironment env{resultScreensUser(UserRole::student, "s1")};
     ReportCard own = resultScreensCard("own", "s1", 80);
@@ -519,7 +673,7 @@ TEST(ReportCardPages, AnotherSchoolsCardOrAnotherStudentsIsNotFound) {
     ReportCardListScreen list(env.container(), "e1");
     testing::drainEvents();
     ASSERT_EQ(list.findChildren<ListTile*>("reportCardRow").size(), 1);
-    EXPECT_EQ(list.findChildren<ListTile*>("reportCardRow")[0]->title(), QString("Student ID: s1"));
+    EXPECT_EQ(list.findChildren<ListTile*>("reportCardRow")[0]->title(), QString("Pupil s1"));
     StudentReportCardsScreen classmate(env.container(), "s2");
     EXPECT_EQ(resultScreensBodyText(classmate), QString("No report cards available."));
 }

@@ -9,6 +9,7 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/examination/data/examination_result_service.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/examination/presentation/examination_result_providers.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
@@ -48,6 +49,20 @@ QWidget* hubAnalyticsRow(const QString& title, const QString& value) {
 }
 
 } // namespace
+
+QString resultRunMessage(const ResultRun& run) {
+    QStringList parts{QStringLiteral("Generated %1 report cards with ranks").arg(run.cards)};
+    for (const auto& [subject, students] : run.subjectsWithoutMarks)
+        parts << QStringLiteral("%1 has no marks for %2 %3")
+                     .arg(subject)
+                     .arg(students)
+                     .arg(students == 1 ? QStringLiteral("student") : QStringLiteral("students"));
+    return parts.join(QStringLiteral(". "));
+}
+
+QString analyticsPercentText(const Json& value) {
+    return fixedText(value.is_number() ? value.get<double>() : 0.0, 1);
+}
 
 QString analyticsNumberText(const Json& value) {
     if (value.is_number_integer()) return QString::number(value.get<qint64>());
@@ -212,9 +227,8 @@ void ExaminationResultHubScreen::process() {
     const QString examId = selected_->id;
     const QString school = schoolId();
     run([this, classId, sectionId, examId, school](ExaminationResultService& service) {
-        auto written = service.processAndWriteResults(classId, examId, school, sectionId);
-        setMessage(written ? QStringLiteral("Generated %1 report cards with ranks").arg(*written)
-                           : written.failure().message);
+        auto written = service.processResults(classId, examId, school, sectionId);
+        setMessage(written ? resultRunMessage(*written) : written.failure().message);
     });
 }
 
@@ -252,13 +266,16 @@ void ExaminationResultHubScreen::loadAnalytics() {
 void ExaminationResultHubScreen::showAnalytics() {
     const Json& map = *analyticsMap_;
     const auto number = [&map](const char* key) { return analyticsNumberText(map.contains(key) ? map[key] : Json()); };
+    const auto percent = [&map](const char* key) {
+        return analyticsPercentText(map.contains(key) ? map[key] : Json());
+    };
     auto* section = new QWidget;
     auto* rows = new QVBoxLayout(section);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(sectionHeading(QStringLiteral("Analytics")));
     rows->addWidget(hubAnalyticsRow(QStringLiteral("Pass / Fail %"),
-                                    QStringLiteral("Pass ") + number("passPercentage") + QStringLiteral("% · Fail ") +
-                                        number("failPercentage") + QStringLiteral("%")));
+                                    QStringLiteral("Pass ") + percent("passPercentage") + QStringLiteral("% · Fail ") +
+                                        percent("failPercentage") + QStringLiteral("%")));
     rows->addWidget(hubAnalyticsRow(QStringLiteral("High / Low / Avg"),
                                     number("highestMarks") + QStringLiteral(" / ") + number("lowestMarks") +
                                         QStringLiteral(" / ") + number("averageMarks")));

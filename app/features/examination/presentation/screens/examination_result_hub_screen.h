@@ -19,6 +19,7 @@ namespace morvik {
 class ClassSectionChoice;
 class ContentSlot;
 class ExaminationResultService;
+struct ResultRun;
 class MorvikTextField;
 
 // The examination manager's console for result processing: choose an examination, a class and a
@@ -78,5 +79,10 @@ private:
 // A number of the analytics as the hub shows it: an integer without a fraction, a real in its shortest
 // exact form with one ("0.0", "385.5", "66.66666666666667").
 QString analyticsNumberText(const Json& value);
+// A percentage of the analytics to one decimal ("33.3"); 0.0 when it is no number.
+QString analyticsPercentText(const Json& value);
+// What a run of the result processing says: the cards it wrote and each subject some students have no
+// marks in.
+QString resultRunMessage(const ResultRun& run);
 
 } // namespace morvik

@@ -9,6 +9,7 @@
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/examination/domain/examination_repository.h"
 #include "app/features/examination/presentation/examination_providers.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
 #include "app/features/school_structure/presentation/structure_providers.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -30,14 +32,29 @@ namespace morvik {
 
 namespace {
 
+const QString deskCopyNote =
+    QStringLiteral("Offline: these are this desk's marks; marks entered on other desks may be missing.");
+
 // Enough for every student of a class and section.
 constexpr qint64 marksEntryStudentLimit = 1'000'000;
 
-// The marks a typed text gives: the text read as an integer, else 0.
-qint64 typedMarks(const QString& text) {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? value : 0;
+// What a marks field holds: nothing typed, marks, or text that is no marks.
+struct TypedMarks {
+    bool entered = false;
+    std::optional<double> marks;
+};
+
+// Whole or decimal marks of at most two decimals ("45", "45.5", "-1"); an empty field is not entered.
+TypedMarks typedMarks(const QString& text) {
+    static const QRegularExpression marksPattern(QStringLiteral("^-?\\d{1,6}(\\.\\d{1,2})?$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return {};
+    if (!marksPattern.match(trimmed).hasMatch()) return {true, std::nullopt};
+    return {true, keptMarks(trimmed.toDouble())};
+}
+
+QString marksFieldText(const StudentMark& mark, bool entered) {
+    return entered ? QString::number(mark.marksObtained) : QString();
 }
 
 } // namespace
@@ -155,6 +172,12 @@ void MarksEntryScreen::showBody() {
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
+    if (deskCopyOnly_) {
+        auto* note = new QLabel(deskCopyNote);
+        note->setObjectName(QStringLiteral("deskCopyNote"));
+        note->setWordWrap(true);
+        rows->addWidget(note);
+    }
     for (std::size_t i = 0; i < students_.size(); ++i)
         rows->addWidget(cardOf(i));
     // Room under the last card for the floating button.
@@ -177,16 +200,24 @@ QWidget* MarksEntryScreen::cardOf(std::size_t index) {
     lines->addWidget(new QLabel(QStringLiteral("ID: ") + student.admissionNumber));
     row->addLayout(lines, 1);
 
-    auto* marks = new QLineEdit(QString::number(mark.marksObtained));
+    auto* marks = new QLineEdit(typed_[index]);
     marks->setObjectName(QStringLiteral("marksInput"));
     marks->setPlaceholderText(QStringLiteral("Marks"));
     marks->setAccessibleName(QStringLiteral("Marks"));
     marks->setInputMethodHints(Qt::ImhDigitsOnly);
     marks->setFixedWidth(100);
-    connect(marks, &QLineEdit::textChanged, this,
-            [this, index](const QString& text) { marks_[index].marksObtained = typedMarks(text); });
+    connect(marks, &QLineEdit::textChanged, this, [this, index](const QString& text) { typed_[index] = text; });
+    auto* field = new QVBoxLayout;
+    field->setSpacing(2);
+    field->addWidget(marks);
+    auto* refusal = new QLabel(refusals_[index]);
+    refusal->setObjectName(QStringLiteral("marksRefusal"));
+    refusal->setProperty("textRole", QStringLiteral("error"));
+    refusal->setWordWrap(true);
+    refusal->setVisible(!refusals_[index].isEmpty());
+    field->addWidget(refusal);
     row->addWidget(new QLabel(QStringLiteral("Marks")));
-    row->addWidget(marks);
+    row->addLayout(field);
 
     auto* absent = new QCheckBox(QStringLiteral("Absent"));
     absent->setObjectName(QStringLiteral("absentBox"));
@@ -234,23 +265,33 @@ void MarksEntryScreen::finishLoad() {
         setLoading(false);
         return;
     }
-    const ExamMarksArgs args{examination.id, subject};
-    const AsyncValue<std::vector<StudentMark>> stored = container_.refresh(examMarksProvider(args));
-    if (stored.hasError()) {
+    const std::shared_ptr<ExaminationRepository> marksSource = container_.read(examinationRepositoryProvider);
+    if (!marksSource) {
+        SnackBar::showOn(*this, {.message = documentDatabaseUnavailable().message});
+        setLoading(false);
+        return;
+    }
+    auto stored = marksSource->readExamMarks(school, examination.id, subject);
+    if (!stored) {
         SnackBar::showOn(*this, {.message = stored.failure().toString()});
         setLoading(false);
         return;
     }
-    const std::vector<StudentMark> held = stored.hasValue() ? stored.value() : std::vector<StudentMark>();
+    const std::vector<StudentMark>& held = stored->marks;
+    deskCopyOnly_ = !stored->complete;
     students_ = std::move(*students);
     sortByRollOrder(students_);
     marks_.clear();
+    typed_.clear();
+    refusals_.assign(students_.size(), QString());
     for (const Student& student : students_) {
         const auto found = std::find_if(held.begin(), held.end(),
                                         [&](const StudentMark& mark) { return mark.studentId == student.id; });
-        marks_.push_back(found != held.end() ? *found
-                                             : StudentMark{QString(), school, examination.id, student.id, subject, 0,
-                                                           false, 0, QString()});
+        const bool entered = found != held.end();
+        marks_.push_back(
+            entered ? *found
+                    : StudentMark{QString(), school, examination.id, student.id, subject, 0, false, 0, QString()});
+        typed_.push_back(marksFieldText(marks_.back(), entered));
     }
     loadedFor_ = examination;
     loadedSubject_ = subject;
@@ -260,20 +301,52 @@ void MarksEntryScreen::finishLoad() {
 void MarksEntryScreen::saveMarks() {
     if (!selected_ || !loadedFor_) return;
     const qint64 maximum = loadedFor_->maxMarks;
-    for (const StudentMark& mark : marks_)
-        if (mark.marksObtained < 0 || mark.marksObtained > maximum) {
-            SnackBar::showOn(*this, {.message = QStringLiteral("Marks must be between 0 and %1").arg(maximum)});
-            return;
+    const QString range = QStringLiteral("Marks must be between 0 and %1").arg(maximum);
+    const QString notANumber = QStringLiteral("Marks must be numbers such as 45 or 45.5");
+    std::vector<StudentMark> entered;
+    std::optional<QString> refused;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        refusals_[i].clear();
+        StudentMark mark = marks_[i];
+        // An absent student's marks are 0 whatever the field holds.
+        if (mark.isAbsent) {
+            mark.marksObtained = 0;
+            entered.push_back(mark);
+            continue;
         }
+        const TypedMarks typed = typedMarks(typed_[i]);
+        if (!typed.entered) continue;
+        if (typed.marks && *typed.marks >= 0 && *typed.marks <= double(maximum)) {
+            mark.marksObtained = *typed.marks;
+            entered.push_back(mark);
+            continue;
+        }
+        const QString& why = typed.marks ? range : notANumber;
+        refusals_[i] = students_[i].fullName() + QStringLiteral(": ") + why;
+        if (!refused || why == range) refused = why;
+    }
+    if (refused) {
+        showBody();
+        SnackBar::showOn(*this, {.message = *refused});
+        return;
+    }
+    if (entered.empty()) {
+        SnackBar::showOn(*this, {.message = QStringLiteral("No marks entered")});
+        return;
+    }
     setLoading(true);
-    QTimer::singleShot(0, this, [this] { finishSave(); });
+    QTimer::singleShot(0, this, [this, entered = std::move(entered)] { finishSave(entered); });
 }
 
-void MarksEntryScreen::finishSave() {
+void MarksEntryScreen::finishSave(const std::vector<StudentMark>& entered) {
     const ExamMarksArgs args{loadedFor_->id, loadedSubject_};
     // The notifier stays while the save runs.
     Subscription held = container_.watch(examMarksProvider(args), [](const auto&) {});
-    auto saved = container_.notifier(examMarksProvider(args)).saveMarks(marks_);
+    auto saved = container_.notifier(examMarksProvider(args)).saveMarks(entered);
+    if (saved)
+        for (const StudentMark& mark : entered)
+            for (StudentMark& shown : marks_)
+                if (shown.studentId == mark.studentId) shown = mark;
     SnackBar::showOn(*this, {.message = saved ? QStringLiteral("Marks saved successfully") : saved.failure().message});
     setLoading(false);
 }

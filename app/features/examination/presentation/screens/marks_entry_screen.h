@@ -22,8 +22,10 @@ class FilledIconButton;
 // The marks of one subject of one examination for the students of a class and section: choose the
 // examination, the class and section by name, and one of the examination's subjects (the school's
 // when it names none), load the students in roll order with their stored marks, edit marks and absence
-// and save them together. Marks outside 0 to the examination's maximum are refused before anything is
-// saved.
+// and save them together. Marks are whole or to two decimals within 0 to the examination's maximum;
+// anything else is refused under the student's field before anything is saved, and an empty field is a
+// mark not entered (not saved). Online the marks shown are the cloud's; offline the screen says they
+// are this desk's copy.
 class MarksEntryScreen final : public QWidget {
     Q_OBJECT
 
@@ -45,7 +47,7 @@ private:
     void loadStudents();
     void finishLoad();
     void saveMarks();
-    void finishSave();
+    void finishSave(const std::vector<StudentMark>& entered);
     void setLoading(bool loading);
     void showBody();
     QWidget* cardOf(std::size_t index);
@@ -69,8 +71,14 @@ private:
     std::optional<Examination> loadedFor_;
     QString loadedSubject_;
     std::vector<Student> students_;
-    // One per student, in the order of `students_`.
+    // One per student, in the order of `students_`: the stored mark, else a new one of 0.
     std::vector<StudentMark> marks_;
+    // The text of each student's marks field; empty for marks not entered.
+    std::vector<QString> typed_;
+    // Why each student's typed marks were refused; empty when they were not.
+    std::vector<QString> refusals_;
+    // Whether the marks shown are this desk's copy alone (read offline).
+    bool deskCopyOnly_ = false;
 };
 
 } // namespace morvik

@@ -21,9 +21,16 @@ ReportCardDetailScreen::ReportCardDetailScreen(ProviderContainer& container, QSt
 void ReportCardDetailScreen::render() {
     showAsyncContent(
         *slot_, container_.read(reportCardDetailProvider(reportCardId_)),
-        [](const ReportCard& card) -> QWidget* {
+        [this](const ReportCard& card) -> QWidget* {
             QVBoxLayout* column = nullptr;
             QWidget* content = reportCardColumn(&column);
+            const auto school = reportCardSchoolName(container_, card.schoolId);
+            column->addWidget(reportCardLabel(school ? *school : QStringLiteral("School: ") + school.failure().message,
+                                              18, true, "cardSchool"));
+            const auto names = reportCardStudentNames(container_, {card});
+            column->addWidget(reportCardLabel(names ? names->value(card.studentId)
+                                                    : QStringLiteral("Student: ") + names.failure().message,
+                                              18, false, "cardStudent"));
             column->addWidget(
                 reportCardFramed(reportCardLabel(QStringLiteral("Status: ") + card.status, 0, true, "cardStatus")));
             column->addWidget(reportCardLabel(QStringLiteral("Total: %1 / %2 (%3)")
@@ -34,6 +41,8 @@ void ReportCardDetailScreen::render() {
             column->addWidget(reportCardLabel(QStringLiteral("Grade: ") + card.finalGrade + QStringLiteral(" | ") +
                                                   card.passFailStatus,
                                               16, false, "cardGrade"));
+            if (card.rank && *card.rank > 0)
+                column->addWidget(reportCardLabel(QStringLiteral("Rank: %1").arg(*card.rank), 16, false, "cardRank"));
             column->addSpacing(8);
             column->addWidget(reportCardLabel(QStringLiteral("Subjects"), 0, true));
             for (const SubjectMark& row : card.subjectMarks) {
@@ -43,8 +52,12 @@ void ReportCardDetailScreen::render() {
                 layout->setContentsMargins(0, 2, 0, 2);
                 layout->addWidget(new QLabel(row.subject));
                 layout->addStretch();
-                layout->addWidget(
-                    new QLabel(QStringLiteral("%1/%2 - %3").arg(row.marksObtained).arg(row.maxMarks).arg(row.grade)));
+                layout->addWidget(new QLabel(row.grade == notEnteredGrade
+                                                 ? notEnteredGrade
+                                                 : QStringLiteral("%1/%2 - %3")
+                                                       .arg(QString::number(row.marksObtained, 'g', 10))
+                                                       .arg(row.maxMarks)
+                                                       .arg(row.grade)));
                 column->addWidget(line);
             }
             column->addSpacing(8);

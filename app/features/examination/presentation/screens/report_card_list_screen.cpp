@@ -41,6 +41,7 @@ void ReportCardListScreen::render() {
             }
             QVBoxLayout* column = nullptr;
             QWidget* content = reportCardColumn(&column);
+            const auto names = reportCardStudentNames(container_, list);
             auto* header = new QHBoxLayout;
             header->addWidget(reportCardLabel(QStringLiteral("Total: %1").arg(list.size()), 16, true, "cardTotal"));
             header->addStretch();
@@ -53,15 +54,21 @@ void ReportCardListScreen::render() {
             if (const QString& notice = container_.notifier(reportCardListProvider(examId_)).publicationNotice();
                 !notice.isEmpty())
                 column->addWidget(reportCardLabel(notice, 14, false, "publicationNotice"));
+            if (!names)
+                column->addWidget(
+                    reportCardLabel(QStringLiteral("Student names could not be read: ") + names.failure().message, 0,
+                                    false, "studentNamesError"));
             for (const ReportCard& card : list) {
                 auto* chip = new ErpStatusBadge(card.status, card.status == QLatin1String("Published")
                                                                  ? ErpBadgeStatus::success
                                                                  : ErpBadgeStatus::warning);
-                auto* row = new ListTile({.title = QStringLiteral("Student ID: ") + card.studentId,
-                                          .subtitle = QStringLiteral("Grade: ") + card.finalGrade +
-                                                      QStringLiteral(" - ") + reportCardPercentText(card.percentage),
-                                          .trailing = chip,
-                                          .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
+                const QString name = names ? names->value(card.studentId) : QString();
+                auto* row =
+                    new ListTile({.title = name.isEmpty() ? QStringLiteral("Student ID: ") + card.studentId : name,
+                                  .subtitle = QStringLiteral("Grade: ") + card.finalGrade + QStringLiteral(" - ") +
+                                              reportCardPercentText(card.percentage),
+                                  .trailing = chip,
+                                  .onTap = [this, id = card.id] { pushReportCardDetail(container_, id); }});
                 row->setObjectName(QStringLiteral("reportCardRow"));
                 column->addWidget(row);
             }

@@ -5,6 +5,11 @@
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/utils/number_text.h"
+#include "app/features/examination/domain/report_card.h"
+#include "app/features/school_structure/presentation/structure_providers.h"
+#include "app/features/students/presentation/student_providers.h"
+
+#include <QtCore/QSet>
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -15,6 +20,8 @@ namespace morvik {
 namespace {
 
 const QString reportCardExaminationArea = QStringLiteral("/dashboard/academics/examination");
+// Enough for every student of a class and section.
+constexpr qint64 reportCardClassStudentLimit = 1'000'000;
 
 } // namespace
 
@@ -67,6 +74,45 @@ ContentSlot* reportCardSlotPage(QWidget& page) {
 
 QWidget* reportCardFramed(QWidget* child) {
     return new MorvikCard(child);
+}
+
+FailureOr<QHash<QString, QString>> reportCardStudentNames(ProviderContainer& container,
+                                                          const std::vector<ReportCard>& cards) {
+    const std::shared_ptr<StudentRepository> students = container.read(studentRepositoryProvider);
+    if (!students) return documentDatabaseUnavailable();
+    QHash<QString, QString> names;
+    QSet<QString> classesRead;
+    for (const ReportCard& card : cards) {
+        if (cards.size() < 2) break;
+        const QString classKey = card.classId + QLatin1Char('\n') + card.sectionId;
+        if (card.classId.isEmpty() || classesRead.contains(classKey)) continue;
+        classesRead.insert(classKey);
+        StudentQueryParams params;
+        params.schoolId = card.schoolId;
+        params.classId = card.classId;
+        params.sectionId = card.sectionId;
+        params.limit = reportCardClassStudentLimit;
+        // A reader refused the class (a parent, a student) is answered card by card below.
+        auto listed = students->getStudents(params);
+        if (!listed) continue;
+        for (const Student& student : *listed)
+            names.insert(student.id, student.fullName());
+    }
+    for (const ReportCard& card : cards) {
+        if (names.contains(card.studentId)) continue;
+        auto student = students->getStudentById(card.studentId);
+        if (!student) return student.failure();
+        names.insert(card.studentId, student->fullName());
+    }
+    return names;
+}
+
+FailureOr<QString> reportCardSchoolName(ProviderContainer& container, const QString& schoolId) {
+    const std::shared_ptr<SchoolRepository> schools = container.read(schoolRepositoryProvider);
+    if (!schools) return documentDatabaseUnavailable();
+    auto school = schools->getSchoolById(schoolId);
+    if (!school) return school.failure();
+    return school->schoolName;
 }
 
 } // namespace morvik

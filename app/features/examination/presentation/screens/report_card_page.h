@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/core/errors/failure_or.h"
+
+#include <QtCore/QHash>
 #include <QtCore/QString>
+
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -10,6 +15,7 @@ namespace morvik {
 
 class ContentSlot;
 class ProviderContainer;
+struct ReportCard;
 
 // The building blocks of the report card pages of the examination area.
 
@@ -25,5 +31,13 @@ QWidget* reportCardScrollingPage(QWidget* content);
 QWidget* reportCardColumn(QVBoxLayout** column);
 ContentSlot* reportCardSlotPage(QWidget& page);
 QWidget* reportCardFramed(QWidget* child);
+
+// The full names of the cards' students by student id: for several cards the students of each class and
+// section of the cards, then one by one those not among them (a lone card, a class the reader may not
+// list, a student archived since). Fails with the first student read that fails.
+FailureOr<QHash<QString, QString>> reportCardStudentNames(ProviderContainer& container,
+                                                          const std::vector<ReportCard>& cards);
+// The name of the school of a card.
+FailureOr<QString> reportCardSchoolName(ProviderContainer& container, const QString& schoolId);
 
 } // namespace morvik

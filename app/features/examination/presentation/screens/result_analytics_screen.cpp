@@ -26,6 +26,9 @@ void ResultAnalyticsScreen::render() {
             const auto number = [&map](const char* key) {
                 return analyticsNumberText(map.contains(key) ? map[key] : Json(0));
             };
+            const auto percent = [&map](const char* key) {
+                return analyticsPercentText(map.contains(key) ? map[key] : Json(0));
+            };
             const auto names = [&map](const char* key) {
                 QStringList list;
                 if (map.contains(key) && map[key].is_array())
@@ -45,7 +48,7 @@ void ResultAnalyticsScreen::render() {
             QWidget* content = reportCardColumn(&column);
             column->addWidget(
                 box(QStringLiteral("Class Result Summary"),
-                    QStringLiteral("Pass: %1%, Fail: %2%").arg(number("passPercentage"), number("failPercentage")),
+                    QStringLiteral("Pass: %1%, Fail: %2%").arg(percent("passPercentage"), percent("failPercentage")),
                     "summaryLine"));
             column->addWidget(box(QStringLiteral("Score Metrics"),
                                   QStringLiteral("Highest: %1, Lowest: %2, Avg: %3")
