@@ -40,7 +40,8 @@ struct MemoryOfflineStack {
               .startEnterprisePlatform = {},
               .stepStarted = {},
               .entityUploads = std::move(entityUploads),
-              .conflictStrategies = featureSyncConflicts()}) {}
+              .conflictStrategies = featureSyncConflicts(),
+              .signedInEmail = [](const QString& uid) { return uid + QStringLiteral("@school.test"); }}) {}
 
     // Builds the stack and waits for it; false when it failed or did not finish.
     bool build() {
