@@ -3,6 +3,8 @@
 #include "app/core/offline/sync/sync_map_fields.h"
 #include "app/core/utils/field_reader.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -124,24 +126,28 @@ FailureOr<std::vector<SyncQueueItemModel>> SyncQueueStore::pending() const {
         return waiting && dueNow && unblocked;
     };
     // The live changes of each record, oldest first: those that may go now up to the first that may not.
-    std::map<QString, std::vector<SyncQueueItemModel>> records;
+    QHash<QString, std::vector<SyncQueueItemModel>> records;
     for (auto& item : *items)
         if (!isFinished(item.status) && item.status != SyncOperationStatus::deadLetter)
             records[item.recordKey()].push_back(std::move(item));
     std::vector<SyncQueueItemModel> due;
-    for (auto& [record, changes] : records) {
+    bool severalOfARecord = false;
+    for (auto& changes : records) {
         std::stable_sort(changes.begin(), changes.end(), madeBefore);
+        std::size_t going = 0;
         for (auto& change : changes) {
             if (!mayGoNow(change)) break;
             due.push_back(std::move(change));
+            ++going;
         }
+        severalOfARecord = severalOfARecord || going > 1;
     }
     std::stable_sort(due.begin(), due.end(), [](const SyncQueueItemModel& a, const SyncQueueItemModel& b) {
         if (a.priority != b.priority) return a.priority < b.priority;
         if (a.createdAt != b.createdAt) return a.createdAt < b.createdAt;
         return a.sequence < b.sequence;
     });
-    orderWithinRecords(due);
+    if (severalOfARecord) orderWithinRecords(due);
     return due;
 }
 
