@@ -31,6 +31,7 @@ public:
                                             BackendSnapshotCallback callback) override {
         return inner_->listen(caller, target, std::move(callback));
     }
+    PlatformResult<Timestamp> serverTime() override { return inner_->serverTime(); }
     void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override {
         inner_->setAccessRules(std::move(rules));
     }

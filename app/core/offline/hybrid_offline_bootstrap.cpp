@@ -74,9 +74,20 @@ FailureOr<void> HybridOfflineBootstrap::buildUntilSynchroniser() {
              return {};
          }},
         {QStringLiteral("syncQueue"),
-         [&] {
-             return syncQueue_.set(std::make_unique<SyncQueueStore>(localDb(), clock, newUuidV4, syncQueueMaxRetries,
-                                                                    finishedItemRetention));
+         [&]() -> FailureOr<void> {
+             if (auto set = syncQueue_.set(std::make_unique<SyncQueueStore>(
+                     localDb(), clock, newUuidV4, syncQueueMaxRetries, finishedItemRetention));
+                 !set)
+                 return set;
+             syncQueue().setAuthorSource([this]() -> std::optional<SyncQueueAuthor> {
+                 const auto cloud = options_.cloud ? options_.cloud() : nullptr;
+                 if (!cloud) return std::nullopt;
+                 const CallerIdentity caller = cloud->caller();
+                 if (!caller.isAuthenticated()) return std::nullopt;
+                 const QString email = options_.signedInEmail ? options_.signedInEmail(caller.uid) : QString();
+                 return SyncQueueAuthor{caller.uid, caller.role, email};
+             });
+             return {};
          }},
         {QStringLiteral("cache"),
          [&]() -> FailureOr<void> {

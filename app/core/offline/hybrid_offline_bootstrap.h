@@ -60,6 +60,9 @@ struct HybridOfflineStackOptions {
     // The rows of the conflict table given by the features, registered before those of the entities
     // no feature owns.
     ConflictStrategyTable conflictStrategies = {};
+    // The e-mail of the account signed in to the cloud under this uid ("" when unknown), kept with the
+    // changes it makes.
+    std::function<QString(const QString& uid)> signedInEmail = {};
 };
 
 // Builds, once and in a fixed order, the stack that lets the application work without a network, and

@@ -14,6 +14,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/enterprise/enterprise_platform.h"
 #include "app/core/state/provider_container.h"
+#include "morvik/platform/authentication.h"
 #include "morvik/platform/clock.h"
 
 #include <QtCore/QCoreApplication>
@@ -92,7 +93,13 @@ const Provider<std::shared_ptr<HybridOfflineBootstrap>> hybridOfflineBootstrapPr
                 [&p] { return p.enterprise->bootstrap.ensureInitialized(runningPlatformLabel()); },
             .stepStarted = {},
             .entityUploads = *ref.watch(syncEntityUploadsProvider),
-            .conflictStrategies = *ref.watch(syncConflictStrategiesProvider)});
+            .conflictStrategies = *ref.watch(syncConflictStrategiesProvider),
+            .signedInEmail =
+                [plugins](const QString& uid) {
+                    const Authentication* auth = defaultAuthentication(plugins);
+                    if (!auth || !auth->currentUser() || auth->currentUser()->uid != uid) return QString();
+                    return auth->currentUser()->email;
+                }});
         p.maintenance =
             std::make_unique<BackgroundJobService>(offlineStackMaintenanceHooks(*p.stack, *p.masterData),
                                                    p.enterprise->config, p.cacheManager, p.integrity, p.attachments);

@@ -33,6 +33,11 @@ std::optional<PlatformError> MemoryDocumentDatabase::takeFault() {
     return injectedFailure_;
 }
 
+PlatformResult<Timestamp> MemoryDocumentDatabase::serverTime() {
+    if (auto error = unreachableError()) return *error;
+    return clock_();
+}
+
 void MemoryDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {
     rules_ = rules ? std::move(rules) : std::make_shared<AllowAllDocumentAccess>();
 }

@@ -25,6 +25,7 @@ public:
                                 const std::vector<ReadVersion>& reads = {}) override;
     std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
                                             BackendSnapshotCallback callback) override;
+    PlatformResult<Timestamp> serverTime() override;
     void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override;
 
     // The next `count` reads, queries, counts and commits fail with `code` (live reads are not counted).

@@ -244,6 +244,15 @@ void PostgresDeskDocuments::bindUnbound() {
         if (!read->bound && !read->ended) bind(*read);
 }
 
+PlatformResult<Timestamp> PostgresDeskDocuments::serverTime() {
+    auto backend = session();
+    if (!backend) return backend.error();
+    if (*backend) return (*backend)->serverTime();
+    auto connection = gate();
+    if (!connection) return connection.error();
+    return postgresServerTime(**connection);
+}
+
 void PostgresDeskDocuments::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {
     rules_ = rules ? std::move(rules) : std::make_shared<AllowAllDocumentAccess>();
     if (session_) session_->setAccessRules(rules_);

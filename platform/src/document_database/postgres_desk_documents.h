@@ -49,6 +49,7 @@ public:
                                 const std::vector<ReadVersion>& reads = {}) override;
     std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
                                             BackendSnapshotCallback callback) override;
+    PlatformResult<Timestamp> serverTime() override;
     void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override;
 
     struct LiveRead;

@@ -231,6 +231,20 @@ PlatformResult<void> PostgresDocumentDatabase::prepareSchema() {
                                                 QStringLiteral("The document database"), upgrades});
 }
 
+PlatformResult<Timestamp> postgresServerTime(PostgresConnection& connection) {
+    // now() is the time of the statement's transaction, as transaction_timestamp() stamps a commit.
+    auto rows =
+        againIfLost(connection, [&] { return connection.run("SELECT (extract(epoch FROM now()) * 1000000)::bigint"); });
+    if (!rows) return serverError(rows.error());
+    return Timestamp::fromMicrosSinceEpoch(rows->integer(0, 0));
+}
+
+PlatformResult<Timestamp> PostgresDocumentDatabase::serverTime() {
+    std::lock_guard lock(mutex_);
+    if (clock_) return clock_();
+    return postgresServerTime(*connection_);
+}
+
 void PostgresDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {
     std::lock_guard lock(mutex_);
     rules_ = rules ? std::move(rules) : std::make_shared<AllowAllDocumentAccess>();

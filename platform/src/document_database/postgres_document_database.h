@@ -50,6 +50,7 @@ public:
                                 const std::vector<ReadVersion>& reads = {}) override;
     std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
                                             BackendSnapshotCallback callback) override;
+    PlatformResult<Timestamp> serverTime() override;
     void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) override;
 
 private:
@@ -79,5 +80,8 @@ private:
     // Listens for other clients' changes from the first live read on, for as long as the backend lives.
     PostgresChangeFollower otherClients_;
 };
+
+// The server's clock now, as its commits stamp server times.
+PlatformResult<Timestamp> postgresServerTime(PostgresConnection& connection);
 
 } // namespace morvik

@@ -431,6 +431,10 @@ PlatformResult<std::optional<qint64>> SqliteDocumentDatabase::storedSchema() {
     return std::optional<qint64>(*row ? (*version)->columnInteger(0) : 0);
 }
 
+PlatformResult<Timestamp> SqliteDocumentDatabase::serverTime() {
+    return clock_();
+}
+
 void SqliteDocumentDatabase::setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) {
     rules_ = rules ? std::move(rules) : std::make_shared<AllowAllDocumentAccess>();
 }

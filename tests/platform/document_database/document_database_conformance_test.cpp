@@ -492,6 +492,13 @@ TEST_P(DocumentDatabaseConformance, TransactionErrorsWriteNothing) {
 
 // ---- Special values and counts --------------------------------------------------------------------
 
+TEST_P(DocumentDatabaseConformance, TheServerTimeIsTheClockThatStampsTheCommits) {
+    EXPECT_EQ(backend_->serverTime().value(), now_);
+    now_ = Timestamp(1'800'000'000, 0);
+    ASSERT_TRUE(student("s1").set({{"updatedAt", FieldValue::serverTimestamp()}}));
+    EXPECT_EQ(student("s1").get()->get("updatedAt"), DocumentValue(backend_->serverTime().value()));
+}
+
 TEST_P(DocumentDatabaseConformance, SpecialValuesResolveWhenTheWriteApplies) {
     ASSERT_TRUE(student("s1").set({{"updatedAt", FieldValue::serverTimestamp()},
                                    {"visits", FieldValue::increment(qint64{2})},

@@ -102,6 +102,20 @@ TEST_F(PostgresStore, EachDocumentIsOneRowWithItsPlaceSchoolAndTheServersTime) {
     EXPECT_EQ(message->get("at"), DocumentValue(Timestamp::fromMicrosSinceEpoch(rows.integer(0, 4))));
 }
 
+TEST_F(PostgresStore, TheServerTimeIsTheServersClockNotTheDesks) {
+    DocumentDatabase db(backend_);
+    const auto before = backend_->serverTime();
+    ASSERT_TRUE(before) << before.error().message().toStdString();
+    ASSERT_TRUE(db.documentAt("students/s1").set({{"at", FieldValue::serverTimestamp()}}));
+    const auto after = backend_->serverTime();
+    ASSERT_TRUE(after);
+    const Timestamp stamped = db.documentAt("students/s1").get()->get("at").toTimestamp();
+    EXPECT_LE(*before, stamped);
+    EXPECT_LE(stamped, *after) << "a read after the server time sees every commit stamped before it";
+    const qint64 serverMicros = sql("SELECT (extract(epoch FROM now()) * 1000000)::bigint").integer(0, 0);
+    EXPECT_LE(after->toMicrosSinceEpoch(), serverMicros);
+}
+
 TEST_F(PostgresStore, ValuesJsonCannotHoldPlainlyComeBackExactly) {
     DocumentMap manyFields;
     for (int i = 11; i >= 0; --i)

@@ -65,7 +65,13 @@ Json syncQueueItemModelToJson(const SyncQueueItemModel& item) {
             {"idempotencyKey", textJson(item.idempotencyKey)},
             {"batchId", textJson(item.batchId)},
             {"pausedAt", dateJson(item.pausedAt)},
-            {"failureKind", item.failureKind ? Json(toStd(syncFailureKindName(*item.failureKind))) : Json(nullptr)}};
+            {"failureKind", item.failureKind ? Json(toStd(syncFailureKindName(*item.failureKind))) : Json(nullptr)},
+            {"sequence", item.sequence},
+            {"author", item.author ? Json{{"uid", toStd(item.author->uid)},
+                                          {"role", toStd(item.author->role)},
+                                          {"email", toStd(item.author->email)}}
+                                   : Json(nullptr)},
+            {"transientFailures", item.transientFailures}};
 }
 
 FailureOr<SyncQueueItemModel> syncQueueItemModelFromJson(const Json& map, const QDateTime& now) {
@@ -96,7 +102,26 @@ FailureOr<SyncQueueItemModel> syncQueueItemModelFromJson(const Json& map, const 
     item.pausedAt = read.optionalTime("pausedAt");
     if (const auto kind = read.optionalText("failureKind"))
         item.failureKind = syncFailureKindFromName(*kind).value_or(SyncFailureKind::unknown);
+    item.sequence = read.integer("sequence", 0, RealNumbers::cutToWhole);
+    if (const auto author = map.find("author"); author != map.end() && author->is_object()) {
+        JsonFieldReader readAuthor(*author);
+        if (const auto uid = readAuthor.optionalText("uid"); uid && !uid->isEmpty())
+            item.author = SyncQueueAuthor{*uid, readAuthor.text("role"), readAuthor.text("email")};
+    }
+    item.transientFailures = read.integer("transientFailures", 0, RealNumbers::cutToWhole);
     return item;
+}
+
+QString SyncQueueItemModel::recordKey() const {
+    // A change that names no record is a record of its own.
+    if (entityId.isEmpty()) return QStringLiteral("item\x1f") + id;
+    return entityType + QChar(0x1f) + entityId;
+}
+
+bool SyncQueueItemModel::isMadeAfter(const SyncQueueItemModel& other) const {
+    // Changes queued before the order was kept (0) are the older ones; among them the time decides.
+    if (sequence != other.sequence) return sequence > other.sequence;
+    return createdAt > other.createdAt;
 }
 
 SyncQueueItemModel SyncQueueItemModel::copyWith(SyncOperationStatus newStatus,

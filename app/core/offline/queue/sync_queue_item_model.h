@@ -35,6 +35,15 @@ struct SyncQueueItemChanges {
     bool clearNextRetry = false;
 };
 
+// Who made a queued change: it is uploaded only while that user is signed in.
+struct SyncQueueAuthor {
+    QString uid;
+    QString role;
+    QString email; // shown while the change waits for its author; may be empty
+
+    bool operator==(const SyncQueueAuthor&) const = default;
+};
+
 // One queued change that still has to reach the document database.
 struct SyncQueueItemModel {
     QString id;
@@ -58,13 +67,26 @@ struct SyncQueueItemModel {
     std::optional<QString> batchId;
     std::optional<QDateTime> pausedAt;
     std::optional<SyncFailureKind> failureKind;
+    // The place of the change in the order the desk made its changes (0: queued before it was kept).
+    qint64 sequence = 0;
+    // None for a change queued before authors were kept: it uploads as whoever is signed in.
+    std::optional<SyncQueueAuthor> author;
+    // Transient failures (the cloud unreachable) in a row: they lengthen the back-off but never use up
+    // the item's retries.
+    qint64 transientFailures = 0;
+
+    // The record the change is of: its changes upload one after another in the order they were made.
+    QString recordKey() const;
+    // Whether `other` is an earlier change of the desk than this one.
+    bool isMadeAfter(const SyncQueueItemModel& other) const;
 
     SyncQueueItemModel copyWith(SyncOperationStatus newStatus, const SyncQueueItemChanges& changes = {}) const;
 
     bool operator==(const SyncQueueItemModel&) const = default;
 };
 
-// The map form: exactly the 21 keys in field order, dates as local ISO-8601 text or null.
+// The map form: the 21 keys of the queue's first form in field order, then "sequence", "author" (a map of
+// "uid", "role" and "email", or null) and "transientFailures"; dates as local ISO-8601 text or null.
 Json syncQueueItemModelToJson(const SyncQueueItemModel& item);
 
 // Reads a stored row; missing or unreadable values take their defaults (`createdAt` now). A row

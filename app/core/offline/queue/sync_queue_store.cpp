@@ -3,8 +3,11 @@
 #include "app/core/offline/sync/sync_map_fields.h"
 #include "app/core/utils/field_reader.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace morvik {
 
@@ -12,6 +15,29 @@ namespace {
 
 bool isFinished(SyncOperationStatus status) {
     return status == SyncOperationStatus::completed || status == SyncOperationStatus::cancelled;
+}
+
+bool madeBefore(const SyncQueueItemModel& a, const SyncQueueItemModel& b) {
+    return b.isMadeAfter(a);
+}
+
+// Every record's changes in the order they were made, leaving the places the records take among the
+// others as they are.
+void orderWithinRecords(std::vector<SyncQueueItemModel>& items) {
+    std::map<QString, std::vector<std::size_t>> places;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        places[items[i].recordKey()].push_back(i);
+    std::vector<SyncQueueItemModel> ordered(items.size());
+    for (const auto& [record, at] : places) {
+        std::vector<SyncQueueItemModel> changes;
+        changes.reserve(at.size());
+        for (const std::size_t i : at)
+            changes.push_back(std::move(items[i]));
+        std::stable_sort(changes.begin(), changes.end(), madeBefore);
+        for (std::size_t k = 0; k < at.size(); ++k)
+            ordered[at[k]] = std::move(changes[k]);
+    }
+    items = std::move(ordered);
 }
 
 } // namespace
@@ -44,8 +70,32 @@ FailureOr<QString> SyncQueueStore::enqueue(const QString& entityId, const QStrin
     item.maxRetries = maxRetries_;
     item.priority = priority;
     item.idempotencyKey = idempotencyKey;
+    item.sequence = nextSequence();
+    item.author = signedInAuthor();
     if (auto written = write(item); !written) return written.failure();
     return item.id;
+}
+
+qint64 SyncQueueStore::nextSequence() {
+    if (!nextSequence_) {
+        qint64 last = 0;
+        db_.snapshot(LocalEntityType::syncQueue).forEach([&](const LocalRow& row, std::uint32_t) {
+            last = std::max(last, JsonFieldReader(row.value).integer("sequence", 0, RealNumbers::cutToWhole));
+        });
+        nextSequence_ = last + 1;
+    }
+    return (*nextSequence_)++;
+}
+
+std::optional<SyncQueueAuthor> SyncQueueStore::signedInAuthor() const {
+    if (!authorSource_) return std::nullopt;
+    return authorSource_();
+}
+
+bool SyncQueueStore::waitsForAuthor(const SyncQueueItemModel& item) const {
+    if (!item.author) return false;
+    const auto signedIn = signedInAuthor();
+    return !signedIn || signedIn->uid != item.author->uid;
 }
 
 FailureOr<std::vector<SyncQueueItemModel>> SyncQueueStore::allItems() const {
@@ -68,17 +118,36 @@ FailureOr<std::vector<SyncQueueItemModel>> SyncQueueStore::pending() const {
         if (item.status == SyncOperationStatus::completed) completed.insert(item.id);
 
     const QDateTime now = clock_.now();
-    std::vector<SyncQueueItemModel> due;
-    for (auto& item : *items) {
+    auto mayGoNow = [&](const SyncQueueItemModel& item) {
         const bool waiting = item.status == SyncOperationStatus::pending || item.status == SyncOperationStatus::failed;
         const bool dueNow = !item.nextRetryAt || *item.nextRetryAt <= now;
         const bool unblocked = std::all_of(item.dependsOn.begin(), item.dependsOn.end(),
                                            [&](const QString& id) { return completed.count(id) > 0; });
-        if (waiting && dueNow && unblocked) due.push_back(std::move(item));
+        return waiting && dueNow && unblocked;
+    };
+    // The live changes of each record, oldest first: those that may go now up to the first that may not.
+    QHash<QString, std::vector<SyncQueueItemModel>> records;
+    for (auto& item : *items)
+        if (!isFinished(item.status) && item.status != SyncOperationStatus::deadLetter)
+            records[item.recordKey()].push_back(std::move(item));
+    std::vector<SyncQueueItemModel> due;
+    bool severalOfARecord = false;
+    for (auto& changes : records) {
+        std::stable_sort(changes.begin(), changes.end(), madeBefore);
+        std::size_t going = 0;
+        for (auto& change : changes) {
+            if (!mayGoNow(change)) break;
+            due.push_back(std::move(change));
+            ++going;
+        }
+        severalOfARecord = severalOfARecord || going > 1;
     }
     std::stable_sort(due.begin(), due.end(), [](const SyncQueueItemModel& a, const SyncQueueItemModel& b) {
-        return a.priority != b.priority ? a.priority < b.priority : a.createdAt < b.createdAt;
+        if (a.priority != b.priority) return a.priority < b.priority;
+        if (a.createdAt != b.createdAt) return a.createdAt < b.createdAt;
+        return a.sequence < b.sequence;
     });
+    if (severalOfARecord) orderWithinRecords(due);
     return due;
 }
 
@@ -138,6 +207,18 @@ FailureOr<void> SyncQueueStore::markRetry(const QString& id, const QString& erro
         auto held = current.copyWith(SyncOperationStatus::paused, changes);
         held.pausedAt = clock_.now();
         return write(held);
+    }
+    if (kind == SyncFailureKind::network) {
+        const qint64 inARow = current.transientFailures + 1;
+        SyncQueueItemChanges changes;
+        changes.lastError = error;
+        changes.failureKind = kind;
+        const auto wait =
+            std::min(exponentialBackoff(static_cast<int>(std::min<qint64>(inARow, 12))), transientBackoffCap);
+        changes.nextRetryAt = clock_.now().addSecs(wait.count());
+        auto failed = current.copyWith(SyncOperationStatus::failed, changes);
+        failed.transientFailures = inARow;
+        return write(failed);
     }
     const qint64 attempt = current.retryCount + 1;
     if (attempt > current.maxRetries) return markDeadLetter(id, error, SyncFailureKind::permanent);
@@ -258,6 +339,17 @@ FailureOr<bool> SyncQueueStore::requeueDeadLetter(const QString& id) {
     requeued.failureKind.reset();
     requeued.completedAt.reset();
     if (auto written = write(requeued); !written) return written.failure();
+    return true;
+}
+
+FailureOr<bool> SyncQueueStore::discardDeadLetter(const QString& id) {
+    auto stored = item(id);
+    if (!stored) return stored.failure();
+    if (!*stored || (*stored)->status != SyncOperationStatus::deadLetter) return false;
+    SyncQueueItemChanges changes;
+    changes.completedAt = clock_.now();
+    if (auto written = write((*stored)->copyWith(SyncOperationStatus::cancelled, changes)); !written)
+        return written.failure();
     return true;
 }
 

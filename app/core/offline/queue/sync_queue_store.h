@@ -18,27 +18,42 @@ namespace morvik {
 class SyncQueueStore {
 public:
     using IdSource = std::function<QString()>;
+    // The user signed in to the cloud now, none while nobody is.
+    using AuthorSource = std::function<std::optional<SyncQueueAuthor>()>;
+    // The longest wait after a transient failure: the outage may end at any moment.
+    static constexpr std::chrono::seconds transientBackoffCap{300};
 
     explicit SyncQueueStore(LocalDatabase& db, const Clock& clock = Clock::system(), IdSource newId = newUuidV4,
                             qint64 maxRetries = 8, std::chrono::seconds retention = std::chrono::seconds(86400));
 
-    // Adds a pending item and returns its id. With a non-empty `idempotencyKey` already carried by an
+    // Who the items queued from now on are made by, and who uploads may run for (no source: nobody).
+    void setAuthorSource(AuthorSource source) { authorSource_ = std::move(source); }
+    std::optional<SyncQueueAuthor> signedInAuthor() const;
+    // Whether the item waits for another user to sign in: it has an author who is not signed in now.
+    bool waitsForAuthor(const SyncQueueItemModel& item) const;
+
+    // Adds a pending item, made by the signed-in user and after every item queued before, and returns
+    // its id. With a non-empty `idempotencyKey` already carried by an
     // item that is neither cancelled nor dead, that item's id is returned and nothing is added.
     FailureOr<QString> enqueue(const QString& entityId, const QString& entityType, const QString& operation,
                                const Json& payload, qint64 priority, const QString& schoolId,
                                const std::optional<QString>& idempotencyKey = std::nullopt);
 
     // The items that may be uploaded now, lowest priority first, then oldest first: pending or failed,
-    // due (no retry time or one not later than now), and every item they depend on completed.
-    // Empty while the queue is paused.
+    // due (no retry time or one not later than now), and every item they depend on completed. The
+    // changes of one record come in the order they were made, and one that may not go now (waiting
+    // out its back-off, uploading, held for sign-in) holds back the later ones; a dead letter holds
+    // back nothing. Empty while the queue is paused.
     FailureOr<std::vector<SyncQueueItemModel>> pending() const;
     FailureOr<std::vector<SyncQueueItemModel>> allItems() const;
 
     FailureOr<void> markInProgress(const QString& id);
     FailureOr<void> markCompleted(const QString& id);
     // Records a failed attempt. `permanent` and `cancelled` give the item up at once; `unauthenticated`
-    // holds it (paused, its retries untouched) until `resumeAfterSignIn`; anything else schedules the
-    // next attempt after `exponentialBackoff`, or gives up once the item's retries are used.
+    // holds it (paused, its retries untouched) until `resumeAfterSignIn`; `network` (the cloud not
+    // reached) schedules the next attempt after `exponentialBackoff` of its transient failures in a
+    // row, at most `transientBackoffCap`, its retries untouched; anything else schedules the next
+    // attempt after `exponentialBackoff`, or gives up once the item's retries are used.
     FailureOr<void> markRetry(const QString& id, const QString& error, SyncFailureKind kind);
     FailureOr<void> markDeadLetter(const QString& id, const QString& error, SyncFailureKind kind);
 
@@ -62,6 +77,9 @@ public:
     // Puts a dead letter back into the queue as a fresh pending item (its retries start again, its
     // last error stays for display). False when the item is not a dead letter.
     FailureOr<bool> requeueDeadLetter(const QString& id);
+    // Gives a dead letter up for good: it becomes cancelled and is never uploaded. False when the item
+    // is not a dead letter.
+    FailureOr<bool> discardDeadLetter(const QString& id);
     // Releases the items held because the upload was not signed in; returns how many.
     FailureOr<int> resumeAfterSignIn();
     // Makes a pending or failed item due now, ending the wait of its back-off (its retries and last
@@ -86,9 +104,14 @@ private:
     // Reads the item, changes it and writes it back; nothing happens when there is no such row.
     FailureOr<void> change(const QString& id, const std::function<SyncQueueItemModel(const SyncQueueItemModel&)>& how);
 
+    qint64 nextSequence();
+
     LocalDatabase& db_;
     const Clock& clock_;
     IdSource newId_;
+    AuthorSource authorSource_;
+    // The next item's place in the order; read from the stored items at the first enqueue.
+    std::optional<qint64> nextSequence_;
     qint64 maxRetries_;
     std::chrono::seconds retention_;
     bool paused_ = false;

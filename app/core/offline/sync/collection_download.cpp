@@ -66,9 +66,12 @@ private:
 
     void begin() {
         ++counters().downloadsAttempted;
-        startedAt_ = context_.clock.now();
         cloud_ = context_.cloud ? context_.cloud() : nullptr;
         if (!cloud_) return fail(cloudUnavailableError());
+        // On the server's clock, which stamps the documents' update times: the desk's may be off.
+        auto serverNow = cloud_->backend()->serverTime();
+        if (!serverNow) return fail(serverNow.error().message());
+        startedAt_ = serverNow->toDateTime();
 
         const auto checkpoint = context_.checkpoints.get(schoolId_, target_.collection);
         plan_ = incremental_ && checkpoint ? DownloadPlan::resuming(*checkpoint) : DownloadPlan::everything();
@@ -180,7 +183,8 @@ private:
     }
 
     // The time the next download asks for later documents from: the newest update time stored, but
-    // never later than the start of this download (less the clock margin). Documents change while the
+    // never later than the server's time at the start of this download (less the margin for commits
+    // stamped before it that were not yet visible). Documents change while the
     // pages are read: in id order a document already passed may change before a later one does, so
     // the newest time seen can be later than a change that never arrived; only what was written
     // before the start is sure to have been read. An id-ordered download that took more than one run

@@ -45,8 +45,8 @@ public:
     static constexpr int pageSize = 200;
     static constexpr int maxPages = 50;
     static constexpr int parallelism = 4;
-    // How far the cloud's clock may be behind this machine's: a finished download notes a time at
-    // least this much before its start, so that a change stamped while it ran is read by the next one.
+    // A finished download notes a time at least this much before the server's time at its start, so
+    // that a change stamped by a commit still under way then is read by the next one.
     static constexpr std::chrono::seconds clockMargin{60};
 
     explicit SyncDownloader(SyncDownloadContext context);

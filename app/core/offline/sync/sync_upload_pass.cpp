@@ -78,12 +78,20 @@ void SyncUploadPass::step() {
 }
 
 FailureOr<void> SyncUploadPass::stageItem(const SyncQueueItemModel& item) {
+    const QString record = item.recordKey();
+    if (heldRecords_.count(record)) return {};
     // A second change of the same entity is settled against the cloud copy the first one wrote.
     const bool entityStaged = std::any_of(staged_.begin(), staged_.end(), [&](const SyncQueueItemModel& other) {
         return other.entityType == item.entityType && other.entityId == item.entityId;
     });
-    if (entityStaged)
+    if (entityStaged) {
         if (auto committed = commitStaged(); !committed) return committed;
+        if (heldRecords_.count(record)) return {}; // the first change was refused when sent alone
+    }
+    if (queue_.waitsForAuthor(item)) {
+        heldRecords_.insert(record);
+        return {};
+    }
 
     SyncMetrics& counters = observability_.session();
     ++counters.uploadsAttempted;
@@ -129,13 +137,16 @@ FailureOr<void> SyncUploadPass::completeItem(const SyncQueueItemModel& item) {
 }
 
 FailureOr<void> SyncUploadPass::recordFailure(const SyncQueueItemModel& item, const SyncUploadError& error) {
+    heldRecords_.insert(item.recordKey());
     if (auto retried = queue_.markRetry(item.id, error.message, error.kind); !retried) return retried;
     SyncMetrics& counters = observability_.session();
     ++counters.uploadsFailed;
     ++counters.retriesScheduled;
-    // Given up at once by its kind, or because this was its last allowed attempt.
+    // Given up at once by its kind, or because this was its last allowed attempt; a transient failure
+    // never uses one up.
+    const bool countsRetry = error.kind != SyncFailureKind::unauthenticated && error.kind != SyncFailureKind::network;
     const bool deadLettered = error.kind == SyncFailureKind::permanent || error.kind == SyncFailureKind::cancelled ||
-                              (error.kind != SyncFailureKind::unauthenticated && item.retryCount + 1 > item.maxRetries);
+                              (countsRetry && item.retryCount + 1 > item.maxRetries);
     if (deadLettered) ++counters.deadLetterCount;
 
     SyncLogFields fields;

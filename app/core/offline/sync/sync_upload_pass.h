@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace morvik {
@@ -25,7 +26,9 @@ struct SyncUploadPassHooks {
 // the user interface stays live and a pause between two items takes effect. A pause or a lost
 // connection stops the pass before a chunk; within a chunk only a pause stops it, after the item
 // under way. A failed item is scheduled for retry or given up through the queue and the pass goes
-// on; the pass itself fails only when the queue cannot be read or written.
+// on; the pass itself fails only when the queue cannot be read or written. An item made by a user
+// who is not signed in is left waiting; an item that fails or waits holds back the later changes of
+// its record for the rest of the pass, so that they never overtake it.
 //
 // The cloud writes of consecutive chunks go out in one write batch of at most `itemsPerCommit` items,
 // committed at the end of the chunk that fills it or of the last chunk (or when the pass stops, or
@@ -62,6 +65,8 @@ private:
     SyncUploadPassHooks hooks_;
     std::vector<SyncQueueItemModel> items_;
     std::size_t next_ = 0;
+    // The records whose later changes wait for the next pass.
+    std::set<QString> heldRecords_;
     // The items whose writes are in the batch, and what each leaves to do after its commit.
     std::optional<WriteBatch> batch_;
     std::vector<SyncQueueItemModel> staged_;

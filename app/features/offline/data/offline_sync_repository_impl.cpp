@@ -47,7 +47,10 @@ FailureOr<std::vector<SyncQueueItem>> OfflineSyncRepositoryImpl::getPendingItems
     });
     std::vector<SyncQueueItem> items;
     items.reserve(open.size());
-    std::transform(open.begin(), open.end(), std::back_inserter(items), SyncQueueItem::fromQueueItem);
+    const SyncQueueStore& queue = stack_.syncQueue();
+    std::transform(open.begin(), open.end(), std::back_inserter(items), [&](const SyncQueueItemModel& item) {
+        return SyncQueueItem::fromQueueItem(item, queue.waitsForAuthor(item));
+    });
     return items;
 }
 
@@ -89,6 +92,17 @@ QFuture<FailureOr<void>> OfflineSyncRepositoryImpl::retryOperation(const QString
     QFuture<FailureOr<void>> answer = promise->future();
     syncWhenIdle({.id = id, .promise = std::move(promise)});
     return answer;
+}
+
+FailureOr<void> OfflineSyncRepositoryImpl::discardOperation(const QString& id) {
+    if (auto ready = requireReady(); !ready) return ready;
+    auto item = openItem(id);
+    if (!item) return item.failure();
+    if (!*item || (*item)->status != SyncOperationStatus::deadLetter)
+        return GenericFailure(QStringLiteral("Only a change the server refused can be discarded."));
+    auto discarded = stack_.syncQueue().discardDeadLetter(id);
+    if (!discarded) return discarded.failure();
+    return {};
 }
 
 void OfflineSyncRepositoryImpl::syncWhenIdle(WaitingRetry retry) {

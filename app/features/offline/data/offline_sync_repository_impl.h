@@ -30,6 +30,7 @@ public:
     FailureOr<std::vector<SyncQueueItem>> getPendingItems() const override;
     FailureOr<OfflineSyncOverview> overview() const override;
     QFuture<FailureOr<void>> retryOperation(const QString& id) override;
+    FailureOr<void> discardOperation(const QString& id) override;
 
 private:
     struct WaitingRetry {

@@ -19,7 +19,7 @@ struct OfflineSyncOverview {
     bool operator==(const OfflineSyncOverview&) const = default;
 };
 
-// The outbound queue as the offline dashboard sees it, and the retry of one change.
+// The outbound queue as the offline dashboard sees it, and the retry or discarding of one change.
 class OfflineSyncRepository {
 public:
     virtual ~OfflineSyncRepository() = default;
@@ -31,6 +31,9 @@ public:
     // Puts the change back through the queue and runs a sync; succeeds only once the change has left
     // the queue of changes needing attention (an id no longer there succeeds at once).
     virtual QFuture<FailureOr<void>> retryOperation(const QString& id) = 0;
+    // Gives up a change the cloud refused for good: it leaves the queue and is never sent. Fails for a
+    // change that is not a dead letter of the school in effect.
+    virtual FailureOr<void> discardOperation(const QString& id) = 0;
 };
 
 } // namespace morvik

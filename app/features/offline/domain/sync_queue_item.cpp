@@ -4,7 +4,10 @@
 
 namespace morvik {
 
-SyncQueueItem SyncQueueItem::fromQueueItem(const SyncQueueItemModel& item) {
+SyncQueueItem SyncQueueItem::fromQueueItem(const SyncQueueItemModel& item, bool waitsForAuthor) {
+    std::optional<QString> waitingFor;
+    if (waitsForAuthor && item.author)
+        waitingFor = item.author->email.isEmpty() ? item.author->uid : item.author->email;
     return {.id = item.id,
             .entityType = item.entityType,
             .operation = item.operation,
@@ -12,7 +15,8 @@ SyncQueueItem SyncQueueItem::fromQueueItem(const SyncQueueItemModel& item) {
             .createdAt = item.createdAt,
             .retryCount = item.retryCount,
             .lastError = item.lastError,
-            .status = item.status};
+            .status = item.status,
+            .waitingFor = waitingFor};
 }
 
 QString SyncQueueItem::toString() const {

@@ -21,8 +21,10 @@ struct SyncQueueItem {
     std::optional<QString> lastError;
     // Pending, failed, held for sign-in or given up (dead letter).
     SyncOperationStatus status = SyncOperationStatus::pending;
+    // Who must sign in before the change is sent (the author's e-mail, else uid); none when it may go.
+    std::optional<QString> waitingFor;
 
-    static SyncQueueItem fromQueueItem(const SyncQueueItemModel& item);
+    static SyncQueueItem fromQueueItem(const SyncQueueItemModel& item, bool waitsForAuthor = false);
 
     QString toString() const;
 

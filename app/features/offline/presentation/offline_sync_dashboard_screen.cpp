@@ -63,6 +63,28 @@ StatusLook statusLook(SyncOperationStatus status) {
     return {};
 }
 
+// "3 changes waiting for a@school.test to sign in", one line per author, in the order first met.
+QStringList waitingForSignInLines(const std::vector<SyncQueueItem>& items) {
+    QStringList authors;
+    QList<int> counts;
+    for (const SyncQueueItem& item : items) {
+        if (!item.waitingFor) continue;
+        const auto at = authors.indexOf(*item.waitingFor);
+        if (at >= 0) {
+            ++counts[at];
+            continue;
+        }
+        authors << *item.waitingFor;
+        counts << 1;
+    }
+    QStringList lines;
+    for (qsizetype i = 0; i < authors.size(); ++i)
+        lines << QStringLiteral("%1 %2 waiting for %3 to sign in")
+                     .arg(counts[i])
+                     .arg(counts[i] == 1 ? QStringLiteral("change") : QStringLiteral("changes"), authors[i]);
+    return lines;
+}
+
 QWidget* centred(QWidget* content) {
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
@@ -138,6 +160,11 @@ void OfflineSyncDashboardScreen::renderItems(const AsyncValue<std::vector<SyncQu
                    auto* column = new QVBoxLayout(list);
                    column->setContentsMargins(0, 0, 0, 0);
                    column->setSpacing(8);
+                   for (const QString& line : waitingForSignInLines(items)) {
+                       auto* waiting = new QLabel(line);
+                       waiting->setObjectName(QStringLiteral("waitingForSignIn"));
+                       column->addWidget(waiting);
+                   }
                    for (const SyncQueueItem& item : items)
                        column->addWidget(itemCard(item));
                    column->addStretch();
@@ -170,25 +197,47 @@ QWidget* OfflineSyncDashboardScreen::itemCard(const SyncQueueItem& item) {
     texts->addWidget(subtitle);
     layout->addLayout(texts, 1);
 
-    const StatusLook look = statusLook(item.status);
+    StatusLook look = statusLook(item.status);
+    if (item.waitingFor)
+        look = {QStringLiteral("Waiting for %1 to sign in").arg(*item.waitingFor), ErpBadgeStatus::warning};
     layout->addWidget(new ErpStatusBadge(look.label, look.badge));
 
-    auto* retry = new QToolButton;
-    retry->setObjectName(QStringLiteral("retry:") + item.id);
-    retry->setToolTip(QStringLiteral("Retry"));
-    retry->setAutoRaise(true);
-    retry->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 24, palette().color(QPalette::ButtonText),
-                                       palette().color(QPalette::Disabled, QPalette::ButtonText)));
-    retry->setIconSize(QSize(24, 24));
+    auto* retry = actionButton(QStringLiteral("retry:") + item.id, QStringLiteral("Retry"), QStringLiteral("refresh"));
     connect(retry, &QToolButton::clicked, this, [this, retry, id = item.id] {
         retry->setEnabled(false);
         this->retry(id);
     });
     layout->addWidget(retry);
+    if (item.status == SyncOperationStatus::deadLetter) {
+        auto* discard =
+            actionButton(QStringLiteral("discard:") + item.id, QStringLiteral("Discard"), QStringLiteral("delete"));
+        connect(discard, &QToolButton::clicked, this, [this, discard, id = item.id] {
+            discard->setEnabled(false);
+            this->discard(id);
+        });
+        layout->addWidget(discard);
+    }
 
     auto* card = new MorvikCard(row);
     card->setObjectName(QStringLiteral("item:") + item.id);
     return card;
+}
+
+QToolButton* OfflineSyncDashboardScreen::actionButton(const QString& name, const QString& tip, const QString& icon) {
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    button->setIcon(MaterialIcons::icon(icon, 24, palette().color(QPalette::ButtonText),
+                                        palette().color(QPalette::Disabled, QPalette::ButtonText)));
+    button->setIconSize(QSize(24, 24));
+    return button;
+}
+
+void OfflineSyncDashboardScreen::discard(const QString& id) {
+    const FailureOr<void> outcome = scope_.container().read(offlineSyncRepositoryProvider)->discardOperation(id);
+    SnackBar::showOn(*this, {.message = outcome ? QStringLiteral("Change discarded.") : outcome.failure().message});
+    reload();
 }
 
 void OfflineSyncDashboardScreen::retry(const QString& id) {

@@ -15,7 +15,8 @@ class ContentSlot;
 template <class T> class AsyncValue;
 
 // "Offline Sync": the synchroniser's status and the queued changes that have not reached the cloud,
-// each with its retries and last error and a button that sends it again.
+// each with its retries and last error and a button that sends it again; a change the cloud refused
+// can also be discarded, and the changes waiting for their author to sign in are counted by author.
 class OfflineSyncDashboardScreen final : public QWidget {
     Q_OBJECT
 
@@ -26,6 +27,8 @@ public:
 
     // Sends the change again and reads the queue once the attempt is over.
     void retry(const QString& id);
+    // Gives the refused change up and reads the queue again.
+    void discard(const QString& id);
     // The retry buttons of the cards shown, named "retry:<id>".
     std::vector<QToolButton*> retryButtons() const;
 
@@ -33,6 +36,7 @@ private:
     void renderOverview(const AsyncValue<OfflineSyncOverview>& overview);
     void renderItems(const AsyncValue<std::vector<SyncQueueItem>>& items);
     QWidget* itemCard(const SyncQueueItem& item);
+    QToolButton* actionButton(const QString& name, const QString& tip, const QString& icon);
     void reload();
 
     ConsumerScope scope_;

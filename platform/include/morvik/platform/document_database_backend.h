@@ -163,6 +163,10 @@ public:
     virtual std::unique_ptr<BackendListener> listen(const CallerIdentity& caller, const ListenTarget& target,
                                                     BackendSnapshotCallback callback) = 0;
 
+    // The backend's clock now, the one its commits stamp server times with: a read made after it sees
+    // every commit stamped before it.
+    virtual PlatformResult<Timestamp> serverTime() = 0;
+
     // The rules consulted from now on (null restores allow-all).
     virtual void setAccessRules(std::shared_ptr<const DocumentAccessRules> rules) = 0;
 };

@@ -40,7 +40,8 @@ struct MemoryOfflineStack {
               .startEnterprisePlatform = {},
               .stepStarted = {},
               .entityUploads = std::move(entityUploads),
-              .conflictStrategies = featureSyncConflicts()}) {}
+              .conflictStrategies = featureSyncConflicts(),
+              .signedInEmail = [](const QString& uid) { return uid + QStringLiteral("@school.test"); }}) {}
 
     // Builds the stack and waits for it; false when it failed or did not finish.
     bool build() {
@@ -53,7 +54,9 @@ struct MemoryOfflineStack {
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>(clock));
     std::shared_ptr<SwitchableConnectivitySource::Switch> network =
         std::make_shared<SwitchableConnectivitySource::Switch>();
-    std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
+    // The cloud stamps its commits on the test's clock, as a server does on its own.
+    std::shared_ptr<MemoryDocumentDatabase> backend =
+        std::make_shared<MemoryDocumentDatabase>([this] { return Timestamp::fromDateTime(clock.now()); });
     std::shared_ptr<DocumentDatabase> cloud = std::make_shared<DocumentDatabase>(backend);
     JsonFilePreferencesStore preferences;
     HybridOfflineBootstrap stack;

@@ -399,8 +399,11 @@ TEST_F(OfflineFirstRegisterTest, AQueueItemStoresTheSameTextAsOneQueuedByName) {
 
     Json typedRow = offline.db.getById(LocalEntityType::syncQueue, typed).value();
     Json namedRow = offline.db.getById(LocalEntityType::syncQueue, named).value();
-    typedRow.erase("id");
-    namedRow.erase("id");
+    // Apart from the id and the place in the order of the changes.
+    for (const char* own : {"id", "sequence"}) {
+        typedRow.erase(own);
+        namedRow.erase(own);
+    }
     EXPECT_EQ(typedRow.dump(), namedRow.dump());
     EXPECT_EQ(typedRow["operation"], "DELETE");
 }

@@ -241,5 +241,42 @@ TEST(OfflineSyncRepositoryWithoutStack, SaysPlainlyThatTheStackIsNotReady) {
     EXPECT_EQ(screen.findChild<QLabel*>("synchronizedMessage"), nullptr);
 }
 
+TEST_F(OfflineSyncDashboardTest, CountsTheChangesWaitingForTheirAuthorToSignIn) {
+    offline.cloud->setCaller({QStringLiteral("acc-1"), QStringLiteral("accountant"), QStringLiteral("s1")});
+    enqueueStudent("st1");
+    enqueueStudent("st2");
+    offline.cloud->setCaller({QStringLiteral("t-1"), QStringLiteral("teacher"), QStringLiteral("s1")});
+    enqueueStudent("st3");
+    auto screen = openScreen();
+
+    EXPECT_EQ(texts(*screen, "waitingForSignIn"), QStringList{"2 changes waiting for acc-1@school.test to sign in"});
+    QStringList badges;
+    for (const auto* badge : screen->findChildren<ErpStatusBadge*>())
+        badges << badge->label();
+    EXPECT_EQ(badges, (QStringList{"Waiting for acc-1@school.test to sign in",
+                                   "Waiting for acc-1@school.test to sign in", "Pending"}));
+}
+
+TEST_F(OfflineSyncDashboardTest, ARefusedChangeCanBeDiscarded) {
+    const QString dead = deadLetteredStudent("st1");
+    const QString waiting = enqueueStudent("st2");
+    auto screen = openScreen();
+    EXPECT_EQ(screen->findChild<QToolButton*>(QStringLiteral("discard:") + waiting), nullptr) << "dead letters only";
+    auto* discard = screen->findChild<QToolButton*>(QStringLiteral("discard:") + dead);
+    ASSERT_NE(discard, nullptr);
+    EXPECT_EQ(discard->toolTip(), "Discard");
+
+    discard->click();
+    ASSERT_TRUE(processEventsUntil([&] { return SnackBar::of(*screen) != nullptr; }));
+    EXPECT_EQ(SnackBar::of(*screen)->message(), "Change discarded.");
+    ASSERT_TRUE(processEventsUntil([&] { return screen->retryButtons().size() == 1; }));
+    EXPECT_EQ(queue().allItems().value().size(), 2u);
+    EXPECT_EQ(queue().count().value(), 1) << "given up for good, never sent";
+    EXPECT_FALSE(inCloud("st1"));
+
+    OfflineSyncRepositoryImpl repository(stack, QStringLiteral("s1"));
+    EXPECT_FALSE(repository.discardOperation(waiting)) << "a change still to be sent is not discarded";
+}
+
 } // namespace
 } // namespace morvik

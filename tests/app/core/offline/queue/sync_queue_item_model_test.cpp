@@ -7,7 +7,7 @@ namespace {
 
 const QDateTime queuedAt(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime);
 
-TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderAndReadsBack) {
+TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderThenTheOrderAndAuthorAndReadsBack) {
     SyncQueueItemModel item;
     item.id = "q1";
     item.entityType = "student";
@@ -21,16 +21,20 @@ TEST(SyncQueueItemModel, TheMapFormHoldsTheTwentyOneKeysInOrderAndReadsBack) {
     item.dependsOn = {"q0"};
     item.idempotencyKey = "k";
     item.failureKind = SyncFailureKind::network;
+    item.sequence = 7;
+    item.author = SyncQueueAuthor{"acc-1", "accountant", "acc@school.test"};
+    item.transientFailures = 3;
 
     const Json map = syncQueueItemModelToJson(item);
     std::vector<std::string> keys;
     for (const auto& [key, value] : map.items())
         keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{
-                  "id",          "entityType", "operation", "entityId",       "payload",  "createdAt", "schoolId",
-                  "retryCount",  "maxRetries", "lastError", "nextRetryAt",    "priority", "status",    "conflictId",
-                  "completedAt", "dependsOn",  "deviceId",  "idempotencyKey", "batchId",  "pausedAt",  "failureKind"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "id",       "entityType", "operation",   "entityId",  "payload",     "createdAt",
+                        "schoolId", "retryCount", "maxRetries",  "lastError", "nextRetryAt", "priority",
+                        "status",   "conflictId", "completedAt", "dependsOn", "deviceId",    "idempotencyKey",
+                        "batchId",  "pausedAt",   "failureKind", "sequence",  "author",      "transientFailures"}));
+    EXPECT_EQ(map["author"], (Json{{"uid", "acc-1"}, {"role", "accountant"}, {"email", "acc@school.test"}}));
     EXPECT_EQ(map["createdAt"], "2026-05-01T08:00:00.000");
     EXPECT_EQ(map["status"], "pending");
     EXPECT_EQ(map["failureKind"], "network");
@@ -58,6 +62,10 @@ TEST(SyncQueueItemModel, ReadingFillsDefaultsForWhatIsMissingOrUnreadable) {
     EXPECT_EQ(item.failureKind, SyncFailureKind::unknown);
     EXPECT_EQ(item.dependsOn, (QStringList{"1", "q0"}));
     EXPECT_FALSE(item.lastError);
+    EXPECT_EQ(item.sequence, 0) << "queued before the order was kept";
+    EXPECT_FALSE(item.author) << "queued before authors were kept";
+    EXPECT_EQ(item.transientFailures, 0);
+    EXPECT_FALSE(syncQueueItemModelFromJson({{"id", "q1"}, {"author", {{"uid", ""}}}}, queuedAt).value().author);
 
     EXPECT_FALSE(syncQueueItemModelFromJson({{"status", "pending"}}, queuedAt));
     EXPECT_FALSE(syncQueueItemModelFromJson({{"id", 5}}, queuedAt));

@@ -18,8 +18,15 @@ protected:
     int nextId = 0;
     SyncQueueStore queue{db, clock, [this] { return QStringLiteral("item-%1").arg(++nextId); }};
 
+    int nextStudent = 0;
+
+    // A change of a student of its own.
     QString enqueue(qint64 priority = 3, const std::optional<QString>& key = std::nullopt) {
-        return queue.enqueue("s1", "student", "INSERT", {{"name", "Asha"}}, priority, "school", key).value();
+        const QString student = QStringLiteral("st%1").arg(++nextStudent);
+        return queue.enqueue(student, "student", "INSERT", {{"name", "Asha"}}, priority, "school", key).value();
+    }
+    QString change(const QString& student, const QString& operation, qint64 priority = 3) {
+        return queue.enqueue(student, "student", operation, {{"name", toStd(operation)}}, priority, "school").value();
     }
     SyncQueueItemModel stored(const QString& id) {
         return syncQueueItemModelFromJson(db.getById(LocalEntityType::syncQueue, id).value(), clock.now()).value();
@@ -93,7 +100,7 @@ TEST_F(SyncQueueStoreTest, FailuresBackOffUntilTheNinthDeadLettersItAsPermanent)
         EXPECT_EQ(item.nextRetryAt, clock.now().addSecs(wait));
         EXPECT_EQ(item.failureKind, SyncFailureKind::temporary);
     }
-    ASSERT_TRUE(queue.markRetry(id, "still unavailable", SyncFailureKind::network));
+    ASSERT_TRUE(queue.markRetry(id, "still unavailable", SyncFailureKind::temporary));
     const auto dead = stored(id);
     EXPECT_EQ(dead.status, SyncOperationStatus::deadLetter);
     EXPECT_EQ(dead.failureKind, SyncFailureKind::permanent);
@@ -155,7 +162,7 @@ TEST_F(SyncQueueStoreTest, AnUnauthenticatedUploadWaitsForTheNextSignIn) {
 
 TEST_F(SyncQueueStoreTest, RollbackSetsInterruptedUploadsBackKeepingTheirHistory) {
     const QString id = enqueue();
-    ASSERT_TRUE(queue.markRetry(id, "timeout", SyncFailureKind::network));
+    ASSERT_TRUE(queue.markRetry(id, "timeout", SyncFailureKind::temporary));
     ASSERT_TRUE(queue.markInProgress(id));
     EXPECT_EQ(queue.rollbackInProgress().value(), 1);
     const auto item = stored(id);
@@ -286,6 +293,135 @@ TEST_F(SyncQueueStoreTest, CancellingAnEntityGivesUpItsLiveItemsOfTheNamedOperat
     EXPECT_EQ(queue.cleanup().value(), 0) << "cancelled items wait out the retention from their cancelling";
     clock.advanceSeconds(86401);
     EXPECT_EQ(queue.cleanup().value(), 5);
+}
+
+TEST_F(SyncQueueStoreTest, AChangeThatMayNotGoYetHoldsBackTheLaterChangesOfItsRecordOnly) {
+    struct Case {
+        const char* state;
+        std::function<void(const QString&)> put;
+        bool holdsBack;
+    };
+    const std::vector<Case> cases = {
+        {"waiting out its back-off",
+         [&](const QString& id) { ASSERT_TRUE(queue.markRetry(id, "aborted", SyncFailureKind::temporary)); }, true},
+        {"cloud not reached",
+         [&](const QString& id) { ASSERT_TRUE(queue.markRetry(id, "unavailable", SyncFailureKind::network)); }, true},
+        {"uploading", [&](const QString& id) { ASSERT_TRUE(queue.markInProgress(id)); }, true},
+        {"held for sign-in",
+         [&](const QString& id) {
+             ASSERT_TRUE(queue.markRetry(id, "unauthenticated", SyncFailureKind::unauthenticated));
+         },
+         true},
+        {"given up",
+         [&](const QString& id) { ASSERT_TRUE(queue.markDeadLetter(id, "denied", SyncFailureKind::permanent)); },
+         false},
+    };
+    for (const auto& [state, put, holdsBack] : cases) {
+        const QString record = QStringLiteral("held-") + state;
+        const QString older = change(record, "UPDATE");
+        const QString newer = change(record, "UPDATE");
+        const QString otherRecord = enqueue();
+        put(older);
+        const QStringList pending = pendingIds();
+        EXPECT_FALSE(pending.contains(older)) << state;
+        EXPECT_EQ(pending.contains(newer), !holdsBack) << state;
+        EXPECT_TRUE(pending.contains(otherRecord)) << state << ": other records go on";
+        ASSERT_TRUE(queue.cancelEntityItems("student", record));
+        ASSERT_TRUE(queue.markCompleted(otherRecord));
+    }
+
+    // Once the back-off is over both go, the older first.
+    const QString older = change("st-late", "UPDATE");
+    const QString newer = change("st-late", "UPDATE");
+    ASSERT_TRUE(queue.markRetry(older, "aborted", SyncFailureKind::temporary));
+    clock.advanceSeconds(2);
+    EXPECT_EQ(pendingIds(), (QStringList{older, newer}));
+}
+
+TEST_F(SyncQueueStoreTest, TheChangesOfARecordGoInTheOrderTheyWereMadeWhateverTheirPriority) {
+    // Rows queued before the order was kept: no sequence, told apart by their times alone.
+    auto legacy = [&](const QString& id, qint64 secondsBefore, qint64 priority) {
+        Json row = {{"id", toStd(id)},
+                    {"entityType", "student"},
+                    {"operation", "UPDATE"},
+                    {"entityId", "st1"},
+                    {"priority", priority},
+                    {"createdAt", toStd(clock.now().addSecs(-secondsBefore).toString(Qt::ISODateWithMs))}};
+        ASSERT_TRUE(db.put(LocalEntityType::syncQueue, row));
+    };
+    legacy("legacy-newer", 10, 2);
+    legacy("legacy-older", 20, 3);
+    // Queued in the same millisecond: the order of queueing decides.
+    const QString edit = change("st1", "UPDATE", 3);
+    const QString removal = change("st1", "DELETE", 2);
+    const QString other = change("st2", "INSERT", 2);
+    EXPECT_EQ(pendingIds(), (QStringList{"legacy-older", "legacy-newer", other, edit, removal}))
+        << "the record keeps the places its priorities give it, filled in the order of its changes";
+    EXPECT_EQ(stored(edit).sequence + 1, stored(removal).sequence);
+
+    // A second store over the same table goes on after the stored items.
+    SyncQueueStore reopened{db, clock, [] { return QStringLiteral("after-reopening"); }};
+    ASSERT_TRUE(reopened.enqueue("st1", "student", "UPDATE", {}, 3, "school"));
+    EXPECT_EQ(stored("after-reopening").sequence, stored(other).sequence + 1);
+}
+
+TEST_F(SyncQueueStoreTest, ACloudThatCannotBeReachedNeverUsesUpTheRetries) {
+    const QString id = enqueue();
+    // An hour of an outage, an attempt whenever one is due.
+    const QDateTime outageEnds = clock.now().addSecs(3600);
+    std::vector<qint64> waits;
+    while (clock.now() < outageEnds) {
+        ASSERT_TRUE(
+            queue.markRetry(id, "unavailable: The service is currently unavailable.", SyncFailureKind::network));
+        const auto item = stored(id);
+        ASSERT_EQ(item.status, SyncOperationStatus::failed);
+        ASSERT_EQ(item.retryCount, 0);
+        waits.push_back(clock.now().secsTo(*item.nextRetryAt));
+        clock.set(*item.nextRetryAt);
+    }
+    EXPECT_EQ(std::vector<qint64>(waits.begin(), waits.begin() + 10),
+              (std::vector<qint64>{2, 4, 8, 16, 32, 64, 128, 256, 300, 300}))
+        << "doubling up to five minutes";
+    EXPECT_EQ(*std::max_element(waits.begin(), waits.end()), SyncQueueStore::transientBackoffCap.count());
+    EXPECT_EQ(pendingIds(), QStringList{id});
+
+    ASSERT_TRUE(queue.markRetry(id, "invalid-argument: bad data", SyncFailureKind::temporary));
+    EXPECT_EQ(stored(id).retryCount, 1) << "other failures still count";
+}
+
+TEST_F(SyncQueueStoreTest, AChangeKeepsItsAuthorAndWaitsWhileAnotherUserIsSignedIn) {
+    std::optional<SyncQueueAuthor> signedIn = SyncQueueAuthor{"acc-1", "accountant", "acc@school.test"};
+    queue.setAuthorSource([&] { return signedIn; });
+    const QString payment = enqueue();
+    EXPECT_EQ(stored(payment).author, signedIn);
+    EXPECT_FALSE(queue.waitsForAuthor(stored(payment)));
+
+    signedIn = SyncQueueAuthor{"t-1", "teacher", "t@school.test"};
+    EXPECT_TRUE(queue.waitsForAuthor(stored(payment)));
+    signedIn.reset();
+    EXPECT_TRUE(queue.waitsForAuthor(stored(payment)));
+    const QString anonymous = enqueue();
+    EXPECT_FALSE(stored(anonymous).author);
+
+    // A row stored before authors were kept goes as whoever is signed in.
+    ASSERT_TRUE(db.put(LocalEntityType::syncQueue, {{"id", "legacy"}, {"entityType", "student"}, {"entityId", "st9"}}));
+    signedIn = SyncQueueAuthor{"t-1", "teacher", "t@school.test"};
+    EXPECT_FALSE(queue.waitsForAuthor(stored("legacy")));
+    EXPECT_TRUE(pendingIds().contains("legacy"));
+}
+
+TEST_F(SyncQueueStoreTest, ADeadLetterCanBeDiscardedForGood) {
+    const QString dead = enqueue();
+    const QString waiting = enqueue();
+    ASSERT_TRUE(queue.markDeadLetter(dead, "permission-denied", SyncFailureKind::permanent));
+    EXPECT_FALSE(queue.discardDeadLetter(waiting).value()) << "only dead letters";
+    EXPECT_FALSE(queue.discardDeadLetter("missing").value());
+
+    ASSERT_TRUE(queue.discardDeadLetter(dead).value());
+    EXPECT_EQ(stored(dead).status, SyncOperationStatus::cancelled);
+    EXPECT_EQ(stored(dead).lastError, "permission-denied");
+    EXPECT_EQ(queue.count().value(), 1);
+    EXPECT_EQ(pendingIds(), QStringList{waiting});
 }
 
 } // namespace

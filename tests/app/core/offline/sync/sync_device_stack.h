@@ -54,6 +54,12 @@ struct DeviceStack {
           }) {
         db.initialize();
         connectivity.start();
+        // As the program's stack does: changes are made by the user the cloud client acts for.
+        queue.setAuthorSource([this]() -> std::optional<SyncQueueAuthor> {
+            const CallerIdentity caller = cloud->caller();
+            if (!caller.isAuthenticated()) return std::nullopt;
+            return SyncQueueAuthor{caller.uid, caller.role, caller.uid + QStringLiteral("@school.test")};
+        });
     }
 
     // Waits for whatever the synchroniser is doing (its first run after start, a run on reconnection).
@@ -89,6 +95,12 @@ struct DeviceStack {
                                                       {"syncStatus", "pending"},
                                                       {"payload", record}}));
         ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), QStringLiteral("INSERT"), record, 3, school));
+    }
+
+    // An edit of the student's first name, queued as the register queues one.
+    void updateStudent(const QString& id, const QString& firstName) {
+        const Json change = {{"id", toStd(id)}, {"schoolId", toStd(school)}, {"firstName", toStd(firstName)}};
+        ASSERT_TRUE(queue.enqueue(id, QStringLiteral("student"), QStringLiteral("UPDATE"), change, 3, school));
     }
 
     std::optional<Json> row(LocalEntityType table, const QString& id) const { return db.getById(table, id); }

@@ -76,7 +76,11 @@ protected:
     ConflictResolver resolver{enterpriseConflictStrategies()};
     int nextLogId = 0;
     SyncObservability observability{db, clock, [this] { return QString::number(++nextLogId); }};
-    std::shared_ptr<MemoryDocumentDatabase> backend = std::make_shared<MemoryDocumentDatabase>();
+    // How far the desk's clock (`clock`) runs ahead of the server's.
+    qint64 deskAheadSeconds = 0;
+    QDateTime serverNow() const { return clock.now().addSecs(-deskAheadSeconds); }
+    std::shared_ptr<MemoryDocumentDatabase> backend =
+        std::make_shared<MemoryDocumentDatabase>([this] { return Timestamp::fromDateTime(serverNow()); });
     // The synchroniser downloads for the signed-in user of school s1.
     std::shared_ptr<DocumentDatabase> cloud =
         std::make_shared<DocumentDatabase>(backend, CallerIdentity{"admin-1", "schooladmin", "s1"});
@@ -418,6 +422,19 @@ TEST_F(SyncDownloaderTest, WithoutTheCloudEveryCollectionAndTheProfileFailUnavai
     EXPECT_EQ(console.matching("download students failed: unavailable: ").size(), 1);
     EXPECT_EQ(console.matching("download school profile failed: unavailable: ").size(), 1);
     EXPECT_EQ(checkpointOf("settings").lastError, cloudUnavailableError());
+}
+
+TEST_F(SyncDownloaderTest, ADeskClockAheadOfTheServerMissesNoChange) {
+    deskAheadSeconds = 120;
+    download();
+    EXPECT_EQ(checkpointOf("students").lastModifiedAt, serverNow().addSecs(-SyncDownloader::clockMargin.count()))
+        << "the server's time of the read, not the desk's";
+
+    // Written by another desk half a minute later, stamped by the server.
+    clock.advanceSeconds(30);
+    put("students", "later", doc(Timestamp::fromDateTime(serverNow()), {{"name", "Written later"}}));
+    download();
+    EXPECT_EQ(row(LocalEntityType::student, "later")["name"], "Written later");
 }
 
 TEST_F(SyncDownloaderTest, ACollectionWithNothingNewCountsOneSuccess) {

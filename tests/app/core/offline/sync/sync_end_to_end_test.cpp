@@ -40,6 +40,16 @@ protected:
     TemporaryFolder folder;
     std::unique_ptr<DeviceStack> device = std::make_unique<DeviceStack>(folder.path(), cloud, clock, "device-a");
 
+    std::optional<QString> cloudFirstName(const QString& id) {
+        const auto document = cloud->collection(collections::students).doc(id).get();
+        if (!document || !document->exists()) return std::nullopt;
+        return document->data().value(QStringLiteral("firstName")).toText();
+    }
+    bool inCloud(const QString& collection, const QString& id) {
+        const auto document = cloud->collection(collection).doc(id).get();
+        return document && document->exists();
+    }
+
     void putTeacher(const QString& id) {
         ASSERT_TRUE(
             cloud->collection(collections::teachers)
@@ -153,6 +163,83 @@ TEST_F(SyncWithMemoryCloud, ChangesMadeWhileNobodyIsSignedInAreHeldForTheSignIn)
         EXPECT_TRUE(uploaded->exists()) << id;
     }
     EXPECT_EQ(device->queue.count().value(), 0);
+}
+
+TEST_F(SyncWithMemoryCloud, AFailedChangeThenANewerOneOfTheSameRecordLeaveTheNewerInTheCloud) {
+    device->start();
+    for (const QString& code : {errorCodes::unavailable, errorCodes::deadlineExceeded, errorCodes::aborted}) {
+        const QString student = QStringLiteral("st-") + code;
+        const QString other = QStringLiteral("other-") + code;
+        device->writeStudent(student, "Asha");
+        device->sync();
+        ASSERT_EQ(cloudFirstName(student), "Asha") << code.toStdString();
+
+        memory->failNextOperations(1, code);
+        device->updateStudent(student, "Ravi");
+        device->sync();
+        device->updateStudent(student, "Mira");
+        device->writeStudent(other, "Devi");
+        clock.advanceSeconds(1); // the older change still waits out its back-off
+        device->sync();
+        EXPECT_EQ(cloudFirstName(student), "Asha") << code.toStdString() << ": the newer change waits for the older";
+        EXPECT_EQ(cloudFirstName(other), "Devi") << code.toStdString() << ": other records go on";
+
+        clock.advanceSeconds(60);
+        device->sync();
+        EXPECT_EQ(cloudFirstName(student), "Mira") << code.toStdString();
+        EXPECT_EQ(device->queue.count().value(), 0) << code.toStdString();
+    }
+}
+
+TEST_F(SyncWithMemoryCloud, AnHourWithoutTheCloudGivesNoChangeUp) {
+    device->start();
+    memory->setUnreachable(true);
+    device->writeStudent("st1", "Asha");
+    for (int minutes = 0; minutes <= 60; minutes += 5) {
+        device->sync();
+        EXPECT_EQ(device->run().deadLetterCount, 0) << minutes;
+        clock.advanceSeconds(300);
+    }
+    const auto item = device->queue.allItems().value().at(0);
+    EXPECT_EQ(item.status, SyncOperationStatus::failed);
+    EXPECT_EQ(item.retryCount, 0);
+    EXPECT_EQ(item.failureKind, SyncFailureKind::network);
+    EXPECT_LE(item.nextRetryAt.value(), clock.now().addSecs(SyncQueueStore::transientBackoffCap.count()));
+
+    memory->setUnreachable(false);
+    device->sync();
+    EXPECT_EQ(cloudFirstName("st1"), "Asha");
+    EXPECT_EQ(device->queue.count().value(), 0);
+    EXPECT_EQ(device->observability.lifetime().deadLetterCount, 0);
+}
+
+TEST_F(SyncWithMemoryCloud, AnAccountantsPaymentWaitsWhileATeacherIsSignedIn) {
+    memory->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+    const CallerIdentity accountant{QStringLiteral("acc-1"), QStringLiteral("accountant"), sharedSchool};
+    const CallerIdentity teacher{QStringLiteral("t-1"), QStringLiteral("teacher"), sharedSchool};
+    cloud->setCaller(accountant);
+    device->start();
+    const Json payment = {{"id", "pay-1"}, {"schoolId", "s1"}, {"studentId", "st1"}, {"amount", 500}};
+    ASSERT_TRUE(device->queue.enqueue("pay-1", QStringLiteral("fee_payment"), QStringLiteral("INSERT"), payment, 2,
+                                      sharedSchool));
+
+    cloud->setCaller(teacher);
+    device->sync();
+    const auto waiting = device->queue.allItems().value().at(0);
+    EXPECT_EQ(waiting.status, SyncOperationStatus::pending) << "neither refused nor given up";
+    EXPECT_EQ(waiting.retryCount, 0);
+    EXPECT_FALSE(waiting.lastError);
+    EXPECT_EQ(device->run().uploadsAttempted, 0);
+    EXPECT_TRUE(device->queue.waitsForAuthor(waiting));
+    EXPECT_EQ(waiting.author->email, "acc-1@school.test");
+
+    clock.advanceSeconds(60);
+    cloud->setCaller(accountant);
+    EXPECT_FALSE(inCloud(collections::feePayments, "pay-1"));
+    device->sync();
+    EXPECT_TRUE(inCloud(collections::feePayments, "pay-1"));
+    EXPECT_EQ(device->queue.count().value(), 0);
+    EXPECT_EQ(device->observability.lifetime().deadLetterCount, 0);
 }
 
 TEST(SyncBetweenDevices, AStudentWrittenOfflineOnOneDeviceReachesTheOther) {

@@ -344,15 +344,16 @@ TEST_F(SyncManagerTest, AFailingWriteIsRetriedWithBackOffAndDeadLetteredAfterEig
     startManager();
     const QString id =
         enqueue(QStringLiteral("homework"), QStringLiteral("hw1"), QStringLiteral("INSERT"), {{"title", "Fractions"}});
-    backend->commitError = PlatformError(errorCodes::unavailable, QStringLiteral("The service is down"));
+    // A failure that is neither the cloud out of reach (which never uses retries up) nor a refusal.
+    backend->commitError = PlatformError(errorCodes::internal, QStringLiteral("The write failed"));
 
     for (int attempt = 1; attempt <= 8; ++attempt) {
         sync();
         const auto item = queued(id);
         ASSERT_EQ(item.status, SyncOperationStatus::failed) << "attempt " << attempt;
         EXPECT_EQ(item.retryCount, attempt);
-        EXPECT_EQ(item.failureKind, SyncFailureKind::network);
-        EXPECT_EQ(item.lastError, QStringLiteral("unavailable: The service is down"));
+        EXPECT_EQ(item.failureKind, SyncFailureKind::temporary);
+        EXPECT_EQ(item.lastError, QStringLiteral("internal: The write failed"));
         const qint64 wait = qint64(1) << attempt;
         EXPECT_EQ(item.nextRetryAt, clock.now().addSecs(wait)) << "attempt " << attempt;
 
@@ -373,7 +374,7 @@ TEST_F(SyncManagerTest, AFailingWriteIsRetriedWithBackOffAndDeadLetteredAfterEig
     ASSERT_EQ(failures.size(), 9u);
     EXPECT_EQ(failures.back().level, SyncLogLevel::warning);
     EXPECT_EQ(failures.back().entityId, QStringLiteral("hw1"));
-    EXPECT_EQ(failures.back().details, (Json{{"kind", "network"}, {"retry", 9}}));
+    EXPECT_EQ(failures.back().details, (Json{{"kind", "temporary"}, {"retry", 9}}));
 
     backend->commitError.reset();
     clock.advanceSeconds(3600);
