@@ -58,7 +58,6 @@ public:
     }
 
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
-    void waitForExitWithin(int milliseconds) { process_.waitForFinished(milliseconds); }
 
     // The exit code, or -1 when the program crashed or is still running.
     int waitForExit() {
