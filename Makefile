@@ -9,7 +9,8 @@ JOBS ?= $(shell nproc)
 deps:
 	bash scripts/install-deps.sh
 
-# `make test` builds what ctest runs; the benchmark programs build with `make bench`.
+# `make test` builds what ctest runs and also compiles the benchmark and screenshot programs, so that
+# they cannot rot unseen; `make build` alone leaves the benchmarks out unless BENCHMARKS=ON.
 BENCHMARKS ?= OFF
 
 configure: deps
@@ -28,7 +29,9 @@ run: build
 		xvfb-run -a ./build/morvik_school_erp; \
 	fi
 
+test: BENCHMARKS = ON
 test: build
+	cmake --build --preset $(PRESET) --target screenshots --parallel $(JOBS)
 	QT_QPA_PLATFORM=offscreen ctest --preset $(PRESET) --parallel $(JOBS)
 
 bench:

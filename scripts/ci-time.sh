@@ -25,8 +25,9 @@ phase() { # phase <name> <command...>
     printf '%-10s wall %7.1f s   cpu %7.1f s\n' "$name" "$(echo "$end - $start" | bc)" "$(echo "$user + $sys" | bc)"
 }
 
-phase configure "${pin[@]}" cmake --preset ci -DMORVIK_BUILD_BENCHMARKS=OFF "$@"
-phase build "${pin[@]}" cmake --build --preset ci --parallel 2
+# As `make test` on CI: the benchmark and screenshot programs are compiled too.
+phase configure "${pin[@]}" cmake --preset ci -DMORVIK_BUILD_BENCHMARKS=ON "$@"
+phase build "${pin[@]}" cmake --build --preset ci --parallel 2 --target all screenshots
 if [[ -n ${CI_TIME_LOG:-} ]]; then cp build/.ninja_log "$CI_TIME_LOG"; fi
 phase test "${pin[@]}" ctest --preset ci --parallel 2
 

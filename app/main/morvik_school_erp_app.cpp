@@ -3,6 +3,7 @@
 #include "app/core/utils/boot_line.h"
 #include "app/core/utils/boot_trace.h"
 #include "app/main/bounded_wait.h"
+#include "app/main/local_store_notice.h"
 #include "app/core/presentation/fallback_error_view.h"
 #include "app/core/errors/runtime_error_logging.h"
 
@@ -41,7 +42,16 @@ MorvikSchoolErpApp::MorvikSchoolErpApp(ProviderContainer& container, RootViewHoo
         bootTrace(QStringLiteral("MorvikSchoolErpApp constructed"));
     }
     initState();
+    showLocalStoreNotice();
     build();
+}
+
+void MorvikSchoolErpApp::showLocalStoreNotice() {
+    if (!hooks_.localStoreProblem) return;
+    const std::optional<QString> problem = hooks_.localStoreProblem(container_);
+    if (!problem) return;
+    localStoreNotice_ = new LocalStoreNotice(*problem, this);
+    layout_->addWidget(localStoreNotice_);
 }
 
 MorvikSchoolErpApp::~MorvikSchoolErpApp() = default;

@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace morvik {
 
+class LocalStoreNotice;
+
 // The root view: hosts the application frame bound to the router with the themes, binds the school
 // of the signed-in user to the synchroniser and to push messaging, and starts the desktop services
 // and the master data after the first frame.
@@ -33,9 +35,12 @@ public:
     void addPostFrameCallback(std::function<void()> callback);
 
     QWidget* applicationFrame() const { return frame_; }
+    // Shown above the frame while the local store keeps its changes in memory only; else null.
+    LocalStoreNotice* localStoreNotice() const { return localStoreNotice_; }
 
 private:
     void initState();
+    void showLocalStoreNotice();
     void initDesktopAfterFirstFrame();
     void startMasterData();
     void setupPush();
@@ -47,6 +52,7 @@ private:
     std::function<bool()> cloudReady_;
     QVBoxLayout* layout_;
     QWidget* frame_ = nullptr;
+    LocalStoreNotice* localStoreNotice_ = nullptr;
     std::vector<std::function<void()>> postFrameCallbacks_;
     std::vector<Subscription> listeners_;
     Subscription themeBinding_;

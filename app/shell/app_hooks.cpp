@@ -72,6 +72,7 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
     };
     hooks.attachLifecycleObserver = attachLifecycleObserver;
     hooks.bindSchoolToSync = bindSchoolToSync;
+    hooks.localStoreProblem = localStoreProblem;
     hooks.setupPush = setupPushAtStart;
     hooks.bindPushToUser = bindPushToSignedInUser;
     hooks.initializeDesktop = [](ProviderContainer& container) {

@@ -4,6 +4,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/offline/queue/sync_queue_store.h"
+#include "app/core/offline/store/local_database.h"
 #include "app/core/state/provider_container.h"
 #include "app/core/utils/console.h"
 
@@ -15,6 +16,11 @@ QFuture<void> initializeOfflineStack(ProviderContainer& container) {
 
 void attachLifecycleObserver(ProviderContainer& container) {
     container.read(hybridLifecycleObserverProvider)->attach(*container.read(appLifecycleSourceProvider));
+}
+
+std::optional<QString> localStoreProblem(ProviderContainer& container) {
+    HybridOfflineBootstrap& stack = *container.read(hybridOfflineBootstrapProvider);
+    return stack.isReady() ? stack.localDb().persistenceProblem() : std::nullopt;
 }
 
 void bindSchoolToSync(ProviderContainer& container, const QString& schoolId) {

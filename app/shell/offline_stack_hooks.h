@@ -3,6 +3,8 @@
 #include <QtCore/QFuture>
 #include <QtCore/QString>
 
+#include <optional>
+
 namespace morvik {
 
 class ProviderContainer;
@@ -13,5 +15,8 @@ void attachLifecycleObserver(ProviderContainer& container);
 // Makes the school the synchroniser's and syncs it; items held while nobody was signed in go back to
 // the queue first.
 void bindSchoolToSync(ProviderContainer& container, const QString& schoolId);
+// Why the offline stack's local store keeps its changes in memory only; none when it writes its files
+// or the stack is not ready.
+std::optional<QString> localStoreProblem(ProviderContainer& container);
 
 } // namespace morvik

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -39,6 +40,8 @@ struct RootViewHooks {
     // starts a sync for it.
     std::function<void(ProviderContainer&)> attachLifecycleObserver;
     std::function<void(ProviderContainer&, const QString& schoolId)> bindSchoolToSync;
+    // Why the local store keeps its changes in memory only; none when it writes its files.
+    std::function<std::optional<QString>(ProviderContainer&)> localStoreProblem;
     // Push set-up at start, and the push binding of a user who signed in.
     std::function<QFuture<void>(ProviderContainer&)> setupPush;
     std::function<QFuture<void>(ProviderContainer&, const SignedInUser&)> bindPushToUser;

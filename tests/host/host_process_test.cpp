@@ -58,7 +58,6 @@ public:
     }
 
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
-    void waitForExitWithin(int milliseconds) { process_.waitForFinished(milliseconds); }
 
     // The exit code, or -1 when the program crashed or is still running.
     int waitForExit() {
@@ -269,21 +268,15 @@ TEST_P(HostProgramClose, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero
         deviceInReadyLine.match(host.line(host.indexOf(QStringLiteral("HybridOffline ready")))).captured(1);
     ASSERT_FALSE(device.isEmpty()) << host.output().toStdString();
 
-    // A close request that reaches the window while the window system is still settling it after
-    // start-up can be lost on a busy machine, as with any X client: ask again while it runs.
-    const auto requestClose = [&x] {
-        QProcess closer;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), x.display());
-        closer.setProcessEnvironment(environment);
-        closer.start(QStringLiteral(MORVIK_BUILD_DIR "/test_programs/x_close_window"),
-                     {QStringLiteral("Morvik School ERP")});
-        return closer.waitForFinished(startTimeoutMs) && closer.exitCode() == 0;
-    };
-    for (int attempt = 0; attempt < 10 && host.isRunning(); ++attempt) {
-        ASSERT_TRUE(requestClose()) << "no window titled Morvik School ERP";
-        host.waitForExitWithin(5000);
-    }
+    // One close request, as a user's click on the close button, ends the program.
+    QProcess closer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), x.display());
+    closer.setProcessEnvironment(environment);
+    closer.start(QStringLiteral(MORVIK_BUILD_DIR "/test_programs/x_close_window"),
+                 {QStringLiteral("Morvik School ERP")});
+    ASSERT_TRUE(closer.waitForFinished(startTimeoutMs));
+    ASSERT_EQ(closer.exitCode(), 0) << "no window titled Morvik School ERP";
 
     EXPECT_EQ(host.waitForExit(), 0) << host.output().toStdString();
     if (tray) {

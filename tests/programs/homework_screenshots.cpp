@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
             student.lastName = QStringLiteral("Rao");
             student.classId = QStringLiteral("5");
             student.sectionId = QStringLiteral("A");
-            env.people().students[student.id] = student;
+            env.store(student);
             storeClassHomework(env);
             HomeworkSubmission graded;
             graded.id = submissionIdOf("hw-3", "student-1");

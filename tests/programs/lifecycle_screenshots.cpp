@@ -19,6 +19,7 @@
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
 using namespace morvik;
@@ -82,9 +83,9 @@ int main(int argc, char** argv) {
             morvik::testing::drainEvents();
             const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
             ok &= saveScreenshot(hub, out.filePath(QStringLiteral("lifecycle_promotion_open_") + suffix));
-            hub.targetClassField()->setText(QStringLiteral("class-6"));
-            hub.targetSectionField()->setText(QStringLiteral("sec-a"));
-            hub.targetYearField()->setText(QStringLiteral("ay-2026"));
+            // The targets are chosen by name: the last year, class and section offered.
+            for (QComboBox* choice : {hub.targetYearChoice(), hub.targetClassChoice(), hub.targetSectionChoice()})
+                if (choice->count() > 0) choice->setCurrentIndex(choice->count() - 1);
             hub.promoteButton()->click();
             ok &= saveScreenshot(hub, out.filePath(QStringLiteral("lifecycle_promotion_done_") + suffix));
         }

@@ -1,7 +1,7 @@
 // Asks the X server's visible top-level window with the given title to close, the way a window manager's
 // close button does (a WM_DELETE_WINDOW message), so the program sees a real close request.
 // Usage: x_close_window <window title>     (the display comes from DISPLAY)
-// Exit codes: 0 sent, 1 no display, 2 usage, 3 no window with that title.
+// Exit codes: 0 sent (and handled by the server), 1 no display, 2 usage, 3 no window with that title.
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
     message.data.data32[0] = deleteWindow;
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    // A round trip before leaving: a connection that goes right after sending can lose the message
+    // unhandled, and the program never hears the request.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     std::printf("closed %u\n", target);
     return 0;

@@ -36,6 +36,7 @@ namespace {
 
 const QString kind = QStringLiteral("backup");
 const QString cancelledMessage = QStringLiteral("Operation cancelled");
+const QString nothingArchivedMessage = QStringLiteral("Nothing was backed up: the local store holds no records");
 
 // The tables a backup holds: all but the outbound queue, in table order.
 const std::vector<LocalEntityType>& backedUpTables() {
@@ -58,13 +59,14 @@ QByteArray utf8Json(const Json& value, int indent = -1) {
 }
 
 // Every live row of the table as it was taken, newest `updatedAt` first (the store's order for a query
-// of all rows), as one compact JSON array.
-QByteArray liveRowsJson(const LocalTableSnapshot& table) {
+// of all rows), as one compact JSON array; `rows` grows by their number.
+QByteArray liveRowsJson(const LocalTableSnapshot& table, std::size_t& rows) {
     LocalQuery every;
     every.limit = std::numeric_limits<int>::max();
     QByteArray text("[");
     bool first = true;
     for (const LocalRow* row : table.query(every)) {
+        ++rows;
         if (!first) text.append(',');
         first = false;
         const std::string encoded = row->value.dump();
@@ -109,11 +111,15 @@ FailureOr<CompressedArchive> compressArchive(const ArchiveContent& content) {
             entries.push_back(ZipEntry{name, std::move(bytes)});
         };
         QByteArray schoolProfile;
+        std::size_t rowsArchived = 0;
         for (std::size_t i = 0; i < content.tables.size(); ++i) {
-            QByteArray rows = liveRowsJson(content.tables[i].second);
+            QByteArray rows = liveRowsJson(content.tables[i].second, rowsArchived);
             if (content.schoolProfileTable == i) schoolProfile = rows;
             add(content.tables[i].first, std::move(rows));
         }
+        // A store in use holds at least its sync metadata: one without a single record is not the data
+        // (a stand-in store, or one that could not be read), and an archive of it would save nothing.
+        if (rowsArchived == 0) return GenericFailure(nothingArchivedMessage);
         add(QStringLiteral("settings/settings.json"), content.settings);
         add(QStringLiteral("school/profile.json"), schoolProfile);
         add(QStringLiteral("media/metadata.json"), content.media);

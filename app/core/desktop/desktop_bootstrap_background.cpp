@@ -70,7 +70,9 @@ void DesktopBootstrap::handleTrayAction(const QString& action) {
                                          "(no progress window for backup task ") +
                           taskId + u')');
         } else if (action == QLatin1String("tray.quit")) {
-            window().close();
+            // The orderly shutdown of a window close; on the next turn, as it disposes the tray that
+            // is telling this action.
+            QTimer::singleShot(0, context_.get(), [this] { window().requestClose(); });
         }
     } catch (...) {
         writeLineWithStackTrace(QStringLiteral("Native extras init: ") + exceptionText(std::current_exception()));

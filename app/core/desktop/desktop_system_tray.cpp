@@ -11,11 +11,6 @@
 
 #include <QtCore/QDir>
 
-// Resources of a static library are registered explicitly; the name is the .qrc file's.
-static void initialiseBrandingResources() {
-    Q_INIT_RESOURCE(branding);
-}
-
 namespace morvik {
 
 namespace {
@@ -117,8 +112,6 @@ void TrayBackend::dispose() {
 
 std::unique_ptr<TrayBackend> createTray(DesktopPreferences& preferences, DesktopWindowManager& window,
                                         std::shared_ptr<SystemTrayPlugin> plugin, const FolderLookup& folders) {
-    static const bool registered = (initialiseBrandingResources(), true);
-    static_cast<void>(registered);
     return std::make_unique<TrayBackend>(window, preferences, std::move(plugin),
                                          std::make_shared<ResourceAssetBundle>(), folders);
 }

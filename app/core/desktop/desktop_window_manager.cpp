@@ -238,12 +238,15 @@ void DesktopWindowManager::close() {
 void DesktopWindowManager::dispose() {
     if (!nativeReady_) return;
     static_cast<void>(plugin_->removeListener(this));
+    // Nothing hears a close request any more: unless one is being answered, the window closes as any
+    // window does rather than ignoring it.
+    if (!closePending_) static_cast<void>(plugin_->setPreventClose(false));
     listening_ = false;
     nativeReady_ = false;
 }
 
-void DesktopWindowManager::handleCloseRequest() {
-    if (!nativeReady_ || closePending_) return;
+void DesktopWindowManager::requestClose() {
+    if (closePending_) return;
     persistCurrentGeometry();
     if (!closeInterceptor_) {
         forceQuit();

@@ -56,6 +56,9 @@ public:
     void setFullscreen(bool fullscreen);
     // Closes the window without asking the close interceptor.
     void close();
+    // What the window's own close button does, also without the native side: asks the close interceptor
+    // and ends the application when it allows (or fails). A request while it answers is answered with it.
+    void requestClose();
     void dispose();
 
     void setCloseInterceptor(CloseInterceptor interceptor) { closeInterceptor_ = std::move(interceptor); }
@@ -65,7 +68,6 @@ private:
     void onWindowReady(double width, double height);
     static PreferenceValues storedValues(const DesktopWindowState& state);
     FailureOr<DesktopWindowState> liveGeometry();
-    void handleCloseRequest();
     void forceQuit();
 
     void onWindowResize() override { persistCurrentGeometry(); }
@@ -74,7 +76,7 @@ private:
     void onWindowUnmaximize() override { saveState(state().withMaximized(false)); }
     void onWindowEnterFullScreen() override { saveState(state().withFullscreen(true)); }
     void onWindowLeaveFullScreen() override { saveState(state().withFullscreen(false)); }
-    void onWindowClose() override { handleCloseRequest(); }
+    void onWindowClose() override { requestClose(); }
 
     PlatformCapabilityDetector capabilities_;
     std::shared_ptr<WindowManagerPlugin> plugin_;

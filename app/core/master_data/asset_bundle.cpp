@@ -5,6 +5,7 @@
 // Resources of a static library are registered explicitly; the name is the .qrc file's.
 static void initialiseMasterDataResources() {
     Q_INIT_RESOURCE(master_data);
+    Q_INIT_RESOURCE(branding);
 }
 
 namespace morvik {

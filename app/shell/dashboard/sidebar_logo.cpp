@@ -5,8 +5,9 @@
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/material_icons.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
+#include "app/core/master_data/asset_bundle.h"
+
+#include <QtCore/QBuffer>
 #include <QtGui/QImageReader>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
@@ -21,12 +22,9 @@ constexpr int sidePadding = 14;
 constexpr int collapsedSidePadding = 6;
 constexpr int compactToggle = 28;
 
-// The logo from the data folder beside the program, decoded small; null when missing or unreadable.
 QImage loadLogo() {
-    const QDir data(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
-    QImageReader reader(data.filePath(QString::fromLatin1(SidebarLogo::logoAsset)));
-    reader.setScaledSize(QSize(SidebarLogo::logoDecodeSize, SidebarLogo::logoDecodeSize));
-    return reader.read();
+    const auto bytes = ResourceAssetBundle().load(QString::fromLatin1(SidebarLogo::logoAsset));
+    return bytes ? SidebarLogo::decodeLogo(*bytes) : QImage();
 }
 
 } // namespace
@@ -45,6 +43,14 @@ SidebarLogo::SidebarLogo(bool collapsed, std::function<void()> onToggle, QWidget
     row->addStretch();
     row->addWidget(toggle_, 0, Qt::AlignVCenter);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+QImage SidebarLogo::decodeLogo(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(QSize(logoDecodeSize, logoDecodeSize));
+    return reader.read();
 }
 
 QRectF SidebarLogo::logoRect() const {

@@ -16,9 +16,13 @@ public:
     static constexpr int rowHeight = 68;
     static constexpr int logoSize = 38;
     static constexpr int logoDecodeSize = 96;
-    static constexpr const char* logoAsset = "assets/branding/logos/app_logo.webp";
+    // The program's logo, compiled in with the other assets.
+    static constexpr const char* logoAsset = "assets/branding/logos/app_logo.png";
 
     SidebarLogo(bool collapsed, std::function<void()> onToggle, QWidget* parent = nullptr);
+
+    // The logo's image decoded small; null when the bytes are no image.
+    static QImage decodeLogo(const QByteArray& bytes);
 
     ShellIconButton* toggleButton() const { return toggle_; }
     // Whether the logo image could be loaded; without it a school icon stands in.

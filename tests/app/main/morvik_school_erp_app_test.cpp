@@ -1,4 +1,5 @@
 #include "app/main/morvik_school_erp_app.h"
+#include "app/main/local_store_notice.h"
 
 #include "app/core/presentation/fallback_error_view.h"
 
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QLabel>
+
+#include <ostream>
 
 namespace morvik {
 namespace {
@@ -172,6 +175,45 @@ TEST_F(RootViewTest, BindsTheThemesOnceForTheLifeOfTheView) {
     root.reset();
     EXPECT_FALSE(bound);
 }
+
+struct LocalStoreNoticeCase {
+    const char* name;
+    bool withHook;
+    std::optional<QString> problem;
+    friend void PrintTo(const LocalStoreNoticeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RootViewLocalStoreNotice : public RootViewTest, public ::testing::WithParamInterface<LocalStoreNoticeCase> {};
+
+// A store that keeps its changes in memory only says so above every screen, with its reason; a store
+// that writes its files shows nothing.
+TEST_P(RootViewLocalStoreNotice, ShowsAboveTheFrameOnlyWhileChangesAreKeptInMemory) {
+    const auto& c = GetParam();
+    RootViewHooks h = hooks();
+    if (c.withHook) h.localStoreProblem = [&c](ProviderContainer&) { return c.problem; };
+    auto root = makeRoot(h);
+    root->resize(1280, 720);
+    root->show();
+
+    LocalStoreNotice* notice = root->localStoreNotice();
+    ASSERT_EQ(notice != nullptr, c.problem.has_value() && c.withHook);
+    if (!notice) return;
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->title(), "Changes are kept in memory only and will be lost when Morvik School ERP closes");
+    EXPECT_EQ(notice->reason(), "The local data folder cannot be written: " + *c.problem);
+    EXPECT_LT(notice->geometry().top(), root->applicationFrame()->geometry().top()) << "above the frame";
+    root->build();
+    EXPECT_EQ(root->localStoreNotice(), notice) << "it stays when the frame is built again";
+    EXPECT_TRUE(notice->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, RootViewLocalStoreNotice,
+    ::testing::Values(LocalStoreNoticeCase{"MemoryOnly", true,
+                                           QStringLiteral("permission denied: /data/devu_dediv/v1")},
+                      LocalStoreNoticeCase{"WritingItsFiles", true, std::nullopt},
+                      LocalStoreNoticeCase{"NoOfflineStackInThisBuild", false, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RootViewTest, DestroyingTheRootViewEndsItsListening) {
     auto root = makeRoot(hooks());

@@ -100,6 +100,8 @@ TenantSession TenantContextNotifier::fromRememberedSession(const AppUser& user, 
     if (!remembered || remembered->uid != user.uid) {
         // Offline the preview flag stays; the fallback after a failed read drops it.
         if (!offline) next.isPreview = false;
+        // Nothing says the password was changed: fail closed and ask for the change.
+        next.mustChangePassword = true;
         return next;
     }
     if (remembered->schoolId) next.schoolId = remembered->schoolId;

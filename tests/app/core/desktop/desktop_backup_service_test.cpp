@@ -129,6 +129,9 @@ private:
 
 class BackupServiceTest : public ::testing::Test {
 protected:
+    // A store in use holds at least the sync metadata of its device.
+    BackupServiceTest() { EXPECT_TRUE(database.put(LocalEntityType::syncMeta, syncMetadata)); }
+
     // The backup of the store as it stands, run to its end on the event loop.
     BackupResult runBackup(DesktopCancelToken token = {}) {
         auto run = service.createBackup(token, [this](const DesktopProgress& step) { progress.push_back(step.value); });
@@ -163,6 +166,7 @@ protected:
         return *found;
     }
 
+    const Json syncMetadata{{"id", "device"}, {"deviceId", "desk-1"}};
     ConsoleCapture console;
     TemporaryFolder root;
     WriteProbe probe;
@@ -178,7 +182,7 @@ protected:
     std::vector<double> progress;
 };
 
-TEST_F(BackupServiceTest, AnEmptyStoreGivesEveryEntryWithItsEmptyForm) {
+TEST_F(BackupServiceTest, AStoreOfOnlyItsSyncMetadataGivesEveryOtherEntryItsEmptyForm) {
     ASSERT_EQ(runBackup(), BackupResult::success());
 
     const auto entries = latestArchive();
@@ -189,7 +193,9 @@ TEST_F(BackupServiceTest, AnEmptyStoreGivesEveryEntryWithItsEmptyForm) {
     }
     EXPECT_EQ(names, expectedEntryNames());
     for (const auto& table : backedUpTableNames)
-        EXPECT_EQ(entry(entries, QString::fromStdString("database/" + table + ".json")).bytes, "[]") << table;
+        if (table != "syncMeta")
+            EXPECT_EQ(entry(entries, QString::fromStdString("database/" + table + ".json")).bytes, "[]") << table;
+    EXPECT_EQ(parsed(entry(entries, "database/syncMeta.json").bytes), Json(database.getAll(LocalEntityType::syncMeta)));
     EXPECT_EQ(entry(entries, "settings/settings.json").bytes, "{}");
     EXPECT_EQ(entry(entries, "school/profile.json").bytes, "[]");
     EXPECT_EQ(entry(entries, "media/metadata.json").bytes,
@@ -584,6 +590,53 @@ TEST_F(BackupServiceTest, TheBackgroundTaskFollowsTheRunToItsEnd) {
     EXPECT_DOUBLE_EQ(taskProgress[1], 0.02);
     EXPECT_DOUBLE_EQ(taskProgress.back(), 1.0);
 }
+
+enum class NothingToArchive { noRow, onlyTheSyncQueue, onlyDeletedRows };
+
+struct NothingArchivedCase {
+    const char* name;
+    NothingToArchive store;
+    friend void PrintTo(const NothingArchivedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BackupOfNothingTest : public BackupServiceTest, public ::testing::WithParamInterface<NothingArchivedCase> {};
+
+// A store without a single live record to archive (a stand-in store, one that could not be read) is no
+// backup: the run and its task fail, and no archive is written or indexed.
+TEST_P(BackupOfNothingTest, FailsAndWritesNoArchive) {
+    database.hardDelete(LocalEntityType::syncMeta, "device");
+    switch (GetParam().store) {
+    case NothingToArchive::noRow:
+        break;
+    case NothingToArchive::onlyTheSyncQueue:
+        ASSERT_TRUE(database.put(LocalEntityType::syncQueue, Json{{"id", "q1"}}));
+        break;
+    case NothingToArchive::onlyDeletedRows:
+        ASSERT_TRUE(database.put(LocalEntityType::student, Json{{"id", "s1"}, {"name", "Aarav"}}));
+        database.softDelete(LocalEntityType::student, "s1");
+        break;
+    }
+    const QString nothing = "Nothing was backed up: the local store holds no records";
+
+    EXPECT_EQ(runBackup(), BackupResult::failure(nothing));
+    EXPECT_EQ(checkpoint()["status"], "failed");
+    EXPECT_EQ(checkpoint()["error"], toStd(nothing));
+    EXPECT_EQ(history().at(0)["success"], false);
+    EXPECT_TRUE(backupFiles().isEmpty());
+    EXPECT_TRUE(indexItems().is_null());
+    EXPECT_TRUE(notifications.shown().empty());
+
+    const QString taskId = service.createBackupInBackground();
+    ASSERT_TRUE(waitForEventsUntil([&] { return !tasks.task(taskId)->isActive(); }));
+    EXPECT_EQ(tasks.task(taskId)->status, DesktopTaskStatus::failed);
+    EXPECT_EQ(tasks.task(taskId)->error, nothing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackupOfNothingTest,
+                         ::testing::Values(NothingArchivedCase{"NoRow", NothingToArchive::noRow},
+                                           NothingArchivedCase{"OnlyTheSyncQueue", NothingToArchive::onlyTheSyncQueue},
+                                           NothingArchivedCase{"OnlyDeletedRows", NothingToArchive::onlyDeletedRows}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackupServiceTest, ACancelledTokenStopsTheRunBeforeItsFirstTable) {
     EXPECT_EQ(runBackup(DesktopCancelToken{true}), BackupResult::failure("Operation cancelled"));

@@ -361,7 +361,7 @@ TEST_F(DesktopBootstrapTest, ShutdownWithoutAStartUpOnlyStopsTheOfflineStack) {
 struct TrayActionCase {
     const char* key;
     const char* taskName; // "" for none
-    bool closesWindow;
+    bool quits;
     friend void PrintTo(const TrayActionCase& c, std::ostream* out) { *out << c.key; }
 };
 
@@ -372,6 +372,7 @@ TEST_P(DesktopBootstrapTrayTest, CarriesOutTheChosenTrayAction) {
     const auto& action = GetParam();
     trayPlugin->choose({.key = QString::fromLatin1(action.key), .label = {}, .enabled = true, .separator = false});
     testing::drainEvents();
+    if (action.quits) ASSERT_TRUE(processEventsUntil([&] { return exitStatus.has_value(); }));
 
     const auto tasks = bootstrap->tasks().tasks();
     if (*action.taskName) {
@@ -380,9 +381,13 @@ TEST_P(DesktopBootstrapTrayTest, CarriesOutTheChosenTrayAction) {
     } else {
         EXPECT_TRUE(tasks.empty());
     }
-    // Quitting closes the window with close prevention off, so Qt ends the program as for any last window.
-    EXPECT_EQ(windowPlugin->closed, action.closesWindow);
-    EXPECT_EQ(windowPlugin->preventClose, !action.closesWindow);
+    // Quitting is the orderly shutdown of a window close: the session saved, the desktop side stopped,
+    // then the exit with status zero.
+    EXPECT_EQ(exitStatus, action.quits ? std::optional<int>(0) : std::nullopt);
+    EXPECT_EQ(stored(QStringLiteral("session.state")).has_value(), action.quits);
+    EXPECT_EQ(trayPlugin->iconShown, !action.quits);
+    EXPECT_EQ(windowPlugin->destroyed, action.quits);
+    EXPECT_FALSE(windowPlugin->closed) << "never closed behind the shutdown's back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, DesktopBootstrapTrayTest,

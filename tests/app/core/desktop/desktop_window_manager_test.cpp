@@ -480,6 +480,50 @@ TEST_F(WindowEvents, RequestsWhileTheInterceptorIsAnsweringAskItOnce) {
     EXPECT_EQ(asked, 2) << "after a refusal the next request asks again";
 }
 
+// Once nothing listens for close requests (the manager disposed without a close being answered), the
+// window closes as any window does instead of ignoring every request.
+TEST_F(WindowEvents, AfterDisposeACloseRequestClosesTheWindow) {
+    windowManager->setCloseInterceptor([] { return QtFuture::makeReadyFuture(true); });
+    windowManager->dispose();
+
+    memory->userClose();
+
+    EXPECT_TRUE(memory->closed);
+}
+
+TEST_F(WindowEvents, ARequestedCloseAsksTheInterceptorAndQuitsLikeTheCloseButton) {
+    int asked = 0;
+    windowManager->setCloseInterceptor([&] {
+        ++asked;
+        return QtFuture::makeReadyFuture(true);
+    });
+
+    windowManager->requestClose();
+    drainEvents();
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(memory->destroyed);
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+TEST(DesktopWindowManagerDegraded, ARequestedCloseStillQuitsThroughTheInterceptor) {
+    WindowManagerFixture fixture;
+    auto memory = std::make_shared<MemoryWindowManagerPlugin>();
+    auto windowManager = fixture.manager(memory, withoutWindowManagement());
+    windowManager->initialize();
+    bool asked = false;
+    windowManager->setCloseInterceptor([&] {
+        asked = true;
+        return QtFuture::makeReadyFuture(true);
+    });
+
+    windowManager->requestClose();
+    drainEvents();
+
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(fixture.exits, std::vector<int>{0});
+}
+
 TEST_F(WindowEvents, WithoutAnInterceptorTheCloseRequestQuits) {
     memory->userClose();
     EXPECT_TRUE(memory->destroyed);

@@ -4,6 +4,7 @@
 #include "app/shell/dashboard/shell_icon_button.h"
 #include "app/shell/dashboard/sidebar_logo.h"
 #include "app/shell/dashboard/user_profile_tile.h"
+#include "app/core/master_data/asset_bundle.h"
 #include "app/core/theme/appearance_providers.h"
 #include "app/core/theme/theme_test_support.h"
 #include "shell_test_support.h"
@@ -228,7 +229,29 @@ TEST(AppSidebar, TheCollapseButtonTogglesTheStoredSetting) {
     QTest::mouseClick(sidebar.logo()->toggleButton(), Qt::LeftButton);
     EXPECT_TRUE(env.container().read(sidebarCollapsedProvider));
     EXPECT_EQ(sidebar.logo()->toggleButton()->toolTip(), QStringLiteral("Expand"));
-    EXPECT_FALSE(sidebar.logo()->hasLogoImage()) << "no logo is bundled; the school icon stands in";
+    EXPECT_TRUE(sidebar.logo()->hasLogoImage()) << "the shipped logo, not the school icon";
+}
+
+// Expanded and collapsed, the sidebar shows the logo the program ships; bytes that are no image give
+// none, and the school icon stands in.
+TEST(AppSidebar, TheLogoIsTheShippedImage) {
+    const auto shipped = ResourceAssetBundle().load(QString::fromLatin1(SidebarLogo::logoAsset));
+    ASSERT_TRUE(shipped) << shipped.failure().message.toStdString();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool decodes;
+    } cases[] = {{"shipped", *shipped, true}, {"empty", QByteArray(), false}, {"not an image", "<svg", false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QImage image = SidebarLogo::decodeLogo(each.bytes);
+        EXPECT_EQ(!image.isNull(), each.decodes);
+        if (each.decodes) EXPECT_EQ(image.size(), QSize(SidebarLogo::logoDecodeSize, SidebarLogo::logoDecodeSize));
+    }
+    for (const bool collapsed : {false, true}) {
+        SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
+        EXPECT_TRUE(SidebarLogo(collapsed, [] {}).hasLogoImage());
+    }
 }
 
 TEST(AppSidebar, TappingADestinationGoesToItsRoute) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 
 namespace morvik {
 namespace {
@@ -84,7 +85,10 @@ protected:
               {tenantAuthViewProvider.overrideWith([](Ref& ref) { return ref.watch(testAuthState); }),
                tenantContextSourcesProvider.overrideWith([this](Ref&) {
                    return TenantContextSources{[this] { return database_; }, [this] { return online_; },
-                                               [this] { return remembered_; }};
+                                               [this] {
+                                                   if (rememberedReadFails_) throw std::runtime_error("unreadable");
+                                                   return remembered_;
+                                               }};
                })})),
           effective_(container_.watch(effectiveSchoolIdProvider, [](const auto&) {})) {}
 
@@ -107,6 +111,7 @@ protected:
     std::shared_ptr<DocumentDatabase> database_;
     bool online_ = true;
     std::optional<LocalAuthSession> remembered_;
+    bool rememberedReadFails_ = false;
     ProviderContainer container_;
     Subscription effective_;
 };
@@ -256,6 +261,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, TenantContextRememberedFlag,
                                            RememberedFlagCase{"FallbackAndRemembered", true, false, true},
                                            RememberedFlagCase{"FallbackFromAnOlderSession", std::nullopt, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+enum class ProfileSource { unreadableProfile, noDocumentDatabase, offline };
+enum class RememberedSource { none, anotherUser, readFails };
+
+struct UnknownFlagCase {
+    const char* name;
+    ProfileSource profile;
+    RememberedSource remembered;
+
+    friend void PrintTo(const UnknownFlagCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TenantContextUnknownFlag : public TenantContext, public ::testing::WithParamInterface<UnknownFlagCase> {};
+
+// Neither the profile nor a remembered session of this user says the password was changed ("Remember
+// me" off, or its file unreadable): the user is sent to the change, never to the dashboard.
+TEST_P(TenantContextUnknownFlag, AsksForThePasswordChange) {
+    const UnknownFlagCase& c = GetParam();
+    switch (c.profile) {
+    case ProfileSource::unreadableProfile:
+        profile("teacher-a", {{"mustChangePassword", "yes"}});
+        break;
+    case ProfileSource::noDocumentDatabase:
+        database_.reset();
+        break;
+    case ProfileSource::offline:
+        profile("teacher-a", {{"mustChangePassword", false}});
+        online_ = false;
+        break;
+    }
+    if (c.remembered == RememberedSource::anotherUser) {
+        remembered_ = LocalAuthSession{};
+        remembered_->uid = "someone-else";
+        remembered_->mustChangePassword = false;
+    }
+    rememberedReadFails_ = c.remembered == RememberedSource::readFails;
+    signIn(teacherOfA());
+    EXPECT_TRUE(session().mustChangePassword);
+    EXPECT_EQ(effective(), "school-a");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TenantContextUnknownFlag,
+    ::testing::Values(UnknownFlagCase{"UnreadableProfileWithoutRememberMe", ProfileSource::unreadableProfile,
+                                      RememberedSource::none},
+                      UnknownFlagCase{"UnreadableProfileAndAnotherUsersSession", ProfileSource::unreadableProfile,
+                                      RememberedSource::anotherUser},
+                      UnknownFlagCase{"UnreadableProfileAndUnreadableSession", ProfileSource::unreadableProfile,
+                                      RememberedSource::readFails},
+                      UnknownFlagCase{"NoDocumentDatabaseWithoutRememberMe", ProfileSource::noDocumentDatabase,
+                                      RememberedSource::none},
+                      UnknownFlagCase{"OfflineWithoutRememberMe", ProfileSource::offline, RememberedSource::none}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TenantContext, ADerivationOvertakenByALaterSignInSetsNothing) {
     profile("teacher-a", {{"tenantId", "tenant-a"}});
