@@ -14,9 +14,10 @@ class AccountingPostingService;
 // refreshed from the cloud repository in the background; every change is a local row and a queue item
 // before anything else, and online also goes to the cloud in the background (a sync of the school when
 // that fails). A recorded payment shows on the local copy of its ledger at once, unqueued: its upload
-// applies it to the stored ledger once, and the next read from the cloud replaces the copy. The dashboard figures are kept in the school's dashboard cache with the year they are of. A user
-// who reads only their own students' fees (no `feesView`) reads through the cloud side, which knows
-// their students, and has no figures.
+// applies it to the stored ledger once, and the next read from the cloud replaces the copy. The
+// dashboard figures are kept in the school's dashboard cache with the year they are of. A user who reads
+// only their own students' fees (no `feesView`) reads through the cloud side, which knows their
+// students, and has no figures.
 class HybridFeeRepository final : public FeeRepository {
 public:
     HybridFeeRepository(std::shared_ptr<FeeRepository> cloud, OfflineRegisterStore::Services services,
