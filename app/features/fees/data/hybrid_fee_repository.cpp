@@ -236,12 +236,12 @@ void HybridFeeRepository::showOnLocalLedger(const FeePayment& payment) {
     if (payment.ledgerId.isEmpty()) return;
     (void)OfflineRegisterStore::guarded([&]() -> FailureOr<void> {
         const std::optional<Json> stored = store_.row(feeRowId(feeLedgerKind, payment.ledgerId));
-        if (!stored) return {};
+        if (!stored || OfflineRegisterStore::schoolOfRow(*stored) != payment.schoolId) return {};
         auto ledger = feeLedgerFromRow(*stored);
         if (!ledger) return ledger.failure();
         // Not queued and its change mark kept: the payment's own upload applies it to the stored ledger.
-        Json shown = feeLedgerRow(withPaymentApplied(std::move(*ledger), payment.amount),
-                                  OfflineRegisterStore::schoolOfRow(*stored), false, store_.now());
+        Json shown =
+            feeLedgerRow(withPaymentApplied(std::move(*ledger), payment.amount), payment.schoolId, false, store_.now());
         shown["dirty"] = stored->value("dirty", false);
         shown["syncStatus"] = stored->value("syncStatus", std::string("synced"));
         shown["updatedAt"] = stored->value("updatedAt", shown["updatedAt"]);

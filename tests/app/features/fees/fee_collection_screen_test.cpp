@@ -105,10 +105,10 @@ TEST_F(FeePaymentFormTest, AnAmountAboveThePendingIsRefusedUnderTheField) {
     EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/collection/l-st-1"));
     EXPECT_FALSE(form.saveButton()->isLoading());
 
-    // The whole pending amount is taken.
+    // The whole pending amount is taken, and the form closes.
     form.amountField()->setText(QStringLiteral("29500"));
     save(form);
-    EXPECT_EQ(form.amountField()->errorText(), QString());
+    EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledger/st-1"));
     ASSERT_EQ(env_->fees->payments.size(), 1u);
     EXPECT_EQ(env_->fees->payments.front().amount, rupees(29500));
 }
