@@ -86,7 +86,7 @@ void FeeCollectionScreen::save() {
         const std::shared_ptr<FeeRepository> repository = container_.read(feeRepositoryProvider);
         if (!repository) return documentDatabaseUnavailable();
         const QString school = container_.read(effectiveSchoolIdProvider).value_or(user->schoolId.value_or(QString()));
-        // Checked against the ledger as stored now, so nothing above its pending amount is recorded.
+        // Checked against the ledger as the ledger list reads it now, so nothing above its pending is recorded.
         FailureOr<FeeLedger> ledger = readLedger(*repository, school);
         if (!ledger) return ledger.failure();
         ledger_ = *ledger;
