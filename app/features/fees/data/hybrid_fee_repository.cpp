@@ -218,6 +218,7 @@ FailureOr<void> HybridFeeRepository::recordPayment(const FeePayment& payment) {
     });
     if (!queued) return queued.failure();
     (void)services_.cache.invalidate(CacheKeys::schoolScoped(CacheKeys::fees, payment.schoolId));
+    showOnLocalLedger(payment);
     if (online) {
         std::weak_ptr<int> alive = alive_;
         HybridReadPolicy::silentRefresh([this, alive, payment]() -> FailureOr<void> {
@@ -229,6 +230,23 @@ FailureOr<void> HybridFeeRepository::recordPayment(const FeePayment& payment) {
     }
     postFeePaymentToLedger(posting_, payment);
     return {};
+}
+
+void HybridFeeRepository::showOnLocalLedger(const FeePayment& payment) {
+    if (payment.ledgerId.isEmpty()) return;
+    (void)OfflineRegisterStore::guarded([&]() -> FailureOr<void> {
+        const std::optional<Json> stored = store_.row(feeRowId(feeLedgerKind, payment.ledgerId));
+        if (!stored || OfflineRegisterStore::schoolOfRow(*stored) != payment.schoolId) return {};
+        auto ledger = feeLedgerFromRow(*stored);
+        if (!ledger) return ledger.failure();
+        // Not queued and its change mark kept: the payment's own upload applies it to the stored ledger.
+        Json shown =
+            feeLedgerRow(withPaymentApplied(std::move(*ledger), payment.amount), payment.schoolId, false, store_.now());
+        shown["dirty"] = stored->value("dirty", false);
+        shown["syncStatus"] = stored->value("syncStatus", std::string("synced"));
+        shown["updatedAt"] = stored->value("updatedAt", shown["updatedAt"]);
+        return keepRows({shown});
+    });
 }
 
 FailureOr<void> HybridFeeRepository::saveFeeLedger(const FeeLedger& ledger) {

@@ -13,10 +13,11 @@ class AccountingPostingService;
 // Fee data that works without a connection: reads come from the local table `fee` first and are
 // refreshed from the cloud repository in the background; every change is a local row and a queue item
 // before anything else, and online also goes to the cloud in the background (a sync of the school when
-// that fails). A recorded payment changes no local ledger: its upload applies it to the stored ledger
-// once. The dashboard figures are kept in the school's dashboard cache with the year they are of. A user
-// who reads only their own students' fees (no `feesView`) reads through the cloud side, which knows
-// their students, and has no figures.
+// that fails). A recorded payment shows on the local copy of its ledger at once, unqueued: its upload
+// applies it to the stored ledger once, and the next read from the cloud replaces the copy. The
+// dashboard figures are kept in the school's dashboard cache with the year they are of. A user who reads
+// only their own students' fees (no `feesView`) reads through the cloud side, which knows their
+// students, and has no figures.
 class HybridFeeRepository final : public FeeRepository {
 public:
     HybridFeeRepository(std::shared_ptr<FeeRepository> cloud, OfflineRegisterStore::Services services,
@@ -44,6 +45,8 @@ private:
     FailureOr<std::vector<FeeLedger>> localLedgers(const QString& schoolId, const QString& year) const;
     FailureOr<std::vector<FeePayment>> localPayments(const QString& schoolId, const QString& ledgerId) const;
     FailureOr<void> keepRows(const std::vector<Json>& rows);
+    // The payment added to the local copy of its ledger, when there is one.
+    void showOnLocalLedger(const FeePayment& payment);
     FailureOr<void> cacheFigures(const QString& schoolId, const QString& year, const FeeDashboardMetrics& figures);
 
     std::shared_ptr<FeeRepository> cloud_;

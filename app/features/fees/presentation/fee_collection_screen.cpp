@@ -11,6 +11,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/money_input.h"
 #include "app/core/utils/uuid.h"
+#include "app/features/fees/domain/fee_collection_engine.h"
 #include "app/features/fees/presentation/fee_collection_providers.h"
 #include "app/features/fees/presentation/fee_paths.h"
 #include "app/features/fees/presentation/fee_providers.h"
@@ -29,7 +30,7 @@ FeeCollectionScreen::FeeCollectionScreen(ProviderContainer& container, QString l
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     amount_ = new MorvikTextField({.label = QStringLiteral("Amount (\u20B9)"),
-                                   .validator = moneyInputProblem,
+                                   .validator = [this](const QString& text) { return amountProblem(text); },
                                    .inputHints = Qt::ImhFormattedNumbersOnly});
     column->addWidget(amount_);
     std::vector<DropdownItem<QString>> modes;
@@ -56,12 +57,28 @@ void FeeCollectionScreen::setBusy(bool busy) {
     save_->setLoading(busy);
 }
 
+std::optional<QString> FeeCollectionScreen::amountProblem(const QString& text) const {
+    if (std::optional<QString> problem = moneyInputProblem(text)) return problem;
+    if (!ledger_) return std::nullopt;
+    return FeeCollectionEngine(*container_.read(clockProvider)).checkAgainstPending(*ledger_, *parseMoneyInput(text));
+}
+
+FailureOr<FeeLedger> FeeCollectionScreen::readLedger(FeeRepository& repository, const QString& school) const {
+    auto ledgers = repository.getStudentLedgers(school, container_.read(feeDefaultAcademicYearProvider));
+    if (!ledgers) return ledgers.failure();
+    for (const FeeLedger& ledger : *ledgers)
+        if (ledger.id == ledgerId_) return ledger;
+    return NotFoundFailure(QStringLiteral("Fee ledger not found"));
+}
+
 void FeeCollectionScreen::save() {
     if (busy_) return;
+    ledger_.reset();
     if (!amount_->validate()) return;
     const Money amount = *parseMoneyInput(amount_->text());
     setBusy(true);
     const QPointer<FeeCollectionScreen> self(this);
+    bool refusedUnderField = false;
     const auto outcome = [&]() -> FailureOr<void> {
         const std::optional<AppUser> user = container_.read(signedInUserProvider);
         if (!user) return GenericFailure(QStringLiteral("Exception: User not authenticated"));
@@ -69,6 +86,14 @@ void FeeCollectionScreen::save() {
         const std::shared_ptr<FeeRepository> repository = container_.read(feeRepositoryProvider);
         if (!repository) return documentDatabaseUnavailable();
         const QString school = container_.read(effectiveSchoolIdProvider).value_or(user->schoolId.value_or(QString()));
+        // Checked against the ledger as the ledger list reads it now, so nothing above its pending is recorded.
+        FailureOr<FeeLedger> ledger = readLedger(*repository, school);
+        if (!ledger) return ledger.failure();
+        ledger_ = *ledger;
+        if (!amount_->validate()) {
+            refusedUnderField = true;
+            return {};
+        }
         QString receiptNumber = receipt_->text().trimmed();
         if (receiptNumber.isEmpty()) {
             const std::shared_ptr<FeeCollectionService> collection = container_.read(feeCollectionServiceProvider);
@@ -90,10 +115,12 @@ void FeeCollectionScreen::save() {
     }();
     if (!self) return;
     setBusy(false);
+    if (refusedUnderField) return;
     if (!outcome) {
         showSnackBar(*this, QStringLiteral("Error: ") + outcome.failure().message);
         return;
     }
+    refreshFeeFigures(container_);
     // On the window, so the message outlasts this form.
     showSnackBar(*this, QStringLiteral("Payment recorded successfully"));
     AppRouter& router = *container_.read(appRouterProvider);

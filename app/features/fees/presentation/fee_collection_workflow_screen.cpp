@@ -284,6 +284,7 @@ void FeeCollectionWorkflowScreen::collectPayment() {
         setMessage(collected.failure().message);
         return;
     }
+    refreshFeeFigures(container_);
     const FeePayment& payment = collected->payment;
     setMessage(collected->receiptProblem.value_or(
         QStringLiteral("Collected ") + workflowRupee + numberText(payment.amount.rupees()) +

@@ -125,4 +125,11 @@ const FutureProviderFamily<FeeDashboardMetrics, QString> feeDashboardMetricsProv
         },
         "feeDashboardMetricsProvider");
 
+void refreshFeeFigures(ProviderContainer& container) {
+    container.invalidate(studentLedgersProvider);
+    container.invalidate(studentFeeLedgerProvider);
+    container.invalidate(feePaymentsProvider);
+    container.invalidate(feeDashboardMetricsProvider);
+}
+
 } // namespace morvik

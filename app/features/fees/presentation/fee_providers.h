@@ -40,4 +40,8 @@ extern const FutureProviderFamily<std::optional<FeeLedger>, StudentFeeLedgerKey>
 extern const FutureProviderFamily<std::vector<FeePayment>, QString> feePaymentsProvider;
 extern const FutureProviderFamily<FeeDashboardMetrics, QString> feeDashboardMetricsProvider;
 
+// Reads the ledgers, payments and figures above again, for the screens that watch them to show a payment
+// just recorded.
+void refreshFeeFigures(ProviderContainer& container);
+
 } // namespace morvik

@@ -48,12 +48,14 @@ QString paymentCompactAmount(double amount) {
     return compactMoneyText(Money::fromRupees(amount));
 }
 
-QWidget* paymentFigureTiles(const PaymentAnalytics& figures) {
+// "Collected" counts the successful transactions and the desk collections, which no transaction holds.
+QWidget* paymentFigureTiles(const PaymentAnalytics& figures, Money deskCollected) {
     auto* tiles = new QWidget;
     auto* flow = new FlowLayout(16, tiles);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(
-        paymentFigureTile(QStringLiteral("Collected"), paymentCompactAmount(figures.successTotal), QColor(0x4CAF50)));
+    flow->addWidget(paymentFigureTile(QStringLiteral("Collected"),
+                                      compactMoneyText(Money::fromRupees(figures.successTotal) + deskCollected),
+                                      QColor(0x4CAF50)));
     flow->addWidget(
         paymentFigureTile(QStringLiteral("Pending"), paymentCompactAmount(figures.pendingTotal), QColor(0xFF9800)));
     flow->addWidget(
@@ -61,6 +63,21 @@ QWidget* paymentFigureTiles(const PaymentAnalytics& figures) {
     flow->addWidget(
         paymentFigureTile(QStringLiteral("Transactions"), QString::number(figures.txnCount), QColor(0x9C27B0)));
     return tiles;
+}
+
+// A desk collection: collected, so nothing to complete; it names the student, else the ledger.
+QWidget* paymentDeskRow(const PaymentDeskCollection& collection) {
+    const QString success = paymentTxnStatusLabel(PaymentTxnStatus::success);
+    auto* row =
+        new ListTile({.leading = iconLabel(QStringLiteral("payments"), 24),
+                      .title = plainMoneyText(collection.amount) + QStringLiteral(" \u00B7 ") + collection.paymentMode,
+                      .subtitle = success + QStringLiteral(" \u00B7 ") +
+                                  (collection.studentId.isEmpty() ? collection.ledgerId : collection.studentId) +
+                                  QLatin1Char('\n') + paymentDateTimeText(collection.paidAt),
+                      .trailing = new ErpStatusBadge(success, ErpBadgeStatus::success)});
+    row->setObjectName(QStringLiteral("paymentRecentRow"));
+    row->setProperty("paymentId", collection.id);
+    return row;
 }
 
 } // namespace
@@ -100,57 +117,86 @@ PaymentDashboardScreen::PaymentDashboardScreen(ProviderContainer& container, QWi
     column->addWidget(sectionHeading(QStringLiteral("Recent Transactions")));
     column->addWidget(recent_, 1);
 
-    const auto showFigures = [this](const AsyncValue<PaymentAnalytics>& figures) {
-        figures.when([this] { figures_->setContent(thinProgressBar()); },
-                     [this](const Failure& failure) { figures_->setContent(new QLabel(failure.message)); },
-                     [this](const PaymentAnalytics& data) { figures_->setContent(paymentFigureTiles(data)); });
+    const auto showFigures = [this, &container] {
+        const AsyncValue<PaymentAnalytics> online = container.read(paymentDashboardAnalyticsProvider(schoolId_));
+        const AsyncValue<Money> desk = container.read(paymentDeskCollectedProvider(schoolId_));
+        if (online.isLoading() || desk.isLoading()) {
+            figures_->setContent(thinProgressBar());
+            return;
+        }
+        if (online.hasError() || desk.hasError()) {
+            figures_->setContent(new QLabel((online.hasError() ? online.failure() : desk.failure()).message));
+            return;
+        }
+        figures_->setContent(paymentFigureTiles(online.value(), desk.value()));
     };
-    const auto showRecent = [this](const AsyncValue<std::vector<PaymentTransaction>>& history) {
-        history.when(
-            [this] { recent_->setContent(centredBusyIndicator()); },
-            [this](const Failure& failure) { recent_->setContent(new QLabel(failure.message)); },
-            [this](const std::vector<PaymentTransaction>& transactions) {
-                if (transactions.empty()) {
-                    recent_->setContent(
-                        new ErpEmptyState({.icon = QStringLiteral("payments"),
-                                           .title = QStringLiteral("No payments yet"),
-                                           .message = QStringLiteral("Online and offline transactions appear here.")}));
-                    return;
-                }
-                auto* rows = new QWidget;
-                auto* list = new QVBoxLayout(rows);
-                list->setContentsMargins(0, 0, 0, 0);
-                list->setSpacing(8);
-                const std::size_t shown = std::min<std::size_t>(transactions.size(), recentRows);
-                for (std::size_t at = 0; at < shown; ++at) {
-                    const PaymentTransaction& t = transactions[at];
-                    std::function<void()> tap;
-                    // Only an open payment can be completed; a tap on any other does nothing.
-                    if (paymentTxnIsOpen(t.status)) {
-                        tap = [this, id = t.id] {
-                            if (auto service = container_.read(paymentServiceProvider)) (void)service->markSuccess(id);
-                        };
-                    }
-                    auto* row = new ListTile(
-                        {.leading = iconLabel(paymentProviderIcon(t.provider), 24),
-                         .title = paymentAmountText(t.amount) + QStringLiteral(" \u00B7 ") +
-                                  paymentProviderLabel(t.provider),
-                         .subtitle = paymentTxnStatusLabel(t.status) + QStringLiteral(" \u00B7 ") + t.studentId +
-                                     QLatin1Char('\n') + paymentDateTimeText(t.createdAt),
-                         .trailing = new ErpStatusBadge(paymentTxnStatusLabel(t.status), paymentBadgeStatus(t.status)),
-                         .onTap = tap});
-                    row->setObjectName(QStringLiteral("paymentRecentRow"));
-                    row->setProperty("paymentId", t.id);
-                    list->addWidget(row);
-                }
-                list->addStretch();
-                recent_->setContent(rows);
-            });
+    const auto showRecent = [this, &container] {
+        const auto history = container.read(paymentDashboardHistoryProvider(schoolId_));
+        const auto desk = container.read(paymentDeskRecentProvider(schoolId_));
+        if (history.isLoading() || desk.isLoading()) {
+            recent_->setContent(centredBusyIndicator());
+            return;
+        }
+        if (history.hasError() || desk.hasError()) {
+            recent_->setContent(new QLabel((history.hasError() ? history.failure() : desk.failure()).message));
+            return;
+        }
+        showRecentRows(history.value(), desk.value());
     };
-    scope_.watch(paymentDashboardAnalyticsProvider(schoolId_), showFigures);
-    scope_.watch(paymentDashboardHistoryProvider(schoolId_), showRecent);
-    showFigures(container.read(paymentDashboardAnalyticsProvider(schoolId_)));
-    showRecent(container.read(paymentDashboardHistoryProvider(schoolId_)));
+    scope_.watch(paymentDashboardAnalyticsProvider(schoolId_),
+                 [showFigures](const AsyncValue<PaymentAnalytics>&) { showFigures(); });
+    scope_.watch(paymentDeskCollectedProvider(schoolId_), [showFigures](const AsyncValue<Money>&) { showFigures(); });
+    scope_.watch(paymentDashboardHistoryProvider(schoolId_),
+                 [showRecent](const AsyncValue<std::vector<PaymentTransaction>>&) { showRecent(); });
+    scope_.watch(paymentDeskRecentProvider(schoolId_),
+                 [showRecent](const AsyncValue<std::vector<PaymentDeskCollection>>&) { showRecent(); });
+    showFigures();
+    showRecent();
+}
+
+void PaymentDashboardScreen::showRecentRows(const std::vector<PaymentTransaction>& transactions,
+                                            const std::vector<PaymentDeskCollection>& collections) {
+    if (transactions.empty() && collections.empty()) {
+        recent_->setContent(
+            new ErpEmptyState({.icon = QStringLiteral("payments"),
+                               .title = QStringLiteral("No payments yet"),
+                               .message = QStringLiteral("Online and offline transactions appear here.")}));
+        return;
+    }
+    auto* rows = new QWidget;
+    auto* list = new QVBoxLayout(rows);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(8);
+    // Both lists come newest first; the rows take the newer head of the two each time.
+    std::size_t online = 0;
+    std::size_t desk = 0;
+    for (int shown = 0; shown < recentRows && (online < transactions.size() || desk < collections.size()); ++shown) {
+        const bool takeDesk = online == transactions.size() ||
+                              (desk < collections.size() && collections[desk].paidAt > transactions[online].createdAt);
+        list->addWidget(takeDesk ? paymentDeskRow(collections[desk++]) : transactionRow(transactions[online++]));
+    }
+    list->addStretch();
+    recent_->setContent(rows);
+}
+
+QWidget* PaymentDashboardScreen::transactionRow(const PaymentTransaction& t) {
+    std::function<void()> tap;
+    // Only an open payment can be completed; a tap on any other does nothing.
+    if (paymentTxnIsOpen(t.status)) {
+        tap = [this, id = t.id] {
+            if (auto service = container_.read(paymentServiceProvider)) (void)service->markSuccess(id);
+        };
+    }
+    auto* row = new ListTile(
+        {.leading = iconLabel(paymentProviderIcon(t.provider), 24),
+         .title = paymentAmountText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
+         .subtitle = paymentTxnStatusLabel(t.status) + QStringLiteral(" \u00B7 ") + t.studentId + QLatin1Char('\n') +
+                     paymentDateTimeText(t.createdAt),
+         .trailing = new ErpStatusBadge(paymentTxnStatusLabel(t.status), paymentBadgeStatus(t.status)),
+         .onTap = tap});
+    row->setObjectName(QStringLiteral("paymentRecentRow"));
+    row->setProperty("paymentId", t.id);
+    return row;
 }
 
 } // namespace morvik

@@ -42,4 +42,27 @@ const FutureProviderFamily<PaymentAnalytics, QString> paymentDashboardAnalyticsP
         },
         "paymentDashboardAnalyticsProvider");
 
+const FutureProviderFamily<Money, QString> paymentDeskCollectedProvider =
+    FutureProvider<Money>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& schoolId) -> FailureOr<Money> {
+            const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+            if (!documents) return documentDatabaseUnavailable();
+            return PaymentDeskCollections(*documents).total(schoolId);
+        },
+        "paymentDeskCollectedProvider");
+
+const StreamProviderFamily<std::vector<PaymentDeskCollection>, QString> paymentDeskRecentProvider =
+    StreamProvider<std::vector<PaymentDeskCollection>>::family<QString>(
+        [](Ref& ref, const QString& schoolId, StreamSink<std::vector<PaymentDeskCollection>> sink) -> Subscription {
+            const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+            if (!documents) {
+                sink.add(documentDatabaseUnavailable());
+                return {};
+            }
+            return PaymentDeskCollections(*documents)
+                .watchRecent(schoolId,
+                             [sink](const FailureOr<std::vector<PaymentDeskCollection>>& list) { sink.add(list); });
+        },
+        "paymentDeskRecentProvider");
+
 } // namespace morvik

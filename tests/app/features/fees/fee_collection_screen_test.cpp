@@ -16,9 +16,10 @@ using testing::ledgerViewsUser;
 
 class FeePaymentFormTest : public FeeLedgerViewsTest {
 protected:
-    // The form over the ledger view of st-1.
-    FeeCollectionScreen& openForm(std::optional<AppUser> user = ledgerViewsUser(UserRole::accountant)) {
-        ledgers_ = {ledgerViewsLedger(QStringLiteral("st-1"), 1000, 0)};
+    // The form over the ledger view of st-1, whose ledger has ₹5,000 of ₹5,000 pending unless given.
+    FeeCollectionScreen& openForm(std::optional<AppUser> user = ledgerViewsUser(UserRole::accountant),
+                                  const FeeLedger& ledger = ledgerViewsLedger(QStringLiteral("st-1"), 5000, 0)) {
+        ledgers_ = {ledger};
         open(QStringLiteral("/dashboard/financials/ledger/st-1"), std::move(user));
         router()->push(QStringLiteral("/dashboard/financials/collection/l-st-1"));
         drainEvents();
@@ -92,6 +93,33 @@ TEST_F(FeePaymentFormTest, APaymentWithoutAReceiptNumberTakesTheSchoolsNext) {
     ASSERT_EQ(env_->fees->payments.size(), 1u);
     EXPECT_EQ(env_->fees->payments.front().receiptNumber, QStringLiteral("FEE-20260601-0001"));
     EXPECT_EQ(env_->fees->payments.front().amount, Money::fromPaise(125010));
+}
+
+TEST_F(FeePaymentFormTest, AnAmountAboveThePendingIsRefusedUnderTheField) {
+    FeeCollectionScreen& form =
+        openForm(ledgerViewsUser(UserRole::accountant), ledgerViewsLedger(QStringLiteral("st-1"), 50000, 20500));
+    form.amountField()->setText(QStringLiteral("50000"));
+    save(form);
+    EXPECT_EQ(form.amountField()->errorText(), QStringLiteral("The amount exceeds the pending \u20B929,500.00"));
+    EXPECT_TRUE(env_->fees->payments.empty());
+    EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/collection/l-st-1"));
+    EXPECT_FALSE(form.saveButton()->isLoading());
+
+    // The whole pending amount is taken, and the form closes.
+    form.amountField()->setText(QStringLiteral("29500"));
+    save(form);
+    EXPECT_EQ(location(), QStringLiteral("/dashboard/financials/ledger/st-1"));
+    ASSERT_EQ(env_->fees->payments.size(), 1u);
+    EXPECT_EQ(env_->fees->payments.front().amount, rupees(29500));
+}
+
+TEST_F(FeePaymentFormTest, ALedgerThatIsNotOnRecordTakesNoPayment) {
+    FeeCollectionScreen& form = openForm();
+    env_->fees->ledgers.clear();
+    form.amountField()->setText(QStringLiteral("500"));
+    save(form);
+    EXPECT_EQ(snackText(), QStringLiteral("Error: Fee ledger not found"));
+    EXPECT_TRUE(env_->fees->payments.empty());
 }
 
 struct FeePaymentRefusalCase {

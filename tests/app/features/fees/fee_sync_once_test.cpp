@@ -71,6 +71,33 @@ TEST_F(FeeSyncOnceTest, AnOfflinePaymentReachesItsLedgerWhenSynced) {
     EXPECT_EQ(vouchersOf(QStringLiteral("p1")), 1u);
 }
 
+// The ledger list reads the local copy first: it shows a payment as soon as it is recorded, and once
+// synced the ledger still counts it once.
+TEST_F(FeeSyncOnceTest, ARecordedPaymentShowsOnTheLocalLedgerAtOnceAndCountsOnce) {
+    putLedgerInCloud(ledger(QStringLiteral("l1"), 12000, 2000));
+    const auto paidOnLocalLedger = [&]() -> std::optional<Money> {
+        auto ledgers = repository->getStudentLedgers(school, year);
+        if (!ledgers || ledgers->size() != 1) return std::nullopt;
+        return ledgers->front().paidAmount;
+    };
+    ASSERT_EQ(paidOnLocalLedger(), rupees(2000));
+    drainEvents();
+    goOffline();
+    FeePayment paid = payment(QStringLiteral("p1"), QStringLiteral("l1"), 1500);
+    paid.studentId.clear();
+    ASSERT_TRUE(repository->recordPayment(paid));
+    EXPECT_EQ(paidOnLocalLedger(), rupees(3500));
+    EXPECT_TRUE(liveItems(QStringLiteral("fee_ledger")).empty());
+
+    goOnline();
+    sync();
+    sync();
+    EXPECT_EQ(cloudLedger(QStringLiteral("l1"))->paidAmount, rupees(3500));
+    EXPECT_EQ(paidOnLocalLedger(), rupees(3500));
+    drainEvents();
+    EXPECT_EQ(paidOnLocalLedger(), rupees(3500));
+}
+
 TEST_F(FeeSyncOnceTest, TwoStoresPayingIntoOneLedgerOfflineThenSyncing) {
     const FeeLedger stored = ledger(QStringLiteral("l1"), 12000, 2000);
     putLedgerInCloud(stored);

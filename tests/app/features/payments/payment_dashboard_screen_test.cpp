@@ -107,6 +107,63 @@ TEST(PaymentDashboardScreenTest, ATapCompletesAnOpenPaymentOnlyAndTheRowFollows)
     EXPECT_EQ(env.snackText(), QString());
 }
 
+// A fee payment taken at the desk, stored as the fee desk stores it, `minutesAgo` before the clock.
+void putDeskCollection(PaymentScreenEnvironment& env, const QString& id, const DocumentValue& amount, int minutesAgo,
+                       const QString& school = QStringLiteral("A")) {
+    EXPECT_TRUE(env.documents()
+                    .collection(collections::feePayments)
+                    .doc(id)
+                    .set(DocumentMap{{QStringLiteral("schoolId"), school},
+                                     {QStringLiteral("ledgerId"), QStringLiteral("l-") + id},
+                                     {QStringLiteral("studentId"), QStringLiteral("STU-D")},
+                                     {QStringLiteral("amount"), amount},
+                                     {QStringLiteral("paymentMode"), QStringLiteral("Cheque")},
+                                     {QStringLiteral("paymentDate"),
+                                      Timestamp::fromDateTime(env.paymentClock.now().addSecs(-60 * minutesAgo))},
+                                     {QStringLiteral("receiptNumber"), QStringLiteral("FEE-") + id}}));
+}
+
+TEST(PaymentDashboardScreenTest, DeskCollectionsCountAsCollectedAndJoinTheRowsByTime) {
+    PaymentScreenEnvironment env(paymentAccountant());
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::razorpay, 1500, QStringLiteral("STU-1"));
+    env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, 100, QStringLiteral("STU-2"), "A", 10);
+    putDeskCollection(env, QStringLiteral("d1"), 2500.10, 5);
+    putDeskCollection(env, QStringLiteral("d2"), 99000, 1, QStringLiteral("B"));
+    env.open(QStringLiteral("/dashboard/payments"));
+
+    EXPECT_EQ(paymentDashboardFigures(*env.page()),
+              (QStringList{QStringLiteral("Collected=\u20B94K"), QStringLiteral("Pending=\u20B9100"),
+                           QStringLiteral("Refunded=\u20B90"), QStringLiteral("Transactions=2")}));
+    QStringList rows;
+    for (ListTile* row : paymentDashboardRows(*env.page()))
+        rows << row->title() + QLatin1Char('|') + row->subtitle();
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("\u20B91500.00 \u00B7 Razorpay|Success \u00B7 STU-1\nDec 13, 2026 14:05"),
+                           QStringLiteral("\u20B92500.10 \u00B7 Cheque|Success \u00B7 STU-D\nDec 13, 2026 14:00"),
+                           QStringLiteral("\u20B9100.00 \u00B7 UPI|Pending \u00B7 STU-2\nDec 13, 2026 13:55")}));
+
+    // A new desk collection shows among the rows at once, after a transaction of the same minute.
+    putDeskCollection(env, QStringLiteral("d3"), 700, 0);
+    drainEvents();
+    const std::vector<ListTile*> after = paymentDashboardRows(*env.page());
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[1]->property("paymentId").toString(), QStringLiteral("d3"));
+}
+
+TEST(PaymentDashboardScreenTest, ADeskCollectionThatCannotBeReadIsShownAsTheFailure) {
+    PaymentScreenEnvironment env(paymentAccountant());
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::razorpay, 1500, QStringLiteral("STU-1"));
+    putDeskCollection(env, QStringLiteral("d1"), QStringLiteral("lots"), 5);
+    env.open(QStringLiteral("/dashboard/payments"));
+    EXPECT_TRUE(paymentDashboardFigures(*env.page()).isEmpty());
+    EXPECT_TRUE(paymentDashboardRows(*env.page()).empty());
+    EXPECT_EQ(env.page()->findChild<ErpEmptyState*>(), nullptr);
+    int failures = 0;
+    for (QLabel* label : env.page()->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("amount"))) ++failures;
+    EXPECT_EQ(failures, 2);
+}
+
 TEST(PaymentDashboardScreenTest, WithoutASchoolThereIsNothingToShow) {
     PaymentScreenEnvironment env(paymentAccountant(std::nullopt));
     env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, 100, "STU-1");
