@@ -11,6 +11,13 @@ QColor withOpacity(QColor color, double opacity) {
     return color;
 }
 
+QColor laidOver(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                            float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
 QPalette themePalette(const AppThemeData& theme) {
     const ColorScheme& c = theme.colors;
     QPalette palette;
@@ -39,12 +46,15 @@ QPalette themePalette(const AppThemeData& theme) {
     all(QPalette::Dark, theme.dark ? c.surfaceContainerLowest : c.outlineVariant.darker(120));
     all(QPalette::Shadow, c.shadow);
 
-    // Disabled content is the text colour at 38 % on a 12 % wash, as the buttons show it.
+    // Disabled content is the text colour at 38 % on a 12 % wash, as the buttons show it. The wash is laid
+    // over the surface here: the standard style fills a disabled box with the colour's own channels, so a
+    // translucent wash would show as solid text colour and hide the text.
     const QColor disabledText = withOpacity(c.onSurface, 0.38);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabledText);
-    palette.setColor(QPalette::Disabled, QPalette::Button, withOpacity(c.onSurface, 0.12));
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, withOpacity(c.onSurface, 0.12));
+    const QColor wash = laidOver(withOpacity(c.onSurface, 0.12), c.surface);
+    palette.setColor(QPalette::Disabled, QPalette::Button, wash);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, wash);
     return palette;
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QImage>
+#include <QtWidgets/QComboBox>
+
 namespace morvik {
 namespace {
 
@@ -48,6 +51,23 @@ TEST(AppTheme, ThePaletteCarriesTheSchemeIntoTheStandardRoles) {
         EXPECT_EQ(palette.color(QPalette::Highlight), theme.colors.primary);
         EXPECT_EQ(palette.color(QPalette::PlaceholderText), theme.input.hint);
         EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text).alpha(), 97) << "38 % of the text colour";
+    }
+}
+
+// A locked choice (a form's fixed school, say) still shows its value: its box is not washed out to white.
+TEST(AppTheme, ADisabledChoiceShowsItsValueOnTheSurface) {
+    for (const AppThemeData& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+        QComboBox box;
+        box.setPalette(themePalette(theme));
+        box.addItem(QStringLiteral("Green Valley"));
+        box.setEnabled(false);
+        box.resize(240, 32);
+        const QImage shown = box.grab().toImage();
+        const QColor middle = shown.pixelColor(170, 16);
+        const QColor surface = theme.colors.surface;
+        EXPECT_LT(std::abs(middle.lightness() - surface.lightness()), 60)
+            << (theme.dark ? "dark" : "light") << ": " << middle.name().toStdString() << " on "
+            << surface.name().toStdString();
     }
 }
 
