@@ -337,6 +337,10 @@ INSTANTIATE_TEST_SUITE_P(
                          QStringLiteral("s1"), errorCodes::permissionDenied},
         AdministeredCase{"unknown role", QStringLiteral("superadmin"), QString(), QStringLiteral("janitor"),
                          QStringLiteral("s1"), codes::invalidRole},
+        AdministeredCase{"role in another spelling", QStringLiteral("superadmin"), QString(), QStringLiteral("Student"),
+                         QStringLiteral("s1"), codes::invalidRole},
+        AdministeredCase{"tabbed super administrator", QStringLiteral("schooladmin"), QStringLiteral("s1"),
+                         QStringLiteral("\tsuperadmin"), QStringLiteral("s1"), codes::invalidRole},
         AdministeredCase{"school role without a school", QStringLiteral("superadmin"), QString(),
                          QStringLiteral("teacher"), QString(), errorCodes::invalidArgument}),
     [](const ::testing::TestParamInfo<AdministeredCase>& info) { return std::to_string(info.index); });
@@ -344,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AuthenticationServiceTest, AdministeredAccountKeepsTheChosenUidAndWritesItsProfile) {
     auto created = fixture.service->createAccountWithProfile(
         {QStringLiteral("student-17"), QStringLiteral("Kid@School.in"), QStringLiteral("first-day!"),
-         QStringLiteral("Student"), QStringLiteral("s1"), QStringLiteral(" Meera "), QStringLiteral("Iyer"), true});
+         QStringLiteral("student"), QStringLiteral("s1"), QStringLiteral(" Meera "), QStringLiteral("Iyer"), true});
     ASSERT_TRUE(created);
     EXPECT_EQ(*created, QStringLiteral("student-17"));
     EXPECT_EQ(fixture.directory->profiles.at(QStringLiteral("student-17")),
