@@ -961,6 +961,30 @@ TEST_F(PostgresTenantWays, TheServerAnswersEachWayInAsTheInProcessRulesDo) {
 
 // A school role's connection reads of a collection exactly the rows the in-process rules let it read
 // one by one: its own people's, its own, its school's.
+// A school's desk hears of another client's change through its school's notice, which names nothing,
+// and reads what changed through its own policies.
+TEST_F(PostgresTenantWays, ASchoolsDeskFollowsAnotherClientsWritesUnderRowSecurity) {
+    auto desk = PostgresDocumentDatabase::open(callers_.at("teacher-a").info);
+    ASSERT_TRUE(desk) << desk.error().message().toStdString();
+    const CollectionReference students =
+        DocumentDatabase(std::shared_ptr<DocumentDatabaseBackend>(std::move(*desk))).collection("students");
+    std::vector<QStringList> listed;
+    const Subscription query = students.addSnapshotListener(
+        [&](const PlatformResult<QuerySnapshot>& result) { listed.push_back(idsOf(result)); });
+    ASSERT_TRUE(waitForEventsUntil([&] { return !listed.empty(); }));
+    EXPECT_EQ(listed.back(), (QStringList{"s-a1", "s-a2"}));
+
+    DocumentDatabase other(backend_);
+    ASSERT_TRUE(other.documentAt("students/s-a3").set({{"schoolId", "school-a"}}));
+    ASSERT_TRUE(waitForEventsUntil([&] {
+        return listed.back() == QStringList{"s-a1", "s-a2", "s-a3"};
+    })) << "the other client's new student";
+    ASSERT_TRUE(other.documentAt("students/s-a1").remove());
+    ASSERT_TRUE(waitForEventsUntil([&] {
+        return listed.back() == QStringList{"s-a2", "s-a3"};
+    })) << "the other client's removal";
+}
+
 TEST_F(PostgresTenantWays, AQueryGivesTheRowsTheRulesLetTheRoleRead) {
     const auto rules = tenantAccessRulesFor(backend_, table_);
     for (auto& [name, caller] : callers_) {
