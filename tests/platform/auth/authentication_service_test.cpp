@@ -376,6 +376,36 @@ TEST_F(AuthenticationServiceTest, AdministeredAccountRefusesBadOrTakenUids) {
     EXPECT_EQ(make(QStringLiteral("parent-1"), teacherEmail), codes::emailAlreadyInUse);
 }
 
+TEST_F(AuthenticationServiceTest, AProfileStaysInItsSchool) {
+    fixture.addAccount(QStringLiteral("head@school.in"), QStringLiteral("head-password"), QStringLiteral("schooladmin"),
+                       QStringLiteral("s1"));
+    const AuthSession head = signIn(QStringLiteral("head@school.in"), QStringLiteral("head-password"));
+    // Profiles without an account (as a deleted account's is), of another school and of the caller's.
+    fixture.directory->profiles[QStringLiteral("left-s2")] = AccountProfile{
+        QStringLiteral("left-s2"), {}, {}, {}, QStringLiteral("teacher"), QStringLiteral("s2"), true, false};
+    fixture.directory->profiles[QStringLiteral("left-s1")] = AccountProfile{
+        QStringLiteral("left-s1"), {}, {}, {}, QStringLiteral("teacher"), QStringLiteral("s1"), true, false};
+    const auto claim = [&](const QString& chosenUid, const QString& email) {
+        return codeOf(fixture.service->createAdministeredAccount(head.token, {chosenUid,
+                                                                              email,
+                                                                              QStringLiteral("first-day!"),
+                                                                              QStringLiteral("teacher"),
+                                                                              QStringLiteral("s1"),
+                                                                              {},
+                                                                              {},
+                                                                              false}));
+    };
+    EXPECT_EQ(claim(QStringLiteral("left-s2"), QStringLiteral("thief@school.in")), errorCodes::permissionDenied);
+    EXPECT_EQ(fixture.directory->profiles.at(QStringLiteral("left-s2")).schoolId, QStringLiteral("s2"));
+    EXPECT_EQ(claim(QStringLiteral("left-s1"), QStringLiteral("own@school.in")), "ok");
+
+    fixture.addAccount(QStringLiteral("root@school.in"), QStringLiteral("root-password"), QStringLiteral("superadmin"),
+                       QString());
+    const AuthSession root = signIn(QStringLiteral("root@school.in"), QStringLiteral("root-password"));
+    ASSERT_EQ(codeOf(fixture.service->deleteAccountAsAdministrator(root.token, uid)), "ok");
+    EXPECT_FALSE(fixture.directory->profiles.at(uid).isActive) << "a deleted account's profile gives no rights";
+}
+
 TEST_F(AuthenticationServiceTest, AccountWhoseProfileCannotBeWrittenIsTakenBack) {
     fixture.directory->failWrites = true;
     auto created = fixture.service->createAccountWithProfile({QStringLiteral("parent-1"),
