@@ -7,6 +7,7 @@
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
 #include "app/core/push/communication_category.h"
+#include "app/core/session/user_role.h"
 #include "app/core/utils/field_reader.h"
 
 #include "morvik/platform/authentication.h"
@@ -197,7 +198,9 @@ void PushService::saveTokenToDatabase(const QString& token, const std::optional<
 
 void PushService::subscribeForUser(const QString& role, const std::optional<QString>& schoolId) {
     QString prefix = QStringLiteral("school");
-    if (const auto database = clients_.database ? clients_.database() : nullptr) {
+    // A school's gateway settings are its staff's to read: families subscribe by the global defaults.
+    const bool family = role == userRoleString(UserRole::parent) || role == userRoleString(UserRole::student);
+    if (const auto database = !family && clients_.database ? clients_.database() : nullptr) {
         if (const auto gateway = readPushGateway(*database, schoolId)) prefix = gateway->topicPrefix;
     }
     QStringList topics{QStringLiteral("all_users"), QStringLiteral("role_") + role};

@@ -16,9 +16,10 @@ std::vector<TenantAccessRule> schoolPreferenceAccessRules() {
     return {schoolRow(collections::settings, {P::settingsView}, {P::settingsManage})};
 }
 
+// A school's gateway settings are its staff's: families, who hold settingsView too, do not read them.
 std::vector<TenantAccessRule> messagingSettingsAccessRules() {
     using P = AppPermission;
-    return {schoolRow(collections::communicationConfig, {P::settingsView}, {P::communicationsManage})};
+    return {schoolRow(collections::communicationConfig, staffMembers, {P::communicationsManage})};
 }
 
 std::vector<TenantAccessRule> accountAccessRules() {

@@ -57,9 +57,8 @@ QString userRoleText(UserRole role) {
 }
 
 std::optional<UserRole> tryUserRoleFromString(const QString& text) {
-    const QString key = text.trimmed().toLower().remove(QLatin1Char('_'));
     for (auto role : allUserRoles())
-        if (key == userRoleString(role)) return role;
+        if (text == userRoleString(role)) return role;
     return std::nullopt;
 }
 

@@ -47,8 +47,8 @@ QString userRoleLabel(UserRole role);
 // The text form for logs: "UserRole.hrManager".
 QString userRoleText(UserRole role);
 
-// Reads a role from outside text: surrounding white space is ignored, case too, and every "_" is dropped,
-// so "HR_Manager" and " HRMANAGER " give hrManager; an inner blank matches nothing.
+// Reads a role from its stored text exactly as userRoleString writes it ("hrmanager"); any other text
+// ("HR_Manager", " hrmanager", "\thrmanager") names no role, as the server reads it.
 std::optional<UserRole> tryUserRoleFromString(const QString& text);
 // As above; a text that names no role raises std::invalid_argument "Unknown role: <text as passed>".
 UserRole userRoleFromString(const QString& text);

@@ -35,8 +35,7 @@ const QStringList& roleTexts() {
 }
 
 QString storedRoleText(const QString& role) {
-    const QString folded = role.trimmed().toLower().remove(QLatin1Char('_'));
-    return roleTexts().contains(folded) ? folded : QString();
+    return roleTexts().contains(role) ? role : QString();
 }
 
 } // namespace morvik::accountRules

@@ -24,8 +24,8 @@ bool isValidUid(const QString& uid);
 const QStringList& roleTexts();
 inline const QString superAdminRole = QStringLiteral("superadmin");
 inline const QString schoolAdminRole = QStringLiteral("schooladmin");
-// The stored text of a role written in any case and with "_" ("School_Admin"), or empty when it
-// names no role.
+// The role text itself when it is one of the stored roles exactly as stored ("schooladmin"), or empty:
+// no other spelling ("School_Admin", "\tsuperadmin") is written or read as a role.
 QString storedRoleText(const QString& role);
 
 } // namespace morvik::accountRules

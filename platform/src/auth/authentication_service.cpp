@@ -191,6 +191,8 @@ PlatformResult<void> AuthenticationService::deleteAccountAsAdministrator(const Q
     if (!account) return account.error();
     if (auto ended = store_->deleteSessionsOf(uid); !ended) return serviceError(ended.error());
     if (auto deleted = store_->deleteAccount(uid); !deleted) return serviceError(deleted.error());
+    // The profile stays for the records that name it, but gives no rights.
+    if (auto disabled = directory_->setActive(uid, false); !disabled) return serviceError(disabled.error());
     return {};
 }
 
@@ -404,8 +406,15 @@ PlatformResult<void> AuthenticationService::checkMayAdminister(const SignedIn& c
     if (*profile) {
         const bool schoolAdmin = accountRules::storedRoleText((*profile)->role) == accountRules::schoolAdminRole;
         const bool ownSchool = !(*profile)->schoolId.isEmpty() && (*profile)->schoolId == account.schoolId.trimmed();
-        if (schoolAdmin && ownSchool && accountRules::storedRoleText(account.role) != accountRules::superAdminRole)
-            return {};
+        if (schoolAdmin && ownSchool && accountRules::storedRoleText(account.role) != accountRules::superAdminRole) {
+            // A profile of another school (one a deleted account left) is not moved into the caller's.
+            if (account.uid.isEmpty()) return {};
+            auto existing = directory_->profile(account.uid);
+            if (!existing) return serviceError(existing.error());
+            if (!*existing || (*existing)->schoolId == (*profile)->schoolId) return {};
+            return PlatformError(errorCodes::permissionDenied,
+                                 QStringLiteral("The uid is a profile of another school"));
+        }
     }
     return PlatformError(errorCodes::permissionDenied,
                          QStringLiteral("Only a super administrator, or a school administrator for their own school, "

@@ -1,5 +1,6 @@
 #include "auth/postgres_accounts_schema.h"
 
+#include "auth/account_rules.h"
 #include "auth/authentication_service.h"
 #include "document_database/postgres_connection.h"
 
@@ -32,6 +33,22 @@ BEGIN
     IF NOT pg_has_role(current_user, 'morvik_provisioner', 'MEMBER') THEN
         EXECUTE format('GRANT morvik_provisioner TO %I', current_user);
     END IF;
+END
+$body$;
+-- No account holds the provisioning role (its CREATEROLE would reach past every check): the accounts
+-- of earlier installations that were given it lose it.
+DO $body$
+DECLARE
+    holder text;
+BEGIN
+    IF to_regclass('accounts') IS NULL THEN RETURN; END IF;
+    FOR holder IN SELECT grantee.rolname FROM pg_auth_members
+        JOIN pg_roles grantee ON grantee.oid = pg_auth_members.member
+        WHERE pg_auth_members.roleid = 'morvik_provisioner'::regrole
+            AND grantee.rolname IN (SELECT role_name FROM accounts UNION SELECT role_name FROM sessions)
+    LOOP
+        EXECUTE format('REVOKE morvik_provisioner FROM %I CASCADE', holder);
+    END LOOP;
 END
 $body$;
 CREATE TABLE IF NOT EXISTS account_roles (
@@ -76,9 +93,16 @@ const char* const helpersSql = R"sql(
 CREATE OR REPLACE FUNCTION morvik_account_role_name(email text) RETURNS text LANGUAGE sql IMMUTABLE
     SET search_path FROM CURRENT AS $body$
     SELECT 'morvik_a_' || left(encode(sha256(convert_to(email, 'UTF8')), 'hex'), 40) $body$;
--- Role texts as stored roles are read: case, surrounding blanks and "_" do not matter.
-CREATE OR REPLACE FUNCTION morvik_stored_role(app_role text) RETURNS text LANGUAGE sql IMMUTABLE
-    SET search_path FROM CURRENT AS $body$ SELECT replace(lower(btrim(app_role)), '_', '') $body$;
+DROP FUNCTION IF EXISTS morvik_stored_role(text);
+-- A role text is one of the stored roles exactly as they are stored; no other text is written.
+CREATE OR REPLACE FUNCTION morvik_check_role(app_role text) RETURNS void LANGUAGE plpgsql IMMUTABLE
+    SET search_path FROM CURRENT AS $body$
+BEGIN
+    IF app_role IS NULL OR NOT app_role = ANY (ARRAY[:stored_roles]) THEN
+        RAISE EXCEPTION 'the role is none of the stored roles' USING ERRCODE = 'MVA07';
+    END IF;
+END
+$body$;
 CREATE OR REPLACE FUNCTION morvik_typed_time(at timestamptz) RETURNS jsonb LANGUAGE sql IMMUTABLE
     SET search_path FROM CURRENT AS $body$
     SELECT jsonb_build_object('timestamp', jsonb_build_object(
@@ -135,6 +159,15 @@ BEGIN
         version = excluded.version, update_time = excluded.update_time;
 END
 $body$;
+-- Whether an account of school `p_school` (none: of the platform) may take the uid `p_uid`: no profile
+-- has it yet, or that profile is of the same school.
+CREATE OR REPLACE FUNCTION morvik_profile_claimable(p_uid text, p_school text) RETURNS boolean LANGUAGE sql STABLE
+    SECURITY DEFINER SET search_path FROM CURRENT AS $body$
+    SELECT NOT EXISTS (SELECT FROM documents WHERE collection_path = 'users' AND id = p_uid
+        AND school_id IS DISTINCT FROM p_school) $body$;
+CREATE OR REPLACE FUNCTION morvik_delete_profile(p_uid text) RETURNS void LANGUAGE sql SECURITY DEFINER
+    SET search_path FROM CURRENT AS $body$
+    DELETE FROM documents WHERE collection_path = 'users' AND id = p_uid $body$;
 -- A profile that says its user is inactive ("isActive", or "active" for accounts made at school
 -- provisioning) or that is missing gives no administrative rights.
 CREATE OR REPLACE FUNCTION morvik_profile_active(p_uid text) RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER
@@ -320,10 +353,11 @@ CREATE OR REPLACE FUNCTION morvik_create_account(p_email text, p_uid text, p_ver
     SECURITY DEFINER SET search_path FROM CURRENT AS $body$
 DECLARE
     account_role text := morvik_account_role_name(p_email);
-    app_role text := morvik_stored_role(p_role);
+    app_role text := p_role;
     school text := nullif(btrim(p_school), '');
     fields jsonb;
 BEGIN
+    PERFORM morvik_check_role(p_role);
     PERFORM morvik_check_verifier(p_verifier);
     IF EXISTS (SELECT FROM accounts WHERE role_name = account_role OR email = p_email)
         OR EXISTS (SELECT FROM pg_roles WHERE rolname = account_role) THEN
@@ -337,9 +371,6 @@ BEGIN
     EXCEPTION WHEN duplicate_object THEN
         RAISE EXCEPTION 'another account already uses this e-mail address' USING ERRCODE = 'MVA01';
     END;
-    IF app_role = 'superadmin' THEN
-        EXECUTE format('GRANT morvik_provisioner TO %I', account_role);
-    END IF;
     INSERT INTO accounts (role_name, uid, email) VALUES (account_role, p_uid, p_email);
     INSERT INTO account_roles (role_name, school_id, app_role, uid) VALUES (account_role, school, app_role, p_uid);
     fields := jsonb_build_array(
@@ -375,7 +406,7 @@ CREATE OR REPLACE FUNCTION morvik_super_administrator() RETURNS account_roles LA
 DECLARE
     caller account_roles := morvik_administering_caller();
 BEGIN
-    IF morvik_stored_role(caller.app_role) <> 'superadmin' THEN
+    IF caller.app_role IS DISTINCT FROM 'superadmin' THEN
         RAISE EXCEPTION 'only a super administrator may administer other accounts' USING ERRCODE = '42501';
     END IF;
     RETURN caller;
@@ -398,12 +429,17 @@ CREATE OR REPLACE FUNCTION morvik_admin_create_account(p_email text, p_uid text,
     SECURITY DEFINER SET search_path FROM CURRENT AS $body$
 DECLARE
     caller account_roles := morvik_administering_caller();
-    caller_role text := morvik_stored_role(caller.app_role);
+    caller_role text := coalesce(caller.app_role, '');
 BEGIN
+    PERFORM morvik_check_role(p_role);
     IF caller_role <> 'superadmin' AND NOT (caller_role = 'schooladmin' AND coalesce(caller.school_id, '') <> ''
-        AND caller.school_id = btrim(p_school) AND morvik_stored_role(p_role) <> 'superadmin') THEN
+        AND caller.school_id = btrim(p_school) AND p_role <> 'superadmin') THEN
         RAISE EXCEPTION 'only a super administrator, or a school administrator for their own school, may create accounts'
             USING ERRCODE = '42501';
+    END IF;
+    -- A profile of another school (one left by a deleted account) is not moved into the caller's.
+    IF caller_role <> 'superadmin' AND NOT morvik_profile_claimable(p_uid, caller.school_id) THEN
+        RAISE EXCEPTION 'the uid is a profile of another school' USING ERRCODE = '42501';
     END IF;
     PERFORM morvik_create_account(p_email, p_uid, p_verifier, p_role, p_school, p_first_name, p_last_name,
                                   p_must_change);
@@ -439,6 +475,7 @@ BEGIN
     DELETE FROM account_roles WHERE role_name = account.role_name;
     DELETE FROM accounts WHERE role_name = account.role_name;
     PERFORM morvik_drop_login(account.role_name);
+    PERFORM morvik_delete_profile(p_uid);
 END
 $body$;
 -- Local administration: a disabled account cannot log in and its sessions end.
@@ -465,7 +502,7 @@ DECLARE
     store oid := (SELECT oid FROM pg_namespace WHERE nspname = current_schema());
 BEGIN
     FOR routine IN SELECT oid::regprocedure FROM pg_proc WHERE pronamespace = store
-        AND proname IN ('morvik_check_verifier', 'morvik_drop_login', 'morvik_drop_ended_sessions',
+        AND proname IN ('morvik_check_verifier', 'morvik_check_role', 'morvik_drop_login', 'morvik_drop_ended_sessions',
             'morvik_end_sessions_of', 'morvik_caller_session', 'morvik_open_session', 'morvik_session_account',
             'morvik_end_session', 'morvik_note_sign_in', 'morvik_change_password', 'morvik_issue_identity_token',
             'morvik_identity_token_user', 'morvik_create_account', 'morvik_administering_caller',
@@ -476,7 +513,8 @@ BEGIN
         EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', routine);
     END LOOP;
     FOR routine IN SELECT oid::regprocedure FROM pg_proc WHERE pronamespace = store
-        AND proname IN ('morvik_write_profile', 'morvik_profile_active')
+        AND proname IN ('morvik_write_profile', 'morvik_profile_active', 'morvik_profile_claimable',
+            'morvik_delete_profile')
     LOOP
         EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', routine);
         EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO morvik_provisioner', routine);
@@ -484,7 +522,7 @@ BEGIN
     FOR routine IN SELECT oid::regprocedure FROM pg_proc WHERE pronamespace = store
         AND proname IN ('morvik_open_session', 'morvik_session_account', 'morvik_end_session', 'morvik_note_sign_in',
             'morvik_change_password', 'morvik_issue_identity_token', 'morvik_identity_token_user',
-            'morvik_admin_create_account')
+            'morvik_admin_create_account', 'morvik_admin_reset_password', 'morvik_admin_delete_account')
     LOOP
         EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO morvik_member', routine);
     END LOOP;
@@ -512,6 +550,10 @@ QByteArray postgresAccountsSql() {
     script += sessionsSql;
     script += administrationSql;
     script += privilegesSql;
+    QByteArrayList roles;
+    for (const QString& role : accountRules::roleTexts())
+        roles << "'" + role.toLatin1() + "'";
+    script.replace(":stored_roles", roles.join(", "));
     script.replace(":recent_login_seconds", QByteArray::number(AuthenticationService::recentLoginSeconds));
     script.replace(":identity_token_seconds", QByteArray::number(AuthenticationService::identityTokenLifetimeSeconds));
     return script;

@@ -14,9 +14,9 @@ namespace morvik {
 //     role, with a random password; `sessions` keeps when its holder last proved the password;
 //   - both have a row of `account_roles` (school, app role, uid), which the row policies read;
 //   - the role "morvik_member" (held by every account) may use the documents, and "morvik_provisioner"
-//     (CREATEROLE, held by the super administrators) owns the functions that make, change and drop
-//     the roles. Those functions check their caller (session_user) themselves; the tables are theirs
-//     alone.
+//     (CREATEROLE, held by no account, a super administrator's neither) owns the functions that make,
+//     change and drop the roles. Those functions check their caller (session_user) themselves; the
+//     tables are theirs alone.
 // The provisioning functions report the service's refusals under SQLSTATEs of their own.
 namespace postgresAccountStates {
 inline const QString emailAlreadyInUse = QStringLiteral("MVA01");
@@ -25,6 +25,7 @@ inline const QString requiresRecentLogin = QStringLiteral("MVA03");
 inline const QString userNotFound = QStringLiteral("MVA04");
 inline const QString sessionEnded = QStringLiteral("MVA05");
 inline const QString invalidVerifier = QStringLiteral("MVA06");
+inline const QString invalidRole = QStringLiteral("MVA07");
 } // namespace postgresAccountStates
 
 // The login role of the account with this normalised e-mail.

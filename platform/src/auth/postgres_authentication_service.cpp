@@ -52,12 +52,13 @@ QString serverSentence(const QString& message) {
 
 // What a refused call of the store's functions means to the service.
 PlatformError callRefusal(const PostgresError& error) {
-    static const std::array<std::pair<const QString*, const QString*>, 5> refusals{{
+    static const std::array<std::pair<const QString*, const QString*>, 6> refusals{{
         {&states::emailAlreadyInUse, &codes::emailAlreadyInUse},
         {&states::uidAlreadyExists, &codes::uidAlreadyExists},
         {&states::requiresRecentLogin, &codes::requiresRecentLogin},
         {&states::userNotFound, &codes::userNotFound},
         {&states::sessionEnded, &codes::userTokenExpired},
+        {&states::invalidRole, &codes::invalidRole},
     }};
     for (const auto& [state, code] : refusals)
         if (error.sqlState == *state) return PlatformError(*code, serverSentence(error.message));

@@ -8,8 +8,11 @@ namespace morvik {
 
 namespace {
 
-// The channel the documents table's trigger notifies for the store of the connection's schema.
+// The channel the documents table's trigger notifies for the store of the connection's schema; under
+// row security, the channels of the caller's scopes (none for a role that is no account's).
 const char* const postgresChangeChannelSql = "SELECT left('morvik ' || current_schema(), 63)";
+const char* const postgresScopedChannelsKnownSql = "SELECT to_regprocedure('morvik_change_channels()') IS NOT NULL";
+const char* const postgresScopedChannelsSql = "SELECT morvik_change_channels()";
 
 } // namespace
 
@@ -38,11 +41,17 @@ void PostgresChangeFollower::start() {
 void PostgresChangeFollower::connectAndListen() {
     auto connection = PostgresConnection::open(login_);
     if (!connection) return tryAgainLater(connection.error().message);
-    auto channel = (*connection)->run(postgresChangeChannelSql);
-    if (!channel) return tryAgainLater(channel.error().message);
-    const QByteArray listen = "LISTEN " + quotedPostgresIdentifier(channel->text(0, 0));
-    if (auto listened = (*connection)->runScript(listen.constData()); !listened)
-        return tryAgainLater(listened.error().message);
+    auto scoped = (*connection)->run(postgresScopedChannelsKnownSql);
+    if (!scoped) return tryAgainLater(scoped.error().message);
+    auto channels =
+        (*connection)
+            ->run(scoped->text(0, 0) == QLatin1String("t") ? postgresScopedChannelsSql : postgresChangeChannelSql);
+    if (!channels) return tryAgainLater(channels.error().message);
+    for (int row = 0; row < channels->size(); ++row) {
+        const QByteArray listen = "LISTEN " + quotedPostgresIdentifier(channels->text(row, 0));
+        if (auto listened = (*connection)->runScript(listen.constData()); !listened)
+            return tryAgainLater(listened.error().message);
+    }
     // A watch left from a lost connection goes before it.
     watch_.reset();
     connection_ = std::move(*connection);

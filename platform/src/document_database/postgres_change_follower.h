@@ -29,7 +29,8 @@ struct PostgresFollowOptions {
     ConsoleLineWriter writeLine = standardOutputLineWriter();
 };
 
-// The change notifications of a document store (its trigger's channel), received on a connection of
+// The change notifications of a document store (its trigger's channel; under row security the channels
+// of the caller's scopes, whose notices name nothing), received on a connection of
 // their own whose socket the event loop watches. When that connection breaks (the server stopped or
 // restarted) or cannot be made, it is made again on a timer with a growing delay; each time it listens
 // (the first time too) `listening` is called, so that what changed while nothing listened is read.

@@ -1,5 +1,7 @@
 #include "document_database/postgres_policy_conditions.h"
 
+#include "auth/account_rules.h"
+
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -63,13 +65,14 @@ QByteArray policyInCallerSchool(const TenantAccessRule& rule, const QByteArray& 
     return policyFieldText(row, rule.scopeField) + " = " + policyCallerSchool;
 }
 
-// Whether the connected role's app role is one of `roles` (each read as stored roles are).
+// Whether the connected role's app role is one of `roles`, the rule table's names ("schoolAdmin") in
+// their stored form ("schooladmin"); a stored role text is compared as it stands.
 QByteArray policyCallerHasRole(const QStringList& roles) {
     if (roles.isEmpty()) return "false";
-    QByteArrayList folded;
+    QByteArrayList stored;
     for (const QString& role : roles)
-        folded << "morvik_folded_role(" + postgresLiteral(role) + ')';
-    return policyCallerRole + " IN (" + folded.join(", ") + ')';
+        stored << postgresLiteral(role.trimmed().toLower().remove(QLatin1Char('_')));
+    return policyCallerRole + " IN (" + stored.join(", ") + ')';
 }
 
 // The condition on one side of a write: none where the side holds no document or is left open.
@@ -124,8 +127,17 @@ QByteArray policyFileOfOwnPerson(const TenantAccessRule& rule, const QByteArray&
 }
 
 QByteArray policyNamesPlatformRole(const TenantAccessRule& rule, const QByteArray& row) {
-    return "coalesce(morvik_folded_role(" + policyFieldText(row, rule.roleField) +
-           ") = " + postgresLiteral(policyPlatformRole) + ", false)";
+    return "coalesce(" + policyFieldText(row, rule.roleField) + " = " + postgresLiteral(policyPlatformRole) +
+           ", false)";
+}
+
+// No role field, or one of a school's roles exactly as stored.
+QByteArray policyNamesNoOtherThanSchoolRole(const TenantAccessRule& rule, const QByteArray& row) {
+    QByteArrayList roles;
+    for (const QString& role : accountRules::roleTexts())
+        if (role != policyPlatformRole) roles << postgresLiteral(role);
+    return "(NOT " + row + "data ? " + postgresLiteral(rule.roleField) + " OR coalesce(" +
+           policyFieldText(row, rule.roleField) + " IN (" + roles.join(", ") + "), false))";
 }
 
 QByteArray policyLockHeld(const TenantAccessRule& rule, const QByteArray& row) {
@@ -220,12 +232,17 @@ QByteArray PostgresPolicyConditions::memberWrite(const TenantAccessRule& rule, c
                                                  const PolicySide& after) const {
     const QStringList roles = rolesHolding(rule.writePermissions);
     if (roles.isEmpty()) return "false";
-    const auto theSchools = [&](const QByteArray& row) {
-        QByteArrayList conditions{policyInCallerSchool(rule, row)};
-        if (!rule.roleField.isEmpty()) conditions << "NOT " + policyNamesPlatformRole(rule, row);
-        return policyAllOf(conditions);
+    const auto theSchools = [&](bool incoming) {
+        return [&rule, incoming](const QByteArray& row) {
+            QByteArrayList conditions{policyInCallerSchool(rule, row)};
+            if (!rule.roleField.isEmpty())
+                conditions << (incoming ? policyNamesNoOtherThanSchoolRole(rule, row)
+                                        : "NOT " + policyNamesPlatformRole(rule, row));
+            return policyAllOf(conditions);
+        };
     };
-    return policyAllOf({policyCallerHasRole(roles), policyOnSide(before, theSchools), policyOnSide(after, theSchools)});
+    return policyAllOf(
+        {policyCallerHasRole(roles), policyOnSide(before, theSchools(false)), policyOnSide(after, theSchools(true))});
 }
 
 QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule, const PolicySide& before,

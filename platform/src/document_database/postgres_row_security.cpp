@@ -1,5 +1,6 @@
 #include "document_database/postgres_row_security.h"
 
+#include "auth/account_rules.h"
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_json.h"
 #include "document_database/postgres_policy_conditions.h"
@@ -37,6 +38,47 @@ CREATE OR REPLACE FUNCTION morvik_account_uid() RETURNS text LANGUAGE sql STABLE
 CREATE OR REPLACE FUNCTION morvik_account_is_platform() RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER
     SET search_path FROM CURRENT AS $body$
     SELECT coalesce((SELECT app_role = 'superadmin' FROM account_roles WHERE role_name = session_user), false) $body$;
+)sql";
+
+// Change notices that name nothing: one per scope a change touches (every change, a school's
+// documents, the documents of no school) on a channel named from a secret of the store, so that a
+// role learns only that something it may hear of changed and reads what changed through its own
+// policies. The channels of a caller's scopes are the caller's alone to ask for.
+const char* const securityChangeNoticesSql = R"sql(
+CREATE TABLE IF NOT EXISTS morvik_change_secret (secret text NOT NULL);
+REVOKE ALL ON morvik_change_secret FROM PUBLIC;
+INSERT INTO morvik_change_secret (secret) SELECT encode(sha256(convert_to(gen_random_uuid()::text ||
+    gen_random_uuid()::text, 'UTF8')), 'hex') WHERE NOT EXISTS (SELECT FROM morvik_change_secret);
+CREATE OR REPLACE FUNCTION morvik_change_channel(scope text) RETURNS text LANGUAGE sql STABLE
+    SET search_path FROM CURRENT AS $body$
+    SELECT 'morvik ' || left(encode(sha256(convert_to(secret || ' ' || scope, 'UTF8')), 'hex'), 48)
+    FROM morvik_change_secret $body$;
+REVOKE ALL ON FUNCTION morvik_change_channel(text) FROM PUBLIC;
+CREATE OR REPLACE FUNCTION morvik_change_channels() RETURNS SETOF text LANGUAGE sql STABLE SECURITY DEFINER
+    SET search_path FROM CURRENT AS $body$
+    SELECT morvik_change_channel(heard.scope) FROM (
+        SELECT 'all' AS scope WHERE pg_has_role(session_user, (SELECT relowner FROM pg_class
+            WHERE oid = 'documents'::regclass), 'MEMBER')
+            OR (morvik_account_uid() IS NOT NULL AND morvik_account_is_platform())
+        UNION ALL SELECT 'shared' WHERE morvik_account_uid() IS NOT NULL AND NOT morvik_account_is_platform()
+        UNION ALL SELECT 'school ' || morvik_account_school()
+            WHERE morvik_account_uid() IS NOT NULL AND NOT morvik_account_is_platform()
+                AND morvik_account_school() IS NOT NULL) AS heard $body$;
+CREATE OR REPLACE FUNCTION notify_document_change() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path FROM CURRENT AS $body$
+DECLARE
+    scope text;
+BEGIN
+    PERFORM pg_notify(morvik_change_channel('all'), '');
+    FOR scope IN SELECT DISTINCT coalesce('school ' || school, 'shared') FROM unnest(CASE TG_OP
+        WHEN 'INSERT' THEN ARRAY[NEW.school_id] WHEN 'DELETE' THEN ARRAY[OLD.school_id]
+        ELSE ARRAY[OLD.school_id, NEW.school_id] END) AS school
+    LOOP
+        PERFORM pg_notify(morvik_change_channel(scope), '');
+    END LOOP;
+    RETURN NULL;
+END
+$body$;
 )sql";
 
 // Field values compared as the service compares them: a map's fields in any order, 5 apart from 5.0,
@@ -95,22 +137,10 @@ QByteArray securityFunction(const QByteArray& signature, const QByteArray& attri
            postgresDollarQuoted('\n' + body + '\n') + ";\n";
 }
 
-// Role texts are read as stored roles are: surrounding blanks, case and "_" do not matter. Exact for
-// role texts of ASCII letters, as those are: besides A to Z only the Kelvin sign lowers to one.
-QByteArray securityFoldedRoleSql() {
-    QString blanks = QStringLiteral(" \t\n\v\f\r");
-    for (char16_t blank :
-         {u'\u0085', u'\u00a0', u'\u1680', u'\u2000', u'\u2001', u'\u2002', u'\u2003', u'\u2004', u'\u2005', u'\u2006',
-          u'\u2007', u'\u2008', u'\u2009', u'\u200a', u'\u2028', u'\u2029', u'\u202f', u'\u205f', u'\u3000'})
-        blanks += QChar(blank);
-    const QString upper = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + QChar(u'\u212a');
-    const QString lower = QStringLiteral("abcdefghijklmnopqrstuvwxyzk");
-    QByteArray sql = securityFunction("morvik_folded_role(role text) RETURNS text", "LANGUAGE sql IMMUTABLE STRICT",
-                                      "SELECT replace(translate(btrim(role, " + postgresLiteral(blanks) + "), " +
-                                          postgresLiteral(upper) + ", " + postgresLiteral(lower) + "), '_', '')");
-    sql += securityFunction("morvik_account_role() RETURNS text", "LANGUAGE sql STABLE SECURITY DEFINER",
-                            "SELECT morvik_folded_role(app_role) FROM account_roles WHERE role_name = session_user");
-    return sql;
+// The caller's role text exactly as stored: the accounts' functions write none but the stored roles.
+QByteArray securityAccountRoleSql() {
+    return securityFunction("morvik_account_role() RETURNS text", "LANGUAGE sql STABLE SECURITY DEFINER",
+                            "SELECT app_role FROM account_roles WHERE role_name = session_user");
 }
 
 QByteArray securityPairList(const std::vector<std::pair<QString, QString>>& pairs) {
@@ -227,10 +257,23 @@ QByteArray postgresPoliciesResetSql(const QByteArray& table, const QByteArray& s
            "    USING (morvik_account_uid() IS NOT NULL) WITH CHECK (morvik_account_uid() IS NOT NULL);\n";
 }
 
+// Only the stored roles, as they are stored, are written as an account's role; rows of earlier
+// installations are left to be read as they stand.
+QByteArray securityStoredRolesSql() {
+    QByteArrayList roles;
+    for (const QString& role : accountRules::roleTexts())
+        roles << postgresLiteral(role);
+    return "ALTER TABLE account_roles DROP CONSTRAINT IF EXISTS account_roles_stored_role;\n"
+           "ALTER TABLE account_roles ADD CONSTRAINT account_roles_stored_role CHECK (app_role IN (" +
+           roles.join(", ") + ")) NOT VALID;\n";
+}
+
 QByteArray postgresRowSecuritySql(const TenantAccessRuleTable& table) {
     const PostgresPolicyConditions conditions(table);
     QByteArray script = securityAccountsSql;
-    script += securityFoldedRoleSql();
+    script += securityStoredRolesSql();
+    script += securityChangeNoticesSql;
+    script += securityAccountRoleSql();
     script += securityComparisonSql;
     script += securityLookupsSql(conditions);
     script += securitySignInLookupSql(conditions);

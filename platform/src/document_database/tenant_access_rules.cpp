@@ -1,5 +1,7 @@
 #include "document_database/tenant_access_rules.h"
 
+#include "auth/account_rules.h"
+
 #include <algorithm>
 
 namespace morvik {
@@ -49,7 +51,8 @@ bool onlyEditableFieldsChanged(const TenantAccessRule& rule, const DocumentMap* 
     });
 }
 
-// The stored form of a role text: "School_Admin " and "schooladmin" name the same role.
+// The stored form of a role name of the rule table ("schoolAdmin" is stored "schooladmin"). A caller's
+// or a document's role text is compared as it stands: " School_Admin" names no role.
 QString foldedRole(const QString& role) {
     return role.trimmed().toLower().remove(QLatin1Char('_'));
 }
@@ -57,7 +60,15 @@ QString foldedRole(const QString& role) {
 bool namesPlatformRole(const TenantAccessRule& rule, const DocumentMap* data) {
     if (rule.roleField.isEmpty() || !data) return false;
     const DocumentValue* role = data->find(rule.roleField);
-    return role && role->isText() && foldedRole(role->toText()) == superAdminRoleText;
+    return role && role->isText() && role->toText() == superAdminRoleText;
+}
+
+// Whether a document a school writes names, if any role, one of a school's roles exactly as stored.
+bool namesNoOtherThanSchoolRole(const TenantAccessRule& rule, const DocumentMap* data) {
+    if (rule.roleField.isEmpty() || !data) return true;
+    const DocumentValue* role = data->find(rule.roleField);
+    if (!role) return true;
+    return role->isText() && role->toText() != superAdminRoleText && accountRules::roleTexts().contains(role->toText());
 }
 
 // The uid of the user the document belongs to, empty when the rule names no owner or the data none.
@@ -92,7 +103,7 @@ bool ownedByCaller(const TenantAccessRule& rule, const CallerIdentity& caller, c
 }
 
 bool hasRole(const CallerIdentity& caller, const QString& role) {
-    return caller.isAuthenticated() && !role.isEmpty() && foldedRole(caller.role) == foldedRole(role);
+    return caller.isAuthenticated() && !role.isEmpty() && caller.role == foldedRole(role);
 }
 
 // Whether the records of a `linkedStudentsOrSchool` row name their person in a field (else the person is
@@ -159,7 +170,7 @@ const TenantAccessRule& TenantAccessRules::ruleFor(const QString& collectionPath
 
 bool TenantAccessRules::roleHoldsAny(const CallerIdentity& caller, const QStringList& permissions) const {
     if (!caller.isAuthenticated() || caller.role.isEmpty()) return false;
-    const auto held = table_.rolePermissions.constFind(foldedRole(caller.role));
+    const auto held = table_.rolePermissions.constFind(caller.role);
     if (held == table_.rolePermissions.cend()) return false;
     return std::any_of(permissions.begin(), permissions.end(),
                        [&](const QString& permission) { return held->contains(permission); });
@@ -360,8 +371,9 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
     // The document must be the caller's school's both before and after: no moving documents between schools.
     if (request.stored && !belongsToCallerSchool(rule, caller, request.key, *request.stored)) return false;
     if (request.incoming && !belongsToCallerSchool(rule, caller, request.key, *request.incoming)) return false;
-    // A school grants no platform-wide access, and the platform operator's profile is not its to change.
-    return !namesPlatformRole(rule, request.stored) && !namesPlatformRole(rule, request.incoming);
+    // A school grants no platform-wide access nor a role text of another spelling, and the platform
+    // operator's profile is not its to change.
+    return !namesPlatformRole(rule, request.stored) && namesNoOtherThanSchoolRole(rule, request.incoming);
 }
 
 std::shared_ptr<TenantAccessRules> tenantAccessRulesFor(const std::shared_ptr<DocumentDatabaseBackend>& backend,

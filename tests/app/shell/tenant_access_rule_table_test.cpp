@@ -63,7 +63,7 @@ const std::vector<CollectionRow> expectedRows{
     {"events", everyone, nobody},
     {"timetable_periods", everyone, nobody},
     {"academic_events", everyone, nobody},
-    {"communication_config", everyone, admins},
+    {"communication_config", admins + teachers + staff, admins},
     {"ai_settings", admins, admins},
     {"audit_logs", admins, everyone},
     {"users", admins + teachers + staff, admins},

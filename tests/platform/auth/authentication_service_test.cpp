@@ -337,6 +337,10 @@ INSTANTIATE_TEST_SUITE_P(
                          QStringLiteral("s1"), errorCodes::permissionDenied},
         AdministeredCase{"unknown role", QStringLiteral("superadmin"), QString(), QStringLiteral("janitor"),
                          QStringLiteral("s1"), codes::invalidRole},
+        AdministeredCase{"role in another spelling", QStringLiteral("superadmin"), QString(), QStringLiteral("Student"),
+                         QStringLiteral("s1"), codes::invalidRole},
+        AdministeredCase{"tabbed super administrator", QStringLiteral("schooladmin"), QStringLiteral("s1"),
+                         QStringLiteral("\tsuperadmin"), QStringLiteral("s1"), codes::invalidRole},
         AdministeredCase{"school role without a school", QStringLiteral("superadmin"), QString(),
                          QStringLiteral("teacher"), QString(), errorCodes::invalidArgument}),
     [](const ::testing::TestParamInfo<AdministeredCase>& info) { return std::to_string(info.index); });
@@ -344,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AuthenticationServiceTest, AdministeredAccountKeepsTheChosenUidAndWritesItsProfile) {
     auto created = fixture.service->createAccountWithProfile(
         {QStringLiteral("student-17"), QStringLiteral("Kid@School.in"), QStringLiteral("first-day!"),
-         QStringLiteral("Student"), QStringLiteral("s1"), QStringLiteral(" Meera "), QStringLiteral("Iyer"), true});
+         QStringLiteral("student"), QStringLiteral("s1"), QStringLiteral(" Meera "), QStringLiteral("Iyer"), true});
     ASSERT_TRUE(created);
     EXPECT_EQ(*created, QStringLiteral("student-17"));
     EXPECT_EQ(fixture.directory->profiles.at(QStringLiteral("student-17")),
@@ -370,6 +374,36 @@ TEST_F(AuthenticationServiceTest, AdministeredAccountRefusesBadOrTakenUids) {
     EXPECT_EQ(make(QString(129, QLatin1Char('x')), QStringLiteral("one@school.in")), codes::invalidUid);
     EXPECT_EQ(make(uid, QStringLiteral("one@school.in")), codes::uidAlreadyExists);
     EXPECT_EQ(make(QStringLiteral("parent-1"), teacherEmail), codes::emailAlreadyInUse);
+}
+
+TEST_F(AuthenticationServiceTest, AProfileStaysInItsSchool) {
+    fixture.addAccount(QStringLiteral("head@school.in"), QStringLiteral("head-password"), QStringLiteral("schooladmin"),
+                       QStringLiteral("s1"));
+    const AuthSession head = signIn(QStringLiteral("head@school.in"), QStringLiteral("head-password"));
+    // Profiles without an account (as a deleted account's is), of another school and of the caller's.
+    fixture.directory->profiles[QStringLiteral("left-s2")] = AccountProfile{
+        QStringLiteral("left-s2"), {}, {}, {}, QStringLiteral("teacher"), QStringLiteral("s2"), true, false};
+    fixture.directory->profiles[QStringLiteral("left-s1")] = AccountProfile{
+        QStringLiteral("left-s1"), {}, {}, {}, QStringLiteral("teacher"), QStringLiteral("s1"), true, false};
+    const auto claim = [&](const QString& chosenUid, const QString& email) {
+        return codeOf(fixture.service->createAdministeredAccount(head.token, {chosenUid,
+                                                                              email,
+                                                                              QStringLiteral("first-day!"),
+                                                                              QStringLiteral("teacher"),
+                                                                              QStringLiteral("s1"),
+                                                                              {},
+                                                                              {},
+                                                                              false}));
+    };
+    EXPECT_EQ(claim(QStringLiteral("left-s2"), QStringLiteral("thief@school.in")), errorCodes::permissionDenied);
+    EXPECT_EQ(fixture.directory->profiles.at(QStringLiteral("left-s2")).schoolId, QStringLiteral("s2"));
+    EXPECT_EQ(claim(QStringLiteral("left-s1"), QStringLiteral("own@school.in")), "ok");
+
+    fixture.addAccount(QStringLiteral("root@school.in"), QStringLiteral("root-password"), QStringLiteral("superadmin"),
+                       QString());
+    const AuthSession root = signIn(QStringLiteral("root@school.in"), QStringLiteral("root-password"));
+    ASSERT_EQ(codeOf(fixture.service->deleteAccountAsAdministrator(root.token, uid)), "ok");
+    EXPECT_FALSE(fixture.directory->profiles.at(uid).isActive) << "a deleted account's profile gives no rights";
 }
 
 TEST_F(AuthenticationServiceTest, AccountWhoseProfileCannotBeWrittenIsTakenBack) {

@@ -280,11 +280,14 @@ TEST_F(PostgresSignIn, AdministrationIsAllowedByRoleAndSchool) {
     const std::vector<PostgresAdministrationCase> cases{
         {"a super administrator creates in any school", "root", create("c1", "teacher", signInSchoolB), "ok"},
         {"a super administrator creates a super administrator", "root", create("c2", "superadmin", {}), "ok"},
-        {"a school administrator creates in their school", "schooladmin", create("c3", "Teacher", " school-a "), "ok"},
+        {"a school administrator creates in their school", "schooladmin", create("c3", "teacher", " school-a "), "ok"},
         {"a school administrator creates nothing in another school", "schooladmin",
          create("c4", "teacher", signInSchoolB), denied},
         {"a school administrator never creates a super administrator", "schooladmin",
-         create("c5", "super_admin", signInSchoolA), denied},
+         create("c5", "superadmin", signInSchoolA), denied},
+        {"a role in another spelling", "root", create("c12", "Teacher", signInSchoolA), codes::invalidRole},
+        {"a tabbed super administrator", "schooladmin", create("c13", "\tsuperadmin", signInSchoolA),
+         codes::invalidRole},
         {"an inactive school administrator creates nothing", "inactive", create("c6", "teacher", signInSchoolA),
          denied},
         {"a teacher creates nothing", "teacher", create("c7", "teacher", signInSchoolA), denied},
@@ -334,7 +337,7 @@ TEST_F(PostgresSignIn, AnAdministeredAccountGetsItsProfileInTheDocuments) {
     ASSERT_TRUE(documents.documentAt("users/parent-7").set({{"phone", "98450"}}));
     auto uid =
         service_->createAdministeredAccount(root_.token, {"parent-7", "  Lata@" + schema_ + ".test ", signInPassword,
-                                                          "Parent", " school-a ", " Lata ", "Rao", true});
+                                                          "parent", " school-a ", " Lata ", "Rao", true});
     ASSERT_TRUE(uid) << uid.error().message().toStdString();
     EXPECT_EQ(*uid, "parent-7");
 

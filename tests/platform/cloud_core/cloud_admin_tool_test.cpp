@@ -51,7 +51,7 @@ protected:
 TEST_F(CloudAdminToolTest, CreatesAnAccountAndItsProfileFromThePasswordOnStandardInput) {
     ASSERT_EQ(
         run({QStringLiteral("create-account"), QStringLiteral("--email"), QStringLiteral("Head@School.in"),
-             QStringLiteral("--role"), QStringLiteral("School_Admin"), QStringLiteral("--school"), QStringLiteral("s1"),
+             QStringLiteral("--role"), QStringLiteral("schooladmin"), QStringLiteral("--school"), QStringLiteral("s1"),
              QStringLiteral("--uid"), QStringLiteral("head-1"), QStringLiteral("--first-name"), QStringLiteral("Asha"),
              QStringLiteral("--last-name"), QStringLiteral("Rao")},
             " spaced secret \n"),
@@ -96,6 +96,14 @@ TEST_F(CloudAdminToolTest, RefusesWhatTheServiceRefuses) {
     EXPECT_TRUE(err.contains(QStringLiteral("needs a school")));
     EXPECT_EQ(run(teacher + QStringList{QStringLiteral("--school"), QStringLiteral("s1")}, "short\n"), 1);
     EXPECT_TRUE(err.contains(codes::weakPassword));
+    for (const QString& spelling : {QStringLiteral("School_Admin"), QStringLiteral("\tsuperadmin")}) {
+        EXPECT_EQ(run({QStringLiteral("create-account"), QStringLiteral("--email"), QStringLiteral("t@school.in"),
+                       QStringLiteral("--role"), spelling, QStringLiteral("--school"), QStringLiteral("s1")},
+                      "long-enough\n"),
+                  1)
+            << "a role is written only as stored";
+        EXPECT_TRUE(err.contains(codes::invalidRole)) << err.toStdString();
+    }
     EXPECT_EQ(run({QStringLiteral("create-account"), QStringLiteral("--email")}), 2);
     EXPECT_EQ(run({QStringLiteral("drop-everything")}), 2);
     EXPECT_EQ(run({}), 2);

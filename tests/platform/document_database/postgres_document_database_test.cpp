@@ -489,39 +489,39 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
          })
         ASSERT_TRUE(service.documentAt(path).set(data)) << path.toStdString();
 
-    const QString teacher = schoolLogin("Teacher", "u-teacher");
-    const QString admin = schoolLogin("school_admin", "u-admin");
+    const QString teacher = schoolLogin("teacher", "u-teacher");
+    const QString admin = schoolLogin("schooladmin", "u-admin");
 
     const std::vector<PostgresPolicyCase> cases{
         {"reads only its school's documents",
-         "Teacher",
+         "teacher",
          "SELECT id FROM documents ORDER BY id",
          {"school-a", "student-a"}},
-        {"no write permission changes nothing", "Teacher", "UPDATE documents SET version = version RETURNING id", {}},
+        {"no write permission changes nothing", "teacher", "UPDATE documents SET version = version RETURNING id", {}},
         {"writes only its school's documents",
-         "school_admin",
+         "schooladmin",
          "UPDATE documents SET version = version WHERE collection_path = 'students' RETURNING id",
          {"student-a"}},
         {"may not move a document to another school",
-         "school_admin",
+         "schooladmin",
          "UPDATE documents SET data = jsonb_set(data, '{schoolId,text}', '\"school-b\"') "
          "WHERE id = 'student-a' RETURNING id",
          {},
          true},
         {"may not create another school's document",
-         "school_admin",
+         "schooladmin",
          "INSERT INTO documents (collection_path, id, parent_path, data, version) VALUES ('students', 'x', '', "
          "'{\"schoolId\": {\"text\": \"school-b\", \"at\": 0}}', 1) RETURNING id",
          {},
          true},
         {"the platform's documents stay the platform's",
-         "school_admin",
+         "schooladmin",
          "DELETE FROM documents WHERE collection_path <> 'students' RETURNING id",
          {}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        auto connection = PostgresConnection::open(QString::fromLatin1(each.role) == "Teacher" ? teacher : admin);
+        auto connection = PostgresConnection::open(QString::fromLatin1(each.role) == "teacher" ? teacher : admin);
         ASSERT_TRUE(connection) << connection.error().message.toStdString();
         auto rows = (*connection)->run(each.sql);
         if (each.refused) {
@@ -547,6 +547,21 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
     EXPECT_TRUE(deskDb.documentAt("students/student-a").update({{"name", "Asha"}}));
 }
 
+TEST_F(PostgresStore, AnAccountsRoleIsWrittenOnlyAsAStoredRole) {
+    ASSERT_TRUE(installPostgresRowSecurity(info_, postgresPolicyTable()));
+    for (const char* text :
+         {"School_Admin ", "schoolAdmin", "school_admin", "\tsuperadmin", "superadmin\n", "Teacher", "", "nobody"}) {
+        SCOPED_TRACE(text);
+        auto written = raw_->run("INSERT INTO account_roles (role_name, school_id, app_role, uid) "
+                                 "VALUES ('x', 'school-a', $1::text, 'u-x')",
+                                 {QByteArray(text)});
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().sqlState, "23514") << written.error().message.toStdString();
+    }
+    EXPECT_TRUE(raw_->run("INSERT INTO account_roles (role_name, school_id, app_role, uid) "
+                          "VALUES ('x', 'school-a', 'schooladmin', 'u-x')"));
+}
+
 // ---- The narrower ways in, in the server ----------------------------------------------------------
 
 // The application's own rules table, in the server as policies, over the documents of two schools: a
@@ -563,7 +578,7 @@ protected:
             ASSERT_TRUE(service.documentAt(path).set(data)) << path.toStdString();
         for (const auto& [name, identity] : std::vector<std::pair<QString, CallerIdentity>>{
                  {"teacher-a", {"u-teacher-a", "teacher", "school-a"}},
-                 {"admin-a", {"u-admin-a", "School_Admin ", "school-a"}},
+                 {"admin-a", {"u-admin-a", "schooladmin", "school-a"}},
                  {"parent-a", {"u-parent-a", "parent", "school-a"}},
                  {"student-a", {"s-a2", "student", "school-a"}},
                  {"teacher-b", {"u-teacher-b", "teacher", "school-b"}},
@@ -960,6 +975,30 @@ TEST_F(PostgresTenantWays, TheServerAnswersEachWayInAsTheInProcessRulesDo) {
 
 // A school role's connection reads of a collection exactly the rows the in-process rules let it read
 // one by one: its own people's, its own, its school's.
+// A school's desk hears of another client's change through its school's notice, which names nothing,
+// and reads what changed through its own policies.
+TEST_F(PostgresTenantWays, ASchoolsDeskFollowsAnotherClientsWritesUnderRowSecurity) {
+    auto desk = PostgresDocumentDatabase::open(callers_.at("teacher-a").info);
+    ASSERT_TRUE(desk) << desk.error().message().toStdString();
+    const CollectionReference students =
+        DocumentDatabase(std::shared_ptr<DocumentDatabaseBackend>(std::move(*desk))).collection("students");
+    std::vector<QStringList> listed;
+    const Subscription query = students.addSnapshotListener(
+        [&](const PlatformResult<QuerySnapshot>& result) { listed.push_back(idsOf(result)); });
+    ASSERT_TRUE(waitForEventsUntil([&] { return !listed.empty(); }));
+    EXPECT_EQ(listed.back(), (QStringList{"s-a1", "s-a2"}));
+
+    DocumentDatabase other(backend_);
+    ASSERT_TRUE(other.documentAt("students/s-a3").set({{"schoolId", "school-a"}}));
+    ASSERT_TRUE(waitForEventsUntil([&] {
+        return listed.back() == QStringList{"s-a1", "s-a2", "s-a3"};
+    })) << "the other client's new student";
+    ASSERT_TRUE(other.documentAt("students/s-a1").remove());
+    ASSERT_TRUE(waitForEventsUntil([&] {
+        return listed.back() == QStringList{"s-a2", "s-a3"};
+    })) << "the other client's removal";
+}
+
 TEST_F(PostgresTenantWays, AQueryGivesTheRowsTheRulesLetTheRoleRead) {
     const auto rules = tenantAccessRulesFor(backend_, table_);
     for (auto& [name, caller] : callers_) {

@@ -87,7 +87,7 @@ protected:
 
         for (const auto& [name, caller] : std::map<QString, StorageRulesCaller>{
                  {"teacher-a", {"teacher", "u-teacher-a", "school-a"}},
-                 {"admin-a", {"schoolAdmin", "u-admin-a", "school-a"}},
+                 {"admin-a", {"schooladmin", "u-admin-a", "school-a"}},
                  {"accountant-a", {"accountant", "u-accountant-a", "school-a"}},
                  {"student-a", {"student", "s-a2", "school-a"}},
                  {"parent-a", {"parent", "u-parent-a", "school-a"}},

@@ -175,6 +175,7 @@ TEST_F(PushServiceTest, SubscribesTopicsByRoleAndSchool) {
         std::optional<QString> schoolId;
         QString configuredPrefix;
         QStringList expected;
+        QString role = QStringLiteral("teacher");
     };
     const std::vector<Case> cases{
         {"no school", std::nullopt, {}, {"all_users", "role_teacher"}},
@@ -184,6 +185,11 @@ TEST_F(PushServiceTest, SubscribesTopicsByRoleAndSchool) {
          QStringLiteral("s1"),
          QStringLiteral("alpha"),
          {"all_users", "role_teacher", "alpha_s1", "alpha_s1_teacher"}},
+        {"a family's, by the global defaults",
+         QStringLiteral("s1"),
+         QStringLiteral("alpha"),
+         {"all_users", "role_parent", "school_s1", "school_s1_parent"},
+         QStringLiteral("parent")},
     };
     signIn();
     for (const Case& c : cases) {
@@ -196,7 +202,7 @@ TEST_F(PushServiceTest, SubscribesTopicsByRoleAndSchool) {
                                               DocumentMap{{QStringLiteral("topicPrefix"), c.configuredPrefix}}}}));
         }
         push->topics.clear();
-        makeService()->subscribeForUser(QStringLiteral("teacher"), c.schoolId);
+        makeService()->subscribeForUser(c.role, c.schoolId);
         EXPECT_EQ(push->topics, c.expected) << c.name;
     }
 }

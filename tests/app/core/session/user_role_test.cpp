@@ -43,26 +43,14 @@ TEST(UserRole, NamesStoredTextsAndLabelsFollowDeclarationOrder) {
         EXPECT_EQ(userRoleText(c.role), QStringLiteral("UserRole.") + QString::fromLatin1(c.name));
         // What is written is read back as the same role.
         EXPECT_EQ(userRoleFromString(userRoleString(c.role)), c.role);
-        EXPECT_EQ(userRoleFromString(userRoleName(c.role)), c.role);
-    }
-}
-
-TEST(UserRole, FromStringIgnoresSurroundingBlanksCaseAndUnderscores) {
-    const std::vector<std::pair<const char*, UserRole>> cases = {
-        {"School_Admin", UserRole::schoolAdmin},  {"  SCHOOLADMIN\t", UserRole::schoolAdmin},
-        {"schoolAdmin", UserRole::schoolAdmin},   {"HR_Manager", UserRole::hrManager},
-        {"_super__admin_", UserRole::superAdmin}, {"Vice_Principal", UserRole::vicePrincipal},
-    };
-    for (const auto& [text, role] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(userRoleFromString(QString::fromLatin1(text)), role);
-        EXPECT_EQ(tryUserRoleFromString(QString::fromLatin1(text)), role);
     }
 }
 
 TEST(UserRole, FromStringRejectsTextsThatNameNoRoleQuotingThemAsGiven) {
-    // Blanks are trimmed only at the ends, and underscores only after trimming.
-    for (const char* text : {"admin", "school admin", "", "   ", " _ teacher", "staff", "teachers"}) {
+    // Only the stored text names a role: other spellings, blanks and "_" are read as the server reads them.
+    for (const char* text :
+         {"admin", "school admin", "", "   ", " _ teacher", "staff", "teachers", "School_Admin", "  SCHOOLADMIN\t",
+          "schoolAdmin", "HR_Manager", "_super__admin_", "\tsuperadmin", "superadmin ", "Vice_Principal"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(tryUserRoleFromString(QString::fromLatin1(text)), std::nullopt);
         try {

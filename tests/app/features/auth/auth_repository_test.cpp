@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(AuthRepositoryTest, SignsInWithTheProfileAndKeepsThePasswordAsTyped) {
-    writeProfile({{QStringLiteral("role"), QStringLiteral("School_Admin")},
+    writeProfile({{QStringLiteral("role"), QStringLiteral("schooladmin")},
                   {QStringLiteral("firstName"), QStringLiteral("Asha")},
                   {QStringLiteral("schoolId"), QStringLiteral("s1")}});
 

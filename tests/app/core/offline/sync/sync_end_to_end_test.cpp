@@ -154,7 +154,7 @@ TEST_F(SyncWithMemoryCloud, ChangesMadeWhileNobodyIsSignedInAreHeldForTheSignIn)
     }
     EXPECT_EQ(device->run().deadLetterCount, 0);
 
-    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), sharedSchool});
+    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schooladmin"), sharedSchool});
     ASSERT_EQ(device->queue.resumeAfterSignIn().value(), 2);
     device->sync();
     for (const char* id : {"st1", "st2"}) {

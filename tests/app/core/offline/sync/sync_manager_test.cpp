@@ -250,7 +250,7 @@ TEST_F(SyncManagerTest, AConnectivityLossInsideAChunkFinishesTheChunkOnly) {
 }
 
 TEST_F(SyncManagerTest, ABatchIsOneCommitAndARefusedItemFailsAloneInIt) {
-    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), QStringLiteral("s1")});
+    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schooladmin"), QStringLiteral("s1")});
     startManager();
     for (int i = 1; i <= 30; ++i)
         enqueue(QStringLiteral("student"), QStringLiteral("st%1").arg(i), QStringLiteral("INSERT"), {{"n", i}});
@@ -385,7 +385,7 @@ TEST_F(SyncManagerTest, AFailingWriteIsRetriedWithBackOffAndDeadLetteredAfterEig
 TEST_F(SyncManagerTest, APermissionErrorDeadLettersTheItemOnItsFirstFailure) {
     // Refused to a signed-in caller: the change itself is not allowed (a caller without identity is
     // held for the sign-in instead).
-    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schoolAdmin"), QStringLiteral("s1")});
+    cloud->setCaller(CallerIdentity{QStringLiteral("admin-1"), QStringLiteral("schooladmin"), QStringLiteral("s1")});
     startManager();
     const QString id =
         enqueue(QStringLiteral("student"), QStringLiteral("st1"), QStringLiteral("INSERT"), {{"name", "Asha"}});

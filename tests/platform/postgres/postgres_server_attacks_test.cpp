@@ -1,0 +1,269 @@
+#include "auth/postgres_accounts_schema.h"
+#include "auth/postgres_authentication_service.h"
+#include "document_database/postgres_connection.h"
+#include "document_database/postgres_document_database.h"
+#include "document_database/postgres_row_security.h"
+
+#include "app/shell/tenant_access_rule_table.h"
+
+#include "platform/document_database/document_database_fixture.h"
+#include "support/platform_result_code.h"
+#include "support/postgres_test_server.h"
+#include "support/psql_run.h"
+
+#include <QtCore/QUuid>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace morvik::testing {
+namespace {
+
+const QString attackPassword = QStringLiteral("Correct-Horse-7");
+const char* const attackVerifier = "'SCRAM-SHA-256$4096:c2FsdA==$a2V5:a2V5'";
+
+// A store with the application's rules, its accounts and the sign-in gate on the test server, and
+// accounts made as the program makes them: a super administrator ("root"), an administrator, a
+// teacher and a parent of school A, and a teacher of school B. Each logs in with psql as an attacker
+// would, with the account's own role and password.
+class PostgresServerAttacks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::optional<QString> info = freshPostgresStore();
+        ASSERT_TRUE(info || IsSkipped());
+        if (!info) return;
+        ownerInfo_ = *info;
+        auto documents = PostgresDocumentDatabase::open(ownerInfo_);
+        ASSERT_TRUE(documents) << documents.error().message().toStdString();
+        documents_ = std::shared_ptr<PostgresDocumentDatabase>(std::move(*documents));
+        ASSERT_EQ(codeOf(installPostgresRowSecurity(ownerInfo_, tenantAccessRuleTable())), "ok");
+        ASSERT_EQ(codeOf(installPostgresAccounts(ownerInfo_)), "ok");
+        const QString gatePassword = QUuid::createUuid().toString(QUuid::Id128);
+        ASSERT_EQ(codeOf(installPostgresSignInGate(ownerInfo_, gatePassword)), "ok");
+        auto owner = PostgresConnection::open(ownerInfo_);
+        ASSERT_TRUE(owner) << owner.error().message.toStdString();
+        owner_ = std::move(*owner);
+        schema_ = owner_->run("SELECT current_schema()").value().text(0, 0);
+        logins_["gate"] =
+            PostgresTestServer::shared().connectionInfo(PostgresTestServer::database, postgresSignInGateRole, schema_) +
+            " password=" + gatePassword;
+
+        service_ = std::make_unique<PostgresAuthenticationService>(ownerInfo_);
+        auto rootUid = PostgresAuthenticationService::createSuperAdministrator(
+            ownerInfo_, {{}, email("root"), attackPassword, {}, {}, QStringLiteral("Root"), {}, false});
+        ASSERT_TRUE(rootUid) << rootUid.error().message().toStdString();
+        uids_["root"] = *rootUid;
+        auto root = service_->signIn(email("root"), attackPassword);
+        ASSERT_TRUE(root) << root.error().message().toStdString();
+        rootToken_ = root->token;
+        logins_["root"] = accountLogin("root");
+        for (const auto& [name, role, school] : std::vector<std::tuple<QString, QString, QString>>{
+                 {"admin-a", "schooladmin", "school-a"},
+                 {"teacher-a", "teacher", "school-a"},
+                 {"parent-a", "parent", "school-a"},
+                 {"teacher-b", "teacher", "school-b"},
+             }) {
+            auto uid = service_->createAdministeredAccount(rootToken_,
+                                                           {{}, email(name), attackPassword, role, school, name, {}});
+            ASSERT_TRUE(uid) << name.toStdString() << ": " << uid.error().message().toStdString();
+            uids_[name] = *uid;
+            logins_[name] = accountLogin(name);
+        }
+    }
+
+    QString email(const QString& name) const { return name + QLatin1Char('@') + schema_ + QStringLiteral(".test"); }
+
+    QString accountLogin(const QString& name) const {
+        return PostgresTestServer::shared().connectionInfo(PostgresTestServer::database,
+                                                           postgresAccountRoleName(email(name)), schema_) +
+               " password=" + attackPassword;
+    }
+
+    QString roleOf(const QString& name) const { return postgresAccountRoleName(email(name)); }
+
+    PostgresRows sql(const QByteArray& statement) const {
+        auto rows = owner_->run(statement.constData());
+        EXPECT_TRUE(rows) << rows.error().message.toStdString();
+        return rows ? *rows : PostgresRows();
+    }
+
+    // The school of the profile users/<uid> as the owner finds it; "none" without a profile.
+    QString profileSchool(const QString& uid) const {
+        auto rows = owner_->run("SELECT coalesce(school_id, '') FROM documents WHERE collection_path = 'users' "
+                                "AND id = $1::text",
+                                {uid.toUtf8()});
+        EXPECT_TRUE(rows);
+        return rows && rows->size() ? rows->text(0, 0) : QStringLiteral("none");
+    }
+
+    QByteArray createAccountSql(const QString& name, const QString& uid, const QByteArray& roleLiteral,
+                                const QString& school) const {
+        return "SELECT morvik_admin_create_account('" + email(name).toUtf8() + "', '" + uid.toUtf8() + "', " +
+               attackVerifier + ", " + roleLiteral + ", '" + school.toUtf8() + "', '', '', false)";
+    }
+
+    QString ownerInfo_;
+    QString schema_;
+    std::shared_ptr<PostgresDocumentDatabase> documents_;
+    std::unique_ptr<PostgresConnection> owner_;
+    std::unique_ptr<PostgresAuthenticationService> service_;
+    QString rootToken_;
+    std::map<QString, QString> uids_;
+    std::map<QString, QString> logins_;
+};
+
+// A statement an attacker types into psql, and the SQLSTATE the server refuses it with.
+struct ServerAttackCase {
+    const char* name;
+    const char* caller;
+    QByteArray sql;
+    const char* sqlState;
+};
+
+void expectRefused(const std::map<QString, QString>& logins, const std::vector<ServerAttackCase>& cases) {
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto run = runPsql(logins.at(QString::fromUtf8(each.caller)), QString::fromUtf8(each.sql));
+        if (!run) GTEST_SKIP() << "no psql in " << PostgresTestServer::binaries.toStdString();
+        EXPECT_NE(run->exitCode, 0) << run->output.toStdString();
+        EXPECT_TRUE(run->error.contains(QStringLiteral("ERROR:  %1:").arg(QString::fromLatin1(each.sqlState))))
+            << run->error.toStdString();
+    }
+}
+
+TEST_F(PostgresServerAttacks, ASuperAdministratorsLoginHoldsNoPowerOverTheServer) {
+    const QByteArray gate = quotedPostgresIdentifier(postgresSignInGateRole);
+    const QByteArray other = quotedPostgresIdentifier(roleOf("admin-a"));
+    const QByteArray self = quotedPostgresIdentifier(roleOf("root"));
+    expectRefused(logins_, {
+                               {"a new login", "root", "CREATE ROLE " + schema_.toUtf8() + "_evil LOGIN", "42501"},
+                               {"the server's programs", "root", "GRANT pg_execute_server_program TO " + self, "42501"},
+                               {"another role's membership", "root", "GRANT morvik_member TO " + gate, "42501"},
+                               {"the gate's password", "root", "ALTER ROLE " + gate + " PASSWORD 'x'", "42501"},
+                               {"another account's login", "root", "ALTER ROLE " + other + " NOLOGIN", "42501"},
+                               {"the provisioning role", "root", "SET ROLE morvik_provisioner", "42501"},
+                               {"a shell command", "root",
+                                "CREATE TEMP TABLE shell (line text); COPY shell FROM PROGRAM 'id'", "42501"},
+                               {"a school administrator's new login", "admin-a", "CREATE ROLE evil_a LOGIN", "42501"},
+                               {"a teacher's shell command", "teacher-a", "COPY (SELECT 1) TO PROGRAM 'true'", "42501"},
+                           });
+
+    // No account's role (nor a session's) is a member of a role that creates roles or passes them on.
+    EXPECT_EQ(sql("SELECT count(*) FROM account_roles, pg_roles WHERE pg_has_role(account_roles.role_name, "
+                  "pg_roles.oid, 'MEMBER') AND (pg_roles.rolcreaterole OR pg_roles.rolsuper)")
+                  .integer(0, 0),
+              0);
+    EXPECT_EQ(sql("SELECT count(*) FROM pg_auth_members JOIN pg_roles ON pg_roles.oid = pg_auth_members.member "
+                  "WHERE pg_auth_members.admin_option AND pg_roles.rolname IN (SELECT role_name FROM account_roles)")
+                  .integer(0, 0),
+              0);
+    // What the functions do as their owner still works for the super administrator.
+    EXPECT_EQ(codeOf(service_->resetPasswordAsAdministrator(rootToken_, uids_.at("teacher-a"), "Fresh-Start-2026")),
+              "ok");
+}
+
+TEST_F(PostgresServerAttacks, InstallingAgainTakesTheProvisioningRoleFromAnAccount) {
+    sql("GRANT morvik_provisioner TO " + quotedPostgresIdentifier(roleOf("root")));
+    ASSERT_EQ(codeOf(installPostgresAccounts(ownerInfo_)), "ok");
+    expectRefused(logins_, {{"the provisioning role", "root", "SET ROLE morvik_provisioner", "42501"}});
+}
+
+TEST_F(PostgresServerAttacks, AProfileStaysInItsSchool) {
+    DocumentDatabase documents(documents_);
+    // Profiles without an account, one of each school (as a deleted account's once were).
+    ASSERT_TRUE(documents.documentAt("users/u-left-b").set({{"schoolId", "school-b"}, {"role", "teacher"}}));
+    ASSERT_TRUE(documents.documentAt("users/u-left-a").set({{"schoolId", "school-a"}, {"role", "teacher"}}));
+    ASSERT_TRUE(documents.documentAt("users/u-left-root").set({{"role", "superadmin"}}));
+
+    expectRefused(logins_, {
+                               {"another school's profile", "admin-a",
+                                createAccountSql("thief", "u-left-b", "'teacher'", "school-a"), "42501"},
+                               {"the platform's profile", "admin-a",
+                                createAccountSql("thief", "u-left-root", "'teacher'", "school-a"), "42501"},
+                               {"a profile with an account", "admin-a",
+                                createAccountSql("thief", uids_.at("teacher-b"), "'teacher'", "school-a"), "42501"},
+                               {"a teacher makes no account", "teacher-a",
+                                createAccountSql("thief", "u-new", "'teacher'", "school-a"), "42501"},
+                               {"a parent neither", "parent-a",
+                                createAccountSql("thief", "u-new", "'parent'", "school-a"), "42501"},
+                           });
+    EXPECT_EQ(profileSchool("u-left-b"), "school-b");
+    EXPECT_EQ(profileSchool("u-left-root"), "");
+
+    const auto made =
+        runPsql(logins_.at("admin-a"), QString::fromUtf8(createAccountSql("own", "u-left-a", "'teacher'", "school-a")));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->exitCode, 0) << "a profile of the caller's own school: " << made->error.toStdString();
+    EXPECT_EQ(codeOf(service_->createAdministeredAccount(
+                  rootToken_, {"u-left-b", email("back"), attackPassword, "teacher", "school-b", {}, {}})),
+              "ok")
+        << "the super administrator may";
+
+    ASSERT_EQ(codeOf(service_->deleteAccountAsAdministrator(rootToken_, uids_.at("teacher-b"))), "ok");
+    EXPECT_EQ(profileSchool(uids_.at("teacher-b")), "none") << "a deleted account leaves no profile";
+}
+
+TEST_F(PostgresServerAttacks, ARoleTextIsWrittenOnlyAsStored) {
+    expectRefused(logins_, {
+                               {"a tabbed super administrator", "admin-a",
+                                createAccountSql("tab", "u-tab", "E'\\tsuperadmin'", "school-a"), "MVA07"},
+                               {"a role in another spelling", "admin-a",
+                                createAccountSql("spelt", "u-spelt", "'School_Admin '", "school-a"), "MVA07"},
+                               {"nor for the super administrator", "root",
+                                createAccountSql("spelt", "u-spelt", "'Teacher'", "school-a"), "MVA07"},
+                               {"nor written past the functions", "admin-a",
+                                "UPDATE account_roles SET app_role = E'\\tsuperadmin'", "42501"},
+                           });
+    for (const QString& role : {QStringLiteral("\tsuperadmin"), QStringLiteral("School_Admin ")})
+        EXPECT_EQ(codeOf(service_->createAdministeredAccount(
+                      rootToken_, {{}, email("desk"), attackPassword, role, "school-a", {}, {}})),
+                  authErrorCodes::invalidRole)
+            << role.toStdString();
+    EXPECT_EQ(sql("SELECT count(*) FROM accounts WHERE email LIKE 'tab@%' OR email LIKE 'spelt@%' OR "
+                  "email LIKE 'desk@%'")
+                  .integer(0, 0),
+              0);
+}
+
+TEST_F(PostgresServerAttacks, ListeningLearnsNothingOfAnotherSchool) {
+    expectRefused(logins_, {
+                               {"the channels' secret", "teacher-b", "SELECT * FROM morvik_change_secret", "42501"},
+                               {"another school's channel", "teacher-b",
+                                "SELECT morvik_change_channel('school school-a')", "42501"},
+                               {"the gate's neither", "gate", "SELECT morvik_change_channel('all')", "42501"},
+                           });
+
+    // Each listens on every channel it can name: the store's own name and the ones it is given.
+    std::map<QString, std::unique_ptr<PostgresConnection>> listeners;
+    for (const QString name : {"gate", "teacher-b", "teacher-a", "root"}) {
+        auto connection = PostgresConnection::open(logins_.at(name));
+        ASSERT_TRUE(connection) << name.toStdString() << ": " << connection.error().message.toStdString();
+        auto channels = (*connection)
+                            ->run("SELECT left('morvik ' || current_schema(), 63) UNION ALL "
+                                  "SELECT morvik_change_channels()");
+        ASSERT_TRUE(channels) << name.toStdString() << ": " << channels.error().message.toStdString();
+        for (int row = 0; row < channels->size(); ++row)
+            ASSERT_TRUE(
+                (*connection)->runScript(("LISTEN " + quotedPostgresIdentifier(channels->text(row, 0))).constData()));
+        listeners[name] = std::move(*connection);
+    }
+    ASSERT_TRUE(DocumentDatabase(documents_).documentAt("students/s-a1").set({{"schoolId", "school-a"}}));
+
+    std::map<QString, QStringList> heard;
+    for (auto& [name, connection] : listeners) {
+        // Two round trips: the server hands a notification over before it reads the second.
+        for (int trip = 0; trip < 2; ++trip)
+            ASSERT_TRUE(connection->run("SELECT 1"));
+        auto notifications = connection->takeNotifications();
+        ASSERT_TRUE(notifications);
+        for (const auto& notification : *notifications)
+            heard[name] << notification.payload;
+    }
+    EXPECT_EQ(heard, (std::map<QString, QStringList>{{"teacher-a", {""}}, {"root", {""}}}))
+        << "school A's teacher and the platform hear that something changed, and nothing of what";
+}
+
+} // namespace
+} // namespace morvik::testing
