@@ -24,13 +24,29 @@ const char* const registerDetailSectionKey = "detailSection";
 const char* const registerDetailLabelKey = "detailLabel";
 const char* const registerDocumentLabelKey = "documentLabel";
 
+const char* const registerMutedKey = "registerMuted";
+
 QString registerMutedStyle() {
     return QStringLiteral("color: %1;").arg(ActiveTheme::data().mutedText().name(QColor::HexArgb));
 }
 
+// A grey label, grey again in the theme that follows.
+void makeRegisterMuted(QLabel& label) {
+    label.setProperty(registerMutedKey, true);
+    label.setStyleSheet(registerMutedStyle());
+}
+
 // Administrators need a record's id to make its account or link it (the README's set-up steps).
-bool showsRegisterRecordIds(const std::optional<AppUser>& user) {
-    return user && (user->role == UserRole::superAdmin || user->role == UserRole::schoolAdmin);
+bool showsRegisterRecordIds(const std::optional<AppUser>& user, const std::function<bool(const AppUser&)>& shownTo) {
+    if (!user) return false;
+    if (shownTo) return shownTo(*user);
+    return user->role == UserRole::superAdmin || user->role == UserRole::schoolAdmin;
+}
+
+QLabel* registerMutedLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    makeRegisterMuted(*label);
+    return label;
 }
 
 // A section's heading in bold with a divider under it.
@@ -41,8 +57,8 @@ void addRegisterDetailsHeading(QVBoxLayout& column, const QString& heading, int 
 }
 
 // The label in grey and the value beside it, which wraps; both aligned at the top.
-QWidget* registerDetailRow(const RegisterDetailsLook& look, const QString& section, const QString& label,
-                           const QString& value) {
+QWidget* registerDetailRow(const RegisterDetailsLook& look, const RegisterDetailsNames& names, const QString& section,
+                           const QString& label, const QString& value) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
@@ -53,11 +69,12 @@ QWidget* registerDetailRow(const RegisterDetailsLook& look, const QString& secti
         semiBold.setWeight(QFont::DemiBold);
         name->setFont(semiBold);
     }
-    name->setStyleSheet(registerMutedStyle());
+    name->setObjectName(names.rowLabel);
+    makeRegisterMuted(*name);
     name->setFixedWidth(look.labelWidth);
     name->setWordWrap(true);
     auto* shown = new QLabel(value);
-    shown->setObjectName(QStringLiteral("detailValue"));
+    shown->setObjectName(names.rowValue);
     shown->setProperty(registerDetailSectionKey, section);
     shown->setProperty(registerDetailLabelKey, label);
     shown->setWordWrap(true);
@@ -67,18 +84,26 @@ QWidget* registerDetailRow(const RegisterDetailsLook& look, const QString& secti
     return row;
 }
 
-// The record's id under a grey caption, to select and copy.
-QWidget* registerRecordIdText(const QString& id) {
+// The record's id under a grey caption (or after it, on one line), to select and copy.
+QWidget* registerRecordIdText(const RegisterDetailsLook& look, const RegisterDetailsNames& names, const QString& id) {
+    if (look.recordIdInline) {
+        QLabel* line = registerMutedLabel(QStringLiteral("Record ID: ") + id);
+        line->setObjectName(names.recordId);
+        line->setAlignment(Qt::AlignCenter);
+        line->setWordWrap(true);
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        return line;
+    }
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     auto* caption = new QLabel(QStringLiteral("Record ID"));
     caption->setAlignment(Qt::AlignCenter);
-    caption->setStyleSheet(registerMutedStyle());
+    makeRegisterMuted(*caption);
     column->addWidget(caption);
     auto* value = new QLabel(id);
-    value->setObjectName(QStringLiteral("recordIdText"));
+    value->setObjectName(names.recordId);
     value->setAlignment(Qt::AlignCenter);
     value->setWordWrap(true);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -116,23 +141,39 @@ RegisterDetailsScreen::RegisterDetailsScreen(ProviderContainer& container, Regis
     slot_->setContent(centredBusyIndicator());
     spec_.watchRepository(scope_, [this] { load(); });
     scope_.watch(signedInUserProvider, [this](const auto&) { showViewerParts(); });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &RegisterDetailsScreen::applyTheme);
     QTimer::singleShot(0, this, [this] { load(); });
 }
 
 void RegisterDetailsScreen::load() {
     viewerParts_.clear();
+    loading_ = false;
     if (!spec_.available(container_)) {
         slot_->setContent(centredMessage(spec_.loadError));
         return;
     }
-    const FailureOr<RegisterProfile> record = spec_.profile(container_, id_);
-    slot_->setContent(record ? profile(*record) : centredMessage(record.failure().message));
+    std::optional<FailureOr<RegisterProfile>> record;
+    try {
+        record = spec_.profile(container_, id_);
+    } catch (...) {
+        if (spec_.readError.isEmpty()) throw;
+        slot_->setContent(centredMessage(spec_.readError));
+        return;
+    }
+    slot_->setContent(*record ? profile(**record) : centredMessage(record->failure().message));
     showViewerParts();
+}
+
+void RegisterDetailsScreen::reload() {
+    loading_ = true;
+    slot_->setContent(centredBusyIndicator());
+    load();
 }
 
 QWidget* RegisterDetailsScreen::profileColumn(const RegisterProfile& record) {
     const RegisterDetailsLook& look = spec_.look;
     auto* left = new QWidget;
+    left->setObjectName(spec_.names.profileColumn);
     if (look.leftColumnFixed)
         left->setFixedWidth(look.leftColumnWidth);
     else
@@ -142,7 +183,7 @@ QWidget* RegisterDetailsScreen::profileColumn(const RegisterProfile& record) {
     column->setSpacing(12);
     column->addWidget(record.avatar(container_), 0, Qt::AlignHCenter);
     auto* name = new QLabel(record.name);
-    name->setObjectName(QStringLiteral("profileName"));
+    name->setObjectName(spec_.names.name);
     QFont large = name->font();
     large.setPixelSize(look.nameSize);
     large.setBold(true);
@@ -150,18 +191,28 @@ QWidget* RegisterDetailsScreen::profileColumn(const RegisterProfile& record) {
     name->setWordWrap(true);
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
-    auto* code = new QLabel(record.code);
-    code->setObjectName(QStringLiteral("profileCode"));
+    QLabel* code = registerMutedLabel(record.code);
+    code->setObjectName(spec_.names.code);
     code->setAlignment(Qt::AlignCenter);
-    code->setStyleSheet(registerMutedStyle());
     column->addWidget(code);
+    if (look.selectableNameAndCode) {
+        name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     auto* id = new ContentSlot;
     column->addWidget(id);
-    viewerParts_.push_back({id, [id = record.id](ProviderContainer& container) -> QWidget* {
-                                return showsRegisterRecordIds(container.read(signedInUserProvider))
-                                           ? registerRecordIdText(id)
+    viewerParts_.push_back({id, [this, id = record.id](ProviderContainer& container) -> QWidget* {
+                                return showsRegisterRecordIds(container.read(signedInUserProvider), spec_.showsRecordId)
+                                           ? registerRecordIdText(spec_.look, spec_.names, id)
                                            : nullptr;
                             }});
+    if (record.actions) {
+        auto* actions = new ContentSlot;
+        column->addWidget(actions);
+        const auto again = [this] { QTimer::singleShot(0, this, &RegisterDetailsScreen::reload); };
+        viewerParts_.push_back(
+            {actions, [make = record.actions, again](ProviderContainer& container) { return make(container, again); }});
+    }
     column->addStretch();
     return left;
 }
@@ -182,7 +233,7 @@ QWidget* RegisterDetailsScreen::profile(const RegisterProfile& record) {
     for (const RegisterProfile::Section& section : record.sections) {
         addRegisterDetailsHeading(*column, section.heading, look.sectionSpacing);
         for (const auto& [label, value] : section.rows)
-            column->addWidget(registerDetailRow(look, section.heading, label, value));
+            column->addWidget(registerDetailRow(look, spec_.names, section.heading, label, value));
         if (!section.body) continue;
         auto* body = new ContentSlot;
         column->addWidget(body);
@@ -193,6 +244,13 @@ QWidget* RegisterDetailsScreen::profile(const RegisterProfile& record) {
     return makePlainScrollArea(page);
 }
 
+void RegisterDetailsScreen::applyTheme() {
+    QWidget* shown = slot_->content();
+    if (!shown) return;
+    for (QLabel* label : shown->findChildren<QLabel*>())
+        if (label->property(registerMutedKey).toBool()) label->setStyleSheet(registerMutedStyle());
+}
+
 void RegisterDetailsScreen::showViewerParts() {
     for (const ViewerPart& part : viewerParts_)
         if (part.slot) part.slot->setContent(part.make(container_));
@@ -201,7 +259,7 @@ void RegisterDetailsScreen::showViewerParts() {
 std::optional<QString> RegisterDetailsScreen::detailValue(const QString& section, const QString& label) const {
     QWidget* shown = slot_->content();
     if (!shown) return std::nullopt;
-    for (const QLabel* value : shown->findChildren<QLabel*>(QStringLiteral("detailValue")))
+    for (const QLabel* value : shown->findChildren<QLabel*>(spec_.names.rowValue))
         if (value->property(registerDetailSectionKey).toString() == section &&
             value->property(registerDetailLabelKey).toString() == label)
             return value->text();
@@ -210,8 +268,9 @@ std::optional<QString> RegisterDetailsScreen::detailValue(const QString& section
 
 std::optional<QString> RegisterDetailsScreen::shownRecordId() const {
     QWidget* shown = slot_->content();
-    const QLabel* id = shown ? shown->findChild<QLabel*>(QStringLiteral("recordIdText")) : nullptr;
+    const QLabel* id = shown ? shown->findChild<QLabel*>(spec_.names.recordId) : nullptr;
     if (!id) return std::nullopt;
+    if (spec_.look.recordIdInline) return id->text().mid(QStringLiteral("Record ID: ").size());
     return id->text();
 }
 

@@ -1,5 +1,8 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/photo_avatar.h"
+#include "app/core/theme/active_theme.h"
+#include "app/core/theme/app_theme.h"
+#include "app/core/theme/app_theme_data.h"
 
 #include "register_screens_harness.h"
 
@@ -106,6 +109,22 @@ TEST_P(RegisterDetailsScreens, AFailedLookupShowsItsMessageInPlaceOfTheProfile) 
     env->container().invalidate(staffRepositoryProvider);
     env->go(table().detailsPath("e1"));
     EXPECT_EQ(centredText(), table().texts.loadError);
+}
+
+TEST_P(RegisterDetailsScreens, TheGreyTextsFollowTheTheme) {
+    const AppThemeData before = ActiveTheme::data();
+    const AppThemeData light = AppTheme::lightTheme();
+    const AppThemeData dark = AppTheme::darkTheme();
+    ASSERT_NE(light.mutedText(), dark.mutedText()) << "the themes tell the grey apart";
+    ActiveTheme::instance().setTheme(light);
+    open(registerScreensRecord("e1", "Anita", "Rao"));
+    auto* code = details()->findChild<QLabel*>(QStringLiteral("profileCode"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->styleSheet().contains(light.mutedText().name(QColor::HexArgb)));
+
+    ActiveTheme::instance().setTheme(dark);
+    EXPECT_TRUE(code->styleSheet().contains(dark.mutedText().name(QColor::HexArgb)));
+    ActiveTheme::instance().setTheme(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, RegisterDetailsScreens, ::testing::ValuesIn(registerTwins), registerTwinName);

@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QtWidgets/QWidget>
+#include "app/core/presentation/registers/register_details_screen.h"
 
 namespace morvik {
 
-class ContentSlot;
 class PhotoAvatar;
-class ProviderContainer;
-struct Student;
 
 // One student's record, read-only: the photo, name, admission number and the ID-card buttons beside the
 // academic (class and section by name), personal, contact, address and facility rows. Administrators
 // also see the record's id as selectable text, and holders of `studentManage` archive or restore the
 // student after a confirmation. Each opening of the page reads the student afresh (the router builds
 // the page again when the edit form above it closes), so a saved edit shows; so does a change made here.
-class StudentDetailsScreen final : public QWidget {
+class StudentDetailsScreen final : public RegisterDetailsScreen {
     Q_OBJECT
 
 public:
@@ -25,25 +22,9 @@ public:
 
     StudentDetailsScreen(ProviderContainer& container, QString id, QWidget* parent = nullptr);
 
-    const QString& studentId() const { return id_; }
-    // The read has not ended yet.
-    bool isLoading() const { return loading_; }
-    ContentSlot* contentSlot() const { return slot_; }
+    const QString& studentId() const { return recordId(); }
     // The profile's photo, null while no profile is shown.
     PhotoAvatar* avatar() const;
-
-private:
-    void load();
-    void reload();
-    QString placementOf(const Student& student) const;
-    QWidget* profileOf(const Student& student);
-    QWidget* sideColumn(const Student& student);
-    void applyTheme();
-
-    ProviderContainer& container_;
-    QString id_;
-    ContentSlot* slot_;
-    bool loading_ = true;
 };
 
 } // namespace morvik
