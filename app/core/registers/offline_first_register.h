@@ -2,6 +2,7 @@
 
 #include "app/core/cache/memory_cache.h"
 #include "app/core/errors/failure_or.h"
+#include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/offline/queue/sync_queue_operation.h"
 #include "app/core/offline/store/local_entity_type.h"
 #include "app/core/offline/store/local_query.h"
@@ -241,8 +242,14 @@ public:
     FailureOr<void> keepLocalChange(const Record& record, SyncQueueOperation operation, qint64 priority,
                                     const QString& schoolId) {
         return guarded([&]() -> FailureOr<void> {
-            if (auto written = store_.putRow(form_.row(record, true, store_.now())); !written) return written;
-            if (auto queued = store_.enqueue(record.id, operation, form_.payload(record), priority, schoolId); !queued)
+            const Json row = form_.row(record, true, store_.now());
+            Json payload = form_.payload(record);
+            // An update names the fields it changes over the row it was made on, to be sent alone.
+            if (operation == SyncQueueOperation::update)
+                if (const auto base = store_.row(fromStd(row.value("id", std::string()))))
+                    payload = withSyncFieldChange(payload, *base);
+            if (auto written = store_.putRow(row); !written) return written;
+            if (auto queued = store_.enqueue(record.id, operation, payload, priority, schoolId); !queued)
                 return queued.failure();
             return dropCache(schoolId);
         });

@@ -2,6 +2,7 @@
 
 #include "morvik/platform/collection_names.h"
 
+#include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/offline/queue/sync_queue_operation.h"
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/sync_document_fields.h"
@@ -73,6 +74,39 @@ Json updatedAtText(const DocumentMap& document) {
 
 bool isNewer(const std::optional<Timestamp>& time, const std::optional<Timestamp>& than) {
     return time && (!than || *time > *than);
+}
+
+// The cloud copy with the changed fields (and the change's "updatedAt") laid over it.
+DocumentMap changedOver(const DocumentMap& remote, const DocumentMap& data, const SyncFieldChange& change) {
+    DocumentMap local = remote;
+    for (const auto& field : change.fields)
+        if (const DocumentValue* value = data.find(fromStd(field))) local.set(fromStd(field), *value);
+    if (const DocumentValue* updatedAt = data.find(updatedAtField)) local.set(updatedAtField, *updatedAt);
+    return local;
+}
+
+// The changed fields alone, with what every write carries.
+DocumentMap changedOnly(const DocumentMap& data, const SyncFieldChange& change) {
+    DocumentMap written;
+    for (const auto& field : change.fields)
+        if (const DocumentValue* value = data.find(fromStd(field))) written.set(fromStd(field), *value);
+    for (const QString& carried :
+         {QStringLiteral("clientDeviceId"), QStringLiteral("idempotencyKey"), QStringLiteral("schoolId")})
+        if (const DocumentValue* value = data.find(carried)) written.set(carried, *value);
+    return written;
+}
+
+// Whether another desk changed one of the changed fields since the change's base, to another value.
+bool isContested(const SyncFieldChange& change, const DocumentMap& data, const DocumentMap& remote) {
+    const Json cloud = EntityJsonCodec::normalize(remote);
+    const Json mine = EntityJsonCodec::normalize(data);
+    for (const auto& field : change.fields) {
+        const Json now = cloud.contains(field) ? cloud.at(field) : Json();
+        const Json base = change.base.contains(field) ? change.base.at(field) : Json();
+        const Json wanted = mine.contains(field) ? mine.at(field) : Json();
+        if (now != base && now != wanted) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -210,13 +244,17 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentRe
         return std::nullopt;
     }
 
+    const auto fieldChange = syncFieldChangeOf(item.payload);
+    data.remove(fromStd(syncFieldChangeKey));
     const auto snapshot = document.get();
     ++counters.firestoreReads;
     if (!snapshot) return cloudError(snapshot.error());
-    if (snapshot->exists()) {
+    if (snapshot->exists() && fieldChange && !isContested(*fieldChange, data, snapshot->data())) {
+        data = changedOnly(data, *fieldChange); // what another desk changed meanwhile stays
+    } else if (snapshot->exists()) {
         DocumentMap remote = snapshot->data();
         remote.set(QStringLiteral("id"), item.entityId);
-        DocumentMap local = data;
+        DocumentMap local = fieldChange ? changedOver(remote, data, *fieldChange) : data;
         local.set(QStringLiteral("dirty"), true); // a queued change is an unsaved local change
 
         const auto resolved = resolve(item, local, remote);
@@ -234,6 +272,7 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentRe
             break;
         case ConflictWinner::local:
             ++counters.conflictsClientWins;
+            if (fieldChange) data = changedOnly(data, *fieldChange);
             break;
         }
     }

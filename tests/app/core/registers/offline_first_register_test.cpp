@@ -2,6 +2,7 @@
 
 #include "app/core/cache/app_cache.h"
 #include "app/core/cache/cache_keys.h"
+#include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/offline/sync/sync_manager.h"
 #include "app/core/utils/date_time_text.h"
@@ -389,6 +390,11 @@ TEST_F(OfflineFirstRegisterTest, ALocalChangeIsADirtyRowAndAQueueItemOfItsOperat
     EXPECT_EQ(items[1].payload["archived"], true);
     EXPECT_EQ(items[1].payload["updatedAt"], toStd(isoDateTimeText(PreciseDateTime(offline.clock.now()))))
         << "a flag change is changed now";
+    const auto change = syncFieldChangeOf(items[1].payload);
+    ASSERT_TRUE(change) << "an update names what it changed";
+    EXPECT_EQ(change->fields, std::vector<std::string>{"archived"});
+    EXPECT_EQ(change->base["archived"], false) << "with the value it was changed from";
+    EXPECT_FALSE(syncFieldChangeOf(items[0].payload)) << "a creation is sent whole";
 }
 
 TEST_F(OfflineFirstRegisterTest, AQueueItemStoresTheSameTextAsOneQueuedByName) {

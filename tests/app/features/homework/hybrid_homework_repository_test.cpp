@@ -2,6 +2,7 @@
 
 #include "app/core/cache/app_cache.h"
 #include "app/core/cache/cache_keys.h"
+#include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/sync_manager.h"
@@ -189,7 +190,15 @@ TEST_P(HybridHomeworkWrites, LandAsALocalRowAndAQueueItemAndSyncWhenOnline) {
     case HomeworkChange::update:
         EXPECT_EQ(items[0].operation, c.change == HomeworkChange::create ? "INSERT" : "UPDATE");
         EXPECT_EQ(items[0].priority, 3);
-        EXPECT_EQ(items[0].payload, (*stored)["payload"]);
+        {
+            Json record = items[0].payload;
+            record.erase(syncFieldChangeKey);
+            EXPECT_EQ(record, (*stored)["payload"]);
+            const auto change = syncFieldChangeOf(items[0].payload);
+            EXPECT_EQ(c.change == HomeworkChange::update, change.has_value()) << "an update names what it changed";
+            if (change)
+                EXPECT_NE(std::find(change->fields.begin(), change->fields.end(), "title"), change->fields.end());
+        }
         EXPECT_EQ((*stored)["name"], (*stored)["payload"]["title"]);
         EXPECT_EQ((*stored)["updatedAt"], "2024-05-02T07:30:00.000");
         break;
