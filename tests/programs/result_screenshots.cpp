@@ -69,7 +69,7 @@ public:
             students->seed(student);
             for (int s = 0; s < shotSubjects.size(); ++s) {
                 StudentMark mark{
-                    QString(),        "A", "e1",     student.id, shotSubjects[s], 28 + (i * 17 + s * 11) % 70,
+                    QString(),        "A", "e1",     student.id, shotSubjects[s], double(28 + (i * 17 + s * 11) % 70),
                     i == 3 && s == 1, 0,   QString()};
                 (void)documents()
                     .collection("student_marks")
