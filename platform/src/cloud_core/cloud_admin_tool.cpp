@@ -90,9 +90,9 @@ int CloudAdminTool::run(const QStringList& arguments) {
     }
     const QString& command = args->command;
     if (!service_ && needsEmbeddedService(command)) {
-        err_ << "morvik-cloud: on a shared cloud \"" << command
-             << "\" is done in the program by the super administrator; this tool creates accounts, reads and "
-                "writes documents and prepares the database (init)"
+        err_ << "morvik-cloud: \"" << command
+             << "\" serves the embedded cloud only; on a shared cloud this tool creates accounts, reads and writes "
+                "documents and prepares the database (init)"
              << Qt::endl;
         return 2;
     }

@@ -495,7 +495,7 @@ struct OwnerToolRefusal {
     const char* says;
 };
 
-// The owner's tool checks what the program's calls check, and leaves the program's commands to it.
+// The owner's tool checks what the program's calls check, and refuses the embedded cloud's own commands.
 TEST_F(PostgresCloudAssembly, TheOwnersToolRefusesWhatTheProgramRefuses) {
     const qint64 accountsBefore = ownerSql("SELECT count(*) FROM accounts").integer(0, 0);
     for (const OwnerToolRefusal& c : std::vector<OwnerToolRefusal>{
@@ -524,12 +524,12 @@ TEST_F(PostgresCloudAssembly, TheOwnersToolRefusesWhatTheProgramRefuses) {
               "Long-Enough-Password-1",
               1,
               ""},
-             {"a listing, which is the program's", {"list"}, {}, 2, "done in the program"},
-             {"a password reset, which is the program's",
+             {"a listing", {"list"}, {}, 2, "serves the embedded cloud only"},
+             {"a password reset",
               {"reset-password", "--email", email("admin"), "--generate-password"},
               {},
               2,
-              "done in the program"},
+              "serves the embedded cloud only"},
              {"a document that is not JSON", {"set-doc", "fee_structures/fs-9"}, "not json", 1, "JSON object"},
              {"a document that is not there", {"get-doc", "parents/none"}, {}, 1, "No document at parents/none"},
          }) {
