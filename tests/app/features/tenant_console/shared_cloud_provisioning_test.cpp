@@ -156,8 +156,8 @@ TEST_F(SharedCloudProvisioning, TheNewSchoolsAdministratorSignsInOnAnotherDesk) 
 TEST_F(SharedCloudProvisioning, AnAccountTheServerRefusesIsNeitherShownNorCounted) {
     const auto first = console().provisionSchool(request(QStringLiteral("GPS01")));
     ASSERT_TRUE(first) << first.failure().message.toStdString();
-    // The same code under another spelling is refused before any account; a new code whose e-mails
-    // are taken gets no accounts.
+    // The first school gives up its code, so the code is free again while its e-mails still belong to
+    // the first school's accounts: the server refuses both new accounts.
     ASSERT_EQ(ownerCount("SELECT count(*) FROM accounts"), 3);
     ASSERT_TRUE(operatorDesk_->documents->documentAt("schools/" + first->schoolId)
                     .set({{"schoolCode", "GONE"}, {"name", "Renamed"}}, SetOptions::merged()));
