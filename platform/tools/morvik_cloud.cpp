@@ -1,10 +1,11 @@
-// morvik-cloud: accounts and documents of the embedded cloud, and the preparation of the cloud that
-// MORVIK_CLOUD names, from the command line.
+// morvik-cloud: accounts and documents of the embedded cloud or of the shared cloud that MORVIK_CLOUD
+// names, and the preparation of that cloud, from the command line.
 
 #include "cloud_core/cloud_admin_tool.h"
 #include "cloud_core/cloud_location.h"
 #include "cloud_core/embedded_cloud.h"
 #include "cloud_core/postgres_cloud.h"
+#include "cloud_core/postgres_cloud_admin.h"
 #include "cloud_core/postgres_cloud_setup.h"
 #include "document_database/document_database_plugins.h"
 #include "document_database/tenant_access_rules.h"
@@ -82,15 +83,13 @@ std::optional<morvik::TenantAccessRuleTable> applicationRules(QLibrary& library,
     return table;
 }
 
-// On a PostgreSQL server the tool prepares the database; accounts and documents are managed from the
-// program by the super administrator.
+// On a PostgreSQL server the tool, as the database's owner, prepares the database (init), then makes
+// accounts and reads and writes documents.
 int runOnServer(const morvik::CloudLocation& location, const QString& dataFolder, const QStringList& arguments,
-                QTextStream& err) {
-    if (arguments != QStringList{QStringLiteral("init")}) {
-        err << "morvik-cloud: " << morvik::CloudLocation::cloudVariable
-            << " names a PostgreSQL server, where this tool only prepares the database: morvik-cloud init" << Qt::endl;
-        return 2;
-    }
+                QTextStream& out, QTextStream& err) {
+    if (arguments != QStringList{QStringLiteral("init")})
+        return morvik::runCloudAdminAsOwner(location.connectionInfo(), arguments, {readPasswordLine, readAllInput}, out,
+                                            err);
     QLibrary library;
     auto rules = applicationRules(library, err);
     if (!rules) return 1;
@@ -129,7 +128,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (location->backend() == morvik::CloudLocation::Backend::postgres)
-        return runOnServer(*location, dataFolder, arguments, err);
+        return runOnServer(*location, dataFolder, arguments, out, err);
 
     const morvik::EmbeddedCloudLayout layout(dataFolder);
     auto documents = morvik::createEmbeddedDocumentDatabasePlugin(layout.cloudFolder);

@@ -321,6 +321,11 @@ PlatformResult<QString> PostgresAuthenticationService::createSuperAdministrator(
                                                                                 AdministeredAccount account) {
     account.role = accountRules::superAdminRole;
     account.schoolId.clear();
+    return createAccountAsOwner(ownerInfo, account);
+}
+
+PlatformResult<QString> PostgresAuthenticationService::createAccountAsOwner(const QString& ownerInfo,
+                                                                            const AdministeredAccount& account) {
     auto owner = connectAsOwner(ownerInfo);
     if (!owner) return owner.error();
     return createAccountThrough(**owner, "morvik_create_account", account);

@@ -45,6 +45,9 @@ public:
     // Local administration, connected as the store's owner (`ownerInfo`): no caller to check.
     // Makes a super administrator's account (whatever role and school `account` names) with its profile.
     static PlatformResult<QString> createSuperAdministrator(const QString& ownerInfo, AdministeredAccount account);
+    // Makes the account `account` names, with its profile, after the checks an administrator's call has
+    // on this side (the role, its school, the uid, the e-mail and the password).
+    static PlatformResult<QString> createAccountAsOwner(const QString& ownerInfo, const AdministeredAccount& account);
     // A disabled account cannot sign in, and its sessions end.
     static PlatformResult<void> setAccountDisabled(const QString& ownerInfo, const QString& email, bool disabled);
 

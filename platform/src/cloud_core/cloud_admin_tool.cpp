@@ -32,8 +32,26 @@ const QSet<QString> flagNames{QStringLiteral("generate-password"), QStringLitera
 
 CloudAdminTool::CloudAdminTool(std::shared_ptr<AuthenticationService> service, DocumentDatabase documents,
                                QString dataFolder, CloudAdminInput input, QTextStream& out, QTextStream& err)
-    : service_(std::move(service)), documents_(std::move(documents)), dataFolder_(std::move(dataFolder)),
-      input_(std::move(input)), out_(out), err_(err) {}
+    : service_(std::move(service)), createAccount_([service = service_](const AdministeredAccount& account) {
+          return service->createAccountWithProfile(account);
+      }),
+      documents_(std::move(documents)), dataFolder_(std::move(dataFolder)), input_(std::move(input)), out_(out),
+      err_(err) {}
+
+CloudAdminTool::CloudAdminTool(AccountCreation createAccount, DocumentDatabase documents, CloudAdminInput input,
+                               QTextStream& out, QTextStream& err)
+    : createAccount_(std::move(createAccount)), documents_(std::move(documents)), input_(std::move(input)), out_(out),
+      err_(err) {}
+
+bool CloudAdminTool::needsEmbeddedService(const QString& command) {
+    static const QSet<QString> commands{QStringLiteral("list"),
+                                        QStringLiteral("disable"),
+                                        QStringLiteral("enable"),
+                                        QStringLiteral("reset-password"),
+                                        QStringLiteral("ensure-initial-admin"),
+                                        QStringLiteral("init")};
+    return commands.contains(command);
+}
 
 QString CloudAdminTool::initialPasswordFile(const QString& dataFolder) {
     return QDir::cleanPath(dataFolder + QStringLiteral("/initial-admin-password"));
@@ -57,8 +75,9 @@ QString CloudAdminTool::usage() {
         "  init\n"
         "      prepares the cloud that MORVIK_CLOUD names: on the embedded cloud, ensure-initial-admin; on a\n"
         "      PostgreSQL database (as its owner), its tables, row security and sign-in gate\n"
-        "      (MORVIK_CLOUD_GATE_PASSWORD), then the first super administrator as above; the only command\n"
-        "      for a PostgreSQL cloud\n"
+        "      (MORVIK_CLOUD_GATE_PASSWORD), then the first super administrator as above\n"
+        "On a PostgreSQL cloud the tool acts as the database's owner, after init: create-account, get-doc,\n"
+        "set-doc and init.\n"
         "Timestamps in documents are {\"$timestamp\": {\"seconds\": <s>, \"nanoseconds\": <ns>}}.");
 }
 
@@ -70,6 +89,13 @@ int CloudAdminTool::run(const QStringList& arguments) {
         return 2;
     }
     const QString& command = args->command;
+    if (!service_ && needsEmbeddedService(command)) {
+        err_ << "morvik-cloud: \"" << command
+             << "\" serves the embedded cloud only; on a shared cloud this tool creates accounts, reads and writes "
+                "documents and prepares the database (init)"
+             << Qt::endl;
+        return 2;
+    }
     if (command == QStringLiteral("create-account")) return createAccount(*args);
     if (command == QStringLiteral("list")) return listAccounts();
     if (command == QStringLiteral("disable")) return setDisabled(*args, true);
@@ -94,7 +120,7 @@ int CloudAdminTool::createAccount(const Arguments& arguments) {
         arguments.option(QStringLiteral("first-name")), arguments.option(QStringLiteral("last-name")),
         // A password that passed through the operator's hands is changed at first use.
         generated};
-    auto uid = service_->createAccountWithProfile(account);
+    auto uid = createAccount_(account);
     if (!uid) return fail(uid.error());
     err_ << "Created the account " << accountRules::normalizedEmail(account.email) << " (uid " << *uid << ", role "
          << accountRules::storedRoleText(account.role) << ")" << Qt::endl;

@@ -22,19 +22,28 @@ struct CloudAdminInput {
     std::function<QByteArray()> all;
 };
 
-// The commands of morvik-cloud, the operator's tool for the embedded cloud of this machine: accounts
+// The commands of morvik-cloud, the operator's tool: on the embedded cloud of this machine accounts
 // with their users/<uid> profiles, one document read or written as JSON, and the first super
-// administrator. Passwords are read from standard input or generated; a generated one is printed once
-// on standard output by create-account and reset-password, and written only to an owner-only file by
+// administrator; on a shared cloud, as the database's owner, the accounts' creation and the documents.
+// Passwords are read from standard input or generated; a generated one is printed once on standard
+// output by create-account and reset-password, and written only to an owner-only file by
 // ensure-initial-admin. Everything else goes to the error stream.
 class CloudAdminTool {
 public:
     static inline const QString defaultAdminEmail = QStringLiteral("admin@morvik.local");
     static inline const QString adminEmailVariable = QStringLiteral("MORVIK_ADMIN_EMAIL");
 
-    // `documents` is the handle the tool reads and writes documents (and profiles) with.
+    // Makes an account with its profile and gives its uid.
+    using AccountCreation = std::function<PlatformResult<QString>(const AdministeredAccount&)>;
+
+    // The embedded cloud's: `documents` is the handle the tool reads and writes documents (and
+    // profiles) with.
     CloudAdminTool(std::shared_ptr<AuthenticationService> service, DocumentDatabase documents, QString dataFolder,
                    CloudAdminInput input, QTextStream& out, QTextStream& err);
+    // A shared cloud's: accounts are made with `createAccount`; listing, disabling and resetting them is
+    // the program's, and preparing the database is init's.
+    CloudAdminTool(AccountCreation createAccount, DocumentDatabase documents, CloudAdminInput input, QTextStream& out,
+                   QTextStream& err);
 
     // Runs one command line (without the program name); gives the exit code: 0 done, 1 failed,
     // 2 not understood.
@@ -55,6 +64,8 @@ private:
     struct Arguments;
     static std::optional<Arguments> parse(const QStringList& arguments, QString& problem);
 
+    // Whether the command needs the embedded cloud's service (it is refused on a shared cloud).
+    static bool needsEmbeddedService(const QString& command);
     int createAccount(const Arguments& arguments);
     int listAccounts();
     int setDisabled(const Arguments& arguments, bool disabled);
@@ -68,7 +79,9 @@ private:
     int fail(const PlatformError& error);
     int fail(const QString& message);
 
+    // The embedded cloud's service; none on a shared cloud.
     std::shared_ptr<AuthenticationService> service_;
+    AccountCreation createAccount_;
     DocumentDatabase documents_;
     QString dataFolder_;
     CloudAdminInput input_;

@@ -90,6 +90,15 @@ PlatformResult<void> PostgresCloudSetup::run() {
     return {};
 }
 
+PlatformResult<bool> PostgresCloudSetup::isPrepared(const QString& ownerInfo) {
+    auto owner = PostgresConnection::open(ownerInfo);
+    if (!owner) return setupError(owner.error());
+    auto recorded = setupTableExists(**owner, "morvik_cloud_setup");
+    if (!recorded || !*recorded) return recorded;
+    return setupQueryIsTrue(**owner, "SELECT count(*) = 2 FROM morvik_cloud_setup WHERE part IN ('row security', "
+                                     "'accounts')");
+}
+
 PlatformResult<bool> PostgresCloudSetup::prepareStores(PostgresConnection& owner) {
     auto documentsThere = setupTableExists(owner, "morvik_schema");
     if (!documentsThere) return documentsThere.error();

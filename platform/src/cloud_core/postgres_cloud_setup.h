@@ -39,6 +39,8 @@ public:
 
     // Runs every step; the first failure ends it.
     PlatformResult<void> run();
+    // Whether init has installed the row security and the accounts' functions in the database.
+    static PlatformResult<bool> isPrepared(const QString& ownerInfo);
 
 private:
     PlatformResult<bool> prepareStores(PostgresConnection& owner);

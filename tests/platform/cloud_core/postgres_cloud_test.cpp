@@ -2,6 +2,7 @@
 
 #include "cloud_core/cloud_admin_tool.h"
 #include "cloud_core/cloud_location.h"
+#include "cloud_core/postgres_cloud_admin.h"
 #include "cloud_core/postgres_cloud_setup.h"
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_database.h"
@@ -19,6 +20,7 @@
 #include "morvik/platform/storage_folder_names.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QTextStream>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
 
@@ -415,6 +417,148 @@ TEST_F(PostgresCloudAssembly, InitTwiceChangesNothingAndSaysSo) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), adminPassword_);
     EXPECT_EQ(ownerSql("SELECT count(*) FROM accounts").integer(0, 0), 1);
+}
+
+// What one run of morvik-cloud as the owner printed, and its exit code.
+struct OwnerToolRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+OwnerToolRun runOwnerTool(const QString& ownerInfo, const QStringList& arguments, const QByteArray& input = {}) {
+    OwnerToolRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.code = runCloudAdminAsOwner(
+        ownerInfo, arguments,
+        {[input] { return QString::fromUtf8(input).section(u'\n', 0, 0); }, [input] { return input; }}, out, err);
+    return run;
+}
+
+// The steps of the README's parent accounts and fee records, on a shared cloud as its owner; the parent
+// then signs in at a desk and finds their child's ledger.
+TEST_F(PostgresCloudAssembly, TheOwnersToolMakesAParentAccountAndWritesFeeRecords) {
+    provisionTwoSchools();
+    ASSERT_EQ(
+        codeOf(database_->documentAt("parents/p-1")
+                   .set({{"schoolId", "school-a"}, {"name", "Parent One"}, {"linkedStudentIds", DocumentList{}}})),
+        "ok");
+
+    const OwnerToolRun made =
+        runOwnerTool(ownerInfo_, {"create-account", "--email", email("parent"), "--role", "parent", "--school",
+                                  "school-a", "--uid", "p-1", "--generate-password"});
+    ASSERT_EQ(made.code, 0) << made.err.toStdString();
+    const QString parentPassword = made.out.trimmed();
+    EXPECT_FALSE(parentPassword.isEmpty());
+    EXPECT_TRUE(made.err.contains("(uid p-1, role parent)")) << made.err.toStdString();
+
+    for (const auto& [path, json, merge] : std::vector<std::tuple<QString, QByteArray, bool>>{
+             {"parents/p-1", R"({"linkedStudentIds": ["s-a"]})", true},
+             {"fee_structures/fs-5",
+              R"({"id": "fs-5", "schoolId": "school-a", "academicYear": "2026-27", "classId": "5",
+                  "admissionFee": 5000, "tuitionFee": 20000, "examinationFee": 1000, "transportFee": 0,
+                  "libraryFee": 500, "computerFee": 750, "annualCharges": 2000, "otherCharges": 250})",
+              false},
+             {"fee_ledgers/l-1",
+              R"({"id": "l-1", "schoolId": "school-a", "studentId": "s-a", "academicYear": "2026-27",
+                  "feeStructureId": "fs-5", "totalAmount": 29500, "paidAmount": 0, "pendingAmount": 29500,
+                  "discountApplied": 0, "fineApplied": 0, "status": "Pending"})",
+              false},
+         }) {
+        QStringList arguments{"set-doc", path};
+        if (merge) arguments << "--merge";
+        const OwnerToolRun written = runOwnerTool(ownerInfo_, arguments, json);
+        EXPECT_EQ(written.code, 0) << path.toStdString() << ": " << written.err.toStdString();
+    }
+    const OwnerToolRun shown = runOwnerTool(ownerInfo_, {"get-doc", "parents/p-1"});
+    ASSERT_EQ(shown.code, 0) << shown.err.toStdString();
+    EXPECT_TRUE(shown.out.contains("\"Parent One\"")) << "the merge kept the rest: " << shown.out.toStdString();
+    EXPECT_TRUE(shown.out.contains("\"s-a\"")) << shown.out.toStdString();
+
+    ASSERT_EQ(codeOf(auth_->signInWithEmailAndPassword(email("parent"), parentPassword)), "ok");
+    EXPECT_EQ(database_->caller().role, "parent");
+    auto profile = database_->documentAt("users/p-1").get();
+    ASSERT_TRUE(profile);
+    EXPECT_TRUE(profile->get("mustChangePassword").toBool()) << "a generated password is changed at first use";
+    auto ledgers = database_->collection("fee_ledgers").whereEqualTo("studentId", "s-a").get();
+    ASSERT_TRUE(ledgers) << ledgers.error().message().toStdString();
+    ASSERT_EQ(idsOf(*ledgers), QStringList{"l-1"});
+    EXPECT_EQ(ledgers->documents().front().get("pendingAmount").toInteger(), 29500);
+}
+
+struct OwnerToolRefusal {
+    const char* name;
+    QStringList arguments;
+    QByteArray input;
+    int code;
+    const char* says;
+};
+
+// The owner's tool checks what the program's calls check, and refuses the embedded cloud's own commands.
+TEST_F(PostgresCloudAssembly, TheOwnersToolRefusesWhatTheProgramRefuses) {
+    const qint64 accountsBefore = ownerSql("SELECT count(*) FROM accounts").integer(0, 0);
+    for (const OwnerToolRefusal& c : std::vector<OwnerToolRefusal>{
+             {"an unknown role",
+              {"create-account", "--email", email("x1"), "--role", "janitor", "--school", "school-a"},
+              "Long-Enough-Password-1",
+              1,
+              "Unknown role"},
+             {"a school role without a school",
+              {"create-account", "--email", email("x2"), "--role", "teacher"},
+              "Long-Enough-Password-1",
+              1,
+              "needs a school"},
+             {"a malformed e-mail",
+              {"create-account", "--email", "not-an-e-mail", "--role", "teacher", "--school", "school-a"},
+              "Long-Enough-Password-1",
+              1,
+              ""},
+             {"a short password",
+              {"create-account", "--email", email("x3"), "--role", "teacher", "--school", "school-a"},
+              "short",
+              1,
+              ""},
+             {"the super administrator's e-mail again",
+              {"create-account", "--email", email("admin"), "--role", "teacher", "--school", "school-a"},
+              "Long-Enough-Password-1",
+              1,
+              ""},
+             {"a listing", {"list"}, {}, 2, "serves the embedded cloud only"},
+             {"a password reset",
+              {"reset-password", "--email", email("admin"), "--generate-password"},
+              {},
+              2,
+              "serves the embedded cloud only"},
+             {"a document that is not JSON", {"set-doc", "fee_structures/fs-9"}, "not json", 1, "JSON object"},
+             {"a document that is not there", {"get-doc", "parents/none"}, {}, 1, "No document at parents/none"},
+         }) {
+        SCOPED_TRACE(c.name);
+        const OwnerToolRun run = runOwnerTool(ownerInfo_, c.arguments, c.input);
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << "no password is handed out for what was refused";
+    }
+    EXPECT_EQ(ownerSql("SELECT count(*) FROM accounts").integer(0, 0), accountsBefore);
+    EXPECT_EQ(ownerSql("SELECT count(*) FROM documents WHERE collection_path = 'fee_structures'").integer(0, 0), 0);
+}
+
+TEST(PostgresCloudOwnersTool, ADatabaseInitHasNotPreparedIsLeftAlone) {
+    PostgresTestServer& server = PostgresTestServer::shared();
+    if (!server.isRunning()) {
+        skipWithoutPostgresServer(server.failure());
+        return;
+    }
+    auto store = server.createStore();
+    ASSERT_TRUE(store);
+    const OwnerToolRun run = runOwnerTool(*store, {"set-doc", "fee_structures/fs-5"}, R"({"schoolId": "school-a"})");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("run morvik-cloud init first")) << run.err.toStdString();
+    auto owner = PostgresConnection::open(*store);
+    ASSERT_TRUE(owner);
+    auto tables = (*owner)->run("SELECT to_regclass('documents') IS NULL");
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(tables->text(0, 0), "t") << "no table was made without its row security";
 }
 
 TEST(PostgresCloudSetupGate, AStoreWithoutAGatePasswordIsRefusedNamingTheSetting) {

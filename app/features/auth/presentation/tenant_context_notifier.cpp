@@ -65,10 +65,6 @@ void TenantContextNotifier::syncFromAuth(quint64 run) {
     // Another user starts afresh: the last one's preview, branch and password flag are not theirs.
     carried_ = derivedFor_ == user.uid ? state() : TenantSession{};
     derivedFor_ = user.uid;
-    if (user.role == UserRole::superAdmin && !carried_.isPreview && !user.schoolId) {
-        setState(TenantSession{.mustChangePassword = carried_.mustChangePassword});
-        return;
-    }
     bool offline = auth.offlineRestored;
     if (!offline) {
         const auto& isOnline = ref().read(tenantContextSourcesProvider).isOnline;
@@ -79,6 +75,9 @@ void TenantContextNotifier::syncFromAuth(quint64 run) {
         }
     }
     TenantSession next = derive(user, offline);
+    // The platform's operator has no school; only the profile's password flag is theirs.
+    if (user.role == UserRole::superAdmin && !carried_.isPreview && !user.schoolId)
+        next = TenantSession{.mustChangePassword = next.mustChangePassword};
     if (run == latestRun_) setState(std::move(next));
 }
 

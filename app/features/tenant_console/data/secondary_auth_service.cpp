@@ -13,17 +13,6 @@ PlatformResult<Authentication*> SecondaryAuthService::signedOutInstance() const 
     return instance;
 }
 
-PlatformResult<QString> SecondaryAuthService::createUser(const QString& email, const QString& password) const {
-    auto instance = signedOutInstance();
-    if (!instance) return instance.error();
-    auto created = (*instance)->createUserWithEmailAndPassword(email.trimmed(), password);
-    // The new account is signed in on the second app; nobody must stay signed in there.
-    (void)(*instance)->signOut();
-    if (!created) return created.error();
-    if (created->uid.isEmpty()) return PlatformError(nullUserCode, QStringLiteral("Auth user created but UID missing"));
-    return created->uid;
-}
-
 PlatformResult<void> SecondaryAuthService::verifySignIn(const QString& email, const QString& password) const {
     auto instance = signedOutInstance();
     if (!instance) return instance.error();

@@ -10,21 +10,17 @@ namespace morvik {
 
 class Authentication;
 
-// Sign-in work on the second cloud app "MorvikTenantProvisioner", whose current user is its own: the
+// Sign-in proofs on the second cloud app "MorvikTenantProvisioner", whose current user is its own: the
 // operator signed in on the default app stays signed in. Every call leaves the second app signed out.
 class SecondaryAuthService {
 public:
     static inline const QString appName = QStringLiteral("MorvikTenantProvisioner");
-    // The code of an account creation that gave no user id.
-    static inline const QString nullUserCode = QStringLiteral("null-user");
 
     // Finds the second app's sign-in client by name, making it on first use.
     using InstanceLookup = std::function<PlatformResult<Authentication*>()>;
 
     explicit SecondaryAuthService(InstanceLookup instance);
 
-    // Creates the account with the trimmed e-mail and gives its user id.
-    PlatformResult<QString> createUser(const QString& email, const QString& password) const;
     // Succeeds when the e-mail and password sign in (the second app is signed out again at once).
     PlatformResult<void> verifySignIn(const QString& email, const QString& password) const;
 

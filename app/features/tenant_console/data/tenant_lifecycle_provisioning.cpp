@@ -1,7 +1,6 @@
 #include "app/features/tenant_console/data/tenant_lifecycle_service.h"
 
 #include "morvik/platform/clock.h"
-#include "app/features/tenant_console/data/secondary_auth_service.h"
 #include "app/features/tenant_console/data/tenant_lifecycle_shared.h"
 #include "app/features/tenant_console/data/tenant_provisioning_documents.h"
 #include "app/features/tenant_console/domain/tenant_credential_factory.h"
@@ -43,7 +42,8 @@ TenantProvisionRequest demoSchool(const QString& name, const QString& code, cons
 
 } // namespace
 
-// The sign-in accounts of a new school, made before its documents.
+// The sign-in accounts of a new school, made before its documents; an account that could not be made
+// has no uid and no password.
 struct TenantLifecycleService::Accounts {
     QString adminUid;
     QString principalUid;
@@ -51,7 +51,6 @@ struct TenantLifecycleService::Accounts {
     QString principalPassword;
     // Only what was made here: taken back when the documents cannot be written.
     QStringList createdUids;
-    bool adminCreated = false;
     QStringList warnings;
 };
 
@@ -85,14 +84,15 @@ FailureOr<TenantProvisionResult> TenantLifecycleService::provisionSchool(const T
     const TenantCredentialFactory credentials(dependencies_.settings.signInDomain);
     plan.adminEmail = credentials.adminEmail(code);
     plan.principalEmail = credentials.principalEmail(code);
-    const Accounts accounts = createAccounts(plan.adminEmail, plan.principalEmail, plan.schoolId);
+    const Accounts accounts = createAccounts(plan);
     plan.adminUid = accounts.adminUid;
     plan.principalUid = accounts.principalUid;
-    plan.authUsersCreated = accounts.adminCreated;
+    plan.authUsersCreated = !accounts.adminUid.isEmpty();
 
     WriteBatch batch = db.batch();
     for (const ProvisionedDocument& document : tenantProvisioningDocuments(plan))
-        batch.set(db.collection(document.collection).doc(document.id), document.data);
+        batch.set(db.collection(document.collection).doc(document.id), document.data,
+                  document.merge ? SetOptions::merged() : SetOptions{});
     if (auto committed = batch.commit(); !committed) {
         // Accounts left behind would hold the school's e-mails with passwords nobody knows, so the next
         // attempt with this code would make a school nobody can sign in to.
@@ -108,7 +108,7 @@ FailureOr<TenantProvisionResult> TenantLifecycleService::provisionSchool(const T
                                  accounts.adminPassword,
                                  plan.principalEmail,
                                  accounts.principalPassword,
-                                 accounts.adminCreated,
+                                 plan.authUsersCreated,
                                  accounts.warnings};
 }
 
@@ -121,41 +121,45 @@ FailureOr<void> TenantLifecycleService::checkCodeIsFree(const QString& code) con
     return {};
 }
 
-TenantLifecycleService::Accounts TenantLifecycleService::createAccounts(const QString& adminEmail,
-                                                                        const QString& principalEmail,
-                                                                        const QString& schoolId) const {
+TenantLifecycleService::Accounts TenantLifecycleService::createAccounts(const TenantProvisioningPlan& plan) const {
     Accounts accounts;
-    accounts.adminPassword = TenantCredentialFactory::temporaryPassword();
-    accounts.principalPassword = TenantCredentialFactory::temporaryPassword();
-    const auto create = [this](const QString& email, const QString& password) -> PlatformResult<QString> {
-        if (!dependencies_.secondaryAuth) return noSignInService();
-        return dependencies_.secondaryAuth->createUser(email, password);
+    // Through the operator's administrative call: on a shared server that is its own account function,
+    // which checks the caller and writes the profile the school's documents then complete.
+    const auto create = [this, &plan](const QString& email, const QString& role, const NameParts& name,
+                                      const QString& password) -> PlatformResult<QString> {
+        if (!dependencies_.operatorAuthentication) return noSignInService();
+        return dependencies_.operatorAuthentication->createAdministeredAccount(
+            {{}, email, password, role, plan.schoolId, name.first, name.last, true});
     };
 
-    if (auto admin = create(adminEmail, accounts.adminPassword)) {
+    const QString adminPassword = TenantCredentialFactory::temporaryPassword();
+    if (auto admin = create(plan.adminEmail, QStringLiteral("schooladmin"), schoolAdminName(), adminPassword)) {
         accounts.adminUid = *admin;
-        accounts.adminCreated = true;
+        accounts.adminPassword = adminPassword;
         accounts.createdUids.append(*admin);
     } else {
-        accounts.adminUid = QStringLiteral("fs_") + schoolId + QStringLiteral("_admin");
-        // A password that opens nothing must not reach the operator's dialog.
-        accounts.adminPassword.clear();
         accounts.warnings.append(adminAccountWarning(admin.error()));
     }
-    if (auto principal = create(principalEmail, accounts.principalPassword)) {
+    const QString principalPassword = TenantCredentialFactory::temporaryPassword();
+    if (auto principal =
+            create(plan.principalEmail, QStringLiteral("principal"), principalName(plan.request), principalPassword)) {
         accounts.principalUid = *principal;
+        accounts.principalPassword = principalPassword;
         accounts.createdUids.append(*principal);
     } else {
-        accounts.principalUid = QStringLiteral("fs_") + schoolId + QStringLiteral("_principal");
-        accounts.principalPassword.clear();
         accounts.warnings.append(principalAccountWarning(principal.error()));
     }
     return accounts;
 }
 
 void TenantLifecycleService::removeAccounts(const QStringList& uids) const {
-    for (const QString& uid : uids)
+    // The profiles the accounts' creation wrote go with them.
+    WriteBatch profiles = dependencies_.documents->batch();
+    for (const QString& uid : uids) {
         (void)dependencies_.operatorAuthentication->deleteAccountAsAdministrator(uid);
+        profiles.remove(dependencies_.documents->collection(collections::users).doc(uid));
+    }
+    (void)profiles.commit();
 }
 
 FailureOr<std::vector<TenantProvisionResult>>

@@ -15,6 +15,7 @@
 namespace morvik {
 
 class Authentication;
+struct TenantProvisioningPlan;
 class Clock;
 class SecondaryAuthService;
 
@@ -29,7 +30,7 @@ public:
         std::shared_ptr<DocumentDatabase> documents;
         // The default app's sign-in client: the operator, whose administrative calls reset passwords.
         Authentication* operatorAuthentication = nullptr;
-        // Accounts are created and passwords proven on the second app, so the operator stays signed in.
+        // New passwords are proven on the second app, so the operator stays signed in.
         std::shared_ptr<SecondaryAuthService> secondaryAuth;
         TenantDeploymentSettings settings;
         std::shared_ptr<const Clock> clock;
@@ -39,8 +40,9 @@ public:
     explicit TenantLifecycleService(Dependencies dependencies);
     ~TenantLifecycleService();
 
-    // Checks the request, creates the administrator's and the principal's sign-in accounts (a failure there
-    // becomes a warning and a placeholder user id) and writes the school's documents in one batch: all of
+    // Checks the request, creates the administrator's and the principal's sign-in accounts through the
+    // operator's administrative call (a failure there becomes a warning; no users document is written for
+    // an account that was not made) and writes the school's documents in one batch: all of
     // them or, when the commit fails, none, and then the accounts just created are deleted again.
     FailureOr<TenantProvisionResult> provisionSchool(const TenantProvisionRequest& request) const;
     // School Alpha and School Beta, both always attempted; the first failure wins.
@@ -81,7 +83,7 @@ private:
 
     FailureOr<void> requireOperator() const;
     FailureOr<void> checkCodeIsFree(const QString& code) const;
-    Accounts createAccounts(const QString& adminEmail, const QString& principalEmail, const QString& schoolId) const;
+    Accounts createAccounts(const TenantProvisioningPlan& plan) const;
     void removeAccounts(const QStringList& uids) const;
     FailureOr<void> changeTenantStatus(const QString& tenantId, const DocumentMap& tenantFields,
                                        const DocumentMap& schoolFields) const;

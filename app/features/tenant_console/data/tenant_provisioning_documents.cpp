@@ -191,11 +191,10 @@ DocumentMap schoolCopyOf(const Json& defaults, const TenantProvisioningPlan& pla
     return data;
 }
 
-DocumentMap user(const TenantProvisioningPlan& plan, const QString& email, const QString& role,
-                 const QString& firstName, const QString& lastName) {
+DocumentMap user(const TenantProvisioningPlan& plan, const QString& email, const QString& role, const NameParts& name) {
     return {{"email", email},
-            {"firstName", firstName},
-            {"lastName", lastName},
+            {"firstName", name.first},
+            {"lastName", name.last},
             {"role", role},
             {"schoolId", plan.schoolId},
             {"tenantId", plan.tenantId},
@@ -205,12 +204,6 @@ DocumentMap user(const TenantProvisioningPlan& plan, const QString& email, const
             {"active", true},
             {"createdAt", FieldValue::serverTimestamp()},
             {"provisionedBy", plan.request.createdBy.value_or(QStringLiteral("superadmin"))}};
-}
-
-DocumentMap principalUser(const TenantProvisioningPlan& plan) {
-    QStringList words = plan.request.principalName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString firstName = words.isEmpty() ? QStringLiteral("Principal") : words.takeFirst();
-    return user(plan, plan.principalEmail, QStringLiteral("principal"), firstName, words.join(QLatin1Char(' ')));
 }
 
 // The temporary passwords are not here: they reach the operator once, in the provisioning result.
@@ -242,6 +235,16 @@ DocumentMap onboarding(const TenantProvisioningPlan& plan) {
 
 } // namespace
 
+NameParts schoolAdminName() {
+    return {QStringLiteral("School"), QStringLiteral("Admin")};
+}
+
+NameParts principalName(const TenantProvisionRequest& request) {
+    QStringList words = request.principalName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString first = words.isEmpty() ? QStringLiteral("Principal") : words.takeFirst();
+    return {first, words.join(QLatin1Char(' '))};
+}
+
 std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisioningPlan& plan) {
     std::vector<ProvisionedDocument> documents{
         {collections::schools, plan.schoolId, school(plan)},
@@ -259,10 +262,13 @@ std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisi
                          schoolCopyOf(communicationConfigToJson(CommunicationConfig::defaults()), plan)});
     documents.push_back(
         {collections::aiSettings, plan.schoolId, schoolCopyOf(aiSettingsToJson(AiSettings::defaults()), plan)});
-    documents.push_back({collections::users, plan.adminUid,
-                         user(plan, plan.adminEmail, QStringLiteral("schooladmin"), QStringLiteral("School"),
-                              QStringLiteral("Admin"))});
-    documents.push_back({collections::users, plan.principalUid, principalUser(plan)});
+    if (!plan.adminUid.isEmpty())
+        documents.push_back({collections::users, plan.adminUid,
+                             user(plan, plan.adminEmail, QStringLiteral("schooladmin"), schoolAdminName()), true});
+    if (!plan.principalUid.isEmpty())
+        documents.push_back({collections::users, plan.principalUid,
+                             user(plan, plan.principalEmail, QStringLiteral("principal"), principalName(plan.request)),
+                             true});
     documents.push_back({collections::saasTenantBootstrap, plan.tenantId, bootstrap(plan)});
     documents.push_back({collections::saasOnboarding, plan.tenantId, onboarding(plan)});
     return documents;

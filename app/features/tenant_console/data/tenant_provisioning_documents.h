@@ -35,17 +35,27 @@ struct TenantProvisioningPlan {
     TenantDeploymentSettings settings;
 };
 
-// One whole-document write of the provisioning batch.
+// One write of the provisioning batch: the whole document, or merged into the profile the account's
+// creation wrote.
 struct ProvisionedDocument {
     QString collection;
     QString id;
     DocumentMap data;
+    bool merge = false;
 };
+
+struct NameParts {
+    QString first;
+    QString last;
+};
+NameParts schoolAdminName();
+// The principal's name as the request gives it, split at the first word ("Principal" without one).
+NameParts principalName(const TenantProvisionRequest& request);
 
 // The new school's documents in their fixed order: school, tenant, headquarters branch, academic year,
 // branding, platform subdomain, school settings, the role templates, communication and AI settings, the
-// administrator's and the principal's users documents, the bootstrap record and the onboarding record.
-// No password appears in any of them.
+// administrator's and the principal's users documents (for the accounts that were made), the bootstrap record and the
+// onboarding record. No password appears in any of them.
 std::vector<ProvisionedDocument> tenantProvisioningDocuments(const TenantProvisioningPlan& plan);
 
 } // namespace morvik

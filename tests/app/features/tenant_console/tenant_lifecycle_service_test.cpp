@@ -202,7 +202,7 @@ TEST_F(TenantLifecycleServiceTest, AFailedCommitWritesNothingAndTakesTheNewAccou
     EXPECT_TRUE(signsIn(retried.adminEmail, retried.adminTempPassword));
 }
 
-TEST_F(TenantLifecycleServiceTest, AccountsThatCannotBeCreatedBecomeWarningsAndPlaceholders) {
+TEST_F(TenantLifecycleServiceTest, AccountsThatCannotBeCreatedBecomeWarningsAndNoUsers) {
     addAccount("admin@gps01.sign-in.example.org", "someone-else", "teacher", "other-school");
     addAccount("principal@gps01.sign-in.example.org", "someone-else", "teacher", "other-school");
     const TenantProvisionResult result = provision();
@@ -216,9 +216,13 @@ TEST_F(TenantLifecycleServiceTest, AccountsThatCannotBeCreatedBecomeWarningsAndP
                            "Principal Auth create failed: email-already-in-use"}));
     const DocumentSnapshot bootstrap = stored("saas_tenant_bootstrap", result.tenantId);
     EXPECT_FALSE(bootstrap.get("authUsersCreated").toBool());
-    EXPECT_EQ(text(bootstrap, "adminUid"), "fs_" + result.schoolId + "_admin");
-    EXPECT_EQ(text(bootstrap, "principalUid"), "fs_" + result.schoolId + "_principal");
-    EXPECT_TRUE(stored("users", "fs_" + result.schoolId + "_admin").exists());
+    EXPECT_EQ(text(bootstrap, "adminUid"), "");
+    EXPECT_EQ(text(bootstrap, "principalUid"), "");
+    // The console counts the school's users documents: none stands for an account that was not made.
+    const auto users = lifecycle().listTenantUsers(result.schoolId);
+    ASSERT_TRUE(users);
+    EXPECT_TRUE(users->empty());
+    EXPECT_FALSE(lifecycle().resetAdminPassword(result.tenantId)) << "no account to reset";
 }
 
 TEST_F(TenantLifecycleServiceTest, OnlyThePlatformOperatorProvisionsAndAdministers) {
@@ -423,8 +427,7 @@ TEST_F(TenantLifecycleServiceTest, PasswordResetReportsWhatStoppedItAndTouchesNo
     const TenantLifecycleService service = lifecycle();
     const auto refused = service.resetAdminPassword(withoutAccount.tenantId);
     ASSERT_FALSE(refused);
-    EXPECT_TRUE(refused.failure().message.startsWith("Password reset failed: user-not-found"))
-        << refused.failure().message.toStdString();
+    EXPECT_EQ(refused.failure().message, "Admin account missing") << "no account was made, so none is named";
     EXPECT_TRUE(signsIn("admin@gps01.sign-in.example.org", "someone-else"));
     EXPECT_EQ(defaultInstance().currentUser()->email, operatorEmail);
 

@@ -157,6 +157,35 @@ TEST_F(TenantContext, SuperAdministratorHasNoSchoolUntilAPreviewAndNoneAfterIt) 
     EXPECT_FALSE(session().isPreview);
 }
 
+struct OperatorFlagCase {
+    const char* name;
+    std::optional<bool> profileFlag; // no profile when empty
+    bool mustChange;
+
+    friend void PrintTo(const OperatorFlagCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TenantContextOperatorFlag : public TenantContext, public ::testing::WithParamInterface<OperatorFlagCase> {};
+
+// The first super administrator, made with a generated password, is sent to the change; the school is
+// still not taken from the profile.
+TEST_P(TenantContextOperatorFlag, ComesFromTheProfileWithoutItsSchool) {
+    const OperatorFlagCase& c = GetParam();
+    if (c.profileFlag) profile("root", {{"schoolId", "school-z"}, {"mustChangePassword", *c.profileFlag}});
+    signIn(superAdministrator());
+    EXPECT_EQ(session().mustChangePassword, c.mustChange);
+    EXPECT_EQ(effective(), std::nullopt);
+
+    context().setMustChangePassword();
+    EXPECT_FALSE(session().mustChangePassword);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TenantContextOperatorFlag,
+                         ::testing::Values(OperatorFlagCase{"GeneratedPassword", true, true},
+                                           OperatorFlagCase{"ChangedPassword", false, false},
+                                           OperatorFlagCase{"NoProfile", std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TenantContext, BranchSwitchKeepsTheSchoolAndALaterDerivationKeepsTheChosenBranch) {
     profile("teacher-a", {{"tenantId", "tenant-a"}});
     signIn(teacherOfA());

@@ -13,7 +13,11 @@
 #include "app/features/tenant_console/tenant_cloud_fixture.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
+#include "support/scoped_environment_variable.h"
 
+#include "cloud_core/cloud_admin_tool.h"
+
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 
@@ -56,6 +60,20 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordFieldsCase{"blanks count as typed", " 1234567", " 1234567", std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<PasswordFieldsCase>& info) { return std::to_string(info.index); });
 
+// The shell's providers with blank pages on the routes a sign-in may end on.
+std::vector<ProviderOverride> forcedChangeRouteOverrides() {
+    const auto page = [](const QString& path) {
+        return Route{.pattern = path, .page = [](const RouteState&) -> QWidget* { return new QWidget; }};
+    };
+    auto routes = std::make_shared<const std::vector<Route>>(std::vector<Route>{
+        page(AppRoutes::splash), page(AppRoutes::login), page(AppRoutes::forcePasswordChange),
+        page(QStringLiteral("/dashboard/super-admin")), page(QStringLiteral("/dashboard/school-admin")),
+        page(QStringLiteral("/dashboard/settings"))});
+    std::vector<ProviderOverride> overrides = shellProviderOverrides();
+    overrides.push_back(appRouteTreeProvider.overrideWithValue(routes));
+    return overrides;
+}
+
 // A school administrator fresh from provisioning signs in and is held on the page until the change.
 class ForcePasswordChangeScreenTest : public ::testing::Test, protected testing::TenantCloudFixture {
 protected:
@@ -67,15 +85,7 @@ protected:
         adminUid = text(stored("saas_tenant_bootstrap", school.tenantId), "adminUid");
         (void)defaultInstance().signOut();
 
-        const auto page = [](const QString& path) {
-            return Route{.pattern = path, .page = [](const RouteState&) -> QWidget* { return new QWidget; }};
-        };
-        auto routes = std::make_shared<const std::vector<Route>>(std::vector<Route>{
-            page(AppRoutes::splash), page(AppRoutes::login), page(AppRoutes::forcePasswordChange),
-            page(QStringLiteral("/dashboard/school-admin")), page(QStringLiteral("/dashboard/settings"))});
-        std::vector<ProviderOverride> overrides = shellProviderOverrides();
-        overrides.push_back(appRouteTreeProvider.overrideWithValue(routes));
-        container_ = startProgram(std::move(overrides));
+        container_ = startProgram(forcedChangeRouteOverrides());
         (void)container_->read(appRouterProvider);
         ASSERT_EQ(
             container_->notifier(authProvider).signIn(school.adminEmail, school.adminTempPassword, false, std::nullopt),
@@ -175,6 +185,52 @@ TEST_F(ForcePasswordChangeScreenTest, WithoutASignedInUserNothingChanges) {
     EXPECT_TRUE(screen->saveButton()->isEnabled());
     EXPECT_TRUE(stored("users", adminUid).get("mustChangePassword").toBool());
 }
+
+struct FirstSignInCase {
+    const char* name;
+    bool initialAdministrator; // else the operator, whose password was chosen
+    const char* lands;
+
+    friend void PrintTo(const FirstSignInCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FirstSuperAdministratorSignIn : public ::testing::TestWithParam<FirstSignInCase>,
+                                      protected testing::TenantCloudFixture {};
+
+// The first super administrator, made as the start-up makes it with a generated password, is held on
+// the page like a provisioned school administrator; the operator whose password was chosen is not.
+TEST_P(FirstSuperAdministratorSignIn, LandsOnTheChangeOnlyWithTheGeneratedPassword) {
+    const FirstSignInCase& c = GetParam();
+    ASSERT_TRUE(initialized);
+    testing::ScopedEnvironmentVariable adminEmail(CloudAdminTool::adminEmailVariable.toLatin1().constData(),
+                                                  QStringLiteral("first@platform.in"));
+    const auto made =
+        CloudAdminTool::createInitialAdministrator(folder.path(), [this](const AdministeredAccount& account) {
+            return service->createAccountWithProfile(account);
+        });
+    ASSERT_TRUE(made) << made.error().message().toStdString();
+    QFile passwordFile(CloudAdminTool::initialPasswordFile(folder.path()));
+    ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
+    const QString generated = QString::fromUtf8(passwordFile.readAll()).trimmed();
+    (void)defaultInstance().signOut();
+
+    testing::ConsoleCapture console;
+    auto container = startProgram(forcedChangeRouteOverrides());
+    (void)container->read(appRouterProvider);
+    const QString email = c.initialAdministrator ? *made : operatorEmail;
+    const QString password = c.initialAdministrator ? generated : operatorPassword;
+    ASSERT_EQ(container->notifier(authProvider).signIn(email, password, false, std::nullopt), std::nullopt);
+    const QString expected = QString::fromLatin1(c.lands);
+    EXPECT_TRUE(processEventsUntil([&] {
+        return container->read(appRouterProvider)->current().state.matchedLocation == expected;
+    })) << container->read(appRouterProvider)->current().state.matchedLocation.toStdString();
+    EXPECT_EQ(container->read(tenantContextProvider).mustChangePassword, c.initialAdministrator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstSuperAdministratorSignIn,
+                         ::testing::Values(FirstSignInCase{"GeneratedPassword", true, "/force-password-change"},
+                                           FirstSignInCase{"ChosenPassword", false, "/dashboard/super-admin"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace morvik

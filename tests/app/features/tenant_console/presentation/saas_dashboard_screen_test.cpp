@@ -112,6 +112,8 @@ TEST_F(SaasDashboard, TheGridHasFourColumnsFrom1100TwoFrom700ElseOne) {
 }
 
 TEST_F(SaasDashboard, FailedFiguresShowTheErrorTwiceAndRetryCountsThemAgain) {
+    // The signed-in session settles first (its profile read), so that the failure meets the figures' read.
+    (void)container();
     backend_->failNextOperations(1, QStringLiteral("unavailable"), QStringLiteral("backend down"));
     SaasDashboardScreen* screen = open();
     EXPECT_EQ(screen->figureGrid(), nullptr);
