@@ -242,7 +242,8 @@ public:
         stored.updatedAt = now;
         if (auto kept = keepLocalChange(stored, SyncQueueOperation::insert, SyncQueuePriority::change, schoolId); !kept)
             return kept.failure();
-        if (online) store_.syncInBackground(schoolId);
+        // Read again: a cloud that could not be reached has just turned the desk offline.
+        if (store_.online()) store_.syncInBackground(schoolId);
         return stored;
     }
 
