@@ -5,6 +5,7 @@
 #include "app/core/state/provider_container.h"
 
 #include "app/core/offline/memory_offline_stack.h"
+#include "support/event_loop.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,14 @@ TEST(OfflineDeskBadge, ShowsWhileTheDeskCannotReachTheCloud) {
     EXPECT_TRUE(badge.isHidden());
 
     offline.stack.connectivity().noteCloudOutcome(false);
+    testing::drainEvents();
     EXPECT_FALSE(badge.isHidden());
     EXPECT_EQ(badge.text(), QStringLiteral("Offline"));
     offline.stack.connectivity().noteCloudOutcome(true);
+    testing::drainEvents();
     EXPECT_TRUE(badge.isHidden());
     offline.network->set(false);
+    testing::drainEvents();
     EXPECT_FALSE(badge.isHidden());
 }
 
