@@ -71,6 +71,10 @@ FailureOr<void> HybridOfflineBootstrap::buildUntilSynchroniser() {
                  !set)
                  return set;
              connectivity().start();
+             connectivity().setCloudProbe([this] {
+                 const auto cloud = options_.cloud ? options_.cloud() : nullptr;
+                 return cloud && cloud->backend()->serverTime().hasValue();
+             });
              return {};
          }},
         {QStringLiteral("syncQueue"),

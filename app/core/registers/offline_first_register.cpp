@@ -46,6 +46,16 @@ bool OfflineRegisterStore::online() const {
     return services_.connectivity.online();
 }
 
+bool OfflineRegisterStore::noteCloudUnreachable(const Failure& failure) {
+    if (!isCloudUnreachable(failure)) return false;
+    services_.connectivity.noteCloudOutcome(false);
+    return true;
+}
+
+void OfflineRegisterStore::noteCloudReached() {
+    services_.connectivity.noteCloudOutcome(true);
+}
+
 QDateTime OfflineRegisterStore::now() const {
     return services_.clock.now();
 }

@@ -77,6 +77,10 @@ public:
 
     // The connectivity flag; an operation reads it once, at its start.
     bool online() const;
+    // Tells the connectivity whether a cloud call reached the server; true when `failure` says it
+    // could not (the caller then keeps the change on this desk).
+    bool noteCloudUnreachable(const Failure& failure);
+    void noteCloudReached();
     QDateTime now() const;
 
     std::optional<Json> row(const QString& id) const;
@@ -225,7 +229,13 @@ public:
     FailureOr<Record> create(const Record& record, const QString& schoolId,
                              const std::function<FailureOr<Record>(const Record&)>& cloudCreate = {}) {
         const bool online = store_.online();
-        if (online && options_.onlineCreate == OnlineCreate::cloudFirst) return cloudCreate(record);
+        if (online && options_.onlineCreate == OnlineCreate::cloudFirst) {
+            auto created = cloudCreate(record);
+            if (created || !store_.noteCloudUnreachable(created.failure())) {
+                if (created) store_.noteCloudReached();
+                return created;
+            }
+        }
         Record stored = record;
         if (stored.id.isEmpty()) stored.id = newUuidV4();
         const PreciseDateTime now(store_.now());
@@ -233,8 +243,25 @@ public:
         stored.updatedAt = now;
         if (auto kept = keepLocalChange(stored, SyncQueueOperation::insert, SyncQueuePriority::change, schoolId); !kept)
             return kept.failure();
-        if (online) store_.syncInBackground(schoolId);
+        // Read again: a cloud that could not be reached has just turned the desk offline.
+        if (store_.online()) store_.syncInBackground(schoolId);
         return stored;
+    }
+
+    // A change written to the cloud first (`cloudChange`, which keeps the cloud's copy); when
+    // the server cannot be reached the desk counts as offline and the change is kept locally as an
+    // offline one, changed now.
+    FailureOr<Record> changeInCloudOrKeep(const Record& record, qint64 priority, const QString& schoolId,
+                                          const std::function<FailureOr<Record>()>& cloudChange) {
+        auto changed = cloudChange();
+        if (changed) store_.noteCloudReached();
+        if (changed) return changed;
+        if (!store_.noteCloudUnreachable(changed.failure())) return changed;
+        Record local = record;
+        local.updatedAt = PreciseDateTime(store_.now());
+        if (auto kept = keepLocalChange(local, SyncQueueOperation::update, priority, schoolId); !kept)
+            return kept.failure();
+        return local;
     }
 
     // A change kept locally: the record's dirty row, its queue item, and its school's cache entries

@@ -3,6 +3,7 @@
 #include "app/core/navigation/erp_navigation.h"
 #include "app/core/presentation/elided_text_label.h"
 #include "app/shell/dashboard/notification_bell.h"
+#include "app/shell/dashboard/offline_desk_badge.h"
 #include "app/shell/dashboard/shell_actions.h"
 #include "app/shell/dashboard/shell_icon_button.h"
 #include "app/shell/dashboard/top_bar_search_box.h"
@@ -67,6 +68,8 @@ AppTopBar::AppTopBar(ProviderContainer& container, AppTopBarOptions options, QWi
     row->addWidget(searchButton_);
     row->addWidget(searchBox_, 0, Qt::AlignVCenter);
     row->addSpacing(4);
+    offlineBadge_ = new OfflineDeskBadge(container, this);
+    row->addWidget(offlineBadge_, 0, Qt::AlignVCenter);
     for (QWidget* control : {static_cast<QWidget*>(messagesButton_), static_cast<QWidget*>(bell_),
                              static_cast<QWidget*>(themeButton_), static_cast<QWidget*>(appearanceButton_)})
         row->addWidget(control);

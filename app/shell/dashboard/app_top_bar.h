@@ -13,6 +13,7 @@ namespace morvik {
 class AuthState;
 class ElidedTextLabel;
 class NotificationBell;
+class OfflineDeskBadge;
 class ShellIconButton;
 class TopBarSearchBox;
 class UserAvatarMenu;
@@ -25,8 +26,8 @@ struct AppTopBarOptions {
 };
 
 // The frame's top bar, 68 high across the frame: the menu button (narrow layout), the back button,
-// the page title, search, messages, the notification bell, the theme switch, the super administrator's
-// appearance button and the account menu.
+// the page title, search, the offline badge, messages, the notification bell, the theme switch, the super
+// administrator's appearance button and the account menu.
 class AppTopBar final : public QWidget {
     Q_OBJECT
 
@@ -52,6 +53,7 @@ public:
     ShellIconButton* themeButton() const { return themeButton_; }
     ShellIconButton* appearanceButton() const { return appearanceButton_; }
     UserAvatarMenu* accountMenu() const { return accountMenu_; }
+    OfflineDeskBadge* offlineBadge() const { return offlineBadge_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +78,7 @@ private:
     ShellIconButton* themeButton_;
     ShellIconButton* appearanceButton_;
     UserAvatarMenu* accountMenu_;
+    OfflineDeskBadge* offlineBadge_;
 };
 
 } // namespace morvik

@@ -1,11 +1,19 @@
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 
+#include "app/core/errors/failure.h"
 #include "app/core/utils/console.h"
 
 namespace morvik {
 
+bool isCloudUnreachable(const Failure& failure) {
+    return failure.message.startsWith(QStringLiteral("unavailable:"));
+}
+
 HybridConnectivityService::HybridConnectivityService(std::unique_ptr<ConnectivitySource> source)
-    : source_(std::move(source)) {}
+    : source_(std::move(source)) {
+    probeTimer_.setInterval(cloudProbeInterval);
+    QObject::connect(&probeTimer_, &QTimer::timeout, [this] { probeCloud(); });
+}
 
 void HybridConnectivityService::start() {
     if (started_) return;
@@ -15,20 +23,27 @@ void HybridConnectivityService::start() {
                                 : FailureOr<Subscription>(reading.failure());
     if (!subscription) {
         Console::writeLine(QStringLiteral("HybridConnectivityService start failed: ") + subscription.failure().message);
-        setAndPublish(true);
+        platformOnline_ = true;
+        setAndPublish(cloudReachable_);
         return;
     }
-    setAndPublish(isOnlineReading(*reading));
+    platformOnline_ = isOnlineReading(*reading);
+    setAndPublish(platformOnline_ && cloudReachable_);
     platformSubscription_ = std::move(*subscription);
 }
 
 bool HybridConnectivityService::check() {
     auto reading = source_->read();
-    if (reading) online_ = isOnlineReading(*reading);
+    if (reading) {
+        platformOnline_ = isOnlineReading(*reading);
+        online_ = platformOnline_ && cloudReachable_;
+    }
     return online_;
 }
 
 void HybridConnectivityService::dispose() {
+    probeTimer_.stop();
+    cloudProbe_ = nullptr;
     platformSubscription_.cancel();
     onlineStream_.close();
 }
@@ -42,8 +57,31 @@ Subscription HybridConnectivityService::listenBackOnline(std::function<void()> l
     });
 }
 
+void HybridConnectivityService::noteCloudOutcome(bool reached) {
+    cloudReachable_ = reached;
+    if (reached)
+        probeTimer_.stop();
+    else if (cloudProbe_ && !probeTimer_.isActive())
+        probeTimer_.start();
+    refresh();
+}
+
+void HybridConnectivityService::setCloudProbe(std::function<bool()> probe) {
+    cloudProbe_ = std::move(probe);
+    if (cloudProbe_ && !cloudReachable_) probeTimer_.start();
+}
+
+void HybridConnectivityService::probeCloud() {
+    if (cloudProbe_) noteCloudOutcome(cloudProbe_());
+}
+
 void HybridConnectivityService::apply(const ConnectivityReading& reading) {
-    const bool online = isOnlineReading(reading);
+    platformOnline_ = isOnlineReading(reading);
+    refresh();
+}
+
+void HybridConnectivityService::refresh() {
+    const bool online = platformOnline_ && cloudReachable_;
     if (online != online_) setAndPublish(online);
 }
 

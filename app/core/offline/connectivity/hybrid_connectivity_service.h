@@ -3,15 +3,27 @@
 #include "app/core/async/broadcast_stream.h"
 #include "app/core/offline/connectivity/connectivity_source.h"
 
+#include <QtCore/QTimer>
+
+#include <chrono>
 #include <functional>
 #include <memory>
 
 namespace morvik {
 
-// The online flag of the offline stack and its changes. A platform that cannot be read counts as
-// online, so a missing backend never holds back the cloud.
+struct Failure;
+
+// Whether a cloud call failed because the server could not be reached ("unavailable: ...").
+bool isCloudUnreachable(const Failure& failure);
+
+// The online flag of the offline stack and its changes: the platform has a network and the cloud's
+// server answers. A platform that cannot be read counts as online, so a missing backend never holds
+// back the cloud; the cloud counts as reachable until a call finds it is not.
 class HybridConnectivityService {
 public:
+    // How often, while the cloud cannot be reached, the probe asks it again.
+    static constexpr std::chrono::milliseconds cloudProbeInterval = std::chrono::seconds(30);
+
     explicit HybridConnectivityService(std::unique_ptr<ConnectivitySource> source = makeSystemConnectivitySource());
     HybridConnectivityService(const HybridConnectivityService&) = delete;
     HybridConnectivityService& operator=(const HybridConnectivityService&) = delete;
@@ -22,6 +34,16 @@ public:
     bool check();
     void dispose();
 
+    // The outcome of a cloud call: one that could not reach the server marks the desk offline (and
+    // starts the probe), one that reached it marks the cloud reachable again.
+    void noteCloudOutcome(bool reached);
+    // Tells whether the server answers now; run by the probe timer while the cloud is unreachable.
+    void setCloudProbe(std::function<bool()> probe);
+    // One probe now (what the timer runs); without a probe it does nothing.
+    void probeCloud();
+    bool cloudReachable() const { return cloudReachable_; }
+    bool isProbing() const { return probeTimer_.isActive(); }
+
     bool online() const { return online_; }
     // Every change of the online value, published at once (no debounce).
     const BroadcastStream<bool>& onlineStream() const { return onlineStream_; }
@@ -30,11 +52,17 @@ public:
 
 private:
     void apply(const ConnectivityReading& reading);
+    // Publishes the combined flag when it changed.
+    void refresh();
     void setAndPublish(bool online);
 
     std::unique_ptr<ConnectivitySource> source_;
     BroadcastStream<bool> onlineStream_;
     Subscription platformSubscription_;
+    std::function<bool()> cloudProbe_;
+    QTimer probeTimer_;
+    bool platformOnline_ = true;
+    bool cloudReachable_ = true;
     bool online_ = true;
     bool started_ = false;
 };

@@ -1,5 +1,6 @@
 #include "app/core/presentation/forms/record_form_screen.h"
 
+#include "app/core/offline/save_outcome_messages.h"
 #include "app/core/presentation/centred_row.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
@@ -126,12 +127,13 @@ void RecordFormScreen::save() {
     setSaving(true);
     const FailureOr<void> saved = saveRecord();
     if (!saved) {
-        showMessage(saved.failure().message);
+        showMessage(saveFailureMessage(container_, saved.failure()));
         setSaving(false);
         return;
     }
     // Save stays disabled: the form is closing.
     invalidateList();
+    if (const auto notice = savedOnDeskNotice(container_)) showMessage(*notice);
     leave();
 }
 

@@ -257,12 +257,14 @@ FailureOr<Student> HybridStudentRepository::updateStudent(const Student& student
     }
     auto inCloud = register_.changesInCloud(student.id);
     if (!inCloud) return inCloud.failure();
-    if (*inCloud) {
-        auto updated = cloud_->updateStudent(student);
-        if (!updated) return updated;
-        if (auto kept = register_.keepCloudCopy(*updated, updated->schoolId); !kept) return kept.failure();
-        return updated;
-    }
+    if (*inCloud)
+        return register_.changeInCloudOrKeep(
+            student, SyncQueuePriority::change, student.schoolId, [&]() -> FailureOr<Student> {
+                auto updated = cloud_->updateStudent(student);
+                if (!updated) return updated;
+                if (auto kept = register_.keepCloudCopy(*updated, updated->schoolId); !kept) return kept.failure();
+                return updated;
+            });
     Student changed = student;
     changed.updatedAt = PreciseDateTime(store_.now());
     if (auto kept =

@@ -236,12 +236,13 @@ FailureOr<Teacher> HybridTeacherRepository::updateTeacher(const Teacher& teacher
     if (auto allowed = mayChange(); !allowed) return allowed.failure();
     auto inCloud = register_.changesInCloud(teacher.id);
     if (!inCloud) return inCloud.failure();
-    if (*inCloud) {
-        auto updated = cloud_->updateTeacher(teacher);
-        if (updated) keepCloudCopy(*updated);
-        return updated;
-    }
-    if (const auto stored = store_.row(teacher.id); stored && !inReach(*stored)) return teacherNotFound();
+    if (const auto stored = store_.row(teacher.id); !*inCloud && stored && !inReach(*stored)) return teacherNotFound();
+    if (*inCloud)
+        return register_.changeInCloudOrKeep(teacher, SyncQueuePriority::change, school(), [&] {
+            auto updated = cloud_->updateTeacher(teacher);
+            if (updated) keepCloudCopy(*updated);
+            return updated;
+        });
     Teacher changed = teacher;
     changed.updatedAt = PreciseDateTime(store_.now());
     if (auto kept = register_.keepLocalChange(changed, SyncQueueOperation::update, SyncQueuePriority::change, school());

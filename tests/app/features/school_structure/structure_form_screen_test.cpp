@@ -248,6 +248,33 @@ TEST_F(StructureForms, ADoubleClickOnSaveCreatesOneClass) {
     EXPECT_EQ(storedIds(collections::classes).size(), 1);
 }
 
+// A save the server cannot receive keeps the form as typed, says that nothing was saved, and can be tried
+// again.
+TEST_F(StructureForms, ASaveTheServerCannotReceiveKeepsTheFormAndSaysNothingWasSaved) {
+    ASSERT_TRUE(initialized);
+    putYear(QStringLiteral("y1"), schoolOne, QStringLiteral("2026-27"), 2026);
+    open(QStringLiteral("/dashboard/structure/classes/new"), adminEmail, accountPassword);
+    auto* form = page<ClassFormScreen>();
+    ASSERT_NE(form, nullptr);
+    MorvikTextField& name = *form->textField(QStringLiteral("Name (e.g. Class 1)"));
+    type(name, QStringLiteral("Class I"));
+    backend->failNextOperations(
+        1, QStringLiteral("unavailable"),
+        QStringLiteral("The document server cannot be reached: connection to server at 127.0.0.1 failed"));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    drainEvents();
+
+    EXPECT_EQ(snackMessage(), QStringLiteral("The server cannot be reached; nothing was saved. Try again."));
+    ASSERT_EQ(page<ClassFormScreen>(), form);
+    EXPECT_EQ(name.text(), QStringLiteral("Class I"));
+    EXPECT_TRUE(form->saveButton()->isEnabled());
+    EXPECT_TRUE(storedIds(collections::classes).isEmpty());
+
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(storedIds(collections::classes).size(), 1);
+}
+
 // The school form in edit mode: the code cannot be changed and is saved back as stored, the rest as typed.
 TEST_F(StructureForms, EditingASchoolKeepsItsCode) {
     ASSERT_TRUE(initialized);

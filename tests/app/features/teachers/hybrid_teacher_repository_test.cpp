@@ -1,6 +1,7 @@
 #include "app/features/teachers/data/hybrid_teacher_repository.h"
 
 #include "app/core/cache/app_cache.h"
+#include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/sync_manager.h"
@@ -278,12 +279,69 @@ TEST_F(HybridTeacherRepositoryTest, AFailedOnlineWriteLeavesTheTableAndQueueUnto
     const Json before = row("t1").value();
     offline.backend->failNextOperations(1, QStringLiteral("unavailable"), QStringLiteral("cloud away"));
     EXPECT_EQ(repository->archiveTeacher("t1").failure(), ServerFailure("unavailable: cloud away"));
-    offline.backend->failNextOperations(1, QStringLiteral("unavailable"), QStringLiteral("cloud away"));
+    offline.backend->failNextOperations(1, QStringLiteral("internal"), QStringLiteral("cloud broke"));
     EXPECT_FALSE(repository->createTeacher(newTeacherZoya()));
     EXPECT_EQ(row("t1").value(), before);
     EXPECT_TRUE(offline.stack.syncQueue().allItems().value().empty());
     EXPECT_EQ(offline.db.query(LocalEntityType::teacher, LocalQuery{}).size(), 1u);
 }
+
+// A save whose cloud call cannot reach the server: kept on this desk and queued, the desk offline
+// until the probe finds the server again, then sent by the sync.
+struct UnreachableSaveCase {
+    const char* name;
+    std::function<FailureOr<Teacher>(HybridTeacherRepository&)> save;
+    // The first name the cloud holds until the sync ("" for none).
+    const char* cloudBefore;
+};
+
+class HybridTeacherUnreachableSaves : public ::testing::TestWithParam<UnreachableSaveCase>,
+                                      protected HybridTeacherFixture {};
+
+TEST_P(HybridTeacherUnreachableSaves, KeepTheChangeOnTheDeskAndSendItWhenTheServerIsBack) {
+    ASSERT_TRUE(ready);
+    seed(sampleTeacher("t1"));
+    offline.backend->failNextOperations(1, QStringLiteral("unavailable"), QStringLiteral("server down"));
+    const auto saved = GetParam().save(*repository);
+    ASSERT_TRUE(saved) << saved.failure().message.toStdString();
+
+    HybridConnectivityService& connectivity = offline.stack.connectivity();
+    EXPECT_FALSE(connectivity.online());
+    EXPECT_TRUE(connectivity.isProbing());
+    EXPECT_EQ(row(saved->id).value().value("dirty", false), true);
+    EXPECT_EQ(liveItems(saved->id).size(), 1u);
+    const auto cloudFirstName = [&] {
+        const auto document = inCloud(saved->id);
+        return document ? document->value("firstName").toText() : QString();
+    };
+    EXPECT_EQ(cloudFirstName(), GetParam().cloudBefore);
+
+    offline.backend->setUnreachable(true);
+    connectivity.probeCloud();
+    EXPECT_FALSE(connectivity.online());
+    offline.backend->setUnreachable(false);
+    connectivity.probeCloud();
+    EXPECT_TRUE(connectivity.online());
+    sync();
+
+    EXPECT_EQ(cloudFirstName(), "Ravi");
+    EXPECT_TRUE(liveItems(saved->id).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, HybridTeacherUnreachableSaves,
+                         ::testing::Values(UnreachableSaveCase{"update",
+                                                               [](HybridTeacherRepository& repository) {
+                                                                   return repository.updateTeacher(
+                                                                       sampleTeacher("t1", "Ravi"));
+                                                               },
+                                                               "Anil"},
+                                           UnreachableSaveCase{"create",
+                                                               [](HybridTeacherRepository& repository) {
+                                                                   Teacher fresh = sampleTeacher("", "Ravi", "EMP-777");
+                                                                   return repository.createTeacher(fresh);
+                                                               },
+                                                               ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HybridTeacherRepositoryTest, ATeacherDeletedOfflineIsReadableByIdButNotListed) {
     seed(sampleTeacher("t1"));

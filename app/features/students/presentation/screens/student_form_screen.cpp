@@ -1,5 +1,6 @@
 #include "app/features/students/presentation/screens/student_form_screen.h"
 
+#include "app/core/offline/save_outcome_messages.h"
 #include "app/core/presentation/centred_row.h"
 #include "app/core/forms/input_formatter_service.h"
 #include "app/core/forms/text_controller.h"
@@ -649,8 +650,9 @@ bool StudentFormScreen::runSave() {
 
     const Student student = studentFromFields();
     const FailureOr<Student> saved = loaded_ ? repository->updateStudent(student) : repository->createStudent(student);
-    if (!saved) return refuse(saved.failure().message);
+    if (!saved) return refuse(saveFailureMessage(container_, saved.failure()));
     container_.invalidate(studentListProvider);
+    if (const auto notice = savedOnDeskNotice(container_)) showSnackBar(*this, *notice);
     leave();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 
+#include "app/core/errors/failure.h"
+
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 
@@ -131,6 +133,48 @@ TEST_F(HybridConnectivityServiceTest, DisposeStopsFollowingThePlatform) {
 
     EXPECT_EQ(published, std::vector<bool>{true});
     EXPECT_TRUE(service->onlineStream().isClosed());
+}
+
+TEST_F(HybridConnectivityServiceTest, AnUnreachableCloudIsOfflineUntilACallOrTheProbeReachesIt) {
+    bool serverAnswers = false;
+    int probes = 0;
+    service->setCloudProbe([&] {
+        ++probes;
+        return serverAnswers;
+    });
+    int backOnline = 0;
+    auto comeback = service->listenBackOnline([&backOnline] { ++backOnline; });
+    service->start();
+    EXPECT_FALSE(service->isProbing());
+
+    service->noteCloudOutcome(false);
+    EXPECT_FALSE(service->online());
+    EXPECT_TRUE(service->isProbing());
+    // The platform's network coming and going does not hide that the server is away.
+    source->change({ConnectionKind::none});
+    source->change({ConnectionKind::ethernet});
+    EXPECT_FALSE(service->check());
+    service->probeCloud();
+    EXPECT_FALSE(service->online());
+
+    serverAnswers = true;
+    service->probeCloud();
+    EXPECT_TRUE(service->online());
+    EXPECT_FALSE(service->isProbing());
+    EXPECT_EQ(probes, 2);
+
+    service->noteCloudOutcome(false);
+    service->noteCloudOutcome(true);
+    drainEvents();
+    EXPECT_EQ(published, (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_EQ(backOnline, 2);
+}
+
+TEST(CloudUnreachableFailure, IsAnUnavailableCallOnly) {
+    EXPECT_TRUE(isCloudUnreachable(ServerFailure(
+        QStringLiteral("unavailable: The document server cannot be reached: connection to server failed"))));
+    EXPECT_FALSE(isCloudUnreachable(ServerFailure(QStringLiteral("permission-denied: Missing permissions"))));
+    EXPECT_FALSE(isCloudUnreachable(GenericFailure(QStringLiteral("Teacher not found"))));
 }
 
 } // namespace
