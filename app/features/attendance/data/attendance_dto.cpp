@@ -35,6 +35,35 @@ FailureOr<AttendanceStatus> statusOf(const Json& json) {
         QStringLiteral("Unsupported attendance status \"%1\"; supported values: %2").arg(text, supportedStatuses()));
 }
 
+// Whether the document keeps its times as timestamps (or leaves them out) and its status as one of the
+// five names: the form read field by field, without a round trip through text.
+bool attendanceDocumentReadsDirectly(const DocumentMap& data) {
+    for (const QString& field : attendanceTimeFields) {
+        const DocumentValue* time = data.find(field);
+        if (time && !time->isNull() && !time->isTimestamp()) return false;
+    }
+    const DocumentValue* status = data.find(QStringLiteral("status"));
+    return status && status->isText() && attendanceStatusNames().find(status->toText());
+}
+
+FailureOr<AttendanceRecord> attendanceRecordReadDirectly(const QString& id, const DocumentMap& data) {
+    DocumentFieldReader r(data, FieldReadMode::strict);
+    AttendanceRecord record;
+    record.id = id;
+    record.schoolId = r.requiredText("schoolId");
+    record.targetId = r.requiredText("targetId");
+    record.targetType = r.requiredText("targetType");
+    record.date = r.requiredPreciseTime("date").dateTime;
+    record.classId = r.optionalText("classId");
+    record.sectionId = r.optionalText("sectionId");
+    record.notes = r.optionalText("notes");
+    if (const auto created = r.optionalPreciseTime("createdAt")) record.createdAt = created->dateTime;
+    if (const auto updated = r.optionalPreciseTime("updatedAt")) record.updatedAt = updated->dateTime;
+    if (r.wrongField()) return serverWrongFieldFailure(*r.wrongField());
+    record.status = *attendanceStatusNames().find(data.find(QStringLiteral("status"))->toText());
+    return record;
+}
+
 } // namespace
 
 Json attendanceRecordToJson(const AttendanceRecord& r) {
@@ -85,6 +114,9 @@ DocumentMap attendanceRecordToDocument(const AttendanceRecord& record) {
 }
 
 FailureOr<AttendanceRecord> attendanceRecordFromDocument(const DocumentSnapshot& document) {
+    if (attendanceDocumentReadsDirectly(document.data()))
+        return attendanceRecordReadDirectly(document.id(), document.data());
+    // Text times, as some writers keep them, and statuses to be reported go through the record form.
     return attendanceRecordFromJson(EntityJsonCodec::recordForm(document.id(), document.data(), attendanceTimeFields));
 }
 
