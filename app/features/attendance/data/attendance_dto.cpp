@@ -35,6 +35,63 @@ FailureOr<AttendanceStatus> statusOf(const Json& json) {
         QStringLiteral("Unsupported attendance status \"%1\"; supported values: %2").arg(text, supportedStatuses()));
 }
 
+// A stored field's value of the expected kind (nothing when missing or null); a field of another kind.
+struct AttendanceField {
+    const DocumentValue* value = nullptr;
+    bool wrongKind = false;
+};
+
+AttendanceField attendanceField(const DocumentMap& data, const QString& key, bool (DocumentValue::*expected)() const) {
+    const DocumentValue* value = data.find(key);
+    if (!value || value->isNull()) return {};
+    if (!(value->*expected)()) return {nullptr, true};
+    return {value, false};
+}
+
+// The record of a document whose times are timestamps and whose fields are all as expected, read field by
+// field without a round trip through text; nothing for any other document, left to the record form.
+std::optional<AttendanceRecord> attendanceRecordReadDirectly(const QString& id, const DocumentMap& data) {
+    static const QString schoolIdKey = QStringLiteral("schoolId"), targetIdKey = QStringLiteral("targetId"),
+                         targetTypeKey = QStringLiteral("targetType"), dateKey = QStringLiteral("date"),
+                         statusKey = QStringLiteral("status"), classIdKey = QStringLiteral("classId"),
+                         sectionIdKey = QStringLiteral("sectionId"), notesKey = QStringLiteral("notes"),
+                         createdAtKey = QStringLiteral("createdAt"), updatedAtKey = QStringLiteral("updatedAt");
+    const AttendanceField school = attendanceField(data, schoolIdKey, &DocumentValue::isText);
+    const AttendanceField target = attendanceField(data, targetIdKey, &DocumentValue::isText);
+    const AttendanceField targetType = attendanceField(data, targetTypeKey, &DocumentValue::isText);
+    const AttendanceField date = attendanceField(data, dateKey, &DocumentValue::isTimestamp);
+    const AttendanceField status = attendanceField(data, statusKey, &DocumentValue::isText);
+    if (!school.value || !target.value || !targetType.value || !date.value || !status.value) return std::nullopt;
+    const auto statusValue = attendanceStatusNames().find(status.value->toText());
+    if (!statusValue) return std::nullopt;
+    const AttendanceField classId = attendanceField(data, classIdKey, &DocumentValue::isText);
+    const AttendanceField sectionId = attendanceField(data, sectionIdKey, &DocumentValue::isText);
+    const AttendanceField notes = attendanceField(data, notesKey, &DocumentValue::isText);
+    const AttendanceField created = attendanceField(data, createdAtKey, &DocumentValue::isTimestamp);
+    const AttendanceField updated = attendanceField(data, updatedAtKey, &DocumentValue::isTimestamp);
+    if (classId.wrongKind || sectionId.wrongKind || notes.wrongKind || created.wrongKind || updated.wrongKind)
+        return std::nullopt;
+    const auto textOf = [](const AttendanceField& field) {
+        return field.value ? std::optional<QString>(field.value->toText()) : std::nullopt;
+    };
+    const auto timeOf = [](const AttendanceField& field) {
+        return field.value ? std::optional<QDateTime>(field.value->toTimestamp().toDateTime()) : std::nullopt;
+    };
+    AttendanceRecord record;
+    record.id = id;
+    record.schoolId = school.value->toText();
+    record.targetId = target.value->toText();
+    record.targetType = targetType.value->toText();
+    record.date = date.value->toTimestamp().toDateTime();
+    record.status = *statusValue;
+    record.classId = textOf(classId);
+    record.sectionId = textOf(sectionId);
+    record.notes = textOf(notes);
+    record.createdAt = timeOf(created);
+    record.updatedAt = timeOf(updated);
+    return record;
+}
+
 } // namespace
 
 Json attendanceRecordToJson(const AttendanceRecord& r) {
@@ -85,6 +142,9 @@ DocumentMap attendanceRecordToDocument(const AttendanceRecord& record) {
 }
 
 FailureOr<AttendanceRecord> attendanceRecordFromDocument(const DocumentSnapshot& document) {
+    if (auto direct = attendanceRecordReadDirectly(document.id(), document.data())) return std::move(*direct);
+    // Text times, as some writers keep them, and fields whose fault is to be reported go through the
+    // record form.
     return attendanceRecordFromJson(EntityJsonCodec::recordForm(document.id(), document.data(), attendanceTimeFields));
 }
 

@@ -9,6 +9,9 @@
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
+#include <QtCore/QPromise>
+#include <QtCore/QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,8 +21,6 @@ namespace {
 
 // The figures look at this many of the most recently started examinations.
 constexpr std::size_t figuresStartedLimit = 100;
-// More than the cards of one class and section.
-constexpr qint64 figuresClassCardLimit = 5000;
 
 // The examinations begun by `today` (those not upcoming), the most recently started first, at most
 // `figuresStartedLimit`.
@@ -33,57 +34,132 @@ std::vector<Examination> startedNewestFirst(const std::vector<Examination>& exam
     return started;
 }
 
-// Started examinations for which no mark is stored; none when a read fails.
-std::optional<int> pendingOf(ExaminationRepository& repository, const QString& schoolId,
-                             const std::vector<Examination>& started) {
-    int pending = 0;
-    for (const Examination& examination : started) {
-        const auto marked = repository.hasMarks(schoolId, examination.id);
-        if (!marked) return std::nullopt;
-        if (!*marked) ++pending;
+// The figures' read run a step per turn of the event loop, answering its promise when over.
+struct StepwiseFigures {
+    explicit StepwiseFigures(ExaminationFiguresRead figuresRead) : read(std::move(figuresRead)) { promise.start(); }
+
+    static void advance(const std::shared_ptr<StepwiseFigures>& run) {
+        if (!run->read.step()) {
+            QTimer::singleShot(0, [run] { advance(run); });
+            return;
+        }
+        run->promise.addResult(FailureOr<ExaminationFigures>(run->read.figures()));
+        run->promise.finish();
     }
-    return pending;
+
+    ExaminationFiguresRead read;
+    QPromise<FailureOr<ExaminationFigures>> promise;
+};
+
+} // namespace
+
+ExaminationFiguresRead::ExaminationFiguresRead(std::shared_ptr<ExaminationRepository> repository,
+                                               std::shared_ptr<DocumentDatabase> documents, QString schoolId,
+                                               const std::vector<Examination>* examinations, const QDate& today)
+    : repository_(std::move(repository)), documents_(std::move(documents)), schoolId_(std::move(schoolId)) {
+    if (examinations) {
+        figures_.upcomingExams = upcomingExaminations(*examinations, today);
+        started_ = startedNewestFirst(*examinations, today);
+    }
+    if (!examinations || !repository_) stage_ = Stage::published;
 }
 
-std::optional<int> publishedOf(const DocumentDatabase& documents, const QString& schoolId) {
-    const auto counted = documents.collection(collections::reportCards)
-                             .whereEqualTo(QStringLiteral("schoolId"), schoolId)
-                             .whereEqualTo(QStringLiteral("status"), QStringLiteral("Published"))
-                             .count();
-    if (!counted) return std::nullopt;
-    return static_cast<int>(*counted);
-}
-
-// The mean of the cards of the first started examination that has any.
-std::optional<int> averageOf(const DocumentDatabase& documents, const QString& schoolId,
-                             const std::vector<Examination>& started) {
-    const auto cardsOf = [&](const QString& examId) {
-        return documents.collection(collections::reportCards)
-            .whereEqualTo(QStringLiteral("schoolId"), schoolId)
-            .whereEqualTo(QStringLiteral("examId"), examId);
-    };
-    const Examination* latest = nullptr;
-    for (const Examination& examination : started) {
-        const auto counted = cardsOf(examination.id).limit(1).count();
-        if (!counted) return std::nullopt;
-        if (*counted > 0) {
-            latest = &examination;
+bool ExaminationFiguresRead::step() {
+    lastStepDocuments_ = 0;
+    // A page of cards ends the step, as do `queriesPerStep` mark checks and counts.
+    for (std::size_t queries = 0; queries < queriesPerStep && stage_ != Stage::over; ++queries) {
+        switch (stage_) {
+        case Stage::pending:
+            checkPending();
+            break;
+        case Stage::published:
+            countPublished();
+            break;
+        case Stage::latest:
+            findLatest();
+            break;
+        case Stage::average:
+            readCardPage();
+            return stage_ == Stage::over;
+        case Stage::over:
             break;
         }
     }
-    if (!latest) return std::nullopt;
-    const auto snapshot = cardsOf(latest->id).limit(figuresClassCardLimit).get();
-    if (!snapshot) return std::nullopt;
-    std::vector<ReportCard> cards;
-    for (const DocumentSnapshot& document : snapshot->documents()) {
-        auto card = reportCardFromDocument(document);
-        if (!card) return std::nullopt;
-        cards.push_back(std::move(*card));
-    }
-    return meanPercentage(cards);
+    return stage_ == Stage::over;
 }
 
-} // namespace
+// Whether the next started examination has a stored mark; the count of those without one once all are
+// checked, none when a check fails.
+void ExaminationFiguresRead::checkPending() {
+    if (next_ == started_.size()) {
+        figures_.pendingMarks = pending_;
+        stage_ = Stage::published;
+        return;
+    }
+    const auto marked = repository_->hasMarks(schoolId_, started_[next_++].id);
+    if (!marked)
+        stage_ = Stage::published;
+    else if (!*marked)
+        ++pending_;
+}
+
+void ExaminationFiguresRead::countPublished() {
+    next_ = 0;
+    stage_ = documents_ ? Stage::latest : Stage::over;
+    if (!documents_) return;
+    const auto counted = documents_->collection(collections::reportCards)
+                             .whereEqualTo(QStringLiteral("schoolId"), schoolId_)
+                             .whereEqualTo(QStringLiteral("status"), QStringLiteral("Published"))
+                             .count();
+    if (counted) figures_.publishedResults = static_cast<int>(*counted);
+}
+
+Query ExaminationFiguresRead::cardsOf(const QString& examId) const {
+    return documents_->collection(collections::reportCards)
+        .whereEqualTo(QStringLiteral("schoolId"), schoolId_)
+        .whereEqualTo(QStringLiteral("examId"), examId);
+}
+
+// Whether the next started examination has any card: the first that has is the one averaged.
+void ExaminationFiguresRead::findLatest() {
+    if (next_ == started_.size()) {
+        stage_ = Stage::over;
+        return;
+    }
+    const Examination& examination = started_[next_++];
+    const auto counted = cardsOf(examination.id).limit(1).count();
+    if (!counted)
+        stage_ = Stage::over;
+    else if (*counted > 0) {
+        latestExamId_ = examination.id;
+        stage_ = Stage::average;
+    }
+}
+
+// The next page of the latest examination's cards; the mean once the last page is in.
+void ExaminationFiguresRead::readCardPage() {
+    const Query first = cardsOf(*latestExamId_).orderByDocumentId().limit(cardPageSize);
+    const auto page = (lastCard_ ? first.startAfter(*lastCard_) : first).get();
+    if (!page) {
+        stage_ = Stage::over;
+        return;
+    }
+    lastStepDocuments_ = page->size();
+    for (const DocumentSnapshot& document : page->documents()) {
+        auto card = reportCardFromDocument(document);
+        if (!card) {
+            stage_ = Stage::over;
+            return;
+        }
+        cards_.push_back(std::move(*card));
+    }
+    if (page->size() == cardPageSize) {
+        lastCard_ = page->documents().back();
+        return;
+    }
+    figures_.classAverage = meanPercentage(cards_);
+    stage_ = Stage::over;
+}
 
 int upcomingExaminations(const std::vector<Examination>& examinations, const QDate& today) {
     int upcoming = 0;
@@ -100,31 +176,22 @@ std::optional<int> meanPercentage(const std::vector<ReportCard>& cards) {
     return static_cast<int>(std::lround(total / static_cast<double>(cards.size())));
 }
 
-const Provider<ExaminationFigures> examinationFiguresProvider = Provider<ExaminationFigures>::autoDispose(
-    [](Ref& ref) -> ExaminationFigures {
+const FutureProvider<ExaminationFigures> examinationFiguresProvider = FutureProvider<ExaminationFigures>::autoDispose(
+    [](Ref& ref) -> QFuture<FailureOr<ExaminationFigures>> {
         const std::optional<AppUser> user = ref.watch(signedInUserProvider);
-        if (!user) return {};
+        if (!user) return QtFuture::makeReadyFuture(FailureOr<ExaminationFigures>(ExaminationFigures{}));
         const std::optional<QString> inEffect = ref.watch(effectiveSchoolIdProvider);
         const QString schoolId = inEffect.value_or(user->schoolId.value_or(QString()));
         const Clock* clock = ref.watch(clockProvider);
         const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
-
-        ExaminationFigures figures;
         const AsyncValue<std::vector<Examination>> examinations =
             ref.watch(examinationListProvider(ExaminationListArgs{}));
-        const std::vector<Examination>* list = examinations.valueOrNull();
-        const std::vector<Examination> started =
-            list ? startedNewestFirst(*list, now.date()) : std::vector<Examination>();
-        if (list) {
-            figures.upcomingExams = upcomingExaminations(*list, now.date());
-            if (const std::shared_ptr<ExaminationRepository> repository = ref.watch(examinationRepositoryProvider))
-                figures.pendingMarks = pendingOf(*repository, schoolId, started);
-        }
-        if (const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider)) {
-            figures.publishedResults = publishedOf(*documents, schoolId);
-            if (list) figures.classAverage = averageOf(*documents, schoolId, started);
-        }
-        return figures;
+        auto run = std::make_shared<StepwiseFigures>(
+            ExaminationFiguresRead(ref.watch(examinationRepositoryProvider), ref.watch(documentDatabaseProvider),
+                                   schoolId, examinations.valueOrNull(), now.date()));
+        QFuture<FailureOr<ExaminationFigures>> future = run->promise.future();
+        QTimer::singleShot(0, [run] { StepwiseFigures::advance(run); });
+        return future;
     },
     "examinationFiguresProvider");
 

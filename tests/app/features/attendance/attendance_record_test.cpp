@@ -5,6 +5,7 @@
 #include "attendance_fixtures.h"
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/collection_names.h"
+#include "app/core/utils/date_time_text.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,53 @@ TEST_F(AttendanceRemoteTest, ASaveGivesANewRecordItsIdAndTimesAndKeepsAGivenOnes
     EXPECT_TRUE(stored.get("createdAt").isNull());
     EXPECT_TRUE(stored.get("date").isTimestamp());
     EXPECT_EQ(repository.getRecords({.targetId = QStringLiteral("S1")}).value().size(), 2u);
+}
+
+// A document with timestamps reads as the same document with its times as text, and a spoiled one fails
+// with the message of the record form.
+TEST_F(AttendanceRemoteTest, ReadsTimestampsAsTextTimesAndFailsAlike) {
+    AttendanceRecord record = sampleAttendance("x", "S1", QDateTime(QDate(2025, 3, 5), QTime(9, 30, 15, 250)));
+    record.notes = QStringLiteral("Came with a note");
+    record.createdAt = QDateTime(QDate(2025, 3, 5), QTime(9, 31));
+    record.updatedAt = QDateTime(QDate(2025, 3, 5), QTime(10, 2, 3, 4));
+    const DocumentMap stored = attendanceRecordToDocument(record);
+    const DocumentMap asText = [&] {
+        DocumentMap text = stored;
+        text.set("date", isoDateTimeText(record.date));
+        text.set("createdAt", isoDateTimeText(*record.createdAt));
+        text.set("updatedAt", isoDateTimeText(*record.updatedAt));
+        return text;
+    }();
+    const auto readBack = [this](const DocumentMap& data) {
+        EXPECT_TRUE(db.collection(collections::attendance).doc("x").set(data));
+        return repository.getRecords({.schoolId = QStringLiteral("A")});
+    };
+    for (const DocumentMap* form : {&stored, &asText}) {
+        const auto read = readBack(*form);
+        ASSERT_TRUE(read) << read.failure().message.toStdString();
+        ASSERT_EQ(read->size(), 1u);
+        EXPECT_EQ(read->front(), record);
+    }
+
+    const struct {
+        const char* name;
+        std::function<void(DocumentMap&)> spoil;
+        const char* mentions;
+    } cases[] = {
+        {"a number as target", [](DocumentMap& d) { d.set("targetId", 7); }, "targetId"},
+        {"no date", [](DocumentMap& d) { d.remove("date"); }, "date"},
+        {"a number as notes", [](DocumentMap& d) { d.set("notes", 3); }, "notes"},
+        {"an unknown status", [](DocumentMap& d) { d.set("status", "sick"); }, "\"sick\""},
+    };
+    for (const auto& c : cases) {
+        DocumentMap spoiled = stored;
+        c.spoil(spoiled);
+        const auto read = readBack(spoiled);
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_EQ(read.failure().kind, Failure::Kind::server) << c.name;
+        EXPECT_TRUE(read.failure().message.contains(c.mentions))
+            << c.name << ": " << read.failure().message.toStdString();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/features/examination/presentation/screens/examination_dashboard_screen.h"
 #include "app/features/examination/presentation/screens/examination_form_screen.h"
 #include "app/features/examination/presentation/screens/examination_list_screen.h"
+#include "app/features/examination/presentation/examination_figures.h"
 
 #include "app/core/presentation/kpi_card.h"
 #include "app/core/presentation/erp_status_badge.h"
@@ -20,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QLineEdit>
@@ -182,6 +186,53 @@ TEST_F(ExaminationHomeFigures, AFigureThatCannotBeReadIsLeftOut) {
     const std::map<QString, QString> expected{
         {"Upcoming Exams", "2"}, {"Published Results", "2"}, {"Class Average", "72%"}};
     EXPECT_EQ(examHomeFigures(*env.window->currentPage()), expected);
+}
+
+// Over 5,000 more cards of the latest examination the figures are read a step per turn of the event loop,
+// no step reading more than one page of cards, and agree with the whole.
+TEST_F(ExaminationHomeFigures, AreReadOnePageOfCardsPerTurnOverFiveThousandCards) {
+    constexpr int extraCards = 5000;
+    double total = 80 + 70 + 65;
+    WriteBatch batch = env.documents().batch();
+    for (int n = 0; n < extraCards; ++n) {
+        ReportCard card = examHomeCard(QStringLiteral("rc-many-%1").arg(n), 50 + n % 50, "Draft");
+        total += card.percentage;
+        Json json = reportCardToJson(card);
+        json.erase("id");
+        batch.set(env.documents().collection(collections::reportCards).doc(card.id), documentMapFromJson(json));
+        if (batch.size() == maxWritesPerCommit) {
+            ASSERT_TRUE(batch.commit());
+            batch = env.documents().batch();
+        }
+    }
+    ASSERT_TRUE(batch.commit());
+    const qint64 cardPages = (extraCards + 3) / ExaminationFiguresRead::cardPageSize + 1;
+
+    std::vector<Examination> examinations = env.storedExaminations();
+    std::erase_if(examinations, [](const Examination& e) { return e.schoolId != testing::examPagesSchool; });
+    ExaminationFiguresRead read(env.container().read(examinationRepositoryProvider),
+                                std::make_shared<DocumentDatabase>(env.documents()), testing::examPagesSchool,
+                                &examinations, env.now().date());
+    qint64 steps = 0;
+    for (bool over = false; !over; ++steps) {
+        over = read.step();
+        EXPECT_LE(read.lastStepDocuments(), ExaminationFiguresRead::cardPageSize) << steps;
+    }
+    EXPECT_GE(steps, cardPages);
+    const ExaminationFigures expected{.upcomingExams = 2,
+                                      .publishedResults = 2,
+                                      .pendingMarks = 2,
+                                      .classAverage = int(std::lround(total / (extraCards + 3)))};
+    EXPECT_EQ(read.figures(), expected);
+
+    // The provider answers only after as many turns, each one step.
+    const Subscription figures = env.container().watch(examinationFiguresProvider, [](const auto&) {});
+    qint64 turns = 0;
+    for (; env.container().read(examinationFiguresProvider).isLoading() && turns <= steps + 1; ++turns)
+        QCoreApplication::processEvents();
+    EXPECT_GE(turns, cardPages);
+    ASSERT_TRUE(env.container().read(examinationFiguresProvider).hasValue());
+    EXPECT_EQ(env.container().read(examinationFiguresProvider).value(), expected);
 }
 
 // The chips lead where the feature navigation resolves their labels.

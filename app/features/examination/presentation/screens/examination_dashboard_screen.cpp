@@ -22,10 +22,37 @@ namespace {
 
 const QString examinationHome = QStringLiteral("/dashboard/academics/examination/");
 
+// The figures' cards in `row`, in place of those it held.
+void showFigures(QHBoxLayout& row, const ExaminationFigures& figures) {
+    while (QLayoutItem* item = row.takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const struct {
+        const char* title;
+        const char* icon;
+        std::optional<int> value;
+        const char* suffix;
+    } statistics[] = {{"Upcoming Exams", "event", figures.upcomingExams, ""},
+                      {"Published Results", "verified", figures.publishedResults, ""},
+                      {"Pending Marks", "pending_actions", figures.pendingMarks, ""},
+                      {"Class Average", "percent", figures.classAverage, "%"}};
+    for (const auto& statistic : statistics) {
+        // A figure that cannot be read is left out rather than shown wrong.
+        if (!statistic.value) continue;
+        auto* card = new KpiCard({.title = QString::fromLatin1(statistic.title),
+                                  .value = QString::number(*statistic.value) + QString::fromLatin1(statistic.suffix),
+                                  .icon = QString::fromLatin1(statistic.icon)});
+        card->setMinimumHeight(130);
+        row.addWidget(card, 1);
+    }
+    row.addStretch();
+}
+
 } // namespace
 
 ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), scope_(container) {
     const std::optional<AppUser> user = container.read(signedInUserProvider);
     const bool manager = user && user->hasPermission(AppPermission::examManage);
     const bool entersMarks = user && user->hasPermission(AppPermission::marksEnter);
@@ -67,30 +94,15 @@ ExaminationDashboardScreen::ExaminationDashboardScreen(ProviderContainer& contai
 
     if (manager) {
         column->addSpacing(24);
-        const ExaminationFigures figures = container.read(examinationFiguresProvider);
         auto* row = new QHBoxLayout;
         row->setSpacing(HubDashboardCard::spacing);
-        const struct {
-            const char* title;
-            const char* icon;
-            std::optional<int> value;
-            const char* suffix;
-        } statistics[] = {{"Upcoming Exams", "event", figures.upcomingExams, ""},
-                          {"Published Results", "verified", figures.publishedResults, ""},
-                          {"Pending Marks", "pending_actions", figures.pendingMarks, ""},
-                          {"Class Average", "percent", figures.classAverage, "%"}};
-        for (const auto& statistic : statistics) {
-            // A figure that cannot be read is left out rather than shown wrong.
-            if (!statistic.value) continue;
-            auto* card =
-                new KpiCard({.title = QString::fromLatin1(statistic.title),
-                             .value = QString::number(*statistic.value) + QString::fromLatin1(statistic.suffix),
-                             .icon = QString::fromLatin1(statistic.icon)});
-            card->setMinimumHeight(130);
-            row->addWidget(card, 1);
-        }
-        row->addStretch();
         column->addLayout(row);
+        // The figures arrive once read, a step per turn of the event loop.
+        scope_.watch(examinationFiguresProvider, [row](const AsyncValue<ExaminationFigures>& figures) {
+            if (const ExaminationFigures* read = figures.valueOrNull()) showFigures(*row, *read);
+        });
+        if (const ExaminationFigures* read = container.read(examinationFiguresProvider).valueOrNull())
+            showFigures(*row, *read);
 
         column->addSpacing(24);
         column->addWidget(sectionHeading(QStringLiteral("Integrations"), 18));

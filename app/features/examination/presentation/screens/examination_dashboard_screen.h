@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/core/state/consumer_scope.h"
+
 #include <QtWidgets/QWidget>
 
 namespace morvik {
-
-class ProviderContainer;
 
 // The examination module's home for the signed-in user: the ways to the examination pages by what the
 // user may do and, for those who manage examinations, the school's figures and the integration chips.
@@ -23,6 +23,9 @@ public:
                                                       QStringLiteral("QR Verified Marksheet")};
 
     explicit ExaminationDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    ConsumerScope scope_;
 };
 
 } // namespace morvik
