@@ -152,6 +152,72 @@ PostgresResult<PostgresRows> PostgresConnection::run(const char* sql, const std:
     return rowsOf(connection_, result);
 }
 
+PostgresResult<std::vector<PostgresRows>> PostgresConnection::runTogether(const std::vector<Call>& calls) {
+    if (auto connected = ensureConnected(); !connected) return connected.error();
+    // Prepared before the pipeline starts: preparing waits for the server's answer.
+    std::vector<std::optional<QByteArray>> names;
+    names.reserve(calls.size());
+    for (const auto& call : calls) {
+        auto statement = prepared(call.sql, static_cast<int>(call.parameters.size()));
+        if (!statement) return statement.error();
+        names.push_back(*statement);
+    }
+    if (PQenterPipelineMode(connection_) == 0) return connectionError(connection_);
+    bool sent = true;
+    for (std::size_t i = 0; i < calls.size() && sent; ++i) {
+        const auto& parameters = calls[i].parameters;
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (const auto& parameter : parameters) {
+            values.push_back(parameter ? parameter->constData() : nullptr);
+            lengths.push_back(parameter ? static_cast<int>(parameter->size()) : 0);
+        }
+        const int count = static_cast<int>(parameters.size());
+        sent = names[i] ? PQsendQueryPrepared(connection_, names[i]->constData(), count, values.data(), lengths.data(),
+                                              nullptr, 0) != 0
+                        : PQsendQueryParams(connection_, calls[i].sql, count, nullptr, values.data(), lengths.data(),
+                                            nullptr, 0) != 0;
+    }
+    std::optional<PostgresError> failure;
+    if (!sent || PQpipelineSync(connection_) == 0) failure = connectionError(connection_);
+    std::vector<PostgresRows> answers;
+    answers.reserve(calls.size());
+    if (!failure) {
+        // Each statement's result is followed by a null one; the pipeline ends with the sync's.
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            pg_result* result = PQgetResult(connection_);
+            if (!result) {
+                failure = connectionError(connection_);
+                break;
+            }
+            while (pg_result* extra = PQgetResult(connection_))
+                PQclear(extra);
+            if (PQresultStatus(result) == PGRES_PIPELINE_ABORTED) {
+                PQclear(result);
+                continue;
+            }
+            auto rows = rowsOf(connection_, result);
+            if (!rows && !failure) failure = rows.error();
+            if (rows) answers.push_back(std::move(*rows));
+        }
+        if (!failure || PQstatus(connection_) == CONNECTION_OK) {
+            pg_result* synced = PQgetResult(connection_);
+            if (!synced || PQresultStatus(synced) != PGRES_PIPELINE_SYNC) {
+                if (!failure) failure = connectionError(connection_);
+            }
+            if (synced) PQclear(synced);
+        }
+    }
+    // A connection that cannot leave the pipeline is broken; the next statement opens it again.
+    if (PQexitPipelineMode(connection_) == 0) {
+        PQreset(connection_);
+        prepared_.clear();
+        if (!failure) failure = connectionError(connection_);
+    }
+    if (failure) return *failure;
+    return answers;
+}
+
 PostgresResult<void> PostgresConnection::runScript(const char* sql) {
     if (auto connected = ensureConnected(); !connected) return connected.error();
     auto rows = rowsOf(connection_, PQexec(connection_, sql));

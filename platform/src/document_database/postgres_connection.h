@@ -80,6 +80,16 @@ public:
                                      const std::vector<PostgresFormat>& parameterFormats, PostgresFormat rowFormat);
     PostgresResult<void> runScript(const char* sql);
 
+    // A statement of `runTogether`.
+    struct Call {
+        const char* sql;
+        std::vector<PostgresParameter> parameters;
+    };
+    // Sends the statements at once and waits for their answers once (a pipeline): the rows of each, or
+    // the first error, after which the rest do not run. A transaction they begin stays open either way. Each
+    // is prepared before any runs, so none can name what an earlier one makes.
+    PostgresResult<std::vector<PostgresRows>> runTogether(const std::vector<Call>& calls);
+
     // The socket the server's messages arrive on (-1 when there is none).
     int socket() const;
     // A notification of a channel this connection listens on.

@@ -361,32 +361,32 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
         return serverError(error);
     };
     // Serialisable: a concurrent transaction that changes what this one read makes one of them fail
-    // with a conflict instead of both going through.
-    auto begun =
-        againIfLost(*connection_, [this] { return connection_->runScript("BEGIN ISOLATION LEVEL SERIALIZABLE"); });
-    if (!begun) return failed(begun.error());
-    // The version the commit's documents get and its time, in one round trip.
-    auto stamp = connection_->run(
-        "SELECT nextval('document_versions'), (extract(epoch FROM transaction_timestamp()) * 1000000)::bigint");
-    if (!stamp) return failed(stamp.error());
-    for (const auto& read : reads) {
-        auto rows = connection_->run("SELECT version FROM documents WHERE collection_path = $1::text AND id = $2::text",
-                                     {read.key.collectionPath.toUtf8(), read.key.id.toUtf8()});
-        if (!rows) return failed(rows.error());
-        const qint64 version = rows->size() ? rows->integer(0, 0) : 0;
-        if (version != read.version)
+    // with a conflict instead of both going through. Its start, the version the commit's documents get
+    // and its time, the versions of what the caller read and the documents it writes, in one round trip.
+    std::vector<PostgresConnection::Call> opening{
+        {"BEGIN ISOLATION LEVEL SERIALIZABLE", {}},
+        {"SELECT nextval('document_versions'), (extract(epoch FROM transaction_timestamp()) * 1000000)::bigint", {}}};
+    for (const auto& read : reads)
+        opening.push_back({"SELECT version FROM documents WHERE collection_path = $1::text AND id = $2::text",
+                           {read.key.collectionPath.toUtf8(), read.key.id.toUtf8()}});
+    opening.push_back({"SELECT d.collection_path, d.id, d.data FROM documents AS d JOIN jsonb_to_recordset($1::jsonb) "
+                       "AS k(c text, i text) ON d.collection_path = k.c AND d.id = k.i",
+                       {keysJson(writes)}});
+    auto opened = againIfLost(*connection_, [&] { return connection_->runTogether(opening); });
+    if (!opened) return failed(opened.error());
+    const PostgresRows& stamp = (*opened)[1];
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const PostgresRows& rows = (*opened)[i + 2];
+        const qint64 version = rows.size() ? rows.integer(0, 0) : 0;
+        if (version != reads[i].version)
             return PlatformError(errorCodes::aborted,
-                                 QStringLiteral("The document changed since it was read: ") + read.key.path());
+                                 QStringLiteral("The document changed since it was read: ") + reads[i].key.path());
     }
-    const Timestamp commitTime = clock_ ? clock_() : Timestamp::fromMicrosSinceEpoch(stamp->integer(0, 1));
-    auto stored = connection_->run(
-        "SELECT d.collection_path, d.id, d.data FROM documents AS d JOIN jsonb_to_recordset($1::jsonb) AS k(c text, "
-        "i text) ON d.collection_path = k.c AND d.id = k.i",
-        {keysJson(writes)});
-    if (!stored) return failed(stored.error());
+    const Timestamp commitTime = clock_ ? clock_() : Timestamp::fromMicrosSinceEpoch(stamp.integer(0, 1));
+    const PostgresRows& stored = opened->back();
     QHash<DocumentKey, QByteArray> storedData;
-    for (int row = 0; row < stored->size(); ++row)
-        storedData.insert(DocumentKey{stored->text(row, 0), stored->text(row, 1)}, stored->bytes(row, 2));
+    for (int row = 0; row < stored.size(); ++row)
+        storedData.insert(DocumentKey{stored.text(row, 0), stored.text(row, 1)}, stored.bytes(row, 2));
     auto changes = planCommit(
         writes,
         [&storedData](const DocumentKey& key) -> PlatformResult<std::optional<DocumentMap>> {
@@ -418,23 +418,22 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
         }
         if (!touched.contains(change.key.collectionPath)) touched << change.key.collectionPath;
     }
-    if (written.size() > 1) {
-        auto upserted = connection_->run(
-            "INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
-            "SELECT r.c, r.i, r.p, r.s, r.d, $2::bigint, transaction_timestamp() FROM jsonb_to_recordset($1::jsonb) "
-            "AS r(c text, i text, p text, s text, d jsonb) "
-            "ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = excluded.data, "
-            "version = excluded.version, update_time = excluded.update_time",
-            {written + ']', stamp->bytes(0, 0)});
-        if (!upserted) return failed(upserted.error());
-    }
-    if (removed.size() > 1) {
-        auto deleted = connection_->run("DELETE FROM documents AS d USING jsonb_to_recordset($1::jsonb) AS k(c text, "
-                                        "i text) WHERE d.collection_path = k.c AND d.id = k.i",
-                                        {removed + ']'});
-        if (!deleted) return failed(deleted.error());
-    }
-    if (auto committed = connection_->runScript("COMMIT"); !committed) return failed(committed.error());
+    // The writes and the commit, in one round trip.
+    std::vector<PostgresConnection::Call> closing;
+    if (written.size() > 1)
+        closing.push_back(
+            {"INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
+             "SELECT r.c, r.i, r.p, r.s, r.d, $2::bigint, transaction_timestamp() FROM jsonb_to_recordset($1::jsonb) "
+             "AS r(c text, i text, p text, s text, d jsonb) "
+             "ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = excluded.data, "
+             "version = excluded.version, update_time = excluded.update_time",
+             {written + ']', stamp.bytes(0, 0)}});
+    if (removed.size() > 1)
+        closing.push_back({"DELETE FROM documents AS d USING jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
+                           "WHERE d.collection_path = k.c AND d.id = k.i",
+                           {removed + ']'}});
+    closing.push_back({"COMMIT", {}});
+    if (auto committed = connection_->runTogether(closing); !committed) return failed(committed.error());
     return touched;
 }
 

@@ -158,6 +158,28 @@ TEST_F(PostgresStore, AStoredRowThatIsNotADocumentIsReportedNotSkipped) {
     EXPECT_EQ(listed.error().code(), errorCodes::internal);
 }
 
+TEST_F(PostgresStore, StatementsSentTogetherAnswerInOrderAndStopAtTheFirstError) {
+    ASSERT_TRUE(raw_->runScript("CREATE TEMP TABLE together (n integer)"));
+    auto answered = raw_->runTogether({{"BEGIN", {}},
+                                       {"SELECT count(*) FROM together", {}},
+                                       {"INSERT INTO together VALUES ($1::integer)", {QByteArray("7")}},
+                                       {"SELECT n * 6 FROM together", {}},
+                                       {"COMMIT", {}}});
+    ASSERT_TRUE(answered) << answered.error().message.toStdString();
+    ASSERT_EQ(answered->size(), 5U);
+    EXPECT_EQ((*answered)[3].integer(0, 0), 42);
+
+    auto failed = raw_->runTogether({{"BEGIN", {}},
+                                     {"INSERT INTO together VALUES ($1::integer)", {QByteArray("not a number")}},
+                                     {"INSERT INTO together VALUES (8)", {}},
+                                     {"COMMIT", {}}});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().sqlState, QStringLiteral("22P02"));
+    // The transaction the statements began is still open, failed; after it ends the connection serves on.
+    ASSERT_TRUE(raw_->runScript("ROLLBACK"));
+    EXPECT_EQ(sql("SELECT count(*) FROM together").integer(0, 0), 1);
+}
+
 TEST_F(PostgresStore, AStoreOfANewerSchemaIsRefused) {
     sql("UPDATE morvik_schema SET version = $1::integer",
         {QByteArray::number(PostgresDocumentDatabase::schemaVersion + 1)});
