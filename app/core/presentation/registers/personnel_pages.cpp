@@ -205,7 +205,7 @@ std::optional<qint64> personnelExperienceYears(const QString& text) {
     return whole ? std::optional<qint64>(years) : std::nullopt;
 }
 
-RegisterFormSpec personnelFormSpec(const PersonnelRegister& table) {
+RegisterFormPlan personnelFormPlan(const PersonnelRegister& table) {
     auto form = std::make_shared<RegisterFormDescription<PersonnelRecord>>();
     form->look = {
         .saveLabel = table.texts.saveLabel,
@@ -238,10 +238,10 @@ RegisterFormSpec personnelFormSpec(const PersonnelRegister& table) {
         record.updatedAt.reset();
     };
     form->records = table.data.records;
-    return registerFormSpec<PersonnelRecord>(std::move(form));
+    return registerFormPlan<PersonnelRecord>(std::move(form));
 }
 
-RegisterDetailsSpec personnelDetailsSpec(const PersonnelRegister& table) {
+RegisterDetailsPlan personnelDetailsPlan(const PersonnelRegister& table) {
     auto details = std::make_shared<RegisterDetailsDescription<PersonnelRecord>>();
     details->loadError = table.texts.loadError;
     details->avatar = [withUpload = table.documentsOnDetails](ProviderContainer& container,
@@ -252,7 +252,7 @@ RegisterDetailsSpec personnelDetailsSpec(const PersonnelRegister& table) {
     details->code = [](const PersonnelRecord& record) { return record.employeeId; };
     details->sections = personnelDetailSections(table);
     details->records = table.data.records;
-    return registerDetailsSpec<PersonnelRecord>(std::move(details));
+    return registerDetailsPlan<PersonnelRecord>(std::move(details));
 }
 
 std::vector<RegisterHubTile> personnelHubTiles(const PersonnelRegister& table) {

@@ -16,8 +16,8 @@ struct PersonnelRegister;
 // professional and contact fields (every text required; the mobile a 10-digit number, the experience a
 // whole number of years) with the seven document buttons, the details' profile and sections (the staff
 // page with its photo button and document rows), and the hub's three tiles.
-RegisterFormSpec personnelFormSpec(const PersonnelRegister& table);
-RegisterDetailsSpec personnelDetailsSpec(const PersonnelRegister& table);
+RegisterFormPlan personnelFormPlan(const PersonnelRegister& table);
+RegisterDetailsPlan personnelDetailsPlan(const PersonnelRegister& table);
 std::vector<RegisterHubTile> personnelHubTiles(const PersonnelRegister& table);
 
 // Experience as the form reads it: a whole number of years, blanks around it ignored; none for anything

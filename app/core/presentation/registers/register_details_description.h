@@ -94,7 +94,7 @@ struct RegisterProfile {
 };
 
 // A register's details page as the page is built from it.
-struct RegisterDetailsSpec {
+struct RegisterDetailsPlan {
     RegisterDetailsLook look;
     RegisterDetailsNames names;
     QString loadError;
@@ -134,7 +134,7 @@ RegisterProfile registerProfileOf(const RegisterDetailsDescription<Record>& deta
 }
 
 template <class Record>
-RegisterDetailsSpec registerDetailsSpec(std::shared_ptr<const RegisterDetailsDescription<Record>> details) {
+RegisterDetailsPlan registerDetailsPlan(std::shared_ptr<const RegisterDetailsDescription<Record>> details) {
     return {.look = details->look,
             .names = details->names,
             .loadError = details->loadError,

@@ -131,15 +131,15 @@ QWidget* registerDocumentRow(const QString& icon, const QString& label, QAbstrac
     return row;
 }
 
-RegisterDetailsScreen::RegisterDetailsScreen(ProviderContainer& container, RegisterDetailsSpec spec, QString id,
+RegisterDetailsScreen::RegisterDetailsScreen(ProviderContainer& container, RegisterDetailsPlan plan, QString id,
                                              QWidget* parent)
-    : QWidget(parent), container_(container), spec_(std::move(spec)), scope_(container), id_(std::move(id)),
+    : QWidget(parent), container_(container), plan_(std::move(plan)), scope_(container), id_(std::move(id)),
       slot_(new ContentSlot) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(slot_);
     slot_->setContent(centredBusyIndicator());
-    spec_.watchRepository(scope_, [this] { load(); });
+    plan_.watchRepository(scope_, [this] { load(); });
     scope_.watch(signedInUserProvider, [this](const auto&) { showViewerParts(); });
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &RegisterDetailsScreen::applyTheme);
     QTimer::singleShot(0, this, [this] { load(); });
@@ -148,16 +148,16 @@ RegisterDetailsScreen::RegisterDetailsScreen(ProviderContainer& container, Regis
 void RegisterDetailsScreen::load() {
     viewerParts_.clear();
     loading_ = false;
-    if (!spec_.available(container_)) {
-        slot_->setContent(centredMessage(spec_.loadError));
+    if (!plan_.available(container_)) {
+        slot_->setContent(centredMessage(plan_.loadError));
         return;
     }
     std::optional<FailureOr<RegisterProfile>> record;
     try {
-        record = spec_.profile(container_, id_);
+        record = plan_.profile(container_, id_);
     } catch (...) {
-        if (spec_.readError.isEmpty()) throw;
-        slot_->setContent(centredMessage(spec_.readError));
+        if (plan_.readError.isEmpty()) throw;
+        slot_->setContent(centredMessage(plan_.readError));
         return;
     }
     slot_->setContent(*record ? profile(**record) : centredMessage(record->failure().message));
@@ -171,9 +171,9 @@ void RegisterDetailsScreen::reload() {
 }
 
 QWidget* RegisterDetailsScreen::profileColumn(const RegisterProfile& record) {
-    const RegisterDetailsLook& look = spec_.look;
+    const RegisterDetailsLook& look = plan_.look;
     auto* left = new QWidget;
-    left->setObjectName(spec_.names.profileColumn);
+    left->setObjectName(plan_.names.profileColumn);
     if (look.leftColumnFixed)
         left->setFixedWidth(look.leftColumnWidth);
     else
@@ -183,7 +183,7 @@ QWidget* RegisterDetailsScreen::profileColumn(const RegisterProfile& record) {
     column->setSpacing(12);
     column->addWidget(record.avatar(container_), 0, Qt::AlignHCenter);
     auto* name = new QLabel(record.name);
-    name->setObjectName(spec_.names.name);
+    name->setObjectName(plan_.names.name);
     QFont large = name->font();
     large.setPixelSize(look.nameSize);
     large.setBold(true);
@@ -192,7 +192,7 @@ QWidget* RegisterDetailsScreen::profileColumn(const RegisterProfile& record) {
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
     QLabel* code = registerMutedLabel(record.code);
-    code->setObjectName(spec_.names.code);
+    code->setObjectName(plan_.names.code);
     code->setAlignment(Qt::AlignCenter);
     column->addWidget(code);
     if (look.selectableNameAndCode) {
@@ -202,8 +202,8 @@ QWidget* RegisterDetailsScreen::profileColumn(const RegisterProfile& record) {
     auto* id = new ContentSlot;
     column->addWidget(id);
     viewerParts_.push_back({id, [this, id = record.id](ProviderContainer& container) -> QWidget* {
-                                return showsRegisterRecordIds(container.read(signedInUserProvider), spec_.showsRecordId)
-                                           ? registerRecordIdText(spec_.look, spec_.names, id)
+                                return showsRegisterRecordIds(container.read(signedInUserProvider), plan_.showsRecordId)
+                                           ? registerRecordIdText(plan_.look, plan_.names, id)
                                            : nullptr;
                             }});
     if (record.actions) {
@@ -218,7 +218,7 @@ QWidget* RegisterDetailsScreen::profileColumn(const RegisterProfile& record) {
 }
 
 QWidget* RegisterDetailsScreen::profile(const RegisterProfile& record) {
-    const RegisterDetailsLook& look = spec_.look;
+    const RegisterDetailsLook& look = plan_.look;
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("registerProfile"));
     auto* columns = new QHBoxLayout(page);
@@ -233,7 +233,7 @@ QWidget* RegisterDetailsScreen::profile(const RegisterProfile& record) {
     for (const RegisterProfile::Section& section : record.sections) {
         addRegisterDetailsHeading(*column, section.heading, look.sectionSpacing);
         for (const auto& [label, value] : section.rows)
-            column->addWidget(registerDetailRow(look, spec_.names, section.heading, label, value));
+            column->addWidget(registerDetailRow(look, plan_.names, section.heading, label, value));
         if (!section.body) continue;
         auto* body = new ContentSlot;
         column->addWidget(body);
@@ -259,7 +259,7 @@ void RegisterDetailsScreen::showViewerParts() {
 std::optional<QString> RegisterDetailsScreen::detailValue(const QString& section, const QString& label) const {
     QWidget* shown = slot_->content();
     if (!shown) return std::nullopt;
-    for (const QLabel* value : shown->findChildren<QLabel*>(spec_.names.rowValue))
+    for (const QLabel* value : shown->findChildren<QLabel*>(plan_.names.rowValue))
         if (value->property(registerDetailSectionKey).toString() == section &&
             value->property(registerDetailLabelKey).toString() == label)
             return value->text();
@@ -268,9 +268,9 @@ std::optional<QString> RegisterDetailsScreen::detailValue(const QString& section
 
 std::optional<QString> RegisterDetailsScreen::shownRecordId() const {
     QWidget* shown = slot_->content();
-    const QLabel* id = shown ? shown->findChild<QLabel*>(spec_.names.recordId) : nullptr;
+    const QLabel* id = shown ? shown->findChild<QLabel*>(plan_.names.recordId) : nullptr;
     if (!id) return std::nullopt;
-    if (spec_.look.recordIdInline) return id->text().mid(QStringLiteral("Record ID: ").size());
+    if (plan_.look.recordIdInline) return id->text().mid(QStringLiteral("Record ID: ").size());
     return id->text();
 }
 

@@ -40,7 +40,7 @@ public:
     QAbstractButton* documentButton(const QString& label) const;
 
 protected:
-    RegisterDetailsScreen(ProviderContainer& container, RegisterDetailsSpec spec, QString id, QWidget* parent);
+    RegisterDetailsScreen(ProviderContainer& container, RegisterDetailsPlan plan, QString id, QWidget* parent);
 
 private:
     void load();
@@ -51,7 +51,7 @@ private:
     void applyTheme();
 
     ProviderContainer& container_;
-    RegisterDetailsSpec spec_;
+    RegisterDetailsPlan plan_;
     ConsumerScope scope_;
     QString id_;
     ContentSlot* slot_;

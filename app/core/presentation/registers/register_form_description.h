@@ -163,7 +163,7 @@ private:
 
 // A register's form as its page is built from it: the look, the fields' shapes by section and line, and
 // the model each page makes.
-struct RegisterFormSpec {
+struct RegisterFormPlan {
     struct Section {
         QString heading;
         std::vector<std::vector<RegisterFieldShape>> lines;
@@ -174,23 +174,23 @@ struct RegisterFormSpec {
     std::function<std::shared_ptr<RegisterFormModel>(ProviderContainer&)> model;
 };
 
-template <class Record> RegisterFormSpec registerFormSpec(std::shared_ptr<const RegisterFormDescription<Record>> form) {
-    RegisterFormSpec spec;
-    spec.look = form->look;
+template <class Record> RegisterFormPlan registerFormPlan(std::shared_ptr<const RegisterFormDescription<Record>> form) {
+    RegisterFormPlan plan;
+    plan.look = form->look;
     for (const RegisterFormSection<Record>& section : form->sections) {
-        RegisterFormSpec::Section shapes{section.heading, {}};
+        RegisterFormPlan::Section shapes{section.heading, {}};
         for (const RegisterFormLine<Record>& line : section.lines) {
             std::vector<RegisterFieldShape> fields;
             for (const RegisterFormField<Record>& field : line)
                 fields.push_back(field.shape);
             shapes.lines.push_back(std::move(fields));
         }
-        spec.sections.push_back(std::move(shapes));
+        plan.sections.push_back(std::move(shapes));
     }
-    spec.model = [form](ProviderContainer& container) -> std::shared_ptr<RegisterFormModel> {
+    plan.model = [form](ProviderContainer& container) -> std::shared_ptr<RegisterFormModel> {
         return std::make_shared<RegisterFormModelOf<Record>>(form, container);
     };
-    return spec;
+    return plan;
 }
 
 } // namespace morvik

@@ -44,13 +44,13 @@ std::vector<DropdownItem<QString>> registerChoiceItems(const QStringList& entrie
 
 } // namespace
 
-RegisterFormScreen::RegisterFormScreen(ProviderContainer& container, RegisterFormSpec spec, std::optional<QString> id,
+RegisterFormScreen::RegisterFormScreen(ProviderContainer& container, RegisterFormPlan plan, std::optional<QString> id,
                                        QWidget* parent)
     // Closed, the form shows the page beneath it, or where its description says.
-    : RecordFormScreen(container, id, spec.look.closedTo(id), parent), spec_(std::move(spec)),
-      model_(spec_.model(container)) {
-    setMaximumFormWidth(spec_.look.maxWidth);
-    for (const RegisterFormSpec::Section& section : spec_.sections) {
+    : RecordFormScreen(container, id, plan.look.closedTo(id), parent), plan_(std::move(plan)),
+      model_(plan_.model(container)) {
+    setMaximumFormWidth(plan_.look.maxWidth);
+    for (const RegisterFormPlan::Section& section : plan_.sections) {
         addRow(sectionHeading(section.heading, headingSize));
         for (const std::vector<RegisterFieldShape>& line : section.lines) {
             std::vector<QWidget*> widgets;
@@ -59,7 +59,7 @@ RegisterFormScreen::RegisterFormScreen(ProviderContainer& container, RegisterFor
             addLine(widgets, line);
         }
     }
-    const RegisterFormLook& look = spec_.look;
+    const RegisterFormLook& look = plan_.look;
     if (!look.documents.empty()) {
         addRow(sectionHeading(QStringLiteral("Documents & Media"), headingSize));
         std::vector<DocumentUploadChoice> documents;
@@ -102,7 +102,7 @@ void RegisterFormScreen::addLine(const std::vector<QWidget*>& widgets, const std
     for (std::size_t i = 0; i < widgets.size(); ++i)
         if (auto* text = qobject_cast<MorvikTextField*>(widgets[i])) checked.emplace_back(shapes[i].name(), text);
     QWidget* row = widgets.front();
-    if (widgets.size() > 1 && spec_.look.pairs == RegisterFormPairs::stackWhenNarrow) {
+    if (widgets.size() > 1 && plan_.look.pairs == RegisterFormPairs::stackWhenNarrow) {
         std::vector<ResponsiveFormRow::Field> shared;
         for (QWidget* widget : widgets)
             shared.push_back({widget});

@@ -32,7 +32,7 @@ public:
     }
 
 protected:
-    RegisterFormScreen(ProviderContainer& container, RegisterFormSpec spec, std::optional<QString> id, QWidget* parent);
+    RegisterFormScreen(ProviderContainer& container, RegisterFormPlan plan, std::optional<QString> id, QWidget* parent);
 
     FailureOr<void> loadRecord(const QString& id) override;
     FailureOr<void> saveRecord() override;
@@ -53,7 +53,7 @@ private:
     void restoreDraft();
     void openUpload(const QString& kind);
 
-    RegisterFormSpec spec_;
+    RegisterFormPlan plan_;
     std::shared_ptr<RegisterFormModel> model_;
     std::vector<std::pair<QString, MorvikTextField*>> texts_;
     // Each choice's value lives here: the field shows it and tells it of every change.

@@ -5,6 +5,7 @@
 #include <QtCore/QLatin1StringView>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <utility>
 
@@ -51,8 +52,9 @@ Money FeeCollectionEngine::calculateLateFee(const QDateTime& dueDate, Money base
     const QDateTime now = clock_->now();
     if (!(now > graceEnd)) return Money();
     const qint64 days = graceEnd.msecsTo(now) / msPerDay;
-    return lateFeeRule.flatAmount +
-           Money::fromRupees(((base.rupees() * lateFeeRule.percentPerDay) / 100.0) * static_cast<double>(days));
+    // The rate is a real; the amount it is taken of stays in paise, rounded once at the end.
+    const double finePaise = static_cast<double>(base.paise()) * lateFeeRule.percentPerDay * static_cast<double>(days);
+    return lateFeeRule.flatAmount + Money::fromPaise(std::llround(finePaise / 100.0));
 }
 
 Money FeeCollectionEngine::applyConcession(Money base, double percent) const {

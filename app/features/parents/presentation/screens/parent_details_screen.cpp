@@ -103,7 +103,7 @@ ParentRow parentOptionalText(const char* label, std::optional<QString> Parent::*
     return {QString::fromLatin1(label), [member](const Parent& parent) { return parentDetailText(parent.*member); }};
 }
 
-RegisterDetailsSpec parentDetailsSpec() {
+RegisterDetailsPlan parentDetailsPlan() {
     auto details = std::make_shared<RegisterDetailsDescription<Parent>>();
     details->look = {.leftColumnWidth = 250,
                      .leftColumnFixed = false,
@@ -137,13 +137,13 @@ RegisterDetailsSpec parentDetailsSpec() {
         {QStringLiteral("Documents & Verification"), {}, parentDocuments},
     };
     details->records = parentRegisterRecords();
-    return registerDetailsSpec<Parent>(std::move(details));
+    return registerDetailsPlan<Parent>(std::move(details));
 }
 
 } // namespace
 
 ParentDetailsScreen::ParentDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
-    : RegisterDetailsScreen(container, parentDetailsSpec(), std::move(id), parent) {
+    : RegisterDetailsScreen(container, parentDetailsPlan(), std::move(id), parent) {
     setObjectName(QStringLiteral("parentDetailsScreen"));
 }
 

@@ -28,7 +28,7 @@ RegisterFormField<Parent> optionalParentField(const char* label, const char* key
     return parentFormField(label, key, member, false);
 }
 
-RegisterFormSpec parentFormSpec() {
+RegisterFormPlan parentFormPlan() {
     auto form = std::make_shared<RegisterFormDescription<Parent>>();
     form->look = {
         .saveLabel = QStringLiteral("Save Parent"),
@@ -72,13 +72,13 @@ RegisterFormSpec parentFormSpec() {
         parent.updatedAt.reset();
     };
     form->records = parentRegisterRecords();
-    return registerFormSpec<Parent>(std::move(form));
+    return registerFormPlan<Parent>(std::move(form));
 }
 
 } // namespace
 
 ParentFormScreen::ParentFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
-    : RegisterFormScreen(container, parentFormSpec(), std::move(id), parent) {
+    : RegisterFormScreen(container, parentFormPlan(), std::move(id), parent) {
     setObjectName(QStringLiteral("parentFormScreen"));
 }
 

@@ -21,12 +21,12 @@ ArchivedStaffsScreen::ArchivedStaffsScreen(ProviderContainer& container, QWidget
 }
 
 StaffFormScreen::StaffFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
-    : RegisterFormScreen(container, personnelFormSpec(staffRegister()), std::move(id), parent) {
+    : RegisterFormScreen(container, personnelFormPlan(staffRegister()), std::move(id), parent) {
     setObjectName(QStringLiteral("staffFormScreen"));
 }
 
 StaffDetailsScreen::StaffDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
-    : RegisterDetailsScreen(container, personnelDetailsSpec(staffRegister()), std::move(id), parent) {
+    : RegisterDetailsScreen(container, personnelDetailsPlan(staffRegister()), std::move(id), parent) {
     setObjectName(QStringLiteral("staffDetailsScreen"));
 }
 

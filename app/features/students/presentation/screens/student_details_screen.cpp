@@ -122,7 +122,7 @@ QWidget* studentDetailsActions(ProviderContainer& container, const StudentOnDeta
     return holder;
 }
 
-RegisterDetailsSpec studentDetailsSpec() {
+RegisterDetailsPlan studentDetailsPlan() {
     auto details = std::make_shared<RegisterDetailsDescription<StudentOnDetails>>();
     details->look = {.leftColumnWidth = StudentDetailsScreen::sideColumnWidth,
                      .leftColumnFixed = false,
@@ -176,13 +176,13 @@ RegisterDetailsSpec studentDetailsSpec() {
          {studentFlag("Transport Enabled", &S::transportEnabled), studentFlag("Hostel Enabled", &S::hostelEnabled)}},
     };
     details->records = studentDetailsRecords();
-    return registerDetailsSpec<StudentOnDetails>(std::move(details));
+    return registerDetailsPlan<StudentOnDetails>(std::move(details));
 }
 
 } // namespace
 
 StudentDetailsScreen::StudentDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
-    : RegisterDetailsScreen(container, studentDetailsSpec(), std::move(id), parent) {
+    : RegisterDetailsScreen(container, studentDetailsPlan(), std::move(id), parent) {
     setObjectName(QStringLiteral("studentDetailsScreen"));
 }
 

@@ -21,12 +21,12 @@ ArchivedTeachersScreen::ArchivedTeachersScreen(ProviderContainer& container, QWi
 }
 
 TeacherFormScreen::TeacherFormScreen(ProviderContainer& container, std::optional<QString> id, QWidget* parent)
-    : RegisterFormScreen(container, personnelFormSpec(teacherRegister()), std::move(id), parent) {
+    : RegisterFormScreen(container, personnelFormPlan(teacherRegister()), std::move(id), parent) {
     setObjectName(QStringLiteral("teacherFormScreen"));
 }
 
 TeacherDetailsScreen::TeacherDetailsScreen(ProviderContainer& container, QString id, QWidget* parent)
-    : RegisterDetailsScreen(container, personnelDetailsSpec(teacherRegister()), std::move(id), parent) {
+    : RegisterDetailsScreen(container, personnelDetailsPlan(teacherRegister()), std::move(id), parent) {
     setObjectName(QStringLiteral("teacherDetailsScreen"));
 }
 
