@@ -35,15 +35,15 @@ int main(int argc, char** argv) {
     const struct {
         PaymentTxnStatus status;
         PaymentProviderType provider;
-        double amount;
+        Money amount;
         const char* student;
-    } payments[] = {{PaymentTxnStatus::success, PaymentProviderType::razorpay, 1500, "STU-1001"},
-                    {PaymentTxnStatus::pending, PaymentProviderType::upi, 2750, "STU-1002"},
-                    {PaymentTxnStatus::success, PaymentProviderType::cash, 800, "STU-1003"},
-                    {PaymentTxnStatus::refunded, PaymentProviderType::stripe, 1200, "STU-1004"},
-                    {PaymentTxnStatus::failed, PaymentProviderType::razorpay, 950, "STU-1005"},
-                    {PaymentTxnStatus::partial, PaymentProviderType::cheque, 4000, "STU-1006"},
-                    {PaymentTxnStatus::overdue, PaymentProviderType::other, 600, "STU-1007"}};
+    } payments[] = {{PaymentTxnStatus::success, PaymentProviderType::razorpay, rupees(1500), "STU-1001"},
+                    {PaymentTxnStatus::pending, PaymentProviderType::upi, rupees(2750), "STU-1002"},
+                    {PaymentTxnStatus::success, PaymentProviderType::cash, rupees(800), "STU-1003"},
+                    {PaymentTxnStatus::refunded, PaymentProviderType::stripe, rupees(1200), "STU-1004"},
+                    {PaymentTxnStatus::failed, PaymentProviderType::razorpay, rupees(950), "STU-1005"},
+                    {PaymentTxnStatus::partial, PaymentProviderType::cheque, rupees(4000), "STU-1006"},
+                    {PaymentTxnStatus::overdue, PaymentProviderType::other, rupees(600), "STU-1007"}};
     int minutes = 0;
     for (const auto& p : payments)
         env.putPayment(p.status, p.provider, p.amount, QString::fromLatin1(p.student), QStringLiteral("A"),

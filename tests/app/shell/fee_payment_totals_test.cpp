@@ -92,7 +92,7 @@ public:
         form->saveButton()->click();
         drainEvents();
     }
-    void startOnlinePayment(double amount) {
+    void startOnlinePayment(Money amount) {
         PaymentInitRequest request;
         request.schoolId = totalsSchool;
         request.studentId = QStringLiteral("st-1");
@@ -134,7 +134,7 @@ TEST_P(FeePaymentTotalsTest, ADeskCollectionShowsAtOnceAndBothHomesAgreeOnIt) {
               QStringList{QStringLiteral("Total: \u20B950000.0 | Paid: \u20B950000.0 | Pending: \u20B90.0")});
 
     // An online payment started for the same ledger is pending, not collected.
-    env.startOnlinePayment(1200);
+    env.startOnlinePayment(rupees(1200));
 
     const auto fees = env.container().read(feeDashboardMetricsProvider(QString()));
     ASSERT_TRUE(fees.hasValue()) << (fees.hasError() ? fees.failure().message.toStdString() : "loading");
@@ -142,7 +142,7 @@ TEST_P(FeePaymentTotalsTest, ADeskCollectionShowsAtOnceAndBothHomesAgreeOnIt) {
     const auto desk = env.container().read(paymentDeskCollectedProvider(totalsSchool));
     ASSERT_TRUE(online.hasValue() && desk.hasValue())
         << (desk.hasError() ? desk.failure().message.toStdString() : "loading or online failed");
-    const Money paymentsCollected = Money::fromRupees(online.value().successTotal) + desk.value();
+    const Money paymentsCollected = online.value().successTotal + desk.value();
     EXPECT_EQ(paymentsCollected, rupees(50000));
     EXPECT_EQ(Money::fromRupees(fees.value()["totalCollected"].get<double>()), paymentsCollected);
     EXPECT_EQ(Money::fromRupees(fees.value()["monthlyCollection"].get<double>()), paymentsCollected);

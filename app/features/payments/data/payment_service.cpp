@@ -39,10 +39,24 @@ template <class T> QFuture<FailureOr<T>> readyPaymentFailure(const Failure& fail
     return QtFuture::makeReadyFuture(FailureOr<T>(failure));
 }
 
+// The new transaction of a payment a caller describes (a gateway start or an offline record): the
+// fields the two share, and `status`.
+template <class Payment> PaymentTransaction paymentTransactionOf(const Payment& payment, PaymentTxnStatus status) {
+    PaymentTransaction transaction;
+    transaction.schoolId = payment.schoolId;
+    transaction.studentId = payment.studentId;
+    transaction.ledgerId = payment.ledgerId;
+    transaction.amount = payment.amount;
+    transaction.provider = payment.provider;
+    transaction.status = status;
+    transaction.isPartial = payment.isPartial;
+    return transaction;
+}
+
 // What a payment has given back so far: none before its first refund.
 Money paymentRefunded(const PaymentTransaction& payment) {
     if (payment.status != PaymentTxnStatus::refunded) return Money();
-    return Money::fromRupees(payment.refundAmount.value_or(payment.amount));
+    return payment.refundAmount.value_or(payment.amount);
 }
 
 // Why `amount` cannot be refunded of the payment: only a successful payment gives back, at most what it
@@ -51,7 +65,7 @@ std::optional<Failure> paymentRefundRefusal(const PaymentTransaction& payment, M
     if (!amount.isPositive()) return ServerFailure(QStringLiteral("Enter a refund amount above zero"));
     if (payment.status != PaymentTxnStatus::success && payment.status != PaymentTxnStatus::refunded)
         return ServerFailure(QStringLiteral("Only a successful payment can be refunded"));
-    const Money left = Money::fromRupees(payment.amount) - paymentRefunded(payment);
+    const Money left = payment.amount - paymentRefunded(payment);
     if (!left.isPositive()) return ServerFailure(QStringLiteral("This payment is already refunded in full"));
     if (amount > left)
         return ServerFailure(QStringLiteral("The refund exceeds the %1 not yet refunded").arg(moneyText(left)));
@@ -87,11 +101,8 @@ QString PaymentService::nextOnlineReceipt() {
 }
 
 QFuture<FailureOr<PaymentInitResult>> PaymentService::initiateOnlinePayment(const PaymentInitRequest& request) {
-    if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed)
-        return readyPaymentFailure<PaymentInitResult>(allowed.failure());
-    if (!paymentNamedSchool(request.schoolId)) return readyPaymentFailure<PaymentInitResult>(noPaymentSchool());
-    if (auto problem = paymentAmountProblem(request.amount))
-        return readyPaymentFailure<PaymentInitResult>(ServerFailure(*problem));
+    if (auto refusal = newPaymentRefusal(request.schoolId, request.amount))
+        return readyPaymentFailure<PaymentInitResult>(*refusal);
     const auto gateway = gateways_.find(request.provider);
     if (gateway == gateways_.end())
         return readyPaymentFailure<PaymentInitResult>(ServerFailure(QStringLiteral("Unsupported payment provider")));
@@ -100,27 +111,31 @@ QFuture<FailureOr<PaymentInitResult>> PaymentService::initiateOnlinePayment(cons
         [self, request](const PaymentInitResult& answer) { return self->storeStarted(request, answer); }));
 }
 
+std::optional<Failure> PaymentService::newPaymentRefusal(const QString& schoolId, Money amount) const {
+    if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed) return allowed.failure();
+    if (!paymentNamedSchool(schoolId)) return noPaymentSchool();
+    if (auto problem = paymentAmountProblem(amount)) return ServerFailure(*problem);
+    return std::nullopt;
+}
+
+FailureOr<PaymentTransaction> PaymentService::storeNewTransaction(PaymentTransaction transaction) {
+    const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc();
+    transaction.id = document.id();
+    transaction.createdAt = now();
+    if (auto written = document.set(paymentTransactionToDocument(transaction)); !written)
+        return failureOf(written.error());
+    return transaction;
+}
+
 FailureOr<PaymentInitResult> PaymentService::storeStarted(const PaymentInitRequest& request,
                                                           const PaymentInitResult& answer) {
     if (!answer.ok) return ServerFailure(answer.error.value_or(QStringLiteral("Init failed")));
-    const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc();
-    PaymentTransaction transaction;
-    transaction.id = document.id();
-    transaction.schoolId = request.schoolId;
-    transaction.studentId = request.studentId;
-    transaction.ledgerId = request.ledgerId;
-    transaction.amount = request.amount;
-    transaction.provider = request.provider;
-    transaction.status = PaymentTxnStatus::pending;
-    transaction.createdAt = now();
+    PaymentTransaction transaction = paymentTransactionOf(request, PaymentTxnStatus::pending);
     transaction.providerOrderId = answer.reference;
     transaction.receiptNumber = nextOnlineReceipt();
-    transaction.isPartial = request.isPartial;
-    transaction.isOffline = false;
     transaction.metadata = DocumentMap{{QStringLiteral("simulated"), answer.simulated},
                                        {QStringLiteral("description"), request.description}};
-    if (auto written = document.set(paymentTransactionToDocument(transaction)); !written)
-        return failureOf(written.error());
+    if (auto stored = storeNewTransaction(std::move(transaction)); !stored) return stored.failure();
     PaymentInitResult result;
     result.ok = true;
     result.reference = answer.reference;
@@ -130,26 +145,12 @@ FailureOr<PaymentInitResult> PaymentService::storeStarted(const PaymentInitReque
 }
 
 FailureOr<PaymentTransaction> PaymentService::recordOfflinePayment(const OfflinePaymentRecord& record) {
-    if (auto allowed = requirePermission(user(), AppPermission::feesCollect); !allowed) return allowed.failure();
-    if (!paymentNamedSchool(record.schoolId)) return noPaymentSchool();
-    if (auto problem = paymentAmountProblem(record.amount)) return ServerFailure(*problem);
-    const DocumentReference document = sources_.documents.collection(collections::paymentTransactions).doc();
-    PaymentTransaction transaction;
-    transaction.id = document.id();
-    transaction.schoolId = record.schoolId;
-    transaction.studentId = record.studentId;
-    transaction.ledgerId = record.ledgerId;
-    transaction.amount = record.amount;
-    transaction.provider = record.provider;
-    transaction.status = PaymentTxnStatus::success;
-    transaction.createdAt = now();
+    if (auto refusal = newPaymentRefusal(record.schoolId, record.amount)) return *refusal;
+    PaymentTransaction transaction = paymentTransactionOf(record, PaymentTxnStatus::success);
     transaction.receiptNumber = QStringLiteral("OFF-") + sources_.newUuid().left(8).toUpper();
-    transaction.isPartial = record.isPartial;
     transaction.isOffline = true;
     transaction.notes = record.notes;
-    if (auto written = document.set(paymentTransactionToDocument(transaction)); !written)
-        return failureOf(written.error());
-    return transaction;
+    return storeNewTransaction(std::move(transaction));
 }
 
 FailureOr<PaymentTransaction> PaymentService::ownTransaction(const QString& transactionId) const {
@@ -214,7 +215,7 @@ QFuture<FailureOr<void>> PaymentService::refund(const QString& transactionId, Mo
     }
     std::shared_ptr<PaymentService> self = shared_from_this();
     return paymentCatchingGatewayErrors(
-        gateway->second->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount.rupees()})
+        gateway->second->refund(PaymentRefundRequest{transaction.id, transaction.providerOrderId, amount})
             .then([self, document, amount](const PaymentInitResult& answer) {
                 return self->storeRefund(document, amount, answer);
             }));

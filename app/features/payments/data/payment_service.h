@@ -22,7 +22,7 @@ class Clock;
 
 // A payment taken outside a gateway (cash, cheque and the like), as the collection form records it.
 struct OfflinePaymentRecord {
-    double amount = 0;
+    Money amount;
     bool isPartial = false;
     std::optional<QString> ledgerId;
     QString notes;
@@ -84,7 +84,11 @@ public:
     static constexpr qint64 historyLimit = 50;
 
 private:
+    // Why a new payment of `amount` for `schoolId` is not taken: the permission, the school, the amount.
+    std::optional<Failure> newPaymentRefusal(const QString& schoolId, Money amount) const;
     FailureOr<PaymentInitResult> storeStarted(const PaymentInitRequest& request, const PaymentInitResult& answer);
+    // Writes `transaction` as a new document, stamped with its id and the time now.
+    FailureOr<PaymentTransaction> storeNewTransaction(PaymentTransaction transaction);
     FailureOr<void> storeRefund(const DocumentReference& document, Money amount, const PaymentInitResult& answer);
     // The stored transaction `transactionId` names, when it belongs to the school in effect.
     FailureOr<PaymentTransaction> ownTransaction(const QString& transactionId) const;

@@ -1,11 +1,8 @@
 #include "app/features/payments/domain/payment_gateway.h"
 
-#include "app/core/utils/money.h"
 #include "app/core/utils/money_input.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
-
-#include <cmath>
 
 namespace morvik {
 
@@ -38,27 +35,20 @@ bool paymentProviderHasGateway(PaymentProviderType type) {
            type == PaymentProviderType::upi;
 }
 
-qint64 paymentMinorUnits(double amount) {
-    return Money::fromRupees(amount).paise();
-}
-
-std::optional<QString> paymentAmountProblem(double amount) {
-    const Money paise = Money::fromRupees(amount);
-    // A thousandth of a paisa is far above the error of a typed two-decimal amount times 100.
-    constexpr double wholePaiseTolerance = 1e-3;
-    if (!paise.isPositive() || !(std::abs(amount * 100.0 - static_cast<double>(paise.paise())) <= wholePaiseTolerance))
-        return moneyInputMessage;
+std::optional<QString> paymentAmountProblem(Money amount) {
+    if (!amount.isPositive()) return moneyInputMessage;
     return std::nullopt;
 }
 
 namespace {
 
-// An order for no paise, which no gateway takes.
+// An order of no paise (or fewer), which no gateway takes.
 std::optional<PaymentInitResult> refusedEmptyOrder(const PaymentInitRequest& request) {
-    if (paymentMinorUnits(request.amount) > 0) return std::nullopt;
+    std::optional<QString> problem = paymentAmountProblem(request.amount);
+    if (!problem) return std::nullopt;
     PaymentInitResult result;
     result.ok = false;
-    result.error = moneyInputMessage;
+    result.error = std::move(problem);
     result.simulated = true;
     return result;
 }
@@ -97,7 +87,7 @@ QFuture<PaymentInitResult> MockRazorpayProvider::createOrder(const PaymentInitRe
     const QString orderId = QStringLiteral("order_mock_") + paymentShortId(ids_);
     Json payload = Json::object();
     payload["key"] = "YOUR_RAZORPAY_KEY_ID";
-    payload["amount"] = paymentMinorUnits(request.amount);
+    payload["amount"] = request.amount.paise();
     payload["currency"] = toStd(request.currency);
     payload["order_id"] = toStd(orderId);
     payload["name"] = "Morvik School ERP";
@@ -117,7 +107,7 @@ QFuture<PaymentInitResult> MockStripeProvider::createOrder(const PaymentInitRequ
     Json payload = Json::object();
     payload["publishableKey"] = "YOUR_STRIPE_PUBLISHABLE_KEY";
     payload["paymentIntentClientSecret"] = toStd(intentId + QStringLiteral("_secret_mock"));
-    payload["amount"] = paymentMinorUnits(request.amount);
+    payload["amount"] = request.amount.paise();
     // Payment intents are always made in rupees, whatever the request names.
     payload["currency"] = "inr";
     return paymentReady(simulatedAnswer(intentId, std::move(payload)));
@@ -132,11 +122,12 @@ MockUpiProvider::MockUpiProvider(PaymentIdSource ids) : ids_(std::move(ids)) {}
 QFuture<PaymentInitResult> MockUpiProvider::createOrder(const PaymentInitRequest& request) const {
     if (auto refused = refusedEmptyOrder(request)) return paymentReady(std::move(*refused));
     const QString reference = QStringLiteral("UPI") + paymentShortId(ids_).toUpper();
-    const QString deepLink = QStringLiteral("upi://pay?pa=school@upi&pn=School&am=") + numberText(request.amount) +
-                             QStringLiteral("&cu=") + request.currency + QStringLiteral("&tr=") + reference;
+    const QString deepLink = QStringLiteral("upi://pay?pa=school@upi&pn=School&am=") +
+                             numberText(request.amount.rupees()) + QStringLiteral("&cu=") + request.currency +
+                             QStringLiteral("&tr=") + reference;
     Json payload = Json::object();
     payload["vpa"] = "school@upi";
-    payload["amount"] = request.amount;
+    payload["amount"] = request.amount.rupees();
     payload["currency"] = toStd(request.currency);
     payload["transactionRef"] = toStd(reference);
     payload["payeeName"] = "School Fees";

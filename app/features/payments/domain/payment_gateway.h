@@ -2,6 +2,7 @@
 
 #include "app/core/utils/enum_names.h"
 #include "app/core/utils/json.h"
+#include "app/core/utils/money.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QString>
@@ -23,12 +24,12 @@ QString paymentProviderLabel(PaymentProviderType type);
 // Whether the method goes through a gateway (razorpay, stripe, upi).
 bool paymentProviderHasGateway(PaymentProviderType type);
 
-// What a caller asks a gateway to start. The amount is in rupees.
+// What a caller asks a gateway to start.
 struct PaymentInitRequest {
     QString schoolId;
     QString studentId;
     std::optional<QString> ledgerId;
-    double amount = 0;
+    Money amount;
     PaymentProviderType provider = PaymentProviderType::razorpay;
     bool isPartial = false;
     QString currency = QStringLiteral("INR");
@@ -45,11 +46,11 @@ struct PaymentInitResult {
 };
 
 // The payment a gateway is asked to refund: the stored transaction's id and gateway reference, and
-// the amount to return in rupees.
+// the amount to return.
 struct PaymentRefundRequest {
     QString transactionId;
     std::optional<QString> gatewayReference;
-    double amount = 0;
+    Money amount;
 };
 
 // One payment gateway. Stateless; a refusal is a result with `ok` false and an error, never a throw.
@@ -64,14 +65,11 @@ public:
 // The source of the random ids the simulated gateways take their short ids from.
 using PaymentIdSource = std::function<QString()>;
 
-// The amount in paise: rupees times 100 in double precision, a half rounded away from zero.
-qint64 paymentMinorUnits(double amount);
+// "Enter an amount in rupees with at most two decimals" unless the amount is above zero; none when it is.
+std::optional<QString> paymentAmountProblem(Money amount);
 
-// "Enter an amount in rupees with at most two decimals" unless the amount is a positive whole number of
-// paise (100.5 is, 0.004 and 100.005 are not); none when it is.
-std::optional<QString> paymentAmountProblem(double amount);
-
-// The simulated gateways refuse an order of no paise. They call no network: each makes the reference and checkout
+// The simulated gateways refuse an order of no paise; the card gateways take the amount in minor units
+// (paise), UPI in rupees. They call no network: each makes the reference and checkout
 // payload the real gateway would hand back, from the first eight characters of a new random id, and marks the answer
 // simulated. Their payloads carry the fixed sample key texts of a simulated checkout
 // ("YOUR_RAZORPAY_KEY_ID"); no real gateway key is held in the client.

@@ -46,7 +46,7 @@ DocumentMap paymentTransactionToDocument(const PaymentTransaction& transaction) 
     data.set(QStringLiteral("schoolId"), transaction.schoolId);
     data.set(QStringLiteral("studentId"), transaction.studentId);
     if (transaction.ledgerId) data.set(QStringLiteral("ledgerId"), *transaction.ledgerId);
-    data.set(QStringLiteral("amount"), transaction.amount);
+    data.set(QStringLiteral("amount"), transaction.amount.rupees());
     data.set(QStringLiteral("currency"), transaction.currency);
     data.set(QStringLiteral("provider"), paymentProviderTypeNames.name(transaction.provider));
     data.set(QStringLiteral("status"), paymentTxnStatusNames.name(transaction.status));
@@ -56,7 +56,7 @@ DocumentMap paymentTransactionToDocument(const PaymentTransaction& transaction) 
     if (transaction.receiptNumber) data.set(QStringLiteral("receiptNumber"), *transaction.receiptNumber);
     data.set(QStringLiteral("isPartial"), transaction.isPartial);
     data.set(QStringLiteral("isOffline"), transaction.isOffline);
-    if (transaction.refundAmount) data.set(QStringLiteral("refundAmount"), *transaction.refundAmount);
+    if (transaction.refundAmount) data.set(QStringLiteral("refundAmount"), transaction.refundAmount->rupees());
     if (transaction.notes) data.set(QStringLiteral("notes"), *transaction.notes);
     data.set(QStringLiteral("metadata"), transaction.metadata);
     return data;
@@ -69,7 +69,7 @@ PaymentTransaction paymentTransactionFromDocument(const QString& id, const Docum
     transaction.schoolId = fields.text("schoolId");
     transaction.studentId = fields.text("studentId");
     transaction.ledgerId = fields.optionalText("ledgerId");
-    transaction.amount = fields.number("amount");
+    transaction.amount = Money::fromRupees(fields.number("amount"));
     transaction.currency = fields.text("currency", QStringLiteral("INR"));
     transaction.provider = paymentProviderTypeNames.valueOr(fields.text("provider"), PaymentProviderType::other);
     transaction.status = paymentTxnStatusNames.valueOr(fields.text("status"), PaymentTxnStatus::pending);
@@ -80,7 +80,8 @@ PaymentTransaction paymentTransactionFromDocument(const QString& id, const Docum
     transaction.receiptNumber = fields.optionalText("receiptNumber");
     transaction.isPartial = fields.flag("isPartial");
     transaction.isOffline = fields.flag("isOffline");
-    transaction.refundAmount = fields.optionalNumber("refundAmount");
+    if (const std::optional<double> refunded = fields.optionalNumber("refundAmount"))
+        transaction.refundAmount = Money::fromRupees(*refunded);
     transaction.notes = fields.optionalText("notes");
     transaction.metadata = fields.map("metadata");
     return transaction;

@@ -2,6 +2,7 @@
 
 #include "app/features/payments/domain/payment_gateway.h"
 #include "app/core/utils/enum_names.h"
+#include "app/core/utils/money.h"
 #include "morvik/platform/document_value.h"
 
 #include <QtCore/QDateTime>
@@ -32,7 +33,7 @@ struct PaymentTransaction {
     QString schoolId;
     QString studentId;
     std::optional<QString> ledgerId;
-    double amount = 0;
+    Money amount;
     QString currency = QStringLiteral("INR");
     PaymentProviderType provider = PaymentProviderType::other;
     PaymentTxnStatus status = PaymentTxnStatus::pending;
@@ -42,17 +43,19 @@ struct PaymentTransaction {
     std::optional<QString> receiptNumber;
     bool isPartial = false;
     bool isOffline = false;
-    std::optional<double> refundAmount;
+    // What the payment has given back so far, in all.
+    std::optional<Money> refundAmount;
     std::optional<QString> notes;
     DocumentMap metadata;
 
     bool operator==(const PaymentTransaction&) const = default;
 };
 
-// The stored form; optional fields are written only when present.
+// The stored form, amounts as numbers of rupees; optional fields are written only when present.
 DocumentMap paymentTransactionToDocument(const PaymentTransaction& transaction);
 // Reads every key tolerantly: unknown status is pending, unknown or missing provider is other, and a
-// `createdAt` that holds no timestamp reads as `readAt`.
+// `createdAt` that holds no timestamp reads as `readAt`. An amount rounds to the nearest paisa, so one
+// stored as 0.30000000000000004 reads as 0.30.
 PaymentTransaction paymentTransactionFromDocument(const QString& id, const DocumentMap& data, const QDateTime& readAt);
 
 // The gateway settings of one school or of the platform. The key fields hold the sample texts the
@@ -82,9 +85,9 @@ PaymentGatewayConfig paymentGatewayConfigFromDocument(const DocumentMap& data);
 
 // The dashboard's figures over every transaction of a school.
 struct PaymentAnalytics {
-    double successTotal = 0;
-    double pendingTotal = 0;
-    double refundedTotal = 0;
+    Money successTotal;
+    Money pendingTotal;
+    Money refundedTotal;
     qint64 successCount = 0;
     qint64 failedCount = 0;
     qint64 txnCount = 0;

@@ -19,8 +19,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include <cmath>
-
 namespace morvik {
 
 namespace {
@@ -86,7 +84,7 @@ PaymentCollectScreen::PaymentCollectScreen(ProviderContainer& container, bool of
 void PaymentCollectScreen::submit() {
     if (submit_->isLoading()) return;
     if (!amount_->validate()) return;
-    const double amount = parseMoneyInput(amount_->text())->rupees();
+    const Money amount = *parseMoneyInput(amount_->text());
     const QString studentId = student_->text().trimmed();
     if (studentId.isEmpty()) {
         showSnackBar(*this, QStringLiteral("Student ID and valid amount required"));

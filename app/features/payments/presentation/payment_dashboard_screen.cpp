@@ -44,22 +44,17 @@ QWidget* paymentFigureTile(const QString& label, const QString& value, const QCo
     return tile;
 }
 
-QString paymentCompactAmount(double amount) {
-    return compactMoneyText(Money::fromRupees(amount));
-}
-
 // "Collected" counts the successful transactions and the desk collections, which no transaction holds.
 QWidget* paymentFigureTiles(const PaymentAnalytics& figures, Money deskCollected) {
     auto* tiles = new QWidget;
     auto* flow = new FlowLayout(16, tiles);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(paymentFigureTile(QStringLiteral("Collected"),
-                                      compactMoneyText(Money::fromRupees(figures.successTotal) + deskCollected),
-                                      QColor(0x4CAF50)));
+                                      compactMoneyText(figures.successTotal + deskCollected), QColor(0x4CAF50)));
     flow->addWidget(
-        paymentFigureTile(QStringLiteral("Pending"), paymentCompactAmount(figures.pendingTotal), QColor(0xFF9800)));
+        paymentFigureTile(QStringLiteral("Pending"), compactMoneyText(figures.pendingTotal), QColor(0xFF9800)));
     flow->addWidget(
-        paymentFigureTile(QStringLiteral("Refunded"), paymentCompactAmount(figures.refundedTotal), QColor(0x2196F3)));
+        paymentFigureTile(QStringLiteral("Refunded"), compactMoneyText(figures.refundedTotal), QColor(0x2196F3)));
     flow->addWidget(
         paymentFigureTile(QStringLiteral("Transactions"), QString::number(figures.txnCount), QColor(0x9C27B0)));
     return tiles;
@@ -187,13 +182,13 @@ QWidget* PaymentDashboardScreen::transactionRow(const PaymentTransaction& t) {
             if (auto service = container_.read(paymentServiceProvider)) (void)service->markSuccess(id);
         };
     }
-    auto* row = new ListTile(
-        {.leading = iconLabel(paymentProviderIcon(t.provider), 24),
-         .title = paymentAmountText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
-         .subtitle = paymentTxnStatusLabel(t.status) + QStringLiteral(" \u00B7 ") + t.studentId + QLatin1Char('\n') +
-                     paymentDateTimeText(t.createdAt),
-         .trailing = new ErpStatusBadge(paymentTxnStatusLabel(t.status), paymentBadgeStatus(t.status)),
-         .onTap = tap});
+    auto* row =
+        new ListTile({.leading = iconLabel(paymentProviderIcon(t.provider), 24),
+                      .title = plainMoneyText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
+                      .subtitle = paymentTxnStatusLabel(t.status) + QStringLiteral(" \u00B7 ") + t.studentId +
+                                  QLatin1Char('\n') + paymentDateTimeText(t.createdAt),
+                      .trailing = new ErpStatusBadge(paymentTxnStatusLabel(t.status), paymentBadgeStatus(t.status)),
+                      .onTap = tap});
     row->setObjectName(QStringLiteral("paymentRecentRow"));
     row->setProperty("paymentId", t.id);
     return row;

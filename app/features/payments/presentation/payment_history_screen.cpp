@@ -9,6 +9,7 @@
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/utils/money_text.h"
 #include "app/features/payments/presentation/payment_providers.h"
 #include "app/features/payments/presentation/payment_texts.h"
 #include "app/core/session/session_providers.h"
@@ -161,12 +162,12 @@ QWidget* PaymentHistoryScreen::rowOf(const PaymentTransaction& t) {
     }
     more->setMenu(menu);
     more->setPopupMode(QToolButton::InstantPopup);
-    auto* row = new ListTile(
-        {.title = paymentAmountText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
-         .subtitle =
-             t.studentId + QStringLiteral(" \u00B7 ") + t.receiptNumber.value_or(t.id) + QLatin1Char('\n') + detail,
-         .trailing = more,
-         .dense = true});
+    auto* row =
+        new ListTile({.title = plainMoneyText(t.amount) + QStringLiteral(" \u00B7 ") + paymentProviderLabel(t.provider),
+                      .subtitle = t.studentId + QStringLiteral(" \u00B7 ") + t.receiptNumber.value_or(t.id) +
+                                  QLatin1Char('\n') + detail,
+                      .trailing = more,
+                      .dense = true});
     row->setObjectName(QStringLiteral("paymentHistoryRow"));
     row->setProperty("paymentId", t.id);
     return row;
@@ -179,13 +180,12 @@ void PaymentHistoryScreen::refund(const PaymentTransaction& transaction) {
         return;
     }
     // Told only while the screen is still shown.
-    whenFinished<FailureOr<void>>(service->refund(transaction.id, Money::fromRupees(transaction.amount)), this,
-                                  [this](const QFuture<FailureOr<void>>& done) {
-                                      const FailureOr<void> refunded = futureOutcome(done);
-                                      showSnackBar(*this, refunded ? QStringLiteral("Refund submitted")
-                                                                   : QStringLiteral("Refund failed: ") +
-                                                                         refunded.failure().message);
-                                  });
+    whenFinished<FailureOr<void>>(
+        service->refund(transaction.id, transaction.amount), this, [this](const QFuture<FailureOr<void>>& done) {
+            const FailureOr<void> refunded = futureOutcome(done);
+            showSnackBar(*this, refunded ? QStringLiteral("Refund submitted")
+                                         : QStringLiteral("Refund failed: ") + refunded.failure().message);
+        });
 }
 
 } // namespace morvik

@@ -1,15 +1,8 @@
 #include "app/features/payments/presentation/payment_texts.h"
 
-#include "app/core/utils/money.h"
-#include "app/core/utils/money_text.h"
-
 #include <QtCore/QLocale>
 
 namespace morvik {
-
-QString paymentAmountText(double amount) {
-    return plainMoneyText(Money::fromRupees(amount));
-}
 
 QString paymentDateTimeText(const QDateTime& time) {
     return QLocale(QLocale::English, QLocale::UnitedStates)

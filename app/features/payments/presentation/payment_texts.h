@@ -17,8 +17,6 @@ inline const QString history = QStringLiteral("/dashboard/payments/history");
 inline const QString settings = QStringLiteral("/dashboard/payments/settings");
 } // namespace PaymentPaths
 
-// "₹1500.00": two decimals, no grouping.
-QString paymentAmountText(double amount);
 // "Dec 13, 2026 14:05" of the local time.
 QString paymentDateTimeText(const QDateTime& time);
 // The badge colour of a status: paid green, failed or cancelled red, refunded blue, overdue orange,

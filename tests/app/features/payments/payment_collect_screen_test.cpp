@@ -49,7 +49,7 @@ protected:
         return *form;
     }
     DocumentMap onlyPayment() {
-        const auto all = env.documents().collection(collections::paymentTransactions).get();
+        const auto all = env.service().collection(collections::paymentTransactions).get();
         EXPECT_EQ(all->size(), 1);
         return all->isEmpty() ? DocumentMap{} : all->documents()[0].data();
     }
@@ -121,7 +121,7 @@ TEST_F(PaymentCollectScreenTest, CashOrChequeOnlineIsRecordedOfflineAndOtherIsRe
             << env.snackText().toStdString();
         EXPECT_EQ(env.location(), QStringLiteral("/dashboard/payments"));
     }
-    for (const DocumentSnapshot& stored : *env.documents().collection(collections::paymentTransactions).get()) {
+    for (const DocumentSnapshot& stored : *env.service().collection(collections::paymentTransactions).get()) {
         EXPECT_EQ(stored.get("status"), DocumentValue("success"));
         EXPECT_EQ(stored.get("isOffline"), DocumentValue(true));
         EXPECT_EQ(stored.get("notes"), DocumentValue(QString()));

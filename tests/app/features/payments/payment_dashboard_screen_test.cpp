@@ -41,12 +41,14 @@ ListTile* paymentDashboardRow(QWidget& page, const QString& id) {
 
 TEST(PaymentDashboardScreenTest, ShowsTheSchoolsFiguresAndItsNewestFifteenRows) {
     PaymentScreenEnvironment env(paymentAccountant());
-    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::razorpay, 1500, QStringLiteral("STU-1"));
-    env.putPayment(PaymentTxnStatus::partial, PaymentProviderType::cash, 250, QStringLiteral("STU-2"), "A", 1);
-    env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::stripe, 400, QStringLiteral("STU-3"), "A", 2);
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::razorpay, rupees(1500), QStringLiteral("STU-1"));
+    env.putPayment(PaymentTxnStatus::partial, PaymentProviderType::cash, rupees(250), QStringLiteral("STU-2"), "A", 1);
+    env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::stripe, rupees(400), QStringLiteral("STU-3"), "A",
+                   2);
     for (int at = 0; at < 17; ++at)
-        env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, 100, QStringLiteral("STU-P"), "A", 10 + at);
-    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, 99000, QStringLiteral("STU-B"), "B");
+        env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, rupees(100), QStringLiteral("STU-P"), "A",
+                       10 + at);
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(99000), QStringLiteral("STU-B"), "B");
     env.open(QStringLiteral("/dashboard/payments"));
 
     EXPECT_EQ(paymentDashboardFigures(*env.page()),
@@ -80,11 +82,11 @@ TEST(PaymentDashboardScreenTest, ShowsTheSchoolsFiguresAndItsNewestFifteenRows) 
 
 TEST(PaymentDashboardScreenTest, ATapCompletesAnOpenPaymentOnlyAndTheRowFollows) {
     PaymentScreenEnvironment env(paymentAccountant());
-    const QString pending = env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, 100, "STU-1");
+    const QString pending = env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, rupees(100), "STU-1");
     const QString refunded =
-        env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::cash, 200, "STU-2", "A", 1);
+        env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::cash, rupees(200), "STU-2", "A", 1);
     const QString failed =
-        env.putPayment(PaymentTxnStatus::failed, PaymentProviderType::razorpay, 300, "STU-3", "A", 2);
+        env.putPayment(PaymentTxnStatus::failed, PaymentProviderType::razorpay, rupees(300), "STU-3", "A", 2);
     env.open(QStringLiteral("/dashboard/payments"));
 
     for (const QString& closed : {refunded, failed}) {
@@ -110,7 +112,7 @@ TEST(PaymentDashboardScreenTest, ATapCompletesAnOpenPaymentOnlyAndTheRowFollows)
 // A fee payment taken at the desk, stored as the fee desk stores it, `minutesAgo` before the clock.
 void putDeskCollection(PaymentScreenEnvironment& env, const QString& id, const DocumentValue& amount, int minutesAgo,
                        const QString& school = QStringLiteral("A")) {
-    EXPECT_TRUE(env.documents()
+    EXPECT_TRUE(env.service()
                     .collection(collections::feePayments)
                     .doc(id)
                     .set(DocumentMap{{QStringLiteral("schoolId"), school},
@@ -125,8 +127,8 @@ void putDeskCollection(PaymentScreenEnvironment& env, const QString& id, const D
 
 TEST(PaymentDashboardScreenTest, DeskCollectionsCountAsCollectedAndJoinTheRowsByTime) {
     PaymentScreenEnvironment env(paymentAccountant());
-    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::razorpay, 1500, QStringLiteral("STU-1"));
-    env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, 100, QStringLiteral("STU-2"), "A", 10);
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::razorpay, rupees(1500), QStringLiteral("STU-1"));
+    env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::upi, rupees(100), QStringLiteral("STU-2"), "A", 10);
     putDeskCollection(env, QStringLiteral("d1"), 2500.10, 5);
     putDeskCollection(env, QStringLiteral("d2"), 99000, 1, QStringLiteral("B"));
     env.open(QStringLiteral("/dashboard/payments"));
@@ -152,7 +154,7 @@ TEST(PaymentDashboardScreenTest, DeskCollectionsCountAsCollectedAndJoinTheRowsBy
 
 TEST(PaymentDashboardScreenTest, ADeskCollectionThatCannotBeReadIsShownAsTheFailure) {
     PaymentScreenEnvironment env(paymentAccountant());
-    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::razorpay, 1500, QStringLiteral("STU-1"));
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::razorpay, rupees(1500), QStringLiteral("STU-1"));
     putDeskCollection(env, QStringLiteral("d1"), QStringLiteral("lots"), 5);
     env.open(QStringLiteral("/dashboard/payments"));
     EXPECT_TRUE(paymentDashboardFigures(*env.page()).isEmpty());
@@ -166,7 +168,7 @@ TEST(PaymentDashboardScreenTest, ADeskCollectionThatCannotBeReadIsShownAsTheFail
 
 TEST(PaymentDashboardScreenTest, WithoutASchoolThereIsNothingToShow) {
     PaymentScreenEnvironment env(paymentAccountant(std::nullopt));
-    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, 100, "STU-1");
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(100), "STU-1");
     env.open(QStringLiteral("/dashboard/payments"));
     EXPECT_EQ(paymentDashboardFigures(*env.page()),
               (QStringList{QStringLiteral("Collected=\u20B90"), QStringLiteral("Pending=\u20B90"),

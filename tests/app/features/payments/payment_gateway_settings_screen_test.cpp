@@ -22,7 +22,7 @@ AppUser paymentSettingsUser(UserRole role, std::optional<QString> school) {
 
 QStringList paymentSettingsDocuments(PaymentScreenEnvironment& env) {
     QStringList ids;
-    for (const DocumentSnapshot& document : *env.documents().collection(collections::paymentConfig).get())
+    for (const DocumentSnapshot& document : *env.service().collection(collections::paymentConfig).get())
         ids << document.id();
     ids.sort();
     return ids;
@@ -33,7 +33,7 @@ void paymentSettingsStore(PaymentScreenEnvironment& env, const QString& id, cons
     config.upiEnabled = true;
     config.upiVpaPlaceholder = vpa;
     ASSERT_TRUE(
-        env.documents().collection(collections::paymentConfig).doc(id).set(paymentGatewayConfigToDocument(config)));
+        env.service().collection(collections::paymentConfig).doc(id).set(paymentGatewayConfigToDocument(config)));
 }
 
 TEST(PaymentGatewaySettingsScreenTest, FillsOnceFromTheSchoolsSettingsAndSavesThem) {
@@ -61,13 +61,13 @@ TEST(PaymentGatewaySettingsScreenTest, FillsOnceFromTheSchoolsSettingsAndSavesTh
     EXPECT_EQ(env.snackText(), QStringLiteral("Payment gateway settings saved"));
     EXPECT_EQ(screen->saveButton()->text(), QStringLiteral("Save"));
     EXPECT_TRUE(screen->saveButton()->isEnabled());
-    const DocumentSnapshot saved = *env.documents().collection(collections::paymentConfig).doc("A").get();
+    const DocumentSnapshot saved = *env.service().collection(collections::paymentConfig).doc("A").get();
     EXPECT_EQ(saved.get("razorpayEnabled"), DocumentValue(true));
     EXPECT_EQ(saved.get("stripePublishableKeyPlaceholder"), DocumentValue("pk_placeholder"));
     EXPECT_EQ(saved.get("upiVpaPlaceholder"), DocumentValue("a@bank"));
     EXPECT_EQ(saved.get("updatedBy"), DocumentValue("u-1"));
     EXPECT_EQ(saved.get("webhookSecretRef"), DocumentValue("secrets/payment_webhook"));
-    EXPECT_EQ(env.documents().collection(collections::paymentConfig).doc("global").get()->get("upiVpaPlaceholder"),
+    EXPECT_EQ(env.service().collection(collections::paymentConfig).doc("global").get()->get("upiVpaPlaceholder"),
               DocumentValue("platform@bank"));
 }
 

@@ -1,5 +1,7 @@
 #include "app/features/payments/domain/payment_gateway.h"
 
+#include "support/money_testing.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QRegularExpression>
@@ -14,7 +16,7 @@ PaymentInitResult paymentGatewayAnswer(const QFuture<PaymentInitResult>& future)
     return future.result();
 }
 
-PaymentInitRequest paymentGatewayRequest(double amount, const QString& currency = QStringLiteral("INR")) {
+PaymentInitRequest paymentGatewayRequest(Money amount, const QString& currency = QStringLiteral("INR")) {
     PaymentInitRequest request;
     request.schoolId = QStringLiteral("school-a");
     request.studentId = QStringLiteral("STU-1");
@@ -27,8 +29,8 @@ PaymentInitRequest paymentGatewayRequest(double amount, const QString& currency 
 const PaymentIdSource paymentGatewayFixedId = [] { return QStringLiteral("1a2b3c4d-0000-4000-8000-000000000000"); };
 
 TEST(PaymentGatewayTest, RazorpayMakesAnOrderWithItsPayloadInOrder) {
-    const PaymentInitResult result =
-        paymentGatewayAnswer(MockRazorpayProvider(paymentGatewayFixedId).createOrder(paymentGatewayRequest(1500)));
+    const PaymentInitResult result = paymentGatewayAnswer(
+        MockRazorpayProvider(paymentGatewayFixedId).createOrder(paymentGatewayRequest(rupees(1500))));
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.simulated);
     EXPECT_EQ(result.reference, QStringLiteral("order_mock_1a2b3c4d"));
@@ -39,8 +41,9 @@ TEST(PaymentGatewayTest, RazorpayMakesAnOrderWithItsPayloadInOrder) {
 }
 
 TEST(PaymentGatewayTest, StripeMakesAnIntentInRupeesWhateverTheRequestNames) {
-    const PaymentInitResult result = paymentGatewayAnswer(
-        MockStripeProvider(paymentGatewayFixedId).createOrder(paymentGatewayRequest(1500, QStringLiteral("USD"))));
+    const PaymentInitResult result =
+        paymentGatewayAnswer(MockStripeProvider(paymentGatewayFixedId)
+                                 .createOrder(paymentGatewayRequest(rupees(1500), QStringLiteral("USD"))));
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.simulated);
     EXPECT_EQ(result.reference, QStringLiteral("pi_mock_1a2b3c4d"));
@@ -51,7 +54,7 @@ TEST(PaymentGatewayTest, StripeMakesAnIntentInRupeesWhateverTheRequestNames) {
 
 TEST(PaymentGatewayTest, UpiMakesADeepLinkWithTheAmountInRupees) {
     const PaymentInitResult result = paymentGatewayAnswer(
-        MockUpiProvider(paymentGatewayFixedId).createOrder(paymentGatewayRequest(1500, QStringLiteral("USD"))));
+        MockUpiProvider(paymentGatewayFixedId).createOrder(paymentGatewayRequest(rupees(1500), QStringLiteral("USD"))));
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.simulated);
     EXPECT_EQ(result.reference, QStringLiteral("UPI1A2B3C4D"));
@@ -62,66 +65,47 @@ TEST(PaymentGatewayTest, UpiMakesADeepLinkWithTheAmountInRupees) {
 }
 
 struct PaymentGatewayAmountCase {
-    double amount;
     qint64 paise;
     const char* upiAmountText;
 };
 
 class PaymentGatewayAmountTest : public ::testing::TestWithParam<PaymentGatewayAmountCase> {};
 
-TEST_P(PaymentGatewayAmountTest, MinorUnitsRoundHalvesAwayFromZeroAndUpiKeepsRupees) {
+TEST_P(PaymentGatewayAmountTest, CardGatewaysTakeThePaiseAndUpiTheRupees) {
     const PaymentGatewayAmountCase c = GetParam();
-    const PaymentInitRequest request = paymentGatewayRequest(c.amount);
+    const PaymentInitRequest request = paymentGatewayRequest(Money::fromPaise(c.paise));
     EXPECT_EQ(paymentGatewayAnswer(MockRazorpayProvider().createOrder(request)).payload["amount"].get<qint64>(),
               c.paise);
     EXPECT_EQ(paymentGatewayAnswer(MockStripeProvider().createOrder(request)).payload["amount"].get<qint64>(), c.paise);
     const PaymentInitResult upi = paymentGatewayAnswer(MockUpiProvider().createOrder(request));
-    EXPECT_EQ(upi.payload["amount"].get<double>(), c.amount);
+    EXPECT_EQ(Money::fromRupees(upi.payload["amount"].get<double>()), request.amount);
     EXPECT_TRUE(fromStd(upi.payload["upiDeepLink"].get<std::string>())
                     .contains(QStringLiteral("&am=%1&").arg(QLatin1String(c.upiAmountText))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, PaymentGatewayAmountTest,
-                         ::testing::Values(PaymentGatewayAmountCase{1500, 150000, "1500.0"},
-                                           PaymentGatewayAmountCase{1500.5, 150050, "1500.5"},
-                                           // 1.005 * 100 is just below 100.5 in double precision.
-                                           PaymentGatewayAmountCase{1.005, 100, "1.005"},
-                                           PaymentGatewayAmountCase{0.005, 1, "0.005"}));
+                         ::testing::Values(PaymentGatewayAmountCase{150000, "1500.0"},
+                                           PaymentGatewayAmountCase{150050, "1500.5"},
+                                           PaymentGatewayAmountCase{1, "0.01"}, PaymentGatewayAmountCase{30, "0.3"},
+                                           PaymentGatewayAmountCase{9999999999, "99999999.99"}));
 
 // An order of no paise is refused by every gateway, with the message of an amount field.
 TEST(PaymentGatewayEmptyOrderTest, EveryGatewayRefusesAnOrderOfNoPaise) {
     const MockRazorpayProvider razorpay;
     const MockStripeProvider stripe;
     const MockUpiProvider upi;
-    for (const double amount : {0.0, 0.004, -5.0}) {
+    for (const qint64 paise : {0, -1, -500}) {
         for (const PaymentGatewayProvider* gateway :
              std::initializer_list<const PaymentGatewayProvider*>{&razorpay, &stripe, &upi}) {
-            const PaymentInitResult answer = paymentGatewayAnswer(gateway->createOrder(paymentGatewayRequest(amount)));
-            EXPECT_FALSE(answer.ok) << amount;
+            const PaymentInitResult answer =
+                paymentGatewayAnswer(gateway->createOrder(paymentGatewayRequest(Money::fromPaise(paise))));
+            EXPECT_FALSE(answer.ok) << paise;
             EXPECT_EQ(answer.error,
                       std::optional<QString>(QStringLiteral("Enter an amount in rupees with at most two decimals")));
             EXPECT_EQ(answer.reference, std::nullopt);
         }
     }
 }
-
-struct PaymentAmountProblemCase {
-    double amount;
-    bool refused;
-};
-
-class PaymentAmountProblemTest : public ::testing::TestWithParam<PaymentAmountProblemCase> {};
-
-TEST_P(PaymentAmountProblemTest, OnlyPositiveWholePaiseAreAmounts) {
-    EXPECT_EQ(paymentAmountProblem(GetParam().amount).has_value(), GetParam().refused) << GetParam().amount;
-}
-
-INSTANTIATE_TEST_SUITE_P(Amounts, PaymentAmountProblemTest,
-                         ::testing::Values(PaymentAmountProblemCase{100.5, false},
-                                           PaymentAmountProblemCase{1250.10, false},
-                                           PaymentAmountProblemCase{0.01, false}, PaymentAmountProblemCase{0.004, true},
-                                           PaymentAmountProblemCase{100.005, true}, PaymentAmountProblemCase{-5, true},
-                                           PaymentAmountProblemCase{0, true}));
 
 struct PaymentGatewayReferenceCase {
     const char* name;
@@ -134,8 +118,8 @@ class PaymentGatewayReferenceTest : public ::testing::TestWithParam<PaymentGatew
 TEST_P(PaymentGatewayReferenceTest, EveryOrderHasAFreshReferenceOfItsPattern) {
     const PaymentGatewayReferenceCase& c = GetParam();
     const QRegularExpression pattern(QLatin1String(c.pattern));
-    const PaymentInitResult first = paymentGatewayAnswer(c.provider->createOrder(paymentGatewayRequest(10)));
-    const PaymentInitResult second = paymentGatewayAnswer(c.provider->createOrder(paymentGatewayRequest(10)));
+    const PaymentInitResult first = paymentGatewayAnswer(c.provider->createOrder(paymentGatewayRequest(rupees(10))));
+    const PaymentInitResult second = paymentGatewayAnswer(c.provider->createOrder(paymentGatewayRequest(rupees(10))));
     ASSERT_TRUE(first.reference && second.reference);
     EXPECT_TRUE(pattern.match(*first.reference).hasMatch()) << first.reference->toStdString();
     EXPECT_TRUE(pattern.match(*second.reference).hasMatch()) << second.reference->toStdString();
@@ -151,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaymentGatewayTest, CardGatewaysAcceptRefundsAndUpiRefusesThem) {
-    const PaymentRefundRequest request{QStringLiteral("t1"), QStringLiteral("order_mock_1a2b3c4d"), 500};
+    const PaymentRefundRequest request{QStringLiteral("t1"), QStringLiteral("order_mock_1a2b3c4d"), rupees(500)};
     for (const PaymentInitResult& accepted : {paymentGatewayAnswer(MockRazorpayProvider().refund(request)),
                                               paymentGatewayAnswer(MockStripeProvider().refund(request))}) {
         EXPECT_TRUE(accepted.ok);

@@ -25,13 +25,13 @@ using testing::PaymentScreenEnvironment;
 class PaymentHistoryScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        paid = env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, 500, "STU-1");
-        paidUpi = env.putPayment(PaymentTxnStatus::success, PaymentProviderType::upi, 700, "STU-2", "A", 1);
-        pending = env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::razorpay, 900, "AB-3", "A", 2);
-        failed = env.putPayment(PaymentTxnStatus::failed, PaymentProviderType::stripe, 300, "STU-4", "A", 3);
-        env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::cash, 200, "STU-5", "A", 4);
-        env.putPayment(PaymentTxnStatus::partial, PaymentProviderType::cheque, 100, "ab-6", "A", 5);
-        env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, 999, "STU-B", "B");
+        paid = env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(500), "STU-1");
+        paidUpi = env.putPayment(PaymentTxnStatus::success, PaymentProviderType::upi, rupees(700), "STU-2", "A", 1);
+        pending = env.putPayment(PaymentTxnStatus::pending, PaymentProviderType::razorpay, rupees(900), "AB-3", "A", 2);
+        failed = env.putPayment(PaymentTxnStatus::failed, PaymentProviderType::stripe, rupees(300), "STU-4", "A", 3);
+        env.putPayment(PaymentTxnStatus::refunded, PaymentProviderType::cash, rupees(200), "STU-5", "A", 4);
+        env.putPayment(PaymentTxnStatus::partial, PaymentProviderType::cheque, rupees(100), "ab-6", "A", 5);
+        env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(999), "STU-B", "B");
         env.open(QStringLiteral("/dashboard/payments/history"));
         screen = env.screen<PaymentHistoryScreen>();
         ASSERT_TRUE(screen);
@@ -148,7 +148,7 @@ TEST_F(PaymentHistoryScreenTest, OnlyPaidPaymentsOfferARefundAndItsOutcomeIsTold
 }
 
 TEST_F(PaymentHistoryScreenTest, F5ReadsTheHistoryAfresh) {
-    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, 50, "STU-NEW", "A", -1);
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(50), "STU-NEW", "A", -1);
     drainEvents();
     ASSERT_EQ(students().front(), QStringLiteral("STU-NEW")); // live
     auto* f5 = screen->findChild<QShortcut*>();
@@ -162,7 +162,7 @@ TEST_F(PaymentHistoryScreenTest, F5ReadsTheHistoryAfresh) {
 
 TEST(PaymentHistoryScreenNoSchool, ShowsNothingWithoutASchool) {
     PaymentScreenEnvironment env(paymentAccountant(std::nullopt));
-    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, 100, "STU-1");
+    env.putPayment(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(100), "STU-1");
     env.open(QStringLiteral("/dashboard/payments/history"));
     auto* screen = env.screen<PaymentHistoryScreen>();
     ASSERT_TRUE(screen);

@@ -9,6 +9,7 @@
 #include "document_database/tenant_access_rules.h"
 #include "platform/document_database/document_database_fixture.h"
 #include "support/event_loop.h"
+#include "support/money_testing.h"
 #include "support/second_desk_backend.h"
 #include "support/temporary_folder.h"
 
@@ -51,17 +52,17 @@ protected:
         PaymentTransaction t;
         t.schoolId = refundSchool;
         t.studentId = QStringLiteral("STU-1");
-        t.amount = 1500;
+        t.amount = rupees(1500);
         t.provider = provider;
         t.status = status;
         t.createdAt = clock.now();
-        t.refundAmount = refundedBefore;
+        if (refundedBefore) t.refundAmount = rupees(*refundedBefore);
         const DocumentReference document = stored().doc();
         EXPECT_TRUE(document.set(paymentTransactionToDocument(t)));
         return document.id();
     }
-    FailureOr<void> refund(const QString& id, double rupees) {
-        const QFuture<FailureOr<void>> future = service->refund(id, Money::fromRupees(rupees));
+    FailureOr<void> refund(const QString& id, double rupeesAmount) {
+        const QFuture<FailureOr<void>> future = service->refund(id, Money::fromRupees(rupeesAmount));
         testing::drainEvents();
         EXPECT_TRUE(future.isFinished());
         const FailureOr<FailureOr<void>> outcome = futureOutcome(future);

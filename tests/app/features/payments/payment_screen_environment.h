@@ -10,8 +10,9 @@
 #include "app/features/payments/presentation/payment_routes.h"
 
 #include "support/event_loop.h"
+#include "support/money_testing.h"
 #include "support/routed_screens.h"
-#include "support/signed_in_container.h"
+#include "support/ruled_signed_in_container.h"
 #include "morvik/platform/collection_names.h"
 
 #include <QtWidgets/QLabel>
@@ -25,11 +26,12 @@ inline AppUser paymentAccountant(std::optional<QString> school = QStringLiteral(
     return AppUser{.uid = QStringLiteral("acc-1"), .role = UserRole::accountant, .schoolId = std::move(school)};
 }
 
-// The payment pages under their routes for `user`, over the in-memory documents, with a clock standing
-// at Dec 13, 2026 14:05, in a window of 1000 x 800.
-class PaymentScreenEnvironment : public SignedInContainer {
+// The payment pages under their routes for `user`, over in-memory documents under the application's
+// access rules (arranged and inspected past them), with a clock standing at Dec 13, 2026 14:05, in a
+// window of 1000 x 800.
+class PaymentScreenEnvironment : public RuledSignedInContainer {
 public:
-    explicit PaymentScreenEnvironment(std::optional<AppUser> user) : SignedInContainer(std::move(user)) {
+    explicit PaymentScreenEnvironment(std::optional<AppUser> user) : RuledSignedInContainer(std::move(user)) {
         start({clockProvider.overrideWithValue(&paymentClock), appRouterProvider.overrideWith([](Ref& ref) {
                    ProviderContainer& container = ref.container();
                    std::vector<Route> routes{
@@ -60,7 +62,7 @@ public:
     QString snackText() { return window_ ? shownSnackMessage(*window_) : QString(); }
 
     // Stores a transaction as the service would, created `minutesAgo` before the clock's time.
-    QString putPayment(PaymentTxnStatus status, PaymentProviderType provider, double amount, const QString& student,
+    QString putPayment(PaymentTxnStatus status, PaymentProviderType provider, Money amount, const QString& student,
                        const QString& school = QStringLiteral("A"), int minutesAgo = 0) {
         PaymentTransaction t;
         t.schoolId = school;
@@ -71,14 +73,14 @@ public:
         t.createdAt = paymentClock.now().addSecs(-60 * minutesAgo);
         t.receiptNumber = QStringLiteral("RCP-%1").arg(1000 + minutesAgo);
         t.providerOrderId = QStringLiteral("order_mock_%1").arg(minutesAgo);
-        const DocumentReference document = documents().collection(collections::paymentTransactions).doc();
+        const DocumentReference document = service().collection(collections::paymentTransactions).doc();
         EXPECT_TRUE(document.set(paymentTransactionToDocument(t)));
         return document.id();
     }
     QString storedStatus(const QString& id) {
-        return documents().collection(collections::paymentTransactions).doc(id).get()->get("status").toText();
+        return service().collection(collections::paymentTransactions).doc(id).get()->get("status").toText();
     }
-    qsizetype storedPayments() { return documents().collection(collections::paymentTransactions).get()->size(); }
+    qsizetype storedPayments() { return service().collection(collections::paymentTransactions).get()->size(); }
 
     ManualClock paymentClock{QDateTime(QDate(2026, 12, 13), QTime(14, 5), Qt::LocalTime)};
 

@@ -1,6 +1,8 @@
 #include "app/features/payments/data/payment_service.h"
 
 #include "app/core/async/future_outcome.h"
+#include "app/core/utils/money_input.h"
+#include "app/core/utils/money_text.h"
 #include "app/shell/tenant_access_rule_table.h"
 #include "app/core/session/user_role.h"
 #include "morvik/platform/clock.h"
@@ -9,6 +11,8 @@
 #include "document_database/sqlite_document_database.h"
 #include "document_database/tenant_access_rules.h"
 #include "support/event_loop.h"
+#include "support/money_testing.h"
+#include "support/ruled_signed_in_container.h"
 #include "support/temporary_folder.h"
 #include "morvik/platform/collection_names.h"
 
@@ -32,20 +36,23 @@ template <class T> FailureOr<T> paymentAnswer(const QFuture<FailureOr<T>>& futur
     return *outcome;
 }
 
-// A payment service over an in-memory database without access rules, for a user of school A (the
-// user and the school in effect may be changed by a test).
+// A payment service over an in-memory database under the application's access rules, for a user of
+// school A (an accountant unless a test signs in another before making the service; the school in
+// effect may be changed by a test). The test arranges and inspects the documents past the rules.
 class PaymentServiceTest : public ::testing::Test {
 protected:
+    PaymentServiceTest() { backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable())); }
+
     std::shared_ptr<PaymentService> makeService() {
         int counter = 0;
         return std::make_shared<PaymentService>(PaymentService::Sources{
-            database, RegisterAccessSources{[this] { return user; }, [this] { return school; }}, &clock,
-            [counter]() mutable {
+            DocumentDatabase(backend, testing::ruledCallerOf(user)),
+            RegisterAccessSources{[this] { return user; }, [this] { return school; }}, &clock, [counter]() mutable {
                 return QStringLiteral("%1b2c3d4-0000-4000-8000-000000000000").arg(++counter, 4, 16, QLatin1Char('a'));
             }});
     }
 
-    PaymentInitRequest request(PaymentProviderType provider, double amount = 1500) const {
+    PaymentInitRequest request(PaymentProviderType provider, Money amount = rupees(1500)) const {
         PaymentInitRequest r;
         r.schoolId = paymentSchoolA;
         r.studentId = QStringLiteral("STU-1");
@@ -55,7 +62,8 @@ protected:
         return r;
     }
 
-    OfflinePaymentRecord offline(PaymentProviderType provider = PaymentProviderType::cash, double amount = 800) const {
+    OfflinePaymentRecord offline(PaymentProviderType provider = PaymentProviderType::cash,
+                                 Money amount = rupees(800)) const {
         return OfflinePaymentRecord{amount,   false,          std::nullopt,           QString(),
                                     provider, paymentSchoolA, QStringLiteral("STU-2")};
     }
@@ -66,7 +74,7 @@ protected:
         EXPECT_TRUE(document.set(data));
         return document.id();
     }
-    QString putWith(PaymentTxnStatus status, PaymentProviderType provider, double amount = 100,
+    QString putWith(PaymentTxnStatus status, PaymentProviderType provider, Money amount = rupees(100),
                     const QString& school = paymentSchoolA) {
         PaymentTransaction t;
         t.schoolId = school;
@@ -101,22 +109,102 @@ TEST_F(PaymentServiceTest, AnOnlineStartWithoutAGatewayIsRefusedAndStoresNothing
     EXPECT_EQ(storedCount(), 0);
 }
 
-// An amount that is not a positive whole number of paise starts no order and records nothing.
-TEST_F(PaymentServiceTest, AnAmountBelowAPaisaOrWithAThirdDecimalIsRefused) {
+// An amount of no paise or fewer starts no order and records nothing; a typed amount below a paisa or
+// with a third decimal never becomes one (see PaymentTypedAmountTest).
+TEST_F(PaymentServiceTest, AnAmountOfNoPaiseOrFewerIsRefused) {
     const auto service = makeService();
-    const QString message = QStringLiteral("Enter an amount in rupees with at most two decimals");
-    for (const double amount : {0.004, 100.005, -5.0, 0.0}) {
+    for (const Money amount : {Money(), Money::fromPaise(-1), rupees(-5)}) {
         const auto started =
             paymentAnswer(service->initiateOnlinePayment(request(PaymentProviderType::razorpay, amount)));
-        ASSERT_FALSE(started) << amount;
-        EXPECT_EQ(started.failure().message, message);
+        ASSERT_FALSE(started) << plainMoneyText(amount).toStdString();
+        EXPECT_EQ(started.failure().message, moneyInputMessage);
         const auto recorded = service->recordOfflinePayment(offline(PaymentProviderType::cash, amount));
-        ASSERT_FALSE(recorded) << amount;
-        EXPECT_EQ(recorded.failure().message, message);
+        ASSERT_FALSE(recorded) << plainMoneyText(amount).toStdString();
+        EXPECT_EQ(recorded.failure().message, moneyInputMessage);
     }
     EXPECT_EQ(storedCount(), 0);
-    ASSERT_TRUE(paymentAnswer(service->initiateOnlinePayment(request(PaymentProviderType::razorpay, 100.5))));
+    ASSERT_TRUE(paymentAnswer(service->initiateOnlinePayment(request(PaymentProviderType::razorpay, rupees(100.5)))));
     EXPECT_EQ(storedCount(), 1);
+}
+
+// One typed amount on its way to the stored document and the gateway: the paise the field's text
+// parses to (none: refused under the field), the number of rupees the document keeps, and, read back,
+// the same paise, which a card gateway is asked for exactly.
+struct PaymentTypedAmountCase {
+    const char* typed;
+    std::optional<qint64> paise;
+    double stored = 0;
+};
+
+class PaymentTypedAmountTest : public PaymentServiceTest,
+                               public ::testing::WithParamInterface<PaymentTypedAmountCase> {};
+
+TEST_P(PaymentTypedAmountTest, IsStoredInRupeesAndReadBackToTheSamePaise) {
+    const PaymentTypedAmountCase& c = GetParam();
+    const QString typed = QString::fromUtf8(c.typed);
+    const std::optional<Money> amount = parseMoneyInput(typed);
+    if (!c.paise) {
+        EXPECT_EQ(amount, std::nullopt);
+        EXPECT_EQ(moneyInputProblem(typed), moneyInputMessage);
+        return;
+    }
+    ASSERT_EQ(amount, Money::fromPaise(*c.paise));
+    const auto service = makeService();
+    const auto started = paymentAnswer(service->initiateOnlinePayment(request(PaymentProviderType::stripe, *amount)));
+    ASSERT_TRUE(started) << started.failure().message.toStdString();
+    EXPECT_EQ(started->payload["amount"].get<qint64>(), *c.paise);
+    ASSERT_TRUE(service->recordOfflinePayment(offline(PaymentProviderType::cash, *amount)));
+    const auto all = transactions().get();
+    ASSERT_EQ(all->size(), 2);
+    for (const DocumentSnapshot& document : *all) {
+        EXPECT_EQ(document.get("amount"), DocumentValue(c.stored));
+        EXPECT_EQ(paymentTransactionFromDocument(document.id(), document.data(), clock.now()).amount, *amount);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, PaymentTypedAmountTest,
+    ::testing::Values(PaymentTypedAmountCase{"1500", 150000, 1500.0}, PaymentTypedAmountCase{" 100.5 ", 10050, 100.5},
+                      PaymentTypedAmountCase{"0.10", 10, 0.1}, PaymentTypedAmountCase{"0.2", 20, 0.2},
+                      PaymentTypedAmountCase{"0.01", 1, 0.01}, PaymentTypedAmountCase{"1250.10", 125010, 1250.1},
+                      PaymentTypedAmountCase{"99999999.99", 9999999999, 99999999.99},
+                      PaymentTypedAmountCase{"100.005", std::nullopt}, PaymentTypedAmountCase{"0.004", std::nullopt},
+                      PaymentTypedAmountCase{"-5", std::nullopt}, PaymentTypedAmountCase{"0", std::nullopt},
+                      PaymentTypedAmountCase{"0.00", std::nullopt}, PaymentTypedAmountCase{"abc", std::nullopt},
+                      PaymentTypedAmountCase{"9,99,99,999.99", std::nullopt}));
+
+// What documents written before amounts were paise read as: the nearest paisa, on the amount and the
+// refund, and the history shows it with two decimals.
+TEST_F(PaymentServiceTest, StoredAmountsReadToTheNearestPaisa) {
+    struct Stored {
+        double number;
+        qint64 paise;
+        const char* shown;
+    };
+    for (const Stored& old :
+         {Stored{1234.5, 123450, "\u20B91234.50"}, Stored{0.1 + 0.2, 30, "\u20B90.30"},
+          Stored{3750.2999999999997, 375030, "\u20B93750.30"}, Stored{1250.1 + 2500.2, 375030, "\u20B93750.30"},
+          Stored{99999999.99, 9999999999, "\u20B999999999.99"}}) {
+        const QString id = put(DocumentMap{{"amount", old.number}, {"refundAmount", old.number}});
+        const PaymentTransaction t = paymentTransactionFromDocument(id, stored(id), clock.now());
+        EXPECT_EQ(t.amount, Money::fromPaise(old.paise)) << old.number;
+        EXPECT_EQ(t.refundAmount, Money::fromPaise(old.paise)) << old.number;
+        EXPECT_EQ(plainMoneyText(t.amount), QString::fromUtf8(old.shown));
+    }
+}
+
+// Payments of odd paise sum exactly: ₹0.10 + ₹0.20 is ₹0.30, and large amounts lose no paisa.
+TEST_F(PaymentServiceTest, TheFiguresSumTypedAmountsToThePaisa) {
+    const auto service = makeService();
+    for (const char* typed : {"0.10", "0.20", "99999999.99", "99999999.99"})
+        ASSERT_TRUE(service->recordOfflinePayment(offline(PaymentProviderType::cash, *parseMoneyInput(typed))));
+    for (const char* typed : {"0.10", "0.20"})
+        ASSERT_TRUE(paymentAnswer(
+            service->initiateOnlinePayment(request(PaymentProviderType::razorpay, *parseMoneyInput(typed)))));
+    const auto figures = service->analytics(paymentSchoolA);
+    ASSERT_TRUE(figures) << figures.failure().message.toStdString();
+    EXPECT_EQ(figures->successTotal, Money::fromPaise(10 + 20 + 2 * 9999999999));
+    EXPECT_EQ(figures->pendingTotal, Money::fromPaise(30));
 }
 
 TEST_F(PaymentServiceTest, AUpiStartStoresAPendingSimulatedTransaction) {
@@ -192,9 +280,9 @@ class PaymentServiceRefund : public PaymentServiceTest, public ::testing::WithPa
 TEST_P(PaymentServiceRefund, RefundsThroughTheGatewayOrLeavesTheTransactionAsItWas) {
     const PaymentRefundCase& c = GetParam();
     const auto service = makeService();
-    const QString id = putWith(PaymentTxnStatus::success, c.provider, 1200);
+    const QString id = putWith(PaymentTxnStatus::success, c.provider, rupees(1200));
     const DocumentMap before = stored(id);
-    const auto refunded = paymentAnswer(service->refund(id, Money::fromRupees(1200)));
+    const auto refunded = paymentAnswer(service->refund(id, rupees(1200)));
     if (c.refusal) {
         ASSERT_FALSE(refunded) << c.name;
         EXPECT_EQ(refunded.failure().message, *c.refusal);
@@ -220,12 +308,15 @@ INSTANTIATE_TEST_SUITE_P(Providers, PaymentServiceRefund,
                              return std::string(info.param.name);
                          });
 
+// A super administrator previewing school A may read every school's payments under the rules; the
+// service still reaches only those of the school in effect (an accountant's reach: PaymentConfigRulesTest).
 TEST_F(PaymentServiceTest, TransactionsByIdAreThoseOfTheSchoolInEffectOnly) {
+    user = AppUser{.uid = QStringLiteral("op-1"), .role = UserRole::superAdmin};
     const auto service = makeService();
-    const QString other = putWith(PaymentTxnStatus::pending, PaymentProviderType::cash, 100, paymentSchoolB);
+    const QString other = putWith(PaymentTxnStatus::pending, PaymentProviderType::cash, rupees(100), paymentSchoolB);
     const DocumentMap before = stored(other);
     for (const QString& id : {QStringLiteral("missing"), other}) {
-        const auto refunded = paymentAnswer(service->refund(id, Money::fromRupees(100)));
+        const auto refunded = paymentAnswer(service->refund(id, rupees(100)));
         ASSERT_FALSE(refunded);
         EXPECT_EQ(refunded.failure().kind, Failure::Kind::notFound);
         EXPECT_EQ(refunded.failure().message, QStringLiteral("Transaction not found"));
@@ -283,7 +374,7 @@ TEST_F(PaymentServiceTest, AStoredTransactionReadsWithItsDefaults) {
     EXPECT_EQ(t.status, PaymentTxnStatus::pending);
     EXPECT_EQ(t.provider, PaymentProviderType::other);
     EXPECT_EQ(t.createdAt, readAt);
-    EXPECT_EQ(t.amount, 5.0);
+    EXPECT_EQ(t.amount, rupees(5));
     EXPECT_EQ(t.currency, QStringLiteral("INR"));
     EXPECT_TRUE(t.schoolId.isEmpty());
     EXPECT_FALSE(t.refundAmount);
@@ -295,25 +386,25 @@ TEST_F(PaymentServiceTest, TheHistoryIsTheSchoolsNewestFiftyLive) {
     const auto service = makeService();
     for (int minute = 0; minute < 55; ++minute) {
         clock.set(QDateTime(QDate(2026, 12, 13), QTime(9, 0), Qt::LocalTime).addSecs(60 * minute));
-        putWith(PaymentTxnStatus::success, PaymentProviderType::cash, minute);
+        putWith(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(minute));
     }
-    putWith(PaymentTxnStatus::success, PaymentProviderType::cash, 999, paymentSchoolB);
+    putWith(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(999), paymentSchoolB);
     std::vector<FailureOr<std::vector<PaymentTransaction>>> seen;
     const Subscription live = service->watchHistory(paymentSchoolA, [&](const auto& list) { seen.push_back(list); });
     drainEvents();
     ASSERT_EQ(seen.size(), 1u);
     ASSERT_TRUE(seen[0]);
     ASSERT_EQ(seen[0]->size(), 50u);
-    EXPECT_EQ(seen[0]->front().amount, 54.0);
-    EXPECT_EQ(seen[0]->back().amount, 5.0);
+    EXPECT_EQ(seen[0]->front().amount, rupees(54));
+    EXPECT_EQ(seen[0]->back().amount, rupees(5));
     EXPECT_TRUE(std::all_of(seen[0]->begin(), seen[0]->end(),
                             [](const PaymentTransaction& t) { return t.schoolId == paymentSchoolA; }));
 
     clock.advanceSeconds(60);
-    ASSERT_TRUE(service->recordOfflinePayment(offline(PaymentProviderType::cash, 77)));
+    ASSERT_TRUE(service->recordOfflinePayment(offline(PaymentProviderType::cash, rupees(77))));
     drainEvents();
     ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen.back()->front().amount, 77.0);
+    EXPECT_EQ(seen.back()->front().amount, rupees(77));
 }
 
 TEST_F(PaymentServiceTest, TheFiguresCountEveryTransactionOfTheSchool) {
@@ -327,20 +418,20 @@ TEST_F(PaymentServiceTest, TheFiguresCountEveryTransactionOfTheSchool) {
         t.createdAt = clock.now();
         if (i < 200) {
             t.status = PaymentTxnStatus::success;
-            t.amount = 10;
+            t.amount = rupees(10);
         } else if (i < 300) {
             t.status = PaymentTxnStatus::partial;
-            t.amount = 5;
+            t.amount = rupees(5);
         } else if (i < 400) {
             t.status = PaymentTxnStatus::pending;
-            t.amount = 3;
+            t.amount = rupees(3);
         } else if (i < 500) {
             t.status = PaymentTxnStatus::refunded;
-            t.amount = 20;
-            if (i % 2 == 0) t.refundAmount = 8;
+            t.amount = rupees(20);
+            if (i % 2 == 0) t.refundAmount = rupees(8);
         } else {
             t.status = PaymentTxnStatus::failed;
-            t.amount = 1000;
+            t.amount = rupees(1000);
         }
         batch.set(transactions().doc(QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'))),
                   paymentTransactionToDocument(t));
@@ -349,19 +440,19 @@ TEST_F(PaymentServiceTest, TheFiguresCountEveryTransactionOfTheSchool) {
             batch = database.batch();
         }
     }
-    putWith(PaymentTxnStatus::success, PaymentProviderType::cash, 50000, paymentSchoolB);
+    putWith(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(50000), paymentSchoolB);
     const auto figures = service->analytics(paymentSchoolA);
     ASSERT_TRUE(figures) << figures.failure().message.toStdString();
-    EXPECT_EQ(*figures, (PaymentAnalytics{.successTotal = 2500,
-                                          .pendingTotal = 300,
-                                          .refundedTotal = 50 * 8 + 50 * 20,
+    EXPECT_EQ(*figures, (PaymentAnalytics{.successTotal = rupees(2500),
+                                          .pendingTotal = rupees(300),
+                                          .refundedTotal = rupees(50 * 8 + 50 * 20),
                                           .successCount = 300,
                                           .failedCount = 100,
                                           .txnCount = 600}));
 }
 
 TEST_F(PaymentServiceTest, NoSchoolMeansNothingShownAndNothingRecorded) {
-    putWith(PaymentTxnStatus::success, PaymentProviderType::cash, 100);
+    putWith(PaymentTxnStatus::success, PaymentProviderType::cash, rupees(100));
     school.reset();
     const auto service = makeService();
     for (const std::optional<QString>& none :
@@ -395,18 +486,18 @@ TEST_F(PaymentServiceTest, EachChangeNeedsItsPermission) {
     const QString paid = putWith(PaymentTxnStatus::success, PaymentProviderType::cash);
     const DocumentMap pendingBefore = stored(pending);
     const DocumentMap paidBefore = stored(paid);
-    const auto service = makeService();
     const QString collectRefusal = QStringLiteral("Permission denied: feesCollect");
     for (const std::optional<AppUser>& who :
          {std::optional<AppUser>(),
           std::optional(
               AppUser{.uid = QStringLiteral("t-1"), .role = UserRole::teacher, .schoolId = paymentSchoolA})}) {
         user = who;
+        const auto service = makeService();
         EXPECT_EQ(paymentAnswer(service->initiateOnlinePayment(request(PaymentProviderType::upi))).failure().message,
                   collectRefusal);
         EXPECT_EQ(service->recordOfflinePayment(offline()).failure().message, collectRefusal);
         EXPECT_EQ(service->markSuccess(pending).failure().message, collectRefusal);
-        EXPECT_EQ(paymentAnswer(service->refund(paid, Money::fromRupees(100))).failure().message,
+        EXPECT_EQ(paymentAnswer(service->refund(paid, rupees(100))).failure().message,
                   QStringLiteral("Permission denied: feesManage"));
     }
     EXPECT_EQ(storedCount(), 2);
@@ -457,9 +548,9 @@ TEST_F(PaymentServiceTest, OnlyAdministratorsSaveAndThePlatformsSettingsAreTheSu
         {UserRole::schoolAdmin, std::nullopt, false},  {UserRole::schoolAdmin, paymentSchoolA, true},
         {UserRole::superAdmin, std::nullopt, true},
     };
-    const auto service = makeService();
     for (const Saver& s : savers) {
         user = AppUser{.uid = QStringLiteral("u-1"), .role = s.role, .schoolId = paymentSchoolA};
+        const auto service = makeService();
         const auto saved = service->saveConfig(PaymentGatewayConfig{}, s.target, QStringLiteral("u-1"));
         EXPECT_EQ(bool(saved), s.saved) << userRoleString(s.role).toStdString();
         if (!s.saved) {
@@ -541,7 +632,7 @@ TEST_P(PaymentConfigRulesTest, ASchoolReadsAndWritesOnlyItsOwnSettings) {
     const auto accountant = serviceFor(UserRole::accountant);
     EXPECT_TRUE(firstConfig(*accountant, paymentSchoolA));
     EXPECT_FALSE(firstConfig(*accountant, paymentGlobalConfigId));
-    const auto other = paymentAnswer(accountant->refund(QStringLiteral("b-1"), Money::fromRupees(10)));
+    const auto other = paymentAnswer(accountant->refund(QStringLiteral("b-1"), rupees(10)));
     ASSERT_FALSE(other);
     EXPECT_TRUE(other.failure().message.startsWith(errorCodes::permissionDenied));
     EXPECT_FALSE(accountant->markSuccess(QStringLiteral("b-1")));
@@ -572,7 +663,7 @@ TEST_P(PaymentConfigRulesTest, AnAccountantsFiguresPageThroughTheSchoolsPayments
     ASSERT_TRUE(figures) << figures.failure().message.toStdString();
     EXPECT_EQ(figures->txnCount, total);
     EXPECT_EQ(figures->successCount, total);
-    EXPECT_EQ(figures->successTotal, 2.0 * static_cast<double>(total));
+    EXPECT_EQ(figures->successTotal, Money::fromPaise(200 * total));
 }
 
 TEST_P(PaymentConfigRulesTest, ThePlatformKeepsTheGlobalSettings) {
