@@ -24,9 +24,9 @@ const QString refundSchool = QStringLiteral("school-a");
 struct RefundCase {
     const char* name;
     PaymentTxnStatus status;
-    std::optional<double> refundedBefore;
-    double refund;
-    // None: refunded, the stored refund amount then being `refundedAfter`.
+    std::optional<Money> refundedBefore;
+    Money refund;
+    // None: refunded, the stored refund amount (rupees) then being `refundedAfter`.
     std::optional<QString> refusal;
     double refundedAfter = 0;
 };
@@ -47,7 +47,7 @@ protected:
             {}});
     }
 
-    QString putPayment(PaymentTxnStatus status, std::optional<double> refundedBefore,
+    QString putPayment(PaymentTxnStatus status, std::optional<Money> refundedBefore,
                        PaymentProviderType provider = PaymentProviderType::cash) {
         PaymentTransaction t;
         t.schoolId = refundSchool;
@@ -56,13 +56,13 @@ protected:
         t.provider = provider;
         t.status = status;
         t.createdAt = clock.now();
-        if (refundedBefore) t.refundAmount = rupees(*refundedBefore);
+        t.refundAmount = refundedBefore;
         const DocumentReference document = stored().doc();
         EXPECT_TRUE(document.set(paymentTransactionToDocument(t)));
         return document.id();
     }
-    FailureOr<void> refund(const QString& id, double rupeesAmount) {
-        const QFuture<FailureOr<void>> future = service->refund(id, Money::fromRupees(rupeesAmount));
+    FailureOr<void> refund(const QString& id, Money amount) {
+        const QFuture<FailureOr<void>> future = service->refund(id, amount);
         testing::drainEvents();
         EXPECT_TRUE(future.isFinished());
         const FailureOr<FailureOr<void>> outcome = futureOutcome(future);
@@ -87,20 +87,20 @@ TEST_P(PaymentRefundTest, RefundsOnlyWhatASuccessfulPaymentHasNotGivenBackYet) {
     const QString fullRefund = QStringLiteral("This payment is already refunded in full");
     const QString notSuccessful = QStringLiteral("Only a successful payment can be refunded");
     const std::vector<RefundCase> cases{
-        {"pending", S::pending, std::nullopt, 1500, notSuccessful},
-        {"failed", S::failed, std::nullopt, 1500, notSuccessful},
-        {"created", S::created, std::nullopt, 100, notSuccessful},
-        {"refunded in full", S::refunded, 1500.0, 1, fullRefund},
-        {"refunded without an amount", S::refunded, std::nullopt, 1, fullRefund},
-        {"partly refunded, the rest", S::refunded, 500.0, 1000, std::nullopt, 1500},
-        {"partly refunded, over the rest", S::refunded, 500.0, 1000.01,
+        {"pending", S::pending, std::nullopt, rupees(1500), notSuccessful},
+        {"failed", S::failed, std::nullopt, rupees(1500), notSuccessful},
+        {"created", S::created, std::nullopt, rupees(100), notSuccessful},
+        {"refunded in full", S::refunded, rupees(1500), rupees(1), fullRefund},
+        {"refunded without an amount", S::refunded, std::nullopt, rupees(1), fullRefund},
+        {"partly refunded, the rest", S::refunded, rupees(500), rupees(1000), std::nullopt, 1500},
+        {"partly refunded, over the rest", S::refunded, rupees(500), rupees(1000.01),
          QStringLiteral("The refund exceeds the ₹1,000.00 not yet refunded")},
-        {"over the amount", S::success, std::nullopt, 99999,
+        {"over the amount", S::success, std::nullopt, rupees(99999),
          QStringLiteral("The refund exceeds the ₹1,500.00 not yet refunded")},
-        {"nothing", S::success, std::nullopt, 0, QStringLiteral("Enter a refund amount above zero")},
-        {"negative", S::success, std::nullopt, -5, QStringLiteral("Enter a refund amount above zero")},
-        {"part", S::success, std::nullopt, 500.5, std::nullopt, 500.5},
-        {"all", S::success, std::nullopt, 1500, std::nullopt, 1500},
+        {"nothing", S::success, std::nullopt, rupees(0), QStringLiteral("Enter a refund amount above zero")},
+        {"negative", S::success, std::nullopt, rupees(-5), QStringLiteral("Enter a refund amount above zero")},
+        {"part", S::success, std::nullopt, rupees(500.5), std::nullopt, 500.5},
+        {"all", S::success, std::nullopt, rupees(1500), std::nullopt, 1500},
     };
     for (const RefundCase& c : cases) {
         const QString id = putPayment(c.status, c.refundedBefore);
@@ -121,10 +121,11 @@ TEST_P(PaymentRefundTest, RefundsOnlyWhatASuccessfulPaymentHasNotGivenBackYet) {
 
 TEST_P(PaymentRefundTest, AGatewayRefusalIsCheckedAfterTheAmount) {
     const QString upi = putPayment(PaymentTxnStatus::success, std::nullopt, PaymentProviderType::upi);
-    EXPECT_EQ(refund(upi, 2000).failure().message, QStringLiteral("The refund exceeds the ₹1,500.00 not yet refunded"));
-    EXPECT_EQ(refund(upi, 1500).failure().message, QStringLiteral("UPI refunds require bank process"));
+    EXPECT_EQ(refund(upi, rupees(2000)).failure().message,
+              QStringLiteral("The refund exceeds the ₹1,500.00 not yet refunded"));
+    EXPECT_EQ(refund(upi, rupees(1500)).failure().message, QStringLiteral("UPI refunds require bank process"));
     const QString razorpay = putPayment(PaymentTxnStatus::success, std::nullopt, PaymentProviderType::razorpay);
-    ASSERT_TRUE(refund(razorpay, 700));
+    ASSERT_TRUE(refund(razorpay, rupees(700)));
     EXPECT_EQ(storedData(razorpay).value("refundAmount"), DocumentValue(700.0));
 }
 
@@ -133,8 +134,8 @@ TEST_P(PaymentRefundTest, TwoDesksCannotRefundOnePaymentTwice) {
         const QString id = putPayment(PaymentTxnStatus::success, std::nullopt, provider);
         std::optional<FailureOr<void>> secondDesk;
         // The other desk refunds ₹1,000 after this desk has checked the payment, before it writes.
-        desks->secondDesk = [&] { secondDesk = refund(id, 1000); };
-        const FailureOr<void> firstDesk = refund(id, 1000);
+        desks->secondDesk = [&] { secondDesk = refund(id, rupees(1000)); };
+        const FailureOr<void> firstDesk = refund(id, rupees(1000));
         ASSERT_TRUE(secondDesk && *secondDesk);
         ASSERT_FALSE(firstDesk);
         EXPECT_EQ(firstDesk.failure().message, QStringLiteral("The refund exceeds the ₹500.00 not yet refunded"));
