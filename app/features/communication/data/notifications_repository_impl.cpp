@@ -41,10 +41,10 @@ Subscription NotificationsRepositoryImpl::watchUserNotifications(const QString& 
                                                                  AppNotificationsListener listener) {
     return database_.collection(collections::notifications)
         .whereEqualTo(notificationUserField, userId)
-        .addSnapshotListener([listener = std::move(listener), clock = &clock_](
-                                 const PlatformResult<QuerySnapshot>& snapshot) {
-            listener(notificationsOf(snapshot, clock->now(), ArchivedNotifications::kept));
-        });
+        .addSnapshotListener(
+            [listener = std::move(listener), clock = &clock_](const PlatformResult<QuerySnapshot>& snapshot) {
+                listener(notificationsOf(snapshot, clock->now(), ArchivedNotifications::kept));
+            });
 }
 
 FailureOr<std::vector<AppNotification>> NotificationsRepositoryImpl::getUserNotifications(const QString& userId) {

@@ -8,8 +8,7 @@
 
 namespace morvik {
 
-// One in-app notification of a user, as read from `notifications`. No value equality: two reads of one
-// document are two notifications.
+// One in-app notification of a user, as read from `notifications`.
 struct AppNotification {
     QString id;
     QString title;
@@ -24,6 +23,9 @@ struct AppNotification {
     std::optional<QString> notificationType;
     std::optional<QString> deepLink;
     DocumentMap data;
+
+    // Equal values let a provider skip telling its watchers of a list that did not change.
+    bool operator==(const AppNotification&) const = default;
 };
 
 } // namespace morvik
