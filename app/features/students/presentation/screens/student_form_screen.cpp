@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace morvik {
 
@@ -106,17 +107,23 @@ const QString& studentFormChosen(const RegisterFieldValues& chosen, const char* 
     return none;
 }
 
-// The active records of a list that `keep` keeps, in the list's order, named as `label` names each
-// among those offered.
-template <class Record, class Keep, class Label>
-std::vector<NamedChoice> studentFormChoices(const std::vector<Record>& records, Keep keep, Label label) {
-    std::vector<Record> offered;
-    for (const Record& record : records)
-        if (record.active && keep(record)) offered.push_back(record);
-    std::vector<NamedChoice> choices;
-    for (const Record& record : offered)
-        choices.push_back({record.id, label(record, offered)});
-    return choices;
+// The active records of a loaded list, sorted by `sort`, whose `parentOf` is the chosen `parent` (all of
+// them while none is chosen or the list has no parent), named as `label` names each among those offered.
+template <class Record, class Sort, class Label>
+AsyncValue<std::vector<NamedChoice>> studentFormChoices(const AsyncValue<std::vector<Record>>& list, Sort sort,
+                                                        const QString& parent,
+                                                        std::type_identity_t<QString Record::*> parentOf, Label label) {
+    return list.whenData([&](std::vector<Record> records) {
+        sort(records);
+        std::vector<Record> offered;
+        for (const Record& record : records)
+            if (record.active && (!parentOf || parent.isEmpty() || record.*parentOf == parent))
+                offered.push_back(record);
+        std::vector<NamedChoice> choices;
+        for (const Record& record : offered)
+            choices.push_back({record.id, label(record, offered)});
+        return choices;
+    });
 }
 
 // A section's name, followed by its class's where another section offered has the same name ("A (Class 5)").
@@ -134,11 +141,9 @@ QString studentFormSectionLabel(const Section& section, const std::vector<Sectio
 }
 
 AsyncValue<std::vector<NamedChoice>> studentFormYearChoices(ProviderContainer& container, const RegisterFieldValues&) {
-    return container.read(academicYearListProvider).whenData([](const std::vector<AcademicYear>& list) {
-        return studentFormChoices(
-            list, [](const AcademicYear&) { return true; },
-            [](const AcademicYear& year, const std::vector<AcademicYear>&) { return year.name; });
-    });
+    return studentFormChoices(
+        container.read(academicYearListProvider), [](std::vector<AcademicYear>&) {}, QString(), nullptr,
+        [](const AcademicYear& year, const std::vector<AcademicYear>&) { return year.name; });
 }
 
 // The classes of the chosen academic session only (every class of the school while none is chosen,
@@ -146,30 +151,22 @@ AsyncValue<std::vector<NamedChoice>> studentFormYearChoices(ProviderContainer& c
 AsyncValue<std::vector<NamedChoice>> studentFormClassChoices(ProviderContainer& container,
                                                              const RegisterFieldValues& chosen) {
     const std::vector<AcademicYear> named = container.read(academicYearListProvider).valueOr({});
-    const QString& year = studentFormChosen(chosen, "academicYearId");
-    return container.read(classListProvider).whenData([&](std::vector<ClassEntity> list) {
-        sortClasses(list);
-        return studentFormChoices(
-            list, [&year](const ClassEntity& entity) { return year.isEmpty() || entity.academicYearId == year; },
-            [&named](const ClassEntity& entity, const std::vector<ClassEntity>& offered) {
-                return classDisplayName(entity, offered, named);
-            });
-    });
+    return studentFormChoices(container.read(classListProvider), sortClasses,
+                              studentFormChosen(chosen, "academicYearId"), &ClassEntity::academicYearId,
+                              [&named](const ClassEntity& entity, const std::vector<ClassEntity>& offered) {
+                                  return classDisplayName(entity, offered, named);
+                              });
 }
 
 // The sections of the chosen class (every section while none is, told apart by their class).
 AsyncValue<std::vector<NamedChoice>> studentFormSectionChoices(ProviderContainer& container,
                                                                const RegisterFieldValues& chosen) {
     const auto classes = container.read(classListProvider);
-    const QString& classId = studentFormChosen(chosen, "classId");
-    return container.read(sectionListProvider).whenData([&](std::vector<Section> list) {
-        sortSections(list);
-        return studentFormChoices(
-            list, [&classId](const Section& section) { return classId.isEmpty() || section.classId == classId; },
-            [&classes](const Section& section, const std::vector<Section>& offered) {
-                return studentFormSectionLabel(section, offered, classes);
-            });
-    });
+    return studentFormChoices(container.read(sectionListProvider), sortSections, studentFormChosen(chosen, "classId"),
+                              &Section::classId,
+                              [&classes](const Section& section, const std::vector<Section>& offered) {
+                                  return studentFormSectionLabel(section, offered, classes);
+                              });
 }
 
 StudentField studentPlacement(const char* label, const char* key, QString Student::*member,
