@@ -90,6 +90,14 @@ QWidget* registerNoneOffered(const QString& label, const QString& reason) {
     return box;
 }
 
+// Every check runs, each showing its message.
+bool registerChecksPass(const std::vector<std::function<bool()>>& checks) {
+    bool valid = true;
+    for (const std::function<bool()>& check : checks)
+        valid = check() && valid;
+    return valid;
+}
+
 bool isAddressKind(Kind kind) {
     return kind == Kind::pinCode || kind == Kind::city || kind == Kind::state || kind == Kind::district ||
            kind == Kind::country;
@@ -166,12 +174,7 @@ void RegisterFormScreen::addSection(const RegisterFormPlan::Section& section) {
         const auto again = [this, part] { showPart(part); };
         if (section.follows) section.follows(scope_, again);
         if (holdsAddress(section)) scope_.watch(masterDataReadyProvider, [again](const auto&) { again(); });
-        addCheckedRow(slot, [this, part] {
-            bool valid = true;
-            for (const std::function<bool()>& check : parts_[part].checks)
-                valid = check() && valid;
-            return valid;
-        });
+        addCheckedRow(slot, [this, part] { return registerChecksPass(parts_[part].checks); });
         showPart(part);
         return;
     }
@@ -181,6 +184,7 @@ void RegisterFormScreen::addSection(const RegisterFormPlan::Section& section) {
         std::vector<std::function<bool()>> checks;
         bool textsOnly = true;
         for (const RegisterFieldShape& shape : line) {
+            // No part: a section built once links no choices.
             Built built = build(shape, section, 0);
             widgets.push_back(built.widget);
             if (built.text) texts.emplace_back(shape.name(), built.text);
@@ -192,12 +196,7 @@ void RegisterFormScreen::addSection(const RegisterFormPlan::Section& section) {
             // Each box checked under its field's name, and found by it.
             addCheckedRow(row, texts);
         } else if (!checks.empty()) {
-            addCheckedRow(row, [checks] {
-                bool valid = true;
-                for (const std::function<bool()>& check : checks)
-                    valid = check() && valid;
-                return valid;
-            });
+            addCheckedRow(row, [checks] { return registerChecksPass(checks); });
         } else {
             addRow(row);
         }
@@ -281,7 +280,7 @@ RegisterFormScreen::Built RegisterFormScreen::buildText(const RegisterFieldShape
         if (email) connect(box->lineEdit(), &QLineEdit::textEdited, box, [box] { box->validate(); });
         built = {box, [box] { return box->validate(); }, box};
     }
-    boxes_.emplace_back(shape.name(), box);
+    showBox(shape.name(), box);
     return built;
 }
 
@@ -327,7 +326,7 @@ RegisterFormScreen::Built RegisterFormScreen::buildAddress(const RegisterFieldSh
     }
     if (!box) box = widget->findChild<MorvikTextField*>();
     if (!check && shape.required) check = [box = QPointer<MorvikTextField>(box)] { return !box || box->validate(); };
-    boxes_.emplace_back(shape.name(), box);
+    showBox(shape.name(), box);
     return {widget, std::move(check)};
 }
 
@@ -475,10 +474,19 @@ TextController* RegisterFormScreen::controller(const QString& key) const {
 }
 
 MorvikTextField* RegisterFormScreen::textFieldOf(const QString& key) const {
-    // The box shown now: the last one built for the key.
-    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it)
-        if (it->first == key && it->second) return it->second;
+    for (const auto& [name, box] : boxes_)
+        if (name == key) return box;
     return nullptr;
+}
+
+// The box shown now for the key, in place of one a part built before.
+void RegisterFormScreen::showBox(const QString& key, MorvikTextField* box) {
+    for (auto& [name, shown] : boxes_)
+        if (name == key) {
+            shown = box;
+            return;
+        }
+    boxes_.emplace_back(key, box);
 }
 
 DateRow* RegisterFormScreen::dateRow(const QString& key) const {

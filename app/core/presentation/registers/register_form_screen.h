@@ -109,6 +109,7 @@ private:
     Built buildLinked(const RegisterFieldShape& shape, std::size_t part);
     Built buildAddress(const RegisterFieldShape& shape, const RegisterFormPlan::Section& section);
     QWidget* lineRow(const std::vector<QWidget*>& widgets) const;
+    void showBox(const QString& key, MorvikTextField* box);
     void showPart(std::size_t part);
     void chooseLinked(Linked& linked, const QString& value);
     bool validateDate(Date& date);
