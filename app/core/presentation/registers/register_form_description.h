@@ -139,6 +139,7 @@ struct RegisterFormLook {
     // Above the sections when given.
     QString createTitle{};
     QString editTitle{};
+    // The sections' headings' pixel size.
     int headingSize = 18;
     int maxWidth = 600;
     RegisterFormPairs pairs = RegisterFormPairs::sideBySide;
@@ -183,8 +184,8 @@ public:
     virtual void invalidateList(ProviderContainer& container) = 0;
     // Why the record with `typed` written into it may not be saved; nothing when it may.
     virtual std::optional<QString> refusal(ProviderContainer& container, const RegisterFieldValues& typed) const = 0;
-    // The edited record's id, or the id a new record carries from the start; empty when it has none yet.
-    virtual QString ownerId() const = 0;
+    // The id a new record carries from the start; empty when it has none until it is saved.
+    virtual QString newRecordId() const = 0;
 };
 
 template <class Record> class RegisterFormModelOf final : public RegisterFormModel {
@@ -228,10 +229,7 @@ public:
         return form_->refusal(container, entered(typed), !loaded_.has_value());
     }
     void invalidateList(ProviderContainer& container) override { form_->records.invalidateList(container); }
-    QString ownerId() const override {
-        if (loaded_) return form_->newRecordId ? form_->newRecordId(*loaded_) : QString();
-        return form_->newRecordId ? form_->newRecordId(fresh_) : QString();
-    }
+    QString newRecordId() const override { return form_->newRecordId ? form_->newRecordId(fresh_) : QString(); }
 
 private:
     QString keptText(const RegisterFormField<Record>& field, const QString& text) const {

@@ -517,7 +517,7 @@ QString RegisterFormScreen::title() const {
 
 QString RegisterFormScreen::ownerId() const {
     if (recordId()) return *recordId();
-    return model_->ownerId();
+    return model_->newRecordId();
 }
 
 void RegisterFormScreen::restoreDraft() {

@@ -34,8 +34,6 @@ class RegisterFormScreen : public RecordFormScreen {
     Q_OBJECT
 
 public:
-    static constexpr int headingSize = 18;
-
     // The choice with the key (a linked one while it shows a dropdown), or null.
     AppDropdownField<QString>* choiceField(const QString& key) const;
     // The linked choice's value; none while nothing is chosen.
