@@ -1,8 +1,8 @@
 // Renders the student register's screens to PNG files, for a person to look at.
 // Usage: student_screenshots <output folder>
 //   students_<screen>_<theme>_<width>.png for the list with two students chosen, the form of a new student
-//   with its checks shown, and the details of a student, in the light and dark themes at 1000 and 600
-//   pixels wide; the register works offline over the offline-first store.
+//   with its checks shown, the form editing a student, and the details of a student, in the light and dark themes at
+//   1000 and 600 pixels wide; the register works offline over the offline-first store.
 #include "app/core/forms/text_controller.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/theme/app_theme.h"
@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
             form->saveButton()->click();
             morvik::testing::drainEvents();
             shoot("form");
+            go(QStringLiteral("/dashboard/students/st-2/edit"));
+            shoot("edit");
             go(QStringLiteral("/dashboard/students/st-2"));
             shoot("details");
         }

@@ -125,6 +125,11 @@ bool RecordFormScreen::validateAll() {
 void RecordFormScreen::save() {
     if (!validateAll()) return;
     setSaving(true);
+    if (const std::optional<QString> refused = refuseSave()) {
+        showMessage(*refused);
+        setSaving(false);
+        return;
+    }
     const FailureOr<void> saved = saveRecord();
     if (!saved) {
         showMessage(saveFailureMessage(container_, saved.failure()));

@@ -23,8 +23,8 @@ std::function<std::optional<QString>(const QString&)> requiredFieldCheck(bool tr
 
 // The family of a register's simple forms: a centred column of fields, created for a new record (no id)
 // or to edit the record with the id. In edit mode Save waits for the record: it is disabled until the
-// record has loaded and stays so after a failed load. A save disables it until its outcome; a failure
-// shows its message and enables it again, a success refreshes the list and leaves the form.
+// record has loaded and stays so after a failed load. A save disables it until its outcome; a refusal or
+// a failure shows its message and enables it again, a success refreshes the list and leaves the form.
 class RecordFormScreen : public QWidget {
     Q_OBJECT
 
@@ -64,6 +64,8 @@ protected:
     virtual FailureOr<void> loadRecord(const QString& id) = 0;
     virtual FailureOr<void> saveRecord() = 0;
     virtual void invalidateList() = 0;
+    // Asked once every field passed, with Save disabled: a message refuses the save and shows.
+    virtual std::optional<QString> refuseSave() { return std::nullopt; }
     virtual void save();
 
     void showMessage(const QString& message);
