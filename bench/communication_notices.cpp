@@ -1,12 +1,13 @@
 // The notices a school's reader may see, over a school of 5,000 notices and their lifecycles on the embedded
 // document database: the whole `listVisibleNotices`, and beside it its two plain queries (the school's notices
-// newest first, and the school's lifecycle records) taken as they come.
+// newest first, and the school's lifecycle records), their documents read as they come and, apart, only fetched.
 #include "bench/bench_main.h"
 
 #include "app/features/communication/data/communication_platform_service.h"
 #include "app/features/communication/data/communication_repository_impl.h"
 #include "app/features/communication/data/notice_dto.h"
 #include "app/features/communication/data/notice_lifecycle_dto.h"
+#include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
 #include "document_database/sqlite_document_database.h"
@@ -98,7 +99,8 @@ void VisibleNoticesList(benchmark::State& state) {
     state.counters["visible"] = double(visible);
 }
 
-// The two queries the list is made of, without reading records or judging them.
+// The two queries the list is made of, each document's data read as it comes (a snapshot decodes a document
+// when its data is first asked for), neither made into records nor judged.
 void PlainNoticeAndLifecycleQueries(benchmark::State& state) {
     auto& board = noticeBoard();
     const Query notices = board.db->collection(collections::notices)
@@ -106,19 +108,29 @@ void PlainNoticeAndLifecycleQueries(benchmark::State& state) {
                               .orderBy("date", Query::Direction::descending);
     const Query lifecycles = board.db->collection(collections::noticeLifecycle).whereEqualTo("schoolId", noticeSchool);
     qsizetype documents = 0;
+    qsizetype fields = 0;
     for (auto _ : state) {
         auto listed = notices.get();
         auto records = lifecycles.get();
         if (!listed || !records) std::abort();
         documents = listed->size() + records->size();
-        benchmark::DoNotOptimize(documents);
+        fields = 0;
+        if (state.range(0) == 1) {
+            for (const DocumentSnapshot& document : *listed)
+                fields += document.data().size();
+            for (const DocumentSnapshot& document : *records)
+                fields += document.data().size();
+        }
+        benchmark::DoNotOptimize(fields);
     }
     if (documents != 2 * schoolNotices) std::abort();
     state.counters["documents"] = double(documents);
+    state.counters["fields read"] = double(fields);
 }
 
 BENCHMARK(VisibleNoticesList)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainNoticeAndLifecycleQueries)->Unit(benchmark::kMillisecond);
+// Argument 1: the documents' data read; 0: the documents fetched only.
+BENCHMARK(PlainNoticeAndLifecycleQueries)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace morvik

@@ -2,7 +2,6 @@
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/logging/audit_logger.h"
-#include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/registers/cloud_register_documents.h"
 #include "app/core/session/require_permission.h"
@@ -33,10 +32,6 @@ FailureOr<void> mayMoveTo(const std::optional<AppUser>& user, NoticeStatus targe
     const AppPermission needed = permissionToMoveTo(target);
     if (needed == AppPermission::communicationsManage) return requirePermission(user, needed);
     return requirePermission(user, {AppPermission::communicationsView, AppPermission::communicationsManage});
-}
-
-FailureOr<NoticeLifecycle> lifecycleFromDocument(const DocumentSnapshot& document) {
-    return noticeLifecycleFromMap(EntityJsonCodec::recordForm(document.id(), document.data()));
 }
 
 } // namespace
@@ -90,8 +85,7 @@ CommunicationPlatformService::listVisibleNotices(const std::optional<QString>& t
     std::vector<Notice> visible;
     for (Notice& notice : *notices) {
         const auto found = lifecycles->constFind(notice.id);
-        std::optional<NoticeLifecycle> lifecycle;
-        if (found != lifecycles->cend()) lifecycle = *found;
+        const NoticeLifecycle* lifecycle = found != lifecycles->cend() ? &*found : nullptr;
         if (lifecycle && publishes && engine_.isDueToPublish(*lifecycle, at)) startPublication(notice.id);
         if (engine_.isVisibleToAudience(lifecycle, notice, role, at)) visible.push_back(std::move(notice));
     }
@@ -105,12 +99,13 @@ CommunicationPlatformService::schoolLifecycles(const QString& schoolId) const {
                             .orderByDocumentId()
                             .limit(lifecyclePageSize);
     QHash<QString, NoticeLifecycle> byNotice;
+    byNotice.reserve(lifecyclePageSize);
     std::optional<DocumentSnapshot> last;
     while (true) {
         const auto page = last ? pages.startAfter(*last).get() : pages.get();
         if (!page) return failureOf(page.error());
         for (const DocumentSnapshot& document : *page) {
-            auto lifecycle = lifecycleFromDocument(document);
+            auto lifecycle = noticeLifecycleFromDocument(document);
             if (!lifecycle) return lifecycle.failure();
             byNotice.insert(lifecycle->noticeId, std::move(*lifecycle));
         }
@@ -124,7 +119,7 @@ FailureOr<std::optional<NoticeLifecycle>> CommunicationPlatformService::getLifec
     auto document = services_.database.collection(collections::noticeLifecycle).doc(noticeId).get();
     if (!document) return failureOf(document.error());
     if (!document->exists()) return std::optional<NoticeLifecycle>();
-    auto lifecycle = lifecycleFromDocument(*document);
+    auto lifecycle = noticeLifecycleFromDocument(*document);
     if (!lifecycle) return lifecycle.failure();
     return std::optional<NoticeLifecycle>(std::move(*lifecycle));
 }

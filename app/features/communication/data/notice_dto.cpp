@@ -1,6 +1,5 @@
 #include "app/features/communication/data/notice_dto.h"
 
-#include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/utils/field_reader.h"
 
 #include "morvik/platform/document_database.h"
@@ -9,7 +8,7 @@ namespace morvik {
 
 namespace {
 
-const QString noticeDateField = QStringLiteral("date");
+const char* const noticeDateKey = "date";
 
 Json noticeTextList(const QStringList& texts) {
     Json list = Json::array();
@@ -18,21 +17,38 @@ Json noticeTextList(const QStringList& texts) {
     return list;
 }
 
-} // namespace
+// A time as its source holds one, or ISO-8601 text in a document.
+template <class Source> PreciseDateTime noticeDate(BasicFieldReader<Source>& read) {
+    if (const auto* value = read.value(noticeDateKey); value && !Source::isTime(*value)) {
+        if (const std::optional<QString> text = Source::text(*value))
+            if (auto parsed = parsePreciseIsoDateTime(*text)) return *parsed;
+        read.expect(noticeDateKey, FieldKind::time);
+        return {};
+    }
+    return read.requiredPreciseTime(noticeDateKey);
+}
 
-FailureOr<NoticeDto> NoticeDto::fromJson(const Json& json) {
-    JsonFieldReader read(json, FieldReadMode::strict);
+// The read rules, over the JSON form or straight over a stored document (no detour through JSON).
+template <class Source> NoticeDto readNotice(BasicFieldReader<Source>& read, QString id) {
     NoticeDto dto;
-    dto.id = read.requiredText("id");
+    dto.id = std::move(id);
     dto.title = read.requiredText("title");
     dto.content = read.requiredText("content");
-    dto.date = read.requiredPreciseTime("date");
+    dto.date = noticeDate(read);
     dto.priority = read.requiredText("priority");
     dto.audience = read.requiredText("audience");
     dto.type = read.text("type", QStringLiteral("Notice"));
     dto.attachments = read.textList("attachments", ListElements::textOnly);
     dto.readReceipts = read.textList("readReceipts", ListElements::textOnly);
-    return read.result(std::move(dto), serverWrongFieldFailure);
+    return dto;
+}
+
+} // namespace
+
+FailureOr<NoticeDto> NoticeDto::fromJson(const Json& json) {
+    JsonFieldReader read(json, FieldReadMode::strict);
+    QString id = read.requiredText("id");
+    return read.result(readNotice(read, std::move(id)), serverWrongFieldFailure);
 }
 
 Json NoticeDto::toJson() const {
@@ -59,16 +75,17 @@ Notice NoticeDto::toDomain() const {
 }
 
 FailureOr<Notice> noticeFromDocument(const DocumentSnapshot& document) {
-    auto dto = NoticeDto::fromJson(EntityJsonCodec::recordForm(document.id(), document.data(), {noticeDateField}));
-    if (!dto) return dto.failure();
-    return dto->toDomain();
+    DocumentFieldReader read(document.data(), FieldReadMode::strict);
+    const NoticeDto dto = readNotice(read, document.id());
+    return read.result(dto.toDomain(), serverWrongFieldFailure);
 }
 
 DocumentMap noticeToDocument(const Notice& notice, const QString& schoolId) {
     Json json = NoticeDto::fromDomain(notice).toJson();
     json.erase("id");
     DocumentMap data = documentMapFromJson(json);
-    data.set(noticeDateField, Timestamp::fromDateTime(notice.date.dateTime, notice.date.extraMicroseconds));
+    data.set(QString::fromLatin1(noticeDateKey),
+             Timestamp::fromDateTime(notice.date.dateTime, notice.date.extraMicroseconds));
     data.set(QStringLiteral("schoolId"), schoolId);
     return data;
 }

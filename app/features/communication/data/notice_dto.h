@@ -33,7 +33,7 @@ struct NoticeDto {
     bool operator==(const NoticeDto&) const = default;
 };
 
-// A stored notice: its fields with the document id, the "date" timestamp read as local ISO-8601 text.
+// A stored notice: its fields with the document id; "date" a timestamp (or ISO-8601 text), in local time.
 FailureOr<Notice> noticeFromDocument(const DocumentSnapshot& document);
 // The document of a new notice of the school: its JSON form without "id", the date a timestamp of the
 // same instant (to the microsecond) and "schoolId".

@@ -3,6 +3,8 @@
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/field_reader.h"
 
+#include "morvik/platform/document_database.h"
+
 namespace morvik {
 
 namespace {
@@ -19,10 +21,36 @@ Json lifecycleDateText(const std::optional<QDateTime>& date) {
     return toStd(isoDateTimeText(date->toLocalTime()));
 }
 
-std::optional<QDateTime> lifecycleDate(JsonFieldReader& read, const char* key) {
+// Text parsed leniently (none when it does not parse), or a time as a document holds one.
+template <class Source> std::optional<QDateTime> lifecycleDate(BasicFieldReader<Source>& read, const char* key) {
+    if (const auto* value = read.value(key); value && Source::isTime(*value)) return read.optionalTime(key);
     const std::optional<QString> text = read.optionalText(key);
     if (!text) return std::nullopt;
     return parseIsoDateTime(*text);
+}
+
+// The read rules, over the JSON form or straight over a stored document.
+// Without "noticeId", a document's id names the notice, as "id" does in the JSON form.
+template <class Source>
+FailureOr<NoticeLifecycle> readLifecycle(BasicFieldReader<Source>& read, const QString* documentId = nullptr) {
+    NoticeLifecycle lifecycle;
+    const std::optional<QString> noticeId = read.optionalText("noticeId");
+    lifecycle.noticeId = noticeId ? *noticeId : documentId ? *documentId : read.text("id");
+    lifecycle.schoolId = read.text("schoolId");
+    lifecycle.status = parseNoticeLifecycleStatus(read.text("status"));
+    lifecycle.scope = read.text("scope", lifecycle.scope);
+    lifecycle.departmentIds = read.textList("departmentIds");
+    lifecycle.classIds = read.textList("classIds");
+    lifecycle.sectionIds = read.textList("sectionIds");
+    lifecycle.roleAudience = read.textList("roleAudience");
+    lifecycle.expiresAt = lifecycleDate(read, "expiresAt");
+    lifecycle.scheduledAt = lifecycleDate(read, "scheduledAt");
+    lifecycle.publishedAt = lifecycleDate(read, "publishedAt");
+    lifecycle.approvedBy = read.optionalText("approvedBy");
+    lifecycle.createdBy = read.optionalText("createdBy");
+    lifecycle.pinned = read.flag("pinned");
+    lifecycle.priority = read.text("priority", lifecycle.priority);
+    return read.result(std::move(lifecycle), serverWrongFieldFailure);
 }
 
 } // namespace
@@ -49,24 +77,12 @@ Json noticeLifecycleToMap(const NoticeLifecycle& lifecycle) {
 
 FailureOr<NoticeLifecycle> noticeLifecycleFromMap(const Json& map) {
     JsonFieldReader read(map, FieldReadMode::strict);
-    NoticeLifecycle lifecycle;
-    const std::optional<QString> noticeId = read.optionalText("noticeId");
-    lifecycle.noticeId = noticeId ? *noticeId : read.text("id");
-    lifecycle.schoolId = read.text("schoolId");
-    lifecycle.status = parseNoticeLifecycleStatus(read.text("status"));
-    lifecycle.scope = read.text("scope", lifecycle.scope);
-    lifecycle.departmentIds = read.textList("departmentIds");
-    lifecycle.classIds = read.textList("classIds");
-    lifecycle.sectionIds = read.textList("sectionIds");
-    lifecycle.roleAudience = read.textList("roleAudience");
-    lifecycle.expiresAt = lifecycleDate(read, "expiresAt");
-    lifecycle.scheduledAt = lifecycleDate(read, "scheduledAt");
-    lifecycle.publishedAt = lifecycleDate(read, "publishedAt");
-    lifecycle.approvedBy = read.optionalText("approvedBy");
-    lifecycle.createdBy = read.optionalText("createdBy");
-    lifecycle.pinned = read.flag("pinned");
-    lifecycle.priority = read.text("priority", lifecycle.priority);
-    return read.result(std::move(lifecycle), serverWrongFieldFailure);
+    return readLifecycle(read);
+}
+
+FailureOr<NoticeLifecycle> noticeLifecycleFromDocument(const DocumentSnapshot& document) {
+    DocumentFieldReader read(document.data(), FieldReadMode::strict);
+    return readLifecycle(read, &document.id());
 }
 
 } // namespace morvik

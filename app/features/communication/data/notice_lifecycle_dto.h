@@ -6,6 +6,8 @@
 
 namespace morvik {
 
+class DocumentSnapshot;
+
 // The lifecycle's document (`toMap`): "noticeId", "schoolId", "status" (stored name), "scope", the
 // four targeting lists, "expiresAt", "scheduledAt", "publishedAt" (local ISO-8601 text or null),
 // "approvedBy", "createdBy" (text or null), "pinned" and "priority", in that order.
@@ -15,5 +17,7 @@ Json noticeLifecycleToMap(const NoticeLifecycle& lifecycle);
 // text; a date that is null or does not parse is none. A value of the wrong kind (a number where text is
 // expected) fails the read.
 FailureOr<NoticeLifecycle> noticeLifecycleFromMap(const Json& map);
+// The same over a stored document, whose id is the "id": a date may also be a timestamp.
+FailureOr<NoticeLifecycle> noticeLifecycleFromDocument(const DocumentSnapshot& document);
 
 } // namespace morvik

@@ -64,9 +64,8 @@ bool CommunicationPlatformEngine::isDueToPublish(const NoticeLifecycle& lifecycl
     return !lifecycle.scheduledAt || *lifecycle.scheduledAt <= now;
 }
 
-bool CommunicationPlatformEngine::isVisibleToAudience(const std::optional<NoticeLifecycle>& lifecycle,
-                                                      const Notice& notice, const QString& userRole,
-                                                      const QDateTime& now) const {
+bool CommunicationPlatformEngine::isVisibleToAudience(const NoticeLifecycle* lifecycle, const Notice& notice,
+                                                      const QString& userRole, const QDateTime& now) const {
     if (lifecycle) {
         switch (lifecycle->status) {
         case NoticeStatus::draft:

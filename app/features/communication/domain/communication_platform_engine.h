@@ -22,9 +22,9 @@ public:
     bool isDueToPublish(const NoticeLifecycle& lifecycle, const QDateTime& now = QDateTime::currentDateTime()) const;
     // Whether a reader of the role (any case) sees the notice: a draft, pending or archived record hides
     // it, as do a past expiry and a schedule not yet due; otherwise (also without a record) its audience
-    // decides. The targeting lists take no part.
-    bool isVisibleToAudience(const std::optional<NoticeLifecycle>& lifecycle, const Notice& notice,
-                             const QString& userRole, const QDateTime& now = QDateTime::currentDateTime()) const;
+    // decides. The targeting lists take no part. `lifecycle` may be null: the notice has no record.
+    bool isVisibleToAudience(const NoticeLifecycle* lifecycle, const Notice& notice, const QString& userRole,
+                             const QDateTime& now = QDateTime::currentDateTime()) const;
 };
 
 } // namespace morvik

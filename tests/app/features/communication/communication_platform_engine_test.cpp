@@ -84,7 +84,8 @@ TEST_P(NoticeVisibility, FollowsTheStatusTheScheduleTheExpiryAndTheAudience) {
                                     .expiresAt = c.expiresAt,
                                     .scheduledAt = c.scheduledAt};
     const Notice notice{.id = "n-1", .audience = QString::fromLatin1(c.audience)};
-    EXPECT_EQ(CommunicationPlatformEngine().isVisibleToAudience(lifecycle, notice, userRoleName(c.role), visibilityNow),
+    EXPECT_EQ(CommunicationPlatformEngine().isVisibleToAudience(lifecycle ? &*lifecycle : nullptr, notice,
+                                                                userRoleName(c.role), visibilityNow),
               c.visible);
 }
 

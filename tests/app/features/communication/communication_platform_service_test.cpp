@@ -104,6 +104,7 @@ TEST_P(NoticeLifecycleService, TwoCloseListReadsPublishADueNoticeOnceAndKeepItsA
     EXPECT_EQ(titlesOf(service.listVisibleNotices()), QStringList({"Due"}));
     EXPECT_EQ(titlesOf(service.listVisibleNotices()), QStringList({"Due"}));
     EXPECT_EQ(storedLifecycle(due.id).status, S::scheduled) << "started, not awaited";
+    EXPECT_EQ(scheduler.pendingCount(), 1u) << "not started again while one runs";
 
     scheduler.advance(std::chrono::milliseconds(0));
     const NoticeLifecycle published = storedLifecycle(due.id);
@@ -164,6 +165,17 @@ TEST_P(NoticeLifecycleService, ATransitionWithoutARecordStartsFromADraftOfTheAct
     EXPECT_EQ(published->approvedBy, admin.uid);
     EXPECT_EQ(published->publishedAt, clock.now());
     EXPECT_EQ(auditDetails("comm.transition"), QStringList({"loose draft->published "}));
+}
+
+TEST_P(NoticeLifecycleService, AStoredRecordWithoutStatusOrNoticeIdIsPublishedUnderItsDocumentsId) {
+    const DocumentMap bare{{"schoolId", schoolA}, {"expiresAt", Timestamp::fromDateTime(clock.now().addDays(2))}};
+    ASSERT_TRUE(cloud.service().collection("notice_lifecycle").doc("n-bare").set(bare));
+    const auto read = as(admin).getLifecycle("n-bare");
+    ASSERT_TRUE(read && *read) << (read ? "none" : read.failure().message.toStdString());
+    EXPECT_EQ((*read)->noticeId, "n-bare");
+    EXPECT_EQ((*read)->status, S::published);
+    EXPECT_EQ((*read)->expiresAt, clock.now().addDays(2));
+    EXPECT_EQ(as(admin).getLifecycle("n-none"), FailureOr<std::optional<NoticeLifecycle>>(std::nullopt));
 }
 
 TEST_P(NoticeLifecycleService, CreateStoresTheNoticeOfTheLifecyclesSchoolAndMirrorsTheLifecycle) {

@@ -167,6 +167,16 @@ TEST_F(NoticeStore, AMissingNoticeOrAnotherSchoolsIsNotFound) {
     EXPECT_FALSE(store().markAsRead("none"));
 }
 
+TEST_F(NoticeStore, AStoredTextDateReadsAsItIsAndOneThatIsNoDateFailsTheRead) {
+    DocumentMap texted = noticeToDocument(sampleNotice("Texted"), storeSchool);
+    texted.set("date", "2026-06-01T09:30:15.250125");
+    storeRaw("texted", texted);
+    EXPECT_EQ(store().getNoticeById("texted")->date, sampleNotice().date);
+    texted.set("date", "soon");
+    storeRaw("texted", texted);
+    EXPECT_EQ(store().getNoticeById("texted").failure(), ServerFailure("\"date\" is not a date-time"));
+}
+
 TEST_F(NoticeStore, OneUnreadableNoticeFailsTheWholeList) {
     ASSERT_TRUE(store().createNotice(sampleNotice("Good")));
     DocumentMap bad = noticeToDocument(sampleNotice("Bad", 2), storeSchool);
