@@ -28,7 +28,7 @@ AppPermission permissionToMoveTo(NoticeStatus target) {
                : AppPermission::communicationsManage;
 }
 
-FailureOr<void> mayMoveTo(const std::optional<AppUser>& user, NoticeStatus target) {
+FailureOr<void> mayMoveNoticeTo(const std::optional<AppUser>& user, NoticeStatus target) {
     const AppPermission needed = permissionToMoveTo(target);
     if (needed == AppPermission::communicationsManage) return requirePermission(user, needed);
     return requirePermission(user, {AppPermission::communicationsView, AppPermission::communicationsManage});
@@ -127,7 +127,7 @@ FailureOr<std::optional<NoticeLifecycle>> CommunicationPlatformService::getLifec
 FailureOr<NoticeLifecycle> CommunicationPlatformService::transition(const QString& noticeId,
                                                                     NoticeLifecycleStatus target) {
     const std::optional<AppUser> user = services_.access.signedInUser();
-    if (auto allowed = mayMoveTo(user, target); !allowed) return allowed.failure();
+    if (auto allowed = mayMoveNoticeTo(user, target); !allowed) return allowed.failure();
     const std::optional<NoticeActor> acting = actor();
     // A record that could not be read is not taken for none: a fresh draft would overwrite it.
     auto stored = getLifecycle(noticeId);

@@ -9,7 +9,7 @@ namespace {
 using NoticeStatus = NoticeLifecycleStatus;
 
 // The transition table: whether `to` is listed for `from`.
-bool listedTarget(NoticeStatus from, NoticeStatus to) {
+bool listedNoticeTarget(NoticeStatus from, NoticeStatus to) {
     using S = NoticeStatus;
     switch (from) {
     case S::draft:
@@ -26,21 +26,21 @@ bool listedTarget(NoticeStatus from, NoticeStatus to) {
     return false;
 }
 
-bool roleHasAny(const QString& role, std::initializer_list<const char*> parts) {
+bool noticeRoleHasAny(const QString& role, std::initializer_list<const char*> parts) {
     for (const char* part : parts)
         if (role.contains(QLatin1String(part))) return true;
     return false;
 }
 
 // Both lower-cased: "all" or empty reaches everyone; the audience words reach the roles named after them.
-bool audienceMatches(const QString& audienceText, const QString& roleText) {
+bool noticeAudienceMatches(const QString& audienceText, const QString& roleText) {
     const QString audience = audienceText.toLower();
     const QString role = roleText.toLower();
     if (audience == QLatin1String("all") || audience.isEmpty()) return true;
     if (audience.contains(QLatin1String("student")) && role.contains(QLatin1String("student"))) return true;
-    if (audience.contains(QLatin1String("teacher")) && roleHasAny(role, {"teacher", "class"})) return true;
+    if (audience.contains(QLatin1String("teacher")) && noticeRoleHasAny(role, {"teacher", "class"})) return true;
     if (audience.contains(QLatin1String("parent")) && role.contains(QLatin1String("parent"))) return true;
-    if (audience.contains(QLatin1String("staff")) && roleHasAny(role, {"staff", "admin", "hr", "accountant"}))
+    if (audience.contains(QLatin1String("staff")) && noticeRoleHasAny(role, {"staff", "admin", "hr", "accountant"}))
         return true;
     if (audience.contains(QLatin1String("admin")) && role.contains(QLatin1String("admin"))) return true;
     return audience == role;
@@ -50,7 +50,7 @@ bool audienceMatches(const QString& audienceText, const QString& roleText) {
 
 std::optional<QString> CommunicationPlatformEngine::validateTransition(NoticeLifecycleStatus from,
                                                                        NoticeLifecycleStatus to) const {
-    if (from == to || listedTarget(from, to)) return std::nullopt;
+    if (from == to || listedNoticeTarget(from, to)) return std::nullopt;
     return QStringLiteral("Invalid transition %1 \u2192 %2")
         .arg(noticeLifecycleStatusName(from), noticeLifecycleStatusName(to));
 }
@@ -81,7 +81,7 @@ bool CommunicationPlatformEngine::isVisibleToAudience(const NoticeLifecycle* lif
         }
         if (isExpired(*lifecycle, now)) return false;
     }
-    return audienceMatches(notice.audience, userRole);
+    return noticeAudienceMatches(notice.audience, userRole);
 }
 
 } // namespace morvik
