@@ -40,6 +40,8 @@ const Roles families{R::parent, R::student};
 const Roles ledgerPosters = admins + accountants + Roles{R::hrManager, R::librarian};
 const Roles everyone = admins + teachers + staff + families;
 const Roles chatting = admins + teachers + families;
+// Who composes notices and runs circulars.
+const Roles noticeWriters = admins + teachers + Roles{R::receptionist};
 
 // Who of the school may read and write a document of its school in each collection (a document of
 // someone else where a collection has owners), as the role matrix and the screens each role uses give.
@@ -108,6 +110,8 @@ const std::vector<CollectionRow> expectedRows{
     {"fin_journal_entries", ledgerPosters, ledgerPosters},
     {"chatRooms", chatting, chatting},
     {"chatRooms/room-1/messages", chatting, chatting},
+    {"notices", everyone, noticeWriters},
+    {"notice_lifecycle", everyone, noticeWriters},
 };
 
 enum class Access { read, write };
@@ -267,7 +271,9 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "fin_journal_entries",
                                   "accounting_transactions",
                                   "chatRooms",
-                                  "chatRooms/*/messages"};
+                                  "chatRooms/*/messages",
+                                  "notices",
+                                  "notice_lifecycle"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;
     for (const TenantAccessRule& rule : table.rules)

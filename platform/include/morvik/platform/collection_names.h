@@ -24,6 +24,9 @@ inline const QString notifications = QStringLiteral("notifications");
 // The school's calendar events, which only the platform writes.
 inline const QString events = QStringLiteral("events");
 inline const QString communicationConfig = QStringLiteral("communication_config");
+inline const QString notices = QStringLiteral("notices");
+// Each notice's status, school and schedule, under the notice's id.
+inline const QString noticeLifecycle = QStringLiteral("notice_lifecycle");
 inline const QString chatRooms = QStringLiteral("chatRooms");
 inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages
 inline const QString students = QStringLiteral("students");

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/session/register_access.h"
+#include "app/features/communication/domain/communication_platform_engine.h"
+#include "app/features/communication/domain/communication_repository.h"
+
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QHash>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace morvik {
+
+class AuditLogger;
+class Clock;
+class DelayScheduler;
+class LocalDatabase;
+
+// Who acts, read afresh at every use: the role's name ("classTeacher"), the school in effect (else the
+// user's own, else empty) and the uid.
+struct NoticeActor {
+    QString role;
+    QString schoolId;
+    QString userId;
+};
+
+struct CommunicationPlatformServices {
+    DocumentDatabase database;
+    std::shared_ptr<CommunicationRepository> notices;
+    // The local store for the lifecycle mirrors; none while the offline stack was not ready.
+    LocalDatabase* local = nullptr;
+    // None: no audit records.
+    AuditLogger* audit = nullptr;
+    RegisterAccessSources access;
+    const Clock* clock = nullptr; // the system clock when none
+    // Where the automatic publications are started; none for the event loop's own.
+    DelayScheduler* scheduler = nullptr;
+};
+
+// Notices with their lifecycle: creation, status moves with an audit trail ("comm.create",
+// "comm.transition", module "communications") and the notices a reader may see. Lifecycles are written
+// by holders of communicationsView or communicationsManage; publishing, scheduling and archiving need
+// communicationsManage, and a lifecycle is moved only within the mover's school (the super
+// administrator moves any).
+class CommunicationPlatformService {
+public:
+    // The lifecycle records of a school are read in pages of this many.
+    static constexpr int lifecyclePageSize = 500;
+    // Without any record of the school, this many notices are looked up one by one.
+    static constexpr int lifecycleLookups = 25;
+
+    explicit CommunicationPlatformService(CommunicationPlatformServices services);
+    ~CommunicationPlatformService();
+    // Started publications refer to the service where it stands.
+    CommunicationPlatformService(const CommunicationPlatformService&) = delete;
+    CommunicationPlatformService& operator=(const CommunicationPlatformService&) = delete;
+
+    // The notices of `type` (every type when none) that the role (else the actor's, else "student") may
+    // see, newest first. Each due scheduled notice shows at once; its publication is started, not
+    // awaited, when the reader may write lifecycles, and not again while one for it runs.
+    FailureOr<std::vector<Notice>> listVisibleNotices(const std::optional<QString>& type = std::nullopt,
+                                                      const std::optional<QString>& userRole = std::nullopt);
+    // None when the notice has no lifecycle document.
+    FailureOr<std::optional<NoticeLifecycle>> getLifecycle(const QString& noticeId);
+    // Moves the notice's lifecycle (a new draft of the actor's school when it has none) to the status.
+    FailureOr<NoticeLifecycle> transition(const QString& noticeId, NoticeLifecycleStatus target);
+    // Writes the lifecycle (merged) under its notice id and mirrors it into the local store.
+    FailureOr<NoticeLifecycle> saveLifecycle(const NoticeLifecycle& lifecycle);
+    // Stores the notice for the lifecycle's school, then its lifecycle; when the lifecycle cannot be
+    // saved the notice is removed again and the failure returned.
+    FailureOr<Notice> createWithLifecycle(const NoticeLifecycle& lifecycle, const Notice& notice);
+
+    const CommunicationPlatformEngine& engine() const { return engine_; }
+    std::optional<NoticeActor> actor() const;
+
+private:
+    FailureOr<QHash<QString, NoticeLifecycle>> schoolLifecycles(const QString& schoolId) const;
+    bool mayWriteLifecycles() const;
+    void startPublication(const QString& noticeId);
+    // The system's move of a still due scheduled notice to published, approver unchanged.
+    void publishDue(const QString& noticeId);
+    FailureOr<NoticeLifecycle> moved(NoticeLifecycle lifecycle, NoticeLifecycleStatus target, bool approves);
+    void mirror(const NoticeLifecycle& lifecycle);
+    void log(const QString& action, const QString& details) const;
+    QDateTime now() const;
+
+    CommunicationPlatformServices services_;
+    std::unique_ptr<DelayScheduler> ownScheduler_;
+    CommunicationPlatformEngine engine_;
+    std::set<QString> publishing_;
+    // Gone with the service, so that a publication still waiting does not run.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace morvik

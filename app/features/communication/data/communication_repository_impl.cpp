@@ -1,0 +1,87 @@
+#include "app/features/communication/data/communication_repository_impl.h"
+
+#include "app/features/communication/data/notice_dto.h"
+
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+namespace {
+
+CloudRegisterRules noticeRegisterRules() {
+    CloudRegisterRules rules;
+    rules.collection = collections::notices;
+    rules.notFound = ServerFailure(QStringLiteral("Notice not found"));
+    rules.writers = {AppPermission::communicationsView, AppPermission::communicationsManage};
+    rules.listScope = ListScope::queryFilters;
+    rules.byIdSchoolCheck = ByIdSchoolCheck::schoolInEffect;
+    // The school comes with the notice's document (noticeToDocument).
+    rules.schoolOnCreate = SchoolOnCreate::fromRecordOfSchoolInEffect;
+    rules.archivable = false;
+    // A notice's document holds its own fields and its school only.
+    rules.stampsTimes = false;
+    rules.orderBy = CloudRegisterOrder{QStringLiteral("date"), Query::Direction::descending};
+    return rules;
+}
+
+} // namespace
+
+CommunicationRepositoryImpl::CommunicationRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
+    : documents_(std::move(database), std::move(access), noticeRegisterRules()) {}
+
+FailureOr<std::vector<Notice>> CommunicationRepositoryImpl::getNotices(const CommunicationQueryParams& params) {
+    CloudRegisterListQuery query;
+    if (const std::optional<QString> school = documents_.access().school()) {
+        query.equalTo.emplace_back(documents_.rules().schoolField, *school);
+    } else {
+        const std::optional<AppUser> user = documents_.access().signedInUser();
+        if (!user || user->role != UserRole::superAdmin) return std::vector<Notice>{};
+    }
+    if (params.type) query.equalTo.emplace_back(QStringLiteral("type"), *params.type);
+    auto snapshot = documents_.list(query);
+    if (!snapshot) return snapshot.failure();
+    std::vector<Notice> notices;
+    notices.reserve(static_cast<std::size_t>(snapshot->size()));
+    for (const DocumentSnapshot& document : *snapshot) {
+        FailureOr<Notice> notice = noticeFromDocument(document);
+        if (!notice) return notice.failure();
+        notices.push_back(std::move(*notice));
+    }
+    return notices;
+}
+
+FailureOr<Notice> CommunicationRepositoryImpl::getNoticeById(const QString& id) {
+    auto document = documents_.byId(id);
+    if (!document) return document.failure();
+    return noticeFromDocument(*document);
+}
+
+FailureOr<Notice> CommunicationRepositoryImpl::markAsRead(const QString& id) {
+    const std::optional<AppUser> user = documents_.access().signedInUser();
+    const QString reader = user ? user->uid : QString();
+    DocumentMap receipt;
+    receipt.set(QStringLiteral("readReceipts"), FieldValue::arrayUnion({DocumentValue(reader)}));
+    if (auto updated = documents_.update(id, receipt); !updated) return updated.failure();
+    return getNoticeById(id);
+}
+
+FailureOr<Notice> CommunicationRepositoryImpl::createNotice(const Notice& notice) {
+    const std::optional<QString> school = documents_.access().school();
+    if (!school || school->isEmpty()) return noSchoolInEffect();
+    return createNoticeOfSchool(notice, *school);
+}
+
+FailureOr<Notice> CommunicationRepositoryImpl::createNoticeOfSchool(const Notice& notice, const QString& schoolId) {
+    if (schoolId.isEmpty()) return noSchoolInEffect();
+    auto id = documents_.create(noticeToDocument(notice, schoolId), schoolId);
+    if (!id) return id.failure();
+    Notice stored = notice;
+    stored.id = *id;
+    return stored;
+}
+
+FailureOr<void> CommunicationRepositoryImpl::deleteNotice(const QString& id) {
+    return documents_.remove(id);
+}
+
+} // namespace morvik

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/features/communication/domain/notice.h"
+
+#include <vector>
+
+namespace morvik {
+
+// The notice store. Every notice belongs to a school (its document's "schoolId"), and the lists hold
+// the notices of the school in effect.
+class CommunicationRepository {
+public:
+    virtual ~CommunicationRepository() = default;
+
+    // The school's notices (of the query's type only, when it names one), newest first, however many.
+    virtual FailureOr<std::vector<Notice>> getNotices(const CommunicationQueryParams& params) = 0;
+    // The notice, or the ServerFailure "Notice not found".
+    virtual FailureOr<Notice> getNoticeById(const QString& id) = 0;
+    // Adds the signed-in user to the notice's read receipts (once); the notice as stored after it.
+    virtual FailureOr<Notice> markAsRead(const QString& id) = 0;
+    // Stores the notice for the school in effect; the notice with the store's id (the one passed is
+    // discarded).
+    virtual FailureOr<Notice> createNotice(const Notice& notice) = 0;
+    // The same for the given school (a lifecycle's).
+    virtual FailureOr<Notice> createNoticeOfSchool(const Notice& notice, const QString& schoolId) = 0;
+    // Removes a notice of the school in effect.
+    virtual FailureOr<void> deleteNotice(const QString& id) = 0;
+};
+
+} // namespace morvik

@@ -1,0 +1,285 @@
+#include "app/features/communication/data/communication_platform_service.h"
+
+#include "app/core/async/delay_scheduler.h"
+#include "app/core/logging/audit_logger.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/offline/store/local_database_memory.h"
+#include "app/features/communication/data/communication_repository_impl.h"
+#include "app/features/communication/data/notice_dto.h"
+#include "app/features/communication/data/notice_lifecycle_dto.h"
+
+#include "support/forwarding_backend.h"
+#include "support/ruled_signed_in_container.h"
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+using S = NoticeLifecycleStatus;
+using testing::BackendKind;
+
+const QString schoolA = QStringLiteral("school-a");
+const QString schoolB = QStringLiteral("school-b");
+
+AppUser platformUser(UserRole role, const QString& school = schoolA) {
+    return AppUser{
+        .uid = QStringLiteral("u-%1-%2").arg(userRoleString(role), school), .role = role, .schoolId = school};
+}
+
+Notice platformNotice(const QString& title, const QString& audience = QStringLiteral("All"), int day = 1) {
+    return Notice{.id = "own-id",
+                  .title = title,
+                  .content = "Body",
+                  .date = PreciseDateTime(QDateTime(QDate(2026, 5, day), QTime(10, 0), Qt::LocalTime)),
+                  .priority = "High",
+                  .audience = audience,
+                  .type = "Circular"};
+}
+
+NoticeLifecycle lifecycleOf(const QString& school, S status) {
+    return NoticeLifecycle{.noticeId = "passed-id", .schoolId = school, .status = status};
+}
+
+// One service per signed-in user over one cloud under the application's rules, with a manual clock and
+// scheduler, the audit trail and a memory local store.
+class NoticeLifecycleService : public ::testing::TestWithParam<BackendKind> {
+protected:
+    void SetUp() override { testing::skipWhereBackendCannotStart(GetParam()); }
+
+    CommunicationPlatformService& as(const AppUser& user) {
+        RegisterAccessSources access{[user] { return std::optional<AppUser>(user); }, [user] { return user.schoolId; }};
+        const DocumentDatabase database(cloud.service().backend(), testing::ruledCallerOf(user));
+        services.push_back(std::make_unique<CommunicationPlatformService>(
+            CommunicationPlatformServices{.database = database,
+                                          .notices = std::make_shared<CommunicationRepositoryImpl>(database, access),
+                                          .local = &local,
+                                          .audit = &audit,
+                                          .access = access,
+                                          .clock = &clock,
+                                          .scheduler = &scheduler}));
+        return *services.back();
+    }
+    NoticeLifecycle storedLifecycle(const QString& noticeId) {
+        auto document = cloud.service().collection("notice_lifecycle").doc(noticeId).get();
+        EXPECT_TRUE(document && document->exists()) << noticeId.toStdString();
+        if (!document || !document->exists()) return {};
+        return *noticeLifecycleFromMap(documentMapToJson(document->data()));
+    }
+    qsizetype count(const QString& collection) { return cloud.service().collection(collection).get()->size(); }
+    QStringList auditDetails(const QString& action) {
+        QStringList details;
+        for (const DocumentSnapshot& log : *cloud.service().collection("audit_logs").get())
+            if (log.get("action").toText() == action) details << log.get("details").toText();
+        return details;
+    }
+    static QStringList titlesOf(const FailureOr<std::vector<Notice>>& notices) {
+        if (!notices) return {"failure: " + notices.failure().message};
+        QStringList titles;
+        for (const Notice& notice : *notices)
+            titles << notice.title;
+        return titles;
+    }
+    // A notice of school A created by its administrator with a lifecycle in `status`.
+    Notice created(const QString& title, S status, std::optional<QDateTime> scheduledAt = std::nullopt) {
+        NoticeLifecycle lifecycle = lifecycleOf(schoolA, status);
+        lifecycle.scheduledAt = scheduledAt;
+        auto notice = as(admin).createWithLifecycle(lifecycle, platformNotice(title));
+        EXPECT_TRUE(notice) << notice.failure().message.toStdString();
+        return notice ? *notice : Notice{};
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 6, 1), QTime(9, 0), Qt::LocalTime)};
+    ManualDelayScheduler scheduler{&clock};
+    testing::RuledDocuments cloud{std::nullopt, GetParam()};
+    AuditLogger audit{cloud.service(), clock};
+    LocalDatabase local = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>());
+    std::vector<std::unique_ptr<CommunicationPlatformService>> services;
+    const AppUser admin = platformUser(UserRole::schoolAdmin);
+};
+
+TEST_P(NoticeLifecycleService, TwoCloseListReadsPublishADueNoticeOnceAndKeepItsApprover) {
+    const Notice due = created("Due", S::scheduled, clock.now().addSecs(-60));
+    CommunicationPlatformService& service = as(admin);
+    EXPECT_EQ(titlesOf(service.listVisibleNotices()), QStringList({"Due"}));
+    EXPECT_EQ(titlesOf(service.listVisibleNotices()), QStringList({"Due"}));
+    EXPECT_EQ(storedLifecycle(due.id).status, S::scheduled) << "started, not awaited";
+    EXPECT_EQ(scheduler.pendingCount(), 1u) << "not started again while one runs";
+
+    scheduler.advance(std::chrono::milliseconds(0));
+    const NoticeLifecycle published = storedLifecycle(due.id);
+    EXPECT_EQ(published.status, S::published);
+    EXPECT_EQ(published.publishedAt, clock.now());
+    EXPECT_FALSE(published.approvedBy);
+    EXPECT_EQ(auditDetails("comm.transition"), QStringList({due.id + " scheduled->published "}));
+    EXPECT_EQ(titlesOf(service.listVisibleNotices()), QStringList({"Due"}));
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_P(NoticeLifecycleService, AParentSeesADueNoticeWithoutWritingAndNotAScheduledOne) {
+    const Notice due = created("Due", S::scheduled);
+    created("Tomorrow", S::scheduled, clock.now().addDays(1));
+    created("Draft", S::draft);
+    EXPECT_EQ(titlesOf(as(platformUser(UserRole::parent)).listVisibleNotices()), QStringList({"Due"}));
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    EXPECT_EQ(storedLifecycle(due.id).status, S::scheduled);
+}
+
+TEST_P(NoticeLifecycleService, AnotherSchoolsDraftIsNotListed) {
+    created("Ours", S::published);
+    ASSERT_TRUE(as(platformUser(UserRole::schoolAdmin, schoolB))
+                    .createWithLifecycle(lifecycleOf(schoolB, S::draft), platformNotice("Their draft")));
+    EXPECT_EQ(titlesOf(as(platformUser(UserRole::teacher)).listVisibleNotices()), QStringList({"Ours"}));
+    EXPECT_EQ(titlesOf(as(platformUser(UserRole::teacher, schoolB)).listVisibleNotices()), QStringList());
+}
+
+TEST_P(NoticeLifecycleService, ATeacherIsRefusedPublishingAndAPrincipalPublishes) {
+    const Notice draft = created("Draft", S::draft);
+    const AppUser teacher = platformUser(UserRole::teacher);
+    EXPECT_EQ(as(teacher).transition(draft.id, S::published).failure(),
+              ServerFailure("Permission denied: communicationsManage"));
+    EXPECT_EQ(storedLifecycle(draft.id).status, S::draft);
+    EXPECT_TRUE(auditDetails("comm.transition").isEmpty());
+    EXPECT_TRUE(as(teacher).transition(draft.id, S::pendingApproval));
+
+    const AppUser principal = platformUser(UserRole::principal);
+    const auto published = as(principal).transition(draft.id, S::published);
+    ASSERT_TRUE(published) << published.failure().message.toStdString();
+    EXPECT_EQ(published->approvedBy, principal.uid);
+    EXPECT_EQ(storedLifecycle(draft.id), *published);
+    EXPECT_EQ(as(principal).transition(draft.id, S::draft).failure(),
+              ServerFailure(QString::fromUtf8("Invalid transition published \u2192 draft")));
+}
+
+TEST_P(NoticeLifecycleService, AnotherSchoolsAdministratorCannotMoveTheLifecycle) {
+    const Notice draft = created("Draft", S::draft);
+    EXPECT_FALSE(as(platformUser(UserRole::schoolAdmin, schoolB)).transition(draft.id, S::archived));
+    EXPECT_EQ(storedLifecycle(draft.id).status, S::draft);
+    EXPECT_EQ(storedLifecycle(draft.id).schoolId, schoolA);
+}
+
+TEST_P(NoticeLifecycleService, ATransitionWithoutARecordStartsFromADraftOfTheActorsSchool) {
+    const auto published = as(admin).transition("loose", S::published);
+    ASSERT_TRUE(published) << published.failure().message.toStdString();
+    EXPECT_EQ(published->schoolId, schoolA);
+    EXPECT_EQ(published->approvedBy, admin.uid);
+    EXPECT_EQ(published->publishedAt, clock.now());
+    EXPECT_EQ(auditDetails("comm.transition"), QStringList({"loose draft->published "}));
+}
+
+TEST_P(NoticeLifecycleService, AStoredRecordWithoutStatusOrNoticeIdIsPublishedUnderItsDocumentsId) {
+    const DocumentMap bare{{"schoolId", schoolA}, {"expiresAt", Timestamp::fromDateTime(clock.now().addDays(2))}};
+    ASSERT_TRUE(cloud.service().collection("notice_lifecycle").doc("n-bare").set(bare));
+    const auto read = as(admin).getLifecycle("n-bare");
+    ASSERT_TRUE(read && *read) << (read ? "none" : read.failure().message.toStdString());
+    EXPECT_EQ((*read)->noticeId, "n-bare");
+    EXPECT_EQ((*read)->status, S::published);
+    EXPECT_EQ((*read)->expiresAt, clock.now().addDays(2));
+    EXPECT_EQ(as(admin).getLifecycle("n-none"), FailureOr<std::optional<NoticeLifecycle>>(std::nullopt));
+}
+
+TEST_P(NoticeLifecycleService, CreateStoresTheNoticeOfTheLifecyclesSchoolAndMirrorsTheLifecycle) {
+    NoticeLifecycle lifecycle = lifecycleOf(schoolA, S::published);
+    lifecycle.priority.clear();
+    const auto notice = as(admin).createWithLifecycle(lifecycle, platformNotice("Fee due reminder"));
+    ASSERT_TRUE(notice) << notice.failure().message.toStdString();
+    const NoticeLifecycle stored = storedLifecycle(notice->id);
+    EXPECT_EQ(stored.noticeId, notice->id);
+    EXPECT_EQ(stored.priority, "High") << "the notice's, for an empty one";
+    EXPECT_EQ(stored.createdBy, admin.uid);
+    EXPECT_EQ(stored.publishedAt, clock.now());
+    EXPECT_EQ(cloud.service().collection("notices").doc(notice->id).get()->get("schoolId").toText(), schoolA);
+    EXPECT_EQ(auditDetails("comm.create"), QStringList({"Circular " + notice->id + " published"}));
+
+    const std::optional<Json> row = local.getById(LocalEntityType::message, "life_" + notice->id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ((*row)["schoolId"], "school-a");
+    EXPECT_EQ((*row)["name"], "published");
+    EXPECT_EQ((*row)["dirty"], false);
+    EXPECT_EQ((*row)["version"], 1);
+    EXPECT_EQ((*row)["payload"], noticeLifecycleToMap(stored));
+}
+
+TEST_P(NoticeLifecycleService, EveryLifecycleOfTheSchoolIsReadPastOnePage) {
+    const DocumentDatabase service = cloud.service();
+    WriteBatch batch = service.batch();
+    const int notices = CommunicationPlatformService::lifecyclePageSize + 1;
+    for (int n = 0; n < notices; ++n) {
+        const QString id = QStringLiteral("n-%1").arg(n, 4, 10, QLatin1Char('0'));
+        batch.set(service.collection("notices").doc(id), noticeToDocument(platformNotice(id), schoolA));
+        NoticeLifecycle draft = lifecycleOf(schoolA, S::draft);
+        draft.noticeId = id;
+        batch.set(service.collection("notice_lifecycle").doc(id), documentMapFromJson(noticeLifecycleToMap(draft)));
+        if (batch.size() >= maxWritesPerCommit) {
+            ASSERT_TRUE(batch.commit());
+            batch = service.batch();
+        }
+    }
+    ASSERT_TRUE(batch.commit());
+    // Each a draft: the last one by id, past the first page, is hidden by its record too.
+    EXPECT_EQ(titlesOf(as(platformUser(UserRole::student)).listVisibleNotices()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, NoticeLifecycleService,
+                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
+                                           testing::postgresBackend()),
+                         [](const ::testing::TestParamInfo<BackendKind>& info) { return info.param.name; });
+
+// Past the database's rules, the service itself keeps a lifecycle to its school.
+TEST(NoticeLifecycleSchool, AnotherSchoolsRecordIsRefusedByTheServiceAndNothingIsWritten) {
+    const AppUser other = platformUser(UserRole::schoolAdmin, schoolB);
+    testing::RuledDocuments cloud(other, testing::TestAccessRules::none);
+    NoticeLifecycle lifecycle = lifecycleOf(schoolA, S::draft);
+    lifecycle.noticeId = "n-a";
+    ASSERT_TRUE(cloud.service()
+                    .collection("notice_lifecycle")
+                    .doc("n-a")
+                    .set(documentMapFromJson(noticeLifecycleToMap(lifecycle))));
+    RegisterAccessSources access{[other] { return std::optional<AppUser>(other); }, [other] { return other.schoolId; }};
+    CommunicationPlatformService service(CommunicationPlatformServices{
+        .database = *cloud.asSignedInUser(),
+        .notices = std::make_shared<CommunicationRepositoryImpl>(*cloud.asSignedInUser(), access),
+        .access = access});
+    EXPECT_EQ(service.transition("n-a", S::archived).failure(),
+              ServerFailure("Permission denied: communicationsManage"));
+    EXPECT_EQ(cloud.service().collection("notice_lifecycle").doc("n-a").get()->get("status").toText(), "draft");
+}
+
+// A cloud whose lifecycle writes fail, as a lost connection would make them.
+class LifecycleWritesFail final : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads) override {
+        for (const DocumentWrite& write : writes)
+            if (write.key.collectionPath == "notice_lifecycle")
+                return PlatformError(errorCodes::unavailable, "Injected failure");
+        return inner_->commit(caller, writes, reads);
+    }
+};
+
+BackendKind lifecycleWritesFail() {
+    return {"LifecycleWritesFail", [](const QString&, CommitClock clock) -> std::shared_ptr<DocumentDatabaseBackend> {
+                return std::make_shared<LifecycleWritesFail>(
+                    std::make_shared<MemoryDocumentDatabase>(std::move(clock)));
+            }};
+}
+
+class NoticeCreationFailures : public NoticeLifecycleService {};
+
+TEST_P(NoticeCreationFailures, NeitherAFailedNoticeNorAFailedLifecycleLeavesANotice) {
+    CommunicationPlatformService& service = as(admin);
+    if (const auto memory = cloud.ruledBackend()) memory->failNextOperations(1, errorCodes::unavailable);
+    const auto created = service.createWithLifecycle(lifecycleOf(schoolA, S::draft), platformNotice("Draft"));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(count("notices"), 0);
+    EXPECT_EQ(count("notice_lifecycle"), 0);
+    EXPECT_TRUE(auditDetails("comm.create").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, NoticeCreationFailures,
+                         ::testing::Values(testing::memoryBackend(), lifecycleWritesFail()),
+                         [](const ::testing::TestParamInfo<BackendKind>& info) { return info.param.name; });
+
+} // namespace
+} // namespace morvik
