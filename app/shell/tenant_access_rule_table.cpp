@@ -70,6 +70,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         examinationAccessRules,
         accountingAccessRules,
         chatAccessRules,
+        deletionLogAccessRules,
     });
     table.storageRules = accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules});
     table.rolePermissions = accessRolePermissions();

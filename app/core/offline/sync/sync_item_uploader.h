@@ -66,7 +66,9 @@ public:
 private:
     // Writes at once, or into the batch being staged.
     std::optional<SyncUploadError> write(const DocumentReference& document, const DocumentMap& data);
-    std::optional<SyncUploadError> remove(const DocumentReference& document);
+    // The delete of the item's record with its deletion log entry.
+    std::optional<SyncUploadError> remove(const DocumentDatabase& cloud, const QString& collection,
+                                          const SyncQueueItemModel& item);
     void afterWrite(std::function<void()> step);
 
     std::optional<SyncUploadError> uploadChatMessage(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
@@ -75,7 +77,7 @@ private:
                                                   const QString& deviceId);
     std::optional<SyncUploadError> uploadGiven(const SyncEntityUpload& upload, const DocumentDatabase& cloud,
                                                const SyncQueueItemModel& item);
-    std::optional<SyncUploadError> uploadDocument(const DocumentReference& document, const SyncQueueItemModel& item,
+    std::optional<SyncUploadError> uploadDocument(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
                                                   const SyncUploadTarget& target, DocumentMap data);
     // The conflict strategy's decision, except that a newer explicit update beats "server wins".
     FailureOr<ConflictResolutionResult> resolve(const SyncQueueItemModel& item, const DocumentMap& local,

@@ -68,7 +68,8 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
         .observability = deps_.observability,
         .shouldStop = [this] { return paused_ || !deps_.connectivity.online(); },
         .reportProgress = [this](double progress) { update({.progress = progress, .currentPhase = "download"}); },
-        .clock = deps_.clock});
+        .clock = deps_.clock,
+        .deletionLogRetention = deps_.deletionLogRetention});
 }
 
 SyncManager::~SyncManager() {
