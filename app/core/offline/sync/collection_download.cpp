@@ -82,10 +82,11 @@ private:
 
         const auto checkpoint = context_.checkpoints.get(schoolId_, target_.collection);
         plan_ = incremental_ && checkpoint ? DownloadPlan::resuming(*checkpoint) : DownloadPlan::everything();
-        // Away longer than the deletion log keeps its entries: the deletions since may be gone from it,
-        // so the collection is read whole.
+        // Away longer than the deletion log keeps its entries (the checkpoint last written before
+        // that): the deletions since may be gone from it, so the collection is read whole.
         const QDateTime oldestLogged = startedAt_.addDays(-context_.deletionLogRetention.count());
-        if (plan_.since && plan_.since->toDateTime() < oldestLogged) plan_ = DownloadPlan::everything();
+        refresh_ = incremental_ && checkpoint && checkpoint->updatedAt < oldestLogged;
+        if (refresh_) plan_ = DownloadPlan::everything();
         newest_ = plan_.since;
         query_ = pageQuery();
 
@@ -98,11 +99,12 @@ private:
             if (plan_.canStartAfter(*cursorDocument)) after_ = std::move(*cursorDocument);
         }
         removeOldDeletions(Timestamp::fromDateTime(oldestLogged));
-        if (!plan_.ordersByUpdateTime()) {
-            takeRefreshCandidates();
-            return readPage();
-        }
-        deletions_ = deletionsSince(*cloud_, schoolId_, target_.collection, *plan_.since);
+        if (refresh_) takeRefreshCandidates();
+        // From the checkpoint's time also when every document is read: a page does not tell which
+        // rows' records are gone.
+        if (refresh_ || !checkpoint || !checkpoint->lastModifiedAt) return readPage();
+        deletions_ = deletionsSince(*cloud_, schoolId_, target_.collection,
+                                    Timestamp::fromDateTime(*checkpoint->lastModifiedAt));
         readDeletions();
     }
 
@@ -139,8 +141,8 @@ private:
                                QStringLiteral(" not cleaned: ") + removed.error().message());
     }
 
-    // Read in id order, every document of the collection: the clean rows of the school's records after
-    // the cursor that the pages do not hold are of records the cloud no longer has. Rows written after
+    // Read in id order, every document of the collection: the clean rows of the school's records that
+    // the pages do not hold are of records the cloud no longer has. Rows written after
     // this are not candidates, so a record saved meanwhile is not taken for one the cloud dropped.
     void takeRefreshCandidates() {
         const QString prefix = target_.kind ? *target_.kind + u'_' : QString();
@@ -148,7 +150,7 @@ private:
             const QString rowId = JsonFieldReader(row).text("id");
             if (isDirty(row) || rowId.isEmpty() || !rowId.startsWith(prefix)) continue;
             const QString documentId = rowId.mid(prefix.size());
-            if (!plan_.cursor || idBefore(*plan_.cursor, documentId)) refreshCandidates_.push_back(documentId);
+            refreshCandidates_.push_back(documentId);
         }
         std::sort(refreshCandidates_.begin(), refreshCandidates_.end(), idBefore);
     }
@@ -176,12 +178,12 @@ private:
         auto documents = page.get();
         if (!documents) return fail(documents.error().message());
         if (documents->isEmpty()) {
-            if (!plan_.ordersByUpdateTime()) dropUnlisted({}, std::nullopt);
+            if (refresh_) dropUnlisted({}, std::nullopt);
             return complete();
         }
 
         if (auto stored = storePage(*documents); !stored) return fail(stored.failure().message);
-        if (!plan_.ordersByUpdateTime()) {
+        if (refresh_) {
             QSet<QString> listed;
             for (const auto& document : *documents)
                 listed.insert(document.id());
@@ -316,7 +318,9 @@ private:
     // The deletion log's entries since the checkpoint, and the last one read.
     Query deletions_;
     std::optional<DocumentSnapshot> lastDeletion_;
-    // For a download in id order: the school's clean rows not yet met, by document id in that order.
+    // A refresh of a desk away too long, and the school's clean rows it has not yet met, by document id
+    // in the pages' order.
+    bool refresh_ = false;
     std::vector<QString> refreshCandidates_;
     std::optional<Timestamp> newest_;
     QDateTime startedAt_;
