@@ -85,8 +85,10 @@ private:
         // Away longer than the deletion log keeps its entries (the checkpoint last written before
         // that): the deletions since may be gone from it, so the collection is read whole.
         const QDateTime oldestLogged = startedAt_.addDays(-context_.deletionLogRetention.count());
-        refresh_ = incremental_ && checkpoint && checkpoint->updatedAt < oldestLogged;
-        if (refresh_) plan_ = DownloadPlan::everything();
+        const bool away = incremental_ && checkpoint && checkpoint->updatedAt < oldestLogged;
+        if (away) plan_ = DownloadPlan::everything();
+        // A refresh longer than a run goes on in id order from its cursor in the next.
+        refresh_ = away || (plan_.cursor && !plan_.ordersByUpdateTime());
         newest_ = plan_.since;
         query_ = pageQuery();
 
@@ -102,7 +104,7 @@ private:
         if (refresh_) takeRefreshCandidates();
         // From the checkpoint's time also when every document is read: a page does not tell which
         // rows' records are gone.
-        if (refresh_ || !checkpoint || !checkpoint->lastModifiedAt) return readPage();
+        if (away || !checkpoint || !checkpoint->lastModifiedAt) return readPage();
         deletions_ = deletionsSince(*cloud_, schoolId_, target_.collection,
                                     Timestamp::fromDateTime(*checkpoint->lastModifiedAt));
         readDeletions();
@@ -141,8 +143,8 @@ private:
                                QStringLiteral(" not cleaned: ") + removed.error().message());
     }
 
-    // Read in id order, every document of the collection: the clean rows of the school's records that
-    // the pages do not hold are of records the cloud no longer has. Rows written after
+    // Read in id order, every document of the collection: the clean rows of the school's records after
+    // the cursor that the pages do not hold are of records the cloud no longer has. Rows written after
     // this are not candidates, so a record saved meanwhile is not taken for one the cloud dropped.
     void takeRefreshCandidates() {
         const QString prefix = target_.kind ? *target_.kind + u'_' : QString();
@@ -150,7 +152,7 @@ private:
             const QString rowId = JsonFieldReader(row).text("id");
             if (isDirty(row) || rowId.isEmpty() || !rowId.startsWith(prefix)) continue;
             const QString documentId = rowId.mid(prefix.size());
-            refreshCandidates_.push_back(documentId);
+            if (!plan_.cursor || idBefore(*plan_.cursor, documentId)) refreshCandidates_.push_back(documentId);
         }
         std::sort(refreshCandidates_.begin(), refreshCandidates_.end(), idBefore);
     }
@@ -318,7 +320,8 @@ private:
     // The deletion log's entries since the checkpoint, and the last one read.
     Query deletions_;
     std::optional<DocumentSnapshot> lastDeletion_;
-    // A refresh of a desk away too long, and the school's clean rows it has not yet met, by document id
+    // A download in id order that drops the rows of records the cloud no longer holds (a desk away too
+    // long, and the runs that finish it), and the school's clean rows it has not yet met, by document id
     // in the pages' order.
     bool refresh_ = false;
     std::vector<QString> refreshCandidates_;

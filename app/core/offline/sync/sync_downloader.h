@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/offline/sync/deletion_log_retention.h"
+
 #include "morvik/platform/clock.h"
 
 #include <QtCore/QFuture>
@@ -17,9 +19,6 @@ class DocumentDatabase;
 class LocalDatabase;
 class SyncCheckpointStore;
 class SyncObservability;
-
-// The longest a desk may stay away and still learn every deletion from the cloud's deletion log.
-inline constexpr std::chrono::days defaultDeletionLogRetention{90};
 
 // What the download half of a sync run works with.
 struct SyncDownloadContext {

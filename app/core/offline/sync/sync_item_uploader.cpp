@@ -257,7 +257,7 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDa
     // An edit must not bring back a record deleted meanwhile: it is refused, and kept as a dead letter.
     // A create of the id is a new record.
     if (!snapshot->exists() && (operation == SyncQueueOperation::update || fieldChange)) {
-        const auto deleted = isLoggedDeleted(cloud, item.schoolId, target.collection, item.entityId);
+        const auto deleted = wasDeleted(cloud, item, target.collection);
         ++counters.firestoreReads;
         if (!deleted) return cloudError(deleted.error());
         if (*deleted) {
@@ -305,6 +305,15 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDa
     if (auto error = write(document, data)) return error;
     afterWrite([this, table = target.table, item] { markClean(table, item); });
     return std::nullopt;
+}
+
+PlatformResult<bool> SyncItemUploader::wasDeleted(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
+                                                  const QString& collection) const {
+    auto logged = isLoggedDeleted(cloud, item.schoolId, collection, item.entityId);
+    if (!logged || *logged || !logsDeletionsOf(collection) || !item.createdAt.isValid()) return logged;
+    auto serverNow = cloud.backend()->serverTime();
+    if (!serverNow) return serverNow.error();
+    return item.createdAt < serverNow->toDateTime().addDays(-context_.deletionLogRetention.count());
 }
 
 FailureOr<ConflictResolutionResult> SyncItemUploader::resolve(const SyncQueueItemModel& item, const DocumentMap& local,

@@ -3,7 +3,7 @@
 #include "app/core/async/broadcast_stream.h"
 #include "app/core/errors/failure_or.h"
 #include "app/core/offline/sync/hybrid_sync_status.h"
-#include "app/core/offline/sync/sync_downloader.h"
+#include "app/core/offline/sync/deletion_log_retention.h"
 #include "app/core/offline/sync/sync_item_uploader.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 

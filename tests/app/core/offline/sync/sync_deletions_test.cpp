@@ -156,12 +156,15 @@ TEST_P(DeletionsBetweenDesks, ARecordCreatedAgainAfterItsDeleteIsANewRecordOnEve
 }
 
 TEST_P(DeletionsBetweenDesks, ADeskAwayLongerThanTheLogKeepsItsEntriesReadsTheCollectionWhole) {
-    createEverywhere({"gone", "stays"});
-    b.writeStudent("unsent", "Ravi"); // made on desk B and not sent before it goes away
+    createEverywhere({"gone", "stays", "edited"});
+    // Made on desk B and not sent before it goes away.
+    b.writeStudent("unsent", "Ravi");
+    editStudent(b, "edited", "Devi");
     clock.advanceSeconds(120);
     deleteStudent(a, "gone");
+    deleteStudent(a, "edited");
     a.sync(true);
-    ASSERT_EQ(logEntries(), 1);
+    ASSERT_EQ(logEntries(), 2);
 
     clock.set(clock.now().addDays(defaultDeletionLogRetention.count() + 1));
     a.sync(true);
@@ -171,6 +174,16 @@ TEST_P(DeletionsBetweenDesks, ADeskAwayLongerThanTheLogKeepsItsEntriesReadsTheCo
     EXPECT_FALSE(b.row(LocalEntityType::student, "gone"));
     EXPECT_TRUE(b.row(LocalEntityType::student, "stays"));
     EXPECT_TRUE(b.row(LocalEntityType::student, "unsent")) << "an unsent change is kept";
+
+    // The log no longer holds the edited record's entry: an edit older than the log's oldest entries
+    // takes its record's absence for its deletion.
+    b.runToEnd(b.manager.uploadPending());
+    EXPECT_FALSE(inCloud("edited"));
+    EXPECT_TRUE(inCloud("unsent"));
+    const auto dead = deadLetters(b);
+    ASSERT_EQ(dead.size(), 1u);
+    EXPECT_EQ(dead[0].entityId, "edited");
+    EXPECT_EQ(dead[0].lastError.value_or(QString()), deletedElsewhereMessage());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clouds, DeletionsBetweenDesks, ::testing::Values(DeletionCloud::memory, DeletionCloud::sqlite),
