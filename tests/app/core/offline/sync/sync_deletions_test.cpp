@@ -1,4 +1,5 @@
-// Two desks over one cloud (the memory database and the embedded SQLite one): a record deleted on one
+// Two desks over one cloud (the memory database, the embedded SQLite one and a store of the PostgreSQL
+// test server): a record deleted on one
 // desk leaves a deletion log entry, and the other desk's download removes its copy; an unsent edit of it
 // is refused at upload and kept as a dead letter; a desk away longer than the log keeps its entries
 // reads its collections whole.
@@ -7,10 +8,12 @@
 #include "app/core/offline/sync/deletion_log.h"
 
 #include "document_database/memory_document_database.h"
+#include "document_database/postgres_document_database.h"
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
 
+#include "support/postgres_test_server.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +24,7 @@ namespace {
 using testing::DeviceStack;
 using testing::TemporaryFolder;
 
-enum class DeletionCloud { memory, sqlite };
+enum class DeletionCloud { memory, sqlite, postgres };
 
 class DeletionsBetweenDesks : public ::testing::TestWithParam<DeletionCloud> {
 protected:
@@ -33,6 +36,7 @@ protected:
     DeviceStack b{folderB.path(), cloud, clock, "desk-b"};
 
     void SetUp() override {
+        if (!cloud) GTEST_SKIP() << "PostgreSQL deletion tests skipped: the test server cannot start";
         a.start();
         b.start();
     }
@@ -43,6 +47,15 @@ protected:
         };
         if (GetParam() == DeletionCloud::memory)
             return std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>(serverTime));
+        if (GetParam() == DeletionCloud::postgres) {
+            testing::PostgresTestServer& server = testing::PostgresTestServer::shared();
+            const auto store = server.isRunning() ? server.createStore() : std::nullopt;
+            if (!store) return nullptr;
+            auto backend = PostgresDocumentDatabase::open(*store, serverTime);
+            EXPECT_TRUE(backend) << (backend ? "" : backend.error().message().toStdString());
+            if (!backend) return nullptr;
+            return std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*backend)));
+        }
         auto backend = SqliteDocumentDatabase::open(cloudFolder.path(), serverTime);
         EXPECT_TRUE(backend) << (backend ? "" : backend.error().message().toStdString());
         return std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*backend)));
@@ -186,9 +199,18 @@ TEST_P(DeletionsBetweenDesks, ADeskAwayLongerThanTheLogKeepsItsEntriesReadsTheCo
     EXPECT_EQ(dead[0].lastError.value_or(QString()), deletedElsewhereMessage());
 }
 
-INSTANTIATE_TEST_SUITE_P(Clouds, DeletionsBetweenDesks, ::testing::Values(DeletionCloud::memory, DeletionCloud::sqlite),
+INSTANTIATE_TEST_SUITE_P(Clouds, DeletionsBetweenDesks,
+                         ::testing::Values(DeletionCloud::memory, DeletionCloud::sqlite, DeletionCloud::postgres),
                          [](const auto& info) {
-                             return std::string(info.param == DeletionCloud::memory ? "Memory" : "Sqlite");
+                             switch (info.param) {
+                             case DeletionCloud::memory:
+                                 return std::string("Memory");
+                             case DeletionCloud::sqlite:
+                                 return std::string("Sqlite");
+                             case DeletionCloud::postgres:
+                                 break;
+                             }
+                             return std::string("Postgres");
                          });
 
 } // namespace
