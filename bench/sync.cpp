@@ -1,6 +1,7 @@
 // The synchroniser against the embedded SQLite cloud, in one run: queued student changes uploaded
 // (10,000 with the memory store, and 1,000 to 20,000 with the file-backed store to show that the cost
-// per item stays the same), and 10,000 student documents downloaded into an empty local store, each
+// per item stays the same), 10,000 student documents downloaded into an empty local store (and again
+// from the checkpoint after another desk changed 9,000 and deleted 1,000 of them), each
 // beside a plain loop of the same document writes or page reads without the synchroniser. The 10,000
 // uploads and their plain writes run against the PostgreSQL backend too, on a throw-away local server.
 #include "bench/bench_main.h"
@@ -13,6 +14,7 @@
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/sync/background_sync_scheduler.h"
 #include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/deletion_log.h"
 #include "app/core/offline/sync/device_identity.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
 #include "app/core/offline/sync/sync_downloader.h"
@@ -286,6 +288,48 @@ void SyncDownload(benchmark::State& state) {
     reportItems(state);
 }
 BENCHMARK(SyncDownload)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// After a download, another desk changes 9,000 of the documents and deletes the other 1,000, each with
+// its deletion log entry: the download from the checkpoint reads the 5 pages of entries, removing those
+// rows, then the 45 pages of changed documents.
+void SyncDownloadWithDeletions(benchmark::State& state) {
+    constexpr int deleted = itemCount / 10;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Cloud cloud;
+        cloud.fillWithStudents();
+        auto device = std::make_unique<Device>(cloud.db);
+        runUntilFinished(device->manager.downloadLatest(false, school));
+        // The documents' fixed update times lie months back: the checkpoint is set to now, so that the
+        // changes below are what the next download reads.
+        if (!device->checkpoints.markComplete(students, QDateTime::currentDateTimeUtc().addSecs(-1), school))
+            std::abort();
+        for (int from = 0; from < itemCount; from += static_cast<int>(maxWritesPerCommit) / 2) {
+            auto batch = cloud.db->batch();
+            for (int n = from; n < from + static_cast<int>(maxWritesPerCommit) / 2; ++n) {
+                if (n < deleted)
+                    removeWithLogEntry(batch, *cloud.db, school, students, studentId(n));
+                else
+                    batch.set(cloud.db->collection(students).doc(studentId(n)),
+                              {{QStringLiteral("lastName"), QStringLiteral("Verma")},
+                               {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()}},
+                              SetOptions::merged());
+            }
+            if (!batch.commit()) std::abort();
+        }
+        state.ResumeTiming();
+
+        runUntilFinished(device->manager.downloadLatest(true, school));
+
+        state.PauseTiming();
+        if (device->db.count(LocalEntityType::student) != itemCount - deleted)
+            state.SkipWithError("deletions not all applied");
+        device.reset();
+        state.ResumeTiming();
+    }
+    reportItems(state);
+}
+BENCHMARK(SyncDownloadWithDeletions)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same 50 pages of the school's documents in id order, read and dropped.
 void PlainReads(benchmark::State& state) {

@@ -72,6 +72,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         accountingAccessRules,
         chatAccessRules,
         communicationAccessRules,
+        deletionLogAccessRules,
     });
     table.storageRules = accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules});
     table.rolePermissions = accessRolePermissions();

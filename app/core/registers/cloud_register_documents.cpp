@@ -1,5 +1,6 @@
 #include "app/core/registers/cloud_register_documents.h"
 
+#include "app/core/offline/sync/deletion_log.h"
 #include "app/core/session/require_permission.h"
 
 #include <algorithm>
@@ -162,13 +163,39 @@ FailureOr<void> CloudRegisterDocuments::setArchived(const QString& id, bool arch
 }
 
 FailureOr<void> CloudRegisterDocuments::remove(const QString& id) const {
-    if (auto allowed = mayChange({id}); !allowed) return allowed;
-    return asFailureOr(collection().doc(id).remove());
+    return bulk({id}, BulkWrite::remove);
+}
+
+FailureOr<void> CloudRegisterDocuments::addRemoval(WriteBatch& batch, const QString& id) const {
+    if (!logsDeletionsOf(rules_.collection)) {
+        batch.remove(collection().doc(id));
+        return {};
+    }
+    // The deletion log entry names the record's own school; a record that is not there leaves none.
+    auto stored = collection().doc(id).get();
+    if (!stored) return byIdReadFailure(stored.error());
+    const DocumentValue school = stored->get(rules_.schoolField);
+    if (!stored->exists() || !school.isText()) {
+        batch.remove(collection().doc(id));
+        return {};
+    }
+    removeWithLogEntry(batch, database_, school.toText(), rules_.collection, id);
+    return {};
 }
 
 FailureOr<void> CloudRegisterDocuments::bulk(const QStringList& ids, BulkWrite kind) const {
     if (auto allowed = mayChange(ids); !allowed) return allowed;
     if (ids.isEmpty()) return {};
+    if (kind == BulkWrite::remove && logsDeletionsOf(rules_.collection)) {
+        // A delete and its log entry go together, two writes per record.
+        for (qsizetype first = 0; first < ids.size(); first += maxWritesPerCommit / 2) {
+            WriteBatch batch = database_.batch();
+            for (const QString& id : ids.mid(first, maxWritesPerCommit / 2))
+                if (auto added = addRemoval(batch, id); !added) return added;
+            if (auto committed = asFailureOr(batch.commit()); !committed) return committed;
+        }
+        return {};
+    }
     WriteBatch batch = database_.batch();
     for (const QString& id : ids) {
         const DocumentReference document = collection().doc(id);

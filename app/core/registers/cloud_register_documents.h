@@ -169,11 +169,16 @@ public:
     FailureOr<void> update(const QString& id, DocumentMap data,
                            const std::optional<QString>& recordSchool = std::nullopt) const;
     FailureOr<void> setArchived(const QString& id, bool archived) const;
+    // A record of a collection the desks download leaves a deletion log entry (`deletion_log.h`) in
+    // the same commit.
     FailureOr<void> remove(const QString& id) const;
     // One batch over all the ids, committed once: all are written or none. An empty list succeeds.
+    // Deletes that leave log entries go in batches of 250 records, each record with its entry.
     FailureOr<void> bulk(const QStringList& ids, BulkWrite kind) const;
 
 private:
+    // Adds the delete of a record, with its deletion log entry where the collection keeps one.
+    FailureOr<void> addRemoval(WriteBatch& batch, const QString& id) const;
     // That every stored one of the ids is of the school in effect.
     FailureOr<void> storedOfSchoolInEffect(const QStringList& ids) const;
     // The failure of a read by id: the register's not-found one for a refused read unless the rules decide.

@@ -1,5 +1,6 @@
 #include "app/core/session/core_access_rules.h"
 
+#include "app/core/offline/sync/deletion_log.h"
 #include "app/core/session/tenant_access_rule_builders.h"
 
 #include "morvik/platform/collection_names.h"
@@ -56,6 +57,14 @@ std::vector<TenantAccessRule> chatAccessRules() {
     using P = AppPermission;
     return {schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}),
             schoolRow(QStringLiteral("chatRooms/*/messages"), {P::chatView}, {P::chatView})};
+}
+
+std::vector<TenantAccessRule> deletionLogAccessRules() {
+    TenantAccessRule log = schoolRow(collections::deletionLog, {}, {});
+    log.read = TenantReadAccess::asNamedCollection;
+    log.write = TenantWriteAccess::asNamedCollection;
+    log.namedCollectionField = deletionLogFields::collection;
+    return {log};
 }
 
 } // namespace morvik

@@ -200,6 +200,40 @@ QByteArray PostgresPolicyConditions::collectionCondition(const TenantAccessRule&
     return others.isEmpty() ? QByteArray("true") : "NOT (" + policyAnyOf(others) + ')';
 }
 
+QByteArray PostgresPolicyConditions::namedCollectionMember(const TenantAccessRule& rule, const QByteArray& row,
+                                                           bool writes) const {
+    // The named collections grouped by the roles that reach them, one condition per group.
+    std::vector<std::pair<QStringList, QStringList>> groups;
+    for (const auto& named : table_.rules) {
+        const bool nameable = named.collection != policyAnyCollection && !named.collection.contains(QLatin1Char('/')) &&
+                              named.read != TenantReadAccess::asNamedCollection &&
+                              named.write != TenantWriteAccess::asNamedCollection;
+        if (!nameable ||
+            (writes ? named.write == TenantWriteAccess::platform : named.read == TenantReadAccess::platform))
+            continue;
+        QStringList roles = rolesHolding(writes ? named.writePermissions : named.readPermissions);
+        if (!writes && named.read == TenantReadAccess::linkedStudentsOrSchool)
+            for (const QString& ownPeopleRole : policyOwnPeopleRoles(named))
+                roles.removeAll(ownPeopleRole.trimmed().toLower().remove(QLatin1Char('_')));
+        if (roles.isEmpty()) continue;
+        const auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& each) { return each.first == roles; });
+        if (group == groups.end())
+            groups.emplace_back(roles, QStringList{named.collection});
+        else
+            group->second << named.collection;
+    }
+    QByteArrayList ways;
+    for (const auto& [roles, collections] : groups) {
+        QByteArrayList names;
+        for (const QString& collection : collections)
+            names << postgresLiteral(collection);
+        ways << policyAllOf({policyFieldText(row, rule.namedCollectionField) + " IN (" + names.join(", ") + ')',
+                             policyCallerHasRole(roles)});
+    }
+    return policyAllOf({policyInCallerSchool(rule, row), policyAnyOf(ways)});
+}
+
 QByteArray PostgresPolicyConditions::readCondition(const TenantAccessRule& rule, const QByteArray& row) const {
     if (rule.read == TenantReadAccess::platform) return {};
     QByteArrayList ways;
@@ -221,6 +255,8 @@ QByteArray PostgresPolicyConditions::readCondition(const TenantAccessRule& rule,
                              "NOT (" + policyCallerHasRole(policyOwnPeopleRoles(rule)) + ')',
                              policyOwnedByCaller(rule, row), policyInCallerSchool(rule, row)});
     if (rule.read == TenantReadAccess::ownProfileOrSchool) ways << row + "id = " + policyCallerUid;
+    if (rule.read == TenantReadAccess::asNamedCollection && !rule.namedCollectionField.isEmpty())
+        ways << namedCollectionMember(rule, row, false);
     if (rule.read == TenantReadAccess::ownerOrSchool && !rule.ownerField.isEmpty())
         ways << policyOwnedByCaller(rule, row);
     if (!rolesHolding(rule.readPermissions).isEmpty()) ways << policyAllOf(member);
@@ -277,6 +313,13 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
             const auto ownPerson = [&](const QByteArray& row) { return policyNamesOwnPerson(rule, row); };
             ways << policyAllOf({policyCallerHasRole(policyOwnPeopleRoles(rule)), policyOnSide(before, ownPerson),
                                  policyOnSide(after, ownPerson), policyOnlyEditableFieldsChanged(rule, before, after)});
+        }
+        ways << member;
+        break;
+    case TenantWriteAccess::asNamedCollection:
+        if (!rule.namedCollectionField.isEmpty()) {
+            const auto named = [&](const QByteArray& row) { return namedCollectionMember(rule, row, true); };
+            ways << policyAllOf({policyOnSide(before, named), policyOnSide(after, named)});
         }
         ways << member;
         break;

@@ -68,6 +68,9 @@ private:
     // on both sides and naming no platform role.
     QByteArray memberWrite(const TenantAccessRule& rule, const PolicyWriteSide& before,
                            const PolicyWriteSide& after) const;
+    // For an `asNamedCollection` row: the caller's role reads (or writes) the collection the document
+    // names, by the rows of their own that such a document may name.
+    QByteArray namedCollectionMember(const TenantAccessRule& rule, const QByteArray& row, bool writes) const;
     // The stored role texts whose permissions hold one of `permissions`.
     QStringList rolesHolding(const QStringList& permissions) const;
 

@@ -220,12 +220,18 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
         }
     }
     if (!caller.isAuthenticated() || rule.read == TenantReadAccess::platform || caller.schoolId.isEmpty()) return false;
-    if (!roleHoldsAny(caller, rule.readPermissions)) return false;
     const QString& confinedField = rule.scope == TenantScope::documentId ? documentIdFieldPath : rule.scopeField;
-    return std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+    const bool confined = std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
         return filter.op == FilterOperator::equal && filter.field == confinedField && filter.value.isText() &&
                filter.value.toText() == caller.schoolId;
     });
+    if (!confined) return false;
+    if (roleHoldsAny(caller, rule.readPermissions)) return true;
+    return rule.read == TenantReadAccess::asNamedCollection &&
+           std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+               return filter.op == FilterOperator::equal && filter.field == rule.namedCollectionField &&
+                      readsNamedCollection(rule, caller, &filter.value);
+           });
 }
 
 bool TenantAccessRules::readsOwnRecordByPermission(const TenantAccessRule& rule, const CallerIdentity& caller) const {
@@ -233,9 +239,42 @@ bool TenantAccessRules::readsOwnRecordByPermission(const TenantAccessRule& rule,
            !caller.schoolId.isEmpty() && roleHoldsAny(caller, rule.ownRecordReadPermissions);
 }
 
+const TenantAccessRule* TenantAccessRules::namedRow(const TenantAccessRule& rule, const DocumentValue* name) const {
+    if (rule.namedCollectionField.isEmpty() || !name || !name->isText()) return nullptr;
+    const QString collection = name->toText();
+    if (collection.isEmpty() || collection == anyCollection || collection.contains(QLatin1Char('/'))) return nullptr;
+    const auto& rows = table_.rules;
+    const auto named = std::find_if(rows.begin(), rows.end(),
+                                    [&](const TenantAccessRule& each) { return each.collection == collection; });
+    if (named == rows.end() || named->read == TenantReadAccess::asNamedCollection ||
+        named->write == TenantWriteAccess::asNamedCollection)
+        return nullptr;
+    return &*named;
+}
+
+bool TenantAccessRules::readsNamedCollection(const TenantAccessRule& rule, const CallerIdentity& caller,
+                                             const DocumentValue* name) const {
+    const TenantAccessRule* named = namedRow(rule, name);
+    return named && named->read != TenantReadAccess::platform && !readsOwnRecordsOnly(*named, caller) &&
+           roleHoldsAny(caller, named->readPermissions);
+}
+
+bool TenantAccessRules::writesNamedCollection(const TenantAccessRule& rule, const CallerIdentity& caller,
+                                              const DocumentMap& data) const {
+    const TenantAccessRule* named = namedRow(rule, data.find(rule.namedCollectionField));
+    return named && named->write != TenantWriteAccess::platform && roleHoldsAny(caller, named->writePermissions);
+}
+
 bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (rule.read == TenantReadAccess::platform) return false;
+    if (rule.read == TenantReadAccess::asNamedCollection && caller.isAuthenticated() && !caller.schoolId.isEmpty()) {
+        // A missing document shows nothing of any school.
+        if (!request.stored) return true;
+        if (readsNamedCollection(rule, caller, request.stored->find(rule.namedCollectionField)) &&
+            belongsToCallerSchool(rule, caller, request.key, *request.stored))
+            return true;
+    }
     // Before a profile gives the caller a school, only the sign-in look-ups are open (the query was
     // confined to one document by allowsQuery, and restrictToVisible trims what it shows).
     if (hasNoProfile(caller)) {
@@ -363,6 +402,14 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
         break;
     case TenantWriteAccess::ownPeopleOrSchool:
         if (isOwnPeopleWrite(rule, request)) return true;
+        break;
+    case TenantWriteAccess::asNamedCollection:
+        // Both sides of the school and of a collection the caller writes: no entry of another's records.
+        if ((!request.stored || (writesNamedCollection(rule, caller, *request.stored) &&
+                                 belongsToCallerSchool(rule, caller, request.key, *request.stored))) &&
+            (!request.incoming || (writesNamedCollection(rule, caller, *request.incoming) &&
+                                   belongsToCallerSchool(rule, caller, request.key, *request.incoming))))
+            return true;
         break;
     case TenantWriteAccess::school:
         break;

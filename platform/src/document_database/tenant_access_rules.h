@@ -55,6 +55,13 @@ private:
     bool isOwnPeopleWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
     // A create addressed to a user of the caller's school (`TenantWriteAccess::ownerOrSchoolCreates`).
     bool isAddressedWithinSchool(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    // The own row of the collection a document of an `asNamedCollection` row names (a text holding one
+    // name, rows named by value); none for any other.
+    const TenantAccessRule* namedRow(const TenantAccessRule& rule, const DocumentValue* name) const;
+    bool readsNamedCollection(const TenantAccessRule& rule, const CallerIdentity& caller,
+                              const DocumentValue* name) const;
+    bool writesNamedCollection(const TenantAccessRule& rule, const CallerIdentity& caller,
+                               const DocumentMap& data) const;
     // The people whose records a caller of the row's own-record roles reads: the caller, or the ids
     // listed in the caller's link document.
     QStringList ownPeople(const TenantAccessRule& rule, const CallerIdentity& caller) const;

@@ -273,7 +273,8 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "chatRooms",
                                   "chatRooms/*/messages",
                                   "notices",
-                                  "notice_lifecycle"};
+                                  "notice_lifecycle",
+                                  "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;
     for (const TenantAccessRule& rule : table.rules)
@@ -284,6 +285,46 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
         storageForms << storage.pathForm + QLatin1Char(' ') + storage.collection;
     EXPECT_EQ(storageForms, QStringList({"homework_attachments/{school}/* homeworks",
                                          "homework_submissions/{school}/{person}/* homework_submissions"}));
+}
+
+// A deletion log entry is written by those who write the deleted record's collection and read by those
+// who read it, in its school; families, who read their own people's records only, read none.
+TEST(TenantAccessRuleRows, DeletionLogEntriesFollowTheCollectionTheyName) {
+    const auto backend = std::make_shared<MemoryDocumentDatabase>();
+    backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    const auto entryOf = [](const char* collection, const QString& school) {
+        return DocumentMap{{"collection", collection}, {"documentId", "r1"}, {"schoolId", school}, {"deletedBy", "u"}};
+    };
+    ASSERT_TRUE(service.collection("deletion_log").doc("students-a").set(entryOf("students", ownSchool)));
+    ASSERT_TRUE(service.collection("deletion_log").doc("fees-a").set(entryOf("fee_payments", ownSchool)));
+    struct EntryCase {
+        UserRole role;
+        const char* collection;
+        Access access;
+        bool allowed;
+    };
+    const EntryCase cases[] = {
+        {R::teacher, "attendance", Access::write, true},      {R::teacher, "students", Access::write, false},
+        {R::accountant, "fee_payments", Access::write, true}, {R::schoolAdmin, "students", Access::write, true},
+        {R::accountant, "students", Access::read, true},      {R::teacher, "fee_payments", Access::read, false},
+        {R::parent, "students", Access::read, false},         {R::student, "students", Access::read, false},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(userRoleName(c.role).toStdString() + ' ' + c.collection);
+        const DocumentDatabase db(backend, CallerIdentity{callerUid, userRoleString(c.role), ownSchool});
+        const bool done = c.access == Access::write
+                              ? bool(db.collection("deletion_log")
+                                         .doc(QStringLiteral("new-") + c.collection)
+                                         .set(entryOf(c.collection, ownSchool)))
+                              : bool(db.collection("deletion_log")
+                                         .doc(QString(c.collection) == "students" ? "students-a" : "fees-a")
+                                         .get());
+        EXPECT_EQ(done, c.allowed);
+    }
+    const DocumentDatabase admin(backend, CallerIdentity{callerUid, userRoleString(R::schoolAdmin), ownSchool});
+    EXPECT_FALSE(admin.collection("deletion_log").doc("students-b").set(entryOf("students", "school-b")))
+        << "another school's entry";
 }
 
 // A form whose collection has no row, or that names no school, would leave its files to the platform.

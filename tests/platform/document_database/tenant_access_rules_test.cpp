@@ -848,5 +848,94 @@ INSTANTIATE_TEST_SUITE_P(Backends, LinkedPersonAccess,
                          ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A log of deleted records, each entry naming its record's collection: written by those who write that
+// collection and read by those who read it, in the entry's school.
+class NamedCollectionAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule log = row("deletion_log", {}, {});
+        log.read = TenantReadAccess::asNamedCollection;
+        log.write = TenantWriteAccess::asNamedCollection;
+        log.namedCollectionField = "collection";
+        TenantAccessRule students = row("students", {"studentRead"}, {"studentManage"});
+        students.read = TenantReadAccess::linkedStudentsOrSchool;
+        students.ownRecordRole = "student";
+        backend_->setAccessRules(tenantAccessRulesFor(
+            backend_, TenantAccessRuleTable{
+                          {students, row("fee_payments", {"feesManage"}, {"feesManage"}),
+                           row("chatRooms/*/messages", {"member"}, {"member"}), log, row("*", {"member"}, {"member"})},
+                          {{"teacher", {"member", "studentRead"}},
+                           {"student", {"member", "studentRead"}},
+                           {"schooladmin", {"member", "studentRead", "studentManage", "feesManage"}}}}));
+        for (const auto& [id, collection, school] :
+             std::vector<std::tuple<QString, QString, QString>>{{"a-student", "students", "school-a"},
+                                                                {"a-fee", "fee_payments", "school-a"},
+                                                                {"b-student", "students", "school-b"}})
+            ASSERT_TRUE(service().collection("deletion_log").doc(id).set(entry(collection, school)));
+    }
+
+    static DocumentMap entry(const QString& collection, const QString& school) {
+        return {{"collection", collection}, {"documentId", "r1"}, {"schoolId", school}, {"deletedBy", "u"}};
+    }
+    DocumentDatabase service() const { return DocumentDatabase(backend_, serviceCallerIdentity()); }
+};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> writeEntry(const char* id, const char* collection,
+                                                                        const char* school) {
+    return [=](const DocumentDatabase& db) {
+        return db.collection("deletion_log")
+            .doc(id)
+            .set({{"collection", collection}, {"documentId", "r2"}, {"schoolId", school}, {"deletedBy", "u"}});
+    };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> readEntry(const char* id) {
+    return [id](const DocumentDatabase& db) { return succeeded(db.collection("deletion_log").doc(id).get()); };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> queryEntries(const char* collection) {
+    return [collection](const DocumentDatabase& db) {
+        return succeeded(db.collection("deletion_log")
+                             .whereEqualTo("schoolId", "school-a")
+                             .whereEqualTo("collection", collection)
+                             .get());
+    };
+}
+
+TEST_P(NamedCollectionAccess, AnEntryIsWrittenAndReadByThoseWhoWriteAndReadItsCollection) {
+    const auto removeEntry = [](const char* id) {
+        return [id](const DocumentDatabase& db) { return db.collection("deletion_log").doc(id).remove(); };
+    };
+    expectCases({
+        {"administrator logs a deleted student", adminOfA, writeEntry("new-1", "students", "school-a"), true},
+        {"administrator logs a deleted fee", adminOfA, writeEntry("new-2", "fee_payments", "school-a"), true},
+        {"teacher logs a student the teacher may only read", teacherOfA, writeEntry("new-3", "students", "school-a"),
+         false},
+        {"administrator logs a record of another school", adminOfA, writeEntry("new-4", "students", "school-b"), false},
+        {"a collection without its own row", adminOfA, writeEntry("new-5", "visitors", "school-a"), false},
+        {"a nested collection", adminOfA, writeEntry("new-6", "chatRooms/*/messages", "school-a"), false},
+        {"the log itself", adminOfA, writeEntry("new-7", "deletion_log", "school-a"), false},
+        {"administrator moves another school's entry", adminOfA, writeEntry("b-student", "students", "school-a"),
+         false},
+        {"teacher reads a student's entry", teacherOfA, readEntry("a-student"), true},
+        {"teacher reads a fee's entry", teacherOfA, readEntry("a-fee"), false},
+        {"administrator reads another school's entry", adminOfA, readEntry("b-student"), false},
+        {"a student, who reads the own record only, reads a student's entry", studentOfA, readEntry("a-student"),
+         false},
+        {"teacher queries the school's student entries", teacherOfA, queryEntries("students"), true},
+        {"teacher queries the school's fee entries", teacherOfA, queryEntries("fee_payments"), false},
+        {"nobody reads an entry", nobody, readEntry("a-student"), false},
+        {"teacher removes a student's entry", teacherOfA, removeEntry("a-student"), false},
+        {"administrator removes a student's entry", adminOfA, removeEntry("a-student"), true},
+        {"administrator removes another school's entry", adminOfA, removeEntry("b-student"), false},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, NamedCollectionAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace morvik::testing

@@ -2,6 +2,7 @@
 
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/deletion_log.h"
 #include "app/core/offline/sync/download_plan.h"
 #include "app/core/offline/sync/downloaded_row.h"
 #include "app/core/offline/sync/sync_checkpoint_store.h"
@@ -15,6 +16,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QPromise>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 
 #include <algorithm>
@@ -27,6 +29,11 @@ const QString schoolIdField = QStringLiteral("schoolId");
 
 bool isDirty(const Json& row) {
     return JsonFieldReader(row).flag("dirty");
+}
+
+// Document ids compared as the cloud orders them (by their UTF-8 bytes).
+bool idBefore(const QString& first, const QString& second) {
+    return first.toUtf8() < second.toUtf8();
 }
 
 // The row of a local change merged with its document. It keeps the merged record in its payload as
@@ -75,6 +82,13 @@ private:
 
         const auto checkpoint = context_.checkpoints.get(schoolId_, target_.collection);
         plan_ = incremental_ && checkpoint ? DownloadPlan::resuming(*checkpoint) : DownloadPlan::everything();
+        // Away longer than the deletion log keeps its entries (the checkpoint last written before
+        // that): the deletions since may be gone from it, so the collection is read whole.
+        const QDateTime oldestLogged = startedAt_.addDays(-context_.deletionLogRetention.count());
+        const bool away = incremental_ && checkpoint && checkpoint->updatedAt < oldestLogged;
+        if (away) plan_ = DownloadPlan::everything();
+        // A refresh longer than a run goes on in id order from its cursor in the next.
+        refresh_ = away || (plan_.cursor && !plan_.ordersByUpdateTime());
         newest_ = plan_.since;
         query_ = pageQuery();
 
@@ -86,7 +100,70 @@ private:
             // (reading again the documents that share it) or, in id order, from the first document.
             if (plan_.canStartAfter(*cursorDocument)) after_ = std::move(*cursorDocument);
         }
-        readPage();
+        removeOldDeletions(Timestamp::fromDateTime(oldestLogged));
+        if (refresh_) takeRefreshCandidates();
+        // From the checkpoint's time also when every document is read: a page does not tell which
+        // rows' records are gone.
+        if (away || !checkpoint || !checkpoint->lastModifiedAt) return readPage();
+        deletions_ = deletionsSince(*cloud_, schoolId_, target_.collection,
+                                    Timestamp::fromDateTime(*checkpoint->lastModifiedAt));
+        readDeletions();
+    }
+
+    // The local rows of the deletion log's entries since the checkpoint go, unless they hold a change
+    // not yet sent: that change goes up and is refused there as a change of a deleted record. A record
+    // created again after its delete is among the documents read next.
+    void readDeletions() {
+        ++counters().firestoreReads;
+        const Query page =
+            (lastDeletion_ ? deletions_.startAfter(*lastDeletion_) : deletions_).limit(SyncDownloader::pageSize);
+        auto entries = page.get();
+        if (!entries) return fail(entries.error().message());
+        for (const auto& entry : *entries) {
+            const DocumentValue documentId = entry.get(deletionLogFields::documentId);
+            if (documentId.isText()) removeCleanRow(documentId.toText());
+        }
+        if (entries->size() < SyncDownloader::pageSize) return schedule(&CollectionDownload::readPage);
+        lastDeletion_ = entries->documents().back();
+        schedule(&CollectionDownload::readDeletions);
+    }
+
+    void removeCleanRow(const QString& documentId) {
+        const QString rowId = target_.localId(documentId);
+        const auto local = context_.localDb.getById(target_.table, rowId);
+        if (!local || isDirty(*local)) return;
+        context_.localDb.hardDelete(target_.table, rowId);
+    }
+
+    // The maintenance of the deletion log: the school's entries of the collection older than the
+    // retention go. A caller who may not write the collection leaves them to one who may.
+    void removeOldDeletions(const Timestamp& before) {
+        if (auto removed = removeDeletionsBefore(*cloud_, schoolId_, target_.collection, before); !removed)
+            Console::writeLine(QStringLiteral("deletion log of ") + target_.collection +
+                               QStringLiteral(" not cleaned: ") + removed.error().message());
+    }
+
+    // Read in id order, every document of the collection: the clean rows of the school's records after
+    // the cursor that the pages do not hold are of records the cloud no longer has. Rows written after
+    // this are not candidates, so a record saved meanwhile is not taken for one the cloud dropped.
+    void takeRefreshCandidates() {
+        const QString prefix = target_.kind ? *target_.kind + u'_' : QString();
+        for (const Json& row : context_.localDb.getAll(target_.table, schoolId_)) {
+            const QString rowId = JsonFieldReader(row).text("id");
+            if (isDirty(row) || rowId.isEmpty() || !rowId.startsWith(prefix)) continue;
+            const QString documentId = rowId.mid(prefix.size());
+            if (!plan_.cursor || idBefore(*plan_.cursor, documentId)) refreshCandidates_.push_back(documentId);
+        }
+        std::sort(refreshCandidates_.begin(), refreshCandidates_.end(), idBefore);
+    }
+
+    // Drops the candidates before `upTo` (all that are left without one) that the documents read do not
+    // hold.
+    void dropUnlisted(const QSet<QString>& listed, const std::optional<QString>& upTo) {
+        auto candidate = refreshCandidates_.begin();
+        for (; candidate != refreshCandidates_.end() && (!upTo || !idBefore(*upTo, *candidate)); ++candidate)
+            if (!listed.contains(*candidate)) removeCleanRow(*candidate);
+        refreshCandidates_.erase(refreshCandidates_.begin(), candidate);
     }
 
     Query pageQuery() const {
@@ -102,9 +179,19 @@ private:
         const Query page = (after_ ? query_.startAfter(*after_) : query_).limit(SyncDownloader::pageSize);
         auto documents = page.get();
         if (!documents) return fail(documents.error().message());
-        if (documents->isEmpty()) return complete();
+        if (documents->isEmpty()) {
+            if (refresh_) dropUnlisted({}, std::nullopt);
+            return complete();
+        }
 
         if (auto stored = storePage(*documents); !stored) return fail(stored.failure().message);
+        if (refresh_) {
+            QSet<QString> listed;
+            for (const auto& document : *documents)
+                listed.insert(document.id());
+            const bool last = documents->size() < SyncDownloader::pageSize;
+            dropUnlisted(listed, last ? std::nullopt : std::optional<QString>(documents->documents().back().id()));
+        }
         ++pagesThisRun_;
         const DocumentSnapshot& last = documents->documents().back();
         auto progress = context_.checkpoints.save(progressCheckpoint(
@@ -230,6 +317,14 @@ private:
     Query query_;
     // The document the next page starts after.
     std::optional<DocumentSnapshot> after_;
+    // The deletion log's entries since the checkpoint, and the last one read.
+    Query deletions_;
+    std::optional<DocumentSnapshot> lastDeletion_;
+    // A download in id order that drops the rows of records the cloud no longer holds (a desk away too
+    // long, and the runs that finish it), and the school's clean rows it has not yet met, by document id
+    // in the pages' order.
+    bool refresh_ = false;
+    std::vector<QString> refreshCandidates_;
     std::optional<Timestamp> newest_;
     QDateTime startedAt_;
     qint64 storedCount_ = 0;

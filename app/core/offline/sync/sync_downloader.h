@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/offline/sync/deletion_log_retention.h"
+
 #include "morvik/platform/clock.h"
 
 #include <QtCore/QFuture>
@@ -34,10 +36,15 @@ struct SyncDownloadContext {
     // with the phase "download".
     std::function<void(double)> reportProgress;
     const Clock& clock;
+    // How long the cloud's deletion log keeps its entries: a checkpoint older than that downloads its
+    // collection whole, dropping the rows the cloud no longer holds, and older entries are removed.
+    std::chrono::days deletionLogRetention = defaultDeletionLogRetention;
 };
 
 // Brings the school's documents of the download targets into the local tables, page by page and
-// from the checkpoints, four collections at a time, then the school's profile. Local rows with unsent
+// from the checkpoints, four collections at a time, then the school's profile. A download from a
+// checkpoint first removes the rows of the records the deletion log lists since then; one of every
+// document drops the clean rows of records the cloud no longer holds. Local rows with unsent
 // changes meet their documents in the conflict resolver. All of it runs on the event loop: each
 // page is one step, so the collections of a group take turns and the program stays responsive.
 class SyncDownloader {

@@ -3,6 +3,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/queue/sync_field_change.h"
+#include "app/core/offline/sync/deletion_log.h"
 #include "app/core/offline/queue/sync_queue_operation.h"
 #include "app/core/offline/store/entity_json_codec.h"
 #include "app/core/offline/sync/sync_document_fields.h"
@@ -143,12 +144,15 @@ std::optional<SyncUploadError> SyncItemUploader::write(const DocumentReference& 
     return std::nullopt;
 }
 
-std::optional<SyncUploadError> SyncItemUploader::remove(const DocumentReference& document) {
+std::optional<SyncUploadError> SyncItemUploader::remove(const DocumentDatabase& cloud, const QString& collection,
+                                                        const SyncQueueItemModel& item) {
     if (staging_) {
-        (*staging_)->remove(document);
+        removeWithLogEntry(**staging_, cloud, item.schoolId, collection, item.entityId);
         return std::nullopt;
     }
-    if (auto removed = document.remove(); !removed) return cloudError(removed.error());
+    WriteBatch batch = cloud.batch();
+    removeWithLogEntry(batch, cloud, item.schoolId, collection, item.entityId);
+    if (auto removed = batch.commit(); !removed) return cloudError(removed.error());
     return std::nullopt;
 }
 
@@ -184,8 +188,7 @@ std::optional<SyncUploadError> SyncItemUploader::upload(const SyncQueueItemModel
     else if (chatRoom)
         error = uploadChatRoom(*cloud, item, deviceId);
     else
-        error =
-            uploadDocument(cloud->collection(target->collection).doc(item.entityId), item, *target, std::move(data));
+        error = uploadDocument(*cloud, item, *target, std::move(data));
     // A refusal while nobody is signed in says nothing about the change itself (a backend may answer
     // "permission-denied" where the hosted service says "unauthenticated"): it is held for the sign-in.
     if (error && error->kind == SyncFailureKind::permanent && !cloud->caller().isAuthenticated() &&
@@ -234,21 +237,35 @@ std::optional<SyncUploadError> SyncItemUploader::uploadGiven(const SyncEntityUpl
     return std::nullopt;
 }
 
-std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentReference& document,
+std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentDatabase& cloud,
                                                                 const SyncQueueItemModel& item,
                                                                 const SyncUploadTarget& target, DocumentMap data) {
     SyncMetrics& counters = context_.observability.session();
-    if (syncQueueOperationNames.find(item.operation) == SyncQueueOperation::remove) {
-        if (auto error = remove(document)) return error;
+    const auto operation = syncQueueOperationNames.find(item.operation);
+    if (operation == SyncQueueOperation::remove) {
+        if (auto error = remove(cloud, target.collection, item)) return error;
         ++counters.batchDeletes;
         return std::nullopt;
     }
 
+    const DocumentReference document = cloud.collection(target.collection).doc(item.entityId);
     const auto fieldChange = syncFieldChangeOf(item.payload);
     data.remove(fromStd(syncFieldChangeKey));
     const auto snapshot = document.get();
     ++counters.firestoreReads;
     if (!snapshot) return cloudError(snapshot.error());
+    // An edit must not bring back a record deleted meanwhile: it is refused, and kept as a dead letter.
+    // A create of the id is a new record.
+    if (!snapshot->exists() && (operation == SyncQueueOperation::update || fieldChange)) {
+        const auto deleted = wasDeleted(cloud, item, target.collection);
+        ++counters.firestoreReads;
+        if (!deleted) return cloudError(deleted.error());
+        if (*deleted) {
+            // The change lives on in the dead letter; the desk no longer shows the record.
+            if (const auto id = localRowId(target.table, item)) context_.localDb.hardDelete(target.table, *id);
+            return SyncUploadError{deletedElsewhereMessage(), SyncFailureKind::permanent};
+        }
+    }
     if (snapshot->exists() && fieldChange && !isContested(*fieldChange, data, snapshot->data())) {
         data = changedOnly(data, *fieldChange); // what another desk changed meanwhile stays
     } else if (snapshot->exists()) {
@@ -288,6 +305,15 @@ std::optional<SyncUploadError> SyncItemUploader::uploadDocument(const DocumentRe
     if (auto error = write(document, data)) return error;
     afterWrite([this, table = target.table, item] { markClean(table, item); });
     return std::nullopt;
+}
+
+PlatformResult<bool> SyncItemUploader::wasDeleted(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
+                                                  const QString& collection) const {
+    auto logged = isLoggedDeleted(cloud, item.schoolId, collection, item.entityId);
+    if (!logged || *logged || !logsDeletionsOf(collection) || !item.createdAt.isValid()) return logged;
+    auto serverNow = cloud.backend()->serverTime();
+    if (!serverNow) return serverNow.error();
+    return item.createdAt < serverNow->toDateTime().addDays(-context_.deletionLogRetention.count());
 }
 
 FailureOr<ConflictResolutionResult> SyncItemUploader::resolve(const SyncQueueItemModel& item, const DocumentMap& local,

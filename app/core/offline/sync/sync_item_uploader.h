@@ -2,6 +2,7 @@
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/sync/conflict_resolver.h"
+#include "app/core/offline/sync/deletion_log_retention.h"
 #include "app/core/offline/sync/sync_entity_uploads.h"
 #include "app/core/offline/sync/sync_entity_targets.h"
 #include "app/core/offline/sync/sync_observability.h"
@@ -41,6 +42,8 @@ struct SyncItemUploadContext {
     std::function<QString()> deviceId;
     // Entity types whose items these upload instead of the document write below.
     SyncEntityUploads entityUploads = {};
+    // How long the cloud's deletion log keeps its entries (SyncDownloadContext).
+    std::chrono::days deletionLogRetention = defaultDeletionLogRetention;
 };
 
 // Brings one queued change to the cloud: a type with an upload given from outside through it, the chat
@@ -66,7 +69,9 @@ public:
 private:
     // Writes at once, or into the batch being staged.
     std::optional<SyncUploadError> write(const DocumentReference& document, const DocumentMap& data);
-    std::optional<SyncUploadError> remove(const DocumentReference& document);
+    // The delete of the item's record with its deletion log entry.
+    std::optional<SyncUploadError> remove(const DocumentDatabase& cloud, const QString& collection,
+                                          const SyncQueueItemModel& item);
     void afterWrite(std::function<void()> step);
 
     std::optional<SyncUploadError> uploadChatMessage(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
@@ -75,8 +80,12 @@ private:
                                                   const QString& deviceId);
     std::optional<SyncUploadError> uploadGiven(const SyncEntityUpload& upload, const DocumentDatabase& cloud,
                                                const SyncQueueItemModel& item);
-    std::optional<SyncUploadError> uploadDocument(const DocumentReference& document, const SyncQueueItemModel& item,
+    std::optional<SyncUploadError> uploadDocument(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
                                                   const SyncUploadTarget& target, DocumentMap data);
+    // Whether the record an edit is of was deleted from the cloud: its deletion log entry, or, for an
+    // edit made before the log's oldest entries, its absence.
+    PlatformResult<bool> wasDeleted(const DocumentDatabase& cloud, const SyncQueueItemModel& item,
+                                    const QString& collection) const;
     // The conflict strategy's decision, except that a newer explicit update beats "server wins".
     FailureOr<ConflictResolutionResult> resolve(const SyncQueueItemModel& item, const DocumentMap& local,
                                                 const DocumentMap& remote) const;

@@ -53,12 +53,14 @@ struct SyncManager::Run {
 };
 
 SyncManager::SyncManager(SyncManagerDependencies dependencies)
-    : deps_(std::move(dependencies)), uploader_(SyncItemUploadContext{.cloud = deps_.cloud,
-                                                                      .localDb = deps_.localDb,
-                                                                      .conflictResolver = deps_.conflictResolver,
-                                                                      .observability = deps_.observability,
-                                                                      .deviceId = [this] { return deviceId_; },
-                                                                      .entityUploads = deps_.entityUploads}) {
+    : deps_(std::move(dependencies)),
+      uploader_(SyncItemUploadContext{.cloud = deps_.cloud,
+                                      .localDb = deps_.localDb,
+                                      .conflictResolver = deps_.conflictResolver,
+                                      .observability = deps_.observability,
+                                      .deviceId = [this] { return deviceId_; },
+                                      .entityUploads = deps_.entityUploads,
+                                      .deletionLogRetention = deps_.deletionLogRetention}) {
     if (deps_.download) return;
     downloader_ = std::make_unique<SyncDownloader>(SyncDownloadContext{
         .cloud = deps_.cloud,
@@ -68,7 +70,8 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
         .observability = deps_.observability,
         .shouldStop = [this] { return paused_ || !deps_.connectivity.online(); },
         .reportProgress = [this](double progress) { update({.progress = progress, .currentPhase = "download"}); },
-        .clock = deps_.clock});
+        .clock = deps_.clock,
+        .deletionLogRetention = deps_.deletionLogRetention});
 }
 
 SyncManager::~SyncManager() {

@@ -3,6 +3,7 @@
 #include "app/core/async/broadcast_stream.h"
 #include "app/core/errors/failure_or.h"
 #include "app/core/offline/sync/hybrid_sync_status.h"
+#include "app/core/offline/sync/deletion_log_retention.h"
 #include "app/core/offline/sync/sync_item_uploader.h"
 #include "app/core/offline/queue/sync_queue_store.h"
 
@@ -44,6 +45,8 @@ struct SyncManagerDependencies {
     std::function<QFuture<void>(bool incremental, const QString& schoolId)> download = {};
     // Uploads of entity types given from outside (SyncItemUploader).
     SyncEntityUploads entityUploads = {};
+    // See SyncDownloadContext.
+    std::chrono::days deletionLogRetention = defaultDeletionLogRetention;
 };
 
 // The two-way synchroniser between the local store and the cloud. A run uploads the queue's eligible

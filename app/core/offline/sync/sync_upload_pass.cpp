@@ -14,8 +14,8 @@ namespace morvik {
 
 namespace {
 
-// Every staged item adds at most one write to the batch.
-static_assert(SyncUploadPass::itemsPerCommit <= maxWritesPerCommit);
+// Every staged item adds at most two writes to the batch (a delete and its deletion log entry).
+static_assert(2 * SyncUploadPass::itemsPerCommit <= maxWritesPerCommit);
 
 // The upload's error, or the exception it raised as one.
 template <class Upload> std::optional<SyncUploadError> guarded(Upload upload) {

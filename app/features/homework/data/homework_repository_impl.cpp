@@ -1,5 +1,6 @@
 #include "app/features/homework/data/homework_repository_impl.h"
 
+#include "app/core/offline/sync/deletion_log.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/utils/field_reader.h"
 #include "app/features/homework/data/homework_dto.h"
@@ -95,8 +96,17 @@ FailureOr<Homework> HomeworkRepositoryImpl::updateHomework(const Homework& homew
 FailureOr<void> HomeworkRepositoryImpl::deleteHomework(const QString& id) {
     if (auto allowed = mayManageHomework(currentUser()); !allowed) return allowed.failure();
     if (id.isEmpty()) return homeworkFailure(deleteFailed, QStringLiteral("the homework has no id"));
-    if (auto removed = database_.collection(collections::homeworks).doc(id).remove(); !removed)
-        return homeworkFailure(deleteFailed, removed.error());
+    // The delete leaves its deletion log entry, so that every desk removes its copy.
+    const DocumentReference document = database_.collection(collections::homeworks).doc(id);
+    const auto stored = document.get();
+    if (!stored) return homeworkFailure(deleteFailed, stored.error());
+    const DocumentValue school = stored->get(QStringLiteral("schoolId"));
+    WriteBatch batch = database_.batch();
+    if (school.isText())
+        removeWithLogEntry(batch, database_, school.toText(), collections::homeworks, id);
+    else
+        batch.remove(document);
+    if (auto removed = batch.commit(); !removed) return homeworkFailure(deleteFailed, removed.error());
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "app/features/offline/presentation/offline_sync_dashboard_screen.h"
 
 #include "app/core/async/future_outcome.h"
+#include "app/core/offline/queue/sync_field_change.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/plain_scroll_area.h"
@@ -195,6 +196,16 @@ QWidget* OfflineSyncDashboardScreen::itemCard(const SyncQueueItem& item) {
     subtitle->setWordWrap(true);
     texts->addWidget(title);
     texts->addWidget(subtitle);
+    // A change given up keeps what it holds in view, so that it can be typed again if discarded.
+    if (item.status == SyncOperationStatus::deadLetter) {
+        Json data = Json::parse(item.payloadJson.toStdString(), nullptr, false);
+        if (data.is_object()) data.erase(syncFieldChangeKey);
+        auto* shown = new QLabel(QStringLiteral("Data: ") + QString::fromStdString(data.dump()));
+        shown->setObjectName(QStringLiteral("itemData"));
+        shown->setWordWrap(true);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        texts->addWidget(shown);
+    }
     layout->addLayout(texts, 1);
 
     StatusLook look = statusLook(item.status);

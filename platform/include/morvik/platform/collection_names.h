@@ -78,6 +78,8 @@ inline const QString saasUsageEvents = QStringLiteral("saas_usage_events");
 inline const QString saasRoleTemplates = QStringLiteral("saas_role_templates");
 inline const QString saasOnboarding = QStringLiteral("saas_onboarding");
 inline const QString saasTenantBootstrap = QStringLiteral("saas_tenant_bootstrap");
+// One entry per record deleted from an offline-first collection, so that every desk removes its copy.
+inline const QString deletionLog = QStringLiteral("deletion_log");
 } // namespace collections
 
 } // namespace morvik

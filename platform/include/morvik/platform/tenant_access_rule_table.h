@@ -30,6 +30,11 @@ enum class TenantReadAccess {
     // `ownerField`, the id that field holds, read by id or by a query with an equality filter on that
     // field naming one of their people.
     linkedStudentsOrSchool,
+    // Also the members of the document's school who read the collection whose name the document's
+    // `namedCollectionField` holds, by the permissions of that collection's own row (not the "*" row nor
+    // a nested one); where that row lets two roles read only their own people's records, not those two.
+    // A query of theirs names the collection with an equality filter on that field.
+    asNamedCollection,
 };
 
 // Who besides the platform and the members of the document's school whose role holds one of the row's
@@ -47,6 +52,9 @@ enum class TenantWriteAccess {
     // whose owner is a user of it (the owner's document in `addresseeCollection` names their school in
     // its `scopeField`): they address it, the owner alone keeps it.
     ownerOrSchoolCreates,
+    // Also the members of the document's school who write the collection the document names (see
+    // `TenantReadAccess::asNamedCollection`), before and after the write.
+    asNamedCollection,
 };
 
 // One row of the tenant access rules. `collection` is a collection path with "*" for each document id
@@ -96,6 +104,8 @@ struct TenantAccessRule {
     QStringList lockKeyFields{};
     // For `ownerOrSchoolCreates`: the collection of the users a document may be addressed to, by uid.
     QString addresseeCollection{};
+    // For `asNamedCollection`: the field holding the name of the collection whose row decides.
+    QString namedCollectionField{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");

@@ -1,5 +1,7 @@
 #include "app/core/registers/cloud_register.h"
 
+#include "app/core/offline/sync/deletion_log.h"
+
 #include "app/core/session/user_role.h"
 #include "app/core/session/user_role_permissions.h"
 #include "support/temporary_folder.h"
@@ -552,6 +554,45 @@ TEST_P(CloudRegisterOverRules, ArchivingMovesRecordsBetweenTheLists) {
 
     ASSERT_TRUE(books.bulk({"a2"}, BulkWrite::remove));
     EXPECT_EQ(books.byId("a2").failure(), bookNotFound);
+}
+
+// A register of a collection the desks download: each delete leaves its deletion log entry in the same
+// commit, also a bulk one of more records than one batch holds with their entries.
+TEST_P(CloudRegisterOverRules, DeletesOfACollectionTheDesksDownloadLeaveTheirLogEntries) {
+    TenantAccessRuleTable table = bookAccessRules();
+    TenantAccessRule students = table.rules.front();
+    students.collection = QStringLiteral("students");
+    TenantAccessRule log{.collection = QStringLiteral("deletion_log"),
+                         .scopeField = QStringLiteral("schoolId"),
+                         .read = TenantReadAccess::asNamedCollection,
+                         .write = TenantWriteAccess::asNamedCollection,
+                         .namedCollectionField = deletionLogFields::collection};
+    table.rules.push_back(students);
+    table.rules.push_back(log);
+    backend_->setAccessRules(tenantAccessRulesFor(backend_, table));
+    constexpr int bulkCount = 300;
+    QStringList bulkIds;
+    for (int n = 0; n <= bulkCount; ++n) {
+        const QString id = QStringLiteral("s%1").arg(n);
+        ASSERT_TRUE(service().collection("students").doc(id).set({{"title", id}, {"schoolId", "school-a"}}));
+        if (n > 0) bulkIds << id;
+    }
+    CloudRegisterRules rules;
+    rules.archivable = false;
+    CloudRegisterForm<Book> form = bookForm(rules);
+    form.rules.collection = QStringLiteral("students");
+    const CloudRegister<Book> register_ = registerFor(librarianOfA, form);
+
+    ASSERT_TRUE(register_.remove("s0"));
+    ASSERT_TRUE(register_.bulk(bulkIds, BulkWrite::remove));
+    EXPECT_TRUE(service().collection("students").get()->isEmpty());
+    const auto entries = service().collection("deletion_log").get();
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), bulkCount + 1);
+    const auto first = deletionLogEntry(service(), "school-a", "students", "s0").get();
+    ASSERT_TRUE(first && first->exists());
+    EXPECT_EQ(first->get(deletionLogFields::deletedBy).toText(), "u-librarian of A");
+    EXPECT_TRUE(first->get(deletionLogFields::deletedAt).isTimestamp());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloudRegisterOverRules,

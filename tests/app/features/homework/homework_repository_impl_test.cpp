@@ -1,6 +1,7 @@
 #include "app/features/homework/data/homework_repository_impl.h"
 
 #include "app/shell/tenant_access_rule_table.h"
+#include "app/core/offline/sync/deletion_log.h"
 #include "app/core/session/user_role.h"
 #include "app/features/homework/data/homework_dto.h"
 #include "morvik/platform/collection_names.h"
@@ -107,6 +108,18 @@ TEST_F(HomeworkCloudTest, CreateAndUpdateWriteTheirDocumentsAndReadBackToTheReco
     EXPECT_EQ(missing.failure().kind, Failure::Kind::generic);
     EXPECT_TRUE(missing.failure().message.startsWith("Failed to update homework: not-found"))
         << missing.failure().message.toStdString();
+}
+
+TEST_F(HomeworkCloudTest, ADeleteLeavesItsDeletionLogEntryForTheOtherDesks) {
+    const auto created = repository->createHomework(sampleHomework("given-id"));
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(repository->deleteHomework(created->id));
+    EXPECT_FALSE(service.collection(collections::homeworks).doc(created->id).get().value().exists());
+    const auto entry =
+        deletionLogEntry(service, homeworkCloudSchool, collections::homeworks, created->id).get().value();
+    ASSERT_TRUE(entry.exists());
+    EXPECT_EQ(entry.get(deletionLogFields::deletedBy), DocumentValue("teacher-1"));
+    EXPECT_EQ(entry.get(deletionLogFields::deletedAt), DocumentValue(homeworkServerTime));
 }
 
 TEST_F(HomeworkCloudTest, ListsAreNewestFirstNarrowedByTheGivenFiltersAndFailWholeOnOneBadDocument) {

@@ -89,6 +89,9 @@ TEST_F(OfflineSyncDashboardTest, ListsADeadLetterAndItsRetrySendsItUntilTheQueue
 
     EXPECT_EQ(texts(*screen, "itemTitle"), QStringList{"INSERT student"});
     EXPECT_EQ(texts(*screen, "itemSubtitle"), QStringList{"Queued: 08:00:00\nRetries: 0 | Error: Permission denied"});
+    EXPECT_EQ(texts(*screen, "itemData"),
+              QStringList{R"(Data: {"id":"st1","schoolId":"s1","firstName":"Asha","lastName":"Rao"})"})
+        << "what the change holds stays in view";
     EXPECT_EQ(screen->findChild<ErpStatusBadge*>()->label(), "Gave up");
     EXPECT_TRUE(screen->findChildren<QLabel*>("synchronizedMessage").isEmpty());
 

@@ -572,6 +572,28 @@ TEST_F(LongDownloads, AChangeBetweenTheRunsOfAnIdOrderedDownloadIsNotLost) {
     EXPECT_EQ(checkpointOf("students").lastModifiedAt, minute(200).toDateTime());
 }
 
+// A desk away longer than the deletion log keeps its entries reads the collection whole, over two runs
+// here, and drops the clean rows of records the cloud no longer holds on either side of the first run's
+// last page; a row with an unsent change stays.
+TEST_F(LongDownloads, ARefreshOfADeskAwayTooLongDropsWhatTheCloudNoLongerHoldsOverEveryRun) {
+    putTwelveThousand(false);
+    ASSERT_TRUE(checkpoints.markComplete("students", minute(0).toDateTime(), downloadSchool));
+    const QString early = docId(50) + "-gone", late = docId(11000) + "-gone", unsent = docId(11001) + "-unsent";
+    for (const QString& id : {early, late, unsent})
+        ASSERT_TRUE(db.put(LocalEntityType::student,
+                           Json{{"id", toStd(id)}, {"schoolId", toStd(downloadSchool)}, {"dirty", id == unsent}}));
+    clock.set(clock.now().addDays(defaultDeletionLogRetention.count() + 1));
+
+    download();
+    EXPECT_TRUE(row(LocalEntityType::student, early).is_null());
+    EXPECT_FALSE(row(LocalEntityType::student, late).is_null()) << "not yet passed";
+    download();
+    EXPECT_TRUE(row(LocalEntityType::student, late).is_null());
+    EXPECT_FALSE(row(LocalEntityType::student, unsent).is_null());
+    EXPECT_EQ(db.count(LocalEntityType::student), 12001);
+    EXPECT_TRUE(checkpointOf("students").completed);
+}
+
 // Where an unfinished download resumes. The cloud holds d00000..d00299 sharing one update time and
 // d00300..d00309 later; the checkpoint stopped after d00150.
 struct ResumeCase {
