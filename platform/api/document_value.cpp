@@ -139,17 +139,19 @@ bool DocumentMap::operator==(const DocumentMap& other) const {
 // ---- DocumentData ---------------------------------------------------------------------------------
 
 struct DocumentData::Pending {
-    std::once_flag once;
+    Pendings* together = nullptr;
     QByteArrayView stored;
-    Decode decode = nullptr;
     DocumentMap map;
     std::atomic<bool> decoded = false;
 };
 
-// The documents read together: the blocks holding their stored forms, and each one's pending map.
+// The documents read together: the blocks holding their stored forms, each one's pending map, and
+// their decoder, which decodes one at a time.
 struct DocumentData::Pendings {
     std::vector<std::unique_ptr<char[]>> blocks;
     std::unique_ptr<Pending[]> pending;
+    Decode decode;
+    std::mutex decoding;
 };
 
 DocumentData DocumentData::decodedOnFirstUse(QByteArrayView stored, Decode decode) {
@@ -158,7 +160,7 @@ DocumentData DocumentData::decodedOnFirstUse(QByteArrayView stored, Decode decod
     return std::move(forms.take().front());
 }
 
-DocumentData::StoredForms::StoredForms(Decode decode, size_t expected) : decode_(decode) {
+DocumentData::StoredForms::StoredForms(Decode decode, size_t expected) : decode_(std::move(decode)) {
     forms_.reserve(expected);
 }
 
@@ -183,11 +185,12 @@ std::vector<DocumentData> DocumentData::StoredForms::take() {
     auto pendings = std::make_shared<Pendings>();
     pendings->blocks = std::move(blocks_);
     pendings->pending = std::make_unique<Pending[]>(forms_.size());
+    pendings->decode = decode_;
     std::vector<DocumentData> data(forms_.size());
     for (size_t i = 0; i < forms_.size(); ++i) {
         Pending& pending = pendings->pending[i];
+        pending.together = pendings.get();
         pending.stored = forms_[i];
-        pending.decode = decode_;
         // Each shares the ownership of them all.
         data[i].pending_ = std::shared_ptr<Pending>(pendings, &pending);
     }
@@ -199,10 +202,14 @@ std::vector<DocumentData> DocumentData::StoredForms::take() {
 
 const DocumentMap& DocumentData::decoded() const {
     Pending& pending = *pending_;
-    std::call_once(pending.once, [&pending] {
-        pending.map = pending.decode(pending.stored);
-        pending.decoded.store(true, std::memory_order_release);
-    });
+    // Not std::call_once: its completion wakes waiters with a system call even when there are none.
+    if (!pending.decoded.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(pending.together->decoding);
+        if (!pending.decoded.load(std::memory_order_relaxed)) {
+            pending.map = pending.together->decode(pending.stored);
+            pending.decoded.store(true, std::memory_order_release);
+        }
+    }
     return pending.map;
 }
 

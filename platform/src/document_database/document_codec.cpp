@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -385,6 +386,13 @@ bool isWholeDocument(QByteArrayView bytes) {
 DocumentMap decodeWholeDocument(QByteArrayView bytes) {
     auto data = decodeWith(bytes, nullptr);
     return data ? std::move(*data) : DocumentMap();
+}
+
+DocumentData::Decode resultDecoding() {
+    return [decoder = std::make_shared<DocumentDecoder>()](QByteArrayView bytes) {
+        auto data = decoder->decode(bytes);
+        return data ? std::move(*data) : DocumentMap();
+    };
 }
 
 QString lastingText(const QString& text) {

@@ -29,6 +29,10 @@ bool isWholeDocument(QByteArrayView bytes);
 // The document of bytes that isWholeDocument accepted.
 DocumentMap decodeWholeDocument(QByteArrayView bytes);
 
+// Decodes the stored forms of one result that isWholeDocument accepted, texts shared from place to place
+// as DocumentDecoder shares them.
+DocumentData::Decode resultDecoding();
+
 // The text as a string that lasts until the process ends, so that its copies share it without
 // counting references; the text itself once the room kept for such strings is used up.
 QString lastingText(const QString& text);

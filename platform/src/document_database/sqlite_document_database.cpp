@@ -483,7 +483,8 @@ SqliteDocumentDatabase::selectDocuments(const QString& collectionPath, const Sql
     // Results of one connection are mostly alike: the texts of the last one are compared first.
     decoder_.startResult();
     // The stored forms of documents decoded later.
-    DocumentData::StoredForms forms(&decodeWholeDocument, decoding == Decoding::onFirstUse ? expected : 0);
+    DocumentData::StoredForms forms(decoding == Decoding::onFirstUse ? resultDecoding() : DocumentData::Decode(),
+                                    decoding == Decoding::onFirstUse ? expected : 0);
     const auto full = [&] { return sql.limit && static_cast<qint64>(documents.size()) >= *sql.limit; };
     // The statements of one result read one committed state.
     std::optional<SqliteReadTransaction> oneState;

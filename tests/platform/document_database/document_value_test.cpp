@@ -177,5 +177,40 @@ TEST(DocumentData, ThreadsReadingOneDataAtOnceDecodeItOnce) {
     EXPECT_EQ(decodes, 50);
 }
 
+// The documents read together share one decoder, which may keep state from one to the next: however many
+// threads read them at once, it decodes one at a time, each document once.
+TEST(DocumentData, OneDecoderDecodesTheDocumentsReadTogetherOneAtATime) {
+    auto inside = std::make_shared<std::atomic<int>>(0);
+    auto overlaps = std::make_shared<std::atomic<int>>(0);
+    auto order = std::make_shared<std::vector<QByteArray>>();
+    DocumentData::StoredForms forms(
+        [inside, overlaps, order](QByteArrayView stored) {
+            if (inside->fetch_add(1) != 0) ++*overlaps;
+            order->push_back(stored.toByteArray());
+            DocumentMap map = textDocument(stored.toByteArray());
+            inside->fetch_sub(1);
+            return map;
+        },
+        0);
+    for (int i = 0; i < 50; ++i)
+        forms.append(QByteArray(2000, 'y') + QByteArray::number(i));
+    const std::vector<DocumentData> data = forms.take();
+    constexpr int threads = 8;
+    std::latch start(threads);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < threads; ++t) {
+        readers.emplace_back([&, t] {
+            start.arrive_and_wait();
+            // Each thread starts at its own place, so that first accesses meet.
+            for (size_t i = 0; i < data.size(); ++i)
+                (void)data[(i + size_t(t) * 7) % data.size()].map();
+        });
+    }
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(*overlaps, 0);
+    EXPECT_EQ(order->size(), data.size());
+}
+
 } // namespace
 } // namespace morvik

@@ -49,8 +49,11 @@ AttendanceField attendanceField(const DocumentMap& data, const QString& key, boo
 }
 
 // The record of a document whose times are timestamps and whose fields are all as expected, read field by
-// field without a round trip through text; nothing for any other document, left to the record form.
-std::optional<AttendanceRecord> attendanceRecordReadDirectly(const QString& id, const DocumentMap& data) {
+// field without a round trip through text, its times made local by `local`; nothing for any other
+// document, left to the record form.
+template <class LocalTime>
+std::optional<AttendanceRecord> attendanceRecordReadDirectly(const QString& id, const DocumentMap& data,
+                                                             const LocalTime& local) {
     static const QString schoolIdKey = QStringLiteral("schoolId"), targetIdKey = QStringLiteral("targetId"),
                          targetTypeKey = QStringLiteral("targetType"), dateKey = QStringLiteral("date"),
                          statusKey = QStringLiteral("status"), classIdKey = QStringLiteral("classId"),
@@ -74,15 +77,15 @@ std::optional<AttendanceRecord> attendanceRecordReadDirectly(const QString& id, 
     const auto textOf = [](const AttendanceField& field) {
         return field.value ? std::optional<QString>(field.value->toText()) : std::nullopt;
     };
-    const auto timeOf = [](const AttendanceField& field) {
-        return field.value ? std::optional<QDateTime>(field.value->toTimestamp().toDateTime()) : std::nullopt;
+    const auto timeOf = [&local](const AttendanceField& field) {
+        return field.value ? std::optional<QDateTime>(local(field.value->toTimestamp())) : std::nullopt;
     };
     AttendanceRecord record;
     record.id = id;
     record.schoolId = school.value->toText();
     record.targetId = target.value->toText();
     record.targetType = targetType.value->toText();
-    record.date = date.value->toTimestamp().toDateTime();
+    record.date = local(date.value->toTimestamp());
     record.status = *statusValue;
     record.classId = textOf(classId);
     record.sectionId = textOf(sectionId);
@@ -142,10 +145,25 @@ DocumentMap attendanceRecordToDocument(const AttendanceRecord& record) {
 }
 
 FailureOr<AttendanceRecord> attendanceRecordFromDocument(const DocumentSnapshot& document) {
-    if (auto direct = attendanceRecordReadDirectly(document.id(), document.data())) return std::move(*direct);
+    return AttendanceDocumentReader().read(document);
+}
+
+FailureOr<AttendanceRecord> AttendanceDocumentReader::read(const DocumentSnapshot& document) {
+    const auto local = [this](const Timestamp& time) { return localTime(time); };
+    if (auto direct = attendanceRecordReadDirectly(document.id(), document.data(), local)) return std::move(*direct);
     // Text times, as some writers keep them, and fields whose fault is to be reported go through the
     // record form.
     return attendanceRecordFromJson(EntityJsonCodec::recordForm(document.id(), document.data(), attendanceTimeFields));
+}
+
+QDateTime AttendanceDocumentReader::localTime(const Timestamp& time) {
+    const qint64 millis = time.toMillisSinceEpoch();
+    if (recent_[1] && recent_[1]->millis == millis) std::swap(recent_[0], recent_[1]);
+    if (!recent_[0] || recent_[0]->millis != millis) {
+        recent_[1] = std::move(recent_[0]);
+        recent_[0] = ConvertedTime{millis, time.toDateTime()};
+    }
+    return recent_[0]->local;
 }
 
 Json attendanceRecordRow(const AttendanceRecord& record, bool dirty, const QDateTime& now) {

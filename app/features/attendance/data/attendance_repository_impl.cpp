@@ -44,12 +44,13 @@ FailureOr<std::vector<AttendanceRecord>> AttendanceRepositoryImpl::getRecords(co
     // A day's read asks the database for that day alone.
     const std::vector<Query> queries = params.date ? attendanceDayQueries(query, *params.date) : std::vector{query};
     std::vector<AttendanceRecord> records;
+    AttendanceDocumentReader reader;
     for (const Query& asked : queries) {
         auto snapshot = asked.get();
         if (!snapshot) return failureOf(snapshot.error());
         records.reserve(records.size() + std::size_t(snapshot->size()));
         for (const DocumentSnapshot& document : *snapshot) {
-            auto record = attendanceRecordFromDocument(document);
+            auto record = reader.read(document);
             if (!record) return ServerFailure(record.failure().message);
             if (params.date && !sameAttendanceDay(record->date, *params.date)) continue;
             records.push_back(std::move(*record));

@@ -241,8 +241,9 @@ inline DocumentMap::const_iterator DocumentMap::end() const {
 // once. The stored form is checked before it is carried: decoding it cannot fail.
 class DocumentData {
 public:
-    // Makes the map of stored bytes that were checked to be a whole document.
-    using Decode = DocumentMap (*)(QByteArrayView stored);
+    // Makes the map of stored bytes that were checked to be a whole document. The documents read
+    // together are decoded one at a time by one copy of it, which may keep what they hold alike.
+    using Decode = std::function<DocumentMap(QByteArrayView stored)>;
 
     DocumentData() = default;
     DocumentData(DocumentMap map) : map_(std::move(map)) {}

@@ -123,6 +123,31 @@ TEST_F(AttendanceRemoteTest, ReadsByEqualityAndThenByDay) {
     }
 }
 
+// The times of one read repeat from record to record and within one, in every order; each record keeps its own.
+TEST_F(AttendanceRemoteTest, EachRecordOfAReadKeepsItsOwnTimes) {
+    const QDateTime a(QDate(2025, 3, 5), QTime(9, 30)), b(QDate(2025, 3, 5), QTime(9, 31, 5, 7)),
+        c(QDate(2025, 3, 5), QTime(23, 59, 59, 999));
+    const struct {
+        QDateTime date;
+        std::optional<QDateTime> createdAt, updatedAt;
+    } times[] = {
+        {a, a, a}, {a, b, b}, {a, c, b}, {b, a, c}, {c, std::nullopt, c}, {a, c, std::nullopt}, {b, b, a},
+    };
+    std::vector<AttendanceRecord> stored;
+    for (const auto& time : times) {
+        AttendanceRecord record = sampleAttendance(QStringLiteral("r%1").arg(stored.size()), "S1", time.date);
+        record.createdAt = time.createdAt;
+        record.updatedAt = time.updatedAt;
+        store(record);
+        stored.push_back(record);
+    }
+    auto read = repository.getRecords({.schoolId = QStringLiteral("A"), .date = a});
+    ASSERT_TRUE(read) << read.failure().message.toStdString();
+    // The day's read comes by time; the records were stored by id.
+    std::ranges::sort(*read, {}, &AttendanceRecord::id);
+    EXPECT_EQ(*read, stored);
+}
+
 TEST_F(AttendanceRemoteTest, OneUnreadableDocumentFailsTheWholeRead) {
     store(sampleAttendance("good"));
     DocumentMap bad = attendanceRecordToDocument(sampleAttendance("bad"));
