@@ -264,6 +264,17 @@ public:
         return local;
     }
 
+    // A change without a record to give back (an archive, a restore, a delete) written to the cloud first
+    // (`cloudChange`); when the server cannot be reached the desk counts as offline and `keepLocally`
+    // keeps the change on this desk instead.
+    FailureOr<void> inCloudOrKept(const std::function<FailureOr<void>()>& cloudChange,
+                                  const std::function<FailureOr<void>()>& keepLocally) {
+        auto changed = cloudChange();
+        if (changed) store_.noteCloudReached();
+        if (changed || !store_.noteCloudUnreachable(changed.failure())) return changed;
+        return keepLocally();
+    }
+
     // A change kept locally: the record's dirty row, its queue item, and its school's cache entries
     // dropped.
     FailureOr<void> keepLocalChange(const Record& record, SyncQueueOperation operation, qint64 priority,

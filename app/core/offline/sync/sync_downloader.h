@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace morvik {
 
@@ -34,6 +35,8 @@ struct SyncDownloadContext {
     // with the phase "download".
     std::function<void(double)> reportProgress;
     const Clock& clock;
+    // After each collection: the failure's text, or none when the cloud answered every read.
+    std::function<void(const std::optional<QString>& failure)> cloudAnswered = {};
 };
 
 // Brings the school's documents of the download targets into the local tables, page by page and
