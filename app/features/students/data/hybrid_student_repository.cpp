@@ -60,7 +60,8 @@ HybridStudentRepository::HybridStudentRepository(std::shared_ptr<StudentReposito
       register_(
           studentOfflineRegister, services,
           {.row = [](const Student& student, bool dirty, const QDateTime& now) { return rowOf(student, dirty, now); },
-           .payload = studentToJson},
+           .payload = studentToJson,
+           .record = studentFromJson},
           studentRegisterOptions),
       store_(register_.store()), access_(std::move(access)) {}
 
@@ -260,7 +261,9 @@ FailureOr<Student> HybridStudentRepository::updateStudent(const Student& student
     if (*inCloud)
         return register_.changeInCloudOrKeep(
             student, SyncQueuePriority::change, student.schoolId, [&]() -> FailureOr<Student> {
-                auto updated = cloud_->updateStudent(student);
+                auto rebased = register_.rebasedOnCloud(student, [&] { return cloud_->getStudentById(student.id); });
+                if (!rebased) return rebased.failure();
+                auto updated = cloud_->updateStudent(*rebased);
                 if (!updated) return updated;
                 if (auto kept = register_.keepCloudCopy(*updated, updated->schoolId); !kept) return kept.failure();
                 return updated;

@@ -74,7 +74,8 @@ HybridTeacherRepository::HybridTeacherRepository(std::shared_ptr<TeacherReposito
       register_(teacherOfflineRegister, services,
                 {.row = [this](const Teacher& teacher, bool dirty,
                                const QDateTime& now) { return rowOf(teacher, dirty, school(), now); },
-                 .payload = [this](const Teacher& teacher) { return queuePayload(teacher); }},
+                 .payload = [this](const Teacher& teacher) { return queuePayload(teacher); },
+                 .record = teacherFromJson},
                 teacherRegisterOptions),
       store_(register_.store()), access_(std::move(access)) {}
 
@@ -238,8 +239,10 @@ FailureOr<Teacher> HybridTeacherRepository::updateTeacher(const Teacher& teacher
     if (!inCloud) return inCloud.failure();
     if (const auto stored = store_.row(teacher.id); !*inCloud && stored && !inReach(*stored)) return teacherNotFound();
     if (*inCloud)
-        return register_.changeInCloudOrKeep(teacher, SyncQueuePriority::change, school(), [&] {
-            auto updated = cloud_->updateTeacher(teacher);
+        return register_.changeInCloudOrKeep(teacher, SyncQueuePriority::change, school(), [&]() -> FailureOr<Teacher> {
+            auto rebased = register_.rebasedOnCloud(teacher, [&] { return cloud_->getTeacherById(teacher.id); });
+            if (!rebased) return rebased.failure();
+            auto updated = cloud_->updateTeacher(*rebased);
             if (updated) keepCloudCopy(*updated);
             return updated;
         });

@@ -393,6 +393,41 @@ INSTANTIATE_TEST_SUITE_P(
                               std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An online save made over this desk's copy after another desk changed another field in the cloud:
+// whether the cloud's copy is read now or the read is dropped (the change then waits on the desk),
+// both changes stay.
+struct StaleCopyCase {
+    const char* name;
+    int droppedReads;
+};
+
+class HybridTeacherStaleCopySaves : public ::testing::TestWithParam<StaleCopyCase>, protected HybridTeacherFixture {};
+
+TEST_P(HybridTeacherStaleCopySaves, KeepTheFieldAnotherDeskChanged) {
+    ASSERT_TRUE(ready);
+    seed(sampleTeacher("t1"));
+    DocumentMap elsewhere = inCloud("t1").value();
+    elsewhere.set("lastName", "Iyer");
+    ASSERT_TRUE(offline.cloud->collection(collections::teachers).doc("t1").set(elsewhere));
+
+    if (GetParam().droppedReads > 0)
+        offline.backend->failNextOperations(GetParam().droppedReads, QStringLiteral("unavailable"),
+                                            QStringLiteral("dropped"));
+    const auto saved = repository->updateTeacher(sampleTeacher("t1", "Ravi")); // this desk's copy: "Kumar"
+    ASSERT_TRUE(saved) << saved.failure().message.toStdString();
+    ASSERT_TRUE(testing::probeCloudNow(offline.stack.connectivity()));
+    sync();
+
+    const DocumentMap stored = inCloud("t1").value();
+    EXPECT_EQ(stored.value("firstName").toText(), "Ravi");
+    EXPECT_EQ(stored.value("lastName").toText(), "Iyer");
+    EXPECT_TRUE(liveItems("t1").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, HybridTeacherStaleCopySaves,
+                         ::testing::Values(StaleCopyCase{"CloudCopyRead", 0}, StaleCopyCase{"CloudCopyDropped", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(HybridTeacherRepositoryTest, ATeacherDeletedOfflineIsReadableByIdButNotListed) {
     seed(sampleTeacher("t1"));
     seed(sampleTeacher("t2", "Bela"));

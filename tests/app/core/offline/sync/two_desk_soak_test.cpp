@@ -43,10 +43,9 @@ TEST_P(TwoDeskSoak, EveryAcknowledgedChangeIsInTheCloudAndOnBothDesks) {
     EXPECT_GT(figures.acknowledged, 100) << "most operations change something";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TwoDeskSoak, ::testing::Values(1u, 5u, 42u, 2026u));
-// Seed 7 finds a lost update still open: desk 1's later change of a last name (operation 148) ends
-// overwritten by its earlier one (operation 77) in the cloud and on both desks. Enabled once mended.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FoundLostUpdate, TwoDeskSoak, ::testing::Values(7u));
+// Seed 7 once found an online save over a stale copy (its cloud read dropped) overwriting the other
+// desk's change of another field.
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoDeskSoak, ::testing::Values(1u, 5u, 7u, 42u, 2026u));
 
 TEST(TwoDeskSoakRuns, OneSeedRunsAlikeEveryTime) {
     const SoakOptions options{.seed = 11, .operations = 120};
