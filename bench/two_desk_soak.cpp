@@ -2,7 +2,8 @@
 // local stores over the embedded SQLite cloud (cloud 0) and the PostgreSQL backend (cloud 1), under
 // dropped calls, outages, offline spells, restarts and crash restarts, then settled and compared. The
 // counters are what the comparison found; a sound run has 0 in each but `refused` (refusals on purpose).
-// `deletionsReachOtherDesk` 1 also checks the other desk's copy of deleted records (see SoakOptions).
+// `deletionsReachOtherDesk` 1 checks the other desk's copy of deleted records too, whatever the switch
+// `soakDeletionsReachOtherDesk` says (see support/two_desk_soak.h).
 #include "bench/bench_main.h"
 
 #include "document_database/postgres_document_database.h"
@@ -38,7 +39,8 @@ void TwoDeskSoak(benchmark::State& state) {
     const auto kind = static_cast<SoakCloudKind>(state.range(0));
     const testing::SoakOptions options{.seed = static_cast<quint32>(state.range(1)),
                                        .operations = soakOperations,
-                                       .deletionsReachOtherDesk = state.range(2) != 0};
+                                       .deletionsReachOtherDesk =
+                                           testing::soakDeletionsReachOtherDesk || state.range(2) != 0};
     std::optional<QString> postgresStore;
     if (kind == SoakCloudKind::postgres) {
         testing::PostgresTestServer& server = testing::PostgresTestServer::shared();

@@ -10,16 +10,18 @@
 
 namespace morvik::testing {
 
+// The switch to turn on once a deletion leaves a tombstone in the cloud that the download reads: then
+// the soak checks that deletions reach the other desk. Off, a desk deletes only records it created and
+// the other desk never edits, and the other desk's copy of a deleted record is not checked. On, a desk
+// deletes any record it holds, the other desk must no longer show it, and an edit of it from the other
+// desk may be refused with "The record was deleted on another desk" (a refusal on purpose).
+inline constexpr bool soakDeletionsReachOtherDesk = false;
+
 // What one soak run does.
 struct SoakOptions {
     quint32 seed = 1;
     int operations = 300;
-    // Whether a deletion reaches the other desk (the cloud keeps a tombstone that the download reads).
-    // Off, a desk deletes only records it created and the other desk never edits, and the other desk's
-    // copy of a deleted record is not checked. On, a desk deletes any record it holds, the other desk
-    // must no longer show it, and an edit of it from the other desk may be refused with "The record was
-    // deleted on another desk" (a refusal on purpose).
-    bool deletionsReachOtherDesk = false;
+    bool deletionsReachOtherDesk = soakDeletionsReachOtherDesk;
 };
 
 // What a settled soak run found; a sound run has zero in every count but `refusedOnPurpose`.
