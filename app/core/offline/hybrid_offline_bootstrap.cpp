@@ -21,6 +21,7 @@
 #include "morvik/platform/async_failure.h"
 #include "morvik/platform/document_database.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QPromise>
 
 #include <exception>
@@ -71,9 +72,11 @@ FailureOr<void> HybridOfflineBootstrap::buildUntilSynchroniser() {
                  !set)
                  return set;
              connectivity().start();
-             connectivity().setCloudProbe([this] {
+             connectivity().setCloudProbe([this]() -> QFuture<bool> {
                  const auto cloud = options_.cloud ? options_.cloud() : nullptr;
-                 return cloud && cloud->backend()->serverTime().hasValue();
+                 if (!cloud) return QtFuture::makeReadyFuture(false);
+                 // On a worker: a server that drops packets holds the call for the connection's timeout.
+                 return QtConcurrent::run([backend = cloud->backend()] { return backend->serverTime().hasValue(); });
              });
              return {};
          }},

@@ -166,6 +166,8 @@ public:
         std::function<Json(const Record&, bool dirty, const QDateTime& now)> row;
         // The payload of its queue items.
         std::function<Json(const Record&)> payload;
+        // The record a payload holds; without it an online change writes the record as it is given.
+        std::function<FailureOr<Record>(const Json&)> record = {};
     };
 
     OfflineFirstRegister(OfflineRegister kind, OfflineRegisterStore::Services services, Form form,
@@ -248,6 +250,23 @@ public:
         return stored;
     }
 
+    // The record an online change of `edited` writes: the fields it changes over the copy this desk
+    // holds (the one its form showed), set on the cloud's copy read now (`readCloud`), so that a field
+    // another desk changed meanwhile stays. `edited` itself when the desk holds no copy; the read's
+    // failure when the cloud's copy cannot be read (one the server cannot answer keeps the change here).
+    FailureOr<Record> rebasedOnCloud(const Record& edited, const std::function<FailureOr<Record>()>& readCloud) const {
+        const auto base = form_.record ? store_.row(edited.id) : std::nullopt;
+        if (!base) return edited;
+        const Json mine = form_.payload(edited);
+        const auto change = syncFieldChangeOf(withSyncFieldChange(mine, *base));
+        auto cloud = readCloud();
+        if (!cloud) return cloud.failure();
+        Json rebased = form_.payload(*cloud);
+        for (const std::string& field : change->fields)
+            rebased[field] = mine[field];
+        return form_.record(rebased);
+    }
+
     // A change written to the cloud first (`cloudChange`, which keeps the cloud's copy); when
     // the server cannot be reached the desk counts as offline and the change is kept locally as an
     // offline one, changed now.
@@ -262,6 +281,17 @@ public:
         if (auto kept = keepLocalChange(local, SyncQueueOperation::update, priority, schoolId); !kept)
             return kept.failure();
         return local;
+    }
+
+    // A change without a record to give back (an archive, a restore, a delete) written to the cloud first
+    // (`cloudChange`); when the server cannot be reached the desk counts as offline and `keepLocally`
+    // keeps the change on this desk instead.
+    FailureOr<void> inCloudOrKept(const std::function<FailureOr<void>()>& cloudChange,
+                                  const std::function<FailureOr<void>()>& keepLocally) {
+        auto changed = cloudChange();
+        if (changed) store_.noteCloudReached();
+        if (changed || !store_.noteCloudUnreachable(changed.failure())) return changed;
+        return keepLocally();
     }
 
     // A change kept locally: the record's dirty row, its queue item, and its school's cache entries

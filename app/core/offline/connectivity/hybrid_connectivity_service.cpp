@@ -1,7 +1,10 @@
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 
+#include "app/core/async/future_outcome.h"
 #include "app/core/errors/failure.h"
 #include "app/core/utils/console.h"
+
+#include <QtCore/QPromise>
 
 namespace morvik {
 
@@ -66,13 +69,25 @@ void HybridConnectivityService::noteCloudOutcome(bool reached) {
     refresh();
 }
 
-void HybridConnectivityService::setCloudProbe(std::function<bool()> probe) {
+void HybridConnectivityService::setCloudProbe(CloudProbe probe) {
     cloudProbe_ = std::move(probe);
     if (cloudProbe_ && !cloudReachable_) probeTimer_.start();
 }
 
-void HybridConnectivityService::probeCloud() {
-    if (cloudProbe_) noteCloudOutcome(cloudProbe_());
+QFuture<void> HybridConnectivityService::probeCloud() {
+    if (probeUnderWay_) return *probeUnderWay_;
+    if (!cloudProbe_) return QtFuture::makeReadyFuture();
+    auto noted = std::make_shared<QPromise<void>>();
+    noted->start();
+    probeUnderWay_ = noted->future();
+    whenFinished<bool>(cloudProbe_(), &probeAnswers_, [this, noted](const QFuture<bool>& answer) {
+        probeUnderWay_.reset();
+        const FailureOr<bool> reached = futureOutcome(answer);
+        // A probe that could not ask says nothing new; the timer asks again.
+        if (reached && cloudProbe_) noteCloudOutcome(*reached);
+        noted->finish();
+    });
+    return noted->future();
 }
 
 void HybridConnectivityService::apply(const ConnectivityReading& reading) {

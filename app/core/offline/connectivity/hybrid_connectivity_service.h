@@ -3,11 +3,14 @@
 #include "app/core/async/broadcast_stream.h"
 #include "app/core/offline/connectivity/connectivity_source.h"
 
+#include <QtCore/QFuture>
+#include <QtCore/QObject>
 #include <QtCore/QTimer>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace morvik {
 
@@ -37,10 +40,14 @@ public:
     // The outcome of a cloud call: one that could not reach the server marks the desk offline (and
     // starts the probe), one that reached it marks the cloud reachable again.
     void noteCloudOutcome(bool reached);
-    // Tells whether the server answers now; run by the probe timer while the cloud is unreachable.
-    void setCloudProbe(std::function<bool()> probe);
-    // One probe now (what the timer runs); without a probe it does nothing.
-    void probeCloud();
+    // Asks whether the server answers; run by the probe timer while the cloud is unreachable. The
+    // answer may come later (from a worker thread: a server that drops packets keeps the caller waiting
+    // for the connection's timeout); it is noted on this service's thread.
+    using CloudProbe = std::function<QFuture<bool>()>;
+    void setCloudProbe(CloudProbe probe);
+    // One probe now (what the timer runs); finishes once its answer is noted. Without a probe it does
+    // nothing; while one is under way it waits for that one.
+    QFuture<void> probeCloud();
     bool cloudReachable() const { return cloudReachable_; }
     bool isProbing() const { return probeTimer_.isActive(); }
 
@@ -59,8 +66,12 @@ private:
     std::unique_ptr<ConnectivitySource> source_;
     BroadcastStream<bool> onlineStream_;
     Subscription platformSubscription_;
-    std::function<bool()> cloudProbe_;
+    CloudProbe cloudProbe_;
     QTimer probeTimer_;
+    // The probe under way, if any.
+    std::optional<QFuture<void>> probeUnderWay_;
+    // Receives the probes' answers; dropped with the service, so a late answer is ignored.
+    QObject probeAnswers_;
     bool platformOnline_ = true;
     bool cloudReachable_ = true;
     bool online_ = true;

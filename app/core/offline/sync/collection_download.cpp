@@ -285,11 +285,13 @@ private:
     }
 
     void finish() {
+        if (context_.cloudAnswered) context_.cloudAnswered(std::nullopt);
         if (storedCount_ == 0) ++counters().downloadsSucceeded;
         promise_.finish();
     }
 
     void fail(const QString& error) {
+        if (context_.cloudAnswered) context_.cloudAnswered(error);
         ++counters().downloadsFailed;
         Console::writeLine(QStringLiteral("download ") + target_.collection + QStringLiteral(" failed: ") + error);
         SyncLogFields fields;

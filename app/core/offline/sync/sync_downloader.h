@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace morvik {
 
@@ -39,6 +40,8 @@ struct SyncDownloadContext {
     // How long the cloud's deletion log keeps its entries: a checkpoint older than that downloads its
     // collection whole, dropping the rows the cloud no longer holds, and older entries are removed.
     std::chrono::days deletionLogRetention = defaultDeletionLogRetention;
+    // After each collection: the failure's text, or none when the cloud answered every read.
+    std::function<void(const std::optional<QString>& failure)> cloudAnswered = {};
 };
 
 // Brings the school's documents of the download targets into the local tables, page by page and

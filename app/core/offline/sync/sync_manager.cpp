@@ -71,7 +71,9 @@ SyncManager::SyncManager(SyncManagerDependencies dependencies)
         .shouldStop = [this] { return paused_ || !deps_.connectivity.online(); },
         .reportProgress = [this](double progress) { update({.progress = progress, .currentPhase = "download"}); },
         .clock = deps_.clock,
-        .deletionLogRetention = deps_.deletionLogRetention});
+        .deletionLogRetention = deps_.deletionLogRetention,
+
+        .cloudAnswered = [this](const std::optional<QString>& failure) { noteCloudAnswer(failure); }});
 }
 
 SyncManager::~SyncManager() {
@@ -248,6 +250,7 @@ QFuture<void> SyncManager::uploadPending() {
             [this](qsizetype remaining, double progress) {
                 update({.pendingCount = remaining, .progress = progress, .currentPhase = "upload"});
             },
+        .cloudAnswered = [this](const std::optional<QString>& failure) { noteCloudAnswer(failure); },
     };
     afterwards(SyncUploadPass::run(&context_, deps_.syncQueue, uploader_, deps_.observability, std::move(hooks)),
                [this, done, holds](const FailureOr<void>& uploaded) {
@@ -288,6 +291,13 @@ void SyncManager::dispose() {
 void SyncManager::update(const HybridSyncStatusChanges& changes) {
     status_ = status_.copyWith(changes);
     statusStream_.publish(status_);
+}
+
+void SyncManager::noteCloudAnswer(const std::optional<QString>& failure) {
+    if (!failure)
+        deps_.connectivity.noteCloudOutcome(true);
+    else if (isCloudUnreachable(ServerFailure(*failure)))
+        deps_.connectivity.noteCloudOutcome(false);
 }
 
 HybridNetworkState SyncManager::connectivityState() const {

@@ -100,6 +100,9 @@ private:
     void onConnectivityChanged(bool online);
     void logTrigger(const QString& reason);
     void update(const HybridSyncStatusChanges& changes);
+    // A cloud call of the run that could not reach the server marks the desk offline; one that reached
+    // it marks the cloud reachable.
+    void noteCloudAnswer(const std::optional<QString>& failure);
     HybridNetworkState connectivityState() const;
     // Runs the step with the future's outcome once it has finished, on a later turn of the event loop.
     void afterwards(const QFuture<void>& future, std::function<void(const FailureOr<void>&)> step);

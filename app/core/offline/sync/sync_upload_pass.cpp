@@ -129,6 +129,7 @@ FailureOr<void> SyncUploadPass::commitStaged() {
 }
 
 FailureOr<void> SyncUploadPass::completeItem(const SyncQueueItemModel& item) {
+    if (hooks_.cloudAnswered) hooks_.cloudAnswered(std::nullopt);
     if (auto completed = queue_.markCompleted(item.id); !completed) return completed;
     SyncMetrics& counters = observability_.session();
     ++counters.uploadsSucceeded;
@@ -138,6 +139,7 @@ FailureOr<void> SyncUploadPass::completeItem(const SyncQueueItemModel& item) {
 
 FailureOr<void> SyncUploadPass::recordFailure(const SyncQueueItemModel& item, const SyncUploadError& error) {
     heldRecords_.insert(item.recordKey());
+    if (hooks_.cloudAnswered) hooks_.cloudAnswered(error.message);
     if (auto retried = queue_.markRetry(item.id, error.message, error.kind); !retried) return retried;
     SyncMetrics& counters = observability_.session();
     ++counters.uploadsFailed;

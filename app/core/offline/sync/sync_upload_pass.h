@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct SyncUploadPassHooks {
     // After each item, uploaded or failed: how many of the pass's items are left and the run's
     // progress (items done / items × 0.4).
     std::function<void(qsizetype remaining, double progress)> itemFinished;
+    // After each item's cloud call: the failure's text, or none when the cloud took it.
+    std::function<void(const std::optional<QString>& failure)> cloudAnswered = {};
 };
 
 // One walk over the queue's eligible items, in chunks of 25, one item per turn of the event loop, so

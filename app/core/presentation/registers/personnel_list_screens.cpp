@@ -1,5 +1,6 @@
 #include "app/core/presentation/registers/personnel_list_screens.h"
 
+#include "app/core/offline/save_outcome_messages.h"
 #include "app/core/presentation/registers/personnel_register.h"
 #include "app/core/presentation/widgets/photo_avatar.h"
 #include "app/core/presentation/widgets/register_change.h"
@@ -13,7 +14,8 @@ namespace {
 
 RegisterListHooks personnelListHooks(ProviderContainer& container, const PersonnelRegister& table) {
     return {.clearSelection = [&container, &table] { table.data.clearSelection(container); },
-            .reload = [&container, &table] { table.data.records.invalidateList(container); }};
+            .reload = [&container, &table] { table.data.records.invalidateList(container); },
+            .notice = [&container] { return savedOnDeskNotice(container); }};
 }
 
 // Asks `question` over `screen` and, confirmed, runs `operation` on the records chosen when it was
@@ -102,7 +104,8 @@ ArchivedRecordsOptions archivedPersonnelOptions(ProviderContainer& container, co
             .restore =
                 [&container, &table](QWidget& screen, const QString& id) {
                     runRegisterChange(screen, [&container, &table, id] { return table.data.restore(container, id); },
-                                      {.reload = personnelListHooks(container, table).reload});
+                                      {.reload = personnelListHooks(container, table).reload,
+                                       .notice = personnelListHooks(container, table).notice});
                 }};
 }
 

@@ -7,7 +7,10 @@ namespace morvik {
 void runRegisterChange(QWidget& screen, const std::function<FailureOr<void>()>& change,
                        const RegisterListHooks& hooks) {
     const FailureOr<void> outcome = change();
-    if (!outcome) showSnackBar(screen, outcome.failure().message);
+    if (!outcome)
+        showSnackBar(screen, outcome.failure().message);
+    else if (const auto notice = hooks.notice ? hooks.notice() : std::nullopt)
+        showSnackBar(screen, *notice);
     if (hooks.clearSelection) hooks.clearSelection();
     if (hooks.reload) hooks.reload();
 }

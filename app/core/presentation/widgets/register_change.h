@@ -4,6 +4,7 @@
 #include "app/core/presentation/widgets/confirm_dialog.h"
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -15,10 +16,13 @@ struct RegisterListHooks {
     std::function<void()> clearSelection{};
     // Reads the list again.
     std::function<void()> reload{};
+    // What to tell after a change that went through (that it waits on this desk for the server); none
+    // for nothing.
+    std::function<std::optional<QString>()> notice{};
 };
 
-// Runs one change of a register from `screen`: a failure shows its message in a snack bar over it, then
-// the hooks run.
+// Runs one change of a register from `screen`: a failure shows its message in a snack bar over it (a
+// change that went through, the hooks' notice, if any), then the hooks run.
 void runRegisterChange(QWidget& screen, const std::function<FailureOr<void>()>& change, const RegisterListHooks& hooks);
 
 // Asks `question` over `screen` and, confirmed, runs `change` as above. Cancelled, nothing changes.

@@ -60,7 +60,8 @@ HybridStudentRepository::HybridStudentRepository(std::shared_ptr<StudentReposito
       register_(
           studentOfflineRegister, services,
           {.row = [](const Student& student, bool dirty, const QDateTime& now) { return rowOf(student, dirty, now); },
-           .payload = studentToJson},
+           .payload = studentToJson,
+           .record = studentFromJson},
           studentRegisterOptions),
       store_(register_.store()), access_(std::move(access)) {}
 
@@ -260,7 +261,9 @@ FailureOr<Student> HybridStudentRepository::updateStudent(const Student& student
     if (*inCloud)
         return register_.changeInCloudOrKeep(
             student, SyncQueuePriority::change, student.schoolId, [&]() -> FailureOr<Student> {
-                auto updated = cloud_->updateStudent(student);
+                auto rebased = register_.rebasedOnCloud(student, [&] { return cloud_->getStudentById(student.id); });
+                if (!rebased) return rebased.failure();
+                auto updated = cloud_->updateStudent(*rebased);
                 if (!updated) return updated;
                 if (auto kept = register_.keepCloudCopy(*updated, updated->schoolId); !kept) return kept.failure();
                 return updated;
@@ -280,15 +283,23 @@ FailureOr<void> HybridStudentRepository::patchFlag(const QString& id, bool archi
     if (!inCloud) return inCloud.failure();
     if (*inCloud) {
         if (auto current = localStudent(id); !current && store_.row(id)) return current.failure();
-        auto written = archived ? cloud_->archiveStudent(id) : cloud_->restoreStudent(id);
-        if (!written) return written;
-        if (auto student = readById(id, true)) {
-            Student changed = *student;
-            changed.archived = archived;
-            if (auto kept = register_.keepCloudCopy(changed, changed.schoolId); !kept) return kept;
-        }
-        return written;
+        return register_.inCloudOrKept(
+            [&]() -> FailureOr<void> {
+                auto written = archived ? cloud_->archiveStudent(id) : cloud_->restoreStudent(id);
+                if (!written) return written;
+                if (auto student = readById(id, true)) {
+                    Student changed = *student;
+                    changed.archived = archived;
+                    if (auto kept = register_.keepCloudCopy(changed, changed.schoolId); !kept) return kept;
+                }
+                return written;
+            },
+            [&] { return keepFlagLocally(id, archived); });
     }
+    return keepFlagLocally(id, archived);
+}
+
+FailureOr<void> HybridStudentRepository::keepFlagLocally(const QString& id, bool archived) {
     auto student = localStudent(id);
     if (!student) return student.failure();
     return register_.keepLocalFlag(*student, archived, student->schoolId);
@@ -308,12 +319,20 @@ FailureOr<void> HybridStudentRepository::deleteStudent(const QString& id) {
         const auto before = readById(id, true);
         // A local row the caller may not see is not theirs to delete.
         if (!before && store_.row(id)) return before.failure();
-        auto removed = cloud_->deleteStudent(id);
-        if (!removed) return removed;
-        return register_.forgetRow(id, before ? before->schoolId : QString());
+        return register_.inCloudOrKept(
+            [&]() -> FailureOr<void> {
+                auto removed = cloud_->deleteStudent(id);
+                if (!removed) return removed;
+                return register_.forgetRow(id, before ? before->schoolId : QString());
+            },
+            [&] { return removeLocally(id); });
     }
     if (store_.row(id))
         if (auto visible = localStudent(id); !visible) return visible.failure();
+    return removeLocally(id);
+}
+
+FailureOr<void> HybridStudentRepository::removeLocally(const QString& id) {
     if (auto removed = register_.removeLocally(id, Json{{"id", toStd(id)}}); !removed) return removed.failure();
     return {};
 }

@@ -48,6 +48,9 @@ private:
     // the default one; gives the list with local changes in place.
     FailureOr<std::vector<Student>> keepCloudList(const StudentQueryParams& params, const std::vector<Student>& list);
     FailureOr<void> patchFlag(const QString& id, bool archived);
+    // An archive or restore, or a delete, kept on this desk as an offline change.
+    FailureOr<void> keepFlagLocally(const QString& id, bool archived);
+    FailureOr<void> removeLocally(const QString& id);
 
     std::shared_ptr<StudentRepository> cloud_;
     OfflineFirstRegister<Student> register_;

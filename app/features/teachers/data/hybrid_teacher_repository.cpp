@@ -74,7 +74,8 @@ HybridTeacherRepository::HybridTeacherRepository(std::shared_ptr<TeacherReposito
       register_(teacherOfflineRegister, services,
                 {.row = [this](const Teacher& teacher, bool dirty,
                                const QDateTime& now) { return rowOf(teacher, dirty, school(), now); },
-                 .payload = [this](const Teacher& teacher) { return queuePayload(teacher); }},
+                 .payload = [this](const Teacher& teacher) { return queuePayload(teacher); },
+                 .record = teacherFromJson},
                 teacherRegisterOptions),
       store_(register_.store()), access_(std::move(access)) {}
 
@@ -238,8 +239,10 @@ FailureOr<Teacher> HybridTeacherRepository::updateTeacher(const Teacher& teacher
     if (!inCloud) return inCloud.failure();
     if (const auto stored = store_.row(teacher.id); !*inCloud && stored && !inReach(*stored)) return teacherNotFound();
     if (*inCloud)
-        return register_.changeInCloudOrKeep(teacher, SyncQueuePriority::change, school(), [&] {
-            auto updated = cloud_->updateTeacher(teacher);
+        return register_.changeInCloudOrKeep(teacher, SyncQueuePriority::change, school(), [&]() -> FailureOr<Teacher> {
+            auto rebased = register_.rebasedOnCloud(teacher, [&] { return cloud_->getTeacherById(teacher.id); });
+            if (!rebased) return rebased.failure();
+            auto updated = cloud_->updateTeacher(*rebased);
             if (updated) keepCloudCopy(*updated);
             return updated;
         });
@@ -255,16 +258,23 @@ FailureOr<void> HybridTeacherRepository::flag(const QString& id, bool archived) 
     if (auto allowed = mayChange(); !allowed) return allowed;
     auto inCloud = register_.changesInCloud(id);
     if (!inCloud) return inCloud.failure();
-    if (*inCloud) {
-        auto written = archived ? cloud_->archiveTeacher(id) : cloud_->restoreTeacher(id);
-        if (!written) return written;
-        if (auto teacher = readById(id, true)) {
-            Teacher changed = *teacher;
-            changed.archived = archived;
-            keepCloudCopy(changed);
-        }
-        return written;
-    }
+    if (*inCloud)
+        return register_.inCloudOrKept(
+            [&]() -> FailureOr<void> {
+                auto written = archived ? cloud_->archiveTeacher(id) : cloud_->restoreTeacher(id);
+                if (!written) return written;
+                if (auto teacher = readById(id, true)) {
+                    Teacher changed = *teacher;
+                    changed.archived = archived;
+                    keepCloudCopy(changed);
+                }
+                return written;
+            },
+            [&] { return keepFlagLocally(id, archived); });
+    return keepFlagLocally(id, archived);
+}
+
+FailureOr<void> HybridTeacherRepository::keepFlagLocally(const QString& id, bool archived) {
     auto teacher = localTeacher(id);
     if (!teacher) return teacher.failure();
     return register_.keepLocalFlag(*teacher, archived, school());
@@ -280,11 +290,18 @@ FailureOr<void> HybridTeacherRepository::restoreTeacher(const QString& id) {
 
 FailureOr<void> HybridTeacherRepository::deleteTeacher(const QString& id) {
     if (auto allowed = mayChange(); !allowed) return allowed;
-    if (store_.online()) {
-        auto removed = cloud_->deleteTeacher(id);
-        if (!removed) return removed;
-        return keepsById(id) ? register_.forgetRow(id, school()) : invalidate();
-    }
+    if (store_.online())
+        return register_.inCloudOrKept(
+            [&]() -> FailureOr<void> {
+                auto removed = cloud_->deleteTeacher(id);
+                if (!removed) return removed;
+                return keepsById(id) ? register_.forgetRow(id, school()) : invalidate();
+            },
+            [&] { return removeLocally(id); });
+    return removeLocally(id);
+}
+
+FailureOr<void> HybridTeacherRepository::removeLocally(const QString& id) {
     if (const auto row = store_.row(id); row && !inReach(*row)) return teacherNotFound();
     const Json withoutRow{{"id", toStd(id)}, {"schoolId", toStd(school())}};
     if (auto removed = register_.removeLocally(id, withoutRow, school()); !removed) return removed.failure();

@@ -58,6 +58,9 @@ private:
     void keepCloudCopy(const Teacher& teacher);
     FailureOr<void> invalidate();
     FailureOr<void> flag(const QString& id, bool archived);
+    // An archive or restore, or a delete, kept on this desk as an offline change.
+    FailureOr<void> keepFlagLocally(const QString& id, bool archived);
+    FailureOr<void> removeLocally(const QString& id);
 
     std::shared_ptr<TeacherRepository> cloud_;
     OfflineFirstRegister<Teacher> register_;

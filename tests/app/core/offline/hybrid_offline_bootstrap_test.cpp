@@ -21,10 +21,16 @@
 
 #include "support/console_capture.h"
 #include "support/event_loop.h"
+#include "support/forwarding_backend.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
+
+#include <atomic>
 #include <stdexcept>
 
 namespace morvik {
@@ -203,6 +209,45 @@ TEST_F(HybridOfflineBootstrapTest, TheLifecycleObserverDrivesTheSynchroniserOnce
     ASSERT_TRUE(processEventsUntil([&] { return sync.currentStatus().uploadedCount == 1; }));
     EXPECT_EQ(sync.currentSchoolId(), QStringLiteral("s2"));
     EXPECT_TRUE(cloud->documentAt(QStringLiteral("students/st1")).get()->exists());
+}
+
+// A server that, once held, answers the time only when the test lets it, and tells which thread asked.
+class HeldServerTime final : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    PlatformResult<Timestamp> serverTime() override {
+        if (held) {
+            askedOnEventLoop = QThread::currentThread() == QCoreApplication::instance()->thread();
+            asked.release();
+            // Bounded so that a probe on the event loop's thread fails the test instead of hanging it.
+            (void)answer.tryAcquire(1, 10000);
+        }
+        return inner_->serverTime();
+    }
+    std::atomic<bool> held = false;
+    std::atomic<bool> askedOnEventLoop = false;
+    QSemaphore asked;
+    QSemaphore answer;
+};
+
+TEST_F(HybridOfflineBootstrapTest, TheCloudProbeWaitsForTheServerOffTheEventLoop) {
+    auto server = std::make_shared<HeldServerTime>(std::make_shared<MemoryDocumentDatabase>());
+    cloud = std::make_shared<DocumentDatabase>(server);
+    ASSERT_TRUE(build());
+    ASSERT_TRUE(processEventsUntil([&] { return !bootstrap->syncManager().currentStatus().isRunning; }));
+    HybridConnectivityService& connectivity = bootstrap->connectivity();
+    connectivity.noteCloudOutcome(false);
+
+    server->held = true;
+    const QFuture<void> probed = connectivity.probeCloud();
+    ASSERT_TRUE(server->asked.tryAcquire(1, 10000));
+    EXPECT_FALSE(server->askedOnEventLoop);
+    EXPECT_FALSE(probed.isFinished()) << "the probe came back before the server answered";
+    EXPECT_FALSE(connectivity.online());
+
+    server->answer.release();
+    ASSERT_TRUE(testing::waitForEventsUntil([&] { return probed.isFinished(); }));
+    EXPECT_TRUE(connectivity.online());
 }
 
 } // namespace

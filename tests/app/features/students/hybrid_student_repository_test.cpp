@@ -10,11 +10,15 @@
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "student_fixtures.h"
+#include "support/cloud_probe.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 #include <QtCore/QRegularExpression>
 
@@ -370,6 +374,82 @@ TEST_F(HybridStudentRepositoryTest, AnOnlineArchiveWritesTheCloudThenACleanRow) 
 
     EXPECT_FALSE(repository->archiveStudent("missing")) << "a failing cloud write is returned";
     EXPECT_FALSE(row("missing").is_object());
+}
+
+// An online change whose cloud call cannot reach the server: kept on this desk and queued as
+// offline, then sent once the server is back. An update's cloud copy is read first, so that a field
+// another desk changed meanwhile ("Iyer") stays.
+struct UnreachableStudentChange {
+    const char* name;
+    // The calls the server does not answer: a delete reads the record first.
+    int droppedCalls;
+    bool archivedBefore;
+    std::function<FailureOr<void>(HybridStudentRepository&)> change;
+    const char* queued;
+    // The student's `archived` in the cloud once sent; none when the document is gone.
+    std::optional<bool> archivedInCloud;
+};
+
+class HybridStudentUnreachableChanges : public HybridStudentRepositoryTest,
+                                        public ::testing::WithParamInterface<UnreachableStudentChange> {};
+
+TEST_P(HybridStudentUnreachableChanges, AreKeptOnTheDeskAndSentWhenTheServerIsBack) {
+    const UnreachableStudentChange& c = GetParam();
+    Student student = studentOf("s1", "Asha");
+    student.archived = c.archivedBefore;
+    putInCloud(student);
+    ASSERT_TRUE(repository->getStudentById("s1")); // this desk's copy
+    Student elsewhere = student;
+    elsewhere.lastName = QStringLiteral("Iyer");
+    putInCloud(elsewhere);
+
+    offline.backend->failNextOperations(c.droppedCalls, QStringLiteral("unavailable"), QStringLiteral("server down"));
+    ASSERT_TRUE(c.change(*repository));
+    EXPECT_FALSE(offline.stack.connectivity().online());
+    const auto items = liveItems("s1");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].operation, c.queued);
+
+    ASSERT_TRUE(testing::probeCloudNow(offline.stack.connectivity()));
+    sync();
+    const auto document = offline.cloud->collection(collections::students).doc("s1").get();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->exists() ? std::optional<bool>(document->get("archived").toBool()) : std::nullopt,
+              c.archivedInCloud);
+    if (document->exists()) EXPECT_EQ(document->get("lastName").toText(), "Iyer");
+    EXPECT_TRUE(liveItems("s1").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HybridStudentUnreachableChanges,
+    ::testing::Values(
+        UnreachableStudentChange{"archive", 1, false, [](auto& r) { return r.archiveStudent("s1"); }, "UPDATE", true},
+        UnreachableStudentChange{"restore", 1, true, [](auto& r) { return r.restoreStudent("s1"); }, "UPDATE", false},
+        UnreachableStudentChange{"delete", 2, false, [](auto& r) { return r.deleteStudent("s1"); }, "DELETE",
+                                 std::nullopt},
+        UnreachableStudentChange{"update", 1, false,
+                                 [](auto& r) -> FailureOr<void> {
+                                     Student changed = studentOf("s1", "Ravi"); // over this desk's copy: "Rao"
+                                     if (auto updated = r.updateStudent(changed); !updated) return updated.failure();
+                                     return {};
+                                 },
+                                 "UPDATE", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HybridStudentRepositoryTest, AnOnlineUpdateOverAStaleCopyKeepsTheFieldAnotherDeskChanged) {
+    putInCloud(studentOf("s1", "Asha"));
+    ASSERT_TRUE(repository->getStudentById("s1"));
+    Student elsewhere = studentOf("s1", "Asha");
+    elsewhere.lastName = QStringLiteral("Iyer");
+    putInCloud(elsewhere);
+
+    const auto saved = repository->updateStudent(studentOf("s1", "Ravi"));
+    ASSERT_TRUE(saved) << saved.failure().message.toStdString();
+    EXPECT_EQ(saved->lastName, "Iyer");
+    const auto document = offline.cloud->collection(collections::students).doc("s1").get();
+    EXPECT_EQ(document->get("firstName").toText(), "Ravi");
+    EXPECT_EQ(document->get("lastName").toText(), "Iyer");
+    EXPECT_EQ(row("s1")["lastName"], "Iyer");
 }
 
 TEST_F(HybridStudentRepositoryTest, WithoutStudentManageNothingIsWrittenOrQueued) {

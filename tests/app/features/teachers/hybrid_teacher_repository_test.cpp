@@ -10,6 +10,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"
+#include "support/cloud_probe.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
@@ -277,8 +278,8 @@ TEST_F(HybridTeacherRepositoryTest, ABulkArchiveOfflineStopsAtTheFirstIdWithoutA
 TEST_F(HybridTeacherRepositoryTest, AFailedOnlineWriteLeavesTheTableAndQueueUntouched) {
     seed(sampleTeacher("t1"));
     const Json before = row("t1").value();
-    offline.backend->failNextOperations(1, QStringLiteral("unavailable"), QStringLiteral("cloud away"));
-    EXPECT_EQ(repository->archiveTeacher("t1").failure(), ServerFailure("unavailable: cloud away"));
+    offline.backend->failNextOperations(1, QStringLiteral("internal"), QStringLiteral("cloud broke"));
+    EXPECT_EQ(repository->archiveTeacher("t1").failure(), ServerFailure("internal: cloud broke"));
     offline.backend->failNextOperations(1, QStringLiteral("internal"), QStringLiteral("cloud broke"));
     EXPECT_FALSE(repository->createTeacher(newTeacherZoya()));
     EXPECT_EQ(row("t1").value(), before);
@@ -317,10 +318,10 @@ TEST_P(HybridTeacherUnreachableSaves, KeepTheChangeOnTheDeskAndSendItWhenTheServ
     EXPECT_EQ(cloudFirstName(), GetParam().cloudBefore);
 
     offline.backend->setUnreachable(true);
-    connectivity.probeCloud();
+    ASSERT_TRUE(testing::probeCloudNow(connectivity));
     EXPECT_FALSE(connectivity.online());
     offline.backend->setUnreachable(false);
-    connectivity.probeCloud();
+    ASSERT_TRUE(testing::probeCloudNow(connectivity));
     EXPECT_TRUE(connectivity.online());
     sync();
 
@@ -341,6 +342,90 @@ INSTANTIATE_TEST_SUITE_P(Saves, HybridTeacherUnreachableSaves,
                                                                    return repository.createTeacher(fresh);
                                                                },
                                                                ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An archive, restore or delete whose cloud call cannot reach the server: kept on this desk and
+// queued, the desk offline until the probe finds the server again, then sent by the sync.
+struct UnreachableChangeCase {
+    const char* name;
+    bool archivedBefore;
+    std::function<FailureOr<void>(HybridTeacherRepository&)> change;
+    const char* queued;
+    // The teacher's `archived` in the cloud once sent; none when the document is gone.
+    std::optional<bool> archivedInCloud;
+};
+
+class HybridTeacherUnreachableChanges : public ::testing::TestWithParam<UnreachableChangeCase>,
+                                        protected HybridTeacherFixture {};
+
+TEST_P(HybridTeacherUnreachableChanges, AreKeptOnTheDeskAndSentWhenTheServerIsBack) {
+    const UnreachableChangeCase& c = GetParam();
+    ASSERT_TRUE(ready);
+    Teacher teacher = sampleTeacher("t1");
+    teacher.archived = c.archivedBefore;
+    seed(teacher);
+    offline.backend->failNextOperations(1, QStringLiteral("unavailable"), QStringLiteral("server down"));
+    ASSERT_TRUE(c.change(*repository));
+
+    HybridConnectivityService& connectivity = offline.stack.connectivity();
+    EXPECT_FALSE(connectivity.online());
+    const auto items = liveItems("t1");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].operation, c.queued);
+    EXPECT_EQ(inCloud("t1").value().value("archived").toBool(), c.archivedBefore) << "not sent yet";
+
+    ASSERT_TRUE(testing::probeCloudNow(connectivity));
+    EXPECT_TRUE(connectivity.online());
+    sync();
+    const auto document = inCloud("t1");
+    EXPECT_EQ(document ? std::optional<bool>(document->value("archived").toBool()) : std::nullopt, c.archivedInCloud);
+    EXPECT_TRUE(liveItems("t1").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HybridTeacherUnreachableChanges,
+    ::testing::Values(
+        UnreachableChangeCase{"archive", false, [](auto& r) { return r.archiveTeacher("t1"); }, "UPDATE", true},
+        UnreachableChangeCase{"restore", true, [](auto& r) { return r.restoreTeacher("t1"); }, "UPDATE", false},
+        UnreachableChangeCase{"bulk_archive", false, [](auto& r) { return r.bulkArchive({"t1"}); }, "UPDATE", true},
+        UnreachableChangeCase{"delete", false, [](auto& r) { return r.deleteTeacher("t1"); }, "DELETE", std::nullopt},
+        UnreachableChangeCase{"bulk_delete", false, [](auto& r) { return r.bulkDelete({"t1"}); }, "DELETE",
+                              std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An online save made over this desk's copy after another desk changed another field in the cloud:
+// whether the cloud's copy is read now or the read is dropped (the change then waits on the desk),
+// both changes stay.
+struct StaleCopyCase {
+    const char* name;
+    int droppedReads;
+};
+
+class HybridTeacherStaleCopySaves : public ::testing::TestWithParam<StaleCopyCase>, protected HybridTeacherFixture {};
+
+TEST_P(HybridTeacherStaleCopySaves, KeepTheFieldAnotherDeskChanged) {
+    ASSERT_TRUE(ready);
+    seed(sampleTeacher("t1"));
+    DocumentMap elsewhere = inCloud("t1").value();
+    elsewhere.set("lastName", "Iyer");
+    ASSERT_TRUE(offline.cloud->collection(collections::teachers).doc("t1").set(elsewhere));
+
+    if (GetParam().droppedReads > 0)
+        offline.backend->failNextOperations(GetParam().droppedReads, QStringLiteral("unavailable"),
+                                            QStringLiteral("dropped"));
+    const auto saved = repository->updateTeacher(sampleTeacher("t1", "Ravi")); // this desk's copy: "Kumar"
+    ASSERT_TRUE(saved) << saved.failure().message.toStdString();
+    ASSERT_TRUE(testing::probeCloudNow(offline.stack.connectivity()));
+    sync();
+
+    const DocumentMap stored = inCloud("t1").value();
+    EXPECT_EQ(stored.value("firstName").toText(), "Ravi");
+    EXPECT_EQ(stored.value("lastName").toText(), "Iyer");
+    EXPECT_TRUE(liveItems("t1").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, HybridTeacherStaleCopySaves,
+                         ::testing::Values(StaleCopyCase{"CloudCopyRead", 0}, StaleCopyCase{"CloudCopyDropped", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HybridTeacherRepositoryTest, ATeacherDeletedOfflineIsReadableByIdButNotListed) {

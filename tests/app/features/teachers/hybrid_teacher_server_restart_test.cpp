@@ -12,6 +12,7 @@
 #include "document_database/postgres_document_database.h"
 
 #include "app/core/offline/memory_offline_stack.h"
+#include "support/cloud_probe.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 #include "support/postgres_test_server.h"
@@ -86,11 +87,11 @@ TEST_F(TeacherDeskServerRestart, AnOfflineFirstSaveIsKeptOnTheDeskAndSentWhenThe
     ASSERT_TRUE(saved) << saved.failure().message.toStdString();
     EXPECT_FALSE(connectivity.online());
     EXPECT_EQ(pending(), 1);
-    connectivity.probeCloud();
+    ASSERT_TRUE(testing::probeCloudNow(connectivity));
     EXPECT_FALSE(connectivity.online()) << "the server is still away";
 
     ASSERT_TRUE(server().startAgain());
-    connectivity.probeCloud();
+    ASSERT_TRUE(testing::probeCloudNow(connectivity));
     EXPECT_TRUE(connectivity.online());
     settle();
     const QFuture<void> run = offline.stack.syncManager().syncAll(QStringLiteral("A"), true);
@@ -113,7 +114,7 @@ TEST_F(TeacherDeskServerRestart, AnOnlineOnlySaveSaysNothingWasSavedAndTheDeskSh
     EXPECT_FALSE(connectivity.online());
 
     ASSERT_TRUE(server().startAgain());
-    connectivity.probeCloud();
+    ASSERT_TRUE(testing::probeCloudNow(connectivity));
     EXPECT_TRUE(connectivity.online());
     EXPECT_EQ(cloudFirstName(), "Anil");
     EXPECT_EQ(pending(), 0);

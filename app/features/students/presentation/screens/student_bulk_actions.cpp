@@ -1,5 +1,6 @@
 #include "app/features/students/presentation/screens/student_bulk_actions.h"
 
+#include "app/core/offline/save_outcome_messages.h"
 #include "app/core/presentation/widgets/register_change.h"
 #include "app/features/students/presentation/student_providers.h"
 #include "app/core/session/session_providers.h"
@@ -10,7 +11,8 @@ namespace {
 
 RegisterListHooks studentListHooks(ProviderContainer& container) {
     return {.clearSelection = [&container] { container.notifier(selectedStudentsProvider).clear(); },
-            .reload = [&container] { container.invalidate(studentListProvider); }};
+            .reload = [&container] { container.invalidate(studentListProvider); },
+            .notice = [&container] { return savedOnDeskNotice(container); }};
 }
 
 // `change` on the register as it is when it runs.
@@ -47,14 +49,16 @@ void archiveStudentFrom(QWidget& screen, ProviderContainer& container, const QSt
     runRegisterBulkAction(
         screen, {.title = QStringLiteral("Archive Student"), .message = QStringLiteral("Archive this student?")},
         studentRegisterChange(container, [id](StudentRepository& repository) { return repository.archiveStudent(id); }),
-        {.reload = afterOneStudentChange(container, std::move(done))});
+        {.reload = afterOneStudentChange(container, std::move(done)),
+         .notice = [&container] { return savedOnDeskNotice(container); }});
 }
 
 void restoreStudentFrom(QWidget& screen, ProviderContainer& container, const QString& id, std::function<void()> done) {
     runRegisterBulkAction(
         screen, {.title = QStringLiteral("Restore Student"), .message = QStringLiteral("Restore this student?")},
         studentRegisterChange(container, [id](StudentRepository& repository) { return repository.restoreStudent(id); }),
-        {.reload = afterOneStudentChange(container, std::move(done))});
+        {.reload = afterOneStudentChange(container, std::move(done)),
+         .notice = [&container] { return savedOnDeskNotice(container); }});
 }
 
 void runStudentBulkAction(QWidget& screen, ProviderContainer& container, const StudentConfirmOptions& question,

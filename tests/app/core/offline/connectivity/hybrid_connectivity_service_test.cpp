@@ -2,6 +2,7 @@
 
 #include "app/core/errors/failure.h"
 
+#include "support/cloud_probe.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
 
@@ -13,6 +14,8 @@ namespace morvik {
 namespace {
 
 using testing::drainEvents;
+using testing::probeCloudNow;
+using testing::processEventsUntil;
 
 // A platform whose readings the test sets; like the real one it delivers only changed readings.
 class FakeConnectivitySource final : public ConnectivitySource {
@@ -140,7 +143,7 @@ TEST_F(HybridConnectivityServiceTest, AnUnreachableCloudIsOfflineUntilACallOrThe
     int probes = 0;
     service->setCloudProbe([&] {
         ++probes;
-        return serverAnswers;
+        return QtFuture::makeReadyFuture(serverAnswers);
     });
     int backOnline = 0;
     auto comeback = service->listenBackOnline([&backOnline] { ++backOnline; });
@@ -154,11 +157,14 @@ TEST_F(HybridConnectivityServiceTest, AnUnreachableCloudIsOfflineUntilACallOrThe
     source->change({ConnectionKind::none});
     source->change({ConnectionKind::ethernet});
     EXPECT_FALSE(service->check());
-    service->probeCloud();
+    ASSERT_TRUE(probeCloudNow(*service));
     EXPECT_FALSE(service->online());
 
     serverAnswers = true;
-    service->probeCloud();
+    const QFuture<void> probed = service->probeCloud();
+    EXPECT_FALSE(service->online()) << "the answer is noted on a later turn of the event loop";
+    (void)service->probeCloud(); // one probe at a time: this one waits for the first
+    ASSERT_TRUE(processEventsUntil([&] { return probed.isFinished(); }));
     EXPECT_TRUE(service->online());
     EXPECT_FALSE(service->isProbing());
     EXPECT_EQ(probes, 2);

@@ -54,6 +54,9 @@ struct DeviceStack {
           }) {
         db.initialize();
         connectivity.start();
+        // As the program's stack does: a desk that found the server away asks it again.
+        connectivity.setCloudProbe(
+            [this] { return QtFuture::makeReadyFuture(cloud->backend()->serverTime().hasValue()); });
         // As the program's stack does: changes are made by the user the cloud client acts for.
         queue.setAuthorSource([this]() -> std::optional<SyncQueueAuthor> {
             const CallerIdentity caller = cloud->caller();

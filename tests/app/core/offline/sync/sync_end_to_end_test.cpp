@@ -14,6 +14,7 @@
 #include "document_database/tenant_access_rules.h"
 #include "morvik/platform/document_database.h"
 
+#include "support/cloud_probe.h"
 #include "support/event_loop.h"
 #include "support/temporary_folder.h"
 
@@ -25,6 +26,7 @@ namespace morvik {
 namespace {
 
 using testing::DeviceStack;
+using testing::probeCloudNow;
 using testing::TemporaryFolder;
 
 const QString sharedSchool = DeviceStack::school;
@@ -177,6 +179,8 @@ TEST_F(SyncWithMemoryCloud, AFailedChangeThenANewerOneOfTheSameRecordLeaveTheNew
         memory->failNextOperations(1, code);
         device->updateStudent(student, "Ravi");
         device->sync();
+        ASSERT_TRUE(probeCloudNow(device->connectivity)); // an unavailable server turned the desk offline
+        device->settle();
         device->updateStudent(student, "Mira");
         device->writeStudent(other, "Devi");
         clock.advanceSeconds(1); // the older change still waits out its back-off
@@ -196,6 +200,9 @@ TEST_F(SyncWithMemoryCloud, AnHourWithoutTheCloudGivesNoChangeUp) {
     memory->setUnreachable(true);
     device->writeStudent("st1", "Asha");
     for (int minutes = 0; minutes <= 60; minutes += 5) {
+        // A flapping server: the probe found it, the next call does not reach it.
+        device->connectivity.noteCloudOutcome(true);
+        device->settle();
         device->sync();
         EXPECT_EQ(device->run().deadLetterCount, 0) << minutes;
         clock.advanceSeconds(300);
@@ -207,11 +214,55 @@ TEST_F(SyncWithMemoryCloud, AnHourWithoutTheCloudGivesNoChangeUp) {
     EXPECT_LE(item.nextRetryAt.value(), clock.now().addSecs(SyncQueueStore::transientBackoffCap.count()));
 
     memory->setUnreachable(false);
+    ASSERT_TRUE(probeCloudNow(device->connectivity));
+    device->settle();
     device->sync();
     EXPECT_EQ(cloudFirstName("st1"), "Asha");
     EXPECT_EQ(device->queue.count().value(), 0);
     EXPECT_EQ(device->observability.lifetime().deadLetterCount, 0);
 }
+
+// A sync call that fails on a server that cannot be reached: whether the desk then counts as offline.
+struct SyncCallCase {
+    const char* name;
+    bool queuedChange;
+    std::function<void(MemoryDocumentDatabase&)> fault;
+    bool offlineAfter;
+};
+
+class SyncCallsTellTheConnectivity : public SyncWithMemoryCloud, public ::testing::WithParamInterface<SyncCallCase> {};
+
+TEST_P(SyncCallsTellTheConnectivity, AnUnreachableServerTurnsTheDeskOfflineUntilTheProbeFindsIt) {
+    const SyncCallCase& c = GetParam();
+    device->start();
+    if (c.queuedChange) device->writeStudent("st1", "Asha");
+    c.fault(*memory);
+    device->sync(true);
+    EXPECT_EQ(!device->connectivity.online(), c.offlineAfter);
+    EXPECT_EQ(device->connectivity.isProbing(), c.offlineAfter);
+    EXPECT_EQ(device->manager.currentStatus().networkState,
+              c.offlineAfter ? HybridNetworkState::offline : HybridNetworkState::online);
+
+    memory->setUnreachable(false);
+    ASSERT_TRUE(probeCloudNow(device->connectivity));
+    EXPECT_TRUE(device->connectivity.online());
+    device->settle();                                                  // back online: a run starts by itself
+    clock.advanceSeconds(SyncQueueStore::transientBackoffCap.count()); // past any back-off
+    device->sync(true);
+    EXPECT_EQ(device->queue.count().value(), 0);
+    if (c.queuedChange) EXPECT_EQ(cloudFirstName("st1"), "Asha");
+    EXPECT_EQ(device->observability.lifetime().deadLetterCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, SyncCallsTellTheConnectivity,
+    ::testing::Values(
+        SyncCallCase{"AnUpload", true,
+                     [](MemoryDocumentDatabase& cloud) { cloud.failNextOperations(1, errorCodes::unavailable); }, true},
+        SyncCallCase{"TheDownload", false, [](MemoryDocumentDatabase& cloud) { cloud.setUnreachable(true); }, true},
+        SyncCallCase{"ARefusalIsAnAnswer", true,
+                     [](MemoryDocumentDatabase& cloud) { cloud.failNextOperations(1, errorCodes::aborted); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SyncWithMemoryCloud, AnAccountantsPaymentWaitsWhileATeacherIsSignedIn) {
     memory->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));

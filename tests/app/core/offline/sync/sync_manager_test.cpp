@@ -412,8 +412,12 @@ TEST_F(SyncManagerTest, WithoutTheCloudAnItemFailsUnavailableAndWaitsForItsRetry
     EXPECT_EQ(item.status, SyncOperationStatus::failed);
     EXPECT_EQ(item.failureKind, SyncFailureKind::network);
     EXPECT_TRUE(item.lastError->startsWith(QStringLiteral("unavailable: ")));
+    EXPECT_FALSE(connectivity.online()) << "the desk knows the cloud is away";
 
     cloudAvailable = true;
+    connectivity.noteCloudOutcome(true); // as the probe does once the cloud answers
+    testing::drainEvents();
+    ASSERT_TRUE(processEventsUntil([&] { return !manager->currentStatus().isRunning; }));
     clock.advanceSeconds(2);
     sync();
     EXPECT_TRUE(cloudDocument(QStringLiteral("students/st1")));

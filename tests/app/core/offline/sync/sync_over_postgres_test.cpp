@@ -8,6 +8,7 @@
 
 #include "document_database/postgres_document_database.h"
 
+#include "support/cloud_probe.h"
 #include "support/event_loop.h"
 #include "support/postgres_test_server.h"
 #include "support/temporary_folder.h"
@@ -148,6 +149,8 @@ TEST_F(SyncOverPostgres, KillingTheServerMidSyncLosesNothingAndDuplicatesNothing
             << item.entityId.toStdString() << " is to be sent again";
 
     ASSERT_TRUE(server().startAgain());
+    ASSERT_TRUE(testing::probeCloudNow(office->connectivity)); // the desk finds the server again
+    office->settle();
     clock.advanceSeconds(3600); // past the retries' back-off
     office->sync(true);         // the desk's own client, which has to find the server again
     EXPECT_EQ(office->run().uploadsSucceeded, queued - acknowledged) << "what was acknowledged is not sent again";

@@ -1,0 +1,77 @@
+// Two desks with file-backed local stores over one memory cloud, driven through a few hundred random
+// operations under faults, then settled and compared (see support/two_desk_soak.h).
+#include "support/two_desk_soak.h"
+
+#include "document_database/memory_document_database.h"
+
+#include "support/forwarding_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace morvik {
+namespace {
+
+using testing::runTwoDeskSoak;
+using testing::SoakFigures;
+using testing::SoakOptions;
+
+std::shared_ptr<DocumentDatabaseBackend> memoryCloud(CommitClock clock) {
+    return std::make_shared<MemoryDocumentDatabase>(std::move(clock));
+}
+
+std::string soakReport(const SoakFigures& figures) {
+    return figures.problems.join(QLatin1Char('\n')).toStdString();
+}
+
+class TwoDeskSoak : public ::testing::TestWithParam<quint32> {};
+
+TEST_P(TwoDeskSoak, EveryAcknowledgedChangeIsInTheCloudAndOnBothDesks) {
+    // Deletions are checked on the other desk as `soakDeletionsReachOtherDesk` says.
+    const SoakFigures figures = runTwoDeskSoak({.seed = GetParam(), .operations = 300}, memoryCloud);
+    EXPECT_EQ(figures.lostUpdates, 0) << soakReport(figures);
+    EXPECT_EQ(figures.resurrectedDeletions, 0) << soakReport(figures);
+    EXPECT_EQ(figures.unseenDeletions, 0) << soakReport(figures);
+    EXPECT_EQ(figures.duplicates, 0) << soakReport(figures);
+    EXPECT_EQ(figures.leftInQueue, 0) << soakReport(figures);
+    EXPECT_EQ(figures.deadLetters, 0) << soakReport(figures);
+    EXPECT_GT(figures.acknowledged, 100) << "most operations change something";
+}
+
+// Seed 7 once found an online save over a stale copy (its cloud read dropped) overwriting the other
+// desk's change of another field.
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoDeskSoak, ::testing::Values(1u, 7u, 42u, 2026u));
+
+TEST(TwoDeskSoakRuns, OneSeedRunsAlikeEveryTime) {
+    const SoakOptions options{.seed = 11, .operations = 120};
+    const SoakFigures first = runTwoDeskSoak(options, memoryCloud);
+    const SoakFigures second = runTwoDeskSoak(options, memoryCloud);
+    EXPECT_EQ(first.acknowledged, second.acknowledged);
+    EXPECT_EQ(first.problems, second.problems);
+}
+
+// A cloud that loses one commit in twenty while telling it went through.
+class LosingCloud final : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads) override {
+        if (++commits_ % 20 == 0) return {};
+        return inner_->commit(caller, writes, reads);
+    }
+
+private:
+    std::atomic<int> commits_ = 0;
+};
+
+TEST(TwoDeskSoakRuns, ACloudThatLosesWritesIsCaught) {
+    const SoakFigures figures = runTwoDeskSoak({.seed = 3, .operations = 200}, [](CommitClock clock) {
+        return std::make_shared<LosingCloud>(memoryCloud(std::move(clock)));
+    });
+    EXPECT_GT(figures.lostUpdates + figures.resurrectedDeletions, 0) << figures.acknowledged;
+    EXPECT_FALSE(figures.sound());
+}
+
+} // namespace
+} // namespace morvik
