@@ -1,9 +1,12 @@
 #include "document_database/postgres_document_json.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace morvik {
@@ -18,7 +21,7 @@ std::string realText(double value) {
     return std::string(buffer, written.ptr);
 }
 
-std::optional<double> realOf(const std::string& text) {
+std::optional<double> realOf(std::string_view text) {
     // from_chars takes neither a leading '+' nor anything after the number.
     double value = 0;
     const char* end = text.data() + text.size();
@@ -38,19 +41,68 @@ Json mapJson(const DocumentMap& map) {
     return fields;
 }
 
-std::optional<DocumentValue> valueOf(const Json& json);
+namespace dom = simdjson::dom;
 
-std::optional<DocumentMap> mapOf(const Json& json) {
-    if (!json.is_object()) return std::nullopt;
+std::optional<qint64> storedInteger(dom::element element) {
+    if (element.type() != dom::element_type::INT64) return std::nullopt;
+    return qint64{std::int64_t(element)};
+}
+
+QString storedText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The keys of a stored value (its place in its map, and its type), found in one pass over its fields.
+struct StoredValueFields {
+    std::optional<dom::element> at, text, integer, real, boolean, null, timestamp, list, map;
+
+    explicit StoredValueFields(dom::object object) {
+        for (const dom::key_value_pair field : object) {
+            const std::string_view key = field.key;
+            if (key == "at")
+                at = field.value;
+            else if (key == "text")
+                text = field.value;
+            else if (key == "integer")
+                integer = field.value;
+            else if (key == "real")
+                real = field.value;
+            else if (key == "boolean")
+                boolean = field.value;
+            else if (key == "null")
+                null = field.value;
+            else if (key == "timestamp")
+                timestamp = field.value;
+            else if (key == "list")
+                list = field.value;
+            else if (key == "map")
+                map = field.value;
+        }
+    }
+};
+
+std::optional<DocumentValue> valueOf(const StoredValueFields& stored);
+
+std::optional<DocumentValue> valueOf(dom::element element) {
+    dom::object object;
+    if (element.get(object)) return std::nullopt;
+    return valueOf(StoredValueFields(object));
+}
+
+std::optional<DocumentMap> mapOf(dom::element element) {
+    dom::object object;
+    if (element.get(object)) return std::nullopt;
     std::vector<std::tuple<qint64, QString, DocumentValue>> fields;
-    fields.reserve(json.size());
-    for (const auto& [name, stored] : json.items()) {
-        if (!stored.is_object()) return std::nullopt;
-        const auto at = stored.find("at");
-        if (at == stored.end() || !at->is_number_integer()) return std::nullopt;
+    fields.reserve(object.size());
+    for (const dom::key_value_pair field : object) {
+        dom::object storedObject;
+        if (field.value.get(storedObject)) return std::nullopt;
+        const StoredValueFields stored(storedObject);
+        const auto place = stored.at ? storedInteger(*stored.at) : std::nullopt;
+        if (!place) return std::nullopt;
         auto value = valueOf(stored);
         if (!value) return std::nullopt;
-        fields.emplace_back(at->get<qint64>(), QString::fromStdString(name), std::move(*value));
+        fields.emplace_back(*place, storedText(field.key), std::move(*value));
     }
     std::sort(fields.begin(), fields.end(),
               [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
@@ -61,48 +113,58 @@ std::optional<DocumentMap> mapOf(const Json& json) {
     return map;
 }
 
-std::optional<DocumentValue> valueOf(const Json& json) {
-    if (!json.is_object()) return std::nullopt;
-    if (const auto it = json.find("text"); it != json.end()) {
-        if (!it->is_string()) return std::nullopt;
-        return DocumentValue(QString::fromStdString(it->get<std::string>()));
+std::optional<DocumentValue> timestampOf(dom::element element) {
+    dom::object object;
+    dom::element seconds;
+    dom::element nanoseconds;
+    if (element.get(object) || object["seconds"].get(seconds) || object["nanoseconds"].get(nanoseconds))
+        return std::nullopt;
+    const auto wholeSeconds = storedInteger(seconds);
+    const auto restNanoseconds = storedInteger(nanoseconds);
+    if (!wholeSeconds || !restNanoseconds) return std::nullopt;
+    return DocumentValue(Timestamp(*wholeSeconds, *restNanoseconds));
+}
+
+// A value holding more than one type key reads as the first of them in this order.
+std::optional<DocumentValue> valueOf(const StoredValueFields& typed) {
+    if (typed.text) {
+        std::string_view text;
+        if (typed.text->get(text)) return std::nullopt;
+        return DocumentValue(storedText(text));
     }
-    if (const auto it = json.find("integer"); it != json.end()) {
-        if (!it->is_number_integer()) return std::nullopt;
-        return DocumentValue(it->get<qint64>());
+    if (typed.integer) {
+        const auto integer = storedInteger(*typed.integer);
+        if (!integer) return std::nullopt;
+        return DocumentValue(*integer);
     }
-    if (const auto it = json.find("real"); it != json.end()) {
-        if (!it->is_string()) return std::nullopt;
-        auto real = realOf(it->get<std::string>());
+    if (typed.real) {
+        std::string_view text;
+        if (typed.real->get(text)) return std::nullopt;
+        auto real = realOf(text);
         if (!real) return std::nullopt;
         return DocumentValue(*real);
     }
-    if (const auto it = json.find("boolean"); it != json.end()) {
-        if (!it->is_boolean()) return std::nullopt;
-        return DocumentValue(it->get<bool>());
+    if (typed.boolean) {
+        bool boolean = false;
+        if (typed.boolean->get(boolean)) return std::nullopt;
+        return DocumentValue(boolean);
     }
-    if (json.contains("null")) return DocumentValue();
-    if (const auto it = json.find("timestamp"); it != json.end()) {
-        const auto seconds = it->find("seconds");
-        const auto nanoseconds = it->find("nanoseconds");
-        if (!it->is_object() || seconds == it->end() || nanoseconds == it->end() || !seconds->is_number_integer() ||
-            !nanoseconds->is_number_integer())
-            return std::nullopt;
-        return DocumentValue(Timestamp(seconds->get<qint64>(), nanoseconds->get<qint64>()));
-    }
-    if (const auto it = json.find("list"); it != json.end()) {
-        if (!it->is_array()) return std::nullopt;
+    if (typed.null) return DocumentValue();
+    if (typed.timestamp) return timestampOf(*typed.timestamp);
+    if (typed.list) {
+        dom::array elements;
+        if (typed.list->get(elements)) return std::nullopt;
         DocumentList list;
-        list.reserve(it->size());
-        for (const auto& element : *it) {
-            auto value = valueOf(element);
+        list.reserve(elements.size());
+        for (const dom::element stored : elements) {
+            auto value = valueOf(stored);
             if (!value) return std::nullopt;
             list.push_back(std::move(*value));
         }
         return DocumentValue(std::move(list));
     }
-    if (const auto it = json.find("map"); it != json.end()) {
-        auto map = mapOf(*it);
+    if (typed.map) {
+        auto map = mapOf(*typed.map);
         if (!map) return std::nullopt;
         return DocumentValue(std::move(*map));
     }
@@ -146,10 +208,13 @@ QByteArray encodePostgresDocument(const DocumentMap& data) {
     return QByteArray::fromStdString(mapJson(data).dump());
 }
 
-std::optional<DocumentMap> decodePostgresDocument(const QByteArray& text) {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return mapOf(json);
+std::optional<DocumentMap> decodePostgresDocument(QByteArrayView text) {
+    // One parser per thread: it keeps its buffers from one document to the next, and what it parsed is
+    // converted before the next parse reuses them.
+    thread_local dom::parser parser;
+    dom::element document;
+    if (parser.parse(text.data(), static_cast<std::size_t>(text.size())).get(document)) return std::nullopt;
+    return mapOf(document);
 }
 
 } // namespace morvik

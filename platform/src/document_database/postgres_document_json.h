@@ -3,6 +3,7 @@
 #include "morvik/platform/document_value.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,6 @@ nlohmann::json postgresValueJson(const DocumentValue& value);
 QByteArray encodePostgresDocument(const DocumentMap& data);
 
 // None when the text is not a document of this form.
-std::optional<DocumentMap> decodePostgresDocument(const QByteArray& text);
+std::optional<DocumentMap> decodePostgresDocument(QByteArrayView text);
 
 } // namespace morvik
