@@ -100,6 +100,11 @@ QByteArray keysJson(const std::vector<DocumentWrite>& writes) {
     return keys + ']';
 }
 
+// Statements that look documents up by a list of keys join the list to a LATERAL subquery that finds
+// one key's row: LIMIT 1 keeps the subquery from being merged into the join, so that each key is found
+// through the primary key whatever the statement's cached plan assumed of the table's size (a plan made
+// while the table was small would otherwise scan the whole table on every commit).
+
 // The top-level fields a query's filters and orders look at.
 QStringList fieldsLookedAt(const QuerySpec& query) {
     QStringList fields;
@@ -164,8 +169,9 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
         Json ids = Json::array();
         for (const auto& document : kept)
             ids.push_back(document.key.id.toStdString());
-        auto whole = connection.run("SELECT id, data FROM documents WHERE collection_path = $1::text AND id IN "
-                                    "(SELECT jsonb_array_elements_text($2::jsonb))",
+        auto whole = connection.run("SELECT d.id, d.data FROM jsonb_array_elements_text($2::jsonb) AS k(i) "
+                                    "CROSS JOIN LATERAL (SELECT id, data FROM documents WHERE collection_path = "
+                                    "$1::text AND id = k.i LIMIT 1) AS d",
                                     {query.collectionPath.toUtf8(), QByteArray::fromStdString(ids.dump())});
         if (!whole) return serverError(whole.error());
         QHash<QString, int> rowOf;
@@ -226,7 +232,8 @@ PlatformResult<void> PostgresDocumentDatabase::prepareSchema() {
     static const QByteArray orderedQueriesSql = QByteArray(postgresOrderKeySql) + postgresOrderIndexesSql;
     static const QByteArray createSql = documentTablesSql + orderedQueriesSql;
     static const QByteArray toVersion2 = orderedQueriesUpgradeSql + orderedQueriesSql;
-    static const char* const upgrades[] = {toVersion2.constData()};
+    // From schema 2 to 3: the order key in PL/pgSQL, with the same keys.
+    static const char* const upgrades[] = {toVersion2.constData(), postgresOrderKeySql};
     return preparePostgresSchema(*connection_, {"morvik_schema", createSql.constData(), schemaVersion,
                                                 QStringLiteral("The document database"), upgrades});
 }
@@ -369,8 +376,9 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
     for (const auto& read : reads)
         opening.push_back({"SELECT version FROM documents WHERE collection_path = $1::text AND id = $2::text",
                            {read.key.collectionPath.toUtf8(), read.key.id.toUtf8()}});
-    opening.push_back({"SELECT d.collection_path, d.id, d.data FROM documents AS d JOIN jsonb_to_recordset($1::jsonb) "
-                       "AS k(c text, i text) ON d.collection_path = k.c AND d.id = k.i",
+    opening.push_back({"SELECT k.c, k.i, d.data FROM jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
+                       "CROSS JOIN LATERAL (SELECT data FROM documents WHERE collection_path = k.c AND id = k.i "
+                       "LIMIT 1) AS d",
                        {keysJson(writes)}});
     auto opened = againIfLost(*connection_, [&] { return connection_->runTogether(opening); });
     if (!opened) return failed(opened.error());
@@ -430,7 +438,8 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
              {written + ']', stamp.bytes(0, 0)}});
     if (removed.size() > 1)
         closing.push_back({"DELETE FROM documents AS d USING jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
-                           "WHERE d.collection_path = k.c AND d.id = k.i",
+                           "CROSS JOIN LATERAL (SELECT ctid AS place FROM documents WHERE collection_path = k.c AND "
+                           "id = k.i LIMIT 1) AS found WHERE d.ctid = found.place",
                            {removed + ']'}});
     closing.push_back({"COMMIT", {}});
     if (auto committed = connection_->runTogether(closing); !committed) return failed(committed.error());

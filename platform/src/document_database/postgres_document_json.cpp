@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 namespace morvik {
 
@@ -92,24 +91,30 @@ std::optional<DocumentValue> valueOf(dom::element element) {
 std::optional<DocumentMap> mapOf(dom::element element) {
     dom::object object;
     if (element.get(object)) return std::nullopt;
-    std::vector<std::tuple<qint64, QString, DocumentValue>> fields;
+    // Put in field order before anything is converted, so that only the parser's views move.
+    struct StoredField {
+        qint64 at;
+        std::string_view name;
+        StoredValueFields value;
+    };
+    std::vector<StoredField> fields;
     fields.reserve(object.size());
     for (const dom::key_value_pair field : object) {
         dom::object storedObject;
         if (field.value.get(storedObject)) return std::nullopt;
-        const StoredValueFields stored(storedObject);
+        StoredValueFields stored(storedObject);
         const auto place = stored.at ? storedInteger(*stored.at) : std::nullopt;
         if (!place) return std::nullopt;
-        auto value = valueOf(stored);
-        if (!value) return std::nullopt;
-        fields.emplace_back(*place, storedText(field.key), std::move(*value));
+        fields.push_back(StoredField{*place, field.key, stored});
     }
-    std::sort(fields.begin(), fields.end(),
-              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
     DocumentMap map;
     map.reserve(static_cast<qsizetype>(fields.size()));
-    for (auto& [at, name, value] : fields)
-        map.appendNew(std::move(name)) = std::move(value);
+    for (const StoredField& field : fields) {
+        auto value = valueOf(field.value);
+        if (!value) return std::nullopt;
+        map.appendNew(storedText(field.name)) = std::move(*value);
+    }
     return map;
 }
 
