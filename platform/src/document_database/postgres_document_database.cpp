@@ -132,7 +132,7 @@ selectDocuments(PostgresConnection& connection, const QString& collectionPath, c
     documents.reserve(static_cast<size_t>(rows->size()));
     for (int row = 0; row < rows->size(); ++row) {
         DocumentKey key{collectionPath, rows->text(row, 0)};
-        auto data = decodePostgresDocument(rows->bytes(row, 1));
+        auto data = decodePostgresDocument(rows->view(row, 1));
         if (!data) return unreadable(key);
         documents.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 2)});
     }
@@ -161,7 +161,7 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
         candidates.reserve(static_cast<size_t>(rows->size()));
         for (int row = 0; row < rows->size(); ++row) {
             DocumentKey key{query.collectionPath, rows->text(row, 0)};
-            auto data = decodePostgresDocument(rows->bytes(row, 2));
+            auto data = decodePostgresDocument(rows->view(row, 2));
             if (!data) return unreadable(key);
             candidates.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 1)});
         }
@@ -179,7 +179,7 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
             rowOf.insert(whole->text(row, 0), row);
         for (auto& document : kept) {
             const auto found = rowOf.constFind(document.key.id);
-            auto data = found == rowOf.cend() ? std::nullopt : decodePostgresDocument(whole->bytes(*found, 1));
+            auto data = found == rowOf.cend() ? std::nullopt : decodePostgresDocument(whole->view(*found, 1));
             if (!data) return unreadable(document.key);
             document.data = DocumentData(std::move(*data));
         }
@@ -267,7 +267,7 @@ PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocu
     });
     if (!rows) return serverError(rows.error());
     if (rows->size() == 0) return std::optional<StoredDocument>();
-    auto data = decodePostgresDocument(rows->bytes(0, 0));
+    auto data = decodePostgresDocument(rows->view(0, 0));
     if (!data) return unreadable(key);
     return std::optional<StoredDocument>(StoredDocument{key, DocumentData(std::move(*data)), rows->integer(0, 1)});
 }

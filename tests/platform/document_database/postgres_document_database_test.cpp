@@ -233,6 +233,20 @@ TEST_F(PostgresStore, AStoreOfTheFirstSchemaIsUpgradedByItsOwnerKeepingItsDocume
               (QStringList{"s2", "s3", "s1"}));
 }
 
+// Maintenance evaluates the order indexes' keys without the store's schema on its search path:
+// autovacuum's ANALYZE, a restore's index builds.
+TEST_F(PostgresStore, TheOrderIndexesAreMaintainedWithoutTheStoresSchemaOnTheSearchPath) {
+    ASSERT_TRUE(DocumentDatabase(backend_)
+                    .documentAt("students/s1")
+                    .set({{"schoolId", "school-a"}, {"firstName", "Asha"}, {"updatedAt", Timestamp(30, 0)}}));
+    const QByteArray table = quotedPostgresIdentifier(sql("SELECT current_schema()").text(0, 0)) + ".documents";
+    ASSERT_TRUE(raw_->runScript("SET search_path TO ''"));
+    for (const QByteArray& maintenance : {"ANALYZE " + table, "REINDEX TABLE " + table}) {
+        auto done = raw_->runScript(maintenance.constData());
+        EXPECT_TRUE(done) << maintenance.toStdString() << ": " << done.error().message.toStdString();
+    }
+}
+
 // Rules that let everything through and, the first time a document is updated, let another client
 // change it first: the commit asking has read it already, so the server sees the two conflict.
 class PostgresInterleavingRules final : public DocumentAccessRules {
