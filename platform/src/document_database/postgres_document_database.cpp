@@ -100,6 +100,37 @@ QByteArray keysJson(const std::vector<DocumentWrite>& writes) {
     return keys + ']';
 }
 
+// A document a commit leaves, as a JSON row of the upsert's jsonb_to_recordset.
+QByteArray writtenRowJson(const DocumentKey& key, const DocumentMap& data) {
+    return "{\"c\":" + jsonText(key.collectionPath) + ",\"i\":" + jsonText(key.id) +
+           ",\"p\":" + jsonText(parentPathOf(key.collectionPath)) + ",\"s\":" + schoolJson(data) +
+           ",\"d\":" + encodePostgresDocument(data) + '}';
+}
+
+// Writes the rows of $1 (writtenRowJson) with the commit's version, which `version` gives.
+QByteArray upsertSql(const QByteArray& version) {
+    return "INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
+           "SELECT r.c, r.i, r.p, r.s, r.d, " +
+           version +
+           ", transaction_timestamp() FROM jsonb_to_recordset($1::jsonb) AS r(c text, i text, p text, s text, d "
+           "jsonb) ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = "
+           "excluded.data, version = excluded.version, update_time = excluded.update_time";
+}
+
+bool holdsSpecialValue(const DocumentMap& data) {
+    return std::any_of(data.begin(), data.end(), [](const auto& entry) {
+        return entry.value.isFieldValue() || (entry.value.isMap() && holdsSpecialValue(entry.value.toMap()));
+    });
+}
+
+// Writes that leave the same documents whatever is stored: whole sets without special values (the
+// commit's time and the stored values are what specials resolve against).
+bool leaveTheSameWhateverIsStored(const std::vector<DocumentWrite>& writes) {
+    return std::all_of(writes.begin(), writes.end(), [](const DocumentWrite& write) {
+        return write.kind == DocumentWrite::Kind::set && !holdsSpecialValue(write.data);
+    });
+}
+
 // Statements that look documents up by a list of keys join the list to a LATERAL subquery that finds
 // one key's row: LIMIT 1 keeps the subquery from being merged into the join, so that each key is found
 // through the primary key whatever the statement's cached plan assumed of the table's size (a plan made
@@ -367,6 +398,8 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
         conflicted = error.isConflict();
         return serverError(error);
     };
+    if (reads.empty() && rules_->allowsAll() && leaveTheSameWhateverIsStored(writes))
+        return commitAtOnce(writes, conflicted);
     // Serialisable: a concurrent transaction that changes what this one read makes one of them fail
     // with a conflict instead of both going through. Its start, the version the commit's documents get
     // and its time, the versions of what the caller read and the documents it writes, in one round trip.
@@ -417,9 +450,7 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
     for (const auto& change : *changes) {
         if (change.after) {
             if (written.size() > 1) written += ',';
-            written += "{\"c\":" + jsonText(change.key.collectionPath) + ",\"i\":" + jsonText(change.key.id) +
-                       ",\"p\":" + jsonText(parentPathOf(change.key.collectionPath)) +
-                       ",\"s\":" + schoolJson(*change.after) + ",\"d\":" + encodePostgresDocument(*change.after) + '}';
+            written += writtenRowJson(change.key, *change.after);
         } else if (change.before) {
             if (removed.size() > 1) removed += ',';
             removed += "{\"c\":" + jsonText(change.key.collectionPath) + ",\"i\":" + jsonText(change.key.id) + '}';
@@ -427,15 +458,9 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
         if (!touched.contains(change.key.collectionPath)) touched << change.key.collectionPath;
     }
     // The writes and the commit, in one round trip.
+    static const QByteArray stampedUpsert = upsertSql("$2::bigint");
     std::vector<PostgresConnection::Call> closing;
-    if (written.size() > 1)
-        closing.push_back(
-            {"INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
-             "SELECT r.c, r.i, r.p, r.s, r.d, $2::bigint, transaction_timestamp() FROM jsonb_to_recordset($1::jsonb) "
-             "AS r(c text, i text, p text, s text, d jsonb) "
-             "ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = excluded.data, "
-             "version = excluded.version, update_time = excluded.update_time",
-             {written + ']', stamp.bytes(0, 0)}});
+    if (written.size() > 1) closing.push_back({stampedUpsert.constData(), {written + ']', stamp.bytes(0, 0)}});
     if (removed.size() > 1)
         closing.push_back({"DELETE FROM documents AS d USING jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
                            "CROSS JOIN LATERAL (SELECT ctid AS place FROM documents WHERE collection_path = k.c AND "
@@ -443,6 +468,35 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
                            {removed + ']'}});
     closing.push_back({"COMMIT", {}});
     if (auto committed = connection_->runTogether(closing); !committed) return failed(committed.error());
+    return touched;
+}
+
+PlatformResult<QStringList> PostgresDocumentDatabase::commitAtOnce(const std::vector<DocumentWrite>& writes,
+                                                                   bool& conflicted) {
+    // Each document as its last write leaves it.
+    QHash<DocumentKey, const DocumentMap*> lastWrite;
+    std::vector<DocumentKey> order;
+    for (const auto& write : writes) {
+        if (!lastWrite.contains(write.key)) order.push_back(write.key);
+        lastWrite.insert(write.key, &write.data);
+    }
+    QByteArray written = "[";
+    QStringList touched;
+    for (const DocumentKey& key : order) {
+        if (written.size() > 1) written += ',';
+        written += writtenRowJson(key, *lastWrite.value(key));
+        if (!touched.contains(key.collectionPath)) touched << key.collectionPath;
+    }
+    // The version is drawn in the write itself, so the transaction goes in one round trip. A set
+    // leaves the same whether it ran once or twice, so it is sent again when the connection was lost.
+    static const QByteArray versionedUpsert = upsertSql("(SELECT nextval('document_versions'))");
+    const std::vector<PostgresConnection::Call> transaction{
+        {"BEGIN ISOLATION LEVEL SERIALIZABLE", {}}, {versionedUpsert.constData(), {written + ']'}}, {"COMMIT", {}}};
+    auto committed = againIfLost(*connection_, [&] { return connection_->runTogether(transaction); });
+    if (!committed) {
+        conflicted = committed.error().isConflict();
+        return serverError(committed.error());
+    }
     return touched;
 }
 

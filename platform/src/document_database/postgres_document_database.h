@@ -67,6 +67,9 @@ private:
     // tells that it failed for a concurrent transaction's change, so that it may run again.
     PlatformResult<QStringList> tryCommit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
                                           const std::vector<ReadVersion>& reads, bool& conflicted);
+    // A commit of writes that leave the same documents whatever is stored, under rules that allow
+    // everything: nothing stored has to be read first.
+    PlatformResult<QStringList> commitAtOnce(const std::vector<DocumentWrite>& writes, bool& conflicted);
     void rollBack();
     // The live reads of the collections other clients changed read again.
     void takeNotifications(const std::vector<PostgresConnection::Notification>& notifications);
