@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace morvik {
 
@@ -51,6 +53,27 @@ QString storedText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The names of a store's fields repeat from one document to the next: each is made once per thread and
+// shared after that. At most `maxNames` are kept, so that documents of ever new names do not grow it.
+class StoredFieldNames {
+public:
+    QString operator()(std::string_view name) {
+        if (const auto known = names_.find(name); known != names_.end()) return known->second;
+        if (names_.size() >= maxNames) names_.clear();
+        return names_.emplace(std::string(name), storedText(name)).first->second;
+    }
+
+private:
+    static constexpr std::size_t maxNames = 4096;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, QString, NameHash, std::equal_to<>> names_;
+};
+
+thread_local StoredFieldNames storedFieldName;
+
 // The keys of a stored value (its place in its map, and its type), found in one pass over its fields.
 struct StoredValueFields {
     std::optional<dom::element> at, text, integer, real, boolean, null, timestamp, list, map;
@@ -91,29 +114,29 @@ std::optional<DocumentValue> valueOf(dom::element element) {
 std::optional<DocumentMap> mapOf(dom::element element) {
     dom::object object;
     if (element.get(object)) return std::nullopt;
-    // Put in field order before anything is converted, so that only the parser's views move.
-    struct StoredField {
-        qint64 at;
-        std::string_view name;
-        StoredValueFields value;
-    };
-    std::vector<StoredField> fields;
-    fields.reserve(object.size());
+    // Put in field order before anything is converted: only the places and positions move.
+    std::vector<StoredValueFields> values;
+    std::vector<std::string_view> names;
+    std::vector<std::pair<qint64, std::size_t>> order;
+    values.reserve(object.size());
+    names.reserve(object.size());
+    order.reserve(object.size());
     for (const dom::key_value_pair field : object) {
         dom::object storedObject;
         if (field.value.get(storedObject)) return std::nullopt;
-        StoredValueFields stored(storedObject);
+        const StoredValueFields& stored = values.emplace_back(storedObject);
         const auto place = stored.at ? storedInteger(*stored.at) : std::nullopt;
         if (!place) return std::nullopt;
-        fields.push_back(StoredField{*place, field.key, stored});
+        order.emplace_back(*place, names.size());
+        names.push_back(field.key);
     }
-    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    std::sort(order.begin(), order.end());
     DocumentMap map;
-    map.reserve(static_cast<qsizetype>(fields.size()));
-    for (const StoredField& field : fields) {
-        auto value = valueOf(field.value);
+    map.reserve(static_cast<qsizetype>(order.size()));
+    for (const auto& [at, position] : order) {
+        auto value = valueOf(values[position]);
         if (!value) return std::nullopt;
-        map.appendNew(storedText(field.name)) = std::move(*value);
+        map.appendNew(storedFieldName(names[position])) = std::move(*value);
     }
     return map;
 }
