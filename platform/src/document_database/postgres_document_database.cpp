@@ -78,16 +78,11 @@ QString parentPathOf(const QString& collectionPath) {
     return slash < 0 ? QString() : collectionPath.left(slash);
 }
 
-// Text as a JSON string.
-QByteArray jsonText(const QString& text) {
-    return QByteArray::fromStdString(Json(text.toStdString()).dump());
-}
-
 // The school a document belongs to, as its data names it: a JSON string, or null.
 QByteArray schoolJson(const DocumentMap& data) {
     const DocumentValue* school = data.find(QStringLiteral("schoolId"));
     if (!school || !school->isText()) return "null";
-    return jsonText(school->toText());
+    return postgresJsonText(school->toText());
 }
 
 // The documents a commit writes, as the JSON rows of jsonb_to_recordset (collection path and id).
@@ -95,15 +90,16 @@ QByteArray keysJson(const std::vector<DocumentWrite>& writes) {
     QByteArray keys = "[";
     for (const auto& write : writes) {
         if (keys.size() > 1) keys += ',';
-        keys += "{\"c\":" + jsonText(write.key.collectionPath) + ",\"i\":" + jsonText(write.key.id) + '}';
+        keys +=
+            "{\"c\":" + postgresJsonText(write.key.collectionPath) + ",\"i\":" + postgresJsonText(write.key.id) + '}';
     }
     return keys + ']';
 }
 
 // A document a commit leaves, as a JSON row of the upsert's jsonb_to_recordset.
 QByteArray writtenRowJson(const DocumentKey& key, const DocumentMap& data) {
-    return "{\"c\":" + jsonText(key.collectionPath) + ",\"i\":" + jsonText(key.id) +
-           ",\"p\":" + jsonText(parentPathOf(key.collectionPath)) + ",\"s\":" + schoolJson(data) +
+    return "{\"c\":" + postgresJsonText(key.collectionPath) + ",\"i\":" + postgresJsonText(key.id) +
+           ",\"p\":" + postgresJsonText(parentPathOf(key.collectionPath)) + ",\"s\":" + schoolJson(data) +
            ",\"d\":" + encodePostgresDocument(data) + '}';
 }
 
@@ -453,7 +449,8 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
             written += writtenRowJson(change.key, *change.after);
         } else if (change.before) {
             if (removed.size() > 1) removed += ',';
-            removed += "{\"c\":" + jsonText(change.key.collectionPath) + ",\"i\":" + jsonText(change.key.id) + '}';
+            removed += "{\"c\":" + postgresJsonText(change.key.collectionPath) +
+                       ",\"i\":" + postgresJsonText(change.key.id) + '}';
         }
         if (!touched.contains(change.key.collectionPath)) touched << change.key.collectionPath;
     }

@@ -42,6 +42,105 @@ Json mapJson(const DocumentMap& map) {
     return fields;
 }
 
+// The stored form written straight into text: the same JSON as postgresValueJson gives, without a
+// tree of its values in between.
+void appendJsonText(QByteArray& out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(out.size() + utf8.size() + 2);
+    out += '"';
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                static constexpr char hex[] = "0123456789abcdef";
+                const auto byte = static_cast<unsigned char>(c);
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xf];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendMapText(QByteArray& out, const DocumentMap& map);
+
+// A value as an object of its type key, and its place in its map when it has one.
+void appendValueText(QByteArray& out, const DocumentValue& value, std::optional<qint64> at) {
+    switch (value.type()) {
+    case DocumentValue::Type::boolean:
+        out += value.toBool() ? "{\"boolean\":true" : "{\"boolean\":false";
+        break;
+    case DocumentValue::Type::integer:
+        out += "{\"integer\":" + QByteArray::number(value.toInteger());
+        break;
+    case DocumentValue::Type::real:
+        out += "{\"real\":\"" + QByteArray::fromStdString(realText(value.toNumber())) + '"';
+        break;
+    case DocumentValue::Type::text:
+        out += "{\"text\":";
+        appendJsonText(out, value.toText());
+        break;
+    case DocumentValue::Type::timestamp: {
+        const Timestamp time = value.toTimestamp();
+        out += "{\"timestamp\":{\"seconds\":" + QByteArray::number(time.seconds()) +
+               ",\"nanoseconds\":" + QByteArray::number(time.nanoseconds()) + '}';
+        break;
+    }
+    case DocumentValue::Type::list: {
+        out += "{\"list\":[";
+        bool first = true;
+        for (const auto& element : value.toList()) {
+            if (!first) out += ',';
+            first = false;
+            appendValueText(out, element, std::nullopt);
+        }
+        out += ']';
+        break;
+    }
+    case DocumentValue::Type::map:
+        out += "{\"map\":";
+        appendMapText(out, value.toMap());
+        break;
+    case DocumentValue::Type::null:
+    case DocumentValue::Type::fieldValue:
+        // Special values are resolved before anything is stored.
+        out += "{\"null\":true";
+        break;
+    }
+    if (at) out += ",\"at\":" + QByteArray::number(*at);
+    out += '}';
+}
+
+void appendMapText(QByteArray& out, const DocumentMap& map) {
+    out += '{';
+    qint64 at = 0;
+    for (const auto& entry : map) {
+        if (at > 0) out += ',';
+        appendJsonText(out, entry.name);
+        out += ':';
+        appendValueText(out, entry.value, at++);
+    }
+    out += '}';
+}
+
 namespace dom = simdjson::dom;
 
 std::optional<qint64> storedInteger(dom::element element) {
@@ -233,7 +332,15 @@ Json postgresValueJson(const DocumentValue& value) {
 }
 
 QByteArray encodePostgresDocument(const DocumentMap& data) {
-    return QByteArray::fromStdString(mapJson(data).dump());
+    QByteArray text;
+    appendMapText(text, data);
+    return text;
+}
+
+QByteArray postgresJsonText(const QString& text) {
+    QByteArray json;
+    appendJsonText(json, text);
+    return json;
 }
 
 std::optional<DocumentMap> decodePostgresDocument(QByteArrayView text) {

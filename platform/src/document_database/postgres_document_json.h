@@ -22,6 +22,8 @@ namespace morvik {
 // "at", its place in the map's field order.
 nlohmann::json postgresValueJson(const DocumentValue& value);
 QByteArray encodePostgresDocument(const DocumentMap& data);
+// Text as a JSON string.
+QByteArray postgresJsonText(const QString& text);
 
 // None when the text is not a document of this form.
 std::optional<DocumentMap> decodePostgresDocument(QByteArrayView text);

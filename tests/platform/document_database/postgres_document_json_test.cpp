@@ -36,15 +36,22 @@ TEST(PostgresDocumentJson, DocumentsComeBackAsTheyWentIn) {
           {"real", 0.1},
           {"negative zero", -0.0},
           {"infinity", std::numeric_limits<double>::infinity()}}},
-        {"text", {{"quoted", "a \"b\" \\ c\td\n"}, {"unicode", QStringLiteral("ज्ञान 😀")}, {"", "empty name"}}},
+        {"text",
+         {{"quoted", "a \"b\" \\ c\td\n\r\x01\x1f\x7f"}, {"unicode", QStringLiteral("ज्ञान 😀")}, {"", "empty name"}}},
         {"times", {{"before 1970", Timestamp(-1, 5)}, {"late", Timestamp(253402300799, 999999999)}}},
         {"lists and maps",
          {{"list", DocumentList{1, "2", DocumentList{}, DocumentMap{{"k", DocumentMap{}}}}},
           {"map", DocumentMap{{"y", 1}, {"x", DocumentMap{{"b", true}, {"a", false}}}}}}},
         {"deep", {{"deep", deep}}},
     };
-    for (const auto& each : cases)
-        expectSameDocument(decodePostgresDocument(encodePostgresDocument(each.document)), each.document, each.name);
+    for (const auto& each : cases) {
+        const QByteArray stored = encodePostgresDocument(each.document);
+        expectSameDocument(decodePostgresDocument(stored), each.document, each.name);
+        // Queries look for values in the form postgresValueJson gives.
+        EXPECT_EQ(nlohmann::json::parse(stored.begin(), stored.end()),
+                  postgresValueJson(DocumentValue(each.document))["map"])
+            << each.name;
+    }
 
     auto nan = decodePostgresDocument(encodePostgresDocument({{"nan", std::nan("")}}));
     ASSERT_TRUE(nan);
