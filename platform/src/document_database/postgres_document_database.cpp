@@ -127,11 +127,6 @@ bool leaveTheSameWhateverIsStored(const std::vector<DocumentWrite>& writes) {
     });
 }
 
-// Statements that look documents up by a list of keys join the list to a LATERAL subquery that finds
-// one key's row: LIMIT 1 keeps the subquery from being merged into the join, so that each key is found
-// through the primary key whatever the statement's cached plan assumed of the table's size (a plan made
-// while the table was small would otherwise scan the whole table on every commit).
-
 // The top-level fields a query's filters and orders look at.
 QStringList fieldsLookedAt(const QuerySpec& query) {
     QStringList fields;
@@ -196,6 +191,7 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
         Json ids = Json::array();
         for (const auto& document : kept)
             ids.push_back(document.key.id.toStdString());
+        // Each id found through the primary key, as a commit finds its documents (LATERAL ... LIMIT 1).
         auto whole = connection.run("SELECT d.id, d.data FROM jsonb_array_elements_text($2::jsonb) AS k(i) "
                                     "CROSS JOIN LATERAL (SELECT id, data FROM documents WHERE collection_path = "
                                     "$1::text AND id = k.i LIMIT 1) AS d",
@@ -405,6 +401,10 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
     for (const auto& read : reads)
         opening.push_back({"SELECT version FROM documents WHERE collection_path = $1::text AND id = $2::text",
                            {read.key.collectionPath.toUtf8(), read.key.id.toUtf8()}});
+    // Statements that look documents up by a list of keys join the list to a LATERAL subquery that finds
+    // one key's row: LIMIT 1 keeps the subquery from being merged into the join, so that each key is found
+    // through the primary key whatever the statement's cached plan assumed of the table's size (a plan
+    // made while the table was small would otherwise scan the whole table on every commit).
     opening.push_back({"SELECT k.c, k.i, d.data FROM jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
                        "CROSS JOIN LATERAL (SELECT data FROM documents WHERE collection_path = k.c AND id = k.i "
                        "LIMIT 1) AS d",
