@@ -30,12 +30,16 @@ QByteArray PostgresRows::bytes(int row, int column) const {
     return QByteArray(PQgetvalue(result_.get(), row, column), PQgetlength(result_.get(), row, column));
 }
 
+QByteArrayView PostgresRows::view(int row, int column) const {
+    return QByteArrayView(PQgetvalue(result_.get(), row, column), PQgetlength(result_.get(), row, column));
+}
+
 QString PostgresRows::text(int row, int column) const {
     return QString::fromUtf8(PQgetvalue(result_.get(), row, column), PQgetlength(result_.get(), row, column));
 }
 
 qint64 PostgresRows::integer(int row, int column) const {
-    return QByteArray(PQgetvalue(result_.get(), row, column)).toLongLong();
+    return view(row, column).toLongLong();
 }
 
 bool PostgresError::isConflict() const {

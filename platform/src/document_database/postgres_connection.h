@@ -3,6 +3,7 @@
 #include "morvik/platform/platform_result.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
@@ -24,6 +25,8 @@ public:
     int size() const;
     bool isNull(int row, int column) const;
     QByteArray bytes(int row, int column) const;
+    // The value's bytes where the rows hold them, for as long as the rows live.
+    QByteArrayView view(int row, int column) const;
     QString text(int row, int column) const;
     qint64 integer(int row, int column) const;
 

@@ -78,16 +78,11 @@ QString parentPathOf(const QString& collectionPath) {
     return slash < 0 ? QString() : collectionPath.left(slash);
 }
 
-// Text as a JSON string.
-QByteArray jsonText(const QString& text) {
-    return QByteArray::fromStdString(Json(text.toStdString()).dump());
-}
-
 // The school a document belongs to, as its data names it: a JSON string, or null.
 QByteArray schoolJson(const DocumentMap& data) {
     const DocumentValue* school = data.find(QStringLiteral("schoolId"));
     if (!school || !school->isText()) return "null";
-    return jsonText(school->toText());
+    return postgresJsonText(school->toText());
 }
 
 // The documents a commit writes, as the JSON rows of jsonb_to_recordset (collection path and id).
@@ -95,9 +90,41 @@ QByteArray keysJson(const std::vector<DocumentWrite>& writes) {
     QByteArray keys = "[";
     for (const auto& write : writes) {
         if (keys.size() > 1) keys += ',';
-        keys += "{\"c\":" + jsonText(write.key.collectionPath) + ",\"i\":" + jsonText(write.key.id) + '}';
+        keys +=
+            "{\"c\":" + postgresJsonText(write.key.collectionPath) + ",\"i\":" + postgresJsonText(write.key.id) + '}';
     }
     return keys + ']';
+}
+
+// A document a commit leaves, as a JSON row of the upsert's jsonb_to_recordset.
+QByteArray writtenRowJson(const DocumentKey& key, const DocumentMap& data) {
+    return "{\"c\":" + postgresJsonText(key.collectionPath) + ",\"i\":" + postgresJsonText(key.id) +
+           ",\"p\":" + postgresJsonText(parentPathOf(key.collectionPath)) + ",\"s\":" + schoolJson(data) +
+           ",\"d\":" + encodePostgresDocument(data) + '}';
+}
+
+// Writes the rows of $1 (writtenRowJson) with the commit's version, which `version` gives.
+QByteArray upsertSql(const QByteArray& version) {
+    return "INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
+           "SELECT r.c, r.i, r.p, r.s, r.d, " +
+           version +
+           ", transaction_timestamp() FROM jsonb_to_recordset($1::jsonb) AS r(c text, i text, p text, s text, d "
+           "jsonb) ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = "
+           "excluded.data, version = excluded.version, update_time = excluded.update_time";
+}
+
+bool holdsSpecialValue(const DocumentMap& data) {
+    return std::any_of(data.begin(), data.end(), [](const auto& entry) {
+        return entry.value.isFieldValue() || (entry.value.isMap() && holdsSpecialValue(entry.value.toMap()));
+    });
+}
+
+// Writes that leave the same documents whatever is stored: whole sets without special values (the
+// commit's time and the stored values are what specials resolve against).
+bool leaveTheSameWhateverIsStored(const std::vector<DocumentWrite>& writes) {
+    return std::all_of(writes.begin(), writes.end(), [](const DocumentWrite& write) {
+        return write.kind == DocumentWrite::Kind::set && !holdsSpecialValue(write.data);
+    });
 }
 
 // The top-level fields a query's filters and orders look at.
@@ -127,7 +154,7 @@ selectDocuments(PostgresConnection& connection, const QString& collectionPath, c
     documents.reserve(static_cast<size_t>(rows->size()));
     for (int row = 0; row < rows->size(); ++row) {
         DocumentKey key{collectionPath, rows->text(row, 0)};
-        auto data = decodePostgresDocument(rows->bytes(row, 1));
+        auto data = decodePostgresDocument(rows->view(row, 1));
         if (!data) return unreadable(key);
         documents.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 2)});
     }
@@ -156,7 +183,7 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
         candidates.reserve(static_cast<size_t>(rows->size()));
         for (int row = 0; row < rows->size(); ++row) {
             DocumentKey key{query.collectionPath, rows->text(row, 0)};
-            auto data = decodePostgresDocument(rows->bytes(row, 2));
+            auto data = decodePostgresDocument(rows->view(row, 2));
             if (!data) return unreadable(key);
             candidates.push_back(StoredDocument{std::move(key), DocumentData(std::move(*data)), rows->integer(row, 1)});
         }
@@ -164,8 +191,10 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
         Json ids = Json::array();
         for (const auto& document : kept)
             ids.push_back(document.key.id.toStdString());
-        auto whole = connection.run("SELECT id, data FROM documents WHERE collection_path = $1::text AND id IN "
-                                    "(SELECT jsonb_array_elements_text($2::jsonb))",
+        // Each id found through the primary key, as a commit finds its documents (LATERAL ... LIMIT 1).
+        auto whole = connection.run("SELECT d.id, d.data FROM jsonb_array_elements_text($2::jsonb) AS k(i) "
+                                    "CROSS JOIN LATERAL (SELECT id, data FROM documents WHERE collection_path = "
+                                    "$1::text AND id = k.i LIMIT 1) AS d",
                                     {query.collectionPath.toUtf8(), QByteArray::fromStdString(ids.dump())});
         if (!whole) return serverError(whole.error());
         QHash<QString, int> rowOf;
@@ -173,7 +202,7 @@ PlatformResult<std::vector<StoredDocument>> selectByFieldsLookedAt(PostgresConne
             rowOf.insert(whole->text(row, 0), row);
         for (auto& document : kept) {
             const auto found = rowOf.constFind(document.key.id);
-            auto data = found == rowOf.cend() ? std::nullopt : decodePostgresDocument(whole->bytes(*found, 1));
+            auto data = found == rowOf.cend() ? std::nullopt : decodePostgresDocument(whole->view(*found, 1));
             if (!data) return unreadable(document.key);
             document.data = DocumentData(std::move(*data));
         }
@@ -226,7 +255,8 @@ PlatformResult<void> PostgresDocumentDatabase::prepareSchema() {
     static const QByteArray orderedQueriesSql = QByteArray(postgresOrderKeySql) + postgresOrderIndexesSql;
     static const QByteArray createSql = documentTablesSql + orderedQueriesSql;
     static const QByteArray toVersion2 = orderedQueriesUpgradeSql + orderedQueriesSql;
-    static const char* const upgrades[] = {toVersion2.constData()};
+    // From schema 2 to 3: the order key in PL/pgSQL, with the same keys.
+    static const char* const upgrades[] = {toVersion2.constData(), postgresOrderKeySql};
     return preparePostgresSchema(*connection_, {"morvik_schema", createSql.constData(), schemaVersion,
                                                 QStringLiteral("The document database"), upgrades});
 }
@@ -260,7 +290,7 @@ PlatformResult<std::optional<StoredDocument>> PostgresDocumentDatabase::loadDocu
     });
     if (!rows) return serverError(rows.error());
     if (rows->size() == 0) return std::optional<StoredDocument>();
-    auto data = decodePostgresDocument(rows->bytes(0, 0));
+    auto data = decodePostgresDocument(rows->view(0, 0));
     if (!data) return unreadable(key);
     return std::optional<StoredDocument>(StoredDocument{key, DocumentData(std::move(*data)), rows->integer(0, 1)});
 }
@@ -360,6 +390,8 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
         conflicted = error.isConflict();
         return serverError(error);
     };
+    if (reads.empty() && rules_->allowsAll() && leaveTheSameWhateverIsStored(writes))
+        return commitAtOnce(writes, conflicted);
     // Serialisable: a concurrent transaction that changes what this one read makes one of them fail
     // with a conflict instead of both going through. Its start, the version the commit's documents get
     // and its time, the versions of what the caller read and the documents it writes, in one round trip.
@@ -369,8 +401,13 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
     for (const auto& read : reads)
         opening.push_back({"SELECT version FROM documents WHERE collection_path = $1::text AND id = $2::text",
                            {read.key.collectionPath.toUtf8(), read.key.id.toUtf8()}});
-    opening.push_back({"SELECT d.collection_path, d.id, d.data FROM documents AS d JOIN jsonb_to_recordset($1::jsonb) "
-                       "AS k(c text, i text) ON d.collection_path = k.c AND d.id = k.i",
+    // Statements that look documents up by a list of keys join the list to a LATERAL subquery that finds
+    // one key's row: LIMIT 1 keeps the subquery from being merged into the join, so that each key is found
+    // through the primary key whatever the statement's cached plan assumed of the table's size (a plan
+    // made while the table was small would otherwise scan the whole table on every commit).
+    opening.push_back({"SELECT k.c, k.i, d.data FROM jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
+                       "CROSS JOIN LATERAL (SELECT data FROM documents WHERE collection_path = k.c AND id = k.i "
+                       "LIMIT 1) AS d",
                        {keysJson(writes)}});
     auto opened = againIfLost(*connection_, [&] { return connection_->runTogether(opening); });
     if (!opened) return failed(opened.error());
@@ -409,31 +446,54 @@ PlatformResult<QStringList> PostgresDocumentDatabase::tryCommit(const CallerIden
     for (const auto& change : *changes) {
         if (change.after) {
             if (written.size() > 1) written += ',';
-            written += "{\"c\":" + jsonText(change.key.collectionPath) + ",\"i\":" + jsonText(change.key.id) +
-                       ",\"p\":" + jsonText(parentPathOf(change.key.collectionPath)) +
-                       ",\"s\":" + schoolJson(*change.after) + ",\"d\":" + encodePostgresDocument(*change.after) + '}';
+            written += writtenRowJson(change.key, *change.after);
         } else if (change.before) {
             if (removed.size() > 1) removed += ',';
-            removed += "{\"c\":" + jsonText(change.key.collectionPath) + ",\"i\":" + jsonText(change.key.id) + '}';
+            removed += "{\"c\":" + postgresJsonText(change.key.collectionPath) +
+                       ",\"i\":" + postgresJsonText(change.key.id) + '}';
         }
         if (!touched.contains(change.key.collectionPath)) touched << change.key.collectionPath;
     }
     // The writes and the commit, in one round trip.
+    static const QByteArray stampedUpsert = upsertSql("$2::bigint");
     std::vector<PostgresConnection::Call> closing;
-    if (written.size() > 1)
-        closing.push_back(
-            {"INSERT INTO documents (collection_path, id, parent_path, school_id, data, version, update_time) "
-             "SELECT r.c, r.i, r.p, r.s, r.d, $2::bigint, transaction_timestamp() FROM jsonb_to_recordset($1::jsonb) "
-             "AS r(c text, i text, p text, s text, d jsonb) "
-             "ON CONFLICT (collection_path, id) DO UPDATE SET school_id = excluded.school_id, data = excluded.data, "
-             "version = excluded.version, update_time = excluded.update_time",
-             {written + ']', stamp.bytes(0, 0)}});
+    if (written.size() > 1) closing.push_back({stampedUpsert.constData(), {written + ']', stamp.bytes(0, 0)}});
     if (removed.size() > 1)
         closing.push_back({"DELETE FROM documents AS d USING jsonb_to_recordset($1::jsonb) AS k(c text, i text) "
-                           "WHERE d.collection_path = k.c AND d.id = k.i",
+                           "CROSS JOIN LATERAL (SELECT ctid AS place FROM documents WHERE collection_path = k.c AND "
+                           "id = k.i LIMIT 1) AS found WHERE d.ctid = found.place",
                            {removed + ']'}});
     closing.push_back({"COMMIT", {}});
     if (auto committed = connection_->runTogether(closing); !committed) return failed(committed.error());
+    return touched;
+}
+
+PlatformResult<QStringList> PostgresDocumentDatabase::commitAtOnce(const std::vector<DocumentWrite>& writes,
+                                                                   bool& conflicted) {
+    // Each document as its last write leaves it.
+    QHash<DocumentKey, const DocumentMap*> lastWrite;
+    std::vector<DocumentKey> order;
+    for (const auto& write : writes) {
+        if (!lastWrite.contains(write.key)) order.push_back(write.key);
+        lastWrite.insert(write.key, &write.data);
+    }
+    QByteArray written = "[";
+    QStringList touched;
+    for (const DocumentKey& key : order) {
+        if (written.size() > 1) written += ',';
+        written += writtenRowJson(key, *lastWrite.value(key));
+        if (!touched.contains(key.collectionPath)) touched << key.collectionPath;
+    }
+    // The version is drawn in the write itself, so the transaction goes in one round trip. A set
+    // leaves the same whether it ran once or twice, so it is sent again when the connection was lost.
+    static const QByteArray versionedUpsert = upsertSql("(SELECT nextval('document_versions'))");
+    const std::vector<PostgresConnection::Call> transaction{
+        {"BEGIN ISOLATION LEVEL SERIALIZABLE", {}}, {versionedUpsert.constData(), {written + ']'}}, {"COMMIT", {}}};
+    auto committed = againIfLost(*connection_, [&] { return connection_->runTogether(transaction); });
+    if (!committed) {
+        conflicted = committed.error().isConflict();
+        return serverError(committed.error());
+    }
     return touched;
 }
 

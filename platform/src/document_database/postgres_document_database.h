@@ -27,7 +27,7 @@ namespace morvik {
 // server does); the live reads of the changed collections read again.
 class PostgresDocumentDatabase final : public DocumentDatabaseBackend {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
     // How often a commit without reads runs again after a conflict with a concurrent transaction.
     static constexpr int maxConflictRetries = 8;
 
@@ -67,6 +67,9 @@ private:
     // tells that it failed for a concurrent transaction's change, so that it may run again.
     PlatformResult<QStringList> tryCommit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
                                           const std::vector<ReadVersion>& reads, bool& conflicted);
+    // A commit of writes that leave the same documents whatever is stored, under rules that allow
+    // everything: nothing stored has to be read first.
+    PlatformResult<QStringList> commitAtOnce(const std::vector<DocumentWrite>& writes, bool& conflicted);
     void rollBack();
     // The live reads of the collections other clients changed read again.
     void takeNotifications(const std::vector<PostgresConnection::Notification>& notifications);

@@ -1,10 +1,14 @@
 #include "document_database/postgres_document_json.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace morvik {
 
@@ -18,7 +22,7 @@ std::string realText(double value) {
     return std::string(buffer, written.ptr);
 }
 
-std::optional<double> realOf(const std::string& text) {
+std::optional<double> realOf(std::string_view text) {
     // from_chars takes neither a leading '+' nor anything after the number.
     double value = 0;
     const char* end = text.data() + text.size();
@@ -38,71 +42,256 @@ Json mapJson(const DocumentMap& map) {
     return fields;
 }
 
-std::optional<DocumentValue> valueOf(const Json& json);
-
-std::optional<DocumentMap> mapOf(const Json& json) {
-    if (!json.is_object()) return std::nullopt;
-    std::vector<std::tuple<qint64, QString, DocumentValue>> fields;
-    fields.reserve(json.size());
-    for (const auto& [name, stored] : json.items()) {
-        if (!stored.is_object()) return std::nullopt;
-        const auto at = stored.find("at");
-        if (at == stored.end() || !at->is_number_integer()) return std::nullopt;
-        auto value = valueOf(stored);
-        if (!value) return std::nullopt;
-        fields.emplace_back(at->get<qint64>(), QString::fromStdString(name), std::move(*value));
+// The stored form written straight into text: the same JSON as postgresValueJson gives, without a
+// tree of its values in between.
+void appendJsonText(QByteArray& out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(out.size() + utf8.size() + 2);
+    out += '"';
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                static constexpr char hex[] = "0123456789abcdef";
+                const auto byte = static_cast<unsigned char>(c);
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xf];
+            } else {
+                out += c;
+            }
+        }
     }
-    std::sort(fields.begin(), fields.end(),
-              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    out += '"';
+}
+
+void appendMapText(QByteArray& out, const DocumentMap& map);
+
+// A value as an object of its type key, and its place in its map when it has one.
+void appendValueText(QByteArray& out, const DocumentValue& value, std::optional<qint64> at) {
+    switch (value.type()) {
+    case DocumentValue::Type::boolean:
+        out += value.toBool() ? "{\"boolean\":true" : "{\"boolean\":false";
+        break;
+    case DocumentValue::Type::integer:
+        out += "{\"integer\":" + QByteArray::number(value.toInteger());
+        break;
+    case DocumentValue::Type::real:
+        out += "{\"real\":\"" + QByteArray::fromStdString(realText(value.toNumber())) + '"';
+        break;
+    case DocumentValue::Type::text:
+        out += "{\"text\":";
+        appendJsonText(out, value.toText());
+        break;
+    case DocumentValue::Type::timestamp: {
+        const Timestamp time = value.toTimestamp();
+        out += "{\"timestamp\":{\"seconds\":" + QByteArray::number(time.seconds()) +
+               ",\"nanoseconds\":" + QByteArray::number(time.nanoseconds()) + '}';
+        break;
+    }
+    case DocumentValue::Type::list: {
+        out += "{\"list\":[";
+        bool first = true;
+        for (const auto& element : value.toList()) {
+            if (!first) out += ',';
+            first = false;
+            appendValueText(out, element, std::nullopt);
+        }
+        out += ']';
+        break;
+    }
+    case DocumentValue::Type::map:
+        out += "{\"map\":";
+        appendMapText(out, value.toMap());
+        break;
+    case DocumentValue::Type::null:
+    case DocumentValue::Type::fieldValue:
+        // Special values are resolved before anything is stored.
+        out += "{\"null\":true";
+        break;
+    }
+    if (at) out += ",\"at\":" + QByteArray::number(*at);
+    out += '}';
+}
+
+void appendMapText(QByteArray& out, const DocumentMap& map) {
+    out += '{';
+    qint64 at = 0;
+    for (const auto& entry : map) {
+        if (at > 0) out += ',';
+        appendJsonText(out, entry.name);
+        out += ':';
+        appendValueText(out, entry.value, at++);
+    }
+    out += '}';
+}
+
+namespace dom = simdjson::dom;
+
+std::optional<qint64> storedInteger(dom::element element) {
+    if (element.type() != dom::element_type::INT64) return std::nullopt;
+    return qint64{std::int64_t(element)};
+}
+
+QString storedText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The names of a store's fields repeat from one document to the next: each is made once per thread and
+// shared after that. At most `maxNames` are kept, so that documents of ever new names do not grow it.
+class StoredFieldNames {
+public:
+    QString operator()(std::string_view name) {
+        if (const auto known = names_.find(name); known != names_.end()) return known->second;
+        if (names_.size() >= maxNames) names_.clear();
+        return names_.emplace(std::string(name), storedText(name)).first->second;
+    }
+
+private:
+    static constexpr std::size_t maxNames = 4096;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, QString, NameHash, std::equal_to<>> names_;
+};
+
+thread_local StoredFieldNames storedFieldName;
+
+// The keys of a stored value (its place in its map, and its type), found in one pass over its fields.
+struct StoredValueFields {
+    std::optional<dom::element> at, text, integer, real, boolean, null, timestamp, list, map;
+
+    explicit StoredValueFields(dom::object object) {
+        for (const dom::key_value_pair field : object) {
+            const std::string_view key = field.key;
+            if (key == "at")
+                at = field.value;
+            else if (key == "text")
+                text = field.value;
+            else if (key == "integer")
+                integer = field.value;
+            else if (key == "real")
+                real = field.value;
+            else if (key == "boolean")
+                boolean = field.value;
+            else if (key == "null")
+                null = field.value;
+            else if (key == "timestamp")
+                timestamp = field.value;
+            else if (key == "list")
+                list = field.value;
+            else if (key == "map")
+                map = field.value;
+        }
+    }
+};
+
+std::optional<DocumentValue> valueOf(const StoredValueFields& stored);
+
+std::optional<DocumentValue> valueOf(dom::element element) {
+    dom::object object;
+    if (element.get(object)) return std::nullopt;
+    return valueOf(StoredValueFields(object));
+}
+
+std::optional<DocumentMap> mapOf(dom::element element) {
+    dom::object object;
+    if (element.get(object)) return std::nullopt;
+    // Put in field order before anything is converted: only the places and positions move.
+    std::vector<StoredValueFields> values;
+    std::vector<std::string_view> names;
+    std::vector<std::pair<qint64, std::size_t>> order;
+    values.reserve(object.size());
+    names.reserve(object.size());
+    order.reserve(object.size());
+    for (const dom::key_value_pair field : object) {
+        dom::object storedObject;
+        if (field.value.get(storedObject)) return std::nullopt;
+        const StoredValueFields& stored = values.emplace_back(storedObject);
+        const auto place = stored.at ? storedInteger(*stored.at) : std::nullopt;
+        if (!place) return std::nullopt;
+        order.emplace_back(*place, names.size());
+        names.push_back(field.key);
+    }
+    std::sort(order.begin(), order.end());
     DocumentMap map;
-    map.reserve(static_cast<qsizetype>(fields.size()));
-    for (auto& [at, name, value] : fields)
-        map.appendNew(std::move(name)) = std::move(value);
+    map.reserve(static_cast<qsizetype>(order.size()));
+    for (const auto& [at, position] : order) {
+        auto value = valueOf(values[position]);
+        if (!value) return std::nullopt;
+        map.appendNew(storedFieldName(names[position])) = std::move(*value);
+    }
     return map;
 }
 
-std::optional<DocumentValue> valueOf(const Json& json) {
-    if (!json.is_object()) return std::nullopt;
-    if (const auto it = json.find("text"); it != json.end()) {
-        if (!it->is_string()) return std::nullopt;
-        return DocumentValue(QString::fromStdString(it->get<std::string>()));
+std::optional<DocumentValue> timestampOf(dom::element element) {
+    dom::object object;
+    dom::element seconds;
+    dom::element nanoseconds;
+    if (element.get(object) || object["seconds"].get(seconds) || object["nanoseconds"].get(nanoseconds))
+        return std::nullopt;
+    const auto wholeSeconds = storedInteger(seconds);
+    const auto restNanoseconds = storedInteger(nanoseconds);
+    if (!wholeSeconds || !restNanoseconds) return std::nullopt;
+    return DocumentValue(Timestamp(*wholeSeconds, *restNanoseconds));
+}
+
+// A value holding more than one type key reads as the first of them in this order.
+std::optional<DocumentValue> valueOf(const StoredValueFields& typed) {
+    if (typed.text) {
+        std::string_view text;
+        if (typed.text->get(text)) return std::nullopt;
+        return DocumentValue(storedText(text));
     }
-    if (const auto it = json.find("integer"); it != json.end()) {
-        if (!it->is_number_integer()) return std::nullopt;
-        return DocumentValue(it->get<qint64>());
+    if (typed.integer) {
+        const auto integer = storedInteger(*typed.integer);
+        if (!integer) return std::nullopt;
+        return DocumentValue(*integer);
     }
-    if (const auto it = json.find("real"); it != json.end()) {
-        if (!it->is_string()) return std::nullopt;
-        auto real = realOf(it->get<std::string>());
+    if (typed.real) {
+        std::string_view text;
+        if (typed.real->get(text)) return std::nullopt;
+        auto real = realOf(text);
         if (!real) return std::nullopt;
         return DocumentValue(*real);
     }
-    if (const auto it = json.find("boolean"); it != json.end()) {
-        if (!it->is_boolean()) return std::nullopt;
-        return DocumentValue(it->get<bool>());
+    if (typed.boolean) {
+        bool boolean = false;
+        if (typed.boolean->get(boolean)) return std::nullopt;
+        return DocumentValue(boolean);
     }
-    if (json.contains("null")) return DocumentValue();
-    if (const auto it = json.find("timestamp"); it != json.end()) {
-        const auto seconds = it->find("seconds");
-        const auto nanoseconds = it->find("nanoseconds");
-        if (!it->is_object() || seconds == it->end() || nanoseconds == it->end() || !seconds->is_number_integer() ||
-            !nanoseconds->is_number_integer())
-            return std::nullopt;
-        return DocumentValue(Timestamp(seconds->get<qint64>(), nanoseconds->get<qint64>()));
-    }
-    if (const auto it = json.find("list"); it != json.end()) {
-        if (!it->is_array()) return std::nullopt;
+    if (typed.null) return DocumentValue();
+    if (typed.timestamp) return timestampOf(*typed.timestamp);
+    if (typed.list) {
+        dom::array elements;
+        if (typed.list->get(elements)) return std::nullopt;
         DocumentList list;
-        list.reserve(it->size());
-        for (const auto& element : *it) {
-            auto value = valueOf(element);
+        list.reserve(elements.size());
+        for (const dom::element stored : elements) {
+            auto value = valueOf(stored);
             if (!value) return std::nullopt;
             list.push_back(std::move(*value));
         }
         return DocumentValue(std::move(list));
     }
-    if (const auto it = json.find("map"); it != json.end()) {
-        auto map = mapOf(*it);
+    if (typed.map) {
+        auto map = mapOf(*typed.map);
         if (!map) return std::nullopt;
         return DocumentValue(std::move(*map));
     }
@@ -143,13 +332,24 @@ Json postgresValueJson(const DocumentValue& value) {
 }
 
 QByteArray encodePostgresDocument(const DocumentMap& data) {
-    return QByteArray::fromStdString(mapJson(data).dump());
+    QByteArray text;
+    appendMapText(text, data);
+    return text;
 }
 
-std::optional<DocumentMap> decodePostgresDocument(const QByteArray& text) {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return mapOf(json);
+QByteArray postgresJsonText(const QString& text) {
+    QByteArray json;
+    appendJsonText(json, text);
+    return json;
+}
+
+std::optional<DocumentMap> decodePostgresDocument(QByteArrayView text) {
+    // One parser per thread: it keeps its buffers from one document to the next, and what it parsed is
+    // converted before the next parse reuses them.
+    thread_local dom::parser parser;
+    dom::element document;
+    if (parser.parse(text.data(), static_cast<std::size_t>(text.size())).get(document)) return std::nullopt;
+    return mapOf(document);
 }
 
 } // namespace morvik

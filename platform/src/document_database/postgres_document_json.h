@@ -3,6 +3,7 @@
 #include "morvik/platform/document_value.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 
 #include <nlohmann/json.hpp>
 
@@ -21,8 +22,10 @@ namespace morvik {
 // "at", its place in the map's field order.
 nlohmann::json postgresValueJson(const DocumentValue& value);
 QByteArray encodePostgresDocument(const DocumentMap& data);
+// Text as a JSON string.
+QByteArray postgresJsonText(const QString& text);
 
 // None when the text is not a document of this form.
-std::optional<DocumentMap> decodePostgresDocument(const QByteArray& text);
+std::optional<DocumentMap> decodePostgresDocument(QByteArrayView text);
 
 } // namespace morvik

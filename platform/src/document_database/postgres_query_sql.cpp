@@ -17,7 +17,7 @@ DO $body$ BEGIN
         rank smallint, approximate double precision, exact bigint, nanoseconds integer, text text COLLATE "C");
 EXCEPTION WHEN duplicate_object THEN NULL;
 END $body$;
--- SQL bodies without STRICT, so that the planner inlines them: a key costs a few operators per row.
+-- SQL bodies without STRICT, so that the planner inlines them.
 CREATE OR REPLACE FUNCTION morvik_order_floor(rank integer) RETURNS morvik_order_key
     LANGUAGE sql IMMUTABLE PARALLEL SAFE
     RETURN ROW(rank, '-Infinity', -9223372036854775808, -2147483648, '')::morvik_order_key;
@@ -28,21 +28,34 @@ CREATE OR REPLACE FUNCTION morvik_integer_order_key(n bigint) RETURNS morvik_ord
     RETURN ROW(3, n::float8, CASE WHEN n::float8 >= 9223372036854775807::float8 THEN n - 9223372036854775807 - 1
                                   ELSE n - n::float8::bigint END, 0, '')::morvik_order_key;
 -- The type keys in the order the decoder reads them; a value that is not a typed object has no key.
-CREATE OR REPLACE FUNCTION morvik_order_key(value jsonb) RETURNS morvik_order_key
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+-- PL/pgSQL, not an inlined SQL body: every statement that writes documents prepares the expressions of
+-- the order indexes, and an inlined body repeats the whole CASE in each of them (most of a single write's
+-- time on the server). Its names are qualified with the store's schema as it is made, since PL/pgSQL
+-- looks them up when it runs, and maintenance (autovacuum's ANALYZE, a restore) runs without this
+-- schema on its search path. The keys are the same as before, so the indexes stay valid.
+DO $body$ BEGIN
+    EXECUTE format($function$
+CREATE OR REPLACE FUNCTION %1$I.morvik_order_key(value jsonb) RETURNS %1$I.morvik_order_key
+    LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $key$
+BEGIN
     RETURN CASE
         WHEN jsonb_typeof(value) <> 'object' THEN NULL
-        WHEN value ? 'text' THEN ROW(5, 0, 0, 0, value ->> 'text')::morvik_order_key
-        WHEN value ? 'integer' THEN morvik_integer_order_key((value -> 'integer')::bigint)
-        WHEN value ? 'real' THEN CASE WHEN (value ->> 'real')::float8 = 'NaN' THEN ROW(2, 0, 0, 0, '')::morvik_order_key
-                                      ELSE ROW(3, (value ->> 'real')::float8, 0, 0, '')::morvik_order_key END
-        WHEN value ? 'boolean' THEN ROW(1, 0, (value -> 'boolean')::boolean::integer, 0, '')::morvik_order_key
-        WHEN value ? 'null' THEN ROW(0, 0, 0, 0, '')::morvik_order_key
+        WHEN value ? 'text' THEN ROW(5, 0, 0, 0, value ->> 'text')::%1$I.morvik_order_key
+        WHEN value ? 'integer' THEN %1$I.morvik_integer_order_key((value -> 'integer')::bigint)
+        WHEN value ? 'real' THEN CASE WHEN (value ->> 'real')::float8 = 'NaN'
+                                      THEN ROW(2, 0, 0, 0, '')::%1$I.morvik_order_key
+                                      ELSE ROW(3, (value ->> 'real')::float8, 0, 0, '')::%1$I.morvik_order_key END
+        WHEN value ? 'boolean' THEN ROW(1, 0, (value -> 'boolean')::boolean::integer, 0, '')::%1$I.morvik_order_key
+        WHEN value ? 'null' THEN ROW(0, 0, 0, 0, '')::%1$I.morvik_order_key
         WHEN value ? 'timestamp' THEN ROW(4, 0, (value #> '{timestamp,seconds}')::bigint,
-                                          (value #> '{timestamp,nanoseconds}')::integer, '')::morvik_order_key
-        WHEN value ? 'list' THEN ROW(9, 0, 0, 0, '')::morvik_order_key
-        WHEN value ? 'map' THEN ROW(10, 0, 0, 0, '')::morvik_order_key
+                                          (value #> '{timestamp,nanoseconds}')::integer, '')::%1$I.morvik_order_key
+        WHEN value ? 'list' THEN ROW(9, 0, 0, 0, '')::%1$I.morvik_order_key
+        WHEN value ? 'map' THEN ROW(10, 0, 0, 0, '')::%1$I.morvik_order_key
     END;
+END
+$key$
+$function$, current_schema());
+END $body$;
 )sql";
 
 const char* const postgresOrderIndexesSql = R"sql(

@@ -233,6 +233,42 @@ TEST_F(PostgresStore, AStoreOfTheFirstSchemaIsUpgradedByItsOwnerKeepingItsDocume
               (QStringList{"s2", "s3", "s1"}));
 }
 
+// Whole sets under rules that allow everything go to the server without reading what is stored: each
+// document as its last set leaves it, all of them with the commit's one version.
+TEST_F(PostgresStore, ABatchOfWholeSetsLeavesEachDocumentAsItsLastSet) {
+    DocumentDatabase db(backend_);
+    ASSERT_TRUE(db.documentAt("students/s1").set({{"schoolId", "school-a"}, {"name", "stored"}, {"kept", true}}));
+    WriteBatch batch = db.batch();
+    batch.set(db.documentAt("students/s1"), {{"schoolId", "school-b"}, {"name", "first"}});
+    batch.set(db.documentAt("students/s2"), {{"schoolId", "school-b"}});
+    batch.set(db.documentAt("students/s1"), {{"name", "last"}, {"schoolId", "school-c"}});
+    ASSERT_TRUE(batch.commit());
+
+    const auto s1 = db.documentAt("students/s1").get();
+    ASSERT_TRUE(s1 && s1->exists());
+    EXPECT_EQ(s1->data().keys(), (QStringList{"name", "schoolId"}));
+    EXPECT_EQ(s1->data(), (DocumentMap{{"name", "last"}, {"schoolId", "school-c"}}));
+    const PostgresRows rows = sql("SELECT id, school_id, version FROM documents ORDER BY id");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.text(0, 1), "school-c");
+    EXPECT_EQ(rows.text(1, 1), "school-b");
+    EXPECT_EQ(rows.integer(0, 2), rows.integer(1, 2));
+}
+
+// Maintenance evaluates the order indexes' keys without the store's schema on its search path:
+// autovacuum's ANALYZE, a restore's index builds.
+TEST_F(PostgresStore, TheOrderIndexesAreMaintainedWithoutTheStoresSchemaOnTheSearchPath) {
+    ASSERT_TRUE(DocumentDatabase(backend_)
+                    .documentAt("students/s1")
+                    .set({{"schoolId", "school-a"}, {"firstName", "Asha"}, {"updatedAt", Timestamp(30, 0)}}));
+    const QByteArray table = quotedPostgresIdentifier(sql("SELECT current_schema()").text(0, 0)) + ".documents";
+    ASSERT_TRUE(raw_->runScript("SET search_path TO ''"));
+    for (const QByteArray& maintenance : {"ANALYZE " + table, "REINDEX TABLE " + table}) {
+        auto done = raw_->runScript(maintenance.constData());
+        EXPECT_TRUE(done) << maintenance.toStdString() << ": " << done.error().message.toStdString();
+    }
+}
+
 // Rules that let everything through and, the first time a document is updated, let another client
 // change it first: the commit asking has read it already, so the server sees the two conflict.
 class PostgresInterleavingRules final : public DocumentAccessRules {
