@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/push/push_service.h"
+#include "app/features/communication/data/push_service.h"
 #include "app/core/state/provider_container.h"
 
 #include <memory>

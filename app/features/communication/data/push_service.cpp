@@ -1,8 +1,9 @@
-#include "app/core/push/push_service.h"
+#include "app/features/communication/data/push_service.h"
 
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/async/delay_scheduler.h"
+#include "app/core/enterprise/enterprise_platform_bootstrap.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
@@ -182,7 +183,7 @@ void PushService::saveTokenToDatabase(const QString& token, const std::optional<
         valueOrThrow(user.collection(collections::tokens)
                          .doc(token)
                          .set(DocumentMap{{QStringLiteral("token"), token},
-                                          {QStringLiteral("platform"), QStringLiteral("windows")},
+                                          {QStringLiteral("platform"), runningPlatformLabel()},
                                           {QStringLiteral("role"), optionalText(role)},
                                           {QStringLiteral("schoolId"), optionalText(schoolId)},
                                           {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()},

@@ -1,4 +1,4 @@
-#include "app/core/push/push_providers.h"
+#include "app/features/communication/presentation/push_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
 

@@ -1,7 +1,7 @@
-#include "app/core/push/push_service.h"
+#include "app/features/communication/data/push_service.h"
 
 #include "app/core/async/delay_scheduler.h"
-#include "app/core/push/communication_category.h"
+#include "app/core/enterprise/enterprise_platform_bootstrap.h"
 
 #include "cloud_core/embedded_cloud.h"
 #include "document_database/document_database_plugins.h"
@@ -119,10 +119,38 @@ TEST_F(PushServiceTest, InitialisesOnceAndStoresTheTokenOfTheSignedInUser) {
     auto token =
         platformDb().documentAt(QStringLiteral("users/") + uid + QStringLiteral("/tokens/device-token-1")).get();
     ASSERT_TRUE(token && token->exists());
-    EXPECT_EQ(token->data().value(QStringLiteral("platform")).toText(), QStringLiteral("windows"));
+    // The running platform's label: "linux" on this build machine.
+    EXPECT_EQ(token->data().value(QStringLiteral("platform")).toText(), runningPlatformLabel());
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(token->data().value(QStringLiteral("platform")).toText(), QStringLiteral("linux"));
+#endif
     EXPECT_TRUE(token->data().value(QStringLiteral("role")).isNull());
     auto user = platformDb().documentAt(QStringLiteral("users/") + uid).get();
     EXPECT_EQ(user->data().value(QStringLiteral("fcmToken")).toText(), QStringLiteral("device-token-1"));
+}
+
+// A refreshed token is saved without role and school, also over the same token that a sign-in binding
+// saved with them, until the next binding saves them again.
+TEST_F(PushServiceTest, ATokenRefreshStoresNullRoleAndSchool) {
+    signIn();
+    auto service = makeService();
+    service->initialize([](const PushMessage&) {});
+    service->saveTokenToDatabase(QStringLiteral("device-token-1"), QStringLiteral("teacher"), QStringLiteral("s1"));
+    const QString tokens = QStringLiteral("users/") + auth()->currentUser()->uid + QStringLiteral("/tokens/");
+    const auto bound = platformDb().documentAt(tokens + QStringLiteral("device-token-1")).get();
+    ASSERT_TRUE(bound && bound->exists());
+    ASSERT_EQ(bound->data().value(QStringLiteral("role")).toText(), QStringLiteral("teacher"));
+
+    for (const QString& refreshed : {QStringLiteral("device-token-1"), QStringLiteral("device-token-2")}) {
+        Q_EMIT push->tokenRefreshed(refreshed);
+        EXPECT_EQ(service->currentToken(), refreshed);
+        const auto token = platformDb().documentAt(tokens + refreshed).get();
+        ASSERT_TRUE(token && token->exists()) << refreshed.toStdString();
+        EXPECT_TRUE(token->data().value(QStringLiteral("role")).isNull()) << refreshed.toStdString();
+        EXPECT_TRUE(token->data().value(QStringLiteral("schoolId")).isNull()) << refreshed.toStdString();
+    }
+    const auto user = platformDb().documentAt(QStringLiteral("users/") + auth()->currentUser()->uid).get();
+    EXPECT_EQ(user->data().value(QStringLiteral("fcmToken")).toText(), QStringLiteral("device-token-2"));
 }
 
 TEST_F(PushServiceTest, StaysUninitialisedWithoutACloudAppAndRetriesLater) {
@@ -269,27 +297,6 @@ TEST_F(PushServiceTest, OpenedMessagesAndTheStartingMessageReachTheOpenCallback)
     EXPECT_EQ(opened, (QStringList{QStringLiteral("start"), QStringLiteral("tap")}));
     EXPECT_TRUE((console.indexOf(QStringLiteral("[FCM:terminated-open] start")) >= 0));
     EXPECT_TRUE((console.indexOf(QStringLiteral("[FCM:opened] tap")) >= 0));
-}
-
-TEST(CommunicationCategory, ReadsEverySpellingAndFallsBackToGeneral) {
-    const std::vector<std::pair<QString, CommunicationCategory>> cases{
-        {QStringLiteral("Fee Reminder"), CommunicationCategory::feeReminder},
-        {QStringLiteral("fee_reminder"), CommunicationCategory::feeReminder},
-        {QStringLiteral("FEE-REMINDER"), CommunicationCategory::feeReminder},
-        {QStringLiteral("feereminders"), CommunicationCategory::feeReminder},
-        {QStringLiteral("Emergency Notice"), CommunicationCategory::emergencyNotice},
-        {QStringLiteral("emergency"), CommunicationCategory::emergencyNotice},
-        {QStringLiteral("OTP"), CommunicationCategory::otp},
-        {QStringLiteral("announcements"), CommunicationCategory::announcement},
-        {QStringLiteral(""), CommunicationCategory::general},
-        {QStringLiteral("Notice"), CommunicationCategory::general},
-        {QStringLiteral("Holiday"), CommunicationCategory::general},
-    };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(communicationCategoryFromString(text), expected) << text.toStdString();
-    EXPECT_EQ(communicationCategoryLabel(CommunicationCategory::admissionConfirmation),
-              QStringLiteral("Admission Confirmation"));
-    EXPECT_EQ(communicationCategoryUiCategory(CommunicationCategory::emergencyNotice), QStringLiteral("Alert"));
 }
 
 } // namespace
