@@ -56,6 +56,10 @@ QString communicationCategoryName(CommunicationCategory category) {
     return QString::fromLatin1(textsOf(category).name);
 }
 
+QString communicationCategoryDebugText(CommunicationCategory category) {
+    return QStringLiteral("CommunicationCategory.") + communicationCategoryName(category);
+}
+
 QString communicationCategoryLabel(CommunicationCategory category) {
     return QString::fromLatin1(textsOf(category).label);
 }

@@ -27,6 +27,8 @@ enum class CommunicationCategory {
 
 // The value's name ("feeReminder").
 QString communicationCategoryName(CommunicationCategory category);
+// The debug text: the type's name, a point and the value's name ("CommunicationCategory.feeReminder").
+QString communicationCategoryDebugText(CommunicationCategory category);
 // The display label ("Fee Reminder").
 QString communicationCategoryLabel(CommunicationCategory category);
 // The category of an in-app notification: "Alert", "Warning", "Success" or "Info".

@@ -39,10 +39,12 @@ TenantAccessRuleTable fixtureTable() {
     users.write = TenantWriteAccess::ownProfile;
     users.ownerEditableFields = {"fcmToken", "passwordChangedAt"};
     users.roleField = "role";
-    TenantAccessRule notifications = row("notifications", {}, {});
+    // As the application's: the addressee's alone, created for a user of the school by its staff.
+    TenantAccessRule notifications = row("notifications", {}, {"notify"});
     notifications.read = TenantReadAccess::ownerOrSchool;
-    notifications.write = TenantWriteAccess::ownerOrSchool;
+    notifications.write = TenantWriteAccess::ownerOrSchoolCreates;
     notifications.ownerField = "userId";
+    notifications.addresseeCollection = "users";
     TenantAccessRule tokens = row("users/*/tokens", {}, {});
     tokens.read = TenantReadAccess::ownerOrSchool;
     tokens.write = TenantWriteAccess::ownerOrSchool;
@@ -58,14 +60,15 @@ TenantAccessRuleTable fixtureTable() {
     TenantAccessRule students = row("students", {"studentRead"}, {"studentManage"});
     students.read = TenantReadAccess::ownerOrSchool;
     students.ownerField = documentIdOwner;
-    return TenantAccessRuleTable{
-        {schools, profile, users, notifications, tokens, tenants, bootstrap, students,
-         row("homeworks", {"member"}, {"homeworkManage"}), row("fee_payments", {"feesManage"}, {"feesManage"}),
-         row("chatRooms/*/messages", {"member"}, {"member"})},
-        {{"teacher", {"member", "studentRead", "homeworkManage"}},
-         {"schooladmin",
-          {"member", "studentRead", "studentManage", "homeworkManage", "feesManage", "schoolManage", "userManage"}},
-         {"student", {"member"}}}};
+    return TenantAccessRuleTable{{schools, profile, users, notifications, tokens, tenants, bootstrap, students,
+                                  row("homeworks", {"member"}, {"homeworkManage"}),
+                                  row("fee_payments", {"feesManage"}, {"feesManage"}),
+                                  row("chatRooms/*/messages", {"member"}, {"member"})},
+                                 {{"teacher", {"member", "studentRead", "homeworkManage", "notify"}},
+                                  {"schooladmin",
+                                   {"member", "studentRead", "studentManage", "homeworkManage", "feesManage",
+                                    "schoolManage", "userManage", "notify"}},
+                                  {"student", {"member"}}}};
 }
 
 PlatformResult<void> succeeded(const auto& result) {
@@ -86,7 +89,7 @@ protected:
         backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
         ASSERT_TRUE(backend_);
         // The data is laid down by the service, which the rules let through.
-        backend_->setAccessRules(std::make_shared<TenantAccessRules>(fixtureTable()));
+        backend_->setAccessRules(tenantAccessRulesFor(backend_, fixtureTable()));
         DocumentDatabase service(backend_, serviceCallerIdentity());
         for (const auto& [collection, id, data] : std::vector<std::tuple<QString, QString, DocumentMap>>{
                  {"students", "student-a", {{"schoolId", "school-a"}, {"name", "Asha"}}},
@@ -102,9 +105,12 @@ protected:
                  {"users", "teacher-a", {{"schoolId", "school-a"}, {"role", "teacher"}}},
                  {"users", "admin-a", {{"schoolId", "school-a"}, {"role", "schooladmin"}}},
                  {"users", "teacher-b", {{"schoolId", "school-b"}, {"role", "teacher"}}},
+                 {"users", "parent-a", {{"schoolId", "school-a"}, {"role", "parent"}}},
+                 {"users", "parent-b", {{"schoolId", "school-b"}, {"role", "parent"}}},
                  {"chatRooms/room-b/messages", "m1", {{"schoolId", "school-b"}, {"text", "hi"}}},
                  {"notifications", "note-a", {{"userId", "teacher-a"}, {"isRead", false}}},
                  {"notifications", "note-b", {{"userId", "teacher-b"}, {"schoolId", "school-b"}}},
+                 {"notifications", "note-parent-a", {{"userId", "parent-a"}, {"schoolId", "school-a"}}},
                  {"users/teacher-b/tokens", "token-b", {{"token", "token-b"}, {"schoolId", nullptr}}},
              })
             ASSERT_TRUE(service.collection(collection).doc(id).set(data)) << collection.toStdString();
@@ -389,6 +395,45 @@ TEST_P(TenantIsolation, UsersOwnTheirNotificationsAndPushTokensWhateverSchoolThe
              return db.collection("users/teacher-b/tokens").doc("t2").set({{"token", "t2"}, {"schoolId", nullptr}});
          },
          false},
+    });
+}
+
+TEST_P(TenantIsolation, StaffAddressNotificationsToTheirSchoolsUsersWhoAloneKeepThem) {
+    const auto readOfParentA = [](const DocumentDatabase& db) {
+        return succeeded(db.collection("notifications").doc("note-parent-a").get());
+    };
+    const auto markReadOfParentA = [](const DocumentDatabase& db) {
+        return db.collection("notifications").doc("note-parent-a").update({{"isRead", true}});
+    };
+    const auto deleteOfParentA = [](const DocumentDatabase& db) {
+        return db.collection("notifications").doc("note-parent-a").remove();
+    };
+    const auto sendTo = [](const char* userId, const char* schoolId) {
+        return [=](const DocumentDatabase& db) {
+            return succeeded(db.collection("notifications").add({{"userId", userId}, {"schoolId", schoolId}}));
+        };
+    };
+    expectCases({
+        {"a teacher reads a parent's notification of the school", teacherOfA, readOfParentA, false},
+        {"the school's administrator reads it", adminOfA, readOfParentA, false},
+        {"the school's administrator lists the parent's", adminOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("notifications").whereEqualTo("userId", "parent-a").get());
+         },
+         false},
+        {"a teacher marks it read", teacherOfA, markReadOfParentA, false},
+        {"the school's administrator deletes it", adminOfA, deleteOfParentA, false},
+        {"a teacher sends one to a parent of the school", teacherOfA, sendTo("parent-a", "school-a"), true},
+        {"the administrator sends one to a parent of the school", adminOfA, sendTo("parent-a", "school-a"), true},
+        {"a teacher sends one to a parent of another school", teacherOfA, sendTo("parent-b", "school-b"), false},
+        {"naming the own school for another school's parent", teacherOfA, sendTo("parent-b", "school-a"), false},
+        {"a student sends one to a parent", studentOfA, sendTo("parent-a", "school-a"), false},
+        {"an administrator creates their own", adminOfA, sendTo("admin-a", "school-a"), true},
+        {"a student creates their own without a school", studentOfA,
+         [](const DocumentDatabase& db) {
+             return succeeded(db.collection("notifications").add({{"userId", "student-a"}}));
+         },
+         true},
     });
 }
 

@@ -100,11 +100,11 @@ TEST_P(FeeAccountantDeskTest, CollectsInPaiseNamesTheStudentAndTellsOnlyTheLinke
     EXPECT_EQ(first->receiptProblem, std::nullopt);
     EXPECT_EQ(env.collection().receiptCollector(deskSchool, first->payment.receiptNumber),
               QStringLiteral("Meera Iyer"));
-    drainEvents();
+    testing::drainEvents();
     ASSERT_TRUE(env.collection().sendDueReminder(env.ledger()));
     const auto second = env.collection().collectPayment(env.ledger(), rupees(2500.20), QStringLiteral("UPI"), {});
     ASSERT_TRUE(second) << second.failure().message.toStdString();
-    drainEvents();
+    testing::drainEvents();
 
     // 1250.10 + 2500.20 settles 3750.30 exactly: paid, nothing pending, no defaulter.
     const FeeLedger settled = env.ledger();

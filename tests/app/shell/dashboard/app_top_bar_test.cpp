@@ -100,8 +100,8 @@ TEST_P(NotificationBadge, ShowsTheCountUpToNineThenNinePlus) {
     BarWindow shown(env.container(), 1280);
     NotificationBell& bell = *shown.bar->bell();
     EXPECT_EQ(bell.badgeText(), QString()) << "no badge while the count is loading";
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return !env.container().read(unreadNotificationsLiveCountProvider).isLoading(); }));
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return !env.container().read(notificationsStreamProvider).isLoading(); }));
     EXPECT_EQ(bell.badgeText().toStdString(), GetParam().badge);
     EXPECT_EQ(bell.toolTip(), QStringLiteral("Notifications"));
 }
