@@ -24,6 +24,8 @@ inline const QString notifications = QStringLiteral("notifications");
 // The school's calendar events, which only the platform writes.
 inline const QString events = QStringLiteral("events");
 inline const QString communicationConfig = QStringLiteral("communication_config");
+inline const QString communicationQueue = QStringLiteral("communication_queue");
+inline const QString communicationLogs = QStringLiteral("communication_logs");
 inline const QString chatRooms = QStringLiteral("chatRooms");
 inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages
 inline const QString students = QStringLiteral("students");

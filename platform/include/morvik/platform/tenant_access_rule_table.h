@@ -96,6 +96,10 @@ struct TenantAccessRule {
     QStringList lockKeyFields{};
     // For `ownerOrSchoolCreates`: the collection of the users a document may be addressed to, by uid.
     QString addresseeCollection{};
+    // The ids of the collection's documents that belong to no school (a fallback every school reads):
+    // every signed-in user with a profile reads them by id while they name no school (no text, or an
+    // empty one, under `scopeField`); the platform alone writes them.
+    QStringList sharedDocumentIds{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");
