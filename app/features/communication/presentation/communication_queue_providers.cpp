@@ -6,6 +6,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/features/communication/presentation/communication_config_providers.h"
 #include "app/features/communication/presentation/communication_log_providers.h"
+#include "app/features/communication/presentation/push_providers.h"
 
 namespace morvik {
 
@@ -41,7 +42,8 @@ const Provider<std::shared_ptr<ChannelProviderRegistry>> channelProviderRegistry
 
 const Provider<std::shared_ptr<QueuePushMessaging>> queuePushMessagingProvider =
     Provider<std::shared_ptr<QueuePushMessaging>>::autoDispose(
-        [](Ref&) -> std::shared_ptr<QueuePushMessaging> { return nullptr; }, "queuePushMessagingProvider");
+        [](Ref& ref) -> std::shared_ptr<QueuePushMessaging> { return ref.watch(pushServiceProvider); },
+        "queuePushMessagingProvider");
 
 const Provider<std::shared_ptr<CommunicationQueueService>> communicationQueueServiceProvider =
     Provider<std::shared_ptr<CommunicationQueueService>>::autoDispose(

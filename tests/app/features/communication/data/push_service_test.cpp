@@ -3,6 +3,8 @@
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/enterprise/enterprise_platform_bootstrap.h"
 
+#include "app/features/communication/data/communication_log_dto.h"
+
 #include "cloud_core/embedded_cloud.h"
 #include "document_database/document_database_plugins.h"
 #include "document_database/memory_document_database.h"
@@ -12,6 +14,7 @@
 #include "morvik/platform/push_messaging.h"
 #include "support/app_rules_documents.h"
 #include "support/console_capture.h"
+#include "support/ruled_signed_in_container.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +168,6 @@ TEST_F(PushServiceTest, StaysUninitialisedWithoutACloudAppAndRetriesLater) {
     EXPECT_TRUE(service->isInitialized());
 }
 
-// Only the platform reads the global configuration; for anyone else it is unreadable and push stays on.
 TEST_F(PushServiceTest, AGlobalConfigurationSwitchesPushOffButASchoolOneDoesNot) {
     signIn(rootEmail);
     ASSERT_TRUE(platformDb()
@@ -185,6 +187,19 @@ TEST_F(PushServiceTest, AGlobalConfigurationSwitchesPushOffButASchoolOneDoesNot)
     EXPECT_TRUE(switchedOff->isInitialized());
     EXPECT_EQ(push->permissionRequests, 1);
     EXPECT_TRUE((console.indexOf(QStringLiteral("[FCM] disabled via communication_config")) >= 0));
+}
+
+// Every signed-in user reads the global configuration, so it switches push off for a school's staff too.
+TEST_F(PushServiceTest, AGlobalConfigurationSwitchesPushOffForASchoolUser) {
+    ASSERT_TRUE(platformDb()
+                    .collection(QStringLiteral("communication_config"))
+                    .doc(QStringLiteral("global"))
+                    .set(DocumentMap{{QStringLiteral("fcm"), DocumentMap{{QStringLiteral("enabled"), false}}}}));
+    signIn();
+    auto service = makeService();
+    service->initialize([](const PushMessage&) {});
+    EXPECT_TRUE(service->isInitialized());
+    EXPECT_EQ(push->permissionRequests, 0);
 }
 
 TEST_F(PushServiceTest, WithoutATokenNothingIsStored) {
@@ -297,6 +312,219 @@ TEST_F(PushServiceTest, OpenedMessagesAndTheStartingMessageReachTheOpenCallback)
     EXPECT_EQ(opened, (QStringList{QStringLiteral("start"), QStringLiteral("tap")}));
     EXPECT_TRUE((console.indexOf(QStringLiteral("[FCM:terminated-open] start")) >= 0));
     EXPECT_TRUE((console.indexOf(QStringLiteral("[FCM:opened] tap")) >= 0));
+}
+
+// Pushes sent by a user of school s1 under the application's access rules, to the student st1 of s1 and
+// the student st2 of s2.
+class PushSendingTest : public ::testing::Test {
+protected:
+    static AppUser sender(UserRole role, std::optional<QString> schoolId = QStringLiteral("s1")) {
+        AppUser user;
+        user.uid = QStringLiteral("sender-1");
+        user.role = role;
+        user.schoolId = std::move(schoolId);
+        return user;
+    }
+
+    std::unique_ptr<morvik::testing::RuledDocuments> documentsOf(const AppUser& user) {
+        auto documents = std::make_unique<morvik::testing::RuledDocuments>(user);
+        for (const auto& [uid, school] : {std::pair{"st1", "s1"}, std::pair{"st2", "s2"}}) {
+            EXPECT_TRUE(documents->service()
+                            .collection(QStringLiteral("users"))
+                            .doc(QString::fromLatin1(uid))
+                            .set(DocumentMap{{QStringLiteral("role"), QStringLiteral("student")},
+                                             {QStringLiteral("schoolId"), QString::fromLatin1(school)}}));
+        }
+        return documents;
+    }
+
+    std::unique_ptr<PushService> serviceOver(const morvik::testing::RuledDocuments& documents) {
+        PushServiceClients clients;
+        clients.database = [database = documents.asSignedInUser()] { return database; };
+        clients.clock = &clock;
+        clients.delays = &delays;
+        return std::make_unique<PushService>(std::move(clients));
+    }
+
+    static std::vector<DocumentSnapshot> stored(const morvik::testing::RuledDocuments& documents,
+                                                const QString& collection) {
+        auto snapshot = documents.service().collection(collection).get();
+        EXPECT_TRUE(snapshot);
+        return snapshot ? snapshot->documents() : std::vector<DocumentSnapshot>{};
+    }
+
+    SendResult sendFeeReminder(PushService& service, const QString& userId, const PushSendKeys& keys = {}) {
+        return service.sendToUser(userId, QStringLiteral("Fee due"), QStringLiteral("Term 2 fees are due"),
+                                  CommunicationCategory::feeReminder, QStringLiteral("s1"), feeData, keys);
+    }
+
+    const Json feeData = Json{{"feeId", "f1"}, {"amount", 1500}};
+    ManualClock clock{QDateTime(QDate(2026, 6, 1), QTime(9, 0))};
+    ManualDelayScheduler delays{&clock};
+};
+
+TEST_F(PushSendingTest, SendToUserWritesTheRecordThenItsLogEntry) {
+    const auto documents = documentsOf(sender(UserRole::schoolAdmin));
+    const SendResult result = sendFeeReminder(*serviceOver(*documents), QStringLiteral("st1"));
+
+    const auto records = stored(*documents, QStringLiteral("notifications"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(result, SendResult::ok(records[0].id()));
+    const DocumentMap& record = records[0].data();
+    EXPECT_EQ(record.keys(), (QStringList{"userId", "title", "message", "category", "notificationType", "timestamp",
+                                          "createdAt", "isRead", "isArchived", "schoolId", "data", "channel"}));
+    EXPECT_EQ(record.value(QStringLiteral("userId")).toText(), QStringLiteral("st1"));
+    EXPECT_EQ(record.value(QStringLiteral("title")).toText(), QStringLiteral("Fee due"));
+    EXPECT_EQ(record.value(QStringLiteral("message")).toText(), QStringLiteral("Term 2 fees are due"));
+    EXPECT_EQ(record.value(QStringLiteral("category")).toText(), QStringLiteral("Warning"));
+    EXPECT_EQ(record.value(QStringLiteral("notificationType")).toText(), QStringLiteral("feeReminder"));
+    EXPECT_EQ(record.value(QStringLiteral("timestamp")).toText(), QStringLiteral("2026-06-01T09:00:00.000"));
+    EXPECT_TRUE(record.value(QStringLiteral("createdAt")).isTimestamp());
+    EXPECT_FALSE(record.value(QStringLiteral("isRead")).toBool());
+    EXPECT_FALSE(record.value(QStringLiteral("isArchived")).toBool());
+    EXPECT_EQ(record.value(QStringLiteral("schoolId")).toText(), QStringLiteral("s1"));
+    EXPECT_EQ(documentMapToJson(record.value(QStringLiteral("data")).toMap()), feeData);
+    EXPECT_EQ(record.value(QStringLiteral("channel")).toText(), QStringLiteral("fcm"));
+
+    const auto entries = stored(*documents, QStringLiteral("communication_logs"));
+    ASSERT_EQ(entries.size(), 1u);
+    const auto entry = communicationLogFromDocument(entries[0], clock.now());
+    ASSERT_TRUE(entry);
+    CommunicationLog expected;
+    expected.id = entries[0].id();
+    expected.channel = CommunicationChannel::fcm;
+    expected.category = CommunicationCategory::feeReminder;
+    expected.status = DeliveryStatus::sent;
+    expected.title = QStringLiteral("Fee due");
+    expected.body = QStringLiteral("Term 2 fees are due");
+    expected.createdAt = clock.now();
+    expected.schoolId = QStringLiteral("s1");
+    expected.userId = QStringLiteral("st1");
+    expected.providerMessageId = records[0].id();
+    expected.attempts = 1;
+    expected.metadata = feeData;
+    EXPECT_EQ(*entry, expected);
+}
+
+// A write the rules refuse fails the send with its error; a record written before stays.
+TEST_F(PushSendingTest, ARefusedWriteFailsTheSendAndKeepsWhatWasWritten) {
+    struct Case {
+        const char* name;
+        UserRole role;
+        QString addressee;
+        std::size_t records;
+    };
+    const std::vector<Case> cases{
+        {"a student of another school", UserRole::schoolAdmin, QStringLiteral("st2"), 0},
+        {"a sender who may notify but not log", UserRole::accountant, QStringLiteral("st1"), 1},
+    };
+    for (const Case& c : cases) {
+        const auto documents = documentsOf(sender(c.role));
+        const SendResult result = sendFeeReminder(*serviceOver(*documents), c.addressee);
+        EXPECT_FALSE(result.success) << c.name;
+        EXPECT_FALSE(result.simulated) << c.name;
+        EXPECT_TRUE(result.lastError && result.lastError->startsWith(QStringLiteral("permission-denied"))) << c.name;
+        EXPECT_EQ(stored(*documents, QStringLiteral("notifications")).size(), c.records) << c.name;
+        EXPECT_TRUE(stored(*documents, QStringLiteral("communication_logs")).empty()) << c.name;
+    }
+}
+
+// A queue attempt's send repeated after its run ended keeps one record and one log entry under the
+// attempt's keys, and reports the same record.
+TEST_F(PushSendingTest, AQueuedSendIsWrittenOnceUnderItsKeys) {
+    const auto documents = documentsOf(sender(UserRole::schoolAdmin));
+    const auto service = serviceOver(*documents);
+    const PushSendKeys keys{QStringLiteral("q_item1"), QStringLiteral("item1_2")};
+    EXPECT_EQ(sendFeeReminder(*service, QStringLiteral("st1"), keys), SendResult::ok(QStringLiteral("q_item1")));
+    clock.advanceSeconds(301);
+    EXPECT_EQ(serviceOver(*documents)
+                  ->sendToUser(QStringLiteral("st1"), QStringLiteral("Fee due"), QStringLiteral("Term 2 fees are due"),
+                               CommunicationCategory::feeReminder, QStringLiteral("s1"), feeData, keys),
+              SendResult::ok(QStringLiteral("q_item1")));
+
+    const auto records = stored(*documents, QStringLiteral("notifications"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].id(), QStringLiteral("q_item1"));
+    const auto entries = stored(*documents, QStringLiteral("communication_logs"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].id(), QStringLiteral("item1_2"));
+    EXPECT_EQ(entries[0].data().value(QStringLiteral("providerMessageId")).toText(), QStringLiteral("q_item1"));
+}
+
+// The broadcast is an ordinary queue item with the audience at the top as well, and no addressee.
+TEST_F(PushSendingTest, EnqueueBroadcastWritesTheBroadcastQueueDocument) {
+    struct Case {
+        const char* name;
+        AppUser user;
+        std::optional<QString> schoolId;
+    };
+    const std::vector<Case> cases{
+        {"a school's", sender(UserRole::schoolAdmin), QStringLiteral("s1")},
+        {"the platform's, without a school", sender(UserRole::superAdmin, std::nullopt), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto documents = documentsOf(c.user);
+        const SendResult result =
+            serviceOver(*documents)
+                ->enqueueBroadcast(CommunicationAudience::parent, QStringLiteral("Sports day"),
+                                   QStringLiteral("Friday at 9"), CommunicationCategory::announcement, c.schoolId,
+                                   Json{{"eventId", "e1"}});
+
+        const auto items = stored(*documents, QStringLiteral("communication_queue"));
+        ASSERT_EQ(items.size(), 1u) << c.name;
+        EXPECT_EQ(result, SendResult::ok(items[0].id())) << c.name;
+        const DocumentMap& item = items[0].data();
+        Json message{{"id", toStd(items[0].id())},
+                     {"channel", "fcm"},
+                     {"category", "announcement"},
+                     {"title", "Sports day"},
+                     {"body", "Friday at 9"}};
+        QStringList keys{"message", "status", "createdAt", "attempts"};
+        if (c.schoolId) {
+            message["schoolId"] = "s1";
+            keys << "schoolId";
+        }
+        message["audience"] = "parent";
+        message["variables"] = Json::object();
+        message["data"] = Json{{"eventId", "e1"}};
+        message["priority"] = 0;
+        message["maxRetries"] = 3;
+        keys << "channel"
+             << "category"
+             << "audience";
+        EXPECT_EQ(item.keys(), keys) << c.name;
+        EXPECT_EQ(documentMapToJson(item.value(QStringLiteral("message")).toMap()), message) << c.name;
+        EXPECT_EQ(item.value(QStringLiteral("status")).toText(), QStringLiteral("queued")) << c.name;
+        EXPECT_TRUE(item.value(QStringLiteral("createdAt")).isTimestamp()) << c.name;
+        EXPECT_EQ(item.value(QStringLiteral("attempts")).toInteger(), 0) << c.name;
+        EXPECT_EQ(item.value(QStringLiteral("channel")).toText(), QStringLiteral("fcm")) << c.name;
+        EXPECT_EQ(item.value(QStringLiteral("category")).toText(), QStringLiteral("announcement")) << c.name;
+        EXPECT_EQ(item.value(QStringLiteral("audience")).toText(), QStringLiteral("parent")) << c.name;
+    }
+}
+
+TEST_F(PushSendingTest, OnlyTheSchoolsSendersQueueItsBroadcasts) {
+    struct Case {
+        const char* name;
+        UserRole role;
+        std::optional<QString> schoolId;
+        bool queued;
+    };
+    const std::vector<Case> cases{
+        {"a teacher, for their school", UserRole::teacher, QStringLiteral("s1"), true},
+        {"an accountant, who sends no messages", UserRole::accountant, QStringLiteral("s1"), false},
+        {"an administrator, for another school", UserRole::schoolAdmin, QStringLiteral("s2"), false},
+        {"an administrator, without a school", UserRole::schoolAdmin, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const auto documents = documentsOf(sender(c.role));
+        const SendResult result =
+            serviceOver(*documents)
+                ->enqueueBroadcast(CommunicationAudience::all, QStringLiteral("Closed"), QStringLiteral("Rain"),
+                                   CommunicationCategory::emergencyNotice, c.schoolId, Json::object());
+        EXPECT_EQ(result.success, c.queued) << c.name;
+        EXPECT_EQ(stored(*documents, QStringLiteral("communication_queue")).size(), c.queued ? 1u : 0u) << c.name;
+    }
 }
 
 } // namespace
