@@ -253,7 +253,8 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
         if (rule.read == TenantReadAccess::schoolOrSignIn) return true;
         if (!caller.isAuthenticated()) return false;
     }
-    if (request.access == DocumentAccess::get && isSharedUnscopedDocument(rule, request.key, request.stored))
+    if (request.access == DocumentAccess::get && !hasNoProfile(caller) &&
+        isSharedUnscopedDocument(rule, request.key, request.stored))
         return true;
     if (readsOwnRecordsOnly(rule, caller)) return allowsLinkedRead(rule, request);
     if (rule.read == TenantReadAccess::ownProfileOrSchool && request.key.id == caller.uid) return true;
