@@ -19,8 +19,7 @@ extern const Provider<std::shared_ptr<WhatsAppService>> whatsAppServiceProvider;
 // The mock providers of the four channels, for campaign dispatch.
 extern const Provider<std::shared_ptr<ChannelProviderRegistry>> channelProviderRegistryProvider;
 
-// Push messaging as the queue sends through it; null until push messaging provides it (push items then
-// fail "Push messaging is not available").
+// Push messaging as the queue sends through it: the push service.
 extern const Provider<std::shared_ptr<QueuePushMessaging>> queuePushMessagingProvider;
 
 // The queue for the signed-in user and the school in effect; null without a document database.
