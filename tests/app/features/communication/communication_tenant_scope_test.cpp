@@ -9,6 +9,7 @@
 #include "app/features/communication/data/communication_queue_service.h"
 #include "app/features/communication/data/outbound_message_dto.h"
 #include "app/features/communication/presentation/communication_log_providers.h"
+#include "app/features/communication/presentation/communication_queue_providers.h"
 #include "morvik/platform/clock.h"
 #include "support/console_capture.h"
 #include "support/event_loop.h"
@@ -138,6 +139,19 @@ TEST_P(CommunicationTenantScope, TheLogFiltersChooseAmongTheNewestEntriesOfTheSc
         << "the older failed entry is past the limit";
     EXPECT_EQ(logTitles(env.logs({.schoolId = QStringLiteral("school-a"), .limit = 100})),
               (QStringList{"new-failed", "sent", "old-failed"}));
+}
+
+TEST_P(CommunicationTenantScope, TheQueueProviderFollowsTheSchoolInEffect) {
+    MessagingEnvironment env(teacherOfA, GetParam());
+    storeItem(env.service(), "item-a", "school-a");
+    storeItem(env.service(), "item-b", "school-b");
+    Subscription watching = env.container().watch(communicationQueueProvider, [](const auto&) {});
+    processEventsUntil([&] { return !env.container().read(communicationQueueProvider).isLoading(); });
+    const AsyncValue<std::vector<QueuedMessage>> items = env.container().read(communicationQueueProvider);
+    ASSERT_TRUE(items.hasValue()) << (items.hasError() ? items.failure().message.toStdString() : "loading");
+    ASSERT_EQ(items.value().size(), 1u);
+    EXPECT_EQ(items.value()[0].id, "item-a");
+    EXPECT_NE(env.container().read(communicationQueueServiceProvider), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CommunicationTenantScope,
