@@ -1,7 +1,7 @@
 #include "app/shell/push_hooks.h"
 
 #include "app/core/router/app_router_provider.h"
-#include "app/core/push/push_providers.h"
+#include "app/features/communication/presentation/push_providers.h"
 #include "app/core/utils/console.h"
 #include "app/features/auth/presentation/auth_notifier.h"
 

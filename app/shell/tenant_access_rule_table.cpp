@@ -55,6 +55,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         eventsCalendarAccessRules,
         timetableCalendarAccessRules,
         messagingSettingsAccessRules,
+        communicationAccessRules,
         aiSettingsAccessRules,
         accountAccessRules,
         saasAccessRules,
@@ -71,7 +72,6 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         examinationAccessRules,
         accountingAccessRules,
         chatAccessRules,
-        communicationAccessRules,
         deletionLogAccessRules,
     });
     table.storageRules = accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules});

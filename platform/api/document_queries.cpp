@@ -3,6 +3,7 @@
 #include "document_database_context.h"
 #include "document_validation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvik {
@@ -14,6 +15,13 @@ namespace {
 bool isRangeOperator(FilterOperator op) {
     return op == FilterOperator::lessThan || op == FilterOperator::lessThanOrEqual ||
            op == FilterOperator::greaterThan || op == FilterOperator::greaterThanOrEqual;
+}
+
+// A filter list of plain values: not empty, no special value inside.
+bool isValueList(const DocumentValue& value) {
+    if (!value.isList() || value.toList().empty()) return false;
+    const auto& values = value.toList();
+    return std::none_of(values.begin(), values.end(), [](const DocumentValue& e) { return e.isFieldValue(); });
 }
 
 } // namespace
@@ -36,6 +44,8 @@ Query Query::where(const QString& fieldPath, FilterOperator op, DocumentValue va
             query.invalid_ = error;
         } else if (value.isFieldValue()) {
             query.invalid_ = invalidArgument(QStringLiteral("A special value cannot be compared in a query"));
+        } else if (op == FilterOperator::in && !isValueList(value)) {
+            query.invalid_ = invalidArgument(QStringLiteral("An in filter needs a list of values that is not empty"));
         } else if (isRangeOperator(op) && (value.isNull() || (value.isReal() && std::isnan(value.toNumber())))) {
             query.invalid_ = invalidArgument(QStringLiteral("Null and NaN can only be compared for equality"));
         } else {
@@ -61,6 +71,10 @@ Query Query::whereGreaterThanOrEqualTo(const QString& fieldPath, DocumentValue v
 }
 Query Query::whereArrayContains(const QString& fieldPath, DocumentValue value) const {
     return where(fieldPath, FilterOperator::arrayContains, std::move(value));
+}
+
+Query Query::whereIn(const QString& fieldPath, DocumentList values) const {
+    return where(fieldPath, FilterOperator::in, DocumentValue(std::move(values)));
 }
 
 Query Query::orderBy(const QString& fieldPath, Direction direction) const {

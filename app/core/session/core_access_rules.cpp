@@ -18,9 +18,13 @@ std::vector<TenantAccessRule> schoolPreferenceAccessRules() {
 }
 
 // A school's gateway settings are its staff's: families, who hold settingsView too, do not read them.
+// The "global" document, the fallback of a school without its own, is every signed-in user's to read and
+// the platform's alone to write.
 std::vector<TenantAccessRule> messagingSettingsAccessRules() {
     using P = AppPermission;
-    return {schoolRow(collections::communicationConfig, staffMembers, {P::communicationsManage})};
+    TenantAccessRule config = schoolRow(collections::communicationConfig, staffMembers, {P::communicationsManage});
+    config.sharedDocumentIds = {QStringLiteral("global")};
+    return {config};
 }
 
 std::vector<TenantAccessRule> accountAccessRules() {

@@ -254,6 +254,11 @@ QByteArray PostgresPolicyConditions::readCondition(const TenantAccessRule& rule,
         ways << policyAllOf({policyCallerHasRole(rolesHolding(rule.ownRecordReadPermissions)),
                              "NOT (" + policyCallerHasRole(policyOwnPeopleRoles(rule)) + ')',
                              policyOwnedByCaller(rule, row), policyInCallerSchool(rule, row)});
+    if (!rule.sharedDocumentIds.isEmpty())
+        // Every signed-in user with a profile reads them while they name no school.
+        ways << policyAllOf({policyCallerRole + " IS NOT NULL", policyCallerRole + " <> ''",
+                             row + "id = ANY (" + policyTextArray(rule.sharedDocumentIds) + ')',
+                             "coalesce(" + policyFieldText(row, rule.scopeField) + ", '') = ''"});
     if (rule.read == TenantReadAccess::ownProfileOrSchool) ways << row + "id = " + policyCallerUid;
     if (rule.read == TenantReadAccess::asNamedCollection && !rule.namedCollectionField.isEmpty())
         ways << namedCollectionMember(rule, row, false);
@@ -329,6 +334,9 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
         break;
     }
     QByteArrayList conditions{collectionCondition(rule, key + "collection_path"), policyAnyOf(ways)};
+    // The shared documents are the platform's to write.
+    if (!rule.sharedDocumentIds.isEmpty())
+        conditions << "NOT (" + key + "id = ANY (" + policyTextArray(rule.sharedDocumentIds) + "))";
     // The lock is read from what the write leaves, or from what it removes.
     const PolicySide& written = removal ? before : after;
     if (!rule.lockCollection.isEmpty() && !rule.lockKeyFields.isEmpty() && written.kind == PolicySide::Kind::row)

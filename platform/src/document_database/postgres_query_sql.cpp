@@ -168,6 +168,14 @@ QByteArray rangeCondition(PostgresStatement& statement, const QString& fieldPath
 // The condition SQL checks for a filter; `exact` turns false when the evaluator has to finish it.
 QByteArray filterCondition(PostgresStatement& statement, const FieldFilter& filter, bool& exact) {
     const DocumentValue& value = filter.value;
+    // An in filter: the equality of each value, any of which may hold.
+    if (filter.op == FilterOperator::in) {
+        QByteArray anyEqual;
+        for (const DocumentValue& each : value.toList())
+            anyEqual += (anyEqual.isEmpty() ? "(" : " OR ") +
+                        filterCondition(statement, FieldFilter{filter.field, FilterOperator::equal, each}, exact);
+        return anyEqual + ')';
+    }
     // The school column holds the data's "schoolId" when that is text, and nothing else: its index
     // finds a school's documents.
     if (filter.op == FilterOperator::equal && filter.field == QLatin1String("schoolId") && value.isText())

@@ -16,6 +16,10 @@ bool passes(const FieldFilter& filter, const DocumentValue& value) {
                            [&](const DocumentValue& e) { return queryEquals(e, filter.value); });
     }
     if (filter.op == FilterOperator::equal) return queryEquals(value, filter.value);
+    if (filter.op == FilterOperator::in) {
+        const auto& values = filter.value.toList();
+        return std::any_of(values.begin(), values.end(), [&](const DocumentValue& e) { return queryEquals(value, e); });
+    }
     // Range filters only match values of the filter value's type.
     if (valueRank(value) != valueRank(filter.value)) return false;
     const int order = compareValues(value, filter.value);

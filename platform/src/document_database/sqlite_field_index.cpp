@@ -58,9 +58,17 @@ bool isTopLevel(const QString& field) {
     return !field.contains(QLatin1Char('.'));
 }
 
+bool isScalar(const DocumentValue& value) {
+    return static_cast<int>(valueRank(value)) < firstNonScalarRank;
+}
+
 bool isIndexedFilter(const FieldFilter& filter) {
-    return filter.op != FilterOperator::arrayContains && isTopLevel(filter.field) &&
-           static_cast<int>(valueRank(filter.value)) < firstNonScalarRank;
+    if (filter.op == FilterOperator::arrayContains || !isTopLevel(filter.field)) return false;
+    if (filter.op == FilterOperator::in) {
+        const auto& values = filter.value.toList();
+        return std::all_of(values.begin(), values.end(), isScalar);
+    }
+    return isScalar(filter.value);
 }
 
 const char* fieldIndexComparison(FilterOperator op) {
@@ -76,6 +84,7 @@ const char* fieldIndexComparison(FilterOperator op) {
     case FilterOperator::greaterThanOrEqual:
         return ">=";
     case FilterOperator::arrayContains:
+    case FilterOperator::in:
         break;
     }
     return "=";
@@ -279,11 +288,25 @@ std::vector<QByteArray> cursorRanges(SqlBuilder& builder, const QuerySpec& query
     return ranges;
 }
 
+// An in filter: one equality per value, any of which may hold.
+QByteArray anyEqual(SqlBuilder& builder, const FieldFilter& filter) {
+    QByteArray condition;
+    for (const DocumentValue& value : filter.value.toList())
+        condition +=
+            (condition.isEmpty() ? "(" : " OR (") + builder.compare(builder.columns(filter.field), value, "=") + ")";
+    return condition;
+}
+
 void addFilters(SqlBuilder& builder, const QuerySpec& query) {
-    for (const auto& filter : query.filters)
-        if (isIndexedFilter(filter) && &filter != builder.pairFilter())
+    for (const auto& filter : query.filters) {
+        if (!isIndexedFilter(filter) || &filter == builder.pairFilter()) continue;
+        if (filter.op == FilterOperator::in) {
+            builder.where(anyEqual(builder, filter));
+        } else {
             builder.where(
                 builder.compare(builder.columns(filter.field), filter.value, fieldIndexComparison(filter.op)));
+        }
+    }
 }
 
 } // namespace

@@ -36,6 +36,17 @@ bool belongsToCallerSchool(const TenantAccessRule& rule, const CallerIdentity& c
     return school && school->isText() && school->toText() == caller.schoolId;
 }
 
+bool isSharedDocument(const TenantAccessRule& rule, const DocumentKey& key) {
+    return rule.sharedDocumentIds.contains(key.id);
+}
+
+// A shared document that names no school (see `sharedDocumentIds`); a missing one shows nothing either.
+bool isSharedUnscopedDocument(const TenantAccessRule& rule, const DocumentKey& key, const DocumentMap* data) {
+    if (!isSharedDocument(rule, key)) return false;
+    const DocumentValue* school = data ? data->find(rule.scopeField) : nullptr;
+    return !school || !school->isText() || school->toText().isEmpty();
+}
+
 // Whether every field that the write adds, alters or removes is one the owner may change.
 bool onlyEditableFieldsChanged(const TenantAccessRule& rule, const DocumentMap* stored, const DocumentMap* incoming) {
     static const DocumentMap none;
@@ -281,6 +292,9 @@ bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentA
         if (rule.read == TenantReadAccess::schoolOrSignIn) return true;
         if (!caller.isAuthenticated()) return false;
     }
+    if (request.access == DocumentAccess::get && !hasNoProfile(caller) &&
+        isSharedUnscopedDocument(rule, request.key, request.stored))
+        return true;
     if (readsOwnRecordsOnly(rule, caller)) return allowsLinkedRead(rule, request);
     if (rule.read == TenantReadAccess::ownProfileOrSchool && request.key.id == caller.uid) return true;
     if (rule.read == TenantReadAccess::ownerOrSchool && ownedByCaller(rule, caller, request.key, request.stored))
@@ -380,7 +394,7 @@ bool TenantAccessRules::isAddressedWithinSchool(const TenantAccessRule& rule,
 bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (!caller.isAuthenticated()) return false;
-    if (isLockedWrite(rule, request)) return false;
+    if (isLockedWrite(rule, request) || isSharedDocument(rule, request.key)) return false;
     switch (rule.write) {
     case TenantWriteAccess::platform:
         return false;

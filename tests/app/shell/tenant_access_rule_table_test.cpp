@@ -40,8 +40,8 @@ const Roles families{R::parent, R::student};
 const Roles ledgerPosters = admins + accountants + Roles{R::hrManager, R::librarian};
 const Roles everyone = admins + teachers + staff + families;
 const Roles chatting = admins + teachers + families;
-// Who composes notices and runs circulars.
-const Roles noticeWriters = admins + teachers + Roles{R::receptionist};
+// Who sends messages: the holders of communicationsView or communicationsManage.
+const Roles messaging = admins + teachers + Roles{R::receptionist};
 
 // Who of the school may read and write a document of its school in each collection (a document of
 // someone else where a collection has owners), as the role matrix and the screens each role uses give.
@@ -66,6 +66,8 @@ const std::vector<CollectionRow> expectedRows{
     {"timetable_periods", everyone, nobody},
     {"academic_events", everyone, nobody},
     {"communication_config", admins + teachers + staff, admins},
+    {"communication_queue", messaging, messaging},
+    {"communication_logs", messaging, messaging},
     {"ai_settings", admins, admins},
     {"audit_logs", admins, everyone},
     {"users", admins + teachers + staff, admins},
@@ -110,8 +112,8 @@ const std::vector<CollectionRow> expectedRows{
     {"fin_journal_entries", ledgerPosters, ledgerPosters},
     {"chatRooms", chatting, chatting},
     {"chatRooms/room-1/messages", chatting, chatting},
-    {"notices", everyone, noticeWriters},
-    {"notice_lifecycle", everyone, noticeWriters},
+    {"notices", everyone, messaging},
+    {"notice_lifecycle", everyone, messaging},
 };
 
 enum class Access { read, write };
@@ -223,6 +225,10 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "timetable_periods",
                                   "academic_events",
                                   "communication_config",
+                                  "notices",
+                                  "notice_lifecycle",
+                                  "communication_queue",
+                                  "communication_logs",
                                   "ai_settings",
                                   "audit_logs",
                                   "users",
@@ -272,8 +278,6 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "accounting_transactions",
                                   "chatRooms",
                                   "chatRooms/*/messages",
-                                  "notices",
-                                  "notice_lifecycle",
                                   "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;
@@ -325,6 +329,33 @@ TEST(TenantAccessRuleRows, DeletionLogEntriesFollowTheCollectionTheyName) {
     const DocumentDatabase admin(backend, CallerIdentity{callerUid, userRoleString(R::schoolAdmin), ownSchool});
     EXPECT_FALSE(admin.collection("deletion_log").doc("students-b").set(entryOf("students", "school-b")))
         << "another school's entry";
+}
+
+// The global gateway configuration names no school: every signed-in user reads it by id, only the
+// platform writes it, and a school cannot claim it by naming itself.
+TEST(TenantAccessRuleRows, TheGlobalGatewayConfigurationIsReadByEveryoneAndWrittenByThePlatform) {
+    const auto backend = std::make_shared<MemoryDocumentDatabase>();
+    backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+    const DocumentDatabase service(backend, serviceCallerIdentity());
+    ASSERT_TRUE(service.collection("communication_config").doc("global").set({{"fcm", DocumentMap{}}}));
+    for (UserRole role : allUserRoles()) {
+        const DocumentDatabase caller(
+            backend, CallerIdentity{callerUid, userRoleString(role), role == R::superAdmin ? QString() : ownSchool});
+        const DocumentReference global = caller.collection("communication_config").doc("global");
+        EXPECT_TRUE(global.get()) << userRoleName(role).toStdString();
+        EXPECT_EQ(bool(global.set({{"schoolId", ownSchool}}, SetOptions::merged())), role == R::superAdmin)
+            << userRoleName(role).toStdString();
+        ASSERT_TRUE(service.collection("communication_config").doc("global").set({{"fcm", DocumentMap{}}}));
+    }
+    ASSERT_TRUE(service.collection("communication_config").doc("claim").set({}));
+    const DocumentDatabase admin(backend, CallerIdentity{callerUid, userRoleString(R::schoolAdmin), ownSchool});
+    EXPECT_TRUE(admin.collection("communication_config").doc("global").get()) << "an empty school is none";
+    EXPECT_FALSE(admin.collection("communication_config").doc("claim").get()) << "only the shared ids are open";
+    ASSERT_TRUE(service.collection("communication_config").doc("global").set({{"schoolId", "school-b"}}));
+    EXPECT_FALSE(admin.collection("communication_config").doc("global").get()) << "once it names a school";
+    const DocumentDatabase signedOut(backend, CallerIdentity{});
+    ASSERT_TRUE(service.collection("communication_config").doc("global").set({}));
+    EXPECT_FALSE(signedOut.collection("communication_config").doc("global").get());
 }
 
 // A form whose collection has no row, or that names no school, would leave its files to the platform.

@@ -227,6 +227,43 @@ TEST_P(DocumentDatabaseConformance, FiltersMatchByValueAndType) {
          [](auto& c) { return c.whereGreaterThan("age", 0).orderBy("age", Query::Direction::descending); },
          {"n3", "n2", "n1"}},
         {"limit", [](auto& c) { return c.whereGreaterThan("age", 0).limit(2); }, {"n1", "n2"}},
+        {"in matches any of its values by value and type",
+         [](auto& c) {
+             return c.whereIn("age", {1.0, "7"});
+         },
+         {"n1", "n2", "n4"}},
+        {"in with null",
+         [](auto& c) {
+             return c.whereIn("age", {nullptr, 7});
+         },
+         {"n3", "n5"}},
+        {"in on a nested field",
+         [](auto& c) {
+             return c.whereIn("address.city", {"Delhi", "Pune"});
+         },
+         {"n2"}},
+        {"in of a list value",
+         [](auto& c) {
+             return c.whereIn("tags", {DocumentValue(DocumentList{"b"}), "b"});
+         },
+         {"n4"}},
+        {"in combines with equality",
+         [](auto& c) {
+             return c.whereIn("age", {1, 7}).whereEqualTo("firstName", "Ashok");
+         },
+         {"n2"}},
+        {"in ordered by another field with a limit",
+         [](auto& c) {
+             return c.whereIn("firstName", {"Asha", "Bala", "as"})
+                 .orderBy("firstName", Query::Direction::descending)
+                 .limit(2);
+         },
+         {"n5", "n4"}},
+        {"in ordered by its own field",
+         [](auto& c) {
+             return c.whereIn("age", {1, 7}).orderBy("age", Query::Direction::descending);
+         },
+         {"n3", "n2", "n1"}},
     };
     const CollectionReference students = db_.collection("students");
     for (const auto& c : cases) {
@@ -299,6 +336,8 @@ TEST_P(DocumentDatabaseConformance, QueriesThatBreakTheRulesAreRefused) {
         {"range field not ordered first", students.whereGreaterThan("x", 0).orderBy("y")},
         {"limit of zero", students.limit(0)},
         {"range on null", students.whereGreaterThan("x", nullptr)},
+        {"in without values", students.whereIn("x", {})},
+        {"in of a single value", students.where("x", FilterOperator::in, 1)},
         {"empty field path", students.whereEqualTo("", 1)},
         {"field path with an empty segment", students.orderBy("a..b")},
         {"cursor of another collection", students.orderBy("x").startAfter(*otherCollection)},

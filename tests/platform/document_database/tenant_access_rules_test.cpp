@@ -60,8 +60,11 @@ TenantAccessRuleTable fixtureTable() {
     TenantAccessRule students = row("students", {"studentRead"}, {"studentManage"});
     students.read = TenantReadAccess::ownerOrSchool;
     students.ownerField = documentIdOwner;
+    // One document of no school that every school falls back to.
+    TenantAccessRule settings = row("gateway_settings", {"member"}, {"schoolManage"});
+    settings.sharedDocumentIds = {"global"};
     return TenantAccessRuleTable{{schools, profile, users, notifications, tokens, tenants, bootstrap, students,
-                                  row("homeworks", {"member"}, {"homeworkManage"}),
+                                  settings, row("homeworks", {"member"}, {"homeworkManage"}),
                                   row("fee_payments", {"feesManage"}, {"feesManage"}),
                                   row("chatRooms/*/messages", {"member"}, {"member"})},
                                  {{"teacher", {"member", "studentRead", "homeworkManage", "notify"}},
@@ -112,6 +115,9 @@ protected:
                  {"notifications", "note-b", {{"userId", "teacher-b"}, {"schoolId", "school-b"}}},
                  {"notifications", "note-parent-a", {{"userId", "parent-a"}, {"schoolId", "school-a"}}},
                  {"users/teacher-b/tokens", "token-b", {{"token", "token-b"}, {"schoolId", nullptr}}},
+                 {"gateway_settings", "global", {{"retries", 3}}},
+                 {"gateway_settings", "school-b", {{"schoolId", "school-b"}, {"retries", 5}}},
+                 {"gateway_settings", "orphan", {{"retries", 1}}},
              })
             ASSERT_TRUE(service.collection(collection).doc(id).set(data)) << collection.toStdString();
     }
@@ -286,6 +292,34 @@ TEST_P(TenantIsolation, SchoolDocumentsAndProfilesFollowTheSchool) {
          },
          true},
     });
+}
+
+TEST_P(TenantIsolation, SharedDocumentsOfNoSchoolAreEveryonesToReadAndThePlatformsToWrite) {
+    const auto readSettings = [](const char* id) {
+        return [id](const DocumentDatabase& db) { return succeeded(db.collection("gateway_settings").doc(id).get()); };
+    };
+    const auto claimGlobal = [](const DocumentDatabase& db) {
+        return db.collection("gateway_settings").doc("global").set({{"schoolId", "school-a"}, {"retries", 9}});
+    };
+    expectCases({
+        {"a teacher reads the shared document", teacherOfA, readSettings("global"), true},
+        {"so does a student, whose role holds no row permission to write", studentOfA, readSettings("global"), true},
+        {"nobody signed in does not", nobody, readSettings("global"), false},
+        {"a caller without a profile does not", signedInWithoutProfile, readSettings("global"), false},
+        {"another school's document stays closed", teacherOfA, readSettings("school-b"), false},
+        {"a document of no school that is not shared stays the platform's", adminOfA, readSettings("orphan"), false},
+        {"an administrator does not claim it for the school", adminOfA, claimGlobal, false},
+        {"nor changes it", adminOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("gateway_settings").doc("global").update({{"retries", 1}});
+         },
+         false},
+        {"the super administrator writes it", superAdmin, claimGlobal, true},
+        {"once it names a school it is that school's alone", studentOfA, readSettings("global"), true},
+    });
+    DocumentDatabase service(backend_, serviceCallerIdentity());
+    ASSERT_TRUE(service.collection("gateway_settings").doc("global").set({{"schoolId", "school-b"}}));
+    expectCases({{"named for another school", teacherOfA, readSettings("global"), false}});
 }
 
 TEST_P(TenantIsolation, InsideTheSchoolTheRoleMustHoldARowsPermission) {

@@ -8,10 +8,14 @@ namespace morvik {
 
 std::vector<TenantAccessRule> communicationAccessRules() {
     using P = AppPermission;
-    // Read by every member of the school; written by those who compose notices and run circulars.
-    const std::vector<AppPermission> writers{P::communicationsView, P::communicationsManage};
-    return {schoolRow(collections::notices, everyMember, writers),
-            schoolRow(collections::noticeLifecycle, everyMember, writers)};
+    // Notices and their lifecycles are read by every member of the school and written by those who
+    // compose notices and run circulars, who also queue, process and log messages; a queue item or log
+    // entry without a school is the platform's.
+    const std::vector<AppPermission> senders{P::communicationsView, P::communicationsManage};
+    return {schoolRow(collections::notices, everyMember, senders),
+            schoolRow(collections::noticeLifecycle, everyMember, senders),
+            schoolRow(collections::communicationQueue, senders, senders),
+            schoolRow(collections::communicationLogs, senders, senders)};
 }
 
 } // namespace morvik

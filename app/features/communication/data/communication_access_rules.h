@@ -6,7 +6,7 @@
 
 namespace morvik {
 
-// The school's notices and their lifecycles.
+// The school's notices and their lifecycles, the outbound queue and the delivery log.
 std::vector<TenantAccessRule> communicationAccessRules();
 
 } // namespace morvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/errors/failure_or.h"
 #include "app/core/utils/json.h"
 
 #include <QtCore/QDateTime>
@@ -96,5 +97,9 @@ struct CommunicationConfig {
 
 // The sections in order; "schoolId", "updatedAt" (ISO-8601 text) and "updatedBy" only when set.
 Json communicationConfigToJson(const CommunicationConfig& config);
+// A missing or null section or field takes its default and numbers are cut to whole ones; "updatedAt"
+// is read from ISO-8601 text only (a stored timestamp reads as absent); keys not of the record are
+// ignored. A field of another type fails the whole read.
+FailureOr<CommunicationConfig> communicationConfigFromJson(const Json& json);
 
 } // namespace morvik

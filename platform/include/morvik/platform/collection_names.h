@@ -27,6 +27,8 @@ inline const QString communicationConfig = QStringLiteral("communication_config"
 inline const QString notices = QStringLiteral("notices");
 // Each notice's status, school and schedule, under the notice's id.
 inline const QString noticeLifecycle = QStringLiteral("notice_lifecycle");
+inline const QString communicationQueue = QStringLiteral("communication_queue");
+inline const QString communicationLogs = QStringLiteral("communication_logs");
 inline const QString chatRooms = QStringLiteral("chatRooms");
 inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages
 inline const QString students = QStringLiteral("students");

@@ -105,6 +105,8 @@ public:
     Query whereGreaterThanOrEqualTo(const QString& fieldPath, DocumentValue value) const;
     // Documents whose list field holds the value.
     Query whereArrayContains(const QString& fieldPath, DocumentValue value) const;
+    // Documents whose field equals one of the values (a list that is not empty).
+    Query whereIn(const QString& fieldPath, DocumentList values) const;
     Query where(const QString& fieldPath, FilterOperator op, DocumentValue value) const;
 
     Query orderBy(const QString& fieldPath, Direction direction = Direction::ascending) const;

@@ -44,7 +44,8 @@ struct StoredDocument {
     qint64 version = 0;
 };
 
-enum class FilterOperator { equal, lessThan, lessThanOrEqual, greaterThan, greaterThanOrEqual, arrayContains };
+// `in` holds a list of values and matches a field equal to any of them.
+enum class FilterOperator { equal, lessThan, lessThanOrEqual, greaterThan, greaterThanOrEqual, arrayContains, in };
 
 // The field path that stands for the document id in orders and cursors.
 inline const QString documentIdFieldPath = QStringLiteral("__name__");

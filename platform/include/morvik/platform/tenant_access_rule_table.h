@@ -106,6 +106,10 @@ struct TenantAccessRule {
     QString addresseeCollection{};
     // For `asNamedCollection`: the field holding the name of the collection whose row decides.
     QString namedCollectionField{};
+    // The ids of the collection's documents that belong to no school (a fallback every school reads):
+    // every signed-in user with a profile reads them by id while they name no school (no text, or an
+    // empty one, under `scopeField`); the platform alone writes them.
+    QStringList sharedDocumentIds{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");

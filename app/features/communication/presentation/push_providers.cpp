@@ -1,6 +1,7 @@
-#include "app/core/push/push_providers.h"
+#include "app/features/communication/presentation/push_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/state/clock_provider.h"
 
 #include "morvik/platform/cloud_core_plugin.h"
 #include "morvik/platform/plugin_names.h"
@@ -19,6 +20,7 @@ std::shared_ptr<PushService> pushService(Ref& ref) {
     };
     clients.authentication = [registry] { return defaultAuthentication(registry); };
     clients.database = [registry] { return defaultDocumentDatabase(registry); };
+    clients.clock = ref.read(clockProvider);
     return std::make_shared<PushService>(std::move(clients));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/features/communication/domain/queue_push_messaging.h"
 #include "morvik/platform/clock.h"
 
 #include <QtCore/QObject>
@@ -28,11 +29,13 @@ struct PushServiceClients {
     DelayScheduler* delays = nullptr;
 };
 
-// The push client: registers the device token with the signed-in user, subscribes topics by role and
-// school, stores every message received in the foreground as an in-app notification, and hands
-// opened messages to the caller. No operation fails towards its caller: each failure is one console
-// line beginning "[FCM".
-class PushService final : public QObject {
+// The push client (the system's `FcmService`): registers the device token with the signed-in user,
+// subscribes topics by role and school, stores every message received in the foreground as an in-app
+// notification, hands opened messages to the caller, delivers pushes to one user and queues broadcasts.
+// It reads the gateway configuration and writes the delivery log through the feature's repositories.
+// Apart from `sendToUser` and `enqueueBroadcast`, which give a `SendResult`, no operation fails towards
+// its caller: each failure is one console line beginning "[FCM".
+class PushService final : public QObject, public QueuePushMessaging {
 public:
     using MessageCallback = std::function<void(const PushMessage&)>;
 
@@ -44,6 +47,15 @@ public:
     void saveTokenToDatabase(const QString& token, const std::optional<QString>& role = std::nullopt,
                              const std::optional<QString>& schoolId = std::nullopt);
     void subscribeForUser(const QString& role, const std::optional<QString>& schoolId);
+    // Writes the user's notification record, then its delivery log entry; a record whose log entry
+    // failed stays written, and the send reports the failure. Empty keys give both automatic ids.
+    SendResult sendToUser(const QString& userId, const QString& title, const QString& body,
+                          CommunicationCategory category, const std::optional<QString>& schoolId, const Json& data,
+                          const PushSendKeys& keys) override;
+    // Writes the broadcast as a new queue item, which the queue leaves to a sender outside the program.
+    SendResult enqueueBroadcast(CommunicationAudience audience, const QString& title, const QString& body,
+                                CommunicationCategory category, const std::optional<QString>& schoolId,
+                                const Json& data) override;
 
     bool isInitialized() const { return initialized_; }
     const std::optional<QString>& currentToken() const { return currentToken_; }

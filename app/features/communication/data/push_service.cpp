@@ -1,14 +1,17 @@
-#include "app/core/push/push_service.h"
+#include "app/features/communication/data/push_service.h"
 
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/async/delay_scheduler.h"
+#include "app/core/enterprise/enterprise_platform_bootstrap.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
 #include "app/core/push/communication_category.h"
 #include "app/core/session/user_role.h"
-#include "app/core/utils/field_reader.h"
+#include "app/features/communication/data/communication_config_repository.h"
+#include "app/features/communication/data/communication_log_repository.h"
+#include "app/features/communication/data/outbound_message_dto.h"
 
 #include "morvik/platform/authentication.h"
 #include "morvik/platform/document_database.h"
@@ -24,34 +27,6 @@ namespace morvik {
 namespace {
 
 constexpr auto initialMessageDelay = std::chrono::milliseconds(600);
-
-// The push section of a school's gateway configuration: the school's document, else the "global"
-// one, else the built-in default (push on, topic prefix "school").
-struct PushGateway {
-    bool enabled = true;
-    QString topicPrefix = QStringLiteral("school");
-};
-
-PushGateway pushGatewayOf(const DocumentSnapshot& snapshot) {
-    PushGateway gateway;
-    const DocumentValue fcm = snapshot.data().value(QStringLiteral("fcm"));
-    if (!fcm.isMap()) return gateway;
-    DocumentFieldReader read(fcm.toMap());
-    gateway.enabled = read.flag("enabled", gateway.enabled);
-    gateway.topicPrefix = read.text("topicPrefix", gateway.topicPrefix);
-    return gateway;
-}
-
-PlatformResult<PushGateway> readPushGateway(const DocumentDatabase& database, const std::optional<QString>& schoolId) {
-    if (schoolId && !schoolId->isEmpty()) {
-        const auto school = database.collection(collections::communicationConfig).doc(*schoolId).get();
-        if (!school) return school.error();
-        if (school->exists()) return pushGatewayOf(*school);
-    }
-    const auto global = database.collection(collections::communicationConfig).doc(QStringLiteral("global")).get();
-    if (!global) return global.error();
-    return global->exists() ? pushGatewayOf(*global) : PushGateway{};
-}
 
 QString authorizationName(PushAuthorizationStatus status) {
     switch (status) {
@@ -112,7 +87,8 @@ void PushService::runInitialization() {
     if (!clients_.push) throw std::runtime_error("no push client is registered");
     if (const auto database = clients_.database ? clients_.database() : nullptr) {
         // An unreadable configuration leaves push on.
-        if (const auto gateway = readPushGateway(*database, std::nullopt); gateway && !gateway->enabled) {
+        if (const auto config = CommunicationConfigRepository(*database).getConfig(std::nullopt);
+            config && !config->push.enabled) {
             Console::writeLine(QStringLiteral("[FCM] disabled via communication_config"));
             initialized_ = true;
             return;
@@ -182,7 +158,7 @@ void PushService::saveTokenToDatabase(const QString& token, const std::optional<
         valueOrThrow(user.collection(collections::tokens)
                          .doc(token)
                          .set(DocumentMap{{QStringLiteral("token"), token},
-                                          {QStringLiteral("platform"), QStringLiteral("windows")},
+                                          {QStringLiteral("platform"), runningPlatformLabel()},
                                           {QStringLiteral("role"), optionalText(role)},
                                           {QStringLiteral("schoolId"), optionalText(schoolId)},
                                           {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()},
@@ -198,10 +174,12 @@ void PushService::saveTokenToDatabase(const QString& token, const std::optional<
 
 void PushService::subscribeForUser(const QString& role, const std::optional<QString>& schoolId) {
     QString prefix = QStringLiteral("school");
-    // A school's gateway settings are its staff's to read: families subscribe by the global defaults.
+    // A school's gateway settings are its staff's to read: a family's read would be refused, which
+    // leaves the default prefix, so it is not made.
     const bool family = role == userRoleString(UserRole::parent) || role == userRoleString(UserRole::student);
     if (const auto database = !family && clients_.database ? clients_.database() : nullptr) {
-        if (const auto gateway = readPushGateway(*database, schoolId)) prefix = gateway->topicPrefix;
+        if (const auto config = CommunicationConfigRepository(*database).getConfig(schoolId))
+            prefix = config->push.topicPrefix;
     }
     QStringList topics{QStringLiteral("all_users"), QStringLiteral("role_") + role};
     if (schoolId && !schoolId->isEmpty()) {
@@ -256,6 +234,81 @@ void PushService::persistIncomingNotification(const PushMessage& message) {
     } catch (const std::exception& error) {
         Console::writeLine(QStringLiteral("[FCM] persist incoming failed: ") + QString::fromUtf8(error.what()));
     }
+}
+
+SendResult PushService::sendToUser(const QString& userId, const QString& title, const QString& body,
+                                   CommunicationCategory category, const std::optional<QString>& schoolId,
+                                   const Json& data, const PushSendKeys& keys) {
+    const QDateTime now = clients_.clock->now();
+    const auto database = clients_.database ? clients_.database() : nullptr;
+    if (!database) return SendResult::fail(QStringLiteral("the document database is not available"));
+    const CollectionReference notifications = database->collection(collections::notifications);
+    const DocumentReference record =
+        keys.notificationId.isEmpty() ? notifications.doc() : notifications.doc(keys.notificationId);
+    if (!keys.logId.isEmpty()) {
+        // The log entry is a send's last write: with it stored, a run that ended before recording its
+        // outcome had sent already, and the record is now its addressee's, which the school's staff
+        // may create but not rewrite.
+        const auto earlier = database->collection(collections::communicationLogs).doc(keys.logId).get();
+        if (!earlier) return SendResult::fail(earlier.error().message());
+        if (earlier->exists()) return SendResult::ok(record.id());
+    }
+    const auto written =
+        record.set(DocumentMap{{QStringLiteral("userId"), userId},
+                               {QStringLiteral("title"), title},
+                               {QStringLiteral("message"), body},
+                               {QStringLiteral("category"), communicationCategoryUiCategory(category)},
+                               {QStringLiteral("notificationType"), communicationCategoryName(category)},
+                               {QStringLiteral("timestamp"), isoDateTimeText(now)},
+                               {QStringLiteral("createdAt"), FieldValue::serverTimestamp()},
+                               {QStringLiteral("isRead"), false},
+                               {QStringLiteral("isArchived"), false},
+                               {QStringLiteral("schoolId"), optionalText(schoolId)},
+                               {QStringLiteral("data"), documentMapFromJson(data)},
+                               {QStringLiteral("channel"), QStringLiteral("fcm")}});
+    if (!written) return SendResult::fail(written.error().message());
+
+    CommunicationLog entry;
+    entry.id = keys.logId;
+    entry.channel = CommunicationChannel::fcm;
+    entry.category = category;
+    entry.status = DeliveryStatus::sent;
+    entry.title = title;
+    entry.body = body;
+    entry.createdAt = now;
+    entry.schoolId = schoolId;
+    entry.userId = userId;
+    entry.providerMessageId = record.id();
+    entry.attempts = 1;
+    entry.metadata = data;
+    const FailureOr<QString> logged = CommunicationLogRepository(*database, *clients_.clock).writeLog(entry);
+    if (!logged) return SendResult::fail(logged.failure().message);
+    return SendResult::ok(record.id());
+}
+
+SendResult PushService::enqueueBroadcast(CommunicationAudience audience, const QString& title, const QString& body,
+                                         CommunicationCategory category, const std::optional<QString>& schoolId,
+                                         const Json& data) {
+    const auto database = clients_.database ? clients_.database() : nullptr;
+    if (!database) return SendResult::fail(QStringLiteral("the document database is not available"));
+    const DocumentReference document = database->collection(collections::communicationQueue).doc();
+    QueuedMessage item;
+    item.id = document.id();
+    item.message.id = document.id();
+    item.message.channel = CommunicationChannel::fcm;
+    item.message.category = category;
+    item.message.title = title;
+    item.message.body = body;
+    item.message.schoolId = schoolId;
+    item.message.audience = audience;
+    item.message.data = data;
+    DocumentMap stored = queuedMessageToDocument(item);
+    stored.set(QStringLiteral("createdAt"), FieldValue::serverTimestamp());
+    // Marks the item as a broadcast: the queue leaves it to a sender outside the program.
+    stored.set(QStringLiteral("audience"), communicationAudienceName(audience));
+    const auto written = document.set(stored);
+    if (!written) return SendResult::fail(written.error().message());
+    return SendResult::ok(document.id());
 }
 
 } // namespace morvik

@@ -1,0 +1,130 @@
+#include "app/features/communication/data/communication_config_repository.h"
+
+#include "../communication_test_users.h"
+
+#include "support/event_loop.h"
+
+#include <gtest/gtest.h>
+
+namespace morvik::testing {
+namespace {
+
+// The configuration as the users of school A read and save it, under the application's rules.
+class CommunicationConfigRepositoryTest : public ::testing::TestWithParam<BackendKind> {
+protected:
+    CommunicationConfigRepository repositoryAs(const AppUser& user) const {
+        return CommunicationConfigRepository(databaseAs(store_, user));
+    }
+    void store(const QString& id, const DocumentMap& data) const {
+        ASSERT_TRUE(store_.service().collection("communication_config").doc(id).set(data)) << id.toStdString();
+    }
+    DocumentMap stored(const QString& id) const {
+        return store_.service().collection("communication_config").doc(id).get().value().data();
+    }
+    static std::optional<FailureOr<CommunicationConfig>> watched(const CommunicationConfigRepository& repository,
+                                                                 const std::optional<QString>& schoolId) {
+        std::optional<FailureOr<CommunicationConfig>> seen;
+        Subscription watching =
+            repository.watchConfig(schoolId, [&seen](const FailureOr<CommunicationConfig>& config) { seen = config; });
+        processEventsUntil([&] { return seen.has_value(); });
+        return seen;
+    }
+    // The document provisioning writes for a school.
+    static DocumentMap provisioned(const QString& schoolId) {
+        DocumentMap data = documentMapFromJson(communicationConfigToJson(CommunicationConfig::defaults()));
+        data.set("schoolId", schoolId);
+        data.set("tenantId", "tenant-" + schoolId);
+        data.set("updatedAt", FieldValue::serverTimestamp());
+        data.set("updatedBy", "system");
+        return data;
+    }
+
+    RuledDocuments store_{adminOfA, GetParam()};
+};
+
+TEST_P(CommunicationConfigRepositoryTest, GetConfigFallsBackToTheGlobalDocumentWhereWatchConfigDoesNot) {
+    const CommunicationConfigRepository teacher = repositoryAs(teacherOfA);
+    const std::optional<QString> schoolA = QStringLiteral("school-a");
+    // Neither document: both give the built-in default.
+    EXPECT_EQ(teacher.getConfig(schoolA).value(), CommunicationConfig::defaults());
+    EXPECT_EQ(watched(teacher, schoolA)->value(), CommunicationConfig::defaults());
+
+    CommunicationConfig global;
+    global.rateLimits.maxRetries = 7;
+    store("global", documentMapFromJson(communicationConfigToJson(global)));
+    const FailureOr<CommunicationConfig> fallback = teacher.getConfig(schoolA);
+    ASSERT_TRUE(fallback) << fallback.failure().message.toStdString();
+    EXPECT_EQ(fallback->rateLimits.maxRetries, 7) << "a school user reads the global document";
+    EXPECT_EQ(watched(teacher, schoolA)->value(), CommunicationConfig::defaults());
+    EXPECT_EQ(watched(teacher, std::nullopt)->value().rateLimits.maxRetries, 7);
+    EXPECT_EQ(teacher.getConfig(QString()).value().rateLimits.maxRetries, 7) << "an empty id is the global one";
+
+    store("school-a", provisioned("school-a"));
+    const FailureOr<CommunicationConfig> own = teacher.getConfig(schoolA);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->rateLimits.maxRetries, 3);
+    EXPECT_EQ(own->schoolId, "school-a");
+    EXPECT_EQ(own->updatedAt, std::nullopt) << "the server time provisioning writes reads as absent";
+    EXPECT_EQ(own->updatedBy, "system");
+}
+
+TEST_P(CommunicationConfigRepositoryTest, AnotherSchoolsConfigurationIsRefused) {
+    store("school-b", provisioned("school-b"));
+    const FailureOr<CommunicationConfig> read = repositoryAs(adminOfA).getConfig(QStringLiteral("school-b"));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.failure().kind, Failure::Kind::server);
+    EXPECT_TRUE(read.failure().message.startsWith("permission-denied")) << read.failure().message.toStdString();
+    EXPECT_FALSE(repositoryAs(adminOfA).saveConfig(CommunicationConfig{}, QStringLiteral("school-b"), adminOfA));
+    EXPECT_EQ(stored("school-b").value("updatedBy").toText(), "system");
+}
+
+TEST_P(CommunicationConfigRepositoryTest, ASaveMergesWithTheServerTimeTheWriterAndTheReferenceKeys) {
+    store("school-a", provisioned("school-a"));
+    CommunicationConfig edited;
+    edited.sms.enabled = true;
+    edited.sms.senderId = QStringLiteral("SCHOOLA");
+    edited.updatedAt = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+    ASSERT_TRUE(repositoryAs(adminOfA).saveConfig(edited, QStringLiteral("school-a"), adminOfA));
+
+    const DocumentMap saved = stored("school-a");
+    EXPECT_EQ(saved.value("tenantId").toText(), "tenant-school-a") << "merge keeps what the record does not know";
+    EXPECT_EQ(saved.value("schoolId").toText(), "school-a");
+    EXPECT_EQ(saved.value("updatedBy").toText(), "admin-a");
+    EXPECT_TRUE(saved.value("updatedAt").isTimestamp());
+    for (const auto& [section, key, path] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"whatsapp", "accessTokenRef", "secrets/whatsapp_access_token"},
+             {"email", "apiKeyRef", "secrets/email_api_key"},
+             {"sms", "apiKeyRef", "secrets/sms_api_key"},
+             {"sms", "apiSecretRef", "secrets/sms_api_secret"}})
+        EXPECT_EQ(saved.value(section).toMap().value(key).toText(), path) << section << '.' << key;
+    const CommunicationConfig read = repositoryAs(teacherOfA).getConfig(QStringLiteral("school-a")).value();
+    EXPECT_EQ(read.sms.senderId, "SCHOOLA");
+    EXPECT_EQ(read.updatedAt, std::nullopt);
+}
+
+TEST_P(CommunicationConfigRepositoryTest, OnlyManagersSaveTheirSchoolAndOnlyThePlatformTheGlobalDocument) {
+    const CommunicationConfig config;
+    const std::vector<std::tuple<const char*, AppUser, std::optional<QString>, bool>> saves{
+        {"a teacher lacks communicationsManage", teacherOfA, QStringLiteral("school-a"), false},
+        {"an administrator saves their school", adminOfA, QStringLiteral("school-a"), true},
+        {"an administrator does not save another school", adminOfA, QStringLiteral("school-b"), false},
+        {"an administrator does not save the global document", adminOfA, std::nullopt, false},
+        {"nor by an empty school id", adminOfA, QString(), false},
+        {"the super administrator saves it", platformOperator, std::nullopt, true},
+    };
+    for (const auto& [name, user, schoolId, allowed] : saves) {
+        const FailureOr<void> saved = repositoryAs(user).saveConfig(config, schoolId, user);
+        EXPECT_EQ(bool(saved), allowed) << name;
+        if (!saved && !allowed) EXPECT_TRUE(saved.failure().message.startsWith("Permission denied: ")) << name;
+    }
+    EXPECT_FALSE(stored("global").contains("schoolId")) << "a global save of a record without a school names none";
+    ASSERT_TRUE(repositoryAs(platformOperator).saveConfig(config, QString(), platformOperator));
+    EXPECT_EQ(stored("global").value("schoolId").toText(), "") << "an empty id is stored as it was given";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CommunicationConfigRepositoryTest,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace morvik::testing
