@@ -302,6 +302,7 @@ SendResult PushService::enqueueBroadcast(CommunicationAudience audience, const Q
     item.message.schoolId = schoolId;
     item.message.audience = audience;
     item.message.data = data;
+    item.createdAt = clients_.clock->now();
     DocumentMap stored = queuedMessageToDocument(item);
     stored.set(QStringLiteral("createdAt"), FieldValue::serverTimestamp());
     // Marks the item as a broadcast: the queue leaves it to a sender outside the program.

@@ -3,7 +3,11 @@
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/enterprise/enterprise_platform_bootstrap.h"
 
+#include "app/features/communication/data/communication_config_repository.h"
 #include "app/features/communication/data/communication_log_dto.h"
+#include "app/features/communication/data/communication_log_repository.h"
+#include "app/features/communication/data/communication_queue_service.h"
+#include "app/features/communication/data/outbound_message_dto.h"
 
 #include "cloud_core/embedded_cloud.h"
 #include "document_database/document_database_plugins.h"
@@ -449,6 +453,63 @@ TEST_F(PushSendingTest, AQueuedSendIsWrittenOnceUnderItsKeys) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].id(), QStringLiteral("item1_2"));
     EXPECT_EQ(entries[0].data().value(QStringLiteral("providerMessageId")).toText(), QStringLiteral("q_item1"));
+}
+
+// The queue over this push service, as the school's administrator: a push item reaches its user, and
+// one whose run ended after its send and before its outcome was stored is finished by a later run, once
+// the claim is stale, without a second record or log entry.
+TEST_F(PushSendingTest, TheQueueSendsPushItemsOnceAlsoAfterALostRun) {
+    const AppUser admin = sender(UserRole::schoolAdmin);
+    const auto documents = documentsOf(admin);
+    const std::shared_ptr<PushService> push = serviceOver(*documents);
+    const DocumentDatabase asAdmin = *documents->asSignedInUser();
+    const CommunicationQueueService queue(
+        CommunicationQueueDeps{asAdmin, std::make_shared<CommunicationConfigRepository>(asAdmin),
+                               std::make_shared<CommunicationLogRepository>(asAdmin, clock), push, nullptr, nullptr,
+                               nullptr, &clock, admin, QStringLiteral("s1")});
+    OutboundMessage message;
+    message.channel = CommunicationChannel::fcm;
+    message.title = QStringLiteral("Results");
+    message.body = QStringLiteral("Term 1 results are out");
+    message.schoolId = QStringLiteral("s1");
+    message.userId = QStringLiteral("st1");
+    const QString lost = queue.enqueue(message).value();
+    clock.advanceSeconds(1);
+    const QString fresh = queue.enqueue(message).value();
+
+    // The lost run claimed its item as attempt 1 and sent it.
+    const DocumentReference lostItem = documents->service().collection(QStringLiteral("communication_queue")).doc(lost);
+    ASSERT_TRUE(lostItem.update(DocumentMap{{QStringLiteral("status"), QStringLiteral("processing")},
+                                            {QStringLiteral("attempts"), 1},
+                                            {QStringLiteral("claimedAt"), Timestamp::fromDateTime(clock.now())}}));
+    ASSERT_TRUE(push->sendToUser(QStringLiteral("st1"), message.title, message.body, message.category, message.schoolId,
+                                 message.data, PushSendKeys{QStringLiteral("q_") + lost, lost + QStringLiteral("_1")})
+                    .success);
+    clock.advanceSeconds(301);
+    EXPECT_EQ(queue.processDue(), 2);
+
+    QStringList records;
+    for (const DocumentSnapshot& record : stored(*documents, QStringLiteral("notifications")))
+        records << record.id() + u':' + record.data().value(QStringLiteral("userId")).toText();
+    QStringList expectedRecords{"q_" + fresh + ":st1", "q_" + lost + ":st1"};
+    records.sort();
+    expectedRecords.sort();
+    EXPECT_EQ(records, expectedRecords);
+    QStringList entries;
+    for (const DocumentSnapshot& entry : stored(*documents, QStringLiteral("communication_logs")))
+        entries << entry.id();
+    QStringList expectedEntries{fresh + "_1", lost + "_1"};
+    entries.sort();
+    expectedEntries.sort();
+    EXPECT_EQ(entries, expectedEntries);
+    for (const QString& id : {lost, fresh}) {
+        const auto item = queuedMessageFromDocument(
+            documents->service().collection(QStringLiteral("communication_queue")).doc(id).get().value(), clock.now());
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->status, DeliveryStatus::sent) << id.toStdString();
+        EXPECT_EQ(item->attempts, 1) << id.toStdString();
+        EXPECT_EQ(item->providerMessageId, QStringLiteral("q_") + id);
+    }
 }
 
 // The broadcast is an ordinary queue item with the audience at the top as well, and no addressee.
