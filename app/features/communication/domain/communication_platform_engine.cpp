@@ -1,5 +1,6 @@
 #include "app/features/communication/domain/communication_platform_engine.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace morvik {
@@ -82,6 +83,34 @@ bool CommunicationPlatformEngine::isVisibleToAudience(const NoticeLifecycle* lif
         if (isExpired(*lifecycle, now)) return false;
     }
     return noticeAudienceMatches(notice.audience, userRole);
+}
+
+namespace {
+
+int inboxPriorityWeight(const QString& priority) {
+    const QString lower = priority.toLower();
+    if (lower == QLatin1String("high") || lower == QLatin1String("urgent")) return 3;
+    if (lower == QLatin1String("normal")) return 2;
+    return 1;
+}
+
+} // namespace
+
+std::vector<UnifiedInboxItem> CommunicationPlatformEngine::sortInbox(std::vector<UnifiedInboxItem> items) const {
+    std::vector<std::pair<int, UnifiedInboxItem*>> keyed;
+    keyed.reserve(items.size());
+    for (UnifiedInboxItem& item : items)
+        keyed.emplace_back(inboxPriorityWeight(item.priority), &item);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.second->pinned != b.second->pinned) return a.second->pinned;
+        if (a.first != b.first) return a.first > b.first;
+        return a.second->date > b.second->date;
+    });
+    std::vector<UnifiedInboxItem> sorted;
+    sorted.reserve(items.size());
+    for (const auto& [weight, item] : keyed)
+        sorted.push_back(std::move(*item));
+    return sorted;
 }
 
 } // namespace morvik
