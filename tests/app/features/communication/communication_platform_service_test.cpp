@@ -393,7 +393,7 @@ TEST_P(InboxWithoutNotifications, StillListsTheNoticesTheReaderMaySeeAllUnread) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, InboxWithoutNotifications,
-                         ::testing::Values(InboxReader{std::nullopt, {"Students", "Teachers", "All"}, 0},
+                         ::testing::Values(InboxReader{std::nullopt, {"Students", "All"}, 0},
                                            InboxReader{platformUser(UserRole::teacher), {"Teachers", "All"}, 1}));
 
 } // namespace
