@@ -149,7 +149,8 @@ CommunicationPlatformService::schoolLifecycles(const QString& schoolId) const {
         for (const DocumentSnapshot& document : *page) {
             auto lifecycle = noticeLifecycleFromDocument(document);
             if (!lifecycle) return lifecycle.failure();
-            byNotice.insert(lifecycle->noticeId, std::move(*lifecycle));
+            QString noticeId = lifecycle->noticeId;
+            byNotice.emplace(std::move(noticeId), std::move(*lifecycle));
         }
         if (page->size() < lifecyclePageSize) break;
         last = page->documents().back();

@@ -97,19 +97,26 @@ int inboxPriorityWeight(const QString& priority) {
 } // namespace
 
 std::vector<UnifiedInboxItem> CommunicationPlatformEngine::sortInbox(std::vector<UnifiedInboxItem> items) const {
-    std::vector<std::pair<int, UnifiedInboxItem*>> keyed;
+    // The keys once per item: comparing local date-times converts both on every comparison.
+    struct InboxSortKey {
+        bool pinned;
+        int weight;
+        qint64 at;
+        UnifiedInboxItem* item;
+    };
+    std::vector<InboxSortKey> keyed;
     keyed.reserve(items.size());
     for (UnifiedInboxItem& item : items)
-        keyed.emplace_back(inboxPriorityWeight(item.priority), &item);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.second->pinned != b.second->pinned) return a.second->pinned;
-        if (a.first != b.first) return a.first > b.first;
-        return a.second->date > b.second->date;
+        keyed.push_back({item.pinned, inboxPriorityWeight(item.priority), item.date.toMSecsSinceEpoch(), &item});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const InboxSortKey& a, const InboxSortKey& b) {
+        if (a.pinned != b.pinned) return a.pinned;
+        if (a.weight != b.weight) return a.weight > b.weight;
+        return a.at > b.at;
     });
     std::vector<UnifiedInboxItem> sorted;
     sorted.reserve(items.size());
-    for (const auto& [weight, item] : keyed)
-        sorted.push_back(std::move(*item));
+    for (const InboxSortKey& key : keyed)
+        sorted.push_back(std::move(*key.item));
     return sorted;
 }
 
