@@ -155,5 +155,32 @@ TEST_F(NotificationCentre, TheFilterStartsAfreshOnTheNextVisit) {
     EXPECT_EQ(shown(), QStringList({"Results out", "Fee due", "Trip", "Fire drill"}));
 }
 
+class NotificationCentreRoles : public ::testing::TestWithParam<UserRole> {};
+
+// Every role reaches the centre from the top bar's bell and reads its own notifications under the
+// application's rules, never a colleague's.
+TEST_P(NotificationCentreRoles, ListTheirOwnNotificationsOnly) {
+    const AppUser user = communicationScreensUser(GetParam());
+    CommunicationScreensHarness env(user);
+    env.storeNotification("own", user.uid,
+                          {{"title", "Own"}, {"timestamp", "2026-05-01T08:00:00.000"}, {"isRead", false}});
+    env.storeNotification("other", "u-someone-else",
+                          {{"title", "Someone else's"}, {"timestamp", "2026-05-02T08:00:00.000"}, {"isRead", false}});
+    env.go("/dashboard/notifications");
+    auto* screen = env.page<NotificationsScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([screen] { return screen->model()->rowCount() > 0; }));
+    ASSERT_EQ(screen->model()->rowCount(), 1);
+    EXPECT_EQ(screen->model()->notification(screen->model()->index(0)).title, "Own");
+    EXPECT_EQ(screen->unreadChip()->text(), "Unread (1)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, NotificationCentreRoles,
+                         ::testing::Values(UserRole::parent, UserRole::student, UserRole::accountant,
+                                           UserRole::librarian, UserRole::schoolAdmin),
+                         [](const ::testing::TestParamInfo<UserRole>& info) {
+                             return userRoleString(info.param).toStdString();
+                         });
+
 } // namespace
 } // namespace morvik

@@ -150,5 +150,43 @@ TEST_F(InboxScreen, AFailedReloadKeepsTheItemsAndSaysWhyInRed) {
     EXPECT_FALSE(screen->errorLine()->isVisible()) << "a reload clears the error";
 }
 
+struct InboxRoleCase {
+    UserRole role;
+    QStringList titles;
+};
+
+class InboxRoles : public ::testing::TestWithParam<InboxRoleCase> {};
+
+// The roles the inbox's route admits, each reading the school's notices under the application's rules.
+TEST_P(InboxRoles, SeeTheNoticesOfTheirAudienceNewestFirst) {
+    CommunicationScreensHarness env(communicationScreensUser(GetParam().role));
+    int day = 6;
+    for (const char* audience : {"All", "Teachers", "Parents", "Staff", "Students"}) {
+        Notice notice = inboxScreenNotice(QString::fromLatin1(audience), "Notice", "Normal",
+                                          QDateTime(QDate(2026, 5, --day), QTime(9, 0)));
+        notice.audience = QString::fromLatin1(audience);
+        env.storeNotice(notice);
+    }
+    env.go("/dashboard/communications/inbox");
+    auto* screen = env.page<UnifiedInboxScreen>();
+    ASSERT_NE(screen, nullptr);
+    testing::drainEvents();
+    EXPECT_FALSE(screen->errorLine()->isVisible()) << screen->errorLine()->text().toStdString();
+    QStringList titles;
+    for (const UnifiedInboxItem& item : screen->model()->items())
+        titles << item.title;
+    EXPECT_EQ(titles, GetParam().titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, InboxRoles,
+                         ::testing::Values(InboxRoleCase{UserRole::teacher, {"All", "Teachers"}},
+                                           InboxRoleCase{UserRole::classTeacher, {"All", "Teachers"}},
+                                           InboxRoleCase{UserRole::receptionist, {"All"}},
+                                           InboxRoleCase{UserRole::principal, {"All"}},
+                                           InboxRoleCase{UserRole::schoolAdmin, {"All", "Staff"}}),
+                         [](const ::testing::TestParamInfo<InboxRoleCase>& info) {
+                             return userRoleString(info.param.role).toStdString();
+                         });
+
 } // namespace
 } // namespace morvik
