@@ -140,6 +140,8 @@ void NotificationsScreen::changeFilter(const std::function<void(NotificationFilt
     NotificationFilter filter = container_.read(notificationFilterProvider);
     change(filter);
     container_.notifier(notificationFilterProvider).update(std::move(filter));
+    // A chip chosen again toggles itself off while the filter stays as it was, which tells nobody.
+    renderFilter(container_.read(notificationFilterProvider));
 }
 
 void NotificationsScreen::renderFilter(const NotificationFilter& filter) {

@@ -131,6 +131,9 @@ TEST_F(NotificationCentre, TheFeeReminderChipMatchesTheTypeInAnyCaseAndShowsSele
     EXPECT_EQ(shown(), QStringList({"Fee due"}));
     EXPECT_TRUE(screen->typeChip("feeReminder")->isChecked());
     EXPECT_FALSE(screen->typeChip("All types")->isChecked());
+    QTest::mouseClick(screen->typeChip("feeReminder"), Qt::LeftButton);
+    EXPECT_TRUE(screen->typeChip("feeReminder")->isChecked()) << "choosing it again keeps it";
+    EXPECT_EQ(shown(), QStringList({"Fee due"}));
 
     QTest::mouseClick(screen->categoryChip("Info"), Qt::LeftButton);
     EXPECT_TRUE(shown().isEmpty());
