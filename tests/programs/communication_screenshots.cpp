@@ -1,16 +1,18 @@
 // Renders the communication screens to PNG files, for a person to look at.
 // Usage: communication_screenshots <output folder>
-//   communication_<screen>_<width>_<theme>.png for the unified inbox and the notification centre of a
-//   teacher of a school with its notices, circulars and notifications, at 1000 and 600 pixels wide, in
-//   the light and dark themes.
+//   communication_<screen>_<width>_<theme>.png for the unified inbox (at its top and scrolled to its end)
+//   and the notification centre of a teacher of a school with its notices, circulars and notifications,
+//   at 1000 and 600 pixels wide, in the light and dark themes.
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
+#include "app/features/communication/presentation/screens/unified_inbox_screen.h"
 
 #include "app/features/communication/presentation/communication_screens_harness.h"
 #include "support/screenshots.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListView>
 
 using namespace morvik;
 using morvik::testing::CommunicationScreensHarness;
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
             storeSchoolCommunications(env, teacher.uid);
             env.go(QStringLiteral("/dashboard/communications/inbox"));
             ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_") + suffix)) && ok;
+            if (auto* inbox = env.page<UnifiedInboxScreen>()) inbox->list()->scrollToBottom();
+            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_end_") + suffix)) && ok;
             env.go(QStringLiteral("/dashboard/notifications"));
             morvik::testing::processEventsUntil([] { return false; }, 300);
             ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_notifications_") + suffix)) &&
