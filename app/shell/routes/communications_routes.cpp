@@ -1,17 +1,18 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/communication/presentation/communication_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route communicationsArea(ProviderContainer&) {
+Route communicationsArea(ProviderContainer& container) {
     return {
         .pattern = "/dashboard/communications",
         .name = "communications",
         .page = placeholderScreen("CommunicationDashboardScreen"),
         .children = {
             {.pattern = "notices", .name = "communications-notices", .page = placeholderScreen("NoticeBoardScreen")},
-            {.pattern = "inbox", .name = "communications-inbox", .page = placeholderScreen("UnifiedInboxScreen")},
+            {.pattern = "inbox", .name = "communications-inbox", .page = unifiedInboxPage(container)},
             {.pattern = "circulars",
              .name = "communications-circulars",
              .page = placeholderScreen("CircularWorkflowScreen")},

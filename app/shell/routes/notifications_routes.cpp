@@ -1,13 +1,12 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/communication/presentation/communication_routes.h"
 
 namespace morvik {
 
-Route notificationsArea(ProviderContainer&) {
-    return {.pattern = "/dashboard/notifications",
-            .name = "notifications-center",
-            .page = placeholderScreen("NotificationsScreen")};
+Route notificationsArea(ProviderContainer& container) {
+    return {
+        .pattern = "/dashboard/notifications", .name = "notifications-center", .page = notificationsPage(container)};
 }
 
 } // namespace morvik

@@ -10,6 +10,8 @@
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
+#include <QtCore/QSet>
+
 namespace morvik {
 
 namespace {
@@ -64,6 +66,14 @@ bool CommunicationPlatformService::mayWriteLifecycles() const {
 FailureOr<std::vector<Notice>>
 CommunicationPlatformService::listVisibleNotices(const std::optional<QString>& type,
                                                  const std::optional<QString>& userRole) {
+    auto visible = visibleNotices(type, userRole);
+    if (!visible) return visible.failure();
+    return std::move(visible->notices);
+}
+
+FailureOr<CommunicationPlatformService::VisibleNotices>
+CommunicationPlatformService::visibleNotices(const std::optional<QString>& type,
+                                             const std::optional<QString>& userRole) {
     const std::optional<NoticeActor> acting = actor();
     const QString role = userRole ? *userRole : acting ? acting->role : QStringLiteral("student");
     CommunicationQueryParams params;
@@ -89,7 +99,39 @@ CommunicationPlatformService::listVisibleNotices(const std::optional<QString>& t
         if (lifecycle && publishes && engine_.isDueToPublish(*lifecycle, at)) startPublication(notice.id);
         if (engine_.isVisibleToAudience(lifecycle, notice, role, at)) visible.push_back(std::move(notice));
     }
-    return visible;
+    return VisibleNotices{std::move(visible), std::move(*lifecycles)};
+}
+
+FailureOr<std::vector<UnifiedInboxItem>> CommunicationPlatformService::unifiedInbox() {
+    const std::optional<NoticeActor> acting = actor();
+    const QString userId = acting ? acting->userId : QString();
+    const QString schoolId = acting ? acting->schoolId : QString();
+    std::vector<UnifiedInboxItem> items;
+    QHash<QString, NoticeLifecycle> lifecycles;
+    if (auto visible = visibleNotices(std::nullopt, acting ? std::optional(acting->role) : std::nullopt)) {
+        items.reserve(visible->notices.size());
+        for (const Notice& notice : visible->notices)
+            items.push_back(inboxItemFromNotice(notice, userId));
+        lifecycles = std::move(visible->lifecycles);
+    } else {
+        auto school = schoolLifecycles(schoolId);
+        if (!school) return school.failure();
+        lifecycles = std::move(*school);
+    }
+    if (!userId.isEmpty() && services_.notifications) {
+        if (auto notifications = services_.notifications->getUserNotifications(userId)) {
+            const QDateTime at = now();
+            for (const AppNotification& notification : *notifications)
+                if (!notification.isArchived) items.push_back(inboxItemFromNotification(notification, at));
+        }
+    }
+    // Only the reader's school pins; a record looked up by notice id may be another school's.
+    QSet<QString> pinned;
+    for (const NoticeLifecycle& lifecycle : lifecycles)
+        if (lifecycle.pinned && lifecycle.schoolId == schoolId) pinned.insert(lifecycle.noticeId);
+    for (UnifiedInboxItem& item : items)
+        if (pinned.contains(item.sourceId)) item.pinned = true;
+    return engine_.sortInbox(std::move(items));
 }
 
 FailureOr<QHash<QString, NoticeLifecycle>>
@@ -107,7 +149,8 @@ CommunicationPlatformService::schoolLifecycles(const QString& schoolId) const {
         for (const DocumentSnapshot& document : *page) {
             auto lifecycle = noticeLifecycleFromDocument(document);
             if (!lifecycle) return lifecycle.failure();
-            byNotice.insert(lifecycle->noticeId, std::move(*lifecycle));
+            QString noticeId = lifecycle->noticeId;
+            byNotice.emplace(std::move(noticeId), std::move(*lifecycle));
         }
         if (page->size() < lifecyclePageSize) break;
         last = page->documents().back();

@@ -4,6 +4,8 @@
 #include "app/core/session/register_access.h"
 #include "app/features/communication/domain/communication_platform_engine.h"
 #include "app/features/communication/domain/communication_repository.h"
+#include "app/features/communication/domain/notifications_repository.h"
+#include "app/features/communication/domain/unified_inbox_item.h"
 
 #include "morvik/platform/document_database.h"
 
@@ -32,6 +34,8 @@ struct NoticeActor {
 struct CommunicationPlatformServices {
     DocumentDatabase database;
     std::shared_ptr<CommunicationRepository> notices;
+    // The users' in-app notifications for the inbox; none: the inbox holds notices only.
+    std::shared_ptr<NotificationsRepository> notifications;
     // The local store for the lifecycle mirrors; none while the offline stack was not ready.
     LocalDatabase* local = nullptr;
     // None: no audit records.
@@ -75,10 +79,21 @@ public:
     // saved the notice is removed again and the failure returned.
     FailureOr<Notice> createWithLifecycle(const NoticeLifecycle& lifecycle, const Notice& notice);
 
+    // The reader's inbox in inbox order: the notices the actor's role may see (as "student" without an
+    // actor) and the user's notifications that are not archived; either left out when it cannot be read.
+    // Items whose notice is pinned by a lifecycle of the actor's school are pinned.
+    FailureOr<std::vector<UnifiedInboxItem>> unifiedInbox();
+
     const CommunicationPlatformEngine& engine() const { return engine_; }
     std::optional<NoticeActor> actor() const;
 
 private:
+    struct VisibleNotices {
+        std::vector<Notice> notices;
+        QHash<QString, NoticeLifecycle> lifecycles; // the records the decision used, by notice id
+    };
+    FailureOr<VisibleNotices> visibleNotices(const std::optional<QString>& type,
+                                             const std::optional<QString>& userRole);
     FailureOr<QHash<QString, NoticeLifecycle>> schoolLifecycles(const QString& schoolId) const;
     bool mayWriteLifecycles() const;
     void startPublication(const QString& noticeId);

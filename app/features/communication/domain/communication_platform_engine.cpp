@@ -1,5 +1,6 @@
 #include "app/features/communication/domain/communication_platform_engine.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace morvik {
@@ -82,6 +83,41 @@ bool CommunicationPlatformEngine::isVisibleToAudience(const NoticeLifecycle* lif
         if (isExpired(*lifecycle, now)) return false;
     }
     return noticeAudienceMatches(notice.audience, userRole);
+}
+
+namespace {
+
+int inboxPriorityWeight(const QString& priority) {
+    const QString lower = priority.toLower();
+    if (lower == QLatin1String("high") || lower == QLatin1String("urgent")) return 3;
+    if (lower == QLatin1String("normal")) return 2;
+    return 1;
+}
+
+} // namespace
+
+std::vector<UnifiedInboxItem> CommunicationPlatformEngine::sortInbox(std::vector<UnifiedInboxItem> items) const {
+    // The keys once per item: comparing local date-times converts both on every comparison.
+    struct InboxSortKey {
+        bool pinned;
+        int weight;
+        qint64 at;
+        UnifiedInboxItem* item;
+    };
+    std::vector<InboxSortKey> keyed;
+    keyed.reserve(items.size());
+    for (UnifiedInboxItem& item : items)
+        keyed.push_back({item.pinned, inboxPriorityWeight(item.priority), item.date.toMSecsSinceEpoch(), &item});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const InboxSortKey& a, const InboxSortKey& b) {
+        if (a.pinned != b.pinned) return a.pinned;
+        if (a.weight != b.weight) return a.weight > b.weight;
+        return a.at > b.at;
+    });
+    std::vector<UnifiedInboxItem> sorted;
+    sorted.reserve(items.size());
+    for (const InboxSortKey& key : keyed)
+        sorted.push_back(std::move(*key.item));
+    return sorted;
 }
 
 } // namespace morvik

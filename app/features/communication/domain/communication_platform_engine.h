@@ -2,10 +2,12 @@
 
 #include "app/features/communication/domain/notice.h"
 #include "app/features/communication/domain/notice_lifecycle.h"
+#include "app/features/communication/domain/unified_inbox_item.h"
 
 #include <QtCore/QDateTime>
 
 #include <optional>
+#include <vector>
 
 namespace morvik {
 
@@ -25,6 +27,9 @@ public:
     // decides. The targeting lists take no part. `lifecycle` may be null: the notice has no record.
     bool isVisibleToAudience(const NoticeLifecycle* lifecycle, const Notice& notice, const QString& userRole,
                              const QDateTime& now = QDateTime::currentDateTime()) const;
+    // The inbox order: pinned items first, then by priority ("high" and "urgent" in any case before
+    // "normal", before anything else), then newest first.
+    std::vector<UnifiedInboxItem> sortInbox(std::vector<UnifiedInboxItem> items) const;
 };
 
 } // namespace morvik

@@ -7,6 +7,7 @@
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/communication/presentation/communication_repository_providers.h"
+#include "app/features/communication/presentation/notification_providers.h"
 
 namespace morvik {
 
@@ -43,6 +44,7 @@ const Provider<std::shared_ptr<CommunicationPlatformService>> communicationPlatf
         const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
         std::shared_ptr<CommunicationRepository> notices = ref.watch(communicationRepositoryProvider);
         if (!documents || !notices) return nullptr;
+        std::shared_ptr<NotificationsRepository> notifications = ref.watch(notificationsRepositoryProvider);
         std::shared_ptr<AuditLogger> audit = ref.watch(auditLoggerProvider);
         // The stack as it is now: a service built before it is ready keeps no local store.
         std::shared_ptr<HybridOfflineBootstrap> stack = ref.read(hybridOfflineBootstrapProvider);
@@ -52,6 +54,7 @@ const Provider<std::shared_ptr<CommunicationPlatformService>> communicationPlatf
         CommunicationPlatformServices services{
             .database = *documents,
             .notices = std::move(notices),
+            .notifications = std::move(notifications),
             .local = local,
             .audit = audit.get(),
             .access = {[&container] { return container.read(signedInUserProvider); },

@@ -135,5 +135,56 @@ TEST(NoticeDuePublication, OnlyAScheduledRecordWhoseTimeHasComeIsDue) {
     EXPECT_FALSE(engine.isDueToPublish(lifecycle, visibilityNow));
 }
 
+UnifiedInboxItem inboxEntry(const char* id, const char* priority, QDateTime date, bool pinned = false) {
+    return UnifiedInboxItem{.id = QString::fromLatin1(id),
+                            .title = QString::fromLatin1(id),
+                            .date = std::move(date),
+                            .priority = QString::fromLatin1(priority),
+                            .pinned = pinned};
+}
+
+struct InboxOrderCase {
+    const char* name;
+    std::vector<UnifiedInboxItem> items;
+    QStringList expected;
+
+    friend void PrintTo(const InboxOrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InboxOrder : public ::testing::TestWithParam<InboxOrderCase> {};
+
+TEST_P(InboxOrder, PutsPinnedFirstThenThePriorityWeightThenTheNewest) {
+    const InboxOrderCase& c = GetParam();
+    const std::vector<UnifiedInboxItem> passed = c.items;
+    QStringList order;
+    for (const UnifiedInboxItem& item : CommunicationPlatformEngine().sortInbox(c.items))
+        order << item.id;
+    EXPECT_EQ(order, c.expected);
+    EXPECT_EQ(c.items, passed) << "the argument stays as it was";
+}
+
+const QDateTime inboxToday(QDate(2026, 6, 1), QTime(9, 0));
+const QDateTime inboxLastYear(QDate(2025, 6, 1), QTime(9, 0));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InboxOrder,
+    ::testing::Values(
+        InboxOrderCase{"a pinned low notice of last year before an unpinned high one of today",
+                       {inboxEntry("high-today", "High", inboxToday), inboxEntry("pinned", "", inboxLastYear, true)},
+                       {"pinned", "high-today"}},
+        InboxOrderCase{"urgent in any case weighs as high, so the newer leads",
+                       {inboxEntry("high-old", "High", inboxLastYear), inboxEntry("urgent", "uRGENT", inboxToday),
+                        inboxEntry("normal", "Normal", inboxToday.addDays(1))},
+                       {"urgent", "high-old", "normal"}},
+        InboxOrderCase{"emergency sorts below every normal item",
+                       {inboxEntry("emergency", "Emergency", inboxToday), inboxEntry("normal", "normal", inboxLastYear),
+                        inboxEntry("none", "", inboxToday.addDays(1))},
+                       {"normal", "none", "emergency"}},
+        InboxOrderCase{"pinned ones among themselves by weight, then by date",
+                       {inboxEntry("pinned-normal", "Normal", inboxToday, true),
+                        inboxEntry("pinned-high-old", "HIGH", inboxLastYear, true),
+                        inboxEntry("pinned-high-new", "High", inboxToday, true)},
+                       {"pinned-high-new", "pinned-high-old", "pinned-normal"}}));
+
 } // namespace
 } // namespace morvik

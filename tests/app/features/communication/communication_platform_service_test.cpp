@@ -7,6 +7,7 @@
 #include "app/features/communication/data/communication_repository_impl.h"
 #include "app/features/communication/data/notice_dto.h"
 #include "app/features/communication/data/notice_lifecycle_dto.h"
+#include "app/features/communication/data/notifications_repository_impl.h"
 
 #include "support/forwarding_backend.h"
 #include "support/ruled_signed_in_container.h"
@@ -50,14 +51,15 @@ protected:
     CommunicationPlatformService& as(const AppUser& user) {
         RegisterAccessSources access{[user] { return std::optional<AppUser>(user); }, [user] { return user.schoolId; }};
         const DocumentDatabase database(cloud.service().backend(), testing::ruledCallerOf(user));
-        services.push_back(std::make_unique<CommunicationPlatformService>(
-            CommunicationPlatformServices{.database = database,
-                                          .notices = std::make_shared<CommunicationRepositoryImpl>(database, access),
-                                          .local = &local,
-                                          .audit = &audit,
-                                          .access = access,
-                                          .clock = &clock,
-                                          .scheduler = &scheduler}));
+        services.push_back(std::make_unique<CommunicationPlatformService>(CommunicationPlatformServices{
+            .database = database,
+            .notices = std::make_shared<CommunicationRepositoryImpl>(database, access),
+            .notifications = std::make_shared<NotificationsRepositoryImpl>(database, clock),
+            .local = &local,
+            .audit = &audit,
+            .access = access,
+            .clock = &clock,
+            .scheduler = &scheduler}));
         return *services.back();
     }
     NoticeLifecycle storedLifecycle(const QString& noticeId) {
@@ -220,6 +222,61 @@ TEST_P(NoticeLifecycleService, EveryLifecycleOfTheSchoolIsReadPastOnePage) {
     EXPECT_EQ(titlesOf(as(platformUser(UserRole::student)).listVisibleNotices()), QStringList());
 }
 
+void storeInboxNotification(const DocumentDatabase& service, const QString& id, const QString& userId,
+                            bool archived = false) {
+    ASSERT_TRUE(service.collection("notifications")
+                    .doc(id)
+                    .set({{"userId", userId},
+                          {"schoolId", schoolA},
+                          {"title", id},
+                          {"message", "Please read"},
+                          {"category", "Alert"},
+                          {"timestamp", "2026-05-20T08:00:00.000"},
+                          {"isRead", false},
+                          {"isArchived", archived}}));
+}
+
+QStringList inboxIdsOf(const FailureOr<std::vector<UnifiedInboxItem>>& items, bool markPins = false) {
+    if (!items) return {"failure: " + items.failure().message};
+    QStringList ids;
+    for (const UnifiedInboxItem& item : *items)
+        ids << (markPins && item.pinned ? item.title + " (pinned)" : item.title);
+    return ids;
+}
+
+TEST_P(NoticeLifecycleService, TheInboxMergesVisibleNoticesWithTheReadersOwnUnarchivedNotifications) {
+    created("Published", S::published);
+    created("Draft", S::draft);
+    const AppUser teacher = platformUser(UserRole::teacher);
+    storeInboxNotification(cloud.service(), "own", teacher.uid);
+    storeInboxNotification(cloud.service(), "archived", teacher.uid, true);
+    storeInboxNotification(cloud.service(), "colleague's", "u-other");
+    // The notice is "High" of May 1, the notification "High" (an alert) of May 20.
+    EXPECT_EQ(inboxIdsOf(as(teacher).unifiedInbox()), QStringList({"own", "Published"}));
+}
+
+TEST_P(NoticeLifecycleService, PinsComeFromTheReadersSchoolPastTwoHundredOtherRecords) {
+    const Notice pinned = created("Pinned", S::published);
+    created("Loose", S::published);
+    const DocumentDatabase service = cloud.service();
+    WriteBatch batch = service.batch();
+    // Records of another school that the store lists before the reader's own.
+    for (int n = 0; n < 201; ++n) {
+        NoticeLifecycle other = lifecycleOf(schoolB, S::published);
+        other.noticeId = QStringLiteral("0-other-%1").arg(n, 3, 10, QLatin1Char('0'));
+        other.pinned = true;
+        batch.set(service.collection("notice_lifecycle").doc(other.noticeId),
+                  documentMapFromJson(noticeLifecycleToMap(other)));
+    }
+    ASSERT_TRUE(batch.commit());
+    ASSERT_TRUE(service.collection("notice_lifecycle").doc(pinned.id).update({{"pinned", true}}));
+
+    EXPECT_EQ(inboxIdsOf(as(platformUser(UserRole::teacher)).unifiedInbox(), true),
+              QStringList({"Pinned (pinned)", "Loose"}));
+    EXPECT_EQ(inboxIdsOf(as(platformUser(UserRole::teacher, schoolB)).unifiedInbox(), true), QStringList())
+        << "another school's pins pin nothing of this school";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, NoticeLifecycleService,
                          ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
                                            testing::postgresBackend()),
@@ -280,6 +337,64 @@ TEST_P(NoticeCreationFailures, NeitherAFailedNoticeNorAFailedLifecycleLeavesANot
 INSTANTIATE_TEST_SUITE_P(Failures, NoticeCreationFailures,
                          ::testing::Values(testing::memoryBackend(), lifecycleWritesFail()),
                          [](const ::testing::TestParamInfo<BackendKind>& info) { return info.param.name; });
+
+// A notifications store that cannot be read.
+class UnreadableNotifications final : public NotificationsRepository {
+public:
+    Subscription watchUserNotifications(const QString&, AppNotificationsListener) override { return {}; }
+    FailureOr<std::vector<AppNotification>> getUserNotifications(const QString&) override {
+        ++reads;
+        return ServerFailure("unavailable");
+    }
+    FailureOr<void> markAsRead(const QString&) override { return {}; }
+    FailureOr<void> markAsUnread(const QString&) override { return {}; }
+    FailureOr<void> archive(const QString&) override { return {}; }
+    FailureOr<void> unarchive(const QString&) override { return {}; }
+    FailureOr<void> deleteNotification(const QString&) override { return {}; }
+
+    int reads = 0;
+};
+
+struct InboxReader {
+    std::optional<AppUser> user;
+    QStringList titles;
+    int notificationReads;
+};
+
+class InboxWithoutNotifications : public ::testing::TestWithParam<InboxReader> {};
+
+// Signed out, the reader is judged as a student and reads no notifications; signed in, a failed read of
+// them leaves the notices listed.
+TEST_P(InboxWithoutNotifications, StillListsTheNoticesTheReaderMaySeeAllUnread) {
+    const InboxReader& reader = GetParam();
+    testing::RuledDocuments cloud(reader.user, testing::TestAccessRules::none);
+    const DocumentDatabase service = cloud.service();
+    int day = 4;
+    for (const char* audience : {"Students", "Teachers", "All"}) {
+        Notice notice = platformNotice(QString::fromLatin1(audience), QString::fromLatin1(audience), --day);
+        notice.readReceipts = {"", "u-other"};
+        ASSERT_TRUE(service.collection("notices").add(noticeToDocument(notice, schoolA)));
+    }
+    const std::optional<AppUser> user = reader.user;
+    // The notice store lists the school in effect's notices; with none, nobody signed out sees any.
+    RegisterAccessSources access{[user] { return user; }, [] { return std::optional(schoolA); }};
+    auto notifications = std::make_shared<UnreadableNotifications>();
+    CommunicationPlatformService inbox(
+        CommunicationPlatformServices{.database = service,
+                                      .notices = std::make_shared<CommunicationRepositoryImpl>(service, access),
+                                      .notifications = notifications,
+                                      .access = access});
+    const auto items = inbox.unifiedInbox();
+    EXPECT_EQ(inboxIdsOf(items), reader.titles);
+    if (items)
+        for (const UnifiedInboxItem& item : *items)
+            EXPECT_FALSE(item.isRead) << item.title.toStdString();
+    EXPECT_EQ(notifications->reads, reader.notificationReads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, InboxWithoutNotifications,
+                         ::testing::Values(InboxReader{std::nullopt, {"Students", "All"}, 0},
+                                           InboxReader{platformUser(UserRole::teacher), {"Teachers", "All"}, 1}));
 
 } // namespace
 } // namespace morvik

@@ -1,0 +1,17 @@
+#include "app/features/communication/presentation/communication_routes.h"
+
+#include "app/core/router/route_pages.h"
+#include "app/features/communication/presentation/screens/notifications_screen.h"
+#include "app/features/communication/presentation/screens/unified_inbox_screen.h"
+
+namespace morvik {
+
+Route::PageBuilder unifiedInboxPage(ProviderContainer& container) {
+    return screenPage<UnifiedInboxScreen>(container);
+}
+
+Route::PageBuilder notificationsPage(ProviderContainer& container) {
+    return screenPage<NotificationsScreen>(container);
+}
+
+} // namespace morvik

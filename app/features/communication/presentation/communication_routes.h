@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/core/router/route_tree.h"
+
+namespace morvik {
+
+class ProviderContainer;
+
+// The pages of the communications screens, for the rows of the communications and notifications areas.
+Route::PageBuilder unifiedInboxPage(ProviderContainer& container);
+Route::PageBuilder notificationsPage(ProviderContainer& container);
+
+} // namespace morvik

@@ -1,0 +1,123 @@
+// Renders the communication screens to PNG files, for a person to look at.
+// Usage: communication_screenshots <output folder>
+//   communication_<screen>_<width>_<theme>.png for the unified inbox (at its top and scrolled to its end)
+//   and the notification centre of a teacher of a school with its notices, circulars and notifications,
+//   at 1000 and 600 pixels wide, in the light and dark themes.
+#include "app/core/theme/app_theme.h"
+#include "app/core/theme/app_theme_applier.h"
+#include "app/features/communication/presentation/screens/unified_inbox_screen.h"
+
+#include "app/features/communication/presentation/communication_screens_harness.h"
+#include "support/screenshots.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListView>
+
+using namespace morvik;
+using morvik::testing::CommunicationScreensHarness;
+using morvik::testing::communicationScreensSchool;
+using morvik::testing::communicationScreensUser;
+using morvik::testing::saveScreenshot;
+
+namespace {
+
+Notice schoolNotice(const char* title, const char* content, const char* type, const char* priority, QDateTime date) {
+    return Notice{.title = QString::fromUtf8(title),
+                  .content = QString::fromUtf8(content),
+                  .date = PreciseDateTime(std::move(date)),
+                  .priority = QString::fromLatin1(priority),
+                  .audience = QStringLiteral("All"),
+                  .type = QString::fromLatin1(type)};
+}
+
+void storeSchoolCommunications(CommunicationScreensHarness& env, const QString& reader) {
+    const QDate today(2026, 6, 1);
+    Notice sports = schoolNotice("Annual sports day",
+                                 "The annual sports day is on Saturday at the main ground. "
+                                 "Students report at 8 AM in their house colours; parents are welcome from 9 AM "
+                                 "and seating is on a first come basis.",
+                                 "Notice", "Normal", QDateTime(today.addDays(-3), QTime(10, 15)));
+    sports.attachments = {QStringLiteral("schedule.pdf"), QStringLiteral("map.png")};
+    env.storeNotice(sports, NoticeLifecycle{.schoolId = communicationScreensSchool,
+                                            .status = NoticeLifecycleStatus::published,
+                                            .pinned = true});
+    env.storeNotice(schoolNotice("School closed for heavy rain",
+                                 "The school stays closed tomorrow. Online classes "
+                                 "follow the usual timetable.",
+                                 "Notice", "High", QDateTime(today, QTime(7, 5))));
+    Notice circular = schoolNotice("Term 2 fee schedule",
+                                   "Term 2 fees are due by 15 June. Pay at the office or "
+                                   "online.",
+                                   "Circular", "Normal", QDateTime(today.addDays(-1), QTime(16, 40)));
+    circular.readReceipts = {reader};
+    circular.attachments = {QStringLiteral("fees.pdf")};
+    env.storeNotice(circular);
+    env.storeNotice(schoolNotice("Science fair winners",
+                                 "Congratulations to the winners of the inter-house science "
+                                 "fair.",
+                                 "Announcement", "Normal", QDateTime(today.addDays(-5), QTime(12, 0))));
+    env.storeNotice(schoolNotice("Staff meeting moved", "The staff meeting moves to Friday 3 PM in the library.",
+                                 "Broadcast", "Normal", QDateTime(today.addDays(-2), QTime(9, 30))));
+
+    struct Note {
+        const char* id;
+        const char* title;
+        const char* message;
+        const char* category;
+        const char* type;
+        const char* timestamp;
+        bool read;
+    };
+    const Note notes[] = {
+        {"n1", "Leave request pending", "Asha Rao asked for leave from 3 to 5 June.", "Info", "leaveRequest",
+         "2026-06-01T08:20:00.000", false},
+        {"n2", "Fee reminder sent", "Reminders went to 42 parents with fees due this week.", "Alert", "feeReminder",
+         "2026-05-31T18:05:00.000", false},
+        {"n3", "Attendance marked", "Class 5 A attendance for today is saved.", "Success", "attendance",
+         "2026-05-31T09:10:00.000", true},
+        {"n4", "Exam timetable changed", "The Science paper moves to Thursday.", "Warning", "examReminder",
+         "2026-05-30T14:00:00.000", true},
+    };
+    for (const Note& note : notes) {
+        env.storeNotification(QString::fromLatin1(note.id), reader,
+                              {{"title", QString::fromUtf8(note.title)},
+                               {"message", QString::fromUtf8(note.message)},
+                               {"category", QString::fromLatin1(note.category)},
+                               {"notificationType", QString::fromLatin1(note.type)},
+                               {"timestamp", QString::fromLatin1(note.timestamp)},
+                               {"isRead", note.read},
+                               {"isArchived", false},
+                               {"channel", "fcm"}});
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
+
+    bool ok = true;
+    for (const bool dark : {false, true}) {
+        AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        for (const int width : {1000, 600}) {
+            const QString suffix = QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light");
+            const AppUser teacher = communicationScreensUser(UserRole::teacher);
+            CommunicationScreensHarness env(teacher);
+            env.window->resize(width, 760);
+            storeSchoolCommunications(env, teacher.uid);
+            env.go(QStringLiteral("/dashboard/communications/inbox"));
+            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_") + suffix)) && ok;
+            if (auto* inbox = env.page<UnifiedInboxScreen>()) inbox->list()->scrollToBottom();
+            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_end_") + suffix)) && ok;
+            env.go(QStringLiteral("/dashboard/notifications"));
+            morvik::testing::processEventsUntil([] { return false; }, 300);
+            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_notifications_") + suffix)) &&
+                 ok;
+        }
+    }
+    return ok ? 0 : 1;
+}
