@@ -1,20 +1,21 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/communication/presentation/communication_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route communicationsArea(ProviderContainer&) {
+Route communicationsArea(ProviderContainer& container) {
     return {
         .pattern = "/dashboard/communications",
         .name = "communications",
         .page = placeholderScreen("CommunicationDashboardScreen"),
         .children = {
-            {.pattern = "notices", .name = "communications-notices", .page = placeholderScreen("NoticeBoardScreen")},
+            {.pattern = "notices", .name = "communications-notices", .page = noticeBoardPage(container)},
             {.pattern = "inbox", .name = "communications-inbox", .page = placeholderScreen("UnifiedInboxScreen")},
             {.pattern = "circulars",
              .name = "communications-circulars",
-             .page = placeholderScreen("CircularWorkflowScreen")},
+             .page = circularWorkflowPage(container)},
             {.pattern = "compose",
              .name = "communications-compose",
              .page = placeholderScreen("ComposeMessageScreen", {queryArgument("channel"), queryArgument("category")})},
