@@ -47,6 +47,10 @@ enum class TenantWriteAccess {
     // whose owner is a user of it (the owner's document in `addresseeCollection` names their school in
     // its `scopeField`): they address it, the owner alone keeps it.
     ownerOrSchoolCreates,
+    // Also the members of the document's school whose role holds one of the row's read permissions: an
+    // update of a document of their school that adds their own uid at the end of the list under
+    // `receiptField` (or leaves the list as it was) and changes nothing else.
+    schoolOrOwnReceipt,
 };
 
 // One row of the tenant access rules. `collection` is a collection path with "*" for each document id
@@ -96,6 +100,8 @@ struct TenantAccessRule {
     QStringList lockKeyFields{};
     // For `ownerOrSchoolCreates`: the collection of the users a document may be addressed to, by uid.
     QString addresseeCollection{};
+    // For `schoolOrOwnReceipt`: the field holding the list of the uids of those who have read a document.
+    QString receiptField{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");
