@@ -54,7 +54,7 @@ bool shootNoticeScreens(const QDir& out, const QString& suffix, int width) {
         const Notice circular{.title = title,
                               .content = QStringLiteral("Please read the attached schedule and share it with your "
                                                         "ward. Questions go to the class teacher."),
-                              .date = PreciseDateTime(desk.clock().now()),
+                              .date = PreciseDateTime(desk.now()),
                               .priority = QStringLiteral("Normal"),
                               .audience = QStringLiteral("All"),
                               .type = QStringLiteral("Circular")};

@@ -13,9 +13,7 @@ Route communicationsArea(ProviderContainer& container) {
         .children = {
             {.pattern = "notices", .name = "communications-notices", .page = noticeBoardPage(container)},
             {.pattern = "inbox", .name = "communications-inbox", .page = placeholderScreen("UnifiedInboxScreen")},
-            {.pattern = "circulars",
-             .name = "communications-circulars",
-             .page = circularWorkflowPage(container)},
+            {.pattern = "circulars", .name = "communications-circulars", .page = circularWorkflowPage(container)},
             {.pattern = "compose",
              .name = "communications-compose",
              .page = placeholderScreen("ComposeMessageScreen", {queryArgument("channel"), queryArgument("category")})},

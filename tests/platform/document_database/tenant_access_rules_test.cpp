@@ -116,9 +116,13 @@ protected:
                  {"notifications", "note-b", {{"userId", "teacher-b"}, {"schoolId", "school-b"}}},
                  {"notifications", "note-parent-a", {{"userId", "parent-a"}, {"schoolId", "school-a"}}},
                  {"users/teacher-b/tokens", "token-b", {{"token", "token-b"}, {"schoolId", nullptr}}},
-                 {"notices", "notice-a", {{"schoolId", "school-a"}, {"title", "Drill"}, {"readReceipts", DocumentList{"admin-a"}}}},
+                 {"notices",
+                  "notice-a",
+                  {{"schoolId", "school-a"}, {"title", "Drill"}, {"readReceipts", DocumentList{"admin-a"}}}},
                  {"notices", "notice-bare-a", {{"schoolId", "school-a"}, {"title", "Bare"}}},
-                 {"notices", "notice-b", {{"schoolId", "school-b"}, {"title", "Other"}, {"readReceipts", DocumentList{}}}},
+                 {"notices",
+                  "notice-b",
+                  {{"schoolId", "school-b"}, {"title", "Other"}, {"readReceipts", DocumentList{}}}},
              })
             ASSERT_TRUE(service.collection(collection).doc(id).set(data)) << collection.toStdString();
     }

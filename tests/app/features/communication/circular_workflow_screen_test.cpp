@@ -115,7 +115,7 @@ TEST(CircularWorkflowScreen, CreatesADraftAndListsIt) {
 // The expiry offers today to a year ahead from a week ahead; the schedule the same year from today.
 TEST(CircularWorkflowScreen, DatePickersOfferTheNextYearAndDismissingChangesNothing) {
     CircularDesk desk;
-    const QDate today = desk.clock().now().date();
+    const QDate today = desk.now().date();
     DatePickerDialog* expiry = desk.screen().openExpiryPicker();
     EXPECT_EQ(expiry->calendar()->minimumDate(), today);
     EXPECT_EQ(expiry->calendar()->maximumDate(), today.addDays(365));
@@ -136,7 +136,7 @@ TEST(CircularWorkflowScreen, DatePickersOfferTheNextYearAndDismissingChangesNoth
 // Scheduled for today (midnight, past): stored scheduled, and the load after the creation publishes it.
 TEST(CircularWorkflowScreen, ACircularScheduledForTodayIsPublishedByTheFollowingLoad) {
     CircularDesk desk;
-    const QDate today = desk.clock().now().date();
+    const QDate today = desk.now().date();
     desk.screen().titleField()->setText("Holiday");
     desk.pick(desk.screen().openSchedulePicker(), today);
     desk.screen().saveButton()->click();
@@ -151,7 +151,7 @@ TEST(CircularWorkflowScreen, ACircularScheduledForTodayIsPublishedByTheFollowing
 TEST(CircularWorkflowScreen, ATeachersScheduledCreateIsRefusedAndTheirDraftIsNot) {
     CircularDesk desk(UserRole::teacher);
     desk.screen().titleField()->setText("Trip");
-    desk.pick(desk.screen().openSchedulePicker(), desk.clock().now().date().addDays(3));
+    desk.pick(desk.screen().openSchedulePicker(), desk.now().date().addDays(3));
     desk.screen().saveButton()->click();
     EXPECT_EQ(desk.screen().message(), "Permission denied: communicationsManage");
     EXPECT_TRUE(desk.stored("notices").empty());
@@ -208,22 +208,23 @@ TEST_P(CircularMoves, TheMenuEntryMovesTheCircularOrShowsTheRefusal) {
     EXPECT_FALSE(desk.screen().saveButton()->isLoading());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CircularMoves,
-    ::testing::Values(
-        CircularMoveCase{"draft submitted", S::draft, "Submit for approval", "Status → Pending Approval",
-                         S::pendingApproval},
-        CircularMoveCase{"pending published", S::pendingApproval, "Publish", "Status → Published", S::published},
-        CircularMoveCase{"archived publish refused", S::archived, "Publish", "Invalid transition archived → published",
-                         S::archived},
-        CircularMoveCase{"archived archived again", S::archived, "Archive", "Status → Archived", S::archived},
-        CircularMoveCase{"published submit refused", S::published, "Submit for approval",
-                         "Invalid transition published → pendingApproval", S::published}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, CircularMoves,
+                         ::testing::Values(CircularMoveCase{"draft submitted", S::draft, "Submit for approval",
+                                                            "Status → Pending Approval", S::pendingApproval},
+                                           CircularMoveCase{"pending published", S::pendingApproval, "Publish",
+                                                            "Status → Published", S::published},
+                                           CircularMoveCase{"archived publish refused", S::archived, "Publish",
+                                                            "Invalid transition archived → published", S::archived},
+                                           CircularMoveCase{"archived archived again", S::archived, "Archive",
+                                                            "Status → Archived", S::archived},
+                                           CircularMoveCase{
+                                               "published submit refused", S::published, "Submit for approval",
+                                               "Invalid transition published → pendingApproval", S::published}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 // Every status of the school in effect, circulars only, newest first; another school's stay out.
 TEST(CircularWorkflowScreen, ListsTheSchoolsCircularsOfEveryStatusOnly) {

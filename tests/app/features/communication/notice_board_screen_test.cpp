@@ -28,9 +28,10 @@ QStringList noticeBoardTexts(const QWidget& page) {
 }
 
 QStringList storedReceipts(NoticeDesk& desk, const QString& id) {
+    const auto stored = desk.service().collection(QStringLiteral("notices")).doc(id).get();
+    const DocumentValue list = stored ? stored->get("readReceipts") : DocumentValue();
     QStringList receipts;
-    for (const DocumentValue& reader :
-         desk.service().collection(QStringLiteral("notices")).doc(id).get()->get("readReceipts").toList())
+    for (const DocumentValue& reader : list.toList())
         receipts << reader.toText();
     return receipts;
 }

@@ -66,20 +66,23 @@ class NoticeDesk : public RuledDocuments, public RoutedScreens {
 public:
     explicit NoticeDesk(const AppUser& user, QSize size = {1000, 760})
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
-        start({clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
-               hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
-               communicationRepositoryProvider.overrideWith([this](Ref& ref) -> std::shared_ptr<CommunicationRepository> {
-                   const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
-                   return std::make_shared<CountingNoticeStore>(*documents, watchRegisterAccess(ref), store);
-               }),
-               appRouterProvider.overrideWith([](Ref& ref) {
-                   std::vector<Route> routes{communicationsArea(ref.container()),
-                                             locationLabelRoute(QStringLiteral("/dashboard/home"))};
-                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                                      QStringLiteral("/dashboard/home"));
-               })});
+        start(
+            {clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
+             hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
+             communicationRepositoryProvider.overrideWith([this](Ref& ref) -> std::shared_ptr<CommunicationRepository> {
+                 const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+                 return std::make_shared<CountingNoticeStore>(*documents, watchRegisterAccess(ref), store);
+             }),
+             appRouterProvider.overrideWith([](Ref& ref) {
+                 std::vector<Route> routes{communicationsArea(ref.container()),
+                                           locationLabelRoute(QStringLiteral("/dashboard/home"))};
+                 return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                    QStringLiteral("/dashboard/home"));
+             })});
         showWindow(size);
     }
+
+    QDateTime now() const { return clock().now(); }
 
     // Lays a notice of `school` down past the rules; its id.
     QString addNotice(const QString& title, const QString& type, const QString& priority, int day,

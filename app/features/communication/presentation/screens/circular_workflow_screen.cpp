@@ -31,7 +31,7 @@ namespace morvik {
 
 namespace {
 
-constexpr qint64 circularExpiryOffsetSeconds = 604'800;  // seven days
+constexpr qint64 circularExpiryOffsetSeconds = 604'800;   // seven days
 constexpr qint64 circularPickerRangeSeconds = 31'536'000; // 365 days
 const QString circularType = QStringLiteral("Circular");
 
@@ -53,8 +53,7 @@ QString circularDateText(const QDateTime& at) {
 
 CircularWorkflowScreen::CircularWorkflowScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), banner_(new QWidget), bannerText_(new QLabel),
-      bannerOk_(new QPushButton(QStringLiteral("OK"))),
-      title_(new MorvikTextField({.label = QStringLiteral("Title")})),
+      bannerOk_(new QPushButton(QStringLiteral("OK"))), title_(new MorvikTextField({.label = QStringLiteral("Title")})),
       body_(new MorvikTextField({.label = QStringLiteral("Body"), .maxLines = 4})),
       audience_(new MorvikTextField({.label = QStringLiteral("Audience (All / Students / Teachers / Parents)")})),
       expiryButton_(new QPushButton(QStringLiteral("Set expiry"))),
@@ -186,7 +185,8 @@ void CircularWorkflowScreen::create() {
     }
     // A scheduled circular publishes itself without an approval: only those who may publish schedule.
     if (schedule_)
-        if (auto allowed = requirePermission(container_.read(signedInUserProvider), AppPermission::communicationsManage);
+        if (auto allowed =
+                requirePermission(container_.read(signedInUserProvider), AppPermission::communicationsManage);
             !allowed) {
             setMessage(allowed.failure().message);
             return;
@@ -233,8 +233,8 @@ void CircularWorkflowScreen::changeStatus(const QString& noticeId, NoticeLifecyc
     setBusy(true);
     const auto service = container_.read(communicationPlatformServiceProvider);
     QPointer<CircularWorkflowScreen> self(this);
-    const FailureOr<NoticeLifecycle> moved = service ? service->transition(noticeId, target)
-                                                     : FailureOr<NoticeLifecycle>(documentDatabaseUnavailable());
+    const FailureOr<NoticeLifecycle> moved =
+        service ? service->transition(noticeId, target) : FailureOr<NoticeLifecycle>(documentDatabaseUnavailable());
     if (!self) return;
     setBusy(false);
     if (!moved) {
