@@ -15,6 +15,7 @@
 #include "support/screenshots.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
@@ -66,10 +67,16 @@ bool shootNoticeScreens(const QDir& out, const QString& suffix, int width) {
     desk.go(QStringLiteral("/dashboard/communications/notices"));
     ok &= saveScreenshot(*desk.window, out.filePath(QStringLiteral("communication_notices_") + suffix));
     auto* board = desk.page<NoticeBoardScreen>();
-    if (!board || board->cards().empty()) return false;
-    board->open(Notice{.id = board->cards().front()->property("noticeId").toString(),
-                       .title = QStringLiteral("Fire drill on Friday"),
-                       .content = board->cards().front()->content()});
+    if (!board) return false;
+    // The fire drill's card tapped, as a reader opens it.
+    for (NoticeCard* card : board->cards()) {
+        if (card->title() != QStringLiteral("[Notice] Fire drill on Friday")) continue;
+        card->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(card, &press);
+        QCoreApplication::sendEvent(card, &release);
+    }
     morvik::testing::drainEvents();
     if (QDialog* dialog = board->openDialog()) {
         ok &= saveScreenshot(*desk.window, out.filePath(QStringLiteral("communication_notices_open_") + suffix));

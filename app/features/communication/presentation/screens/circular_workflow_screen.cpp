@@ -283,6 +283,8 @@ QWidget* CircularWorkflowScreen::circularCard(const Notice& circular) {
     }
     more->setMenu(menu);
     more->setPopupMode(QToolButton::InstantPopup);
+    // The three dots say it opens a menu; the style's extra arrow would only crowd them.
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     row->addWidget(more, 0, Qt::AlignVCenter);
     auto* card = new MorvikCard(inside);
     card->setObjectName(QStringLiteral("circularCard"));
