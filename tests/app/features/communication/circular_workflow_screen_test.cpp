@@ -46,9 +46,12 @@ public:
         return lifecycle ? std::optional<NoticeLifecycle>(*lifecycle) : std::nullopt;
     }
     // A circular of the school with its lifecycle in `status`, laid down past the screen.
-    QString addCircular(const QString& title, S status, const QString& school = testing::noticeDeskSchool) {
+    // The lifecycle names `lifecycleSchool` when given, else the notice's school.
+    QString addCircular(const QString& title, S status, const QString& school = testing::noticeDeskSchool,
+                        const QString& lifecycleSchool = {}) {
         const QString id = addNotice(title, QStringLiteral("Circular"), QStringLiteral("Normal"), 4, {}, school);
-        const Json map = noticeLifecycleToMap(NoticeLifecycle{.noticeId = id, .schoolId = school, .status = status});
+        const Json map = noticeLifecycleToMap(NoticeLifecycle{
+            .noticeId = id, .schoolId = lifecycleSchool.isEmpty() ? school : lifecycleSchool, .status = status});
         EXPECT_TRUE(service().collection(QStringLiteral("notice_lifecycle")).doc(id).set(documentMapFromJson(map)));
         return id;
     }
@@ -179,6 +182,7 @@ struct CircularMoveCase {
     const char* entry;
     const char* message;
     S after;
+    const char* lifecycleSchool = "";
 
     friend void PrintTo(const CircularMoveCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -189,7 +193,8 @@ class CircularMoves : public ::testing::TestWithParam<CircularMoveCase> {};
 TEST_P(CircularMoves, TheMenuEntryMovesTheCircularOrShowsTheRefusal) {
     const CircularMoveCase& c = GetParam();
     CircularDesk desk;
-    const QString id = desk.addCircular("Exam rules", c.from);
+    const QString id =
+        desk.addCircular("Exam rules", c.from, testing::noticeDeskSchool, QString::fromLatin1(c.lifecycleSchool));
     desk.go(circularsPath);
     ASSERT_EQ(desk.screen().cards().size(), 1u);
     auto* menu = desk.screen().cards().front()->findChild<QToolButton*>(QStringLiteral("circularMenu"))->menu();
@@ -208,23 +213,25 @@ TEST_P(CircularMoves, TheMenuEntryMovesTheCircularOrShowsTheRefusal) {
     EXPECT_FALSE(desk.screen().saveButton()->isLoading());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CircularMoves,
-                         ::testing::Values(CircularMoveCase{"draft submitted", S::draft, "Submit for approval",
-                                                            "Status → Pending Approval", S::pendingApproval},
-                                           CircularMoveCase{"pending published", S::pendingApproval, "Publish",
-                                                            "Status → Published", S::published},
-                                           CircularMoveCase{"archived publish refused", S::archived, "Publish",
-                                                            "Invalid transition archived → published", S::archived},
-                                           CircularMoveCase{"archived archived again", S::archived, "Archive",
-                                                            "Status → Archived", S::archived},
-                                           CircularMoveCase{
-                                               "published submit refused", S::published, "Submit for approval",
-                                               "Invalid transition published → pendingApproval", S::published}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, CircularMoves,
+    ::testing::Values(
+        CircularMoveCase{"draft submitted", S::draft, "Submit for approval", "Status → Pending Approval",
+                         S::pendingApproval},
+        CircularMoveCase{"pending published", S::pendingApproval, "Publish", "Status → Published", S::published},
+        CircularMoveCase{"archived publish refused", S::archived, "Publish", "Invalid transition archived → published",
+                         S::archived},
+        CircularMoveCase{"archived archived again", S::archived, "Archive", "Status → Archived", S::archived},
+        CircularMoveCase{"published submit refused", S::published, "Submit for approval",
+                         "Invalid transition published → pendingApproval", S::published},
+        CircularMoveCase{"another school's lifecycle refused", S::draft, "Submit for approval",
+                         "permission-denied: Missing or insufficient permissions.", S::draft, "school-b"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == ' ' || c == '\''; }, '_');
+        return name;
+    });
 
 // Every status of the school in effect, circulars only, newest first; another school's stay out.
 TEST(CircularWorkflowScreen, ListsTheSchoolsCircularsOfEveryStatusOnly) {
