@@ -11,11 +11,9 @@ Route communicationsArea(ProviderContainer& container) {
         .name = "communications",
         .page = placeholderScreen("CommunicationDashboardScreen"),
         .children = {
-            {.pattern = "notices", .name = "communications-notices", .page = placeholderScreen("NoticeBoardScreen")},
+            {.pattern = "notices", .name = "communications-notices", .page = noticeBoardPage(container)},
             {.pattern = "inbox", .name = "communications-inbox", .page = unifiedInboxPage(container)},
-            {.pattern = "circulars",
-             .name = "communications-circulars",
-             .page = placeholderScreen("CircularWorkflowScreen")},
+            {.pattern = "circulars", .name = "communications-circulars", .page = circularWorkflowPage(container)},
             {.pattern = "compose",
              .name = "communications-compose",
              .page = placeholderScreen("ComposeMessageScreen", {queryArgument("channel"), queryArgument("category")})},

@@ -149,17 +149,35 @@ QByteArray policyLockHeld(const TenantAccessRule& rule, const QByteArray& row) {
            "), false)";
 }
 
-// Whether the write leaves every field but the owner's editable ones as it was (added, altered or
-// removed alike); a side left open is not compared.
-QByteArray policyOnlyEditableFieldsChanged(const TenantAccessRule& rule, const PolicySide& before,
-                                           const PolicySide& after) {
+// Whether the write leaves every field but `editable` as it was (added, altered or removed alike); a side
+// left open is not compared.
+QByteArray policyOnlyFieldsChanged(const QStringList& editable, const PolicySide& before, const PolicySide& after) {
     if (before.kind == PolicySide::Kind::open || after.kind == PolicySide::Kind::open) return "true";
     const auto fixedFields = [&](const PolicySide& side) -> QByteArray {
         if (side.kind == PolicySide::Kind::none) return "'{}'::jsonb";
-        return "morvik_unchangeable_fields(" + side.row + "data, " + policyTextArray(rule.ownerEditableFields) + ')';
+        return "morvik_unchangeable_fields(" + side.row + "data, " + policyTextArray(editable) + ')';
     };
     // NULL (a value equal to nothing) counts as changed.
     return "coalesce(" + fixedFields(before) + " = " + fixedFields(after) + ", false)";
+}
+
+QByteArray policyOnlyEditableFieldsChanged(const TenantAccessRule& rule, const PolicySide& before,
+                                           const PolicySide& after) {
+    return policyOnlyFieldsChanged(rule.ownerEditableFields, before, after);
+}
+
+// Whether the receipt list after the write is the one before (an absent one empty), or that list with the
+// caller's uid added at its end; a side left open is not compared.
+QByteArray policyAddsOnlyOwnReceipt(const TenantAccessRule& rule, const PolicySide& before, const PolicySide& after) {
+    if (before.kind == PolicySide::Kind::open || after.kind == PolicySide::Kind::open) return "true";
+    const QByteArray field = postgresLiteral(rule.receiptField);
+    const QByteArray old = before.row + "data -> " + field;
+    const QByteArray now = after.row + "data -> " + field;
+    const QByteArray oldList = "coalesce(" + old + " -> 'list', '[]'::jsonb)";
+    const QByteArray withCaller =
+        "(" + oldList + " || jsonb_build_array(jsonb_build_object('text', " + policyCallerUid + ")))";
+    return "coalesce(((" + old + ") IS NULL OR (" + old + ") ? 'list') AND (" + now + ") ? 'list' AND ((" + now +
+           " -> 'list') = " + oldList + " OR (" + now + " -> 'list') = " + withCaller + "), false)";
 }
 
 } // namespace
@@ -325,6 +343,17 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
         if (!rule.namedCollectionField.isEmpty()) {
             const auto named = [&](const QByteArray& row) { return namedCollectionMember(rule, row, true); };
             ways << policyAllOf({policyOnSide(before, named), policyOnSide(after, named)});
+        }
+        ways << member;
+        break;
+    case TenantWriteAccess::schoolOrOwnReceipt:
+        if (before.kind != PolicySide::Kind::none && after.kind != PolicySide::Kind::none &&
+            !rule.receiptField.isEmpty() && !rolesHolding(rule.readPermissions).isEmpty()) {
+            const auto inSchool = [&](const QByteArray& row) { return policyInCallerSchool(rule, row); };
+            ways << policyAllOf({policyCallerHasRole(rolesHolding(rule.readPermissions)),
+                                 policyOnSide(before, inSchool), policyOnSide(after, inSchool),
+                                 policyOnlyFieldsChanged({rule.receiptField}, before, after),
+                                 policyAddsOnlyOwnReceipt(rule, before, after)});
         }
         ways << member;
         break;

@@ -47,19 +47,44 @@ bool isSharedUnscopedDocument(const TenantAccessRule& rule, const DocumentKey& k
     return !school || !school->isText() || school->toText().isEmpty();
 }
 
-// Whether every field that the write adds, alters or removes is one the owner may change.
-bool onlyEditableFieldsChanged(const TenantAccessRule& rule, const DocumentMap* stored, const DocumentMap* incoming) {
+// Whether every field that the write adds, alters or removes is one of `editable`.
+bool onlyFieldsChanged(const QStringList& editable, const DocumentMap* stored, const DocumentMap* incoming) {
     static const DocumentMap none;
     const DocumentMap& before = stored ? *stored : none;
     const DocumentMap& after = incoming ? *incoming : none;
     QStringList fields = before.keys();
     fields << after.keys();
     return std::all_of(fields.begin(), fields.end(), [&](const QString& field) {
-        if (rule.ownerEditableFields.contains(field)) return true;
+        if (editable.contains(field)) return true;
         const DocumentValue* old = before.find(field);
         const DocumentValue* now = after.find(field);
         return old && now ? *old == *now : old == now;
     });
+}
+
+// Whether every field that the write adds, alters or removes is one the owner may change.
+bool onlyEditableFieldsChanged(const TenantAccessRule& rule, const DocumentMap* stored, const DocumentMap* incoming) {
+    return onlyFieldsChanged(rule.ownerEditableFields, stored, incoming);
+}
+
+// Whether an update of a document of the caller's school leaves it as it was but for the caller's uid
+// added at the end of its receipt list (an absent list reads as an empty one).
+bool addsOnlyOwnReceipt(const TenantAccessRule& rule, const DocumentAccessRequest& request) {
+    const CallerIdentity& caller = request.caller;
+    if (request.access != DocumentAccess::update || !request.stored || !request.incoming || caller.uid.isEmpty() ||
+        rule.receiptField.isEmpty())
+        return false;
+    if (!belongsToCallerSchool(rule, caller, request.key, *request.stored) ||
+        !belongsToCallerSchool(rule, caller, request.key, *request.incoming))
+        return false;
+    if (!onlyFieldsChanged({rule.receiptField}, request.stored, request.incoming)) return false;
+    const DocumentValue* before = request.stored->find(rule.receiptField);
+    const DocumentValue* after = request.incoming->find(rule.receiptField);
+    if ((before && !before->isList()) || !after || !after->isList()) return false;
+    DocumentList added = before ? before->toList() : DocumentList{};
+    if (after->toList() == added) return true;
+    added.push_back(DocumentValue(caller.uid));
+    return after->toList() == added;
 }
 
 // The stored form of a role name of the rule table ("schoolAdmin" is stored "schooladmin"). A caller's
@@ -424,6 +449,9 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
             (!request.incoming || (writesNamedCollection(rule, caller, *request.incoming) &&
                                    belongsToCallerSchool(rule, caller, request.key, *request.incoming))))
             return true;
+        break;
+    case TenantWriteAccess::schoolOrOwnReceipt:
+        if (roleHoldsAny(caller, rule.readPermissions) && addsOnlyOwnReceipt(rule, request)) return true;
         break;
     case TenantWriteAccess::school:
         break;

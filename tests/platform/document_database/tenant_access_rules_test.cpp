@@ -63,14 +63,18 @@ TenantAccessRuleTable fixtureTable() {
     // One document of no school that every school falls back to.
     TenantAccessRule settings = row("gateway_settings", {"member"}, {"schoolManage"});
     settings.sharedDocumentIds = {"global"};
+    // As the application's notices: every reader of the school adds themselves to the read receipts.
+    TenantAccessRule notices = row("notices", {"member"}, {"noticeManage"});
+    notices.write = TenantWriteAccess::schoolOrOwnReceipt;
+    notices.receiptField = "readReceipts";
     return TenantAccessRuleTable{{schools, profile, users, notifications, tokens, tenants, bootstrap, students,
-                                  settings, row("homeworks", {"member"}, {"homeworkManage"}),
+                                  settings, notices, row("homeworks", {"member"}, {"homeworkManage"}),
                                   row("fee_payments", {"feesManage"}, {"feesManage"}),
                                   row("chatRooms/*/messages", {"member"}, {"member"})},
                                  {{"teacher", {"member", "studentRead", "homeworkManage", "notify"}},
                                   {"schooladmin",
                                    {"member", "studentRead", "studentManage", "homeworkManage", "feesManage",
-                                    "schoolManage", "userManage", "notify"}},
+                                    "schoolManage", "userManage", "notify", "noticeManage"}},
                                   {"student", {"member"}}}};
 }
 
@@ -118,6 +122,13 @@ protected:
                  {"gateway_settings", "global", {{"retries", 3}}},
                  {"gateway_settings", "school-b", {{"schoolId", "school-b"}, {"retries", 5}}},
                  {"gateway_settings", "orphan", {{"retries", 1}}},
+                 {"notices",
+                  "notice-a",
+                  {{"schoolId", "school-a"}, {"title", "Drill"}, {"readReceipts", DocumentList{"admin-a"}}}},
+                 {"notices", "notice-bare-a", {{"schoolId", "school-a"}, {"title", "Bare"}}},
+                 {"notices",
+                  "notice-b",
+                  {{"schoolId", "school-b"}, {"title", "Other"}, {"readReceipts", DocumentList{}}}},
              })
             ASSERT_TRUE(service.collection(collection).doc(id).set(data)) << collection.toStdString();
     }
@@ -469,6 +480,54 @@ TEST_P(TenantIsolation, StaffAddressNotificationsToTheirSchoolsUsersWhoAloneKeep
          },
          true},
     });
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> addReceipt(const char* notice, const char* reader) {
+    return [notice, reader](const DocumentDatabase& db) {
+        DocumentMap receipt;
+        receipt.set("readReceipts", FieldValue::arrayUnion({DocumentValue(QString::fromLatin1(reader))}));
+        return db.collection("notices").doc(notice).update(receipt);
+    };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> updateNotice(const char* notice, DocumentMap change) {
+    return [notice, change](const DocumentDatabase& db) { return db.collection("notices").doc(notice).update(change); };
+}
+
+TEST_P(TenantIsolation, ReadersAddOnlyThemselvesToTheirSchoolsReadReceipts) {
+    expectCases({
+        {"a student adds their own receipt", studentOfA, addReceipt("notice-a", "student-a"), true},
+        {"the same receipt once more changes nothing", studentOfA, addReceipt("notice-a", "student-a"), true},
+        {"the first receipt of a notice without a list", studentOfA, addReceipt("notice-bare-a", "student-a"), true},
+        {"a teacher without the writers' permission adds theirs", teacherOfA, addReceipt("notice-a", "teacher-a"),
+         true},
+        {"another user's receipt", studentOfA, addReceipt("notice-a", "admin-b"), false},
+        {"another school's notice", studentOfA, addReceipt("notice-b", "student-a"), false},
+        {"the receipt together with the title", studentOfA,
+         [](const DocumentDatabase& db) {
+             DocumentMap change{{"title", "Cancelled"}};
+             change.set("readReceipts", FieldValue::arrayUnion({DocumentValue(QStringLiteral("student-a"))}));
+             return db.collection("notices").doc("notice-a").update(change);
+         },
+         false},
+        {"the list replaced by their own receipt alone", studentOfA,
+         updateNotice("notice-a", {{"readReceipts", DocumentList{"student-a"}}}), false},
+        {"the list's receipts removed", studentOfA, updateNotice("notice-a", {{"readReceipts", DocumentList{}}}),
+         false},
+        {"the notice's title", studentOfA, updateNotice("notice-a", {{"title", "Cancelled"}}), false},
+        {"a new notice", studentOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("notices").doc("notice-new").set({{"schoolId", "school-a"}, {"title", "Mine"}});
+         },
+         false},
+        {"the notice removed", studentOfA,
+         [](const DocumentDatabase& db) { return db.collection("notices").doc("notice-a").remove(); }, false},
+        {"the writers change the notice", adminOfA, updateNotice("notice-a", {{"title", "Moved"}}), true},
+    });
+    const auto stored = DocumentDatabase(backend_, serviceCallerIdentity()).collection("notices").doc("notice-a").get();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->get("readReceipts"), DocumentValue(DocumentList{"admin-a", "student-a", "teacher-a"}));
+    EXPECT_EQ(stored->get("title").toText(), "Moved");
 }
 
 TEST_P(TenantIsolation, CallersWithoutAProfileReachOnlyTheSignInLookUps) {

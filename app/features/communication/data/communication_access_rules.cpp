@@ -9,11 +9,14 @@ namespace morvik {
 std::vector<TenantAccessRule> communicationAccessRules() {
     using P = AppPermission;
     // Notices and their lifecycles are read by every member of the school and written by those who
-    // compose notices and run circulars, who also queue, process and log messages; a queue item or log
-    // entry without a school is the platform's.
+    // compose notices and run circulars, who also queue, process and log messages; every reader adds
+    // their own uid to a notice's read receipts and changes nothing else of it. A queue item or log entry
+    // without a school is the platform's.
     const std::vector<AppPermission> senders{P::communicationsView, P::communicationsManage};
-    return {schoolRow(collections::notices, everyMember, senders),
-            schoolRow(collections::noticeLifecycle, everyMember, senders),
+    TenantAccessRule notices = schoolRow(collections::notices, everyMember, senders);
+    notices.write = TenantWriteAccess::schoolOrOwnReceipt;
+    notices.receiptField = QStringLiteral("readReceipts");
+    return {notices, schoolRow(collections::noticeLifecycle, everyMember, senders),
             schoolRow(collections::communicationQueue, senders, senders),
             schoolRow(collections::communicationLogs, senders, senders)};
 }

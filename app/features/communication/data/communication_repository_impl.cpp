@@ -57,11 +57,14 @@ FailureOr<Notice> CommunicationRepositoryImpl::getNoticeById(const QString& id) 
 }
 
 FailureOr<Notice> CommunicationRepositoryImpl::markAsRead(const QString& id) {
+    // Every reader of the school records their own receipt, which is all the database lets a reader
+    // change of a notice: no writer's permission is asked, only that the notice is of the school.
+    if (auto document = documents_.byId(id); !document) return document.failure();
     const std::optional<AppUser> user = documents_.access().signedInUser();
     const QString reader = user ? user->uid : QString();
     DocumentMap receipt;
     receipt.set(QStringLiteral("readReceipts"), FieldValue::arrayUnion({DocumentValue(reader)}));
-    if (auto updated = documents_.update(id, receipt); !updated) return updated.failure();
+    if (auto updated = documents_.collection().doc(id).update(receipt); !updated) return failureOf(updated.error());
     return getNoticeById(id);
 }
 

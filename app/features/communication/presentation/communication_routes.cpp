@@ -1,6 +1,8 @@
 #include "app/features/communication/presentation/communication_routes.h"
 
 #include "app/core/router/route_pages.h"
+#include "app/features/communication/presentation/screens/circular_workflow_screen.h"
+#include "app/features/communication/presentation/screens/notice_board_screen.h"
 #include "app/features/communication/presentation/screens/notifications_screen.h"
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
 
@@ -12,6 +14,14 @@ Route::PageBuilder unifiedInboxPage(ProviderContainer& container) {
 
 Route::PageBuilder notificationsPage(ProviderContainer& container) {
     return screenPage<NotificationsScreen>(container);
+}
+
+Route::PageBuilder noticeBoardPage(ProviderContainer& container) {
+    return screenPage<NoticeBoardScreen>(container);
+}
+
+Route::PageBuilder circularWorkflowPage(ProviderContainer& container) {
+    return screenPage<CircularWorkflowScreen>(container);
 }
 
 } // namespace morvik

@@ -9,5 +9,7 @@ class ProviderContainer;
 // The pages of the communications screens, for the rows of the communications and notifications areas.
 Route::PageBuilder unifiedInboxPage(ProviderContainer& container);
 Route::PageBuilder notificationsPage(ProviderContainer& container);
+Route::PageBuilder noticeBoardPage(ProviderContainer& container);
+Route::PageBuilder circularWorkflowPage(ProviderContainer& container);
 
 } // namespace morvik

@@ -55,6 +55,10 @@ enum class TenantWriteAccess {
     // Also the members of the document's school who write the collection the document names (see
     // `TenantReadAccess::asNamedCollection`), before and after the write.
     asNamedCollection,
+    // Also the members of the document's school whose role holds one of the row's read permissions: an
+    // update of a document of their school that adds their own uid at the end of the list under
+    // `receiptField` (or leaves the list as it was) and changes nothing else.
+    schoolOrOwnReceipt,
 };
 
 // One row of the tenant access rules. `collection` is a collection path with "*" for each document id
@@ -110,6 +114,8 @@ struct TenantAccessRule {
     // every signed-in user with a profile reads them by id while they name no school (no text, or an
     // empty one, under `scopeField`); the platform alone writes them.
     QStringList sharedDocumentIds{};
+    // For `schoolOrOwnReceipt`: the field holding the list of the uids of those who have read a document.
+    QString receiptField{};
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");

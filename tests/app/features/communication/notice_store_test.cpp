@@ -191,6 +191,29 @@ TEST_F(NoticeStore, AFailedReadIsAFailureNotAnEmptyList) {
     EXPECT_FALSE(store().getNotices({}));
 }
 
+// Under the application's rules every reader of the school records their own receipt, and only that.
+TEST_F(NoticeStore, AParentMarksANoticeReadAndChangesNothingElseOfIt) {
+    const auto created = store().createNotice(sampleNotice());
+    ASSERT_TRUE(created);
+    const AppUser parent = userOf(UserRole::parent);
+    const auto read = storeAs(parent).markAsRead(created->id);
+    ASSERT_TRUE(read) << read.failure().message.toStdString();
+    EXPECT_EQ(read->readReceipts, QStringList{"u-parent"});
+    ASSERT_TRUE(storeAs(userOf(UserRole::student)).markAsRead(created->id));
+    EXPECT_EQ(stored(created->id).find("readReceipts")->toList(), DocumentList({"u-parent", "u-student"}));
+
+    const DocumentDatabase asParent(documents.service().backend(), testing::ruledCallerOf(parent));
+    const DocumentReference notice = asParent.collection("notices").doc(created->id);
+    EXPECT_FALSE(notice.update({{"title", "Cancelled"}}));
+    EXPECT_FALSE(notice.update({{"readReceipts", DocumentList{"u-parent"}}})) << "another reader's receipt removed";
+    DocumentMap forOther;
+    forOther.set("readReceipts", FieldValue::arrayUnion({DocumentValue(QStringLiteral("u-teacher"))}));
+    EXPECT_FALSE(notice.update(forOther));
+    EXPECT_FALSE(notice.remove());
+    EXPECT_EQ(stored(created->id).find("title")->toText(), "Sports day");
+    EXPECT_EQ(stored(created->id).find("readReceipts")->toList(), DocumentList({"u-parent", "u-student"}));
+}
+
 TEST_F(NoticeStore, OnlyWritersCreateNotices) {
     const AppUser parent = userOf(UserRole::parent);
     EXPECT_EQ(storeAs(parent).createNotice(sampleNotice()).failure(),
