@@ -112,6 +112,7 @@ const std::vector<CollectionRow> expectedRows{
     {"chatRooms/room-1/messages", chatting, chatting},
     {"notices", everyone, noticeWriters},
     {"notice_lifecycle", everyone, noticeWriters},
+    {"documents", admins, admins},
 };
 
 enum class Access { read, write };
@@ -274,6 +275,7 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "chatRooms/*/messages",
                                   "notices",
                                   "notice_lifecycle",
+                                  "documents",
                                   "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;
@@ -284,7 +286,8 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
     for (const StorageAccessRule& storage : table.storageRules)
         storageForms << storage.pathForm + QLatin1Char(' ') + storage.collection;
     EXPECT_EQ(storageForms, QStringList({"homework_attachments/{school}/* homeworks",
-                                         "homework_submissions/{school}/{person}/* homework_submissions"}));
+                                         "homework_submissions/{school}/{person}/* homework_submissions",
+                                         "documents/{school}/*/* documents"}));
 }
 
 // A deletion log entry is written by those who write the deleted record's collection and read by those
