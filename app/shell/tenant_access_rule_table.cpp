@@ -76,7 +76,8 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         documentsAccessRules,
         deletionLogAccessRules,
     });
-    table.storageRules = accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules, documentsStorageAccessRules});
+    table.storageRules =
+        accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules, documentsStorageAccessRules});
     table.rolePermissions = accessRolePermissions();
     return table;
 }

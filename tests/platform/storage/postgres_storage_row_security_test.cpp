@@ -46,7 +46,7 @@ const QString storageRulesNewSubmissionA2 = QStringLiteral("homework_submissions
 const QStringList& storageRulesSeededPaths() {
     static const QStringList paths{storageRulesAttachmentA,  storageRulesAttachmentB,  storageRulesSubmissionA1,
                                    storageRulesSubmissionA2, storageRulesSubmissionB1, storageRulesOtherFolder,
-                                   storageRulesDeeper,      storageRulesDocumentA,    storageRulesDocumentB};
+                                   storageRulesDeeper,       storageRulesDocumentA,    storageRulesDocumentB};
     return paths;
 }
 

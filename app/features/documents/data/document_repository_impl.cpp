@@ -41,12 +41,15 @@ bool DocumentRepositoryImpl::reachesEverySchool() const {
 }
 
 FailureOr<void> DocumentRepositoryImpl::mayChange() const {
-    return requirePermission(access_.signedInUser(), {AppPermission::dashboardAdminView, AppPermission::platformManage});
+    return requirePermission(access_.signedInUser(),
+                             {AppPermission::dashboardAdminView, AppPermission::platformManage});
 }
 
 FailureOr<DocumentSnapshot> DocumentRepositoryImpl::storedDocument(const QString& id) const {
     if (id.isEmpty()) return documentNotFound();
     const auto snapshot = database_.collection(collections::documents).doc(id).get();
+    // The rules refuse a document of another school: to its caller it is not there.
+    if (!snapshot && snapshot.error().code() == errorCodes::permissionDenied) return documentNotFound();
     if (!snapshot) return failureOf(snapshot.error());
     if (!snapshot->exists()) return documentNotFound();
     const DocumentValue stored = snapshot->get(QString::fromLatin1(documentSchoolField));

@@ -27,18 +27,18 @@ TEST_P(DocumentFileNames, GiveTheSafeStorageNameAndTheFileType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentFileNames,
-    ::testing::Values(
-        DocumentNameCase{"punctuation", "Term report (final) #2.pdf", "Term_report__final___2.pdf", "PDF"},
-        DocumentNameCase{"umlaut", QStringLiteral("Zeugnis Müller.pdf"), "Zeugnis_M_ller.pdf", "PDF"},
-        // One character outside the Basic Multilingual Plane is two UTF-16 units.
-        DocumentNameCase{"emoji", QStringLiteral("Prize \U0001F3C6.png"), "Prize___.png", "Image"},
-        DocumentNameCase{"upper case", "SCAN.PDF", "SCAN.PDF", "PDF"},
-        DocumentNameCase{"text", "notes.txt", "notes.txt", "File"},
-        DocumentNameCase{"no dot", "pdf", "pdf", "File"},
-        DocumentNameCase{"word", "offer-letter_v1.doc", "offer-letter_v1.doc", "DOCX"},
-        DocumentNameCase{"photo", "photo.JPG", "photo.JPG", "Image"},
-        // No name reaches another folder: a separator is replaced like any other character.
-        DocumentNameCase{"separators", "../../etc/passwd", ".._.._etc_passwd", "File"}),
+    ::testing::Values(DocumentNameCase{"punctuation", "Term report (final) #2.pdf", "Term_report__final___2.pdf",
+                                       "PDF"},
+                      DocumentNameCase{"umlaut", QStringLiteral("Zeugnis Müller.pdf"), "Zeugnis_M_ller.pdf", "PDF"},
+                      // One character outside the Basic Multilingual Plane is two UTF-16 units.
+                      DocumentNameCase{"emoji", QStringLiteral("Prize \U0001F3C6.png"), "Prize___.png", "Image"},
+                      DocumentNameCase{"upper case", "SCAN.PDF", "SCAN.PDF", "PDF"},
+                      DocumentNameCase{"text", "notes.txt", "notes.txt", "File"},
+                      DocumentNameCase{"no dot", "pdf", "pdf", "File"},
+                      DocumentNameCase{"word", "offer-letter_v1.doc", "offer-letter_v1.doc", "DOCX"},
+                      DocumentNameCase{"photo", "photo.JPG", "photo.JPG", "Image"},
+                      // No name reaches another folder: a separator is replaced like any other character.
+                      DocumentNameCase{"separators", "../../etc/passwd", ".._.._etc_passwd", "File"}),
     [](const ::testing::TestParamInfo<DocumentNameCase>& info) {
         return QString::fromLatin1(info.param.name).remove(QLatin1Char(' ')).toStdString();
     });

@@ -23,11 +23,10 @@ void storeListedDocuments(DocumentsHarness& env) {
     env.store("policy", {{"title", "Fee policy"},
                          {"category", "Policy"},
                          {"uploadedAt", Timestamp::fromDateTime(QDateTime(QDate(2026, 5, 2), QTime(10, 0)))}});
-    env.store("fav-certificate",
-              {{"title", "Sports certificate"},
-               {"category", "Certificate"},
-               {"isFavorite", true},
-               {"uploadedAt", Timestamp::fromDateTime(QDateTime(QDate(2026, 5, 1), QTime(10, 0)))}});
+    env.store("fav-certificate", {{"title", "Sports certificate"},
+                                  {"category", "Certificate"},
+                                  {"isFavorite", true},
+                                  {"uploadedAt", Timestamp::fromDateTime(QDateTime(QDate(2026, 5, 1), QTime(10, 0)))}});
 }
 
 QStringList listedTitles(DocumentsHarness& env) {
@@ -53,15 +52,16 @@ TEST_P(DocumentListFilter, ShowsTheDocumentsTheRouteAsksFor) {
     if (GetParam().titles.isEmpty()) EXPECT_TRUE(documentsLabelTexts(*env.window).contains("No documents found."));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DocumentListFilter,
-    ::testing::Values(
-        DocumentListCase{"/dashboard/documents/list", {"Leave policy", "Fee policy", "Sports certificate"}},
-        DocumentListCase{"/dashboard/documents/list?favorites=TRUE",
-                         {"Leave policy", "Fee policy", "Sports certificate"}},
-        DocumentListCase{"/dashboard/documents/list?favorites=true", {"Leave policy", "Sports certificate"}},
-        DocumentListCase{"/dashboard/documents/list?favorites=true&category=Policy", {"Leave policy"}},
-        DocumentListCase{"/dashboard/documents/list?category=policy", {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, DocumentListFilter,
+                         ::testing::Values(DocumentListCase{"/dashboard/documents/list",
+                                                            {"Leave policy", "Fee policy", "Sports certificate"}},
+                                           DocumentListCase{"/dashboard/documents/list?favorites=TRUE",
+                                                            {"Leave policy", "Fee policy", "Sports certificate"}},
+                                           DocumentListCase{"/dashboard/documents/list?favorites=true",
+                                                            {"Leave policy", "Sports certificate"}},
+                                           DocumentListCase{"/dashboard/documents/list?favorites=true&category=Policy",
+                                                            {"Leave policy"}},
+                                           DocumentListCase{"/dashboard/documents/list?category=policy", {}}));
 
 TEST(DocumentListScreen, ACardShowsCategorySizeAndUploadDay) {
     DocumentsHarness env;
@@ -98,7 +98,8 @@ TEST(DocumentListScreen, AFailedReadShowsItsError) {
     env.store("bad", {{"title", 7}});
     env.go("/dashboard/documents/list");
     const QStringList texts = documentsLabelTexts(*env.window);
-    ASSERT_FALSE(texts.filter(QRegularExpression("^Error: ServerFailure: ")).isEmpty()) << texts.join(" / ").toStdString();
+    ASSERT_FALSE(texts.filter(QRegularExpression("^Error: ServerFailure: ")).isEmpty())
+        << texts.join(" / ").toStdString();
 }
 
 TEST(DocumentsDashboardScreen, TilesGoToTheirLists) {

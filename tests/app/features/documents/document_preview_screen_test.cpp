@@ -33,14 +33,19 @@ QPushButton* documentButton(DocumentsHarness& env, const QString& text) {
 
 QStringList documentChips(DocumentsHarness& env) {
     QStringList chips;
-    for (const ErpStatusBadge* badge : env.window->findChildren<ErpStatusBadge*>()) chips << badge->label();
+    for (const ErpStatusBadge* badge : env.window->findChildren<ErpStatusBadge*>())
+        chips << badge->label();
     return chips;
 }
 
 TEST(DocumentPreviewScreen, APdfShowsItsChipsAndOpensFromTheStorage) {
     DocumentsHarness env;
-    env.store("report", {{"title", "Term report"}, {"category", "Student"}, {"fileType", "PDF"},
-                         {"documentKind", "Qualification"}, {"sizeBytes", 2560}},
+    env.store("report",
+              {{"title", "Term report"},
+               {"category", "Student"},
+               {"fileType", "PDF"},
+               {"documentKind", "Qualification"},
+               {"sizeBytes", 2560}},
               documentsSchool, "report.pdf");
     env.go("/dashboard/documents/preview/report");
     const QStringList texts = documentsLabelTexts(*env.window);

@@ -69,7 +69,7 @@ TEST_F(DocumentUpload, OptionalKindSendsNone) {
     ASSERT_TRUE(open("/dashboard/documents/upload?kind=Resume"));
     EXPECT_EQ(choice("documentCategory").currentText(), "General");
     choice("documentKind").setCurrentIndex(0);
-    emit choice("documentKind").activated(0);
+    Q_EMIT choice("documentKind").activated(0);
     EXPECT_EQ(choice("documentKind").currentText(), "— Optional —");
     pick("cv.pdf");
     upload();

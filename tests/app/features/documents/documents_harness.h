@@ -33,7 +33,8 @@ inline const QString documentsOtherSchool = QStringLiteral("school-b");
 
 inline AppUser documentsUser(UserRole role = UserRole::schoolAdmin, std::optional<QString> school = documentsSchool,
                              const QString& uid = QStringLiteral("admin-1")) {
-    return AppUser{.uid = uid, .email = uid + QStringLiteral("@school.in"), .role = role, .schoolId = std::move(school)};
+    return AppUser{
+        .uid = uid, .email = uid + QStringLiteral("@school.in"), .role = role, .schoolId = std::move(school)};
 }
 
 // Folder file storage whose deletions can be refused.

@@ -92,9 +92,9 @@ QWidget* DocumentListScreen::buildCard(const DocumentFile& document) {
     title->setFont(bold);
     text->addWidget(title);
     text->addWidget(documentListLabel(documentCategoryAndSize(document), "documentDetails"));
-    text->addWidget(documentListLabel(
-        QStringLiteral("Uploaded: ") + document.uploadedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")),
-        "documentUploaded"));
+    text->addWidget(documentListLabel(QStringLiteral("Uploaded: ") +
+                                          document.uploadedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")),
+                                      "documentUploaded"));
     row->addLayout(text, 1);
 
     QToolButton* star = iconToolButton(document.isFavorite ? QStringLiteral("star") : QStringLiteral("star_border"),
@@ -104,9 +104,8 @@ QWidget* DocumentListScreen::buildCard(const DocumentFile& document) {
     row->addWidget(star);
     QToolButton* view = iconToolButton(QStringLiteral("visibility"), QStringLiteral("View"),
                                        QStringLiteral("viewButton"), colors.primary);
-    connect(view, &QToolButton::clicked, this, [this, id = document.id] {
-        scope_.container().read(appRouterProvider)->go(DocumentPaths::preview + id);
-    });
+    connect(view, &QToolButton::clicked, this,
+            [this, id = document.id] { scope_.container().read(appRouterProvider)->go(DocumentPaths::preview + id); });
     row->addWidget(view);
 
     auto* card = new MorvikCard(body);

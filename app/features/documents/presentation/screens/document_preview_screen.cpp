@@ -54,8 +54,8 @@ DocumentPreviewScreen::DocumentPreviewScreen(ProviderContainer& container, QStri
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     content_ = new ContentSlot;
     scaffold->column()->addWidget(content_, 1);
-    scaffold->addFloatingButton(new FilledIconButton(QStringLiteral("open_in_new"), QStringLiteral("Open / Download"),
-                                                     [this] { open(); }));
+    scaffold->addFloatingButton(
+        new FilledIconButton(QStringLiteral("open_in_new"), QStringLiteral("Open / Download"), [this] { open(); }));
     auto* remove = new FilledIconButton(QStringLiteral("delete"), QStringLiteral("Delete"), [this] { askToDelete(); });
     remove->setObjectName(QStringLiteral("deleteDocument"));
     remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
@@ -137,8 +137,8 @@ QWidget* DocumentPreviewScreen::buildImage(const QString& address) {
     auto* image = new QLabel;
     image->setObjectName(QStringLiteral("documentImage"));
     FileStorage* storage = scope_.container().read(fileStorageProvider);
-    const auto local = storage ? storage->localFileOf(address) : PlatformResult<QString>(PlatformError(
-                                                                     errorCodes::unavailable, QString()));
+    const auto local = storage ? storage->localFileOf(address)
+                               : PlatformResult<QString>(PlatformError(errorCodes::unavailable, QString()));
     QPixmap picture;
     if (local && picture.load(*local) && !picture.isNull()) {
         image->setPixmap(roundedDocumentImage(picture, 560));

@@ -41,8 +41,7 @@ std::optional<QString> documentContentTypeOf(const QString& fileName) {
 }
 
 DocumentUploadScreen::DocumentUploadScreen(ProviderContainer& container, std::optional<QString> category,
-                                           std::optional<QString> kind, std::optional<QString> ownerId,
-                                           QWidget* parent)
+                                           std::optional<QString> kind, std::optional<QString> ownerId, QWidget* parent)
     : QWidget(parent), scope_(container), routeCategory_(std::move(category)), routeKind_(std::move(kind)),
       ownerId_(std::move(ownerId)), category_(routeCategory_.value_or(QStringLiteral("General"))), kind_(routeKind_) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
@@ -71,9 +70,8 @@ DocumentUploadScreen::DocumentUploadScreen(ProviderContainer& container, std::op
     kindChoice_->addItem(noDocumentKind);
     kindChoice_->addItems(kinds);
     selectDocumentChoice(*kindChoice_, kind_, 0);
-    connect(kindChoice_, &QComboBox::activated, this, [this](int index) {
-        kind_ = index <= 0 ? std::nullopt : std::optional(kindChoice_->itemText(index));
-    });
+    connect(kindChoice_, &QComboBox::activated, this,
+            [this](int index) { kind_ = index <= 0 ? std::nullopt : std::optional(kindChoice_->itemText(index)); });
     column->addWidget(kindBox);
 
     chooseFile_ = new IconPushButton(ButtonKind::outlined, QStringLiteral("attach_file"), QStringLiteral("Choose file"),
@@ -86,7 +84,8 @@ DocumentUploadScreen::DocumentUploadScreen(ProviderContainer& container, std::op
     column->addWidget(size_);
     column->addStretch();
 
-    uploadButton_ = new FilledIconButton(QStringLiteral("cloud_upload"), QStringLiteral("Upload"), [this] { upload(); });
+    uploadButton_ =
+        new FilledIconButton(QStringLiteral("cloud_upload"), QStringLiteral("Upload"), [this] { upload(); });
     uploadButton_->setObjectName(QStringLiteral("uploadDocument"));
     scaffold->addFloatingButton(uploadButton_);
 }
@@ -133,14 +132,15 @@ void DocumentUploadScreen::upload() {
     }
     const QString typed = title_->text().trimmed();
     setBusy(true);
-    const FailureOr<DocumentFile> uploaded = repository->uploadDocument({.bytes = file_->bytes,
-                                                                         .fileName = file_->name,
-                                                                         .title = typed.isEmpty() ? file_->name : typed,
-                                                                         .category = category_,
-                                                                         .documentKind = kind_,
-                                                                         .ownerId = ownerId_,
-                                                                         .contentType = documentContentTypeOf(file_->name),
-                                                                         .uploadedBy = user->uid});
+    const FailureOr<DocumentFile> uploaded =
+        repository->uploadDocument({.bytes = file_->bytes,
+                                    .fileName = file_->name,
+                                    .title = typed.isEmpty() ? file_->name : typed,
+                                    .category = category_,
+                                    .documentKind = kind_,
+                                    .ownerId = ownerId_,
+                                    .contentType = documentContentTypeOf(file_->name),
+                                    .uploadedBy = user->uid});
     setBusy(false);
     if (!uploaded) {
         showSnackBar(*this, uploaded.failure().message);

@@ -24,18 +24,22 @@ class DocumentUploadScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QStringList categories{
-        QStringLiteral("General"),     QStringLiteral("Student"), QStringLiteral("Teacher"),
-        QStringLiteral("Staff"),       QStringLiteral("Certificate"), QStringLiteral("Policy"),
-        QStringLiteral("Joining"),     QStringLiteral("Identity")};
-    static inline const QStringList kinds{
-        QStringLiteral("ProfilePhoto"),       QStringLiteral("Aadhaar"),          QStringLiteral("BirthCertificate"),
-        QStringLiteral("Resume"),             QStringLiteral("Qualification"),    QStringLiteral("Experience"),
-        QStringLiteral("PoliceVerification"), QStringLiteral("JoiningDocuments"), QStringLiteral("Other")};
-    static inline const QStringList fileExtensions{QStringLiteral("pdf"), QStringLiteral("png"),
-                                                   QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                                   QStringLiteral("doc"), QStringLiteral("docx"),
-                                                   QStringLiteral("webp")};
+    static inline const QStringList categories{QStringLiteral("General"),     QStringLiteral("Student"),
+                                               QStringLiteral("Teacher"),     QStringLiteral("Staff"),
+                                               QStringLiteral("Certificate"), QStringLiteral("Policy"),
+                                               QStringLiteral("Joining"),     QStringLiteral("Identity")};
+    static inline const QStringList kinds{QStringLiteral("ProfilePhoto"),
+                                          QStringLiteral("Aadhaar"),
+                                          QStringLiteral("BirthCertificate"),
+                                          QStringLiteral("Resume"),
+                                          QStringLiteral("Qualification"),
+                                          QStringLiteral("Experience"),
+                                          QStringLiteral("PoliceVerification"),
+                                          QStringLiteral("JoiningDocuments"),
+                                          QStringLiteral("Other")};
+    static inline const QStringList fileExtensions{
+        QStringLiteral("pdf"), QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("webp")};
 
     DocumentUploadScreen(ProviderContainer& container, std::optional<QString> category, std::optional<QString> kind,
                          std::optional<QString> ownerId, QWidget* parent = nullptr);

@@ -38,15 +38,16 @@ DocumentsDashboardScreen::DocumentsDashboardScreen(ProviderContainer& container,
     auto* flow = new FlowLayout(HubDashboardCard::spacing, grid);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const auto& tile : tiles) {
-        auto* card = new HubDashboardCard(
-            {.title = QString::fromLatin1(tile.title), .icon = QString::fromLatin1(tile.icon), .onTap = goTo(tile.location)});
+        auto* card = new HubDashboardCard({.title = QString::fromLatin1(tile.title),
+                                           .icon = QString::fromLatin1(tile.icon),
+                                           .onTap = goTo(tile.location)});
         card->setAccessibleName(card->options().title);
         flow->addWidget(card);
     }
     column->addWidget(grid);
     column->addStretch();
-    scaffold->addFloatingButton(new FilledIconButton(QStringLiteral("upload"), QStringLiteral("Upload"),
-                                                     goTo(DocumentPaths::upload)));
+    scaffold->addFloatingButton(
+        new FilledIconButton(QStringLiteral("upload"), QStringLiteral("Upload"), goTo(DocumentPaths::upload)));
 }
 
 } // namespace morvik
