@@ -124,8 +124,11 @@ TEST(DocumentsDashboardScreen, TilesGoToTheirLists) {
         EXPECT_EQ(env.router().current().state.uri.toString(), location);
     }
     env.go("/dashboard/documents");
+    QPushButton* upload = nullptr;
     for (QPushButton* button : env.window->findChildren<QPushButton*>())
-        if (button->text() == "Upload") documentsClick(*button);
+        if (button->text() == "Upload") upload = button;
+    ASSERT_TRUE(upload);
+    documentsClick(*upload);
     EXPECT_EQ(env.location(), "/dashboard/documents/upload");
 }
 

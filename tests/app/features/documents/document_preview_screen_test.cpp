@@ -112,9 +112,12 @@ protected:
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->windowTitle(), "Delete document?");
         EXPECT_EQ(dialog->message(), "This removes the file from Storage and metadata.");
+        QPushButton* chosen = nullptr;
         for (QPushButton* button : dialog->findChildren<QPushButton*>())
-            if (button->text() == answer) documentsClick(*button);
-        drainEvents();
+            if (button->text() == answer) chosen = button;
+        ASSERT_TRUE(chosen);
+        // The dialog goes once answered, its buttons with it.
+        documentsClick(*chosen);
     }
 
     DocumentsHarness env;
