@@ -47,8 +47,6 @@ public:
     const std::optional<QString>& routeCategory() const { return routeCategory_; }
     const std::optional<QString>& routeKind() const { return routeKind_; }
     const std::optional<QString>& ownerId() const { return ownerId_; }
-    const QString& chosenCategory() const { return category_; }
-    const std::optional<QString>& chosenKind() const { return kind_; }
 
 private:
     struct PickedFile {
