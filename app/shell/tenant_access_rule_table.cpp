@@ -6,6 +6,7 @@
 #include "app/features/admissions/data/admission_access_rules.h"
 #include "app/features/attendance/data/attendance_access_rules.h"
 #include "app/features/communication/data/communication_access_rules.h"
+#include "app/features/documents/data/documents_access_rules.h"
 #include "app/features/events_calendar/data/events_calendar_access_rules.h"
 #include "app/features/examination/data/examination_access_rules.h"
 #include "app/features/fees/data/fee_access_rules.h"
@@ -72,9 +73,11 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         examinationAccessRules,
         accountingAccessRules,
         chatAccessRules,
+        documentsAccessRules,
         deletionLogAccessRules,
     });
-    table.storageRules = accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules});
+    table.storageRules =
+        accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules, documentsStorageAccessRules});
     table.rolePermissions = accessRolePermissions();
     return table;
 }

@@ -1,22 +1,17 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/documents/presentation/documents_routes.h"
 
 namespace morvik {
 
-Route documentsArea(ProviderContainer&) {
+Route documentsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/documents",
             .name = "documents",
-            .page = placeholderScreen("DocumentsDashboardScreen"),
+            .page = documentsDashboardPage(container),
             .children = {
-                {.pattern = "list",
-                 .page = placeholderScreen(
-                     "DocumentListScreen",
-                     {queryArgument("category"), queryFlagArgument("favoritesOnly", "favorites", "true")})},
-                {.pattern = "upload",
-                 .page = placeholderScreen("DocumentUploadScreen", {queryArgument("category"), queryArgument("kind"),
-                                                                    queryArgument("ownerId")})},
-                {.pattern = "preview/:id", .page = placeholderScreen("DocumentPreviewScreen", {pathArgument("id")})},
+                {.pattern = "list", .page = documentListPage(container)},
+                {.pattern = "upload", .page = documentUploadPage(container)},
+                {.pattern = "preview/:id", .page = documentPreviewPage(container)},
             }};
 }
 

@@ -114,6 +114,7 @@ const std::vector<CollectionRow> expectedRows{
     {"chatRooms/room-1/messages", chatting, chatting},
     {"notices", everyone, messaging},
     {"notice_lifecycle", everyone, messaging},
+    {"documents", admins, admins},
 };
 
 enum class Access { read, write };
@@ -278,6 +279,7 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "accounting_transactions",
                                   "chatRooms",
                                   "chatRooms/*/messages",
+                                  "documents",
                                   "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;
@@ -288,7 +290,8 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
     for (const StorageAccessRule& storage : table.storageRules)
         storageForms << storage.pathForm + QLatin1Char(' ') + storage.collection;
     EXPECT_EQ(storageForms, QStringList({"homework_attachments/{school}/* homeworks",
-                                         "homework_submissions/{school}/{person}/* homework_submissions"}));
+                                         "homework_submissions/{school}/{person}/* homework_submissions",
+                                         "documents/{school}/*/* documents"}));
 }
 
 // A deletion log entry is written by those who write the deleted record's collection and read by those

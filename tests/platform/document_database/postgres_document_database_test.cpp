@@ -682,6 +682,8 @@ protected:
             {"attendance/at-teacher", attendanceOf("school-a", "u-teacher-a")},
             {"attendance/at-accountant-b", attendanceOf("school-b", "u-accountant-a")},
             {"audit_logs/l1", {{"schoolId", "school-a"}, {"action", "sign-in"}}},
+            {"documents/d-a", {{"schoolId", "school-a"}, {"title", "Policy"}}},
+            {"documents/d-b", {{"schoolId", "school-b"}, {"title", "Policy"}}},
             {"schools/school-a", {{"schoolCode", "ALPHA"}, {"name", "Alpha"}}},
             {"schools/school-b", {{"schoolCode", "BETA"}, {"name", "Beta"}}},
             {"saas_tenants/t-a",
@@ -1005,6 +1007,18 @@ TEST_F(PostgresTenantWays, TheServerAnswersEachWayInAsTheInProcessRulesDo) {
          {{"schoolId", "school-a"}},
          false},
         {"the trail written", "teacher-a", DocumentAccess::create, "audit_logs/l2", {{"schoolId", "school-a"}}, true},
+        // Uploaded documents are the school administration's, of their own school only.
+        {"a document read", "admin-a", DocumentAccess::get, "documents/d-a", {}, true},
+        {"a document marked",
+         "admin-a",
+         DocumentAccess::update,
+         "documents/d-a",
+         {{"schoolId", "school-a"}, {"title", "Policy"}, {"isFavorite", true}},
+         true},
+        {"a document uploaded", "admin-a", DocumentAccess::create, "documents/d-new", {{"schoolId", "school-a"}}, true},
+        {"another school's document", "admin-a", DocumentAccess::get, "documents/d-b", {}, false},
+        {"a document is not a teacher's", "teacher-a", DocumentAccess::get, "documents/d-a", {}, false},
+        {"nor a parent's to remove", "parent-a", DocumentAccess::remove, "documents/d-a", {}, false},
         // Allowed in the process, yet the trail is not theirs to read: a key is a filter in SQL.
         {"the trail removed", "teacher-a", DocumentAccess::remove, "audit_logs/l1", {}, true},
     };

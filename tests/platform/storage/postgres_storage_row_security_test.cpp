@@ -32,6 +32,11 @@ const QString storageRulesSubmissionA2 = QStringLiteral("homework_submissions/sc
 // Student s-a1's id again, in school B's folder.
 const QString storageRulesSubmissionB1 = QStringLiteral("homework_submissions/school-b/s-a1/1700000000001_essay.pdf");
 const QString storageRulesOtherFolder = QStringLiteral("documents/school-a/report.pdf");
+// Uploaded documents of both schools, under their metadata's id.
+const QString storageRulesDocumentA =
+    QStringLiteral("documents/school-a/5f0c2a7e-1d2b-4c3a-9e8f-0a1b2c3d4e5f/Term_report.pdf");
+const QString storageRulesDocumentB =
+    QStringLiteral("documents/school-b/6a1d3b8f-2e3c-4d4b-8f9a-1b2c3d4e5f60/Term_report.pdf");
 const QString storageRulesDeeper = QStringLiteral("homework_attachments/school-a/drafts/1700000000002_sheet.pdf");
 // Paths with nothing at them.
 const QString storageRulesNewAttachmentA = QStringLiteral("homework_attachments/school-a/1700000000003_new.pdf");
@@ -41,7 +46,7 @@ const QString storageRulesNewSubmissionA2 = QStringLiteral("homework_submissions
 const QStringList& storageRulesSeededPaths() {
     static const QStringList paths{storageRulesAttachmentA,  storageRulesAttachmentB,  storageRulesSubmissionA1,
                                    storageRulesSubmissionA2, storageRulesSubmissionB1, storageRulesOtherFolder,
-                                   storageRulesDeeper};
+                                   storageRulesDeeper,       storageRulesDocumentA,    storageRulesDocumentB};
     return paths;
 }
 
@@ -188,6 +193,13 @@ TEST_F(PostgresStorageRules, EachCallerReadsWritesAndDeletesWhatTheRulesGiveIt) 
         {"teacher-b", storageRulesAttachmentB, ok, ok, ok},
         {"teacher-b", storageRulesAttachmentA, refused, refused, refused},
         {"teacher-b", storageRulesSubmissionA1, refused, refused, refused},
+        // Uploaded documents are the school administration's, of their own school only.
+        {"admin-a", storageRulesDocumentA, ok, ok, ok},
+        {"admin-a", storageRulesDocumentB, refused, refused, refused},
+        {"teacher-a", storageRulesDocumentA, refused, refused, refused},
+        {"accountant-a", storageRulesDocumentA, refused, refused, refused},
+        {"parent-a", storageRulesDocumentA, refused, refused, refused},
+        {"root", storageRulesDocumentB, ok, ok, ok},
         // The platform operator reaches every object, of a form or not.
         {"root", storageRulesOtherFolder, ok, ok, ok},
         {"root", storageRulesAttachmentB, ok, ok, ok},

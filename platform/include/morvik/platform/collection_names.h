@@ -31,6 +31,8 @@ inline const QString communicationQueue = QStringLiteral("communication_queue");
 inline const QString communicationLogs = QStringLiteral("communication_logs");
 inline const QString chatRooms = QStringLiteral("chatRooms");
 inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages
+// The metadata of the files a school uploads (their bytes under storageFolders::documents).
+inline const QString documents = QStringLiteral("documents");
 inline const QString students = QStringLiteral("students");
 inline const QString parents = QStringLiteral("parents");
 inline const QString admissions = QStringLiteral("admissions");

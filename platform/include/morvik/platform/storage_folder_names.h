@@ -9,6 +9,7 @@ namespace morvik {
 namespace storageFolders {
 inline const QString homeworkAttachments = QStringLiteral("homework_attachments");
 inline const QString homeworkSubmissions = QStringLiteral("homework_submissions");
+inline const QString documents = QStringLiteral("documents");
 } // namespace storageFolders
 
 } // namespace morvik

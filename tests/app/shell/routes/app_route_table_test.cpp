@@ -10,6 +10,9 @@
 #include "app/features/examination/presentation/screens/result_analytics_screen.h"
 #include "app/features/examination/presentation/screens/student_report_cards_screen.h"
 #include "app/features/tenant_console/presentation/saas_tenant_detail_screen.h"
+#include "app/features/documents/presentation/screens/document_list_screen.h"
+#include "app/features/documents/presentation/screens/document_preview_screen.h"
+#include "app/features/documents/presentation/screens/document_upload_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/presentation/forms/record_form_screen.h"
 #include "app/core/presentation/registers/register_details_screen.h"
@@ -141,6 +144,16 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("examId"), analytics->examId()}}};
     if (const auto* student = qobject_cast<const StudentReportCardsScreen*>(&page))
         return {{{QStringLiteral("studentId"), student->studentId()}}};
+    const auto textOrNone = [](const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); };
+    if (const auto* list = qobject_cast<const DocumentListScreen*>(&page))
+        return {{{QStringLiteral("category"), textOrNone(list->category())},
+                 {QStringLiteral("favoritesOnly"), list->favoritesOnly()}}};
+    if (const auto* upload = qobject_cast<const DocumentUploadScreen*>(&page))
+        return {{{QStringLiteral("category"), textOrNone(upload->routeCategory())},
+                 {QStringLiteral("kind"), textOrNone(upload->routeKind())},
+                 {QStringLiteral("ownerId"), textOrNone(upload->ownerId())}}};
+    if (const auto* preview = qobject_cast<const DocumentPreviewScreen*>(&page))
+        return {{{QStringLiteral("id"), preview->documentId()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {

@@ -1,5 +1,6 @@
 #include "app/features/homework/presentation/screens/homework_form_screen.h"
 
+#include "app/core/files/stored_files.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
@@ -181,7 +182,7 @@ void HomeworkFormScreen::invalidateList() {
 
 void HomeworkFormScreen::pickAndUploadFile() {
     if (uploading_) return;
-    const std::optional<SelectedFile> file = pickHomeworkFile(container_);
+    const std::optional<SelectedFile> file = pickFile(container_, homeworkFileExtensions());
     if (!file) return;
     setUploading(true);
     const std::optional<AppUser> user = container_.read(signedInUserProvider);

@@ -1,5 +1,6 @@
 #include "app/features/homework/presentation/screens/student_homework_screen.h"
 
+#include "app/core/files/stored_files.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/flow_layout.h"
@@ -191,7 +192,7 @@ QWidget* StudentHomeworkScreen::bodyFor(const Homework& homework, const std::opt
     if (!homework.attachments.isEmpty()) {
         column->addWidget(boldText(QStringLiteral("Teacher Attachments:")));
         column->addWidget(chipRow(homework.attachments, QStringLiteral("View File"), QStringLiteral("download"),
-                                  [this](const QString& address) { openStoredFile(container_, *this, address); }));
+                                  [this](const QString& address) { openHomeworkFile(container_, *this, address); }));
     }
     column->addWidget(boldText(QStringLiteral("Description:")));
     auto* description = new QLabel(homework.description);
@@ -213,7 +214,7 @@ QWidget* StudentHomeworkScreen::submittedPart(const HomeworkSubmission& submissi
     if (!submission.studentAttachments.isEmpty())
         column->addWidget(chipRow(submission.studentAttachments, QStringLiteral("Submitted File"),
                                   QStringLiteral("attachment"),
-                                  [this](const QString& address) { openStoredFile(container_, *this, address); }));
+                                  [this](const QString& address) { openHomeworkFile(container_, *this, address); }));
     if (submission.status == submissionStatus::graded) {
         auto* box = new QFrame;
         box->setObjectName(QStringLiteral("gradeBox"));
@@ -300,7 +301,7 @@ void StudentHomeworkScreen::mark(const QString& homeworkId, const QString& statu
 
 void StudentHomeworkScreen::pickAndUploadFile(const QString& homeworkId) {
     if (uploading_.contains(homeworkId)) return;
-    const std::optional<SelectedFile> file = pickHomeworkFile(container_);
+    const std::optional<SelectedFile> file = pickFile(container_, homeworkFileExtensions());
     if (!file) return;
     uploading_.insert(homeworkId);
     showList();

@@ -241,7 +241,7 @@ QWidget* TeacherSubmissionsScreen::cardOf(const HomeworkSubmission& submission) 
         auto* flow = new FlowLayout(8, chips);
         for (const QString& address : submission.studentAttachments)
             flow->addWidget(homeworkFileChip(QStringLiteral("View File"), QStringLiteral("download"),
-                                             [this, address] { openStoredFile(container_, *this, address); }));
+                                             [this, address] { openHomeworkFile(container_, *this, address); }));
         lines->addWidget(chips);
     }
     row->addLayout(lines, 1);

@@ -1,16 +1,12 @@
 #include "app/features/homework/presentation/widgets/homework_files.h"
 
-#include "app/core/plugins/platform_providers.h"
+#include "app/core/files/stored_files.h"
+#include "app/core/presentation/snack_bar.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/presentation/widgets/list_tile.h"
-#include "morvik/platform/file_storage.h"
-#include "morvik/platform/plugin_names.h"
 #include "morvik/platform/storage_folder_names.h"
-#include "morvik/platform/url_launcher_plugin.h"
 
-#include <QtCore/QUrl>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QToolButton>
@@ -23,38 +19,9 @@ const QStringList& homeworkFileExtensions() {
     return extensions;
 }
 
-std::optional<SelectedFile> pickHomeworkFile(ProviderContainer& container) {
-    PluginRegistry* registry = container.read(pluginRegistryProvider);
-    if (!registry) return std::nullopt;
-    const auto selector = registry->get<FileSelectorPlugin>(plugins::fileSelector);
-    if (!selector) return std::nullopt;
-    std::optional<SelectedFile> file = selector->openFile(QStringLiteral("Choose a file"), homeworkFileExtensions());
-    if (!file || file->path.isEmpty()) return std::nullopt;
-    return file;
-}
-
-void openStoredFile(ProviderContainer& container, QWidget& from, const QString& address) {
-    PluginRegistry* registry = container.read(pluginRegistryProvider);
-    if (!registry) return;
-    const auto launcher = registry->get<UrlLauncherPlugin>(plugins::urlLauncher);
-    if (!launcher) return;
-    QString opened = address;
-    // A file of the storage may have been stored from another desk: this desk's copy is fetched first.
-    // An address that is not the storage's own goes to the launcher as it is, which refuses it.
-    FileStorage* storage = container.read(fileStorageProvider);
-    if (QUrl(address).isLocalFile() && storage) {
-        auto file = storage->localFileOf(address);
-        if (file) {
-            opened = QUrl::fromLocalFile(*file).toString(QUrl::FullyEncoded);
-        } else if (file.error().code() != errorCodes::invalidArgument) {
-            SnackBar::showOn(from,
-                             {.message = file.error().code() == storageErrorCodes::objectNotFound
-                                             ? QStringLiteral("File not found")
-                                             : QStringLiteral("Cannot open the file: ") + file.error().message()});
-            return;
-        }
-    }
-    if (launcher->canLaunch(opened)) (void)launcher->launch(opened);
+void openHomeworkFile(ProviderContainer& container, QWidget& from, const QString& address) {
+    if (const std::optional<QString> refusal = openStoredFile(container, address))
+        SnackBar::showOn(from, {.message = *refusal});
 }
 
 QString homeworkAttachmentPath(const std::optional<QString>& schoolId, qint64 epochMs, const QString& fileName) {

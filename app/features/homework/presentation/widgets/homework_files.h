@@ -1,7 +1,5 @@
 #pragma once
 
-#include "morvik/platform/file_selector_plugin.h"
-
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -17,15 +15,9 @@ class ProviderContainer;
 // The kinds of file a homework or a submission takes.
 const QStringList& homeworkFileExtensions();
 
-// One file from the system's file dialog; none when it is dismissed, gives no local path, or the
-// program has no dialog.
-std::optional<SelectedFile> pickHomeworkFile(ProviderContainer& container);
-
-// Opens a file of our file storage with the system's default handler, fetched into this desk's copies
-// first when it was stored from another desk; a file the storage no longer holds, or one it cannot give,
-// says so in a snack bar over `from`. Any other address (which a record can carry from anywhere) does
-// nothing.
-void openStoredFile(ProviderContainer& container, QWidget& from, const QString& address);
+// Opens a file of our file storage (`openStoredFile`); why it did not open shows in a snack bar over
+// `from`.
+void openHomeworkFile(ProviderContainer& container, QWidget& from, const QString& address);
 
 // "homework_attachments/<school>/<ms>_<name>", "null" for no school.
 QString homeworkAttachmentPath(const std::optional<QString>& schoolId, qint64 epochMs, const QString& fileName);

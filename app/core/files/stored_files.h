@@ -1,0 +1,24 @@
+#pragma once
+
+#include "morvik/platform/file_selector_plugin.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+namespace morvik {
+
+class ProviderContainer;
+
+// One file from the system's file dialog, of one of `extensions` (without the dot); none when it is
+// dismissed, gives no local path, or the program has no dialog.
+std::optional<SelectedFile> pickFile(ProviderContainer& container, const QStringList& extensions);
+
+// Opens a file of our file storage with the system's default handler, fetched into this desk's copies
+// first when it was stored from another desk. None once it is opened; otherwise the message saying why
+// not, for the caller to show: a file the storage no longer holds or cannot give, an address the
+// launcher refuses (a record can carry one from anywhere), or a program without a launcher.
+std::optional<QString> openStoredFile(ProviderContainer& container, const QString& address);
+
+} // namespace morvik

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/core/session/register_access.h"
+#include "app/features/documents/domain/document_repository.h"
+#include "morvik/platform/document_database.h"
+
+#include <functional>
+
+namespace morvik {
+
+class Clock;
+class DocumentSnapshot;
+class FileStorage;
+
+// The documents over the document database and file storage, in the school in effect: without one only
+// the platform (the super administrator) reaches every school's documents, anyone else none. Uploads,
+// deletions and favourite marks need the documents screens' permissions.
+class DocumentRepositoryImpl final : public DocumentRepository {
+public:
+    using IdSource = std::function<QString()>;
+
+    DocumentRepositoryImpl(DocumentDatabase database, FileStorage* storage, RegisterAccessSources access,
+                           const Clock& clock, IdSource newId);
+
+    FailureOr<std::vector<DocumentFile>> getDocuments(const DocumentQueryParams& params) override;
+    FailureOr<DocumentFile> getDocumentById(const QString& id) override;
+    FailureOr<DocumentFile> uploadDocument(const DocumentUpload& upload) override;
+    FailureOr<void> deleteDocument(const QString& id) override;
+    FailureOr<void> toggleFavorite(const QString& id) override;
+
+private:
+    QString school() const;
+    bool reachesEverySchool() const;
+    FailureOr<void> mayChange() const;
+    // The stored document of the school in effect; "Document not found" when there is none.
+    FailureOr<DocumentSnapshot> storedDocument(const QString& id) const;
+
+    DocumentDatabase database_;
+    FileStorage* storage_;
+    RegisterAccessSources access_;
+    const Clock& clock_;
+    IdSource newId_;
+};
+
+} // namespace morvik

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/features/documents/domain/document_file.h"
+
+#include <vector>
+
+namespace morvik {
+
+// The school's documents. A document of another school reads as missing ("Document not found").
+class DocumentRepository {
+public:
+    virtual ~DocumentRepository() = default;
+
+    // At most 200 documents of the school in effect, newest upload first.
+    virtual FailureOr<std::vector<DocumentFile>> getDocuments(const DocumentQueryParams& params) = 0;
+    virtual FailureOr<DocumentFile> getDocumentById(const QString& id) = 0;
+    virtual FailureOr<DocumentFile> uploadDocument(const DocumentUpload& upload) = 0;
+    virtual FailureOr<void> deleteDocument(const QString& id) = 0;
+    virtual FailureOr<void> toggleFavorite(const QString& id) = 0;
+};
+
+} // namespace morvik

@@ -1,0 +1,149 @@
+#include "app/features/documents/presentation/screens/document_upload_screen.h"
+
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/features/documents/presentation/screens/document_preview_screen.h"
+
+#include "documents_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+
+namespace morvik::testing {
+namespace {
+
+class DocumentUpload : public ::testing::Test {
+protected:
+    DocumentUploadScreen* open(const QString& location = "/dashboard/documents/upload") {
+        env->go(location);
+        return env->page<DocumentUploadScreen>();
+    }
+    MorvikTextField& title() { return *env->window->findChild<MorvikTextField*>("documentTitle"); }
+    QComboBox& choice(const char* name) { return *env->window->findChild<QComboBox*>(QString::fromLatin1(name)); }
+    void pick(const QString& name, const QByteArray& bytes = QByteArray(2048, 'x')) {
+        env->selector->answers.push_back(env->localFile(name, bytes));
+        documentsClick(*env->window->findChild<QPushButton*>("chooseFile"));
+    }
+    void upload() { documentsClick(*env->window->findChild<QPushButton*>("uploadDocument")); }
+    // The one stored document, past the rules.
+    std::optional<DocumentMap> uploaded() {
+        const auto all = env->service().collection(collections::documents).get().value();
+        if (all.documents().size() != 1) return std::nullopt;
+        return all.documents().front().data();
+    }
+
+    std::unique_ptr<DocumentsHarness> env = std::make_unique<DocumentsHarness>();
+};
+
+// The presets of a register's upload button are chosen and stored with the file.
+TEST_F(DocumentUpload, StoresTheRoutesPresetsWithTheFile) {
+    ASSERT_TRUE(open("/dashboard/documents/upload?category=Staff&kind=ProfilePhoto&ownerId=staff-9"));
+    EXPECT_EQ(choice("documentCategory").currentText(), "Staff");
+    EXPECT_EQ(choice("documentKind").currentText(), "ProfilePhoto");
+    pick("face.png");
+    upload();
+    const std::optional<DocumentMap> stored = uploaded();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value("category").toText(), "Staff");
+    EXPECT_EQ(stored->value("documentKind").toText(), "ProfilePhoto");
+    EXPECT_EQ(stored->value("ownerId").toText(), "staff-9");
+    EXPECT_EQ(env->snackMessage(), "Document uploaded");
+    ASSERT_TRUE(env->page<DocumentPreviewScreen>());
+    EXPECT_EQ(env->location(), "/dashboard/documents/preview/" + env->page<DocumentPreviewScreen>()->documentId());
+}
+
+// A preset no list holds shows no choice and is kept as given.
+TEST_F(DocumentUpload, KeepsAPresetOutsideTheLists) {
+    ASSERT_TRUE(open("/dashboard/documents/upload?category=Fees&kind=Transcript"));
+    EXPECT_EQ(choice("documentCategory").currentIndex(), -1);
+    EXPECT_EQ(choice("documentKind").currentIndex(), -1);
+    pick("receipt.pdf");
+    upload();
+    ASSERT_TRUE(uploaded());
+    EXPECT_EQ(uploaded()->value("category").toText(), "Fees");
+    EXPECT_EQ(uploaded()->value("documentKind").toText(), "Transcript");
+}
+
+TEST_F(DocumentUpload, OptionalKindSendsNone) {
+    ASSERT_TRUE(open("/dashboard/documents/upload?kind=Resume"));
+    EXPECT_EQ(choice("documentCategory").currentText(), "General");
+    choice("documentKind").setCurrentIndex(0);
+    Q_EMIT choice("documentKind").activated(0);
+    EXPECT_EQ(choice("documentKind").currentText(), "— Optional —");
+    pick("cv.pdf");
+    upload();
+    ASSERT_TRUE(uploaded());
+    EXPECT_FALSE(uploaded()->contains("documentKind"));
+    EXPECT_EQ(uploaded()->value("category").toText(), "General");
+}
+
+// The content type goes by the lower-case extension alone; the file type by any case.
+TEST_F(DocumentUpload, AnUpperCaseExtensionHasNoContentTypeButKeepsItsFileType) {
+    ASSERT_TRUE(open());
+    pick("photo.JPG");
+    upload();
+    ASSERT_TRUE(uploaded());
+    EXPECT_EQ(uploaded()->value("fileType").toText(), "Image");
+    const StorageMetadata metadata = env->storage.metadata(uploaded()->value("storagePath").toText()).value();
+    EXPECT_EQ(metadata.contentType, "application/octet-stream");
+}
+
+TEST_F(DocumentUpload, TheFileNamesTheTitleOnlyWhenNoneIsTyped) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(env->selector->asked.size(), 0u);
+    pick("first.pdf");
+    EXPECT_EQ(env->selector->asked, (std::vector<QStringList>{{"pdf", "png", "jpg", "jpeg", "doc", "docx", "webp"}}));
+    EXPECT_EQ(title().text(), "first.pdf");
+    title().setText("Annual plan");
+    pick("second.pdf", QByteArray(1536, 'y'));
+    EXPECT_EQ(title().text(), "Annual plan");
+    EXPECT_EQ(env->window->findChild<QPushButton*>("chooseFile")->text(), "second.pdf");
+    EXPECT_EQ(env->window->findChild<QLabel*>("documentSize")->text(), "Size: 1.5 KB");
+    title().setText("   ");
+    upload();
+    ASSERT_TRUE(uploaded());
+    EXPECT_EQ(uploaded()->value("title").toText(), "second.pdf");
+    EXPECT_EQ(uploaded()->value("sizeBytes").toInteger(), 1536);
+}
+
+TEST_F(DocumentUpload, WithoutAFileAsksForOne) {
+    ASSERT_TRUE(open());
+    upload();
+    EXPECT_EQ(env->snackMessage(), "Pick a file first");
+    // A file that cannot be read says why and is not taken.
+    env->selector->answers.push_back(SelectedFile{.path = "/nonexistent/scan.pdf", .name = "scan.pdf"});
+    documentsClick(*env->window->findChild<QPushButton*>("chooseFile"));
+    EXPECT_TRUE(env->snackMessage().startsWith("Cannot read scan.pdf: ")) << env->snackMessage().toStdString();
+    upload();
+    EXPECT_EQ(env->snackMessage(), "Pick a file first");
+    EXPECT_FALSE(uploaded());
+}
+
+TEST_F(DocumentUpload, AFailedUploadKeepsTheFileAndTitle) {
+    ASSERT_TRUE(open());
+    pick("plan.pdf");
+    title().setText("Plan");
+    env->storage.uploadRefusal = PlatformError(errorCodes::unavailable, "storage offline");
+    upload();
+    EXPECT_EQ(env->snackMessage(), "unavailable: storage offline");
+    EXPECT_TRUE(env->page<DocumentUploadScreen>());
+    EXPECT_FALSE(uploaded());
+    env->storage.uploadRefusal.reset();
+    upload();
+    ASSERT_TRUE(uploaded());
+    EXPECT_EQ(uploaded()->value("title").toText(), "Plan");
+}
+
+TEST_F(DocumentUpload, SignedOutNothingHappens) {
+    env = std::make_unique<DocumentsHarness>(std::nullopt);
+    ASSERT_TRUE(open());
+    pick("plan.pdf");
+    upload();
+    EXPECT_EQ(env->snackMessage(), "");
+    EXPECT_TRUE(env->page<DocumentUploadScreen>());
+    EXPECT_TRUE(env->service().collection(collections::documents).get().value().documents().empty());
+}
+
+} // namespace
+} // namespace morvik::testing
