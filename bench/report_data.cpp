@@ -47,8 +47,8 @@ Json benchStudentRow(int index, std::mt19937& random) {
             {"active", true},
             {"archived", false},
             {"status", "active"},
-            {"updatedAt", "2026-0" + std::to_string(1 + random() % 9) + "-1" + std::to_string(random() % 10) +
-                              "T10:00:00.000"},
+            {"updatedAt",
+             "2026-0" + std::to_string(1 + random() % 9) + "-1" + std::to_string(random() % 10) + "T10:00:00.000"},
             {"payload", payload}};
 }
 

@@ -106,12 +106,17 @@ AnalyticsKpiSnapshot AnalyticsEngine::computeKpis(const QString& schoolId) const
     kpis["attendance_monthly_pct"] = kpiPercent(kpiCount(monthRows, isPresent), qint64(monthRows.size()));
     kpis["fee_collection"] = collected.value();
     kpis["fee_outstanding"] = outstanding.value();
-    kpis["admissions_pending"] = kpiCount(admissions, [](const Json& row) { return reportStatusIn(row, {"pending", "new"}); });
+    kpis["admissions_pending"] = kpiCount(admissions, [](const Json& row) {
+        return reportStatusIn(row, {"pending", "new"});
+    });
     kpis["admissions_total"] = admissions.size();
-    kpis["staff_attendance_present"] = kpiCount(teachers, [](const Json& row) { return !reportStatusIn(row, {"absent"}); });
-    kpis["homework_completion_pct"] = kpiPercent(
-        kpiCount(homework, [](const Json& row) { return reportStatusIn(row, {"completed", "done"}); }),
-        qint64(homework.size()));
+    kpis["staff_attendance_present"] =
+        kpiCount(teachers, [](const Json& row) { return !reportStatusIn(row, {"absent"}); });
+    kpis["homework_completion_pct"] = kpiPercent(kpiCount(homework,
+                                                          [](const Json& row) {
+                                                              return reportStatusIn(row, {"completed", "done"});
+                                                          }),
+                                                 qint64(homework.size()));
     kpis["exam_performance_avg"] = marked > 0 ? roundedTo(marksTotal / double(marked), 2) : 0.0;
     kpis["revenue"] = collected.value();
     kpis["expenses"] = 0;

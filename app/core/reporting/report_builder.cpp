@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace morvik {
 namespace {
@@ -33,12 +34,35 @@ Json reportNumberOrZero(const Json& value) {
     return reportNumber(value).value_or(Json(0));
 }
 
-std::vector<Json> reportCells(const Json& row, const std::vector<std::string>& keys) {
+// The row's cells in column order; with distinct keys they are moved out of the row, which is emitted
+// once and read no more.
+std::vector<Json> reportCells(Json& row, const std::vector<std::string>& keys, bool distinctKeys) {
     std::vector<Json> cells;
     cells.reserve(keys.size());
-    for (const std::string& key : keys)
-        cells.push_back(reportField(row, key.c_str()));
+    for (const std::string& key : keys) {
+        const auto found = row.is_object() ? row.find(key) : row.end();
+        if (found == row.end())
+            cells.emplace_back(nullptr);
+        else if (distinctKeys)
+            cells.push_back(std::move(*found));
+        else
+            cells.push_back(*found);
+    }
     return cells;
+}
+
+template <class Rows> Json reportTotalsOf(const std::vector<ReportColumn>& columns, const Rows& rows) {
+    Json sums = Json::object();
+    for (const ReportColumn& column : columns) {
+        if (!column.summable) continue;
+        const std::string key = toStd(column.key);
+        ReportSum sum;
+        for (const Json* row : rows)
+            if (const auto number = reportReal(reportField(*row, key.c_str()))) sum.add(*number);
+        sums[key] = sum.count() == 0 ? Json(0) : Json(sum.value());
+    }
+    if (!sums.empty()) sums["_label"] = "TOTAL";
+    return sums;
 }
 
 std::optional<QString> reportNonEmpty(const std::optional<QString>& text) {
@@ -49,11 +73,11 @@ std::optional<QString> reportNonEmpty(const std::optional<QString>& text) {
 } // namespace
 
 std::vector<ReportColumn> ReportBuilder::resolveColumns(const ReportDefinition& definition,
-                                                        const std::optional<QStringList>& requested,
-                                                        bool hideSensitive,
+                                                        const std::optional<QStringList>& requested, bool hideSensitive,
                                                         const ReportTemplate* reportTemplate) const {
     std::vector<ReportColumn> columns = definition.columns;
-    const QStringList keys = requested ? *requested : (reportTemplate ? reportTemplate->selectedColumns : QStringList());
+    const QStringList keys =
+        requested ? *requested : (reportTemplate ? reportTemplate->selectedColumns : QStringList());
     if (!keys.isEmpty()) {
         std::vector<ReportColumn> chosen;
         for (const QString& key : keys) {
@@ -75,17 +99,7 @@ std::vector<ReportColumn> ReportBuilder::resolveColumns(const ReportDefinition& 
 }
 
 Json ReportBuilder::totals(const std::vector<ReportColumn>& columns, const std::vector<const Json*>& rows) const {
-    Json sums = Json::object();
-    for (const ReportColumn& column : columns) {
-        if (!column.summable) continue;
-        const std::string key = toStd(column.key);
-        ReportSum sum;
-        for (const Json* row : rows)
-            if (const auto number = reportReal(reportField(*row, key.c_str()))) sum.add(*number);
-        sums[key] = sum.count() == 0 ? Json(0) : Json(sum.value());
-    }
-    if (!sums.empty()) sums["_label"] = "TOTAL";
-    return sums;
+    return reportTotalsOf(columns, rows);
 }
 
 int ReportBuilder::compare(const Json& a, const Json& b) {
@@ -131,19 +145,20 @@ ReportDataSet ReportBuilder::build(const ReportDefinition& definition, std::vect
         }
     }
 
-    const std::optional<QString> sortKey = reportNonEmpty(
-        options.sortKey ? options.sortKey
-                        : (reportTemplate && reportTemplate->sortKey ? reportTemplate->sortKey : definition.defaultSortKey));
+    const std::optional<QString> sortKey =
+        reportNonEmpty(options.sortKey ? options.sortKey
+                                       : (reportTemplate && reportTemplate->sortKey ? reportTemplate->sortKey
+                                                                                    : definition.defaultSortKey));
     const bool ascending = reportTemplate ? reportTemplate->sortAscending : true;
-    std::vector<const Json*> sorted;
+    std::vector<Json*> sorted;
     sorted.reserve(rows.size());
-    for (const Json& row : rows)
+    for (Json& row : rows)
         sorted.push_back(&row);
     if (sortKey) {
         const std::string key = toStd(*sortKey);
-        std::vector<std::pair<ReportSortValue, const Json*>> keyed;
+        std::vector<std::pair<ReportSortValue, Json*>> keyed;
         keyed.reserve(rows.size());
-        for (const Json* row : sorted)
+        for (Json* row : sorted)
             keyed.emplace_back(reportSortValue(reportField(*row, key.c_str())), row);
         // A stable merge sort: the comparison of mixed numbers and texts need not be transitive.
         std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
@@ -157,22 +172,26 @@ ReportDataSet ReportBuilder::build(const ReportDefinition& definition, std::vect
     const std::optional<QString> groupBy =
         reportNonEmpty(options.groupBy ? options.groupBy : (reportTemplate ? reportTemplate->groupBy : std::nullopt));
     if (!columns.empty()) {
+        const bool distinctKeys = std::set<std::string>(keys.begin(), keys.end()).size() == keys.size();
+        // Totals first: emitting the cells moves them out of the rows.
+        const bool templateTotals = reportTemplate ? reportTemplate->includeTotals : true;
+        if (options.includeTotals && templateTotals) dataSet.totals = reportTotalsOf(columns, sorted);
         if (groupBy) {
             const std::string key = toStd(*groupBy);
-            std::map<QString, std::vector<const Json*>> buckets;
-            for (const Json* row : sorted)
+            std::map<QString, std::vector<Json*>> buckets;
+            for (Json* row : sorted)
                 buckets[reportText(reportField(*row, key.c_str())).value_or(reportNoGroup)].push_back(row);
             for (const auto& [bucket, bucketRows] : buckets) {
                 std::vector<Json> heading(columns.size(), Json(""));
                 heading.front() = toStd(QStringLiteral("— Group: ") + bucket + QStringLiteral(" —"));
                 dataSet.rows.push_back(std::move(heading));
-                for (const Json* row : bucketRows)
-                    dataSet.rows.push_back(reportCells(*row, keys));
+                const Json subtotals = options.includeTotals ? reportTotalsOf(columns, bucketRows) : Json();
+                for (Json* row : bucketRows)
+                    dataSet.rows.push_back(reportCells(*row, keys, distinctKeys));
                 if (options.includeTotals) {
-                    const Json subtotals = totals(columns, bucketRows);
                     std::vector<Json> subtotalRow;
-                    for (const ReportColumn& column : columns) {
-                        const auto found = subtotals.find(toStd(column.key));
+                    for (const std::string& columnKey : keys) {
+                        const auto found = subtotals.find(columnKey);
                         subtotalRow.push_back(found == subtotals.end() ? Json("") : *found);
                     }
                     dataSet.rows.push_back(std::move(subtotalRow));
@@ -180,11 +199,9 @@ ReportDataSet ReportBuilder::build(const ReportDefinition& definition, std::vect
             }
         } else {
             dataSet.rows.reserve(sorted.size());
-            for (const Json* row : sorted)
-                dataSet.rows.push_back(reportCells(*row, keys));
+            for (Json* row : sorted)
+                dataSet.rows.push_back(reportCells(*row, keys, distinctKeys));
         }
-        const bool templateTotals = reportTemplate ? reportTemplate->includeTotals : true;
-        if (options.includeTotals && templateTotals) dataSet.totals = totals(columns, sorted);
     }
 
     dataSet.meta["definitionId"] = toStd(definition.id);

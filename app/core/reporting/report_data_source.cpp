@@ -69,9 +69,12 @@ void reportSetWhereAbsent(Json& row, const char* key, Json value) {
 Json reportStoredRow(Json row) {
     const auto payload = row.find("payload");
     if (payload == row.end() || !payload->is_object()) return row;
-    const Json fields = *payload;
-    for (const auto& [key, value] : fields.items())
-        if (!row.contains(key)) row[key] = value;
+    // Collected first: adding to the row moves its fields, the payload among them.
+    std::vector<std::pair<std::string, Json>> missing;
+    for (const auto& [key, value] : payload->items())
+        if (!row.contains(key)) missing.emplace_back(key, value);
+    for (auto& [key, value] : missing)
+        row[key] = std::move(value);
     return row;
 }
 
@@ -181,7 +184,8 @@ FailureOr<std::vector<Json>> ReportDataSource::load(const QString& key, const st
     for (const ReportLocalSource& source : reportLocalSources) {
         if (name != source.key) continue;
         std::vector<Json> rows = reportRowsOf(localDb_.getAll(source.table, schoolId), source.form);
-        if (key == QStringLiteral("fees_pending")) std::erase_if(rows, [](const Json& row) { return !reportIsPending(row); });
+        if (key == QStringLiteral("fees_pending"))
+            std::erase_if(rows, [](const Json& row) { return !reportIsPending(row); });
         if (key == QStringLiteral("messages")) std::erase_if(rows, reportIsChatRow);
         return rows;
     }
@@ -200,9 +204,9 @@ FailureOr<std::vector<Json>> ReportDataSource::cloudRows(const QString& key,
     if (source->underSchool) {
         if (!schoolId || schoolId->isEmpty()) return std::vector<Json>{};
         if (schoolId->contains(QLatin1Char('/'))) return GenericFailure(QStringLiteral("Invalid school id"));
-        return reportDocumentRows(
-            cloud_->collection(collections::schools + QLatin1Char('/') + *schoolId + QLatin1Char('/') + *source->collection),
-            source->columns);
+        return reportDocumentRows(cloud_->collection(collections::schools + QLatin1Char('/') + *schoolId +
+                                                     QLatin1Char('/') + *source->collection),
+                                  source->columns);
     }
     Query query = cloud_->collection(*source->collection);
     if (schoolId) query = query.whereEqualTo(QStringLiteral("schoolId"), *schoolId);
@@ -227,8 +231,8 @@ FailureOr<std::vector<Json>> ReportDataSource::auditRows(const std::optional<QSt
 
 std::vector<Json> ReportDataSource::systemRows(const std::optional<QString>& schoolId) const {
     const bool ready = localDb_.isReady();
-    const qsizetype students =
-        schoolId ? qsizetype(localDb_.getAll(LocalEntityType::student, schoolId).size()) : localDb_.count(LocalEntityType::student);
+    const qsizetype students = schoolId ? qsizetype(localDb_.getAll(LocalEntityType::student, schoolId).size())
+                                        : localDb_.count(LocalEntityType::student);
     const std::string school = toStd(schoolId.value_or(QString()));
     Json readiness = Json::object();
     readiness["metric"] = "local_db_ready";

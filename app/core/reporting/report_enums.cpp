@@ -19,8 +19,8 @@ const EnumNames<ReportOrientation>& reportOrientationNames() {
 
 const EnumNames<ReportScheduleCadence>& reportScheduleCadenceNames() {
     static const EnumNames<ReportScheduleCadence> names{
-        {ReportScheduleCadence::manual, "manual"},   {ReportScheduleCadence::daily, "daily"},
-        {ReportScheduleCadence::weekly, "weekly"},   {ReportScheduleCadence::monthly, "monthly"},
+        {ReportScheduleCadence::manual, "manual"},       {ReportScheduleCadence::daily, "daily"},
+        {ReportScheduleCadence::weekly, "weekly"},       {ReportScheduleCadence::monthly, "monthly"},
         {ReportScheduleCadence::quarterly, "quarterly"}, {ReportScheduleCadence::yearly, "yearly"}};
     return names;
 }

@@ -33,7 +33,8 @@ ReportPermissionService::RoleMap ReportPermissionService::defaultRoleMap() {
         {QStringLiteral("teacher"),
          {"reports.students", "reports.attendance", "reports.results", "reports.homework", "reports.timetable",
           "reports.leave"}},
-        {QStringLiteral("receptionist"), {"reports.students", "reports.admissions", "reports.attendance", "reports.hr"}},
+        {QStringLiteral("receptionist"),
+         {"reports.students", "reports.admissions", "reports.attendance", "reports.hr"}},
         {QStringLiteral("hr"),
          {"reports.hr", "reports.leave", "reports.payroll", "reports.students", "reports.teachers"}},
     };

@@ -58,7 +58,8 @@ Json ReportResult::toMap() const {
 }
 
 QString BulkReportResult::summary() const {
-    const auto failures = std::count_if(results.begin(), results.end(), [](const ReportResult& r) { return !r.success; });
+    const auto failures =
+        std::count_if(results.begin(), results.end(), [](const ReportResult& r) { return !r.success; });
     if (failures == 0) return QStringLiteral("Generated %1 document(s)").arg(results.size());
     return QStringLiteral("Completed with %1 failure(s)").arg(failures);
 }

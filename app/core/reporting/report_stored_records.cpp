@@ -12,7 +12,8 @@ Failure reportRecordNotObject() {
 }
 
 // A stored enumeration: a text naming a value, else the default (also for a value that is no text).
-template <class E> E reportEnumField(const JsonFieldReader& read, const char* key, const EnumNames<E>& names, E fallback) {
+template <class E>
+E reportEnumField(const JsonFieldReader& read, const char* key, const EnumNames<E>& names, E fallback) {
     const Json* value = read.value(key);
     if (!value || !value->is_string()) return fallback;
     return names.valueOr(fromStd(value->get<std::string>()), fallback);
@@ -36,8 +37,7 @@ FailureOr<ReportFilterSet> reportFiltersField(JsonFieldReader& read, const char*
 }
 
 // Each object element of the list under `key` read as a Record; other elements are skipped.
-template <class Record>
-FailureOr<std::vector<Record>> reportObjectList(JsonFieldReader& read, const char* key) {
+template <class Record> FailureOr<std::vector<Record>> reportObjectList(JsonFieldReader& read, const char* key) {
     read.expect(key, FieldKind::list);
     std::vector<Record> records;
     const Json* list = read.value(key);

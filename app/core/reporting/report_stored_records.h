@@ -76,7 +76,7 @@ struct CalculatedField {
 // A conditional format of a template (read, never applied).
 struct ConditionalFormat {
     std::optional<QString> columnKey;
-    std::optional<QString> op; // "operator"
+    std::optional<QString> op;    // "operator"
     std::optional<QString> value; // any JSON value, as its text
     std::optional<QString> color;
     std::optional<bool> bold;

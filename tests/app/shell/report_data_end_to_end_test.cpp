@@ -37,11 +37,10 @@ TEST_F(ReportDataEndToEnd, FeeRecordsWrittenOfflineReadBackWithTheirAmountsAndSt
     ASSERT_TRUE(repository->recordPayment(payment(QStringLiteral("p2"), QStringLiteral("l1"), 200.2, 11)));
 
     const std::vector<Json> fees = fetch("fees");
-    EXPECT_EQ(fieldOf(fees, "amount"),
-              (QStringList{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("100.1"), QStringLiteral("200.2")}));
-    EXPECT_EQ(fieldOf(fees, "status"),
-              (QStringList{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Partial Payment"),
-                           QStringLiteral("Pending")}));
+    EXPECT_EQ(fieldOf(fees, "amount"), (QStringList{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("100.1"),
+                                                    QStringLiteral("200.2")}));
+    EXPECT_EQ(fieldOf(fees, "status"), (QStringList{QStringLiteral("-"), QStringLiteral("-"),
+                                                    QStringLiteral("Partial Payment"), QStringLiteral("Pending")}));
 
     ReportRegistry registry;
     registry.registerDefaults();

@@ -42,15 +42,19 @@ void putKpiRows(LocalDatabase& db) {
     put(LocalEntityType::homework, R"({"id": "h3", "schoolId": "s1", "payload": {"status": "Done"}})");
     put(LocalEntityType::result, R"({"id": "exam_e1", "schoolId": "s1", "kind": "examination", "payload": {}})");
     put(LocalEntityType::result, R"({"id": "mark_m1", "schoolId": "s1", "kind": "mark", "payload": {"marks": 40}})");
-    put(LocalEntityType::result, R"({"id": "mark_m2", "schoolId": "s1", "kind": "mark", "payload": {"marks": "45.5"}})");
+    put(LocalEntityType::result,
+        R"({"id": "mark_m2", "schoolId": "s1", "kind": "mark", "payload": {"marks": "45.5"}})");
 }
 
 TEST(AnalyticsKpis, FiguresOfTheSchoolFromTheRecords) {
     LocalDatabase db = LocalDatabase::createForTest(std::make_unique<LocalDatabaseMemory>());
     putKpiRows(db);
-    testing::RuledDocuments cloud(testing::registerUser(UserRole::schoolAdmin, QStringLiteral("u1"), QStringLiteral("s1")));
-    ASSERT_TRUE(cloud.service().collection(collections::admissions).doc(QStringLiteral("ad1")).set(
-        {{"schoolId", "s1"}, {"status", "New"}}));
+    testing::RuledDocuments cloud(
+        testing::registerUser(UserRole::schoolAdmin, QStringLiteral("u1"), QStringLiteral("s1")));
+    ASSERT_TRUE(cloud.service()
+                    .collection(collections::admissions)
+                    .doc(QStringLiteral("ad1"))
+                    .set({{"schoolId", "s1"}, {"status", "New"}}));
     const ReportDataSource source(db, cloud.asSignedInUser());
     const ManualClock clock(QDateTime(QDate(2026, 5, 10), QTime(10, 0), Qt::LocalTime));
     const AnalyticsKpiSnapshot kpis = AnalyticsEngine(db, source, clock).computeKpis(QStringLiteral("s1"));

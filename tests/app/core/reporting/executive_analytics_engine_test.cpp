@@ -23,23 +23,29 @@ TEST_P(ExecutivePeriodWindow, CutsTheWindowOfThePeriod) {
     EXPECT_EQ(ExecutiveAnalyticsEngine().periodWindow(QString::fromLatin1(c.period), c.now), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExecutivePeriodWindow,
-    ::testing::Values(
-        PeriodWindowCase{"a week to Sunday noon", "Weekly", executiveAt(2026, 5, 10, 12),
-                         {executiveAt(2026, 5, 4), executiveAt(2026, 5, 11)}},
-        PeriodWindowCase{"a week on its Monday", "week", executiveAt(2026, 5, 4, 9),
-                         {executiveAt(2026, 5, 4), executiveAt(2026, 5, 5)}},
-        PeriodWindowCase{"December's month", "monthly", executiveAt(2026, 12, 15, 9),
-                         {executiveAt(2026, 12, 1), executiveAt(2027, 1, 1)}},
-        PeriodWindowCase{"a period it does not list", "yearly", executiveAt(2026, 12, 15, 9),
-                         {executiveAt(2026, 12, 15), executiveAt(2026, 12, 16)}}));
+INSTANTIATE_TEST_SUITE_P(Cases, ExecutivePeriodWindow,
+                         ::testing::Values(PeriodWindowCase{"a week to Sunday noon",
+                                                            "Weekly",
+                                                            executiveAt(2026, 5, 10, 12),
+                                                            {executiveAt(2026, 5, 4), executiveAt(2026, 5, 11)}},
+                                           PeriodWindowCase{"a week on its Monday",
+                                                            "week",
+                                                            executiveAt(2026, 5, 4, 9),
+                                                            {executiveAt(2026, 5, 4), executiveAt(2026, 5, 5)}},
+                                           PeriodWindowCase{"December's month",
+                                                            "monthly",
+                                                            executiveAt(2026, 12, 15, 9),
+                                                            {executiveAt(2026, 12, 1), executiveAt(2027, 1, 1)}},
+                                           PeriodWindowCase{"a period it does not list",
+                                                            "yearly",
+                                                            executiveAt(2026, 12, 15, 9),
+                                                            {executiveAt(2026, 12, 15), executiveAt(2026, 12, 16)}}));
 
 TEST(ExecutiveTrendSeries, KeepsTheFourteenLatestDays) {
     std::vector<Json> rows;
     for (int day = 1; day <= 20; ++day)
-        rows.push_back({{"paymentDate", toStd(QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')))},
-                        {"amount", 10.1}});
+        rows.push_back(
+            {{"paymentDate", toStd(QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')))}, {"amount", 10.1}});
     rows.push_back({{"paymentDate", "2026-03-20T18:30:00"}});
     rows.push_back({{"paymentDate", {{"_timestamp", 1}}}});
     const auto series = ExecutiveAnalyticsEngine().trendSeries(rows, QStringLiteral("paymentDate"));
@@ -56,8 +62,9 @@ TEST(ExecutiveFigures, PercentagesAndExamOutcomes) {
     const std::vector<Json> marks{{{"marks", 32}}, {{"percentage", "33"}}, {{"obtained", 36}}, {{"marks", "absent"}}};
     EXPECT_EQ(engine.examOutcomes(marks), (AnalyticsExamOutcomes{33.7, 33.3, 66.7}));
     EXPECT_EQ(engine.examOutcomes({}), (AnalyticsExamOutcomes{}));
-    EXPECT_EQ(engine.sumField({{{"amount", 100.1}}, {{"amount", "200.2"}}, {{"amount", "x"}}}, QStringLiteral("amount")),
-              300.3);
+    EXPECT_EQ(
+        engine.sumField({{{"amount", 100.1}}, {{"amount", "200.2"}}, {{"amount", "x"}}}, QStringLiteral("amount")),
+        300.3);
     EXPECT_EQ(engine.countWhere(marks, [](const Json& row) { return row.contains("marks"); }), 2);
     EXPECT_TRUE(engine.inWindow(executiveAt(2026, 1, 1), executiveAt(2026, 1, 1), executiveAt(2026, 1, 2)));
     EXPECT_FALSE(engine.inWindow(executiveAt(2026, 1, 2), executiveAt(2026, 1, 1), executiveAt(2026, 1, 2)));

@@ -10,10 +10,11 @@ namespace {
 ReportDefinition builderDefinition() {
     ReportDefinition definition;
     definition.id = QStringLiteral("fees.test");
-    definition.columns = {{QStringLiteral("id"), QStringLiteral("ID")},
-                          {QStringLiteral("status"), QStringLiteral("Status"), true},
-                          {QStringLiteral("amount"), QStringLiteral("Amount"), false, true, false, QStringLiteral("right")},
-                          {QStringLiteral("gross"), QStringLiteral("Gross"), false, true, true}};
+    definition.columns = {
+        {QStringLiteral("id"), QStringLiteral("ID")},
+        {QStringLiteral("status"), QStringLiteral("Status"), true},
+        {QStringLiteral("amount"), QStringLiteral("Amount"), false, true, false, QStringLiteral("right")},
+        {QStringLiteral("gross"), QStringLiteral("Gross"), false, true, true}};
     return definition;
 }
 
@@ -57,22 +58,27 @@ TEST(ReportBuilderGroups, BucketsByCodeUnitsWithHeadingsAndSubtotals) {
     ReportBuildOptions options;
     options.groupBy = QStringLiteral("status");
     options.columns = QStringList{QStringLiteral("status"), QStringLiteral("amount")};
-    const auto dataSet = builder.build(
-        builderDefinition(),
-        builderRows(R"([{"status": "paid", "amount": 5}, {"status": "due", "amount": 2}, {"amount": 1},
+    const auto dataSet =
+        builder.build(builderDefinition(),
+                      builderRows(R"([{"status": "paid", "amount": 5}, {"status": "due", "amount": 2}, {"amount": 1},
                         {"status": "paid", "amount": 7}])"),
-        options);
-    const std::vector<std::vector<std::string>> expected{
-        {R"("— Group: (none) —")", R"("")"}, {"null", "1"}, {R"("")", "1.0"},
-        {R"("— Group: due —")", R"("")"},    {R"("due")", "2"}, {R"("")", "2.0"},
-        {R"("— Group: paid —")", R"("")"},   {R"("paid")", "5"}, {R"("paid")", "7"}, {R"("")", "12.0"}};
+                      options);
+    const std::vector<std::vector<std::string>> expected{{R"("— Group: (none) —")", R"("")"},
+                                                         {"null", "1"},
+                                                         {R"("")", "1.0"},
+                                                         {R"("— Group: due —")", R"("")"},
+                                                         {R"("due")", "2"},
+                                                         {R"("")", "2.0"},
+                                                         {R"("— Group: paid —")", R"("")"},
+                                                         {R"("paid")", "5"},
+                                                         {R"("paid")", "7"},
+                                                         {R"("")", "12.0"}};
     std::vector<std::vector<std::string>> cells;
     for (const auto& row : dataSet.rows)
         cells.push_back({row[0].dump(), row[1].dump()});
     EXPECT_EQ(cells, expected);
-    EXPECT_EQ(dataSet.meta.dump(),
-              R"({"definitionId":"fees.test","rowCount":4,"filters":)" + ReportFilterSet{}.toMap().dump() +
-                  R"(,"groupBy":"status","sortKey":null})");
+    EXPECT_EQ(dataSet.meta.dump(), R"({"definitionId":"fees.test","rowCount":4,"filters":)" +
+                                       ReportFilterSet{}.toMap().dump() + R"(,"groupBy":"status","sortKey":null})");
 }
 
 TEST(ReportBuilderColumns, RequestedOrderHiddenSensitiveAndNoneLeft) {
@@ -88,6 +94,11 @@ TEST(ReportBuilderColumns, RequestedOrderHiddenSensitiveAndNoneLeft) {
               (QStringList{QStringLiteral("amount"), QStringLiteral("id")}));
     EXPECT_EQ(keysOf(builder.resolveColumns(builderDefinition(), std::nullopt, true, nullptr)),
               (QStringList{QStringLiteral("id"), QStringLiteral("status"), QStringLiteral("amount")}));
+
+    ReportBuildOptions twice;
+    twice.columns = QStringList{QStringLiteral("amount"), QStringLiteral("amount")};
+    const auto repeated = builder.build(builderDefinition(), builderRows(R"([{"amount": 4}])"), twice);
+    EXPECT_EQ(Json(repeated.rows.at(0)).dump(), "[4,4]");
 
     ReportBuildOptions options;
     options.columns = QStringList{QStringLiteral("other")};

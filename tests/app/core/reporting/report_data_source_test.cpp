@@ -68,13 +68,19 @@ struct ReportSourceFixture {
             EXPECT_TRUE(service.collection(collection).doc(QString::fromLatin1(id)).set(data));
         };
         set(collections::admissions, "ad1",
-            {{"schoolId", "s1"}, {"firstName", "Nina"}, {"lastName", "Das"}, {"classAppliedFor", "c3"},
+            {{"schoolId", "s1"},
+             {"firstName", "Nina"},
+             {"lastName", "Das"},
+             {"classAppliedFor", "c3"},
              {"status", "pending"}});
         set(collections::admissions, "ad2", {{"schoolId", "s2"}, {"firstName", "Far"}, {"status", "pending"}});
         set(collections::timetablePeriods, "tp1",
             {{"schoolId", "s1"}, {"classId", "c1"}, {"dayOfWeek", "Monday"}, {"subjectId", "math"}});
         set(collections::auditLogs, "log1",
-            {{"schoolId", "s1"}, {"userId", "u9"}, {"action", "fee.paid"}, {"module", "fees"},
+            {{"schoolId", "s1"},
+             {"userId", "u9"},
+             {"action", "fee.paid"},
+             {"module", "fees"},
              {"timestamp", Timestamp::fromDateTime(QDateTime(QDate(2026, 4, 2), QTime(10, 0)))}});
     }
 
@@ -119,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReportSourceCase{"both student forms", "students", s1, "gender", "st1=female,st2=male"},
         ReportSourceCase{"the other school", "students", QStringLiteral("s2"), "name", "st3=Other School"},
         ReportSourceCase{"an empty school", "students", QString(), "name", "st4=No School"},
-        ReportSourceCase{"a payment's amount from its payload", "fees", s1, "amount", "payment_p1=100.1,ledger_l1=200.2"},
+        ReportSourceCase{"a payment's amount from its payload", "fees", s1, "amount",
+                         "payment_p1=100.1,ledger_l1=200.2"},
         ReportSourceCase{"a ledger's status from its payload", "fees_pending", s1, "status", "ledger_l1=Due"},
         ReportSourceCase{"marks and examinations in one table", "results", s1, "marks", "exam_e1=-,mark_m1=41"},
         ReportSourceCase{"accounts in ledger form", "fin_accounts", s1, "type", "acc1=asset"},
@@ -143,7 +150,8 @@ TEST(ReportSourceFailures, AnUnreadableCollectionFailsItsReport) {
     filters.schoolId = s1;
     const auto admissions = accountant.source.fetch(QStringLiteral("admissions"), filters);
     ASSERT_FALSE(admissions);
-    EXPECT_TRUE(admissions.failure().message.startsWith(QStringLiteral("permission-denied"))) << admissions.failure().message.toStdString();
+    EXPECT_TRUE(admissions.failure().message.startsWith(QStringLiteral("permission-denied")))
+        << admissions.failure().message.toStdString();
     // A collection whose subsystem has not landed has no rules row: nobody reads it yet.
     ReportSourceFixture admin;
     EXPECT_FALSE(admin.source.fetch(QStringLiteral("transport"), filters));

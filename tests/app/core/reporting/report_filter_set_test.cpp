@@ -44,7 +44,8 @@ const QDate march31(2026, 3, 31);
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportFilterMatch,
     ::testing::Values(
-        ReportMatchCase{"the last second of the day", filterDateTo(march31), R"({"date": "2026-03-31T23:59:59"})", true},
+        ReportMatchCase{"the last second of the day", filterDateTo(march31), R"({"date": "2026-03-31T23:59:59"})",
+                        true},
         ReportMatchCase{"the next midnight", filterDateTo(march31), R"({"date": "2026-04-01T00:00:00"})", true},
         ReportMatchCase{"a second after it", filterDateTo(march31), R"({"date": "2026-04-01T00:00:01"})", false},
         ReportMatchCase{"dateKey when there is no date", filterDateTo(march31), R"({"dateKey": "2026-04-02"})", false},
@@ -64,13 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                         R"({"classId": "C1"})", false},
         ReportMatchCase{"an empty school id tests nothing", filterWith(&ReportFilterSet::schoolId, ""),
                         R"({"schoolId": "s9"})", true},
-        ReportMatchCase{"another school", filterWith(&ReportFilterSet::schoolId, "s1"), R"({"schoolId": "s2"})",
-                        false},
+        ReportMatchCase{"another school", filterWith(&ReportFilterSet::schoolId, "s1"), R"({"schoolId": "s2"})", false},
         ReportMatchCase{"custom 5 against the number 5", filterCustom({{"grade", 5}}), R"({"grade": 5})", true},
         ReportMatchCase{"custom 5 against the text 5", filterCustom({{"grade", 5}}), R"({"grade": "5"})", true},
         ReportMatchCase{"custom 5 against a missing field", filterCustom({{"grade", 5}}), R"({})", false},
-        ReportMatchCase{"a null custom value filters nothing", filterCustom({{"grade", nullptr}}),
-                        R"({"grade": 7})", true},
+        ReportMatchCase{"a null custom value filters nothing", filterCustom({{"grade", nullptr}}), R"({"grade": 7})",
+                        true},
         ReportMatchCase{"an empty custom text filters nothing", filterCustom({{"grade", ""}}), R"({"grade": 7})",
                         true}));
 

@@ -49,19 +49,41 @@ const QStringList payrollHidden{"ID", "Employee", "Code", "Department", "Month",
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportAccess,
     ::testing::Values(
-        ReportAccessCase{"principal in capitals runs fees", {"PRINCIPAL"}, permissionReport("fees.collection"), true, true, {}},
-        ReportAccessCase{"principal lacks accounting", {"Principal"}, permissionReport("accounting.journals"), false, true, {}},
-        ReportAccessCase{"principal sees payroll without pay", {"principal"}, permissionReport("payroll.summary"), true, true, payrollHidden},
+        ReportAccessCase{
+            "principal in capitals runs fees", {"PRINCIPAL"}, permissionReport("fees.collection"), true, true, {}},
+        ReportAccessCase{
+            "principal lacks accounting", {"Principal"}, permissionReport("accounting.journals"), false, true, {}},
+        ReportAccessCase{"principal sees payroll without pay",
+                         {"principal"},
+                         permissionReport("payroll.summary"),
+                         true,
+                         true,
+                         payrollHidden},
         ReportAccessCase{"teacher may not run fees", {"teacher"}, permissionReport("fees.collection"), false, true, {}},
-        ReportAccessCase{"teacher runs the timetable", {"teacher"}, permissionReport("timetable.list"), true, false, {}},
-        ReportAccessCase{"accountant loses the pay columns", {"accountant"}, permissionReport("payroll.summary"), true, true, payrollHidden},
-        ReportAccessCase{"admin keeps every column", {"admin"}, permissionReport("payroll.summary"), true, false, payrollAll},
-        ReportAccessCase{"superadmin reads as school admin", {"superAdmin"}, permissionReport("payroll.summary"), true, false, payrollAll},
-        ReportAccessCase{"campusadmin reads as school admin", {"campusadmin"}, permissionReport("audit.logs"), true, false, {}},
-        ReportAccessCase{"viceprincipal reads as principal", {"vicePrincipal"}, permissionReport("students.list"), true, false, {}},
+        ReportAccessCase{
+            "teacher runs the timetable", {"teacher"}, permissionReport("timetable.list"), true, false, {}},
+        ReportAccessCase{"accountant loses the pay columns",
+                         {"accountant"},
+                         permissionReport("payroll.summary"),
+                         true,
+                         true,
+                         payrollHidden},
+        ReportAccessCase{
+            "admin keeps every column", {"admin"}, permissionReport("payroll.summary"), true, false, payrollAll},
+        ReportAccessCase{"superadmin reads as school admin",
+                         {"superAdmin"},
+                         permissionReport("payroll.summary"),
+                         true,
+                         false,
+                         payrollAll},
+        ReportAccessCase{
+            "campusadmin reads as school admin", {"campusadmin"}, permissionReport("audit.logs"), true, false, {}},
+        ReportAccessCase{
+            "viceprincipal reads as principal", {"vicePrincipal"}, permissionReport("students.list"), true, false, {}},
         ReportAccessCase{"hrmanager reads as hr", {"hrManager"}, permissionReport("hr.leave"), true, false, {}},
         ReportAccessCase{"no roles run nothing keyed", {}, permissionReport("students.list"), false, false, {}},
-        ReportAccessCase{"an unknown role runs nothing keyed", {"parent"}, permissionReport("students.list"), false, false, {}},
+        ReportAccessCase{
+            "an unknown role runs nothing keyed", {"parent"}, permissionReport("students.list"), false, false, {}},
         ReportAccessCase{"an empty key admits no roles", {}, openReport(), true, true, {}}));
 
 TEST(ReportWatermark, RequestedTextElseConfidentialOnSensitiveReports) {
@@ -77,22 +99,47 @@ TEST(ReportRegistryDefaults, ThirtyFiveReportsInOrderAndReplacementKeepsItsPlace
     QStringList ids;
     for (const ReportDefinition& definition : registry.all())
         ids << definition.id;
-    EXPECT_EQ(ids, (QStringList{"students.list", "students.lifecycle", "teachers.list", "attendance.daily",
-                                "fees.collection", "fees.receipts", "fees.pending", "exams.results",
-                                "exams.class_results", "homework.list", "transport.list", "transport.occupancy",
-                                "transport.fees", "library.usage", "library.overdue", "library.fines",
-                                "inventory.stock", "inventory.low_stock", "inventory.assets", "payroll.summary",
-                                "hr.employees", "hr.leave", "hr.departments", "hr.designations", "accounting.chart",
-                                "accounting.journals", "accounting.trial_balance", "admissions.list", "timetable.list",
-                                "communications.notices", "communications.delivery", "messages.log", "audit.logs",
-                                "system.health", "executive.kpis"}));
+    EXPECT_EQ(ids, (QStringList{"students.list",
+                                "students.lifecycle",
+                                "teachers.list",
+                                "attendance.daily",
+                                "fees.collection",
+                                "fees.receipts",
+                                "fees.pending",
+                                "exams.results",
+                                "exams.class_results",
+                                "homework.list",
+                                "transport.list",
+                                "transport.occupancy",
+                                "transport.fees",
+                                "library.usage",
+                                "library.overdue",
+                                "library.fines",
+                                "inventory.stock",
+                                "inventory.low_stock",
+                                "inventory.assets",
+                                "payroll.summary",
+                                "hr.employees",
+                                "hr.leave",
+                                "hr.departments",
+                                "hr.designations",
+                                "accounting.chart",
+                                "accounting.journals",
+                                "accounting.trial_balance",
+                                "admissions.list",
+                                "timetable.list",
+                                "communications.notices",
+                                "communications.delivery",
+                                "messages.log",
+                                "audit.logs",
+                                "system.health",
+                                "executive.kpis"}));
     const auto students = registry.lookup(QStringLiteral("students.list"));
     ASSERT_TRUE(students);
     EXPECT_EQ(students->title, QStringLiteral("Student List"));
     EXPECT_EQ(students->description, QStringLiteral("All students with class and status"));
     EXPECT_EQ(students->defaultSortKey, QStringLiteral("name"));
-    EXPECT_EQ(students->columns.back(),
-              (ReportColumn{"gender", "Gender", false, false, true, "left"}));
+    EXPECT_EQ(students->columns.back(), (ReportColumn{"gender", "Gender", false, false, true, "left"}));
     EXPECT_EQ(registry.lookup(QStringLiteral("accounting.journals"))->columns[4],
               (ReportColumn{"totalDebit", "Debit", false, true, false, "right"}));
     EXPECT_FALSE(registry.lookup(QStringLiteral("nope.report")));

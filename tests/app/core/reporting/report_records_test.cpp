@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                            R"({"format": "csv", "startedAt": "yesterday"})", "csv 2026-03-02T09:30:00.000"},
         ReportJsonReadCase{"a count that is text fails", historyRead, R"({"rowCount": "3"})", std::nullopt},
         ReportJsonReadCase{"a schedule without enabled and roles", scheduleRead, R"({"id": "s1"})", "1 admin"},
-        ReportJsonReadCase{"roles become their texts", scheduleRead, R"({"userRoles": [1, "teacher"]})",
-                           "1 1,teacher"},
+        ReportJsonReadCase{"roles become their texts", scheduleRead, R"({"userRoles": [1, "teacher"]})", "1 1,teacher"},
         ReportJsonReadCase{"enabled as text fails", scheduleRead, R"({"enabled": "yes"})", std::nullopt},
         ReportJsonReadCase{"filters that are no object fail the schedule", scheduleRead, R"({"filters": []})",
                            std::nullopt},
@@ -118,16 +117,26 @@ TEST(ReportScheduleRequest, RunsWithTheScheduleFieldsAndNoLayoutChoices) {
 
 TEST(ReportRecordMaps, StoredRecordsWriteTheirKeysInOrderAndReadBack) {
     const ManualClock clock(reportReadNow);
-    ReportHistoryEntry entry{QStringLiteral("rpt_1_x"), QStringLiteral("x"), ReportOutputFormat::ods, true,
-                             reportReadNow, reportReadNow.addSecs(2), QStringLiteral("u"), QStringLiteral("s"),
-                             std::nullopt, 4, 2000, QStringLiteral("OK"), QStringLiteral("{}")};
+    ReportHistoryEntry entry{QStringLiteral("rpt_1_x"),
+                             QStringLiteral("x"),
+                             ReportOutputFormat::ods,
+                             true,
+                             reportReadNow,
+                             reportReadNow.addSecs(2),
+                             QStringLiteral("u"),
+                             QStringLiteral("s"),
+                             std::nullopt,
+                             4,
+                             2000,
+                             QStringLiteral("OK"),
+                             QStringLiteral("{}")};
     const Json map = entry.toMap();
     std::vector<std::string> keys;
     for (const auto& item : map.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "definitionId", "format", "success", "startedAt", "finishedAt",
-                                              "userId", "schoolId", "path", "rowCount", "durationMs", "message",
-                                              "filtersJson"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "definitionId", "format", "success", "startedAt", "finishedAt", "userId",
+                                        "schoolId", "path", "rowCount", "durationMs", "message", "filtersJson"}));
     EXPECT_EQ(ReportHistoryEntry::fromMap(map, clock).value(), entry);
 
     ReportSchedule schedule;
@@ -138,8 +147,9 @@ TEST(ReportRecordMaps, StoredRecordsWriteTheirKeysInOrderAndReadBack) {
 }
 
 TEST(ReportResults, FailureAndSummaries) {
-    const ReportResult failed = ReportResult::failure(QStringLiteral("x.y"), ReportOutputFormat::csv,
-                                                      QStringLiteral("rpt_5_x.y"), QStringLiteral("Unknown report: x.y"));
+    const ReportResult failed =
+        ReportResult::failure(QStringLiteral("x.y"), ReportOutputFormat::csv, QStringLiteral("rpt_5_x.y"),
+                              QStringLiteral("Unknown report: x.y"));
     EXPECT_EQ(failed.toMap().dump(), R"({"success":false,"jobId":"rpt_5_x.y","definitionId":"x.y","format":"csv",)"
                                      R"("path":null,"message":"Unknown report: x.y","rowCount":0,"durationMs":0})");
     ReportResult ok = failed;
