@@ -77,6 +77,7 @@ TEST(ReportBuilderGroups, BucketsByCodeUnitsWithHeadingsAndSubtotals) {
     for (const auto& row : dataSet.rows)
         cells.push_back({row[0].dump(), row[1].dump()});
     EXPECT_EQ(cells, expected);
+    EXPECT_EQ(dataSet.toMap()["rowCount"], Json(10));
     EXPECT_EQ(dataSet.meta.dump(), R"({"definitionId":"fees.test","rowCount":4,"filters":)" +
                                        ReportFilterSet{}.toMap().dump() + R"(,"groupBy":"status","sortKey":null})");
 }

@@ -43,6 +43,23 @@ std::optional<std::string> templateRead(const Json& stored) {
     return text;
 }
 
+std::optional<std::string> formatsRead(const Json& stored) {
+    const auto reportTemplate = ReportTemplate::fromMap(stored);
+    if (!reportTemplate) return std::nullopt;
+    std::string text;
+    for (const ConditionalFormat& format : reportTemplate->conditionalFormats)
+        text += toStd(QStringLiteral("[%1 %2 %3]")
+                          .arg(format.columnKey.value_or("-"), format.value.value_or("-"),
+                               format.bold ? QString::number(*format.bold) : QStringLiteral("-")));
+    return text;
+}
+
+std::optional<std::string> presetRead(const Json& stored) {
+    const auto preset = ReportFilterPreset::fromMap(stored);
+    if (!preset) return std::nullopt;
+    return toStd(QStringLiteral("[%1|%2|%3]").arg(preset->id, preset->filters.classId.value_or("-"), preset->reportId));
+}
+
 struct ReportJsonReadCase {
     const char* name;
     ReportRead read;
@@ -84,7 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReportJsonReadCase{"calculated fields keep their objects", templateRead,
                            R"({"calculatedFields": [{"key": "k"}, 5]})", "[k||]"},
         ReportJsonReadCase{"a calculated field with a numeric label fails", templateRead,
-                           R"({"calculatedFields": [{"key": "k", "label": 1}]})", std::nullopt}));
+                           R"({"calculatedFields": [{"key": "k", "label": 1}]})", std::nullopt},
+        ReportJsonReadCase{"a format's value is kept as its text", formatsRead,
+                           R"({"conditionalFormats": [{"columnKey": "amount", "value": 5, "bold": true}, "x"]})",
+                           "[amount 5 1]"},
+        ReportJsonReadCase{"a format's bold as text fails", formatsRead, R"({"conditionalFormats": [{"bold": "yes"}]})",
+                           std::nullopt},
+        ReportJsonReadCase{"a preset without an id", presetRead,
+                           R"({"filters": {"classId": "c1"}, "reportId": "students.list"})", "[|c1|students.list]"},
+        ReportJsonReadCase{"a preset whose filters are text fails", presetRead, R"({"filters": "c1"})", std::nullopt}));
 
 TEST(ReportRequestMap, IncludeChartsIsPartOfTheCacheKeyBasis) {
     ReportRequest plain;
