@@ -1,0 +1,250 @@
+#include "app/core/reporting/report_data_source.h"
+
+#include "app/core/offline/store/entity_json_codec.h"
+#include "app/core/offline/store/local_database.h"
+#include "app/core/reporting/report_filter_set.h"
+#include "app/core/reporting/report_value.h"
+#include "morvik/platform/collection_names.h"
+#include "morvik/platform/document_database.h"
+
+#include <algorithm>
+
+namespace morvik {
+namespace {
+
+// How the rows of a local table become report rows.
+enum class ReportRowForm {
+    stored, // the stored row, with the payload's fields it lacks at top level
+    people, // the payload opened, `name`, `amount` and `status` taken from the row or the payload
+    ledger, // the payload opened, `name` (or `entryNo`), `code` and `status` taken from the row or the payload
+};
+
+struct ReportLocalSource {
+    const char* key;
+    LocalEntityType table;
+    ReportRowForm form;
+};
+
+constexpr ReportLocalSource reportLocalSources[] = {
+    {"students", LocalEntityType::student, ReportRowForm::stored},
+    {"teachers", LocalEntityType::teacher, ReportRowForm::stored},
+    {"attendance", LocalEntityType::attendance, ReportRowForm::stored},
+    {"fees", LocalEntityType::fee, ReportRowForm::stored},
+    {"fees_pending", LocalEntityType::fee, ReportRowForm::stored},
+    {"results", LocalEntityType::result, ReportRowForm::stored},
+    {"homework", LocalEntityType::homework, ReportRowForm::stored},
+    {"messages", LocalEntityType::message, ReportRowForm::stored},
+    {"settings", LocalEntityType::settings, ReportRowForm::stored},
+    {"hr_employees", LocalEntityType::hrEmployee, ReportRowForm::people},
+    {"hr_departments", LocalEntityType::hrDepartment, ReportRowForm::people},
+    {"hr_designations", LocalEntityType::hrDesignation, ReportRowForm::people},
+    {"hr_leave", LocalEntityType::hrLeave, ReportRowForm::people},
+    {"payroll", LocalEntityType::hrPayslip, ReportRowForm::people},
+    {"fin_accounts", LocalEntityType::finAccount, ReportRowForm::ledger},
+    {"fin_journals", LocalEntityType::finJournal, ReportRowForm::ledger},
+    {"fin_trial_balance", LocalEntityType::finAccount, ReportRowForm::ledger},
+    {"student_lifecycle", LocalEntityType::studentLifecycle, ReportRowForm::ledger},
+};
+
+// The school id of the chat rows, which are no school's records.
+const QString reportChatSchool = QStringLiteral("_chat");
+
+// The first of the values that is present and not null; null when none is.
+const Json& reportFirstPresent(std::initializer_list<const Json*> values) {
+    static const Json null;
+    for (const Json* value : values)
+        if (value && !value->is_null()) return *value;
+    return null;
+}
+
+QString reportJoinedName(const Json& record) {
+    const auto part = [&](const char* key) { return reportText(reportField(record, key)).value_or(QString()); };
+    return (part("firstName") + QLatin1Char(' ') + part("lastName")).trimmed();
+}
+
+void reportSetWhereAbsent(Json& row, const char* key, Json value) {
+    if (reportField(row, key).is_null()) row[key] = std::move(value);
+}
+
+Json reportStoredRow(Json row) {
+    const auto payload = row.find("payload");
+    if (payload == row.end() || !payload->is_object()) return row;
+    // Collected first: adding to the row moves its fields, the payload among them.
+    std::vector<std::pair<std::string, Json>> missing;
+    for (const auto& [key, value] : payload->items())
+        if (!row.contains(key)) missing.emplace_back(key, value);
+    for (auto& [key, value] : missing)
+        row[key] = std::move(value);
+    return row;
+}
+
+Json reportOpenedRow(const Json& row, ReportRowForm form) {
+    const auto payload = row.find("payload");
+    if (payload == row.end() || !payload->is_object()) return row;
+    Json opened = *payload;
+    const auto fromRowElsePayload = [&](const char* key) {
+        return reportFirstPresent({&reportField(row, key), &reportField(*payload, key)});
+    };
+    const Json id = fromRowElsePayload("id");
+    const Json schoolId = fromRowElsePayload("schoolId");
+    const Json status = fromRowElsePayload("status");
+    opened["id"] = id;
+    opened["schoolId"] = schoolId;
+    if (form == ReportRowForm::people) {
+        const Json& name = fromRowElsePayload("name");
+        opened["name"] = name.is_null() ? Json(toStd(reportJoinedName(*payload))) : name;
+        opened["amount"] = reportFirstPresent(
+            {&reportField(row, "amount"), &reportField(*payload, "net"), &reportField(*payload, "amount")});
+    } else {
+        opened["name"] = reportFirstPresent(
+            {&reportField(row, "name"), &reportField(*payload, "name"), &reportField(*payload, "entryNo")});
+        opened["code"] = fromRowElsePayload("code");
+    }
+    opened["status"] = status;
+    return opened;
+}
+
+std::vector<Json> reportRowsOf(std::vector<Json> stored, ReportRowForm form) {
+    std::vector<Json> rows;
+    rows.reserve(stored.size());
+    for (Json& row : stored)
+        rows.push_back(form == ReportRowForm::stored ? reportStoredRow(std::move(row)) : reportOpenedRow(row, form));
+    return rows;
+}
+
+bool reportIsPending(const Json& row) {
+    const QString status = reportStatusText(reportField(row, "status"));
+    return status == QStringLiteral("pending") || status == QStringLiteral("due");
+}
+
+bool reportIsChatRow(const Json& row) {
+    return reportText(reportField(row, "schoolId")) == reportChatSchool;
+}
+
+// The cloud collection of a key without a local table, and the fields its documents give the report's
+// columns (each set only where the document lacks it).
+void reportAdmissionColumns(Json& row) {
+    reportSetWhereAbsent(row, "name", toStd(reportJoinedName(row)));
+    reportSetWhereAbsent(row, "classId", reportField(row, "classAppliedFor"));
+}
+
+void reportTimetableColumns(Json& row) {
+    reportSetWhereAbsent(row, "day", reportField(row, "dayOfWeek"));
+}
+
+void reportAuditColumns(Json& row) {
+    reportSetWhereAbsent(row, "actor", reportField(row, "userId"));
+    reportSetWhereAbsent(row, "entity", reportField(row, "module"));
+    reportSetWhereAbsent(row, "at", reportField(row, "timestamp"));
+}
+
+struct ReportCloudSource {
+    const char* key;
+    const QString* collection;
+    bool underSchool; // schools/<school>/<collection>
+    void (*columns)(Json&);
+};
+
+const ReportCloudSource reportCloudSources[] = {
+    {"admissions", &collections::admissions, false, reportAdmissionColumns},
+    {"timetable", &collections::timetablePeriods, false, reportTimetableColumns},
+    {"transport", &collections::transportRoutes, false, nullptr},
+    {"library", &collections::libraryBooks, false, nullptr},
+    {"inventory", &collections::inventoryItems, true, nullptr},
+};
+
+FailureOr<std::vector<Json>> reportDocumentRows(const Query& query, void (*columns)(Json&)) {
+    const auto snapshot = query.get();
+    if (!snapshot) return failureOf(snapshot.error());
+    std::vector<Json> rows;
+    rows.reserve(snapshot->documents().size());
+    for (const DocumentSnapshot& document : snapshot->documents()) {
+        Json row = EntityJsonCodec::recordForm(document.id(), document.data());
+        if (columns) columns(row);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+ReportDataSource::ReportDataSource(const LocalDatabase& localDb, std::shared_ptr<const DocumentDatabase> cloud)
+    : localDb_(localDb), cloud_(std::move(cloud)) {}
+
+FailureOr<std::vector<Json>> ReportDataSource::fetch(const QString& key, const ReportFilterSet& filters) const {
+    auto loaded = load(key, filters.schoolId);
+    if (!loaded) return loaded.failure();
+    std::vector<Json> rows = std::move(loaded.value());
+    std::erase_if(rows, [&](const Json& row) { return !filters.matches(row); });
+    return rows;
+}
+
+FailureOr<std::vector<Json>> ReportDataSource::load(const QString& key, const std::optional<QString>& schoolId) const {
+    const std::string name = toStd(key);
+    for (const ReportLocalSource& source : reportLocalSources) {
+        if (name != source.key) continue;
+        std::vector<Json> rows = reportRowsOf(localDb_.getAll(source.table, schoolId), source.form);
+        if (key == QStringLiteral("fees_pending"))
+            std::erase_if(rows, [](const Json& row) { return !reportIsPending(row); });
+        if (key == QStringLiteral("messages")) std::erase_if(rows, reportIsChatRow);
+        return rows;
+    }
+    if (key == QStringLiteral("audit")) return auditRows(schoolId);
+    if (key == QStringLiteral("system")) return systemRows(schoolId);
+    return cloudRows(key, schoolId);
+}
+
+FailureOr<std::vector<Json>> ReportDataSource::cloudRows(const QString& key,
+                                                         const std::optional<QString>& schoolId) const {
+    const std::string name = toStd(key);
+    const auto source = std::find_if(std::begin(reportCloudSources), std::end(reportCloudSources),
+                                     [&](const ReportCloudSource& s) { return name == s.key; });
+    if (source == std::end(reportCloudSources)) return std::vector<Json>{};
+    if (!cloud_) return ServerFailure(QStringLiteral("No document database for the report data"));
+    if (source->underSchool) {
+        if (!schoolId || schoolId->isEmpty()) return std::vector<Json>{};
+        if (schoolId->contains(QLatin1Char('/'))) return GenericFailure(QStringLiteral("Invalid school id"));
+        return reportDocumentRows(cloud_->collection(collections::schools + QLatin1Char('/') + *schoolId +
+                                                     QLatin1Char('/') + *source->collection),
+                                  source->columns);
+    }
+    Query query = cloud_->collection(*source->collection);
+    if (schoolId) query = query.whereEqualTo(QStringLiteral("schoolId"), *schoolId);
+    return reportDocumentRows(query, source->columns);
+}
+
+FailureOr<std::vector<Json>> ReportDataSource::auditRows(const std::optional<QString>& schoolId) const {
+    std::vector<Json> rows = reportRowsOf(localDb_.getAll(LocalEntityType::syncMeta, schoolId), ReportRowForm::people);
+    std::erase_if(rows, [](const Json& row) {
+        const Json& action = reportField(row, "action");
+        return action.is_null() && reportText(reportField(row, "module")) != QStringLiteral("hr");
+    });
+    if (!cloud_) return ServerFailure(QStringLiteral("No document database for the report data"));
+    Query query = cloud_->collection(collections::auditLogs);
+    if (schoolId) query = query.whereEqualTo(QStringLiteral("schoolId"), *schoolId);
+    auto logs = reportDocumentRows(query, reportAuditColumns);
+    if (!logs) return logs.failure();
+    for (Json& log : logs.value())
+        rows.push_back(std::move(log));
+    return rows;
+}
+
+std::vector<Json> ReportDataSource::systemRows(const std::optional<QString>& schoolId) const {
+    const bool ready = localDb_.isReady();
+    const qsizetype students = schoolId ? qsizetype(localDb_.getAll(LocalEntityType::student, schoolId).size())
+                                        : localDb_.count(LocalEntityType::student);
+    const std::string school = toStd(schoolId.value_or(QString()));
+    Json readiness = Json::object();
+    readiness["metric"] = "local_db_ready";
+    readiness["value"] = ready ? "yes" : "no";
+    readiness["status"] = ready ? "ok" : "warn";
+    readiness["schoolId"] = school;
+    Json records = Json::object();
+    records["metric"] = "school_records";
+    records["value"] = toStd(QString::number(students));
+    records["status"] = "ok";
+    records["schoolId"] = school;
+    return {readiness, records};
+}
+
+} // namespace morvik

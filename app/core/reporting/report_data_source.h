@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/core/utils/json.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace morvik {
+
+class DocumentDatabase;
+class LocalDatabase;
+struct ReportFilterSet;
+
+// Turns a report's data-source key into its rows: the local store's tables and, for the keys without a
+// local table, the school's cloud collections; then keeps the rows the filters accept.
+class ReportDataSource {
+public:
+    ReportDataSource(const LocalDatabase& localDb, std::shared_ptr<const DocumentDatabase> cloud);
+
+    // The loaded rows, in their order, that the filters match; a cloud read that fails (a refusal too)
+    // fails the fetch with its error. An unknown key gives no rows.
+    FailureOr<std::vector<Json>> fetch(const QString& key, const ReportFilterSet& filters) const;
+    // The rows of a key for a school (every school's when none; rows of an empty school for empty text).
+    FailureOr<std::vector<Json>> load(const QString& key, const std::optional<QString>& schoolId) const;
+
+private:
+    FailureOr<std::vector<Json>> cloudRows(const QString& key, const std::optional<QString>& schoolId) const;
+    FailureOr<std::vector<Json>> auditRows(const std::optional<QString>& schoolId) const;
+    std::vector<Json> systemRows(const std::optional<QString>& schoolId) const;
+
+    const LocalDatabase& localDb_;
+    std::shared_ptr<const DocumentDatabase> cloud_;
+};
+
+} // namespace morvik

@@ -1,0 +1,67 @@
+#include "app/core/reporting/report_value.h"
+
+#include "app/core/utils/money.h"
+#include "app/core/utils/number_text.h"
+
+#include <cmath>
+
+namespace morvik {
+
+const Json& reportField(const Json& row, const char* key) {
+    static const Json null;
+    if (!row.is_object()) return null;
+    const auto it = row.find(key);
+    return it == row.end() ? null : *it;
+}
+
+std::optional<QString> reportText(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    return jsonValueText(value);
+}
+
+QString reportStatusText(const Json& value) {
+    return reportText(value).value_or(QString()).toLower();
+}
+
+std::optional<Json> reportNumber(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    if (value.is_number_integer()) return value;
+    if (value.is_number_float()) {
+        if (!std::isfinite(value.get<double>())) return std::nullopt;
+        return value;
+    }
+    const QString text = jsonValueText(value).trimmed();
+    bool ok = false;
+    const qlonglong whole = text.toLongLong(&ok);
+    if (ok) return Json(static_cast<qint64>(whole));
+    const double real = text.toDouble(&ok);
+    if (ok && std::isfinite(real)) return Json(real);
+    return std::nullopt;
+}
+
+std::optional<double> reportReal(const Json& value) {
+    const auto number = reportNumber(value);
+    if (!number) return std::nullopt;
+    return number->get<double>();
+}
+
+void ReportSum::add(double value) {
+    ++count_;
+    real_ += value;
+    if (!exact_) return;
+    const Money amount = Money::fromRupees(value);
+    if (amount.rupees() == value)
+        paise_ += amount.paise();
+    else
+        exact_ = false;
+}
+
+double ReportSum::value() const {
+    return exact_ ? Money::fromPaise(paise_).rupees() : real_;
+}
+
+double roundedTo(double value, int decimals) {
+    return fixedText(value, decimals).toDouble();
+}
+
+} // namespace morvik
