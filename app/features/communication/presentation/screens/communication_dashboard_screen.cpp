@@ -54,6 +54,7 @@ CommunicationDashboardScreen::CommunicationDashboardScreen(ProviderContainer& co
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     for (const CommunicationHubGroup& group : communicationHubGroups) {
         scaffold->column()->addWidget(sectionHeading(QString::fromUtf8(group.heading), 18));
+        scaffold->column()->addSpacing(12);
         auto* holder = new QWidget;
         holder->setObjectName(QStringLiteral("communicationHubGroup"));
         auto* flow = new FlowLayout(HubDashboardCard::spacing, holder);
