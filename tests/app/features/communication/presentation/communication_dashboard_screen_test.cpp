@@ -89,7 +89,7 @@ TEST_P(CommunicationHubTest, ShowsBothGroupsAndEveryTileOpensItsRouteOrIsRefused
 
     QStringList headings;
     for (const QLabel* label : hub->findChildren<QLabel*>())
-        if (label->text().contains(" & ")) headings << label->text();
+        headings << label->text();
     EXPECT_EQ(headings, QStringList({"Announcements & Notices", "Channels & Operations"}));
     const QList<QWidget*> groups = hub->findChildren<QWidget*>("communicationHubGroup");
     ASSERT_EQ(groups.size(), 2);
