@@ -3,8 +3,8 @@
 //   communication_<screen>_<width>_<theme>.png for the unified inbox (at its top and scrolled to its end)
 //   and the notification centre of a teacher of a school with its notices, circulars and notifications,
 //   and for the notice board, the notice board with a notice open (and its dialog alone) and circular
-//   management over a school's notices and circulars, at 1000 and 600 pixels wide, in the light and dark
-//   themes.
+//   management over a school's notices and circulars, and for the communications hub of a school
+//   administrator, at 1000 and 600 pixels wide, in the light and dark themes.
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
@@ -201,6 +201,10 @@ int main(int argc, char** argv) {
             ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_notifications_") + suffix)) &&
                  ok;
             ok &= shootNoticeScreens(out, suffix, width);
+            CommunicationScreensHarness admin(communicationScreensUser(UserRole::schoolAdmin));
+            admin.window->resize(width, 760);
+            admin.go(QStringLiteral("/dashboard/communications"));
+            ok = saveScreenshot(*admin.window, out.filePath(QStringLiteral("communication_hub_") + suffix)) && ok;
         }
     }
     return ok ? 0 : 1;

@@ -9,7 +9,7 @@ Route communicationsArea(ProviderContainer& container) {
     return {
         .pattern = "/dashboard/communications",
         .name = "communications",
-        .page = placeholderScreen("CommunicationDashboardScreen"),
+        .page = communicationDashboardPage(container),
         .children = {
             {.pattern = "notices", .name = "communications-notices", .page = noticeBoardPage(container)},
             {.pattern = "inbox", .name = "communications-inbox", .page = unifiedInboxPage(container)},
