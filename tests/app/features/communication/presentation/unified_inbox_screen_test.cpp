@@ -3,7 +3,7 @@
 #include "app/features/communication/presentation/widgets/communication_tile_delegate.h"
 #include "app/features/communication/presentation/widgets/unified_inbox_model.h"
 
-#include "communication_screens_harness.h"
+#include "app/features/communication/presentation/communication_screens_harness.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -78,7 +78,7 @@ TEST_F(InboxScreen, ShowsTheProgressBarUntilALoadEndsThenTheItemsInInboxOrder) {
     screen->reload();
     EXPECT_TRUE(screen->progressBar()->isVisible());
     EXPECT_FALSE(screen->emptyText()->isVisible()) << "nothing is said empty while loading";
-    testing::drainEvents();
+    env.settle();
     EXPECT_TRUE(screen->emptyText()->isVisible());
     QTest::mouseClick(screen->chip("all"), Qt::LeftButton);
     EXPECT_FALSE(screen->progressBar()->isVisible());
@@ -141,7 +141,7 @@ TEST_F(InboxScreen, AFailedReloadKeepsTheItemsAndSaysWhyInRed) {
     testing::drainEvents();
     env.ruledBackend()->failNextOperations(4, errorCodes::unavailable);
     QTest::mouseClick(screen->findChild<QPushButton*>("refreshButton"), Qt::LeftButton);
-    testing::drainEvents();
+    env.settle();
     EXPECT_TRUE(screen->errorLine()->isVisible());
     EXPECT_FALSE(screen->errorLine()->text().isEmpty());
     EXPECT_EQ(titles(), QStringList({"Sports day", "Fee due", "Term fees", "Assembly"}));
