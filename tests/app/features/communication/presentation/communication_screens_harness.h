@@ -34,9 +34,10 @@ inline AppUser communicationScreensUser(UserRole role, const QString& uid = {}) 
 }
 
 // What the test tells the notice stores of one harness (each build of the store provider makes one): the
-// receipts asked of them, and the failures of a list or a receipt.
+// receipts and pages of notices asked of them, and the failures of a list or a receipt.
 struct NoticeStoreScript {
     int markAsReadCalls = 0;
+    int noticePageReads = 0;
     std::optional<Failure> listFailure;
     std::optional<Failure> receiptFailure;
 };
@@ -53,6 +54,7 @@ public:
     }
     FailureOr<std::vector<Notice>> getNoticePage(const CommunicationQueryParams& params,
                                                  const std::optional<QString>& afterId, int limit) override {
+        ++script_.noticePageReads;
         if (script_.listFailure) return *script_.listFailure;
         return real_.getNoticePage(params, afterId, limit);
     }
