@@ -2,12 +2,15 @@
 // reader's notifications on the embedded document database: the whole `unifiedInbox` (with `sortInbox`),
 // beside the plain reads of the same documents (the school's notices newest first, its lifecycle records
 // and the reader's notifications, their data read as they come); and the turn of the event loop that
-// fills the inbox list's item model with the 7,000 items and lays out and paints the list.
+// fills the inbox list's item model with the 7,000 items and lays out and paints the list; and the inbox
+// screen loading it, a step per turn of the event loop, with the longest turn it held the loop.
 #include "app/features/communication/data/communication_platform_service.h"
 #include "app/features/communication/data/communication_repository_impl.h"
 #include "app/features/communication/data/notice_dto.h"
 #include "app/features/communication/data/notice_lifecycle_dto.h"
 #include "app/features/communication/data/notifications_repository_impl.h"
+#include "app/features/communication/presentation/communication_platform_providers.h"
+#include "app/features/communication/presentation/screens/unified_inbox_screen.h"
 #include "app/features/communication/presentation/widgets/communication_list_view.h"
 #include "app/features/communication/presentation/widgets/unified_inbox_model.h"
 #include "morvik/platform/clock.h"
@@ -190,7 +193,35 @@ void FillInboxListModel(benchmark::State& state) {
     delete list;
 }
 
+// The inbox screen's load from its reload to the items shown, its turns of the event loop run one by one:
+// the counters are the longest turn (a step of the read, the last one with the list's fill) in
+// milliseconds and the turns the load took.
+void UnifiedInboxScreenLoad(benchmark::State& state) {
+    auto& cloud = inboxCloud();
+    const std::shared_ptr<CommunicationPlatformService> service(std::shared_ptr<void>(), cloud.service.get());
+    ProviderContainer container({communicationPlatformServiceProvider.overrideWithValue(service)});
+    UnifiedInboxScreen screen(container);
+    screen.resize(1000, 700);
+    screen.show();
+    QApplication::processEvents();
+    qint64 longest = 0;
+    int turns = 0;
+    for (auto _ : state) {
+        screen.reload();
+        for (turns = 0; screen.isLoading(); ++turns) {
+            QElapsedTimer turn;
+            turn.start();
+            QApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed());
+        }
+    }
+    if (screen.model()->rowCount() <= inboxNotifications) std::abort();
+    state.counters["longest turn ms"] = double(longest) / 1e6;
+    state.counters["turns"] = double(turns);
+}
+
 BENCHMARK(UnifiedInboxMerge)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnifiedInboxScreenLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainInboxQueries)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillInboxListModel)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The notices a school's reader may see, over a school of 5,000 notices and their lifecycles on the embedded
 // document database: the whole `listVisibleNotices`, and beside it its two plain queries (the school's notices
-// newest first, and the school's lifecycle records), their documents read as they come and, apart, only fetched.
+// newest first, and the school's lifecycle records), their documents read as they come and, apart, only fetched;
+// and the list read in bounded steps, with its longest step.
 #include "bench/bench_main.h"
 
 #include "app/features/communication/data/communication_platform_service.h"
@@ -14,8 +15,10 @@
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -99,6 +102,27 @@ void VisibleNoticesList(benchmark::State& state) {
     state.counters["visible"] = double(visible);
 }
 
+// The same list read in steps, as the circular screen reads it a step per turn of the event loop: the
+// counters are the longest step in milliseconds and the steps taken.
+void VisibleNoticesInSteps(benchmark::State& state) {
+    auto& board = noticeBoard();
+    qint64 longest = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        const auto read = board.service->visibleNoticesRead();
+        steps = 0;
+        for (bool over = false; !over; ++steps) {
+            QElapsedTimer step;
+            step.start();
+            over = read->step();
+            longest = std::max(longest, step.nsecsElapsed());
+        }
+        if (!read->visibleNotices()) std::abort();
+    }
+    state.counters["longest step ms"] = double(longest) / 1e6;
+    state.counters["steps"] = double(steps);
+}
+
 // The two queries the list is made of, each document's data read as it comes (a snapshot decodes a document
 // when its data is first asked for), neither made into records nor judged.
 void PlainNoticeAndLifecycleQueries(benchmark::State& state) {
@@ -129,6 +153,7 @@ void PlainNoticeAndLifecycleQueries(benchmark::State& state) {
 }
 
 BENCHMARK(VisibleNoticesList)->Unit(benchmark::kMillisecond);
+BENCHMARK(VisibleNoticesInSteps)->Unit(benchmark::kMillisecond);
 // Argument 1: the documents' data read; 0: the documents fetched only.
 BENCHMARK(PlainNoticeAndLifecycleQueries)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,6 @@
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
 #include "app/features/communication/presentation/widgets/notice_card.h"
 
-#include "app/features/communication/notice_screens_harness.h"
 #include "app/features/communication/presentation/communication_screens_harness.h"
 #include "support/screenshots.h"
 
@@ -28,8 +27,6 @@ using namespace morvik;
 using morvik::testing::CommunicationScreensHarness;
 using morvik::testing::communicationScreensSchool;
 using morvik::testing::communicationScreensUser;
-using morvik::testing::NoticeDesk;
-using morvik::testing::noticeDeskUser;
 using morvik::testing::saveScreenshot;
 
 namespace {
@@ -106,24 +103,26 @@ void storeSchoolCommunications(CommunicationScreensHarness& env, const QString& 
 
 // The notice board and circular management.
 
-void storeSchoolNotices(NoticeDesk& desk) {
+void storeSchoolNotices(CommunicationScreensHarness& desk) {
     desk.addNotice(QStringLiteral("Fire drill on Friday"), QStringLiteral("Notice"), QStringLiteral("High"), 28, {},
-                   morvik::testing::noticeDeskSchool,
+                   morvik::testing::communicationScreensSchool,
                    QStringLiteral("All classes assemble on the sports field at 10:00. Teachers lead their classes "
                                   "out by the nearest exit and take the register once outside."));
     desk.addNotice(QStringLiteral("Parent-teacher meeting"), QStringLiteral("Circular"), QStringLiteral("Normal"), 26,
-                   {QStringLiteral("u-reader")}, morvik::testing::noticeDeskSchool,
+                   {QStringLiteral("u-reader")}, morvik::testing::communicationScreensSchool,
                    QStringLiteral("Meetings run from 9:00 to 13:00 in the classrooms."));
     desk.addNotice(QStringLiteral("Library books due"), QStringLiteral("Notice"), QStringLiteral("high"), 24, {},
-                   morvik::testing::noticeDeskSchool, QStringLiteral("Return borrowed books before the holidays."));
+                   morvik::testing::communicationScreensSchool,
+                   QStringLiteral("Return borrowed books before the holidays."));
     desk.addNotice(QStringLiteral("Bus route 4 changes"), QStringLiteral("Announcement"), QStringLiteral("Normal"), 20,
-                   {QStringLiteral("u-reader")}, morvik::testing::noticeDeskSchool,
+                   {QStringLiteral("u-reader")}, morvik::testing::communicationScreensSchool,
                    QStringLiteral("From Monday the bus stops at the new market gate."));
 }
 
 bool shootNoticeScreens(const QDir& out, const QString& suffix, int width) {
     bool ok = true;
-    NoticeDesk desk(noticeDeskUser(UserRole::schoolAdmin), QSize(width, 760));
+    CommunicationScreensHarness desk(communicationScreensUser(UserRole::schoolAdmin, QStringLiteral("u-reader")),
+                                     QSize(width, 760));
     storeSchoolNotices(desk);
     const auto service = desk.container().read(communicationPlatformServiceProvider);
     for (const auto& [title, status] : std::vector<std::pair<QString, NoticeLifecycleStatus>>{
@@ -138,7 +137,7 @@ bool shootNoticeScreens(const QDir& out, const QString& suffix, int width) {
                               .audience = QStringLiteral("All"),
                               .type = QStringLiteral("Circular")};
         if (!service->createWithLifecycle(
-                NoticeLifecycle{.schoolId = morvik::testing::noticeDeskSchool, .status = status}, circular))
+                NoticeLifecycle{.schoolId = morvik::testing::communicationScreensSchool, .status = status}, circular))
             return false;
     }
 
@@ -169,6 +168,7 @@ bool shootNoticeScreens(const QDir& out, const QString& suffix, int width) {
     auto* circulars = desk.page<CircularWorkflowScreen>();
     if (!circulars) return false;
     circulars->changeStatus(circulars->circulars().front().id, NoticeLifecycleStatus::published);
+    desk.settle();
     circulars->titleField()->setText(QStringLiteral("Sports week"));
     circulars->bodyField()->setText(QStringLiteral("Events run from Monday to Friday."));
     ok &= saveScreenshot(*desk.window, out.filePath(QStringLiteral("communication_circulars_") + suffix));

@@ -12,6 +12,9 @@
 
 #include <QtCore/QSet>
 
+#include <algorithm>
+#include <iterator>
+
 namespace morvik {
 
 namespace {
@@ -66,96 +69,186 @@ bool CommunicationPlatformService::mayWriteLifecycles() const {
 FailureOr<std::vector<Notice>>
 CommunicationPlatformService::listVisibleNotices(const std::optional<QString>& type,
                                                  const std::optional<QString>& userRole) {
-    auto visible = visibleNotices(type, userRole);
-    if (!visible) return visible.failure();
-    return std::move(visible->notices);
-}
-
-FailureOr<CommunicationPlatformService::VisibleNotices>
-CommunicationPlatformService::visibleNotices(const std::optional<QString>& type,
-                                             const std::optional<QString>& userRole) {
-    const std::optional<NoticeActor> acting = actor();
-    const QString role = userRole ? *userRole : acting ? acting->role : QStringLiteral("student");
-    CommunicationQueryParams params;
-    params.type = type;
-    auto notices = services_.notices->getNotices(params);
-    if (!notices) return notices.failure();
-    auto lifecycles = schoolLifecycles(acting ? acting->schoolId : QString());
-    if (!lifecycles) return lifecycles.failure();
-    if (lifecycles->isEmpty()) {
-        const std::size_t lookups = std::min(notices->size(), std::size_t(lifecycleLookups));
-        for (std::size_t n = 0; n < lookups; ++n) {
-            const QString& id = (*notices)[n].id;
-            auto found = getLifecycle(id);
-            if (found && *found) lifecycles->insert(id, **found);
-        }
-    }
-    const QDateTime at = now();
-    const bool publishes = mayWriteLifecycles();
-    std::vector<Notice> visible;
-    for (Notice& notice : *notices) {
-        const auto found = lifecycles->constFind(notice.id);
-        const NoticeLifecycle* lifecycle = found != lifecycles->cend() ? &*found : nullptr;
-        if (lifecycle && publishes && engine_.isDueToPublish(*lifecycle, at)) startPublication(notice.id);
-        if (engine_.isVisibleToAudience(lifecycle, notice, role, at)) visible.push_back(std::move(notice));
-    }
-    return VisibleNotices{std::move(visible), std::move(*lifecycles)};
+    const std::unique_ptr<NoticeRead> read = visibleNoticesRead(type, userRole);
+    read->finish();
+    return read->visibleNotices();
 }
 
 FailureOr<std::vector<UnifiedInboxItem>> CommunicationPlatformService::unifiedInbox() {
-    const std::optional<NoticeActor> acting = actor();
-    const QString userId = acting ? acting->userId : QString();
-    const QString schoolId = acting ? acting->schoolId : QString();
-    std::vector<UnifiedInboxItem> items;
-    QHash<QString, NoticeLifecycle> lifecycles;
-    if (auto visible = visibleNotices(std::nullopt, acting ? std::optional(acting->role) : std::nullopt)) {
-        items.reserve(visible->notices.size());
-        for (const Notice& notice : visible->notices)
-            items.push_back(inboxItemFromNotice(notice, userId));
-        lifecycles = std::move(visible->lifecycles);
-    } else {
-        auto school = schoolLifecycles(schoolId);
-        if (!school) return school.failure();
-        lifecycles = std::move(*school);
-    }
-    if (!userId.isEmpty() && services_.notifications) {
-        if (auto notifications = services_.notifications->getUserNotifications(userId)) {
-            const QDateTime at = now();
-            for (const AppNotification& notification : *notifications)
-                if (!notification.isArchived) items.push_back(inboxItemFromNotification(notification, at));
-        }
-    }
-    // Only the reader's school pins; a record looked up by notice id may be another school's.
-    QSet<QString> pinned;
-    for (const NoticeLifecycle& lifecycle : lifecycles)
-        if (lifecycle.pinned && lifecycle.schoolId == schoolId) pinned.insert(lifecycle.noticeId);
-    for (UnifiedInboxItem& item : items)
-        if (pinned.contains(item.sourceId)) item.pinned = true;
-    return engine_.sortInbox(std::move(items));
+    const std::unique_ptr<NoticeRead> read = unifiedInboxRead();
+    read->finish();
+    return read->inbox();
 }
 
-FailureOr<QHash<QString, NoticeLifecycle>>
-CommunicationPlatformService::schoolLifecycles(const QString& schoolId) const {
+std::unique_ptr<CommunicationPlatformService::NoticeRead>
+CommunicationPlatformService::visibleNoticesRead(const std::optional<QString>& type,
+                                                 const std::optional<QString>& userRole) {
+    return std::make_unique<NoticeRead>(*this, type, userRole, false);
+}
+
+std::unique_ptr<CommunicationPlatformService::NoticeRead> CommunicationPlatformService::unifiedInboxRead() {
+    return std::make_unique<NoticeRead>(*this, std::nullopt, std::nullopt, true);
+}
+
+PlatformResult<QuerySnapshot>
+CommunicationPlatformService::lifecyclePage(const QString& schoolId,
+                                            const std::optional<DocumentSnapshot>& last) const {
     const Query pages = services_.database.collection(collections::noticeLifecycle)
                             .whereEqualTo(lifecycleSchoolField, schoolId)
                             .orderByDocumentId()
                             .limit(lifecyclePageSize);
-    QHash<QString, NoticeLifecycle> byNotice;
-    byNotice.reserve(lifecyclePageSize);
-    std::optional<DocumentSnapshot> last;
-    while (true) {
-        const auto page = last ? pages.startAfter(*last).get() : pages.get();
-        if (!page) return failureOf(page.error());
-        for (const DocumentSnapshot& document : *page) {
-            auto lifecycle = noticeLifecycleFromDocument(document);
-            if (!lifecycle) return lifecycle.failure();
-            QString noticeId = lifecycle->noticeId;
-            byNotice.emplace(std::move(noticeId), std::move(*lifecycle));
-        }
-        if (page->size() < lifecyclePageSize) break;
-        last = page->documents().back();
+    return last ? pages.startAfter(*last).get() : pages.get();
+}
+
+// ---- NoticeRead ----------------------------------------------------------------------------------
+
+CommunicationPlatformService::NoticeRead::NoticeRead(CommunicationPlatformService& service, std::optional<QString> type,
+                                                     std::optional<QString> userRole, bool inbox)
+    : service_(service), actor_(service.actor()), inboxRead_(inbox) {
+    params_.type = std::move(type);
+    role_ = userRole ? *userRole : actor_ ? actor_->role : QStringLiteral("student");
+    lifecycles_.reserve(lifecyclePageSize);
+}
+
+bool CommunicationPlatformService::NoticeRead::step() {
+    lastStepDocuments_ = 0;
+    switch (stage_) {
+    case Stage::notices:
+        readNoticePage();
+        break;
+    case Stage::lifecycles:
+        readLifecyclePage();
+        break;
+    case Stage::lookups:
+        lookUp();
+        break;
+    case Stage::judge:
+        judge();
+        break;
+    case Stage::notifications:
+        readNotifications();
+        break;
+    case Stage::merge:
+        merge();
+        break;
+    case Stage::over:
+        break;
     }
-    return byNotice;
+    return stage_ == Stage::over;
+}
+
+void CommunicationPlatformService::NoticeRead::finish() {
+    while (!step()) {
+    }
+}
+
+void CommunicationPlatformService::NoticeRead::readNoticePage() {
+    const std::optional<QString> after = read_.empty() ? std::nullopt : std::optional<QString>(read_.back().id);
+    auto page = service_.services_.notices->getNoticePage(params_, after, noticePageSize);
+    if (!page) {
+        notices_ = page.failure();
+        read_.clear();
+        // The inbox goes on without the notices; the visible notices cannot be decided.
+        stage_ = inboxRead_ ? Stage::lifecycles : Stage::over;
+        return;
+    }
+    lastStepDocuments_ = qint64(page->size());
+    const bool last = page->size() < std::size_t(noticePageSize);
+    std::move(page->begin(), page->end(), std::back_inserter(read_));
+    if (last) stage_ = Stage::lifecycles;
+}
+
+void CommunicationPlatformService::NoticeRead::readLifecyclePage() {
+    const auto page = service_.lifecyclePage(actor_ ? actor_->schoolId : QString(), lastLifecycle_);
+    if (!page) {
+        failLifecycles(failureOf(page.error()));
+        return;
+    }
+    lastStepDocuments_ = page->size();
+    for (const DocumentSnapshot& document : *page) {
+        auto lifecycle = noticeLifecycleFromDocument(document);
+        if (!lifecycle) {
+            failLifecycles(lifecycle.failure());
+            return;
+        }
+        QString noticeId = lifecycle->noticeId;
+        lifecycles_.emplace(std::move(noticeId), std::move(*lifecycle));
+    }
+    if (page->size() == lifecyclePageSize) {
+        lastLifecycle_ = page->documents().back();
+        return;
+    }
+    stage_ = !notices_ ? Stage::notifications : lifecycles_.isEmpty() ? Stage::lookups : Stage::judge;
+}
+
+// Without the lifecycle records neither the visible notices nor the pins are known.
+void CommunicationPlatformService::NoticeRead::failLifecycles(Failure failure) {
+    lifecycleFailure_ = failure;
+    if (inboxRead_) inbox_ = std::move(failure);
+    if (notices_) notices_ = std::move(read_);
+    read_.clear();
+    stage_ = Stage::over;
+}
+
+void CommunicationPlatformService::NoticeRead::lookUp() {
+    const std::size_t lookups = std::min(read_.size(), std::size_t(lifecycleLookups));
+    for (std::size_t n = 0; n < lookups; ++n) {
+        const QString& id = read_[n].id;
+        auto found = service_.getLifecycle(id);
+        if (found && *found) lifecycles_.insert(id, **found);
+    }
+    lastStepDocuments_ = qint64(lookups);
+    stage_ = Stage::judge;
+}
+
+void CommunicationPlatformService::NoticeRead::judge() {
+    const QDateTime at = service_.now();
+    const bool publishes = service_.mayWriteLifecycles();
+    const CommunicationPlatformEngine& engine = service_.engine_;
+    for (const Notice& notice : read_) {
+        const auto found = lifecycles_.constFind(notice.id);
+        const NoticeLifecycle* lifecycle = found != lifecycles_.cend() ? &*found : nullptr;
+        if (lifecycle && publishes && engine.isDueToPublish(*lifecycle, at)) service_.startPublication(notice.id);
+        if (engine.isVisibleToAudience(lifecycle, notice, role_, at)) visible_.push_back(notice);
+    }
+    notices_ = std::move(read_);
+    read_.clear();
+    stage_ = inboxRead_ ? Stage::notifications : Stage::over;
+}
+
+void CommunicationPlatformService::NoticeRead::readNotifications() {
+    const QString userId = actor_ ? actor_->userId : QString();
+    items_.reserve(visible_.size());
+    for (const Notice& notice : visible_)
+        items_.push_back(inboxItemFromNotice(notice, userId));
+    if (!userId.isEmpty() && service_.services_.notifications) {
+        if (auto notifications = service_.services_.notifications->getUserNotifications(userId)) {
+            lastStepDocuments_ = qint64(notifications->size());
+            const QDateTime at = service_.now();
+            for (const AppNotification& notification : *notifications)
+                if (!notification.isArchived) items_.push_back(inboxItemFromNotification(notification, at));
+        }
+    }
+    stage_ = Stage::merge;
+}
+
+void CommunicationPlatformService::NoticeRead::merge() {
+    const QString schoolId = actor_ ? actor_->schoolId : QString();
+    // Only the reader's school pins; a record looked up by notice id may be another school's.
+    QSet<QString> pinned;
+    for (const NoticeLifecycle& lifecycle : lifecycles_)
+        if (lifecycle.pinned && lifecycle.schoolId == schoolId) pinned.insert(lifecycle.noticeId);
+    for (UnifiedInboxItem& item : items_)
+        if (pinned.contains(item.sourceId)) item.pinned = true;
+    inbox_ = service_.engine_.sortInbox(std::move(items_));
+    items_.clear();
+    stage_ = Stage::over;
+}
+
+FailureOr<std::vector<Notice>> CommunicationPlatformService::NoticeRead::visibleNotices() const {
+    if (!notices_) return notices_.failure();
+    if (lifecycleFailure_) return *lifecycleFailure_;
+    return visible_;
 }
 
 FailureOr<std::optional<NoticeLifecycle>> CommunicationPlatformService::getLifecycle(const QString& noticeId) {

@@ -55,8 +55,12 @@ class CommunicationPlatformService {
 public:
     // The lifecycle records of a school are read in pages of this many.
     static constexpr int lifecyclePageSize = 500;
+    // The notices are read in pages of this many.
+    static constexpr int noticePageSize = 500;
     // Without any record of the school, this many notices are looked up one by one.
     static constexpr int lifecycleLookups = 25;
+
+    class NoticeRead;
 
     explicit CommunicationPlatformService(CommunicationPlatformServices services);
     ~CommunicationPlatformService();
@@ -84,17 +88,19 @@ public:
     // Items whose notice is pinned by a lifecycle of the actor's school are pinned.
     FailureOr<std::vector<UnifiedInboxItem>> unifiedInbox();
 
+    // The same two reads in bounded steps, for a caller that takes one step per turn of the event loop;
+    // the service outlives them.
+    std::unique_ptr<NoticeRead> visibleNoticesRead(const std::optional<QString>& type = std::nullopt,
+                                                   const std::optional<QString>& userRole = std::nullopt);
+    std::unique_ptr<NoticeRead> unifiedInboxRead();
+
     const CommunicationPlatformEngine& engine() const { return engine_; }
     std::optional<NoticeActor> actor() const;
 
 private:
-    struct VisibleNotices {
-        std::vector<Notice> notices;
-        QHash<QString, NoticeLifecycle> lifecycles; // the records the decision used, by notice id
-    };
-    FailureOr<VisibleNotices> visibleNotices(const std::optional<QString>& type,
-                                             const std::optional<QString>& userRole);
-    FailureOr<QHash<QString, NoticeLifecycle>> schoolLifecycles(const QString& schoolId) const;
+    // One page of the school's lifecycle records, those after `last` when given.
+    PlatformResult<QuerySnapshot> lifecyclePage(const QString& schoolId,
+                                                const std::optional<DocumentSnapshot>& last) const;
     bool mayWriteLifecycles() const;
     void startPublication(const QString& noticeId);
     // The system's move of a still due scheduled notice to published, approver unchanged.
@@ -110,6 +116,56 @@ private:
     std::set<QString> publishing_;
     // Gone with the service, so that a publication still waiting does not run.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// A read of the notices a reader may see (and, for the inbox, the reader's notifications merged in inbox
+// order) in steps: a step reads at most one page of notices or of lifecycle records, the lookups, the
+// notifications, or judges or merges what was read.
+class CommunicationPlatformService::NoticeRead {
+public:
+    NoticeRead(CommunicationPlatformService& service, std::optional<QString> type, std::optional<QString> userRole,
+               bool inbox);
+
+    // Takes the next step; whether the read is over.
+    bool step();
+    // Runs the remaining steps at once.
+    void finish();
+    // The documents the last step read.
+    qint64 lastStepDocuments() const { return lastStepDocuments_; }
+
+    // Once over: the notices of the type that were read (every one, seen or not), or why they were not.
+    const FailureOr<std::vector<Notice>>& notices() const { return notices_; }
+    // Once over: those the role may see, newest first, or why they could not be decided.
+    FailureOr<std::vector<Notice>> visibleNotices() const;
+    // Once over, for the inbox read: the inbox.
+    const FailureOr<std::vector<UnifiedInboxItem>>& inbox() const { return inbox_; }
+
+private:
+    enum class Stage { notices, lifecycles, lookups, judge, notifications, merge, over };
+
+    void readNoticePage();
+    void readLifecyclePage();
+    void failLifecycles(Failure failure);
+    void lookUp();
+    void judge();
+    void readNotifications();
+    void merge();
+
+    CommunicationPlatformService& service_;
+    std::optional<NoticeActor> actor_;
+    CommunicationQueryParams params_;
+    QString role_;
+    bool inboxRead_;
+    Stage stage_ = Stage::notices;
+    qint64 lastStepDocuments_ = 0;
+    std::vector<Notice> read_;
+    FailureOr<std::vector<Notice>> notices_ = std::vector<Notice>{};
+    std::optional<Failure> lifecycleFailure_;
+    std::optional<DocumentSnapshot> lastLifecycle_;
+    QHash<QString, NoticeLifecycle> lifecycles_; // the records the decision used, by notice id
+    std::vector<Notice> visible_;
+    std::vector<UnifiedInboxItem> items_;
+    FailureOr<std::vector<UnifiedInboxItem>> inbox_ = std::vector<UnifiedInboxItem>{};
 };
 
 } // namespace morvik

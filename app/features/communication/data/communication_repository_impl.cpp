@@ -4,6 +4,8 @@
 
 #include "morvik/platform/collection_names.h"
 
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
@@ -29,25 +31,58 @@ CloudRegisterRules noticeRegisterRules() {
 CommunicationRepositoryImpl::CommunicationRepositoryImpl(DocumentDatabase database, RegisterAccessSources access)
     : documents_(std::move(database), std::move(access), noticeRegisterRules()) {}
 
-FailureOr<std::vector<Notice>> CommunicationRepositoryImpl::getNotices(const CommunicationQueryParams& params) {
+std::optional<CloudRegisterListQuery>
+CommunicationRepositoryImpl::listQuery(const CommunicationQueryParams& params) const {
     CloudRegisterListQuery query;
     if (const std::optional<QString> school = documents_.access().school()) {
         query.equalTo.emplace_back(documents_.rules().schoolField, *school);
     } else {
         const std::optional<AppUser> user = documents_.access().signedInUser();
-        if (!user || user->role != UserRole::superAdmin) return std::vector<Notice>{};
+        if (!user || user->role != UserRole::superAdmin) return std::nullopt;
     }
     if (params.type) query.equalTo.emplace_back(QStringLiteral("type"), *params.type);
-    auto snapshot = documents_.list(query);
-    if (!snapshot) return snapshot.failure();
+    return query;
+}
+
+FailureOr<std::vector<Notice>> CommunicationRepositoryImpl::noticesOf(const QuerySnapshot& snapshot) {
     std::vector<Notice> notices;
-    notices.reserve(static_cast<std::size_t>(snapshot->size()));
-    for (const DocumentSnapshot& document : *snapshot) {
+    notices.reserve(static_cast<std::size_t>(snapshot.size()));
+    for (const DocumentSnapshot& document : snapshot) {
         FailureOr<Notice> notice = noticeFromDocument(document);
         if (!notice) return notice.failure();
         notices.push_back(std::move(*notice));
     }
     return notices;
+}
+
+FailureOr<std::vector<Notice>> CommunicationRepositoryImpl::getNotices(const CommunicationQueryParams& params) {
+    const std::optional<CloudRegisterListQuery> query = listQuery(params);
+    if (!query) return std::vector<Notice>{};
+    auto snapshot = documents_.list(*query);
+    if (!snapshot) return snapshot.failure();
+    return noticesOf(*snapshot);
+}
+
+FailureOr<std::vector<Notice>> CommunicationRepositoryImpl::getNoticePage(const CommunicationQueryParams& params,
+                                                                          const std::optional<QString>& afterId,
+                                                                          int limit) {
+    const std::optional<CloudRegisterListQuery> query = listQuery(params);
+    if (!query) return std::vector<Notice>{};
+    Query page = documents_.collection();
+    for (const auto& [field, value] : query->equalTo)
+        page = page.whereEqualTo(field, value);
+    const CloudRegisterOrder& order = *documents_.rules().orderBy;
+    page = page.orderBy(order.field, order.direction).limit(std::max(limit, 1));
+    if (afterId) {
+        // The page before ended on this notice; a notice gone since cannot say where the list goes on.
+        auto last = documents_.collection().doc(*afterId).get();
+        if (!last) return failureOf(last.error());
+        if (!last->exists()) return documents_.rules().notFound;
+        page = page.startAfter(*last);
+    }
+    auto snapshot = page.get();
+    if (!snapshot) return failureOf(snapshot.error());
+    return noticesOf(*snapshot);
 }
 
 FailureOr<Notice> CommunicationRepositoryImpl::getNoticeById(const QString& id) {

@@ -13,6 +13,8 @@ public:
     CommunicationRepositoryImpl(DocumentDatabase database, RegisterAccessSources access);
 
     FailureOr<std::vector<Notice>> getNotices(const CommunicationQueryParams& params) override;
+    FailureOr<std::vector<Notice>> getNoticePage(const CommunicationQueryParams& params,
+                                                 const std::optional<QString>& afterId, int limit) override;
     FailureOr<Notice> getNoticeById(const QString& id) override;
     FailureOr<Notice> markAsRead(const QString& id) override;
     FailureOr<Notice> createNotice(const Notice& notice) override;
@@ -20,6 +22,10 @@ public:
     FailureOr<void> deleteNotice(const QString& id) override;
 
 private:
+    // The list's query of the school in effect; none for a reader without a school in reach.
+    std::optional<CloudRegisterListQuery> listQuery(const CommunicationQueryParams& params) const;
+    static FailureOr<std::vector<Notice>> noticesOf(const QuerySnapshot& snapshot);
+
     CloudRegisterDocuments documents_;
 };
 

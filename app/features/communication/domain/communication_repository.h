@@ -3,6 +3,7 @@
 #include "app/core/errors/failure_or.h"
 #include "app/features/communication/domain/notice.h"
 
+#include <optional>
 #include <vector>
 
 namespace morvik {
@@ -15,6 +16,10 @@ public:
 
     // The school's notices (of the query's type only, when it names one), newest first, however many.
     virtual FailureOr<std::vector<Notice>> getNotices(const CommunicationQueryParams& params) = 0;
+    // The same list a page at a time: at most `limit` notices, those after the notice `afterId` (the last
+    // of the page before) when given. A page shorter than `limit` is the last.
+    virtual FailureOr<std::vector<Notice>> getNoticePage(const CommunicationQueryParams& params,
+                                                         const std::optional<QString>& afterId, int limit) = 0;
     // The notice, or the ServerFailure "Notice not found".
     virtual FailureOr<Notice> getNoticeById(const QString& id) = 0;
     // Adds the signed-in user to the notice's read receipts (once); the notice as stored after it.

@@ -19,8 +19,10 @@ protected:
 };
 extern const NotifierProvider<CommunicationQueryParamsNotifier> communicationQueryParamsProvider;
 
-// The notices of the school in effect for the current parameters; the store's failure is its error.
-// Screens refresh it by invalidating it.
+// The notices of the school in effect for the current parameters, read a page of
+// `noticeListPageSize` per turn of the event loop; the store's failure is its error. Screens refresh it
+// by invalidating it.
+inline constexpr int noticeListPageSize = 250;
 extern const FutureProvider<std::vector<Notice>> noticeListProvider;
 
 } // namespace morvik

@@ -6,7 +6,7 @@
 #include "app/features/communication/data/notice_lifecycle_dto.h"
 #include "app/features/communication/presentation/communication_platform_providers.h"
 
-#include "notice_screens_harness.h"
+#include "app/features/communication/presentation/communication_screens_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,16 @@ namespace morvik {
 namespace {
 
 using S = NoticeLifecycleStatus;
+using testing::CommunicationScreensHarness;
+using testing::communicationScreensUser;
 using testing::drainEvents;
-using testing::NoticeDesk;
-using testing::noticeDeskUser;
 
 const QString circularsPath = QStringLiteral("/dashboard/communications/circulars");
 
-class CircularDesk : public NoticeDesk {
+class CircularDesk : public CommunicationScreensHarness {
 public:
-    explicit CircularDesk(UserRole role = UserRole::schoolAdmin) : NoticeDesk(noticeDeskUser(role)) {}
+    explicit CircularDesk(UserRole role = UserRole::schoolAdmin)
+        : CommunicationScreensHarness(communicationScreensUser(role, QStringLiteral("u-reader"))) {}
 
     CircularWorkflowScreen& screen() {
         if (!page<CircularWorkflowScreen>()) go(circularsPath);
@@ -47,7 +48,7 @@ public:
     }
     // A circular of the school with its lifecycle in `status`, laid down past the screen.
     // The lifecycle names `lifecycleSchool` when given, else the notice's school.
-    QString addCircular(const QString& title, S status, const QString& school = testing::noticeDeskSchool,
+    QString addCircular(const QString& title, S status, const QString& school = testing::communicationScreensSchool,
                         const QString& lifecycleSchool = {}) {
         const QString id = addNotice(title, QStringLiteral("Circular"), QStringLiteral("Normal"), 4, {}, school);
         const Json map = noticeLifecycleToMap(NoticeLifecycle{
@@ -55,7 +56,10 @@ public:
         EXPECT_TRUE(service().collection(QStringLiteral("notice_lifecycle")).doc(id).set(documentMapFromJson(map)));
         return id;
     }
+    // The circulars shown once the screen's load is over.
     QStringList shownTitles() {
+        screen();
+        settle();
         QStringList titles;
         for (const Notice& circular : screen().circulars())
             titles << circular.title;
@@ -105,7 +109,7 @@ TEST(CircularWorkflowScreen, CreatesADraftAndListsIt) {
     const std::optional<NoticeLifecycle> lifecycle = desk.lifecycleOf(notice.id());
     ASSERT_TRUE(lifecycle);
     EXPECT_EQ(lifecycle->status, S::draft);
-    EXPECT_EQ(lifecycle->schoolId, testing::noticeDeskSchool);
+    EXPECT_EQ(lifecycle->schoolId, testing::communicationScreensSchool);
     EXPECT_EQ(lifecycle->expiresAt, QDateTime(expiry, QTime(0, 0)));
     EXPECT_EQ(lifecycle->scheduledAt, std::nullopt);
     EXPECT_EQ(screen.titleField()->text(), "");
@@ -193,8 +197,8 @@ class CircularMoves : public ::testing::TestWithParam<CircularMoveCase> {};
 TEST_P(CircularMoves, TheMenuEntryMovesTheCircularOrShowsTheRefusal) {
     const CircularMoveCase& c = GetParam();
     CircularDesk desk;
-    const QString id =
-        desk.addCircular("Exam rules", c.from, testing::noticeDeskSchool, QString::fromLatin1(c.lifecycleSchool));
+    const QString id = desk.addCircular("Exam rules", c.from, testing::communicationScreensSchool,
+                                        QString::fromLatin1(c.lifecycleSchool));
     desk.go(circularsPath);
     ASSERT_EQ(desk.screen().cards().size(), 1u);
     auto* menu = desk.screen().cards().front()->findChild<QToolButton*>(QStringLiteral("circularMenu"))->menu();

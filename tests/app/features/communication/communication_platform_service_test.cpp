@@ -277,6 +277,49 @@ TEST_P(NoticeLifecycleService, PinsComeFromTheReadersSchoolPastTwoHundredOtherRe
         << "another school's pins pin nothing of this school";
 }
 
+// Past two pages of notices and of lifecycle records the inbox is read in steps, none reading more than a
+// page of either but the reader's notifications, ending as the whole read does: every visible notice,
+// newest first among equals, the pin of the reader's school.
+TEST_P(NoticeLifecycleService, TheInboxReadInStepsOfAPageAgreesWithTheWholeRead) {
+    const DocumentDatabase service = cloud.service();
+    const int notices = 2 * CommunicationPlatformService::noticePageSize + 1;
+    static_assert(CommunicationPlatformService::noticePageSize <= CommunicationPlatformService::lifecyclePageSize);
+    WriteBatch batch = service.batch();
+    for (int n = 0; n < notices; ++n) {
+        const QString id = QStringLiteral("n-%1").arg(n, 4, 10, QLatin1Char('0'));
+        Notice notice = platformNotice(id, n % 3 ? QStringLiteral("All") : QStringLiteral("Parents"));
+        notice.date = PreciseDateTime(QDateTime(QDate(2026, 5, 1), QTime(10, 0), Qt::LocalTime).addSecs(-60 * n));
+        batch.set(service.collection("notices").doc(id), noticeToDocument(notice, schoolA));
+        NoticeLifecycle lifecycle = lifecycleOf(schoolA, n % 10 ? S::published : S::draft);
+        lifecycle.noticeId = id;
+        lifecycle.pinned = n == 701;
+        batch.set(service.collection("notice_lifecycle").doc(id), documentMapFromJson(noticeLifecycleToMap(lifecycle)));
+        if (batch.size() >= maxWritesPerCommit) {
+            ASSERT_TRUE(batch.commit());
+            batch = service.batch();
+        }
+    }
+    ASSERT_TRUE(batch.commit());
+    const AppUser teacher = platformUser(UserRole::teacher);
+    storeInboxNotification(service, "own", teacher.uid);
+
+    CommunicationPlatformService& inbox = as(teacher);
+    const std::unique_ptr<CommunicationPlatformService::NoticeRead> read = inbox.unifiedInboxRead();
+    int steps = 0;
+    for (bool over = false; !over; ++steps) {
+        over = read->step();
+        EXPECT_LE(read->lastStepDocuments(), CommunicationPlatformService::lifecyclePageSize) << steps;
+    }
+    EXPECT_GE(steps, 3 + 3) << "three pages of notices and three of lifecycle records";
+    const FailureOr<std::vector<UnifiedInboxItem>> whole = inbox.unifiedInbox();
+    ASSERT_TRUE(whole && read->inbox());
+    EXPECT_EQ(*read->inbox(), *whole);
+    QStringList expected{"n-0701 (pinned)", "own"};
+    for (int n = 0; n < notices; ++n)
+        if (n % 3 && n % 10 && n != 701) expected << QStringLiteral("n-%1").arg(n, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(inboxIdsOf(read->inbox(), true), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, NoticeLifecycleService,
                          ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
                                            testing::postgresBackend()),

@@ -3,7 +3,7 @@
 #include "app/core/theme/active_theme.h"
 #include "app/features/communication/presentation/widgets/notice_card.h"
 
-#include "notice_screens_harness.h"
+#include "app/features/communication/presentation/communication_screens_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,8 @@
 namespace morvik {
 namespace {
 
-using testing::drainEvents;
-using testing::NoticeDesk;
-using testing::noticeDeskUser;
+using testing::CommunicationScreensHarness;
+using testing::communicationScreensUser;
 
 const QString noticeBoardPath = QStringLiteral("/dashboard/communications/notices");
 
@@ -27,7 +26,7 @@ QStringList noticeBoardTexts(const QWidget& page) {
     return texts;
 }
 
-QStringList storedReceipts(NoticeDesk& desk, const QString& id) {
+QStringList storedReceipts(CommunicationScreensHarness& desk, const QString& id) {
     const auto stored = desk.service().collection(QStringLiteral("notices")).doc(id).get();
     const DocumentValue list = stored ? stored->get("readReceipts") : DocumentValue();
     QStringList receipts;
@@ -53,7 +52,7 @@ TEST(NoticeBoardScreen, ShowsEachNoticeNewestFirstWithItsSignAndUnreadMarks) {
         {"Book fair", "Normal", false, "info"},
         {"Sports day", "Emergency", true, "info"},
     };
-    NoticeDesk desk(noticeDeskUser(UserRole::teacher));
+    CommunicationScreensHarness desk(communicationScreensUser(UserRole::teacher, QStringLiteral("u-reader")));
     int day = 20;
     for (const NoticeCardCase& c : cases)
         desk.addNotice(c.title, QStringLiteral("Notice"), c.priority, day--,
@@ -79,8 +78,8 @@ TEST(NoticeBoardScreen, ShowsEachNoticeNewestFirstWithItsSignAndUnreadMarks) {
 
 // Opening an unread notice records the receipt once, then shows it; a read one only shows.
 TEST(NoticeBoardScreen, OpeningMarksAnUnreadNoticeReadOnceThenShowsItInADialog) {
-    NoticeDesk desk(noticeDeskUser(UserRole::teacher));
-    const QString unread = desk.addNotice("Fire drill", "Notice", "High", 3, {}, testing::noticeDeskSchool,
+    CommunicationScreensHarness desk(communicationScreensUser(UserRole::teacher, QStringLiteral("u-reader")));
+    const QString unread = desk.addNotice("Fire drill", "Notice", "High", 3, {}, testing::communicationScreensSchool,
                                           "Assemble on the field at 10.");
     const QString read = desk.addNotice("Bus change", "Circular", "Normal", 2, {"u-reader"});
     desk.go(noticeBoardPath);
@@ -90,7 +89,7 @@ TEST(NoticeBoardScreen, OpeningMarksAnUnreadNoticeReadOnceThenShowsItInADialog) 
 
     board->cards().front()->setFocus();
     QTest::keyClick(board->cards().front(), Qt::Key_Space);
-    drainEvents();
+    desk.settle();
     EXPECT_EQ(desk.store.markAsReadCalls, 1);
     EXPECT_EQ(storedReceipts(desk, unread), QStringList{"u-reader"});
     QDialog* dialog = board->openDialog();
@@ -99,11 +98,11 @@ TEST(NoticeBoardScreen, OpeningMarksAnUnreadNoticeReadOnceThenShowsItInADialog) 
     EXPECT_TRUE(noticeBoardTexts(*dialog).contains("Assemble on the field at 10."));
     EXPECT_FALSE(board->cards().front()->isUnread()) << "the list was read again";
     dialog->findChild<QPushButton*>(QStringLiteral("noticeDialogClose"))->click();
-    drainEvents();
+    desk.settle();
     EXPECT_EQ(board->openDialog(), nullptr);
 
     QTest::keyClick(board->cards().back(), Qt::Key_Space);
-    drainEvents();
+    desk.settle();
     EXPECT_EQ(desk.store.markAsReadCalls, 1) << "a read notice is not written again";
     EXPECT_EQ(storedReceipts(desk, read), QStringList{"u-reader"});
     ASSERT_NE(board->openDialog(), nullptr);
@@ -111,21 +110,21 @@ TEST(NoticeBoardScreen, OpeningMarksAnUnreadNoticeReadOnceThenShowsItInADialog) 
 }
 
 TEST(NoticeBoardScreen, AFailedReceiptStillOpensTheNotice) {
-    NoticeDesk desk(noticeDeskUser(UserRole::teacher));
+    CommunicationScreensHarness desk(communicationScreensUser(UserRole::teacher, QStringLiteral("u-reader")));
     desk.addNotice("Fire drill", "Notice", "High", 3);
     desk.go(noticeBoardPath);
     auto* board = desk.page<NoticeBoardScreen>();
     ASSERT_NE(board, nullptr);
     desk.store.receiptFailure = ServerFailure(QStringLiteral("offline"));
     board->open(Notice{.id = board->cards().front()->property("noticeId").toString(), .title = "Fire drill"});
-    drainEvents();
+    desk.settle();
     EXPECT_EQ(desk.store.markAsReadCalls, 1);
     EXPECT_NE(board->openDialog(), nullptr);
 }
 
 // An empty school says so; a failed read shows its failure, never an empty board; a refresh reads again.
 TEST(NoticeBoardScreen, ShowsTheEmptyTextTheFailureAndReadsAgainOnRefresh) {
-    NoticeDesk desk(noticeDeskUser(UserRole::schoolAdmin));
+    CommunicationScreensHarness desk(communicationScreensUser(UserRole::schoolAdmin, QStringLiteral("u-reader")));
     desk.addNotice("Other school's", "Notice", "Normal", 3, {}, QStringLiteral("school-b"));
     desk.go(noticeBoardPath);
     auto* board = desk.page<NoticeBoardScreen>();
@@ -134,7 +133,7 @@ TEST(NoticeBoardScreen, ShowsTheEmptyTextTheFailureAndReadsAgainOnRefresh) {
 
     desk.store.listFailure = ServerFailure(QStringLiteral("Document not found"));
     QTest::keyClick(board, Qt::Key_F5);
-    drainEvents();
+    desk.settle();
     EXPECT_TRUE(board->cards().empty());
     EXPECT_TRUE(noticeBoardTexts(*board).contains("Error: ServerFailure: Document not found"))
         << noticeBoardTexts(*board).join('|').toStdString();
@@ -142,14 +141,14 @@ TEST(NoticeBoardScreen, ShowsTheEmptyTextTheFailureAndReadsAgainOnRefresh) {
     desk.store.listFailure.reset();
     desk.addNotice("Fire drill", "Notice", "High", 3);
     board->findChild<QPushButton*>(QStringLiteral("noticeBoardRefresh"))->click();
-    drainEvents();
+    desk.settle();
     ASSERT_EQ(board->cards().size(), 1u);
     EXPECT_EQ(board->cards().front()->title(), "[Notice] Fire drill");
 }
 
 // A board of more notices than a page of the store's defaults shows them all.
 TEST(NoticeBoardScreen, ListsEveryNoticePastTwenty) {
-    NoticeDesk desk(noticeDeskUser(UserRole::teacher));
+    CommunicationScreensHarness desk(communicationScreensUser(UserRole::teacher, QStringLiteral("u-reader")));
     for (int n = 1; n <= 25; ++n)
         desk.addNotice(QStringLiteral("Notice %1").arg(n), "Notice", "Normal", n);
     desk.go(noticeBoardPath);

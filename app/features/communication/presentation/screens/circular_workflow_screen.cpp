@@ -1,5 +1,6 @@
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
 
+#include "app/core/async/step_per_turn.h"
 #include "app/core/presentation/elided_text_label.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/morvik_card.h"
@@ -15,7 +16,6 @@
 #include "app/core/theme/active_theme.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/communication/presentation/communication_platform_providers.h"
-#include "app/features/communication/presentation/communication_repository_providers.h"
 
 #include "morvik/platform/clock.h"
 
@@ -155,19 +155,29 @@ void CircularWorkflowScreen::setBusy(bool busy) {
 }
 
 void CircularWorkflowScreen::load() {
-    QPointer<CircularWorkflowScreen> self(this);
-    // Asked only for its side effect: the circulars whose scheduled time has come are published.
-    if (const auto service = container_.read(communicationPlatformServiceProvider)) {
-        const std::optional<AppUser> user = container_.read(signedInUserProvider);
-        (void)service->listVisibleNotices(circularType,
-                                          user ? std::optional<QString>(userRoleName(user->role)) : std::nullopt);
+    loading_ = true;
+    // A load supersedes the one still running, which stops at its next step.
+    const int generation = ++generation_;
+    const auto service = container_.read(communicationPlatformServiceProvider);
+    if (!service) {
+        runStepPerTurn(
+            this, [] { return true; }, [this] { showLoaded(documentDatabaseUnavailable()); });
+        return;
     }
-    const std::shared_ptr<CommunicationRepository> repository = container_.read(communicationRepositoryProvider);
-    CommunicationQueryParams params;
-    params.type = circularType;
-    const FailureOr<std::vector<Notice>> read =
-        repository ? repository->getNotices(params) : FailureOr<std::vector<Notice>>(documentDatabaseUnavailable());
-    if (!self) return;
+    // The visible circulars are decided for a side effect: those whose scheduled time has come are
+    // published. The read takes a step per turn of the event loop, on the screen.
+    const std::optional<AppUser> user = container_.read(signedInUserProvider);
+    std::shared_ptr<CommunicationPlatformService::NoticeRead> read = service->visibleNoticesRead(
+        circularType, user ? std::optional<QString>(userRoleName(user->role)) : std::nullopt);
+    runStepPerTurn(
+        this, [this, generation, service, read] { return generation != generation_ || read->step(); },
+        [this, generation, read] {
+            if (generation == generation_) showLoaded(read->notices());
+        });
+}
+
+void CircularWorkflowScreen::showLoaded(const FailureOr<std::vector<Notice>>& read) {
+    loading_ = false;
     if (!read) {
         setMessage(read.failure().message);
         return;

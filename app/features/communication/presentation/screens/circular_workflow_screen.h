@@ -39,6 +39,8 @@ public:
     std::optional<QString> message() const { return message_; }
     QPushButton* bannerOk() const { return bannerOk_; }
     const std::vector<Notice>& circulars() const { return circulars_; }
+    // Whether the circulars are being read, a step per turn of the event loop.
+    bool isLoading() const { return loading_; }
     std::optional<QDateTime> expiry() const { return expiry_; }
     std::optional<QDateTime> schedule() const { return schedule_; }
 
@@ -54,6 +56,7 @@ public:
 
 private:
     void load();
+    void showLoaded(const FailureOr<std::vector<Notice>>& read);
     void setMessage(std::optional<QString> message);
     void setBusy(bool busy);
     void renderCirculars();
@@ -78,6 +81,8 @@ private:
     std::optional<QString> message_;
     std::vector<Notice> circulars_;
     std::vector<QWidget*> cards_;
+    bool loading_ = true;
+    int generation_ = 0;
 };
 
 } // namespace morvik

@@ -1,5 +1,6 @@
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
 
+#include "app/core/async/step_per_turn.h"
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
@@ -9,7 +10,6 @@
 #include "app/features/communication/presentation/widgets/communication_list_view.h"
 #include "app/features/communication/presentation/widgets/unified_inbox_model.h"
 
-#include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
@@ -119,14 +119,24 @@ void UnifiedInboxScreen::reload() {
     loading_ = true;
     errorText_.clear();
     render();
-    // Queued on the screen: a screen closed before the turn comes loads nothing and changes nothing.
-    QTimer::singleShot(0, this, &UnifiedInboxScreen::load);
+    // A reload supersedes the read still running, which stops at its next step.
+    const int generation = ++generation_;
+    const std::shared_ptr<CommunicationPlatformService> service = container_.read(communicationPlatformServiceProvider);
+    if (!service) {
+        runStepPerTurn(
+            this, [] { return true; }, [this] { showLoaded(documentDatabaseUnavailable()); });
+        return;
+    }
+    // A step per turn of the event loop, on the screen: a screen closed meanwhile reads and changes nothing.
+    std::shared_ptr<CommunicationPlatformService::NoticeRead> read = service->unifiedInboxRead();
+    runStepPerTurn(
+        this, [this, generation, service, read] { return generation != generation_ || read->step(); },
+        [this, generation, read] {
+            if (generation == generation_) showLoaded(read->inbox());
+        });
 }
 
-void UnifiedInboxScreen::load() {
-    const std::shared_ptr<CommunicationPlatformService> service = container_.read(communicationPlatformServiceProvider);
-    FailureOr<std::vector<UnifiedInboxItem>> loaded =
-        service ? service->unifiedInbox() : FailureOr<std::vector<UnifiedInboxItem>>(documentDatabaseUnavailable());
+void UnifiedInboxScreen::showLoaded(FailureOr<std::vector<UnifiedInboxItem>> loaded) {
     loading_ = false;
     if (loaded)
         items_ = std::move(*loaded);

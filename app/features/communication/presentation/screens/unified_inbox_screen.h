@@ -29,8 +29,10 @@ public:
 
     explicit UnifiedInboxScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
-    // Loads the inbox again on the next turn of the event loop, showing the progress bar meanwhile.
+    // Loads the inbox again, a bounded step per turn of the event loop from the next one on, showing the
+    // progress bar meanwhile.
     void reload();
+    bool isLoading() const { return loading_; }
     void choose(const QString& filter);
 
     const QString& filter() const { return filter_; }
@@ -42,7 +44,7 @@ public:
     QLabel* emptyText() const { return empty_; }
 
 private:
-    void load();
+    void showLoaded(FailureOr<std::vector<UnifiedInboxItem>> loaded);
     void render();
     void open(const QModelIndex& index);
 
@@ -50,6 +52,7 @@ private:
     std::vector<UnifiedInboxItem> items_;
     QString errorText_;
     bool loading_ = true;
+    int generation_ = 0;
     QString filter_ = QStringLiteral("all");
 
     std::vector<QPushButton*> chips_;

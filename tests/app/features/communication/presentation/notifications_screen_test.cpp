@@ -5,7 +5,7 @@
 #include "app/features/communication/presentation/widgets/communication_tile_delegate.h"
 #include "app/features/communication/presentation/widgets/notification_list_model.h"
 
-#include "communication_screens_harness.h"
+#include "app/features/communication/presentation/communication_screens_harness.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QListView>

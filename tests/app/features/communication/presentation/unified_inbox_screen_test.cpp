@@ -1,10 +1,14 @@
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
 
+#include "app/features/communication/data/communication_platform_service.h"
+
 #include "app/features/communication/presentation/widgets/communication_tile_delegate.h"
 #include "app/features/communication/presentation/widgets/unified_inbox_model.h"
 
-#include "communication_screens_harness.h"
+#include "app/features/communication/presentation/communication_screens_harness.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
@@ -78,7 +82,7 @@ TEST_F(InboxScreen, ShowsTheProgressBarUntilALoadEndsThenTheItemsInInboxOrder) {
     screen->reload();
     EXPECT_TRUE(screen->progressBar()->isVisible());
     EXPECT_FALSE(screen->emptyText()->isVisible()) << "nothing is said empty while loading";
-    testing::drainEvents();
+    env.settle();
     EXPECT_TRUE(screen->emptyText()->isVisible());
     QTest::mouseClick(screen->chip("all"), Qt::LeftButton);
     EXPECT_FALSE(screen->progressBar()->isVisible());
@@ -141,13 +145,60 @@ TEST_F(InboxScreen, AFailedReloadKeepsTheItemsAndSaysWhyInRed) {
     testing::drainEvents();
     env.ruledBackend()->failNextOperations(4, errorCodes::unavailable);
     QTest::mouseClick(screen->findChild<QPushButton*>("refreshButton"), Qt::LeftButton);
-    testing::drainEvents();
+    env.settle();
     EXPECT_TRUE(screen->errorLine()->isVisible());
     EXPECT_FALSE(screen->errorLine()->text().isEmpty());
     EXPECT_EQ(titles(), QStringList({"Sports day", "Fee due", "Term fees", "Assembly"}));
 
     screen->reload();
     EXPECT_FALSE(screen->errorLine()->isVisible()) << "a reload clears the error";
+}
+
+// Over more than two pages of notices the inbox loads a page of them per turn of the event loop; a screen
+// closed meanwhile reads no further page.
+TEST(InboxLoad, ReadsAPageOfNoticesPerTurnAndNothingMoreOnceClosed) {
+    CommunicationScreensHarness env(communicationScreensUser(UserRole::teacher));
+    constexpr int count = 2 * CommunicationPlatformService::noticePageSize + 1;
+    const DocumentDatabase stored = env.service();
+    WriteBatch batch = stored.batch();
+    for (int n = 0; n < count; ++n) {
+        const Notice notice = inboxScreenNotice(QStringLiteral("Notice %1").arg(n), "Notice", "Normal",
+                                                QDateTime(QDate(2026, 5, 1), QTime(9, 0)).addSecs(-60 * n));
+        batch.set(stored.collection("notices").doc(QStringLiteral("n-%1").arg(n)),
+                  noticeToDocument(notice, testing::communicationScreensSchool));
+        if (batch.size() == maxWritesPerCommit) {
+            ASSERT_TRUE(batch.commit());
+            batch = stored.batch();
+        }
+    }
+    ASSERT_TRUE(batch.commit());
+    env.go("/dashboard/communications/inbox");
+    auto* screen = env.page<UnifiedInboxScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->model()->rowCount(), count);
+
+    env.store.noticePageReads = 0;
+    screen->reload();
+    int turns = 0;
+    for (; screen->isLoading() && turns < 100; ++turns) {
+        QCoreApplication::processEvents();
+        EXPECT_LE(env.store.noticePageReads, turns + 1) << "at most a page a turn";
+    }
+    EXPECT_EQ(env.store.noticePageReads, 3);
+    EXPECT_GT(turns, 3);
+    EXPECT_EQ(screen->model()->rowCount(), count);
+
+    screen->reload();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen->isLoading());
+    const QPointer<UnifiedInboxScreen> closing(screen);
+    env.go("/dashboard/home");
+    ASSERT_TRUE(closing.isNull()) << "the page is gone";
+    const int readWhenClosed = env.store.noticePageReads;
+    EXPECT_LT(readWhenClosed, 3 + 3) << "the second load was not over";
+    testing::processEventsUntil([] { return false; }, 20);
+    EXPECT_EQ(env.store.noticePageReads, readWhenClosed);
+    EXPECT_EQ(env.location(), "/dashboard/home");
 }
 
 struct InboxRoleCase {
