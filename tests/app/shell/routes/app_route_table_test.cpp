@@ -10,6 +10,8 @@
 #include "app/features/examination/presentation/screens/result_analytics_screen.h"
 #include "app/features/examination/presentation/screens/student_report_cards_screen.h"
 #include "app/features/tenant_console/presentation/saas_tenant_detail_screen.h"
+#include "app/features/communication/presentation/screens/communication_logs_screen.h"
+#include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/presentation/forms/record_form_screen.h"
 #include "app/core/presentation/registers/register_details_screen.h"
@@ -84,6 +86,11 @@ QString screenClassOf(const QWidget& page) {
 const std::vector<std::pair<QString, QString>> consoleTenants{{QStringLiteral("T1"), QStringLiteral("2026-27")},
                                                               {QStringLiteral("T2"), QStringLiteral("2025-26")}};
 
+// A query parameter as the rows write it: invalid when absent.
+QVariant optionalText(const std::optional<QString>& text) {
+    return text ? QVariant(*text) : QVariant();
+}
+
 bool showsText(const QWidget& page, const QString& text) {
     const auto labels = page.findChildren<QLabel*>();
     return std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) { return label->text() == text; });
@@ -141,6 +148,12 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("examId"), analytics->examId()}}};
     if (const auto* student = qobject_cast<const StudentReportCardsScreen*>(&page))
         return {{{QStringLiteral("studentId"), student->studentId()}}};
+    if (const auto* compose = qobject_cast<const ComposeMessageScreen*>(&page))
+        return {{{QStringLiteral("channel"), optionalText(compose->channelArgument())},
+                 {QStringLiteral("category"), optionalText(compose->categoryArgument())}}};
+    if (const auto* logs = qobject_cast<const CommunicationLogsScreen*>(&page))
+        return {{{QStringLiteral("title"), logs->title()},
+                 {QStringLiteral("queueSectionOpen"), logs->queueSectionOpen()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {
