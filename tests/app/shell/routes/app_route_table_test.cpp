@@ -152,8 +152,8 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("channel"), optionalText(compose->channelArgument())},
                  {QStringLiteral("category"), optionalText(compose->categoryArgument())}}};
     if (const auto* logs = qobject_cast<const CommunicationLogsScreen*>(&page))
-        return {{{QStringLiteral("title"), logs->title()},
-                 {QStringLiteral("queueSectionOpen"), logs->queueSectionOpen()}}};
+        return {
+            {{QStringLiteral("title"), logs->title()}, {QStringLiteral("queueSectionOpen"), logs->queueSectionOpen()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {

@@ -41,14 +41,13 @@ QPushButton* logFilterChip(const QString& text) {
 CommunicationLogsScreen::CommunicationLogsScreen(ProviderContainer& container, QString title, bool queueSectionOpen,
                                                  QWidget* parent)
     : QWidget(parent), container_(container), title_(std::move(title)), queueSectionOpen_(queueSectionOpen),
-      queueExpanded_(queueSectionOpen),
-      search_(new MorvikTextField({.label = QStringLiteral("Search logs"),
-                                   .prefixIcon = QStringLiteral("search"),
-                                   .onChanged =
-                                       [this](const QString& text) {
-                                           searchText_ = text;
-                                           watchLogs();
-                                       }})),
+      queueExpanded_(queueSectionOpen), search_(new MorvikTextField({.label = QStringLiteral("Search logs"),
+                                                                     .prefixIcon = QStringLiteral("search"),
+                                                                     .onChanged =
+                                                                         [this](const QString& text) {
+                                                                             searchText_ = text;
+                                                                             watchLogs();
+                                                                         }})),
       allChannels_(logFilterChip(QStringLiteral("All channels"))), failed_(logFilterChip(QStringLiteral("Failed"))),
       queueHeader_(new QToolButton), queueSubtitle_(new QLabel(QStringLiteral("\u2026"))), queueBox_(new QWidget),
       queueSlot_(new ContentSlot), queueList_(new QListView), queueModel_(new QueuedMessageListModel(this)),
@@ -199,9 +198,10 @@ void CommunicationLogsScreen::renderLogs() {
                        logSlot_->setContent(nullptr);
                        return;
                    }
-                   logSlot_->setContent(new ErpEmptyState({.icon = QStringLiteral("receipt_long"),
-                                                           .title = QStringLiteral("No communication logs"),
-                                                           .message = QStringLiteral("Outbound messages will appear here.")}));
+                   logSlot_->setContent(
+                       new ErpEmptyState({.icon = QStringLiteral("receipt_long"),
+                                          .title = QStringLiteral("No communication logs"),
+                                          .message = QStringLiteral("Outbound messages will appear here.")}));
                });
     if (!listed) logModel_->setEntries({});
     logSlot_->setVisible(!listed);

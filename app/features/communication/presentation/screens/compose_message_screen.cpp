@@ -64,8 +64,8 @@ CommunicationAudience composeAudience(const QString& audience) {
 } // namespace
 
 const QStringList ComposeMessageScreen::types{
-    QStringLiteral("Notice"),     QStringLiteral("Circular"),     QStringLiteral("Announcement"),
-    QStringLiteral("Broadcast"),  QStringLiteral("Homework"),     QStringLiteral("Attendance"),
+    QStringLiteral("Notice"),       QStringLiteral("Circular"),      QStringLiteral("Announcement"),
+    QStringLiteral("Broadcast"),    QStringLiteral("Homework"),      QStringLiteral("Attendance"),
     QStringLiteral("Fee Reminder"), QStringLiteral("Exam Reminder"), QStringLiteral("Emergency Notice")};
 const QStringList ComposeMessageScreen::audiences{QStringLiteral("All"), QStringLiteral("Students"),
                                                   QStringLiteral("Teachers"), QStringLiteral("Parents"),
@@ -99,8 +99,8 @@ ComposeMessageScreen::ComposeMessageScreen(ProviderContainer& container, std::op
            .hint = QStringLiteral("+91 98765 43210 or parent@example.com (optional for Push to self)")})),
       message_(new MorvikTextField(
           {.label = QStringLiteral("Message Content"), .validator = composeRequired, .maxLines = 6})),
-      send_(new MorvikPrimaryButton(QStringLiteral("Publish Notice"), {.onPressed = [this] { send(); },
-                                                                       .fullWidth = true})),
+      send_(new MorvikPrimaryButton(QStringLiteral("Publish Notice"),
+                                    {.onPressed = [this] { send(); }, .fullWidth = true})),
       logs_(new QPushButton(QStringLiteral("View Communication Logs"))) {
     setObjectName(QStringLiteral("composeMessageScreen"));
     title_->setObjectName(QStringLiteral("composeTitle"));
@@ -134,7 +134,8 @@ ComposeMessageScreen::ComposeMessageScreen(ProviderContainer& container, std::op
         chip->setObjectName(QStringLiteral("composeChannelChip"));
         chip->setProperty("buttonStyle", QStringLiteral("chip"));
         chip->setCheckable(true);
-        chip->setIcon(MaterialIcons::icon(QString::fromLatin1(entry.icon), 18, theme.colors.primary, theme.mutedText()));
+        chip->setIcon(
+            MaterialIcons::icon(QString::fromLatin1(entry.icon), 18, theme.colors.primary, theme.mutedText()));
         connect(chip, &QPushButton::clicked, this,
                 [this, channel = entry.channel](bool on) { toggleChannel(channel, on); });
         chips_.push_back(chip);
@@ -151,7 +152,8 @@ ComposeMessageScreen::ComposeMessageScreen(ProviderContainer& container, std::op
     column->addWidget(logs_, 0, Qt::AlignLeft);
     column->addStretch(1);
 
-    if (const std::optional<CommunicationChannel> preset = presetChannel(channelArgument_)) selected_.push_back(*preset);
+    if (const std::optional<CommunicationChannel> preset = presetChannel(channelArgument_))
+        selected_.push_back(*preset);
     renderChannels();
 }
 
@@ -173,7 +175,7 @@ void ComposeMessageScreen::renderChannels() {
     const bool toEmail = std::ranges::find(selected_, CommunicationChannel::email) != selected_.end();
     recipient_->setVisible(!selected_.empty());
     recipient_->setLabel(toEmail ? QStringLiteral("Recipient (email / phone / user id)")
-                                             : QStringLiteral("Recipient phone / email / user id"));
+                                 : QStringLiteral("Recipient phone / email / user id"));
     send_->setText(selected_.empty() ? QStringLiteral("Publish Notice") : QStringLiteral("Send via Notice + Channels"));
 }
 
@@ -236,7 +238,9 @@ QStringList ComposeMessageScreen::deliver(const QString& title, const QString& b
         // A push reaches the user the recipient names, or the sender when none is typed; it goes through
         // the queue alone, so that user gets it once.
         const bool push = channel == CommunicationChannel::fcm;
-        const std::optional<QString> address = !recipient.isEmpty() ? std::optional(recipient) : push ? userId : std::nullopt;
+        const std::optional<QString> address = !recipient.isEmpty() ? std::optional(recipient)
+                                               : push               ? userId
+                                                                    : std::nullopt;
         if (!push && !address) {
             errors << label + QStringLiteral(": recipient required");
             continue;
@@ -250,13 +254,13 @@ QStringList ComposeMessageScreen::deliver(const QString& title, const QString& b
             .userId = push ? address : userId,
             .recipientAddress = address,
             .audience = composeAudience(audience),
-            .data = Json{{"type", type.toStdString()},
-                         {"priority", priority.toStdString()},
-                         {"source", "compose_message"}},
+            .data =
+                Json{{"type", type.toStdString()}, {"priority", priority.toStdString()}, {"source", "compose_message"}},
             .priority = 0,
             .maxRetries = 3,
         };
-        const FailureOr<QString> queued = queue ? queue->enqueue(message) : FailureOr<QString>(documentDatabaseUnavailable());
+        const FailureOr<QString> queued =
+            queue ? queue->enqueue(message) : FailureOr<QString>(documentDatabaseUnavailable());
         if (!queued) {
             errors << label + QStringLiteral(": ") + queued.failure().message;
             continue;

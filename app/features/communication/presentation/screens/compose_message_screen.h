@@ -29,8 +29,8 @@ public:
 
     // `channel` preselects a channel (see `presetChannel`); `category`, when given (even empty), is the
     // category of every queued message in place of the selected type.
-    ComposeMessageScreen(ProviderContainer& container, std::optional<QString> channel,
-                         std::optional<QString> category, QWidget* parent = nullptr);
+    ComposeMessageScreen(ProviderContainer& container, std::optional<QString> channel, std::optional<QString> category,
+                         QWidget* parent = nullptr);
 
     // "whatsapp"/"wa", "sms"/"text", "email"/"mail", "fcm"/"push"/"notification", in any case and with
     // spaces around; none for anything else.

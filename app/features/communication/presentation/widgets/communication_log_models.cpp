@@ -13,8 +13,8 @@ namespace {
 constexpr int logBadgeGap = 16;
 
 QString logRecipientLine(const CommunicationLog& entry) {
-    const QString recipient =
-        entry.recipientAddress && !entry.recipientAddress->isEmpty() ? *entry.recipientAddress : QStringLiteral("\u2014");
+    const QString recipient = entry.recipientAddress && !entry.recipientAddress->isEmpty() ? *entry.recipientAddress
+                                                                                           : QStringLiteral("\u2014");
     return recipient + QStringLiteral(" \u00B7 ") +
            QLocale().toString(entry.createdAt.toLocalTime(), QStringLiteral("MMM d, HH:mm"));
 }
@@ -24,22 +24,31 @@ QString logRecipientLine(const CommunicationLog& entry) {
 ErpBadgeStatus deliveryBadgeStatus(DeliveryStatus status) {
     switch (status) {
     case DeliveryStatus::sent:
-    case DeliveryStatus::delivered: return ErpBadgeStatus::success;
-    case DeliveryStatus::failed: return ErpBadgeStatus::error;
+    case DeliveryStatus::delivered:
+        return ErpBadgeStatus::success;
+    case DeliveryStatus::failed:
+        return ErpBadgeStatus::error;
     case DeliveryStatus::retrying:
-    case DeliveryStatus::processing: return ErpBadgeStatus::warning;
-    case DeliveryStatus::queued: return ErpBadgeStatus::info;
-    case DeliveryStatus::cancelled: return ErpBadgeStatus::neutral;
+    case DeliveryStatus::processing:
+        return ErpBadgeStatus::warning;
+    case DeliveryStatus::queued:
+        return ErpBadgeStatus::info;
+    case DeliveryStatus::cancelled:
+        return ErpBadgeStatus::neutral;
     }
     return ErpBadgeStatus::neutral;
 }
 
 QString communicationChannelIcon(CommunicationChannel channel) {
     switch (channel) {
-    case CommunicationChannel::fcm: return QStringLiteral("notifications");
-    case CommunicationChannel::whatsapp: return QStringLiteral("chat");
-    case CommunicationChannel::email: return QStringLiteral("email");
-    case CommunicationChannel::sms: return QStringLiteral("sms");
+    case CommunicationChannel::fcm:
+        return QStringLiteral("notifications");
+    case CommunicationChannel::whatsapp:
+        return QStringLiteral("chat");
+    case CommunicationChannel::email:
+        return QStringLiteral("email");
+    case CommunicationChannel::sms:
+        return QStringLiteral("sms");
     }
     return QStringLiteral("notifications");
 }
@@ -59,17 +68,25 @@ QVariant CommunicationLogListModel::data(const QModelIndex& index, int role) con
     const CommunicationLog& entry = entries_[std::size_t(index.row())];
     const AppThemeData& theme = ActiveTheme::data();
     switch (role) {
-    case Qt::DisplayRole: return entry.title;
-    case tileLeadingIconRole: return communicationChannelIcon(entry.channel);
-    case tileLeadingColorRole: return theme.colors.onPrimaryContainer;
-    case tileLeadingBackgroundRole: return theme.colors.primaryContainer;
+    case Qt::DisplayRole:
+        return entry.title;
+    case tileLeadingIconRole:
+        return communicationChannelIcon(entry.channel);
+    case tileLeadingColorRole:
+        return theme.colors.onPrimaryContainer;
+    case tileLeadingBackgroundRole:
+        return theme.colors.primaryContainer;
     case tileSubtitleRole:
         return communicationChannelLabel(entry.channel) + QStringLiteral(" \u00B7 ") +
                communicationCategoryLabel(entry.category) + QLatin1Char('\n') + logRecipientLine(entry);
-    case tileSubtitleLinesRole: return 2;
-    case badgeLabelRole: return deliveryStatusLabel(entry.status);
-    case badgeStatusRole: return int(deliveryBadgeStatus(entry.status));
-    default: return {};
+    case tileSubtitleLinesRole:
+        return 2;
+    case badgeLabelRole:
+        return deliveryStatusLabel(entry.status);
+    case badgeStatusRole:
+        return int(deliveryBadgeStatus(entry.status));
+    default:
+        return {};
     }
 }
 

@@ -24,22 +24,24 @@ inline AppUser communicationScreensUser(UserRole role) {
 
 // The inbox and the notification centre under their routes for a user of school A (the school in effect),
 // over an in-memory cloud under the application's access rules, on the manual clock (1 June 2026, 09:00).
-// Other locations are labels showing themselves.
+// Other locations are labels showing themselves. `overrides` add to these (a fake service, say).
 class CommunicationScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
-    explicit CommunicationScreensHarness(std::optional<AppUser> user)
+    explicit CommunicationScreensHarness(std::optional<AppUser> user, std::vector<ProviderOverride> overrides = {})
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
-        start({effectiveSchoolIdProvider.overrideWith(
-                   [](Ref&) { return std::optional<QString>(communicationScreensSchool); }),
-               clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
-               appRouterProvider.overrideWith([](Ref& ref) {
-                   ProviderContainer& container = ref.container();
-                   std::vector<Route> routes{communicationsArea(container), notificationsArea(container),
-                                             locationLabelRoute(QStringLiteral("/dashboard/home")),
-                                             locationLabelRoute(QStringLiteral("/dashboard/fees"))};
-                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                                      QStringLiteral("/dashboard/home"));
-               })});
+        overrides.insert(overrides.begin(),
+                         {effectiveSchoolIdProvider.overrideWith(
+                              [](Ref&) { return std::optional<QString>(communicationScreensSchool); }),
+                          clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
+                          appRouterProvider.overrideWith([](Ref& ref) {
+                              ProviderContainer& container = ref.container();
+                              std::vector<Route> routes{communicationsArea(container), notificationsArea(container),
+                                                        locationLabelRoute(QStringLiteral("/dashboard/home")),
+                                                        locationLabelRoute(QStringLiteral("/dashboard/fees"))};
+                              return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                                 QStringLiteral("/dashboard/home"));
+                          })});
+        start(std::move(overrides));
         showWindow({1000, 760});
     }
 
