@@ -72,7 +72,8 @@ protected:
         EXPECT_TRUE(read);
         if (read)
             for (const DocumentSnapshot& document : read->documents())
-                if (auto item = queuedMessageFromDocument(document, env.clock().now())) items.push_back(*item);
+                if (auto item = queuedMessageFromDocument(document, QDateTime(QDate(2026, 6, 1), QTime(9, 0))))
+                    items.push_back(*item);
         return items;
     }
     bool stillOpen() { return env.page<ComposeMessageScreen>() == screen; }
@@ -133,11 +134,11 @@ TEST_F(Compose, WithoutAChannelPublishesTheNoticeAloneAndCloses) {
     send();
     const std::vector<DocumentMap> notices = stored("notices");
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].value("title").toString(), "Sports day");
-    EXPECT_EQ(notices[0].value("content").toString(), "Saturday at the main ground.");
-    EXPECT_EQ(notices[0].value("priority").toString(), "High");
-    EXPECT_EQ(notices[0].value("audience").toString(), "Parents");
-    EXPECT_EQ(notices[0].value("type").toString(), "Notice");
+    EXPECT_EQ(notices[0].value("title").toText(), "Sports day");
+    EXPECT_EQ(notices[0].value("content").toText(), "Saturday at the main ground.");
+    EXPECT_EQ(notices[0].value("priority").toText(), "High");
+    EXPECT_EQ(notices[0].value("audience").toText(), "Parents");
+    EXPECT_EQ(notices[0].value("type").toText(), "Notice");
     EXPECT_TRUE(queued().empty());
     EXPECT_EQ(env.snackMessage(), "Notice published");
     EXPECT_EQ(env.location(), "/dashboard/home");
