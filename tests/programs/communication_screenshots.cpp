@@ -6,6 +6,7 @@
 //   management over a school's notices and circulars, and for the compose screen (a filled form sending
 //   over SMS and push) and the delivery logs (the queue open) of a school administrator over the school's
 //   delivery log and outbound queue, at 1000 and 600 pixels wide, in the light and dark themes.
+#include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"

@@ -89,10 +89,9 @@ CommunicationLogsScreen::CommunicationLogsScreen(ProviderContainer& container, Q
     queueHeader_->setObjectName(QStringLiteral("queueHeader"));
     queueHeader_->setText(QStringLiteral("Outbound Queue"));
     queueHeader_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    queueHeader_->setCheckable(true);
     queueHeader_->setAutoRaise(true);
     queueHeader_->setFont(theme.font(TextRole::titleMedium));
-    connect(queueHeader_, &QToolButton::clicked, this, [this](bool on) { setQueueExpanded(on); });
+    connect(queueHeader_, &QToolButton::clicked, this, [this] { setQueueExpanded(!queueExpanded_); });
     queueSubtitle_->setObjectName(QStringLiteral("queueSubtitle"));
     QPalette muted = queueSubtitle_->palette();
     muted.setColor(QPalette::WindowText, theme.mutedText());
@@ -110,6 +109,10 @@ CommunicationLogsScreen::CommunicationLogsScreen(ProviderContainer& container, Q
     queueList_->setObjectName(QStringLiteral("queueList"));
     queueList_->setFrameShape(QFrame::NoFrame);
     queueList_->setSelectionMode(QAbstractItemView::NoSelection);
+    queueList_->setSpacing(3);
+    // Dense rows on the screen's own background, as the log list below.
+    queueList_->viewport()->setAutoFillBackground(false);
+    queueList_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     queueList_->setModel(queueModel_);
     boxColumn->addWidget(queueList_, 1);
     controlColumn->addWidget(queueBox_);
@@ -139,7 +142,6 @@ QPushButton* CommunicationLogsScreen::channelChip(CommunicationChannel channel) 
 
 void CommunicationLogsScreen::setQueueExpanded(bool expanded) {
     queueExpanded_ = expanded;
-    queueHeader_->setChecked(expanded);
     queueHeader_->setIcon(MaterialIcons::icon(expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
                                               20, ActiveTheme::data().textColor, ActiveTheme::data().mutedText()));
     queueBox_->setVisible(expanded);
@@ -211,8 +213,8 @@ void CommunicationLogsScreen::renderLogs() {
 void CommunicationLogsScreen::renderQueue() {
     const AsyncValue<std::vector<QueuedMessage>> queue = container_.read(communicationQueueProvider);
     const std::vector<QueuedMessage>* items = queue.valueOrNull();
-    queueSubtitle_->setText(items && !queue.hasError() ? QStringLiteral("%1 items").arg(items->size())
-                                                       : QStringLiteral("\u2026"));
+    const bool counted = items && !queue.isLoading() && !queue.hasError();
+    queueSubtitle_->setText(counted ? QStringLiteral("%1 items").arg(items->size()) : QStringLiteral("\u2026"));
     bool listed = false;
     queue.when([this] { queueSlot_->setContent(centredBusyIndicator()); },
                [this](const Failure& failure) { queueSlot_->setContent(centredMessage(failure.toString())); },
