@@ -223,7 +223,7 @@ TEST_P(ComposePush, ReachesTheTypedUserOrTheSenderOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComposePush,
                          ::testing::Values(PushCase{"toTheSender", "", ""},
-                                           PushCase{"toTheSenderNamed", "u-schoolAdmin", "u-schoolAdmin"},
+                                           PushCase{"toTheSenderNamed", "u-schooladmin", "u-schooladmin"},
                                            PushCase{"toAnotherUser", "u-parent", "u-parent"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
