@@ -3,13 +3,19 @@
 //   communication_<screen>_<width>_<theme>.png for the unified inbox (at its top and scrolled to its end)
 //   and the notification centre of a teacher of a school with its notices, circulars and notifications,
 //   and for the notice board, the notice board with a notice open (and its dialog alone) and circular
-//   management over a school's notices and circulars, and for the communications hub of a school
-//   administrator, at 1000 and 600 pixels wide, in the light and dark themes.
+//   management over a school's notices and circulars, for the communications hub of a school
+//   administrator, and for the compose screen (a filled form sending over SMS and push) and the delivery
+//   logs (the queue open) of a school administrator over the school's delivery log and outbound queue, at
+//   1000 and 600 pixels wide, in the light and dark themes.
+#include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/communication/presentation/communication_platform_providers.h"
+#include "app/features/communication/data/communication_log_dto.h"
+#include "app/features/communication/data/outbound_message_dto.h"
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
+#include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/features/communication/presentation/screens/notice_board_screen.h"
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
 #include "app/features/communication/presentation/widgets/notice_card.h"
@@ -22,6 +28,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QPushButton>
 
 using namespace morvik;
 using morvik::testing::CommunicationScreensHarness;
@@ -175,6 +182,80 @@ bool shootNoticeScreens(const QDir& out, const QString& suffix, int width) {
     return ok;
 }
 
+// Compose and the delivery logs.
+
+void storeSchoolDeliveries(CommunicationScreensHarness& env) {
+    struct Delivery {
+        const char* title;
+        CommunicationChannel channel;
+        CommunicationCategory category;
+        DeliveryStatus status;
+        const char* recipient;
+        int minutesAgo;
+    };
+    const Delivery deliveries[] = {
+        {"Fee reminder: Term 2", CommunicationChannel::sms, CommunicationCategory::feeReminder, DeliveryStatus::failed,
+         "+919876543210", 12},
+        {"Report cards are out", CommunicationChannel::email, CommunicationCategory::examResult, DeliveryStatus::sent,
+         "parent.rao@example.com", 35},
+        {"Absent today", CommunicationChannel::whatsapp, CommunicationCategory::attendance, DeliveryStatus::delivered,
+         "+919812345678", 80},
+        {"School closed for heavy rain", CommunicationChannel::fcm, CommunicationCategory::emergencyNotice,
+         DeliveryStatus::sent, nullptr, 130},
+        {"Homework for Class 5 A", CommunicationChannel::sms, CommunicationCategory::homework, DeliveryStatus::retrying,
+         "+919800011122", 200},
+    };
+    const QDateTime now(QDate(2026, 6, 1), QTime(9, 0));
+    for (const Delivery& delivery : deliveries) {
+        CommunicationLog entry{.channel = delivery.channel,
+                               .category = delivery.category,
+                               .status = delivery.status,
+                               .title = QString::fromUtf8(delivery.title),
+                               .body = QStringLiteral("Dear parent, please see the school's message."),
+                               .createdAt = now.addSecs(-60 * delivery.minutesAgo),
+                               .schoolId = communicationScreensSchool};
+        if (delivery.recipient) entry.recipientAddress = QString::fromLatin1(delivery.recipient);
+        (void)env.service().collection(QStringLiteral("communication_logs")).add(communicationLogToDocument(entry));
+        const QueuedMessage item{.id = QStringLiteral("q-%1").arg(delivery.minutesAgo),
+                                 .message = {.channel = delivery.channel,
+                                             .category = delivery.category,
+                                             .title = entry.title,
+                                             .body = entry.body,
+                                             .schoolId = communicationScreensSchool,
+                                             .recipientAddress = entry.recipientAddress},
+                                 .status = delivery.status,
+                                 .createdAt = entry.createdAt,
+                                 .attempts = 1};
+        (void)env.service()
+            .collection(QStringLiteral("communication_queue"))
+            .doc(item.id)
+            .set(queuedMessageToDocument(item));
+    }
+}
+
+bool shootComposeAndLogs(const QDir& out, const QString& suffix, int width) {
+    bool ok = true;
+    CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin));
+    env.window->resize(width, 760);
+    storeSchoolDeliveries(env);
+    env.go(QStringLiteral("/dashboard/communications/compose?channel=sms&category=feeReminder"));
+    auto* compose = env.page<ComposeMessageScreen>();
+    if (!compose) return false;
+    compose->titleField()->setText(QStringLiteral("Term 2 fees due"));
+    compose->typeField()->setValue(QStringLiteral("Fee Reminder"));
+    compose->audienceField()->setValue(QStringLiteral("Parents"));
+    compose->channelChip(CommunicationChannel::fcm)->click();
+    compose->recipientField()->setText(QStringLiteral("+919876543210"));
+    compose->messageField()->setText(QStringLiteral("Dear parent, the Term 2 fees are due by 15 June. Please pay at "
+                                                    "the office or online."));
+    morvik::testing::drainEvents();
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_compose_") + suffix));
+    env.go(QStringLiteral("/dashboard/communications/delivery"));
+    morvik::testing::processEventsUntil([] { return false; }, 300);
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_delivery_logs_") + suffix));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +286,7 @@ int main(int argc, char** argv) {
             admin.window->resize(width, 760);
             admin.go(QStringLiteral("/dashboard/communications"));
             ok = saveScreenshot(*admin.window, out.filePath(QStringLiteral("communication_hub_") + suffix)) && ok;
+            ok &= shootComposeAndLogs(out, suffix, width);
         }
     }
     return ok ? 0 : 1;

@@ -105,6 +105,15 @@ QString MorvikTextField::text() const {
     return lineEdit_ ? lineEdit_->text() : plainTextEdit_->toPlainText();
 }
 
+QString MorvikTextField::label() const {
+    return options_.label;
+}
+
+void MorvikTextField::setLabel(const QString& label) {
+    options_.label = label;
+    update();
+}
+
 void MorvikTextField::setText(const QString& text) {
     if (text == this->text()) return;
     if (lineEdit_)

@@ -51,6 +51,10 @@ public:
     QString text() const;
     void setText(const QString& text);
 
+    QString label() const;
+    // The field keeps the room it made for its first label: change the label only of a field built with one.
+    void setLabel(const QString& label);
+
     // Runs the validator on the current text and shows its message (or clears it); true when valid.
     bool validate();
     // The message under the field, empty when none shows.

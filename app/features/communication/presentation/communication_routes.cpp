@@ -3,15 +3,30 @@
 #include "app/core/router/route_pages.h"
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
 #include "app/features/communication/presentation/screens/communication_dashboard_screen.h"
+#include "app/features/communication/presentation/screens/communication_logs_screen.h"
+#include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/features/communication/presentation/screens/notice_board_screen.h"
 #include "app/features/communication/presentation/screens/notifications_screen.h"
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
+
+#include <QtCore/QUrlQuery>
+
+#include <optional>
 
 namespace morvik {
 
 Route::PageBuilder communicationDashboardPage(ProviderContainer& container) {
     return screenPage<CommunicationDashboardScreen>(container);
 }
+
+namespace {
+
+std::optional<QString> composeQueryText(const QUrlQuery& query, const QString& name) {
+    if (!query.hasQueryItem(name)) return std::nullopt;
+    return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+} // namespace
 
 Route::PageBuilder unifiedInboxPage(ProviderContainer& container) {
     return screenPage<UnifiedInboxScreen>(container);
@@ -27,6 +42,20 @@ Route::PageBuilder noticeBoardPage(ProviderContainer& container) {
 
 Route::PageBuilder circularWorkflowPage(ProviderContainer& container) {
     return screenPage<CircularWorkflowScreen>(container);
+}
+
+Route::PageBuilder composeMessagePage(ProviderContainer& container) {
+    return [&container](const RouteState& state) -> QWidget* {
+        const QUrlQuery query(state.uri);
+        return new ComposeMessageScreen(container, composeQueryText(query, QStringLiteral("channel")),
+                                        composeQueryText(query, QStringLiteral("category")));
+    };
+}
+
+Route::PageBuilder communicationLogsPage(ProviderContainer& container, const QString& title, bool queueSectionOpen) {
+    return [&container, title, queueSectionOpen](const RouteState&) -> QWidget* {
+        return new CommunicationLogsScreen(container, title, queueSectionOpen);
+    };
 }
 
 } // namespace morvik

@@ -2,6 +2,8 @@
 
 #include "app/core/router/route_tree.h"
 
+#include <QtCore/QString>
+
 namespace morvik {
 
 class ProviderContainer;
@@ -12,5 +14,9 @@ Route::PageBuilder unifiedInboxPage(ProviderContainer& container);
 Route::PageBuilder notificationsPage(ProviderContainer& container);
 Route::PageBuilder noticeBoardPage(ProviderContainer& container);
 Route::PageBuilder circularWorkflowPage(ProviderContainer& container);
+// The compose screen with the location's "channel" and "category" (each none when absent).
+Route::PageBuilder composeMessagePage(ProviderContainer& container);
+// The logs screen with the row's title and whether its queue section starts open.
+Route::PageBuilder communicationLogsPage(ProviderContainer& container, const QString& title, bool queueSectionOpen);
 
 } // namespace morvik

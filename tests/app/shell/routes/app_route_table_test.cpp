@@ -13,6 +13,8 @@
 #include "app/features/documents/presentation/screens/document_list_screen.h"
 #include "app/features/documents/presentation/screens/document_preview_screen.h"
 #include "app/features/documents/presentation/screens/document_upload_screen.h"
+#include "app/features/communication/presentation/screens/communication_logs_screen.h"
+#include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/core/session/tenant_session.h"
 #include "app/core/presentation/forms/record_form_screen.h"
 #include "app/core/presentation/registers/register_details_screen.h"
@@ -87,6 +89,11 @@ QString screenClassOf(const QWidget& page) {
 const std::vector<std::pair<QString, QString>> consoleTenants{{QStringLiteral("T1"), QStringLiteral("2026-27")},
                                                               {QStringLiteral("T2"), QStringLiteral("2025-26")}};
 
+// A query parameter as the rows write it: invalid when absent.
+QVariant optionalText(const std::optional<QString>& text) {
+    return text ? QVariant(*text) : QVariant();
+}
+
 bool showsText(const QWidget& page, const QString& text) {
     const auto labels = page.findChildren<QLabel*>();
     return std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) { return label->text() == text; });
@@ -144,16 +151,21 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("examId"), analytics->examId()}}};
     if (const auto* student = qobject_cast<const StudentReportCardsScreen*>(&page))
         return {{{QStringLiteral("studentId"), student->studentId()}}};
-    const auto textOrNone = [](const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); };
     if (const auto* list = qobject_cast<const DocumentListScreen*>(&page))
-        return {{{QStringLiteral("category"), textOrNone(list->category())},
+        return {{{QStringLiteral("category"), optionalText(list->category())},
                  {QStringLiteral("favoritesOnly"), list->favoritesOnly()}}};
     if (const auto* upload = qobject_cast<const DocumentUploadScreen*>(&page))
-        return {{{QStringLiteral("category"), textOrNone(upload->routeCategory())},
-                 {QStringLiteral("kind"), textOrNone(upload->routeKind())},
-                 {QStringLiteral("ownerId"), textOrNone(upload->ownerId())}}};
+        return {{{QStringLiteral("category"), optionalText(upload->routeCategory())},
+                 {QStringLiteral("kind"), optionalText(upload->routeKind())},
+                 {QStringLiteral("ownerId"), optionalText(upload->ownerId())}}};
     if (const auto* preview = qobject_cast<const DocumentPreviewScreen*>(&page))
         return {{{QStringLiteral("id"), preview->documentId()}}};
+    if (const auto* compose = qobject_cast<const ComposeMessageScreen*>(&page))
+        return {{{QStringLiteral("channel"), optionalText(compose->channelArgument())},
+                 {QStringLiteral("category"), optionalText(compose->categoryArgument())}}};
+    if (const auto* logs = qobject_cast<const CommunicationLogsScreen*>(&page))
+        return {
+            {{QStringLiteral("title"), logs->title()}, {QStringLiteral("queueSectionOpen"), logs->queueSectionOpen()}}};
     if (qobject_cast<const SaasTenantDetailScreen*>(&page)) {
         drainEvents();
         for (const auto& [id, session] : consoleTenants) {

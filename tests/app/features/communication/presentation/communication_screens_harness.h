@@ -82,8 +82,13 @@ private:
 class CommunicationScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
     explicit CommunicationScreensHarness(std::optional<AppUser> user, QSize size = {1000, 760})
+        : CommunicationScreensHarness(std::move(user), std::vector<ProviderOverride>{}, size) {}
+    // `overrides` add to the harness's own (a fake service, say).
+    CommunicationScreensHarness(std::optional<AppUser> user, std::vector<ProviderOverride> overrides,
+                                QSize size = {1000, 760})
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
-        start(
+        overrides.insert(
+            overrides.begin(),
             {effectiveSchoolIdProvider.overrideWith(
                  [](Ref&) { return std::optional<QString>(communicationScreensSchool); }),
              clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
@@ -100,6 +105,7 @@ public:
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});
+        start(std::move(overrides));
         showWindow(size);
     }
 

@@ -1,0 +1,287 @@
+#include "app/features/communication/presentation/screens/compose_message_screen.h"
+
+#include "app/core/presentation/forms/app_dropdown_field.h"
+#include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/features/communication/data/outbound_message_dto.h"
+#include "app/features/communication/presentation/communication_queue_providers.h"
+
+#include "communication_screens_harness.h"
+
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace morvik {
+namespace {
+
+using testing::CommunicationScreensHarness;
+using testing::communicationScreensUser;
+
+// Push messaging that records whom it was asked to reach.
+class RecordingPush final : public QueuePushMessaging {
+public:
+    SendResult sendToUser(const QString& userId, const QString&, const QString&, CommunicationCategory,
+                          const std::optional<QString>&, const Json&, const PushSendKeys&) override {
+        users << userId;
+        return SendResult::ok(QStringLiteral("push-1"));
+    }
+    SendResult enqueueBroadcast(CommunicationAudience, const QString&, const QString&, CommunicationCategory,
+                                const std::optional<QString>&, const Json&) override {
+        return SendResult::fail(QStringLiteral("no broadcasts here"));
+    }
+
+    QStringList users;
+};
+
+// A school administrator's compose screen, opened over the home page so that closing it returns there.
+class Compose : public ::testing::Test {
+protected:
+    void open(const QString& query = {}) {
+        env.go(QStringLiteral("/dashboard/home"));
+        env.router().push(QStringLiteral("/dashboard/communications/compose") + query);
+        testing::drainEvents();
+        screen = env.page<ComposeMessageScreen>();
+        ASSERT_NE(screen, nullptr);
+    }
+    void write(const QString& title = QStringLiteral("Sports day"),
+               const QString& message = QStringLiteral("Saturday at the main ground.")) {
+        screen->titleField()->setText(title);
+        screen->messageField()->setText(message);
+    }
+    void choose(std::initializer_list<CommunicationChannel> channels) {
+        for (const CommunicationChannel channel : channels)
+            screen->channelChip(channel)->click();
+    }
+    void send() {
+        screen->sendButton()->click();
+        testing::drainEvents();
+    }
+    std::vector<DocumentMap> stored(const char* collection) {
+        std::vector<DocumentMap> documents;
+        auto read = env.service().collection(QString::fromLatin1(collection)).get();
+        EXPECT_TRUE(read);
+        if (read)
+            for (const DocumentSnapshot& document : read->documents())
+                documents.push_back(document.data());
+        return documents;
+    }
+    std::vector<QueuedMessage> queued() {
+        std::vector<QueuedMessage> items;
+        auto read = env.service().collection(QStringLiteral("communication_queue")).get();
+        EXPECT_TRUE(read);
+        if (read)
+            for (const DocumentSnapshot& document : read->documents())
+                if (auto item = queuedMessageFromDocument(document, QDateTime(QDate(2026, 6, 1), QTime(9, 0))))
+                    items.push_back(*item);
+        return items;
+    }
+    bool stillOpen() { return env.page<ComposeMessageScreen>() == screen; }
+
+    const AppUser admin = communicationScreensUser(UserRole::schoolAdmin);
+    std::shared_ptr<RecordingPush> push = std::make_shared<RecordingPush>();
+    CommunicationScreensHarness env{
+        admin, {queuePushMessagingProvider.overrideWithValue(std::static_pointer_cast<QueuePushMessaging>(push))}};
+    ComposeMessageScreen* screen = nullptr;
+};
+
+TEST_F(Compose, ShowsTheFormWithItsChoicesAndTheButtonForTheChannels) {
+    open();
+    EXPECT_EQ(screen->titleField()->label(), "Subject / Title");
+    EXPECT_EQ(screen->messageField()->label(), "Message Content");
+    EXPECT_EQ(screen->typeField()->entries(), ComposeMessageScreen::types);
+    EXPECT_EQ(screen->typeField()->currentText(), "Notice");
+    EXPECT_EQ(screen->audienceField()->currentText(), "All");
+    EXPECT_EQ(screen->priorityField()->entries(), QStringList({"Normal", "High", "Emergency"}));
+    QStringList chips;
+    for (const CommunicationChannel channel : {CommunicationChannel::fcm, CommunicationChannel::whatsapp,
+                                               CommunicationChannel::email, CommunicationChannel::sms})
+        chips << screen->channelChip(channel)->text();
+    EXPECT_EQ(chips, QStringList({"Push (FCM)", "WhatsApp", "Email", "SMS"}));
+    EXPECT_EQ(screen->sendButton()->text(), "Publish Notice");
+    EXPECT_TRUE(screen->recipientField()->isHidden()) << "no channel, no recipient";
+
+    choose({CommunicationChannel::sms});
+    EXPECT_FALSE(screen->recipientField()->isHidden());
+    EXPECT_EQ(screen->recipientField()->label(), "Recipient phone / email / user id");
+    EXPECT_EQ(screen->sendButton()->text(), "Send via Notice + Channels");
+    choose({CommunicationChannel::email});
+    EXPECT_EQ(screen->recipientField()->label(), "Recipient (email / phone / user id)");
+    choose({CommunicationChannel::email, CommunicationChannel::sms});
+    EXPECT_TRUE(screen->selectedChannels().empty());
+    EXPECT_EQ(screen->sendButton()->text(), "Publish Notice");
+
+    screen->logsButton()->click();
+    testing::drainEvents();
+    EXPECT_EQ(env.location(), "/dashboard/communications/logs");
+}
+
+TEST_F(Compose, ABlankRequiredFieldStopsTheSendAndSpacesPass) {
+    open();
+    write(QString(), QStringLiteral("   "));
+    send();
+    EXPECT_EQ(screen->titleField()->errorText(), "Required");
+    EXPECT_EQ(screen->messageField()->errorText(), QString()) << "a text of spaces passes";
+    EXPECT_TRUE(stored("notices").empty());
+    EXPECT_TRUE(stillOpen());
+}
+
+TEST_F(Compose, WithoutAChannelPublishesTheNoticeAloneAndCloses) {
+    open();
+    write();
+    screen->priorityField()->setValue(QStringLiteral("High"));
+    screen->audienceField()->setValue(QStringLiteral("Parents"));
+    send();
+    const std::vector<DocumentMap> notices = stored("notices");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].value("title").toText(), "Sports day");
+    EXPECT_EQ(notices[0].value("content").toText(), "Saturday at the main ground.");
+    EXPECT_EQ(notices[0].value("priority").toText(), "High");
+    EXPECT_EQ(notices[0].value("audience").toText(), "Parents");
+    EXPECT_EQ(notices[0].value("type").toText(), "Notice");
+    EXPECT_TRUE(queued().empty());
+    EXPECT_EQ(env.snackMessage(), "Notice published");
+    EXPECT_EQ(env.location(), "/dashboard/home");
+}
+
+TEST_F(Compose, SmsWithoutARecipientIsNotQueuedAndTheScreenKeepsTheForm) {
+    open();
+    write();
+    choose({CommunicationChannel::sms});
+    send();
+    EXPECT_EQ(env.snackMessage(), "SMS: recipient required");
+    EXPECT_EQ(stored("notices").size(), 1u) << "the notice goes out all the same";
+    EXPECT_TRUE(queued().empty());
+    ASSERT_TRUE(stillOpen());
+    EXPECT_EQ(screen->titleField()->text(), "Sports day");
+    EXPECT_EQ(screen->messageField()->text(), "Saturday at the main ground.");
+}
+
+TEST_F(Compose, EveryFailureShowsOnItsOwnLineAndTheTextsStay) {
+    open();
+    write();
+    choose({CommunicationChannel::whatsapp, CommunicationChannel::fcm, CommunicationChannel::sms});
+    env.ruledBackend()->failNextOperations(1, errorCodes::unavailable);
+    send();
+    const QStringList lines = env.snackMessage().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << env.snackMessage().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Notice: ")) << lines[0].toStdString();
+    EXPECT_GT(lines[0].size(), QStringLiteral("Notice: ").size());
+    EXPECT_EQ(lines[1], "WhatsApp: recipient required");
+    EXPECT_EQ(lines[2], "SMS: recipient required");
+    EXPECT_TRUE(stored("notices").empty());
+    EXPECT_EQ(queued().size(), 1u) << "the push still went";
+    ASSERT_TRUE(stillOpen());
+    EXPECT_EQ(screen->titleField()->text(), "Sports day");
+    EXPECT_EQ(screen->messageField()->text(), "Saturday at the main ground.");
+}
+
+TEST_F(Compose, TheSuccessTextNamesTheChannelsInTheOrderTheyWereChosen) {
+    open();
+    write();
+    choose({CommunicationChannel::sms, CommunicationChannel::fcm, CommunicationChannel::email});
+    screen->recipientField()->setText(QStringLiteral("  parent@example.com "));
+    send();
+    EXPECT_EQ(env.snackMessage(), "Sent via Notice + SMS, Push (FCM), Email");
+    EXPECT_EQ(env.location(), "/dashboard/home");
+    std::vector<CommunicationChannel> channels;
+    for (const QueuedMessage& item : queued()) {
+        channels.push_back(item.message.channel);
+        EXPECT_EQ(item.message.recipientAddress, "parent@example.com");
+        EXPECT_NE(item.status, DeliveryStatus::queued) << "processed at once";
+    }
+    std::ranges::sort(channels);
+    EXPECT_EQ(channels,
+              (std::vector{CommunicationChannel::fcm, CommunicationChannel::email, CommunicationChannel::sms}));
+}
+
+struct PushCase {
+    const char* name;
+    const char* typed;
+    const char* reached; // empty: the signed-in user
+};
+
+class ComposePush : public Compose, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(ComposePush, ReachesTheTypedUserOrTheSenderOnce) {
+    const PushCase& c = GetParam();
+    const QString reached = *c.reached ? QString::fromLatin1(c.reached) : admin.uid;
+    open(QStringLiteral("?channel=push"));
+    write();
+    screen->recipientField()->setText(QString::fromLatin1(c.typed));
+    send();
+    EXPECT_EQ(env.snackMessage(), "Sent via Notice + Push (FCM)");
+    const std::vector<QueuedMessage> items = queued();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].message.userId, reached);
+    EXPECT_EQ(items[0].message.recipientAddress, reached);
+    EXPECT_EQ(items[0].message.schoolId, testing::communicationScreensSchool);
+    EXPECT_EQ(items[0].message.data.value("source", ""), "compose_message");
+    EXPECT_EQ(items[0].status, DeliveryStatus::sent);
+    EXPECT_EQ(push->users, QStringList{reached}) << "one push, to that user alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComposePush,
+                         ::testing::Values(PushCase{"toTheSender", "", ""},
+                                           PushCase{"toTheSenderNamed", "u-schooladmin", "u-schooladmin"},
+                                           PushCase{"toAnotherUser", "u-parent", "u-parent"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CategoryCase {
+    const char* name;
+    const char* query;
+    const char* type;
+    CommunicationCategory expected;
+};
+
+class ComposeCategory : public Compose, public ::testing::WithParamInterface<CategoryCase> {};
+
+TEST_P(ComposeCategory, TheRoutesCategoryOrElseTheTypeGivesTheQueuedCategory) {
+    const CategoryCase& c = GetParam();
+    open(QString::fromLatin1(c.query));
+    write();
+    screen->typeField()->setValue(QString::fromLatin1(c.type));
+    screen->recipientField()->setText(QStringLiteral("+919876543210"));
+    send();
+    const std::vector<QueuedMessage> items = queued();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].message.category, c.expected);
+    EXPECT_EQ(items[0].message.channel, CommunicationChannel::sms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComposeCategory,
+    ::testing::Values(
+        CategoryCase{"argumentOverType", "?channel=sms&category=fee_reminder", "Homework",
+                     CommunicationCategory::feeReminder},
+        CategoryCase{"emptyArgumentIsGiven", "?channel=sms&category=", "Fee Reminder", CommunicationCategory::general},
+        CategoryCase{"typeWithoutArgument", "?channel=sms", "Fee Reminder", CommunicationCategory::feeReminder},
+        CategoryCase{"noticeIsGeneral", "?channel=sms", "Notice", CommunicationCategory::general}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PresetCase {
+    const char* query;
+    std::optional<CommunicationChannel> selected;
+};
+
+class ComposePreset : public Compose, public ::testing::WithParamInterface<PresetCase> {};
+
+TEST_P(ComposePreset, TheChannelArgumentPreselectsOneChannel) {
+    open(QString::fromLatin1(GetParam().query));
+    const std::vector<CommunicationChannel> expected =
+        GetParam().selected ? std::vector{*GetParam().selected} : std::vector<CommunicationChannel>{};
+    EXPECT_EQ(screen->selectedChannels(), expected);
+    for (const CommunicationChannel channel : {CommunicationChannel::fcm, CommunicationChannel::whatsapp,
+                                               CommunicationChannel::email, CommunicationChannel::sms})
+        EXPECT_EQ(screen->channelChip(channel)->isChecked(), GetParam().selected == channel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComposePreset,
+                         ::testing::Values(PresetCase{"?channel=WA", CommunicationChannel::whatsapp},
+                                           PresetCase{"?channel=fax", std::nullopt}, PresetCase{"", std::nullopt},
+                                           PresetCase{"?channel=%20Mail%20", CommunicationChannel::email},
+                                           PresetCase{"?channel=text", CommunicationChannel::sms},
+                                           PresetCase{"?channel=notification", CommunicationChannel::fcm}));
+
+} // namespace
+} // namespace morvik
