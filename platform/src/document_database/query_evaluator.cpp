@@ -16,6 +16,7 @@ bool passes(const FieldFilter& filter, const DocumentValue& value) {
                            [&](const DocumentValue& e) { return queryEquals(e, filter.value); });
     }
     if (filter.op == FilterOperator::equal) return queryEquals(value, filter.value);
+    if (filter.op == FilterOperator::notEqual) return !queryEquals(value, filter.value);
     // Range filters only match values of the filter value's type.
     if (valueRank(value) != valueRank(filter.value)) return false;
     const int order = compareValues(value, filter.value);

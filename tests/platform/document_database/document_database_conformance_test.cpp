@@ -220,6 +220,18 @@ TEST_P(DocumentDatabaseConformance, FiltersMatchByValueAndType) {
          {"n6", "n1", "n2"}},
         {"nested field", [](auto& c) { return c.whereEqualTo("address.city", "Pune"); }, {"n2"}},
         {"array contains", [](auto& c) { return c.whereArrayContains("tags", 1.0); }, {"n1"}},
+        {"not equal leaves out the equal numbers and documents without the field",
+         [](auto& c) { return c.whereNotEqualTo("age", 1.0); },
+         {"n3", "n4", "n5"}},
+        {"not equal to a text keeps numbers and null", [](auto& c) { return c.whereNotEqualTo("age", "7"); },
+         {"n1", "n2", "n3", "n5"}},
+        {"not equal to null", [](auto& c) { return c.whereNotEqualTo("age", nullptr); }, {"n1", "n2", "n3", "n4"}},
+        {"not equal on a nested field", [](auto& c) { return c.whereNotEqualTo("address.city", "Delhi"); }, {"n2"}},
+        {"not equal with an equality and an order",
+         [](auto& c) {
+             return c.whereNotEqualTo("firstName", "Asha").whereEqualTo("age", 1).orderBy("firstName");
+         },
+         {"n2"}},
         {"filters combine",
          [](auto& c) { return c.whereEqualTo("age", 1).whereEqualTo("firstName", "Ashok"); },
          {"n2"}},
