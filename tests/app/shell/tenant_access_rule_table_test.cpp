@@ -152,7 +152,8 @@ DocumentReference documentOf(const DocumentDatabase& db, const QString& collecti
 class SchoolRoleAccess : public ::testing::TestWithParam<AccessCase> {
 protected:
     void SetUp() override {
-        backend_->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+        // The rules look documents up in the store (a message follows its room).
+        backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
         const DocumentDatabase service(backend_, serviceCallerIdentity());
         // Chat is not a school's: the caller is a participant of the room, the message a colleague's.
         const DocumentMap room{{"participantIds", DocumentList{colleagueUid, callerUid}}, {"type", "direct"}};

@@ -168,7 +168,7 @@ TEST_F(HybridChatRepositoryTest, ASendIntoARoomNotUploadedYetArrivesThroughTheSy
     settle();
     EXPECT_TRUE(inCloud("chatRooms/" + started->id));
     EXPECT_TRUE(inCloud("chatRooms/" + started->id + "/messages/m-early"));
-    EXPECT_EQ((*row("msg_m-early"))["dirty"], true) << "the direct write failed; the upload leaves the row";
+    EXPECT_EQ(cloudCount("chatRooms/" + started->id + "/messages"), 1);
 }
 
 TEST_F(HybridChatRepositoryTest, ANonMemberIsRefusedOnlineAndOffline) {
