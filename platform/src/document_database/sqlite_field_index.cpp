@@ -283,10 +283,10 @@ std::vector<QByteArray> cursorRanges(SqlBuilder& builder, const QuerySpec& query
 void addFilters(SqlBuilder& builder, const QuerySpec& query) {
     for (const auto& filter : query.filters)
         if (isIndexedFilter(filter) && &filter != builder.pairFilter())
-            builder.where(filter.op == FilterOperator::notEqual
-                              ? "NOT (" + builder.compare(builder.columns(filter.field), filter.value, "=") + ')'
-                              : builder.compare(builder.columns(filter.field), filter.value,
-                                                fieldIndexComparison(filter.op)));
+            builder.where(
+                filter.op == FilterOperator::notEqual
+                    ? "NOT (" + builder.compare(builder.columns(filter.field), filter.value, "=") + ')'
+                    : builder.compare(builder.columns(filter.field), filter.value, fieldIndexComparison(filter.op)));
 }
 
 } // namespace

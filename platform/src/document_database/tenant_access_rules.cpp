@@ -229,8 +229,9 @@ bool TenantAccessRules::allowsMembersWrite(const TenantAccessRule& rule, const D
         return false;
     if (!rule.membersOfParentDocument) {
         const std::optional<QStringList> after = memberTexts(request.incoming, rule.memberListField);
-        if (request.stored) return listsCaller(memberTexts(request.stored, rule.memberListField), caller) &&
-                                   after == memberTexts(request.stored, rule.memberListField);
+        if (request.stored)
+            return listsCaller(memberTexts(request.stored, rule.memberListField), caller) &&
+                   after == memberTexts(request.stored, rule.memberListField);
         // A new list: the caller, then another user who exists.
         if (!after || after->size() != 2 || after->front() != caller.uid) return false;
         const QString& other = after->back();

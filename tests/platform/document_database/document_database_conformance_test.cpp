@@ -223,14 +223,13 @@ TEST_P(DocumentDatabaseConformance, FiltersMatchByValueAndType) {
         {"not equal leaves out the equal numbers and documents without the field",
          [](auto& c) { return c.whereNotEqualTo("age", 1.0); },
          {"n3", "n4", "n5"}},
-        {"not equal to a text keeps numbers and null", [](auto& c) { return c.whereNotEqualTo("age", "7"); },
+        {"not equal to a text keeps numbers and null",
+         [](auto& c) { return c.whereNotEqualTo("age", "7"); },
          {"n1", "n2", "n3", "n5"}},
         {"not equal to null", [](auto& c) { return c.whereNotEqualTo("age", nullptr); }, {"n1", "n2", "n3", "n4"}},
         {"not equal on a nested field", [](auto& c) { return c.whereNotEqualTo("address.city", "Delhi"); }, {"n2"}},
         {"not equal with an equality and an order",
-         [](auto& c) {
-             return c.whereNotEqualTo("firstName", "Asha").whereEqualTo("age", 1).orderBy("firstName");
-         },
+         [](auto& c) { return c.whereNotEqualTo("firstName", "Asha").whereEqualTo("age", 1).orderBy("firstName"); },
          {"n2"}},
         {"filters combine",
          [](auto& c) { return c.whereEqualTo("age", 1).whereEqualTo("firstName", "Ashok"); },

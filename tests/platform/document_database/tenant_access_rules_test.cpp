@@ -1001,9 +1001,8 @@ TEST_P(MemberListAccess, OnlyARoomsParticipantsReadAndWriteItAndItsMessages) {
     };
     const auto queryMessages = [](const char* room) {
         return [room](const DocumentDatabase& db) {
-            return succeeded(db.collection(QStringLiteral("chatRooms/%1/messages").arg(room))
-                                 .whereEqualTo("isRead", false)
-                                 .get());
+            return succeeded(
+                db.collection(QStringLiteral("chatRooms/%1/messages").arg(room)).whereEqualTo("isRead", false).get());
         };
     };
     const auto message = [](const char* sender) { return DocumentMap{{"senderId", sender}, {"text", "hi"}}; };

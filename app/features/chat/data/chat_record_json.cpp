@@ -46,9 +46,9 @@ FailureOr<ChatRoom> chatRoomFromJson(const Json& json) {
     room.lastMessageText = fields.optionalText("lastMessageText");
     room.lastMessageTime = timeOf(fields.optionalPreciseTime("lastMessageTime"));
     if (!fields.wrongField() && !hasParticipants)
-        return wrongFieldFailure(WrongField{QStringLiteral("participantIds"), FieldKind::list,
-                                            json.contains("participantIds") ? QStringLiteral("null")
-                                                                            : QStringLiteral("missing")});
+        return wrongFieldFailure(
+            WrongField{QStringLiteral("participantIds"), FieldKind::list,
+                       json.contains("participantIds") ? QStringLiteral("null") : QStringLiteral("missing")});
     return fields.result(std::move(room));
 }
 

@@ -62,7 +62,8 @@ Subscription ChatRepositoryImpl::watchMessages(const QString& roomId, ChatMessag
 
 FailureOr<void> ChatRepositoryImpl::sendMessage(const ChatMessage& message) {
     const QString prefix = QStringLiteral("Failed to send message: ");
-    if (auto allowed = checkChatWriter(access_, message.senderId); !allowed) return chatFailure(prefix, allowed.failure());
+    if (auto allowed = checkChatWriter(access_, message.senderId); !allowed)
+        return chatFailure(prefix, allowed.failure());
     const DocumentReference room = database_.collection(collections::chatRooms).doc(message.roomId);
     DocumentMap data = documentMapFromJson(chatMessageToJson(message));
     data.remove(QStringLiteral("id"));
@@ -91,9 +92,8 @@ FailureOr<ChatRoom> ChatRepositoryImpl::createOrGetDirectChatRoom(const QString&
         const DocumentValue* participants = document.data().find(participantIdsField);
         if (!participants || !participants->isList()) continue;
         const DocumentList& ids = participants->toList();
-        if (std::none_of(ids.begin(), ids.end(), [&](const DocumentValue& id) {
-                return id.isText() && id.toText() == otherUserId;
-            }))
+        if (std::none_of(ids.begin(), ids.end(),
+                         [&](const DocumentValue& id) { return id.isText() && id.toText() == otherUserId; }))
             continue;
         FailureOr<ChatRoom> room = chatRoomFromDocument(document);
         if (!room) return chatFailure(prefix, room.failure());
@@ -101,7 +101,8 @@ FailureOr<ChatRoom> ChatRepositoryImpl::createOrGetDirectChatRoom(const QString&
     }
     const DocumentReference created = rooms.doc();
     const ChatRoom room{.id = created.id(), .participantIds = {currentUserId, otherUserId}, .type = directChatRoomType};
-    if (auto written = created.set(roomDocument(room)); !written) return chatFailure(prefix, failureOf(written.error()));
+    if (auto written = created.set(roomDocument(room)); !written)
+        return chatFailure(prefix, failureOf(written.error()));
     return room;
 }
 

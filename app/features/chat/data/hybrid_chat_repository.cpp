@@ -143,8 +143,9 @@ FailureOr<void> HybridChatRepository::checkMember(const QString& roomId, bool on
 Subscription HybridChatRepository::watchMessages(const QString& roomId, ChatMessagesListener listener) {
     if (!services_.connectivity.online()) {
         if (auto member = checkMember(roomId, false); !member)
-            return deliverOnce(std::move(listener), FailureOr<std::vector<ChatMessage>>(GenericFailure(
-                                                        QStringLiteral("Offline messages: ") + member.failure().message)));
+            return deliverOnce(std::move(listener),
+                               FailureOr<std::vector<ChatMessage>>(
+                                   GenericFailure(QStringLiteral("Offline messages: ") + member.failure().message)));
         return deliverOnce(std::move(listener), localMessages(roomId));
     }
     std::weak_ptr<int> alive = alive_;
@@ -184,7 +185,8 @@ FailureOr<void> HybridChatRepository::sendMessage(const ChatMessage& message) {
     if (sent.id.isEmpty()) sent.id = newUuidV4();
     sent.timestamp = services_.clock.now();
     auto stored = guardedChatStep([&]() -> FailureOr<void> {
-        if (auto put = services_.localDb.put(LocalEntityType::message, messageRow(sent, true, QStringLiteral("pending")));
+        if (auto put =
+                services_.localDb.put(LocalEntityType::message, messageRow(sent, true, QStringLiteral("pending")));
             !put)
             return put;
         auto queued = services_.syncQueue.enqueue(sent.id, QStringLiteral("chat_message"), insertOperation,

@@ -80,13 +80,12 @@ QWidget* ChatListScreen::buildRooms(const std::vector<ChatRoom>& rooms) {
     column->setSpacing(chatRowSpacing);
     for (const ChatRoom& room : rooms) {
         const QString other = otherParticipant(room, user);
-        column->addWidget(new ListTile(
-            {.leading = other.isEmpty() ? nullptr : letterAvatar(other.left(1).toUpper()),
-             .title = roomTitle(room, user),
-             .subtitle = room.lastMessageText.value_or(noLastMessageText).simplified(),
-             .onTap = [this, location = roomLocation(room.id)] {
-                 scope_.container().read(appRouterProvider)->push(location);
-             }}));
+        column->addWidget(new ListTile({.leading = other.isEmpty() ? nullptr : letterAvatar(other.left(1).toUpper()),
+                                        .title = roomTitle(room, user),
+                                        .subtitle = room.lastMessageText.value_or(noLastMessageText).simplified(),
+                                        .onTap = [this, location = roomLocation(room.id)] {
+                                            scope_.container().read(appRouterProvider)->push(location);
+                                        }}));
     }
     column->addStretch();
     return list;

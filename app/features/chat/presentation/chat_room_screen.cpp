@@ -122,7 +122,8 @@ QWidget* ChatRoomScreen::buildMessages(const std::vector<ChatMessage>& messages)
         column->addWidget(bubble(*message, message->senderId == user));
     QScrollArea* scroll = makePlainScrollArea(list);
     // Starts at the newest once the list has its height.
-    QTimer::singleShot(0, scroll, [scroll] { scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum()); });
+    QTimer::singleShot(0, scroll,
+                       [scroll] { scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum()); });
     return scroll;
 }
 

@@ -45,7 +45,15 @@ struct StoredDocument {
 };
 
 // `notEqual` matches documents that hold the field with another value (a document without it is left out).
-enum class FilterOperator { equal, lessThan, lessThanOrEqual, greaterThan, greaterThanOrEqual, arrayContains, notEqual };
+enum class FilterOperator {
+    equal,
+    lessThan,
+    lessThanOrEqual,
+    greaterThan,
+    greaterThanOrEqual,
+    arrayContains,
+    notEqual
+};
 
 // The field path that stands for the document id in orders and cursors.
 inline const QString documentIdFieldPath = QStringLiteral("__name__");

@@ -113,7 +113,10 @@ TEST(ChatListScreenTest, RowsNameTheOtherParticipantOrTheGroup) {
     env.chat->rooms = {
         ChatRoom{.id = "self", .participantIds = {"me"}, .type = "direct"},
         ChatRoom{.id = "group", .participantIds = {"me", "p2", "p3"}, .type = "group"},
-        ChatRoom{.id = "named", .participantIds = {"me", "p2"}, .type = "direct", .name = "Ignored",
+        ChatRoom{.id = "named",
+                 .participantIds = {"me", "p2"},
+                 .type = "direct",
+                 .name = "Ignored",
                  .lastMessageText = "See you"},
     };
     auto* screen = env.open<ChatListScreen>("/dashboard/chat");
@@ -125,9 +128,8 @@ TEST(ChatListScreenTest, RowsNameTheOtherParticipantOrTheGroup) {
         QString subtitle;
         QString avatar;
     };
-    const std::vector<Row> expected{{"User Unknown", "No messages yet", "U"},
-                                    {"Group Chat", "No messages yet", "P"},
-                                    {"User p2", "See you", "P"}};
+    const std::vector<Row> expected{
+        {"User Unknown", "No messages yet", "U"}, {"Group Chat", "No messages yet", "P"}, {"User p2", "See you", "P"}};
     for (int index = 0; index < 3; ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(tiles[index]->title(), expected[index].title);

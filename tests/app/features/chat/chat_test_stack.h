@@ -27,17 +27,15 @@ public:
 
     ChatTestStack() {
         offline.backend->setAccessRules(tenantAccessRulesFor(offline.backend, tenantAccessRuleTable()));
-        offline.cloud = std::make_shared<DocumentDatabase>(offline.backend,
-                                                           CallerIdentity{teacherUid, "teacher", "A"});
+        offline.cloud = std::make_shared<DocumentDatabase>(offline.backend, CallerIdentity{teacherUid, "teacher", "A"});
         for (const auto& [uid, school] : {std::pair{teacherUid, "A"}, std::pair{parentUid, "B"}})
             (void)service().collection("users").doc(uid).set({{"schoolId", school}});
         ready = offline.build() && processEventsUntil([&] { return !syncRunning(); });
         user.uid = teacherUid;
         user.role = UserRole::teacher;
         user.schoolId = QStringLiteral("A");
-        const RegisterAccessSources access{[this] { return std::optional<AppUser>(user); }, [] {
-                                               return std::optional<QString>(QStringLiteral("A"));
-                                           }};
+        const RegisterAccessSources access{[this] { return std::optional<AppUser>(user); },
+                                           [] { return std::optional<QString>(QStringLiteral("A")); }};
         remote = std::make_shared<ChatRepositoryImpl>(*offline.cloud, access);
         repository.emplace(remote,
                            HybridChatRepository::Services{offline.stack.localDb(), offline.stack.connectivity(),
@@ -53,8 +51,10 @@ public:
         drainEvents();
     }
     void room(const QString& id, DocumentList participants) {
-        ASSERT_TRUE(service().collection("chatRooms").doc(id).set(
-            {{"participantIds", std::move(participants)}, {"type", "direct"}}));
+        ASSERT_TRUE(service()
+                        .collection("chatRooms")
+                        .doc(id)
+                        .set({{"participantIds", std::move(participants)}, {"type", "direct"}}));
     }
     // The background work started so far, and the synchroniser's runs, to their end.
     void settle() {

@@ -183,9 +183,9 @@ TEST_F(HybridChatRepositoryTest, ANonMemberIsRefusedOnlineAndOffline) {
 
     // Offline the local room row decides; a refusal writes nothing.
     const ChatRoom foreign{.id = "r8", .participantIds = {parentUid, "admin-x"}, .type = "direct"};
-    ASSERT_TRUE(offline.db.put(LocalEntityType::message,
-                               Json{{"id", "room_r8"}, {"schoolId", "_chat"}, {"kind", "room"},
-                                    {"payload", chatRoomToJson(foreign)}}));
+    ASSERT_TRUE(offline.db.put(
+        LocalEntityType::message,
+        Json{{"id", "room_r8"}, {"schoolId", "_chat"}, {"kind", "room"}, {"payload", chatRoomToJson(foreign)}}));
     setOnline(false);
     const auto offlineRead = messages("r8");
     ASSERT_TRUE(offlineRead);
@@ -193,7 +193,8 @@ TEST_F(HybridChatRepositoryTest, ANonMemberIsRefusedOnlineAndOffline) {
     EXPECT_TRUE(isChatStoreFailure(offlineRead->failure()));
     EXPECT_FALSE(repository->sendMessage(message("r8", "let me in", "m-in2")));
     EXPECT_FALSE(repository->sendMessage(message("unknown-room", "anyone?", "m-in3")));
-    EXPECT_FALSE(repository->sendMessage(ChatMessage{.id = "m-as", .roomId = "r8", .senderId = parentUid, .text = "x"}));
+    EXPECT_FALSE(
+        repository->sendMessage(ChatMessage{.id = "m-as", .roomId = "r8", .senderId = parentUid, .text = "x"}));
     EXPECT_FALSE(row("msg_m-in") || row("msg_m-in2") || row("msg_m-in3") || row("msg_m-as"));
     EXPECT_TRUE(itemsOf("chat_message").empty());
     const auto listed = rooms();
