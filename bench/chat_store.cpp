@@ -58,9 +58,8 @@ struct ChatTable {
         stack.start();
         user.uid = benchUser;
         user.role = UserRole::teacher;
-        const RegisterAccessSources access{[this] { return std::optional<AppUser>(user); }, [] {
-                                               return std::optional<QString>();
-                                           }};
+        const RegisterAccessSources access{[this] { return std::optional<AppUser>(user); },
+                                           [] { return std::optional<QString>(); }};
         repository = std::make_unique<HybridChatRepository>(
             std::make_shared<ChatRepositoryImpl>(*cloud, access),
             HybridChatRepository::Services{stack.stack.localDb(), stack.stack.connectivity(), stack.stack.syncQueue(),
