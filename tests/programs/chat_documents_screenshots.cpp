@@ -37,7 +37,7 @@ AppUser chattingTeacher() {
 }
 
 // The chat area of the route table for a teacher, over the document database under the access rules.
-class ChatScreensHarness : public testing::RuledDocuments, public testing::RoutedScreens {
+class ChatScreensHarness : public morvik::testing::RuledDocuments, public morvik::testing::RoutedScreens {
 public:
     explicit ChatScreensHarness(QSize size)
         : RuledDocuments(chattingTeacher()), RoutedScreens(chattingTeacher(), asSignedInUser()) {
@@ -45,7 +45,7 @@ public:
                clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
                appRouterProvider.overrideWith([](Ref& ref) {
                    std::vector<Route> routes{chatArea(ref.container()),
-                                             testing::locationLabelRoute(QStringLiteral("/dashboard/home"))};
+                                             morvik::testing::locationLabelRoute(QStringLiteral("/dashboard/home"))};
                    return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                       QStringLiteral("/dashboard/home"));
                })});

@@ -21,12 +21,18 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace morvik {
 
 namespace {
 constexpr int roomPadding = 16;
 constexpr int bubbleMargin = 4;
 constexpr int bubbleMaxWidth = 480;
+// A bubble is as wide as its text up to this, and wraps beyond it.
+constexpr int bubbleNaturalWidthCap = 420;
+constexpr int bubblePaddingX = 14;
+constexpr int sendButtonWidth = 56;
 
 // A rounded box of one message's text in the theme's colours, repainted when the theme changes.
 class ChatBubble final : public QLabel {
@@ -39,18 +45,19 @@ public:
         setTextFormat(Qt::PlainText);
         connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ChatBubble::applyTheme);
         applyTheme();
+        const int natural = fontMetrics().horizontalAdvance(text) + 2 * bubblePaddingX + 2;
+        setMinimumWidth(std::min(natural, bubbleNaturalWidthCap));
     }
-
-    bool isOwn() const { return own_; }
 
 private:
     void applyTheme() {
         const AppThemeData& theme = ActiveTheme::data();
         const QColor background = own_ ? theme.colors.primaryContainer : theme.colors.surfaceContainerHighest;
         const QColor text = own_ ? theme.colors.onPrimaryContainer : theme.colors.onSurfaceVariant;
-        setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; padding: 10px 14px; }")
+        setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; padding: 10px %4px; }")
                           .arg(background.name(), text.name())
-                          .arg(ChatRoomScreen::bubbleRadius));
+                          .arg(ChatRoomScreen::bubbleRadius)
+                          .arg(bubblePaddingX));
     }
 
     bool own_;
@@ -70,6 +77,7 @@ ChatRoomScreen::ChatRoomScreen(ProviderContainer& container, QString roomId, QWi
     send_ = new FilledIconButton(QStringLiteral("send"), QString(), [this] { send(); });
     send_->setObjectName(QStringLiteral("chatSendButton"));
     send_->setToolTip(QStringLiteral("Send"));
+    send_->setFixedWidth(sendButtonWidth);
     auto* input = new QHBoxLayout;
     input->setSpacing(8);
     input->addWidget(field_, 1);
