@@ -57,12 +57,6 @@ std::vector<TenantAccessRule> accountAccessRules() {
     return {auditLogs, users, tokens, notifications};
 }
 
-std::vector<TenantAccessRule> chatAccessRules() {
-    using P = AppPermission;
-    return {schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}),
-            schoolRow(QStringLiteral("chatRooms/*/messages"), {P::chatView}, {P::chatView})};
-}
-
 std::vector<TenantAccessRule> deletionLogAccessRules() {
     TenantAccessRule log = schoolRow(collections::deletionLog, {}, {});
     log.read = TenantReadAccess::asNamedCollection;

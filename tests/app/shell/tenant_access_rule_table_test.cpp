@@ -155,11 +155,17 @@ DocumentReference documentOf(const DocumentDatabase& db, const QString& collecti
 class SchoolRoleAccess : public ::testing::TestWithParam<AccessCase> {
 protected:
     void SetUp() override {
-        backend_->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+        // The rules look documents up in the store (a message follows its room).
+        backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
         const DocumentDatabase service(backend_, serviceCallerIdentity());
+        // Chat is not a school's: the caller is a participant of the room, the message a colleague's.
+        const DocumentMap room{{"participantIds", DocumentList{colleagueUid, callerUid}}, {"type", "direct"}};
+        ASSERT_TRUE(service.collection("chatRooms").doc("room-1").set(room));
         for (const CollectionRow& row : expectedRows) {
             DocumentMap data{{"schoolId", ownSchool}, {"note", "x"}, {"userId", colleagueUid}};
             if (QString(row.collection) == "users") data.set("role", "teacher");
+            if (QString(row.collection) == "chatRooms") data = room;
+            if (QString(row.collection).startsWith("chatRooms/")) data.set("senderId", colleagueUid);
             ASSERT_TRUE(documentOf(service, row.collection).set(data)) << row.collection;
         }
     }

@@ -1030,5 +1030,117 @@ INSTANTIATE_TEST_SUITE_P(Backends, NamedCollectionAccess,
                          ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Chat's rows: a room's participants read and change it and its messages, whatever their school.
+class MemberListAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule rooms = row("chatRooms", {"chat"}, {"chat"});
+        rooms.read = TenantReadAccess::members;
+        rooms.write = TenantWriteAccess::members;
+        rooms.memberListField = "participantIds";
+        rooms.addresseeCollection = "users";
+        TenantAccessRule messages = row("chatRooms/*/messages", {"chat"}, {"chat"});
+        messages.read = TenantReadAccess::members;
+        messages.write = TenantWriteAccess::members;
+        messages.memberListField = "participantIds";
+        messages.membersOfParentDocument = true;
+        messages.ownerField = "senderId";
+        backend_->setAccessRules(tenantAccessRulesFor(
+            backend_, TenantAccessRuleTable{{rooms, messages, row("users", {}, {})},
+                                            {{"teacher", {"chat"}}, {"schooladmin", {"chat"}}, {"parent", {"chat"}}}}));
+        const DocumentDatabase service(backend_, serviceCallerIdentity());
+        for (const auto& [path, data] : std::vector<std::pair<QString, DocumentMap>>{
+                 {"users/teacher-a", {{"schoolId", "school-a"}}},
+                 {"users/parent-b", {{"schoolId", "school-b"}}},
+                 {"chatRooms/r1", {{"participantIds", DocumentList{"teacher-a", "parent-b"}}, {"type", "direct"}}},
+                 {"chatRooms/r3", {{"participantIds", DocumentList{"student-a", "teacher-a"}}, {"type", "direct"}}},
+                 {"chatRooms/r1/messages/m1", {{"senderId", "parent-b"}, {"text", "hello"}, {"isRead", false}}},
+             })
+            ASSERT_TRUE(service.documentAt(path).set(data)) << path.toStdString();
+    }
+};
+
+const CallerIdentity parentOfB{"parent-b", "parent", "school-b"};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> readChat(const char* path) {
+    return [path](const DocumentDatabase& db) { return succeeded(db.documentAt(path).get()); };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> writeChat(const QString& path, DocumentMap data,
+                                                                       bool merge = false) {
+    return [path, data, merge](const DocumentDatabase& db) {
+        return db.documentAt(path).set(data, merge ? SetOptions::merged() : SetOptions{});
+    };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> newRoom(const char* id, DocumentList participants) {
+    return writeChat(QStringLiteral("chatRooms/") + QLatin1String(id),
+                     {{"participantIds", std::move(participants)}, {"type", "direct"}});
+}
+
+TEST_P(MemberListAccess, OnlyARoomsParticipantsReadAndWriteItAndItsMessages) {
+    const auto update = [](const char* path, DocumentMap fields) {
+        return [path, fields](const DocumentDatabase& db) { return db.documentAt(path).update(fields); };
+    };
+    const auto remove = [](const char* path) {
+        return [path](const DocumentDatabase& db) { return db.documentAt(path).remove(); };
+    };
+    const auto queryRoomsOf = [](const char* uid) {
+        return [uid](const DocumentDatabase& db) {
+            return succeeded(db.collection("chatRooms").whereArrayContains("participantIds", uid).get());
+        };
+    };
+    const auto queryMessages = [](const char* room) {
+        return [room](const DocumentDatabase& db) {
+            return succeeded(
+                db.collection(QStringLiteral("chatRooms/%1/messages").arg(room)).whereEqualTo("isRead", false).get());
+        };
+    };
+    const auto message = [](const char* sender) { return DocumentMap{{"senderId", sender}, {"text", "hi"}}; };
+    expectCases({
+        {"a participant of another school reads the room", parentOfB, readChat("chatRooms/r1"), true},
+        {"a non-member reads the room", adminOfA, readChat("chatRooms/r1"), false},
+        {"a participant whose role holds no chat reads the room", studentOfA, readChat("chatRooms/r3"), false},
+        {"a user queries the own rooms", teacherOfA, queryRoomsOf("teacher-a"), true},
+        {"a user queries another's rooms", adminOfA, queryRoomsOf("teacher-a"), false},
+        {"a participant queries the room's messages", teacherOfA, queryMessages("r1"), true},
+        {"a non-member queries the room's messages", adminOfA, queryMessages("r1"), false},
+        {"a participant reads a message", teacherOfA, readChat("chatRooms/r1/messages/m1"), true},
+        {"a non-member reads a message", adminOfA, readChat("chatRooms/r1/messages/m1"), false},
+        {"a participant marks the other's message read", teacherOfA,
+         update("chatRooms/r1/messages/m1", {{"isRead", true}}), true},
+        {"a participant changes a message's sender", teacherOfA,
+         update("chatRooms/r1/messages/m1", {{"senderId", "teacher-a"}}), false},
+        {"a non-member marks a message read", adminOfA, update("chatRooms/r1/messages/m1", {{"isRead", true}}), false},
+        {"a participant sends as themselves", teacherOfA, writeChat("chatRooms/r1/messages/m2", message("teacher-a")),
+         true},
+        {"a participant sends as the other", teacherOfA, writeChat("chatRooms/r1/messages/m3", message("parent-b")),
+         false},
+        {"a non-member sends into the room", adminOfA, writeChat("chatRooms/r1/messages/m4", message("admin-a")),
+         false},
+        {"a sender writes into a room not stored yet", adminOfA,
+         writeChat("chatRooms/r9/messages/m5", message("admin-a"), true), true},
+        {"a participant updates the room's last message", teacherOfA,
+         update("chatRooms/r1", {{"lastMessageText", "hi"}}), true},
+        {"a participant adds a member", teacherOfA,
+         update("chatRooms/r1", {{"participantIds", DocumentList{"teacher-a", "parent-b", "admin-a"}}}), false},
+        {"a non-member updates the room", adminOfA, update("chatRooms/r1", {{"lastMessageText", "x"}}), false},
+        {"a user starts a room with a known user", teacherOfA, newRoom("r2", {"teacher-a", "parent-b"}), true},
+        {"a user starts a room with an unknown user", teacherOfA, newRoom("r4", {"teacher-a", "ghost"}), false},
+        {"a user starts a room for others", teacherOfA, newRoom("r5", {"parent-b", "teacher-a"}), false},
+        {"a user starts a room of themselves alone", teacherOfA, newRoom("r6", {"teacher-a", "teacher-a"}), false},
+        {"a user starts a room of three", teacherOfA, newRoom("r7", {"teacher-a", "parent-b", "admin-a"}), false},
+        {"a participant deletes a message", teacherOfA, remove("chatRooms/r1/messages/m1"), false},
+        {"a participant deletes the room", teacherOfA, remove("chatRooms/r1"), false},
+        {"nobody reads the room", nobody, readChat("chatRooms/r1"), false},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MemberListAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace morvik::testing
