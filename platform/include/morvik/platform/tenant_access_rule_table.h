@@ -116,6 +116,10 @@ struct TenantAccessRule {
     QStringList sharedDocumentIds{};
     // For `schoolOrOwnReceipt`: the field holding the list of the uids of those who have read a document.
     QString receiptField{};
+    // For a `field` scope, when set: no caller but the platform creates or changes a document whose id
+    // does not begin with the text its `scopeField` holds followed by "__" ("school-a__students__x"), so
+    // that no school takes the id under which another school's document is kept.
+    bool idPrefixedByScope = false;
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");
