@@ -118,7 +118,8 @@ struct TenantAccessRule {
     QString receiptField{};
     // For a `field` scope, when set: no caller but the platform creates or changes a document whose id
     // does not begin with the text its `scopeField` holds followed by "__" ("school-a__students__x"), so
-    // that no school takes the id under which another school's document is kept.
+    // that no school takes the id under which another school's document is kept. A removal follows the
+    // row's other rules alone.
     bool idPrefixedByScope = false;
 };
 
