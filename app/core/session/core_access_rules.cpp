@@ -62,6 +62,8 @@ std::vector<TenantAccessRule> deletionLogAccessRules() {
     log.read = TenantReadAccess::asNamedCollection;
     log.write = TenantWriteAccess::asNamedCollection;
     log.namedCollectionField = deletionLogFields::collection;
+    // An entry is kept under "<school>__<collection>__<document id>": no school claims another's ids.
+    log.idPrefixedByScope = true;
     return {log};
 }
 

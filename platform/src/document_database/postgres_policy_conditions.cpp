@@ -65,6 +65,13 @@ QByteArray policyInCallerSchool(const TenantAccessRule& rule, const QByteArray& 
     return policyFieldText(row, rule.scopeField) + " = " + policyCallerSchool;
 }
 
+// Whether the id begins with the scope field's text and "__", compared as texts (no pattern: an id may
+// hold "%" or "_"); a field that holds no text makes it false.
+QByteArray policyIdPrefixedByScope(const TenantAccessRule& rule, const QByteArray& row) {
+    const QByteArray prefix = '(' + policyFieldText(row, rule.scopeField) + " || '__')";
+    return "coalesce(left(" + row + "id, length(" + prefix + ")) = " + prefix + ", false)";
+}
+
 // Whether the connected role's app role is one of `roles`, the rule table's names ("schoolAdmin") in
 // their stored form ("schooladmin"); a stored role text is compared as it stands.
 QByteArray policyCallerHasRole(const QStringList& roles) {
@@ -432,6 +439,8 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
     // The shared documents are the platform's to write.
     if (!rule.sharedDocumentIds.isEmpty())
         conditions << "NOT (" + key + "id = ANY (" + policyTextArray(rule.sharedDocumentIds) + "))";
+    if (rule.idPrefixedByScope && rule.scope == TenantScope::field && after.kind == PolicySide::Kind::row)
+        conditions << policyIdPrefixedByScope(rule, after.row);
     // The lock is read from what the write leaves, or from what it removes.
     const PolicySide& written = removal ? before : after;
     if (!rule.lockCollection.isEmpty() && !rule.lockKeyFields.isEmpty() && written.kind == PolicySide::Kind::row)

@@ -36,6 +36,14 @@ bool belongsToCallerSchool(const TenantAccessRule& rule, const CallerIdentity& c
     return school && school->isText() && school->toText() == caller.schoolId;
 }
 
+// Whether a write leaves, if any document, one whose id begins with its scope text and "__" (see
+// `idPrefixedByScope`).
+bool keepsIdPrefixedByScope(const TenantAccessRule& rule, const DocumentKey& key, const DocumentMap* incoming) {
+    if (!rule.idPrefixedByScope || rule.scope != TenantScope::field || !incoming) return true;
+    const DocumentValue* school = incoming->find(rule.scopeField);
+    return school && school->isText() && key.id.startsWith(school->toText() + QStringLiteral("__"));
+}
+
 bool isSharedDocument(const TenantAccessRule& rule, const DocumentKey& key) {
     return rule.sharedDocumentIds.contains(key.id);
 }
@@ -494,7 +502,9 @@ bool TenantAccessRules::isAddressedWithinSchool(const TenantAccessRule& rule,
 bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (!caller.isAuthenticated()) return false;
-    if (isLockedWrite(rule, request) || isSharedDocument(rule, request.key)) return false;
+    if (isLockedWrite(rule, request) || isSharedDocument(rule, request.key) ||
+        !keepsIdPrefixedByScope(rule, request.key, request.incoming))
+        return false;
     switch (rule.write) {
     case TenantWriteAccess::platform:
     case TenantWriteAccess::members: // decided by allowsMembersWrite

@@ -1142,5 +1142,86 @@ INSTANTIATE_TEST_SUITE_P(Backends, MemberListAccess,
                          ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Documents kept under their school's id ("<school>__..."): the deletion log, whose entries follow the
+// collection they name, and school-keyed templates, whose row is a plain school row. Schools "s1" and
+// "s10" (one id a prefix of the other) and "s_1" (a pattern character in its id) write.
+class ScopePrefixedIdAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule log = row("deletion_log", {}, {});
+        log.read = TenantReadAccess::asNamedCollection;
+        log.write = TenantWriteAccess::asNamedCollection;
+        log.namedCollectionField = "collection";
+        log.idPrefixedByScope = true;
+        TenantAccessRule templates = row("message_templates", {"member"}, {"templateManage"});
+        templates.idPrefixedByScope = true;
+        backend_->setAccessRules(tenantAccessRulesFor(
+            backend_, TenantAccessRuleTable{{row("students", {"member"}, {"studentManage"}), log, templates},
+                                            {{"schooladmin", {"member", "studentManage", "templateManage"}}}}));
+        // Laid down by the platform, which the rule does not hold: an entry of "s10" under an id of "s1".
+        for (const auto& [id, school] :
+             std::vector<std::pair<QString, QString>>{{"s1__students__kept", "s1"}, {"s1__students__taken", "s10"}})
+            ASSERT_TRUE(DocumentDatabase(backend_, serviceCallerIdentity())
+                            .collection("deletion_log")
+                            .doc(id)
+                            .set({{"collection", "students"}, {"documentId", "r"}, {"schoolId", school}}));
+    }
+};
+
+const CallerIdentity adminOfS1{"admin-s1", "schooladmin", "s1"};
+const CallerIdentity adminOfS10{"admin-s10", "schooladmin", "s10"};
+const CallerIdentity adminOfPatternSchool{"admin-su1", "schooladmin", "s_1"};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> setInSchool(const char* collection, const char* id,
+                                                                         const char* school) {
+    return [=](const DocumentDatabase& db) {
+        return db.collection(collection)
+            .doc(id)
+            .set({{"collection", "students"}, {"documentId", "r"}, {"schoolId", school}});
+    };
+}
+
+TEST_P(ScopePrefixedIdAccess, ASchoolWritesOnlyTheIdsItsOwnIdBegins) {
+    const auto touchEntry = [](const char* id) {
+        return [id](const DocumentDatabase& db) {
+            return db.collection("deletion_log").doc(id).update({{"deletedBy", "u"}});
+        };
+    };
+    const auto removeEntry = [](const char* id) {
+        return [id](const DocumentDatabase& db) { return db.collection("deletion_log").doc(id).remove(); };
+    };
+    expectCases({
+        {"a school logs its own deletion", adminOfS1, setInSchool("deletion_log", "s1__students__x", "s1"), true},
+        {"another school claims the entry id of that deletion", adminOfS10,
+         setInSchool("deletion_log", "s1__students__x2", "s10"), false},
+        {"the longer id logs under its own id", adminOfS10, setInSchool("deletion_log", "s10__students__x", "s10"),
+         true},
+        {"the shorter id logs under the longer one's", adminOfS1, setInSchool("deletion_log", "s10__students__x", "s1"),
+         false},
+        {"an id without the separator", adminOfS1, setInSchool("deletion_log", "s1students__x", "s1"), false},
+        {"the school id alone", adminOfS1, setInSchool("deletion_log", "s1", "s1"), false},
+        {"a school changes its own entry", adminOfS1, touchEntry("s1__students__kept"), true},
+        {"a school changes its entry kept under another school's id", adminOfS10, touchEntry("s1__students__taken"),
+         false},
+        {"the id's school changes the entry of another school", adminOfS1, touchEntry("s1__students__taken"), false},
+        {"a school removes its entry kept under another school's id", adminOfS10, removeEntry("s1__students__taken"),
+         true},
+        {"a school keys its own template", adminOfS1, setInSchool("message_templates", "s1__welcome", "s1"), true},
+        {"another school claims a template id", adminOfS10, setInSchool("message_templates", "s1__welcome2", "s10"),
+         false},
+        {"the school id's pattern characters match only themselves", adminOfPatternSchool,
+         setInSchool("message_templates", "sX1__welcome", "s_1"), false},
+        {"a school id holding a pattern character keys its template", adminOfPatternSchool,
+         setInSchool("message_templates", "s_1__welcome", "s_1"), true},
+        {"a row without the rule keeps its ids free", adminOfS1, setInSchool("students", "any-id", "s1"), true},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScopePrefixedIdAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace morvik::testing

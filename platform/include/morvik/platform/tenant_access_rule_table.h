@@ -134,6 +134,11 @@ struct TenantAccessRule {
     // the document the collection is kept under.
     QString memberListField{};
     bool membersOfParentDocument = false;
+    // For a `field` scope, when set: no caller but the platform creates or changes a document whose id
+    // does not begin with the text its `scopeField` holds followed by "__" ("school-a__students__x"), so
+    // that no school takes the id under which another school's document is kept. A removal follows the
+    // row's other rules alone.
+    bool idPrefixedByScope = false;
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");
