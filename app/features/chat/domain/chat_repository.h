@@ -29,10 +29,4 @@ public:
     virtual FailureOr<void> markRoomAsRead(const QString& roomId, const QString& userId) = 0;
 };
 
-// Whether a failure of a chat stream is a value of the store (shown as an empty list) rather than an
-// error of the stream.
-inline bool isChatStoreFailure(const Failure& failure) {
-    return failure.kind == Failure::Kind::generic;
-}
-
 } // namespace morvik

@@ -9,16 +9,6 @@
 
 namespace morvik {
 
-namespace {
-
-// A store's failure shows as an empty list; an error of the stream passes on.
-template <class Record> FailureOr<std::vector<Record>> shownChatList(const FailureOr<std::vector<Record>>& read) {
-    if (!read && isChatStoreFailure(read.failure())) return std::vector<Record>{};
-    return read;
-}
-
-} // namespace
-
 const Provider<std::shared_ptr<ChatRepository>> chatRepositoryProvider =
     Provider<std::shared_ptr<ChatRepository>>::autoDispose(
         [](Ref& ref) -> std::shared_ptr<ChatRepository> {
@@ -49,8 +39,8 @@ const StreamProvider<std::vector<ChatRoom>> chatRoomsProvider = StreamProvider<s
             sink.add(documentDatabaseUnavailable());
             return {};
         }
-        return repository->watchChatRooms(
-            user->uid, [sink](const FailureOr<std::vector<ChatRoom>>& rooms) { sink.add(shownChatList(rooms)); });
+        return repository->watchChatRooms(user->uid,
+                                          [sink](const FailureOr<std::vector<ChatRoom>>& rooms) { sink.add(rooms); });
     },
     "chatRoomsProvider");
 
@@ -62,9 +52,8 @@ const StreamProviderFamily<std::vector<ChatMessage>, QString> chatMessagesProvid
                 sink.add(documentDatabaseUnavailable());
                 return {};
             }
-            return repository->watchMessages(roomId, [sink](const FailureOr<std::vector<ChatMessage>>& messages) {
-                sink.add(shownChatList(messages));
-            });
+            return repository->watchMessages(
+                roomId, [sink](const FailureOr<std::vector<ChatMessage>>& messages) { sink.add(messages); });
         },
         "chatMessagesProvider");
 

@@ -12,8 +12,8 @@ namespace morvik {
 // alone; null without a document database. The choice holds for the provider's life.
 extern const Provider<std::shared_ptr<ChatRepository>> chatRepositoryProvider;
 
-// The signed-in user's rooms: one empty list when nobody is signed in; an empty list for a failure of
-// the store; an error of the stream is the error state.
+// The signed-in user's rooms: one empty list when nobody is signed in; a failed read, of the store or
+// of the stream, is the error state (never an empty list), which the screens show as "Error: ...".
 extern const StreamProvider<std::vector<ChatRoom>> chatRoomsProvider;
 
 // A room's messages, newest first, on the same terms.

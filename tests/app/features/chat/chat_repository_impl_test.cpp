@@ -80,7 +80,7 @@ TEST_F(ChatRepositoryImplTest, AnUnreadableRoomFailsTheWholeList) {
         [&](auto listener) { return remote->watchChatRooms(teacherUid, listener); });
     ASSERT_TRUE(rooms);
     ASSERT_FALSE(*rooms);
-    EXPECT_TRUE(isChatStoreFailure(rooms->failure()));
+    EXPECT_TRUE(rooms->failure().kind == Failure::Kind::generic);
     EXPECT_TRUE(rooms->failure().message.startsWith("Failed to parse chat rooms: "))
         << rooms->failure().message.toStdString();
 }

@@ -33,11 +33,17 @@ using testing::drainEvents;
 class ScriptedChatRepository final : public ChatRepository {
 public:
     Subscription watchChatRooms(const QString&, ChatRoomsListener listener) override {
-        listener(rooms);
+        if (readFailure)
+            listener(*readFailure);
+        else
+            listener(rooms);
         return {};
     }
     Subscription watchMessages(const QString&, ChatMessagesListener listener) override {
-        listener(messages);
+        if (readFailure)
+            listener(*readFailure);
+        else
+            listener(messages);
         return {};
     }
     FailureOr<void> sendMessage(const ChatMessage& message) override {
@@ -55,6 +61,8 @@ public:
 
     std::vector<ChatRoom> rooms;
     std::vector<ChatMessage> messages;
+    // When set, every list read answers it.
+    std::optional<Failure> readFailure;
     FailureOr<ChatRoom> startResult = ChatRoom{.id = "new-room", .participantIds = {"me", "p2"}, .type = "direct"};
     std::vector<ChatMessage> sent;
     QStringList started;
@@ -148,6 +156,20 @@ TEST(ChatListScreenTest, NoRoomsShowsTheEmptyText) {
     auto* screen = env.open<ChatListScreen>("/dashboard/chat");
     ASSERT_TRUE(screen);
     EXPECT_EQ(labelTexts(*screen->content()), QStringList{"No messages yet."});
+}
+
+// A list the store cannot read says so; it never looks like a school without messages.
+TEST(ChatScreensTest, AFailedReadShowsItsErrorNotAnEmptyList) {
+    ChatScreensEnvironment env(me());
+    env.chat->readFailure = GenericFailure(QStringLiteral("Offline chat rooms: disk I/O error"));
+    auto* list = env.open<ChatListScreen>("/dashboard/chat");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(labelTexts(*list->content()), QStringList{"Error: GenericFailure: Offline chat rooms: disk I/O error"});
+    env.chat->readFailure = GenericFailure(QStringLiteral("Failed to parse messages: text"));
+    auto* room = env.open<ChatRoomScreen>("/dashboard/chat/r1");
+    ASSERT_TRUE(room);
+    EXPECT_TRUE(labelTexts(*room).contains("Error: GenericFailure: Failed to parse messages: text"))
+        << labelTexts(*room).join('|').toStdString();
 }
 
 TEST(ChatListScreenTest, TheNewChatDialogStartsOnlyWithAnIdAndShowsAFailure) {

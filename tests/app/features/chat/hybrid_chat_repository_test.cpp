@@ -176,7 +176,7 @@ TEST_F(HybridChatRepositoryTest, ANonMemberIsRefusedOnlineAndOffline) {
     const auto online = messages("r9");
     ASSERT_TRUE(online);
     ASSERT_FALSE(*online);
-    EXPECT_FALSE(isChatStoreFailure(online->failure())) << "the stream's own refusal";
+    EXPECT_FALSE(online->failure().kind == Failure::Kind::generic) << "the stream's own refusal";
     EXPECT_TRUE(online->failure().message.contains("permission-denied"));
     EXPECT_FALSE(repository->sendMessage(message("r9", "let me in", "m-in")));
     EXPECT_FALSE(repository->markRoomAsRead("r9", teacherUid));
@@ -190,7 +190,7 @@ TEST_F(HybridChatRepositoryTest, ANonMemberIsRefusedOnlineAndOffline) {
     const auto offlineRead = messages("r8");
     ASSERT_TRUE(offlineRead);
     ASSERT_FALSE(*offlineRead);
-    EXPECT_TRUE(isChatStoreFailure(offlineRead->failure()));
+    EXPECT_TRUE(offlineRead->failure().kind == Failure::Kind::generic);
     EXPECT_FALSE(repository->sendMessage(message("r8", "let me in", "m-in2")));
     EXPECT_FALSE(repository->sendMessage(message("unknown-room", "anyone?", "m-in3")));
     EXPECT_FALSE(
