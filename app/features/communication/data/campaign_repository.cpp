@@ -53,15 +53,19 @@ public:
           document_(deps_.database.collection(collections::communicationCampaigns).doc(campaign_.id)) {}
 
     void start() {
-        const FailureOr<std::optional<Failure>> claimed = claim();
+        const FailureOr<Claim> claimed = claim();
         if (!claimed) return fail(claimed.failure());
-        if (*claimed) return done_(**claimed);
+        if (claimed->refusal) return done_(*claimed->refusal);
         nextChannel();
     }
 
 private:
+    struct Claim {
+        std::optional<Failure> refusal;
+    };
+
     // Moves the stored status to sending while it is still the given copy's; a refusal otherwise.
-    FailureOr<std::optional<Failure>> claim() const {
+    FailureOr<Claim> claim() const {
         std::optional<Failure> refusal;
         const PlatformResult<void> committed = deps_.database.runTransaction([&](Transaction& transaction) {
             refusal.reset();
@@ -83,7 +87,7 @@ private:
             return PlatformResult<void>();
         });
         if (!committed) return failureOf(committed.error());
-        return refusal;
+        return Claim{refusal};
     }
 
     void nextChannel() {

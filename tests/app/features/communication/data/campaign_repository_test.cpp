@@ -163,8 +163,9 @@ TEST_F(CampaignRepositoryTest, PushAndSmsQueueOneItemEachWithTheCampaignsDataAft
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].message.channel, CommunicationChannel::fcm);
     EXPECT_EQ(items[1].message.channel, CommunicationChannel::sms);
-    const Json data{{"campaignId", toStd(campaign.id)}, {"priority", "High"},    {"roles", {"parent", "student"}},
-                    {"classIds", {"class-7"}},          {"sectionIds", {"7-a"}}, {"userIds", {"u-1", "u-2"}}};
+    const Json data{{"campaignId", toStd(campaign.id)},   {"priority", "High"},
+                    {"roles", {"parent", "student"}},     {"classIds", Json::array({"class-7"})},
+                    {"sectionIds", Json::array({"7-a"})}, {"userIds", {"u-1", "u-2"}}};
     for (const QueuedMessage& item : items) {
         EXPECT_EQ(item.status, DeliveryStatus::queued);
         EXPECT_EQ(item.message.data, data) << "no department ids are passed on";
