@@ -60,7 +60,7 @@ CommunicationCampaign campaignOf(std::vector<CommunicationChannel> channels,
     CommunicationCampaign campaign;
     campaign.title = QStringLiteral("Sports day");
     campaign.body = QStringLiteral("Friday at nine");
-    campaign.category = CommunicationCategory::event;
+    campaign.category = CommunicationCategory::examReminder;
     campaign.channels = std::move(channels);
     campaign.status = status;
     campaign.createdAt = campaignNow;
@@ -170,7 +170,7 @@ TEST_F(CampaignRepositoryTest, PushAndSmsQueueOneItemEachWithTheCampaignsDataAft
         EXPECT_EQ(item.status, DeliveryStatus::queued);
         EXPECT_EQ(item.message.data, data) << "no department ids are passed on";
         EXPECT_EQ(item.message.title, "Sports day");
-        EXPECT_EQ(item.message.category, CommunicationCategory::event);
+        EXPECT_EQ(item.message.category, CommunicationCategory::examReminder);
         EXPECT_EQ(item.message.schoolId, campaignSchool);
         EXPECT_EQ(item.message.audience, CommunicationAudience::all);
     }
@@ -234,8 +234,8 @@ TEST_F(CampaignRepositoryTest, AnErrorDuringDispatchLeavesTheCampaignFailedAndIt
     EXPECT_FALSE(stored(campaign.id).contains("sentAt"));
     EXPECT_EQ(queueItems().size(), 1u);
 
+    const CommunicationCampaign unclaimed = saved(campaignOf({CommunicationChannel::sms}, CampaignStatus::draft));
     memory_->failing = [](const DocumentWrite& write) { return writesCampaignStatus(write, "sending"); };
-    const CommunicationCampaign unclaimed = saved(campaignOf({CommunicationChannel::sms}));
     EXPECT_FALSE(dispatched(*desk_.repository, unclaimed).value());
     EXPECT_EQ(stored(unclaimed.id).value("status").toText(), "failed");
     EXPECT_EQ(queueItems().size(), 1u) << "nothing queued when the status could not move to sending";
