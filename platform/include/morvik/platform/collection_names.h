@@ -29,6 +29,7 @@ inline const QString notices = QStringLiteral("notices");
 inline const QString noticeLifecycle = QStringLiteral("notice_lifecycle");
 inline const QString communicationQueue = QStringLiteral("communication_queue");
 inline const QString communicationLogs = QStringLiteral("communication_logs");
+inline const QString communicationCampaigns = QStringLiteral("communication_campaigns");
 inline const QString chatRooms = QStringLiteral("chatRooms");
 inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages
 // The metadata of the files a school uploads (their bytes under storageFolders::documents).
