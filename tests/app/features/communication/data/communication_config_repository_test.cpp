@@ -186,6 +186,9 @@ TEST_P(CommunicationConfigRepositoryTest, OnlyManagersSeedTheirSchoolAndOnlyTheP
     EXPECT_EQ(repositoryAs(platformOperator).getTemplates(std::nullopt)->size(), 26u) << "the whole collection";
     EXPECT_EQ(templateIdsOf(repositoryAs(adminOfA).getTemplates(QStringLiteral("school-a"))), builtInTemplateIds())
         << "the platform's templates are no school's";
+    const DocumentReference platformsOwn = databaseAs(store_, adminOfA).collection("message_templates").doc("sms_otp");
+    EXPECT_FALSE(platformsOwn.get()) << "a template without a school is the platform's to read";
+    EXPECT_FALSE(platformsOwn.update({{"body", "Changed"}})) << "and to write";
 }
 
 TEST_P(CommunicationConfigRepositoryTest, AnyFailedTemplateReadGivesTheBuiltInList) {
