@@ -5,6 +5,7 @@
 #include "app/features/academics/data/academics_access_rules.h"
 #include "app/features/admissions/data/admission_access_rules.h"
 #include "app/features/attendance/data/attendance_access_rules.h"
+#include "app/features/chat/data/chat_access_rules.h"
 #include "app/features/communication/data/communication_access_rules.h"
 #include "app/features/documents/data/documents_access_rules.h"
 #include "app/features/events_calendar/data/events_calendar_access_rules.h"

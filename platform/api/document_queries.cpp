@@ -69,6 +69,10 @@ Query Query::whereGreaterThan(const QString& fieldPath, DocumentValue value) con
 Query Query::whereGreaterThanOrEqualTo(const QString& fieldPath, DocumentValue value) const {
     return where(fieldPath, FilterOperator::greaterThanOrEqual, std::move(value));
 }
+Query Query::whereNotEqualTo(const QString& fieldPath, DocumentValue value) const {
+    return where(fieldPath, FilterOperator::notEqual, std::move(value));
+}
+
 Query Query::whereArrayContains(const QString& fieldPath, DocumentValue value) const {
     return where(fieldPath, FilterOperator::arrayContains, std::move(value));
 }

@@ -57,17 +57,13 @@ std::vector<TenantAccessRule> accountAccessRules() {
     return {auditLogs, users, tokens, notifications};
 }
 
-std::vector<TenantAccessRule> chatAccessRules() {
-    using P = AppPermission;
-    return {schoolRow(collections::chatRooms, {P::chatView}, {P::chatView}),
-            schoolRow(QStringLiteral("chatRooms/*/messages"), {P::chatView}, {P::chatView})};
-}
-
 std::vector<TenantAccessRule> deletionLogAccessRules() {
     TenantAccessRule log = schoolRow(collections::deletionLog, {}, {});
     log.read = TenantReadAccess::asNamedCollection;
     log.write = TenantWriteAccess::asNamedCollection;
     log.namedCollectionField = deletionLogFields::collection;
+    // An entry is kept under "<school>__<collection>__<document id>": no school claims another's ids.
+    log.idPrefixedByScope = true;
     return {log};
 }
 

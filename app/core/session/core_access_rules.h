@@ -17,8 +17,6 @@ std::vector<TenantAccessRule> schoolPreferenceAccessRules();
 std::vector<TenantAccessRule> messagingSettingsAccessRules();
 // The audit trail, the users' profiles and their push tokens and notifications.
 std::vector<TenantAccessRule> accountAccessRules();
-// The chat rooms and their messages, which the offline stack uploads.
-std::vector<TenantAccessRule> chatAccessRules();
 // The deletion log the offline stack writes and reads: an entry is written by those who may write the
 // collection it names and read by those who may read it, in its school.
 std::vector<TenantAccessRule> deletionLogAccessRules();

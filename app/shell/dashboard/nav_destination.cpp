@@ -87,7 +87,8 @@ std::vector<NavDestination> administrationItems(const AppUser& user) {
 }
 
 // Where the school's own screens serve a teacher (marking attendance, homework, marks and results, the
-// own timetable) the entry opens them; the rest stay on the teacher portal's pages.
+// own timetable, the communication inbox of notices and notifications, chat) the entry opens them; the
+// rest stay on the teacher portal's pages.
 std::vector<NavDestination> teacherItems() {
     constexpr P view = P::dashboardTeacherView;
     return {
@@ -100,8 +101,8 @@ std::vector<NavDestination> teacherItems() {
         entry("Timetable", "/dashboard/calendar/teacher", P::calendarView, "schedule"),
         entry("Library", "/dashboard/teacher/library", view, "local_library"),
         entry("Salary", "/dashboard/teacher/salary", view, "payments"),
-        entry("Notifications", "/dashboard/teacher/notifications", view, "notifications"),
-        entry("Messages", "/dashboard/teacher/messages", view, "chat_bubble"),
+        entry("Notifications", "/dashboard/communications/inbox", P::communicationsView, "notifications"),
+        entry("Messages", "/dashboard/chat", P::chatView, "chat_bubble"),
     };
 }
 

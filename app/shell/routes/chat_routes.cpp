@@ -1,17 +1,15 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/chat/presentation/chat_routes.h"
 
 namespace morvik {
 
-Route chatArea(ProviderContainer&) {
+Route chatArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/chat",
             .name = "chat",
-            .page = placeholderScreen("ChatListScreen"),
+            .page = chatListPage(container),
             .children = {
-                {.pattern = ":roomId",
-                 .name = "chat-room",
-                 .page = placeholderScreen("ChatRoomScreen", {pathArgument("roomId")})},
+                {.pattern = ":roomId", .name = "chat-room", .page = chatRoomPage(container)},
             }};
 }
 

@@ -65,6 +65,13 @@ QByteArray policyInCallerSchool(const TenantAccessRule& rule, const QByteArray& 
     return policyFieldText(row, rule.scopeField) + " = " + policyCallerSchool;
 }
 
+// Whether the id begins with the scope field's text and "__", compared as texts (no pattern: an id may
+// hold "%" or "_"); a field that holds no text makes it false.
+QByteArray policyIdPrefixedByScope(const TenantAccessRule& rule, const QByteArray& row) {
+    const QByteArray prefix = '(' + policyFieldText(row, rule.scopeField) + " || '__')";
+    return "coalesce(left(" + row + "id, length(" + prefix + ")) = " + prefix + ", false)";
+}
+
 // Whether the connected role's app role is one of `roles`, the rule table's names ("schoolAdmin") in
 // their stored form ("schooladmin"); a stored role text is compared as it stands.
 QByteArray policyCallerHasRole(const QStringList& roles) {
@@ -180,6 +187,20 @@ QByteArray policyAddsOnlyOwnReceipt(const TenantAccessRule& rule, const PolicySi
            " -> 'list') = " + oldList + " OR (" + now + " -> 'list') = " + withCaller + "), false)";
 }
 
+// The typed list of a member list field, and whether it holds the caller.
+QByteArray policyMemberList(const QByteArray& row, const QString& field) {
+    return '(' + row + "data -> " + postgresLiteral(field) + " -> 'list')";
+}
+
+QByteArray policyListsCaller(const QByteArray& list) {
+    return "coalesce(" + list + " @> jsonb_build_array(jsonb_build_object('text', " + policyCallerUid + ")), false)";
+}
+
+// The member list of the document the row's collection is kept under (NULL while it does not exist).
+QByteArray policyParentMemberList(const TenantAccessRule& rule, const QByteArray& row) {
+    return "morvik_parent_member_list(" + row + "parent_path, " + postgresLiteral(rule.memberListField) + ')';
+}
+
 } // namespace
 
 QByteArray postgresLiteral(const QString& text) {
@@ -252,8 +273,58 @@ QByteArray PostgresPolicyConditions::namedCollectionMember(const TenantAccessRul
     return policyAllOf({policyInCallerSchool(rule, row), policyAnyOf(ways)});
 }
 
+QByteArray PostgresPolicyConditions::membersRead(const TenantAccessRule& rule, const QByteArray& row) const {
+    const QByteArray list =
+        rule.membersOfParentDocument ? policyParentMemberList(rule, row) : policyMemberList(row, rule.memberListField);
+    return policyAllOf({collectionCondition(rule, row + "collection_path"),
+                        policyCallerHasRole(rolesHolding(rule.readPermissions)), policyListsCaller(list)});
+}
+
+QByteArray PostgresPolicyConditions::membersWrite(const TenantAccessRule& rule, const PolicySide& before,
+                                                  const PolicySide& after) const {
+    if (after.kind == PolicySide::Kind::none) return {}; // nobody deletes
+    const QByteArray& key = after.kind == PolicySide::Kind::row ? after.row : before.row;
+    QByteArrayList conditions{collectionCondition(rule, key + "collection_path"),
+                              policyCallerHasRole(rolesHolding(rule.writePermissions))};
+    const bool creates = before.kind == PolicySide::Kind::none;
+    const bool bothRows = before.kind == PolicySide::Kind::row && after.kind == PolicySide::Kind::row;
+    if (!rule.membersOfParentDocument) {
+        if (creates) {
+            // Exactly the caller, then another user who exists.
+            const QByteArray list = policyMemberList(after.row, rule.memberListField);
+            const QByteArray other = '(' + list + " -> 1 ->> 'text')";
+            conditions << "coalesce(jsonb_typeof(" + list + ") = 'array' AND jsonb_array_length(" + list +
+                              ") = 2, false)"
+                       << "coalesce(" + list + " -> 0 ->> 'text' = " + policyCallerUid + ", false)"
+                       << "coalesce(" + other + " NOT IN ('', " + policyCallerUid + "), false)"
+                       << "coalesce(morvik_member_exists(" + postgresLiteral(rule.addresseeCollection) + ", " + other +
+                              "), false)";
+        } else {
+            conditions << policyOnSide(before, [&](const QByteArray& row) {
+                return policyListsCaller(policyMemberList(row, rule.memberListField));
+            });
+            if (bothRows)
+                conditions << '(' + policyMemberList(before.row, rule.memberListField) + " IS NOT DISTINCT FROM " +
+                                  policyMemberList(after.row, rule.memberListField) + ')';
+        }
+        return policyAllOf(conditions);
+    }
+    const QByteArray members = policyParentMemberList(rule, key);
+    if (creates) {
+        conditions << "coalesce(" + policyOwnerOf(rule, after.row) + " = " + policyCallerUid + ", false)"
+                   << policyAnyOf({members + " IS NULL", policyListsCaller(members)});
+    } else {
+        conditions << policyListsCaller(members);
+        if (bothRows)
+            conditions << '(' + policyOwnerOf(rule, before.row) + " IS NOT DISTINCT FROM " +
+                              policyOwnerOf(rule, after.row) + ')';
+    }
+    return policyAllOf(conditions);
+}
+
 QByteArray PostgresPolicyConditions::readCondition(const TenantAccessRule& rule, const QByteArray& row) const {
     if (rule.read == TenantReadAccess::platform) return {};
+    if (rule.read == TenantReadAccess::members) return membersRead(rule, row);
     QByteArrayList ways;
     QByteArrayList member{policyCallerHasRole(rolesHolding(rule.readPermissions)), policyInCallerSchool(rule, row)};
     if (rule.read == TenantReadAccess::linkedStudentsOrSchool && !policyOwnPeopleRoles(rule).isEmpty()) {
@@ -307,6 +378,7 @@ QByteArray PostgresPolicyConditions::memberWrite(const TenantAccessRule& rule, c
 QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule, const PolicySide& before,
                                                     const PolicySide& after) const {
     if (rule.write == TenantWriteAccess::platform) return {};
+    if (rule.write == TenantWriteAccess::members) return membersWrite(rule, before, after);
     const bool removal = after.kind == PolicySide::Kind::none;
     const QByteArray& key = after.kind == PolicySide::Kind::row ? after.row : before.row;
     const QByteArray member = memberWrite(rule, before, after);
@@ -359,6 +431,7 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
         break;
     case TenantWriteAccess::school:
     case TenantWriteAccess::platform:
+    case TenantWriteAccess::members:
         ways << member;
         break;
     }
@@ -366,6 +439,8 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
     // The shared documents are the platform's to write.
     if (!rule.sharedDocumentIds.isEmpty())
         conditions << "NOT (" + key + "id = ANY (" + policyTextArray(rule.sharedDocumentIds) + "))";
+    if (rule.idPrefixedByScope && rule.scope == TenantScope::field && after.kind == PolicySide::Kind::row)
+        conditions << policyIdPrefixedByScope(rule, after.row);
     // The lock is read from what the write leaves, or from what it removes.
     const PolicySide& written = removal ? before : after;
     if (!rule.lockCollection.isEmpty() && !rule.lockKeyFields.isEmpty() && written.kind == PolicySide::Kind::row)
@@ -431,6 +506,28 @@ std::vector<std::pair<QString, QString>> PostgresPolicyConditions::addresseeList
         if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(std::move(list));
     }
     return lists;
+}
+
+std::vector<std::pair<QString, QString>> PostgresPolicyConditions::parentMemberLists() const {
+    std::vector<std::pair<QString, QString>> lists;
+    for (const auto& rule : table_.rules) {
+        if (rule.read != TenantReadAccess::members || !rule.membersOfParentDocument) continue;
+        QStringList segments = rule.collection.split(QLatin1Char('/'));
+        if (segments.size() < 3) continue;
+        std::pair<QString, QString> list{segments.mid(0, segments.size() - 2).join(QLatin1Char('/')),
+                                         rule.memberListField};
+        if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+QStringList PostgresPolicyConditions::memberAddresseeCollections() const {
+    QStringList collections;
+    for (const auto& rule : table_.rules)
+        if (rule.write == TenantWriteAccess::members && !rule.addresseeCollection.isEmpty() &&
+            !collections.contains(rule.addresseeCollection))
+            collections << rule.addresseeCollection;
+    return collections;
 }
 
 QStringList PostgresPolicyConditions::lockCollections() const {

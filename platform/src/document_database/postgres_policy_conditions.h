@@ -48,6 +48,11 @@ public:
     std::vector<std::pair<QString, QString>> addresseeLists() const;
     // The collections of the rows' write locks.
     QStringList lockCollections() const;
+    // For the rows whose member lists are kept in the document a collection is under: that document's
+    // collection and its list field.
+    std::vector<std::pair<QString, QString>> parentMemberLists() const;
+    // The collections of the users a member list may name.
+    QStringList memberAddresseeCollections() const;
     // For the sign-in look-up of the collection `collection` (an SQL expression): one row per
     // sign-in row, whether it applies and the fields it finds and shows, as `(applies, lookup, visible)`.
     QByteArrayList signInLookupRows(const QByteArray& collection) const;
@@ -60,6 +65,9 @@ public:
                          bool removal) const;
 
 private:
+    QByteArray membersRead(const TenantAccessRule& rule, const QByteArray& row) const;
+    QByteArray membersWrite(const TenantAccessRule& rule, const PolicyWriteSide& before,
+                            const PolicyWriteSide& after) const;
     QByteArray readCondition(const TenantAccessRule& rule, const QByteArray& row) const;
     QByteArray writeCondition(const TenantAccessRule& rule, const PolicyWriteSide& before,
                               const PolicyWriteSide& after) const;

@@ -180,6 +180,11 @@ QByteArray filterCondition(PostgresStatement& statement, const FieldFilter& filt
     // finds a school's documents.
     if (filter.op == FilterOperator::equal && filter.field == QLatin1String("schoolId") && value.isText())
         return "school_id = " + statement.parameter(value.toText().toUtf8()) + "::text";
+    // Not-equal: SQL keeps the documents holding the field, the evaluator compares the values.
+    if (filter.op == FilterOperator::notEqual) {
+        exact = false;
+        return holdsField(filter.field);
+    }
     const bool equality = filter.op == FilterOperator::equal || filter.op == FilterOperator::arrayContains;
     if (equality && containmentDecides(value)) {
         Json typed = postgresValueJson(value);

@@ -176,6 +176,31 @@ QByteArray securityLookupsSql(const PostgresPolicyConditions& conditions) {
         "SELECT data -> school_field ->> 'text' FROM documents\n"
         "    WHERE " +
             addressable + " AND collection_path = addressee_collection AND id = addressee");
+    // The member list of the document a collection is kept under ("chatRooms/r1"), of the rows' own
+    // collections and fields only (a collection of "*" names none).
+    const auto memberLists = conditions.parentMemberLists();
+    const QByteArray listable = memberLists.empty()
+                                    ? QByteArray("false")
+                                    : "(collection_path, member_field) IN (" + securityPairList(memberLists) + ')';
+    sql +=
+        securityFunction("morvik_parent_member_list(parent text, member_field text) RETURNS jsonb",
+                         "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
+                         "SELECT data -> member_field -> 'list' FROM documents\n"
+                         "    WHERE " +
+                             listable +
+                             " AND strpos(parent, '/') > 0\n"
+                             "    AND collection_path = left(parent, length(parent) - strpos(reverse(parent), '/'))\n"
+                             "    AND id = right(parent, strpos(reverse(parent), '/') - 1)");
+    QByteArrayList memberCollections;
+    for (const QString& collection : conditions.memberAddresseeCollections())
+        memberCollections << postgresLiteral(collection);
+    const QByteArray named = memberCollections.isEmpty()
+                                 ? QByteArray("false")
+                                 : "member_collection IN (" + memberCollections.join(", ") + ')';
+    sql += securityFunction("morvik_member_exists(member_collection text, member text) RETURNS boolean",
+                            "LANGUAGE sql STABLE STRICT SECURITY DEFINER",
+                            "SELECT EXISTS (SELECT 1 FROM documents WHERE " + named +
+                                " AND collection_path = member_collection AND id = member)");
     QByteArrayList locks;
     for (const QString& collection : conditions.lockCollections())
         locks << postgresLiteral(collection);

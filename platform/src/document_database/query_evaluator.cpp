@@ -20,6 +20,7 @@ bool passes(const FieldFilter& filter, const DocumentValue& value) {
         const auto& values = filter.value.toList();
         return std::any_of(values.begin(), values.end(), [&](const DocumentValue& e) { return queryEquals(value, e); });
     }
+    if (filter.op == FilterOperator::notEqual) return !queryEquals(value, filter.value);
     // Range filters only match values of the filter value's type.
     if (valueRank(value) != valueRank(filter.value)) return false;
     const int order = compareValues(value, filter.value);

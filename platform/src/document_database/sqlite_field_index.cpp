@@ -85,6 +85,7 @@ const char* fieldIndexComparison(FilterOperator op) {
         return ">=";
     case FilterOperator::arrayContains:
     case FilterOperator::in:
+    case FilterOperator::notEqual:
         break;
     }
     return "=";
@@ -304,7 +305,9 @@ void addFilters(SqlBuilder& builder, const QuerySpec& query) {
             builder.where(anyEqual(builder, filter));
         } else {
             builder.where(
-                builder.compare(builder.columns(filter.field), filter.value, fieldIndexComparison(filter.op)));
+                filter.op == FilterOperator::notEqual
+                    ? "NOT (" + builder.compare(builder.columns(filter.field), filter.value, "=") + ')'
+                    : builder.compare(builder.columns(filter.field), filter.value, fieldIndexComparison(filter.op)));
         }
     }
 }

@@ -36,6 +36,14 @@ bool belongsToCallerSchool(const TenantAccessRule& rule, const CallerIdentity& c
     return school && school->isText() && school->toText() == caller.schoolId;
 }
 
+// Whether a write leaves, if any document, one whose id begins with its scope text and "__" (see
+// `idPrefixedByScope`).
+bool keepsIdPrefixedByScope(const TenantAccessRule& rule, const DocumentKey& key, const DocumentMap* incoming) {
+    if (!rule.idPrefixedByScope || rule.scope != TenantScope::field || !incoming) return true;
+    const DocumentValue* school = incoming->find(rule.scopeField);
+    return school && school->isText() && key.id.startsWith(school->toText() + QStringLiteral("__"));
+}
+
 bool isSharedDocument(const TenantAccessRule& rule, const DocumentKey& key) {
     return rule.sharedDocumentIds.contains(key.id);
 }
@@ -170,6 +178,27 @@ bool readsOwnRecordsOnly(const TenantAccessRule& rule, const CallerIdentity& cal
            (hasRole(caller, rule.linkedReaderRole) || hasRole(caller, rule.ownRecordRole));
 }
 
+// The texts of a list field; none when the field holds no list.
+std::optional<QStringList> memberTexts(const DocumentMap* data, const QString& field) {
+    const DocumentValue* list = data ? data->find(field) : nullptr;
+    if (!list || !list->isList()) return std::nullopt;
+    QStringList texts;
+    for (const DocumentValue& each : list->toList())
+        texts << (each.isText() ? each.toText() : QString());
+    return texts;
+}
+
+// "chatRooms/r1/messages" -> chatRooms/r1; none for a top-level collection.
+std::optional<DocumentKey> parentDocumentKey(const QString& collectionPath) {
+    const QStringList segments = collectionPath.split(QLatin1Char('/'));
+    if (segments.size() < 3) return std::nullopt;
+    return DocumentKey{segments.mid(0, segments.size() - 2).join(QLatin1Char('/')), segments[segments.size() - 2]};
+}
+
+bool listsCaller(const std::optional<QStringList>& members, const CallerIdentity& caller) {
+    return members && caller.isAuthenticated() && !caller.uid.isEmpty() && members->contains(caller.uid);
+}
+
 } // namespace
 
 CallerIdentity serviceCallerIdentity() {
@@ -215,12 +244,66 @@ bool TenantAccessRules::roleHoldsAny(const CallerIdentity& caller, const QString
 bool TenantAccessRules::allows(const DocumentAccessRequest& request) const {
     if (isPlatformCaller(request.caller)) return true;
     const TenantAccessRule& rule = ruleFor(request.key.collectionPath);
+    if (rule.read == TenantReadAccess::members && !isWrite(request.access)) return allowsMembersRead(rule, request);
+    if (rule.write == TenantWriteAccess::members && isWrite(request.access)) return allowsMembersWrite(rule, request);
     return isWrite(request.access) ? allowsWrite(rule, request) : allowsRead(rule, request);
+}
+
+std::optional<QStringList> TenantAccessRules::membersOf(const TenantAccessRule& rule, const DocumentKey& key,
+                                                        const DocumentMap* data) const {
+    if (!rule.membersOfParentDocument) return memberTexts(data, rule.memberListField);
+    const std::optional<DocumentKey> parent = parentDocumentKey(key.collectionPath);
+    if (!parent || !lookup_) return std::nullopt;
+    const std::optional<DocumentMap> stored = lookup_(*parent);
+    if (!stored) return std::nullopt;
+    return memberTexts(&*stored, rule.memberListField);
+}
+
+bool TenantAccessRules::allowsMembersRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
+    if (!roleHoldsAny(request.caller, rule.readPermissions)) return false;
+    // A missing document of its own list shows nothing.
+    if (!rule.membersOfParentDocument && !request.stored) return true;
+    return listsCaller(membersOf(rule, request.key, request.stored), request.caller);
+}
+
+bool TenantAccessRules::allowsMembersWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
+    const CallerIdentity& caller = request.caller;
+    if (request.access == DocumentAccess::remove || !request.incoming || caller.uid.isEmpty() ||
+        !roleHoldsAny(caller, rule.writePermissions))
+        return false;
+    if (!rule.membersOfParentDocument) {
+        const std::optional<QStringList> after = memberTexts(request.incoming, rule.memberListField);
+        if (request.stored)
+            return listsCaller(memberTexts(request.stored, rule.memberListField), caller) &&
+                   after == memberTexts(request.stored, rule.memberListField);
+        // A new list: the caller, then another user who exists.
+        if (!after || after->size() != 2 || after->front() != caller.uid) return false;
+        const QString& other = after->back();
+        return !other.isEmpty() && other != caller.uid && lookup_ && !rule.addresseeCollection.isEmpty() &&
+               lookup_(DocumentKey{rule.addresseeCollection, other}).has_value();
+    }
+    const auto authorOf = [&](const DocumentMap* data) { return ownerOf(rule, request.key, data); };
+    const std::optional<QStringList> members = membersOf(rule, request.key, request.incoming);
+    if (request.stored) return listsCaller(members, caller) && authorOf(request.stored) == authorOf(request.incoming);
+    // Written by its author, a member or, before the listed document is stored, anyone.
+    return authorOf(request.incoming) == caller.uid && (!members || listsCaller(members, caller));
+}
+
+bool TenantAccessRules::allowsMembersQuery(const TenantAccessRule& rule, const CallerIdentity& caller,
+                                           const QuerySpec& query) const {
+    if (caller.uid.isEmpty() || !roleHoldsAny(caller, rule.readPermissions)) return false;
+    if (rule.membersOfParentDocument)
+        return listsCaller(membersOf(rule, DocumentKey{query.collectionPath, QString()}, nullptr), caller);
+    return std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+        return filter.op == FilterOperator::arrayContains && filter.field == rule.memberListField &&
+               filter.value.isText() && filter.value.toText() == caller.uid;
+    });
 }
 
 bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpec& query) const {
     if (isPlatformCaller(caller)) return true;
     const TenantAccessRule& rule = ruleFor(query.collectionPath);
+    if (rule.read == TenantReadAccess::members) return allowsMembersQuery(rule, caller, query);
     // The sign-in look-ups stay open once a profile is known (the documents they find are still checked
     // against the caller's school); any other query follows the school's rules below.
     if (rule.read == TenantReadAccess::schoolOrSignIn) {
@@ -419,9 +502,12 @@ bool TenantAccessRules::isAddressedWithinSchool(const TenantAccessRule& rule,
 bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (!caller.isAuthenticated()) return false;
-    if (isLockedWrite(rule, request) || isSharedDocument(rule, request.key)) return false;
+    if (isLockedWrite(rule, request) || isSharedDocument(rule, request.key) ||
+        !keepsIdPrefixedByScope(rule, request.key, request.incoming))
+        return false;
     switch (rule.write) {
     case TenantWriteAccess::platform:
+    case TenantWriteAccess::members: // decided by allowsMembersWrite
         return false;
     case TenantWriteAccess::ownProfile:
         // The own profile follows these rules alone, also for those who manage the school's users: nobody

@@ -62,6 +62,13 @@ private:
                               const DocumentValue* name) const;
     bool writesNamedCollection(const TenantAccessRule& rule, const CallerIdentity& caller,
                                const DocumentMap& data) const;
+    // The member list of a `members` row's document: its own, or that of the document its collection is
+    // kept under (none while that does not exist, or without a look-up).
+    std::optional<QStringList> membersOf(const TenantAccessRule& rule, const DocumentKey& key,
+                                         const DocumentMap* data) const;
+    bool allowsMembersRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    bool allowsMembersWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const;
+    bool allowsMembersQuery(const TenantAccessRule& rule, const CallerIdentity& caller, const QuerySpec& query) const;
     // The people whose records a caller of the row's own-record roles reads: the caller, or the ids
     // listed in the caller's link document.
     QStringList ownPeople(const TenantAccessRule& rule, const CallerIdentity& caller) const;

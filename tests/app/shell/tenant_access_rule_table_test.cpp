@@ -1,5 +1,6 @@
 #include "app/shell/tenant_access_rule_table.h"
 
+#include "app/core/offline/sync/deletion_log.h"
 #include "app/core/session/user_role.h"
 
 #include "document_database/document_database_plugins.h"
@@ -156,11 +157,17 @@ DocumentReference documentOf(const DocumentDatabase& db, const QString& collecti
 class SchoolRoleAccess : public ::testing::TestWithParam<AccessCase> {
 protected:
     void SetUp() override {
-        backend_->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+        // The rules look documents up in the store (a message follows its room).
+        backend_->setAccessRules(tenantAccessRulesFor(backend_, tenantAccessRuleTable()));
         const DocumentDatabase service(backend_, serviceCallerIdentity());
+        // Chat is not a school's: the caller is a participant of the room, the message a colleague's.
+        const DocumentMap room{{"participantIds", DocumentList{colleagueUid, callerUid}}, {"type", "direct"}};
+        ASSERT_TRUE(service.collection("chatRooms").doc("room-1").set(room));
         for (const CollectionRow& row : expectedRows) {
             DocumentMap data{{"schoolId", ownSchool}, {"note", "x"}, {"userId", colleagueUid}};
             if (QString(row.collection) == "users") data.set("role", "teacher");
+            if (QString(row.collection) == "chatRooms") data = room;
+            if (QString(row.collection).startsWith("chatRooms/")) data.set("senderId", colleagueUid);
             ASSERT_TRUE(documentOf(service, row.collection).set(data)) << row.collection;
         }
     }
@@ -322,18 +329,43 @@ TEST(TenantAccessRuleRows, DeletionLogEntriesFollowTheCollectionTheyName) {
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(userRoleName(c.role).toStdString() + ' ' + c.collection);
         const DocumentDatabase db(backend, CallerIdentity{callerUid, userRoleString(c.role), ownSchool});
-        const bool done = c.access == Access::write
-                              ? bool(db.collection("deletion_log")
-                                         .doc(QStringLiteral("new-") + c.collection)
-                                         .set(entryOf(c.collection, ownSchool)))
-                              : bool(db.collection("deletion_log")
-                                         .doc(QString(c.collection) == "students" ? "students-a" : "fees-a")
-                                         .get());
+        const bool done =
+            c.access == Access::write
+                ? bool(deletionLogEntry(db, ownSchool, c.collection, "new").set(entryOf(c.collection, ownSchool)))
+                : bool(db.collection("deletion_log")
+                           .doc(QString(c.collection) == "students" ? "students-a" : "fees-a")
+                           .get());
         EXPECT_EQ(done, c.allowed);
     }
     const DocumentDatabase admin(backend, CallerIdentity{callerUid, userRoleString(R::schoolAdmin), ownSchool});
     EXPECT_FALSE(admin.collection("deletion_log").doc("students-b").set(entryOf("students", "school-b")))
         << "another school's entry";
+}
+
+// An entry is kept under its school's id: another school's administrator cannot take the id of a
+// deletion to come, so the school's own deletion still logs and succeeds.
+TEST(TenantAccessRuleRows, NoSchoolClaimsTheDeletionLogIdOfAnother) {
+    const auto backend = std::make_shared<MemoryDocumentDatabase>();
+    backend->setAccessRules(std::make_shared<TenantAccessRules>(tenantAccessRuleTable()));
+    const QString otherSchool = QStringLiteral("school-a0");
+    ASSERT_TRUE(DocumentDatabase(backend, serviceCallerIdentity())
+                    .collection("students")
+                    .doc("x")
+                    .set({{"schoolId", ownSchool}, {"name", "Asha"}}));
+    const DocumentDatabase other(backend, CallerIdentity{colleagueUid, userRoleString(R::schoolAdmin), otherSchool});
+    EXPECT_FALSE(deletionLogEntry(other, ownSchool, "students", "x")
+                     .set({{"collection", "students"}, {"documentId", "x"}, {"schoolId", otherSchool}}))
+        << "the id of another school's deletion";
+    EXPECT_TRUE(deletionLogEntry(other, otherSchool, "students", "x")
+                    .set({{"collection", "students"}, {"documentId", "x"}, {"schoolId", otherSchool}}))
+        << "its own, though its id begins with the other's";
+
+    const DocumentDatabase admin(backend, CallerIdentity{callerUid, userRoleString(R::schoolAdmin), ownSchool});
+    WriteBatch batch = admin.batch();
+    removeWithLogEntry(batch, admin, ownSchool, "students", "x");
+    const auto removed = batch.commit();
+    ASSERT_TRUE(removed) << removed.error().message().toStdString();
+    EXPECT_EQ(isLoggedDeleted(admin, ownSchool, "students", "x").value(), true);
 }
 
 // The global gateway configuration names no school: every signed-in user reads it by id, only the

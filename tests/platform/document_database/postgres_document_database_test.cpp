@@ -688,7 +688,14 @@ protected:
             {"schools/school-b", {{"schoolCode", "BETA"}, {"name", "Beta"}}},
             {"saas_tenants/t-a",
              {{"schoolId", "school-a"}, {"schoolCode", "ALPHA"}, {"status", "active"}, {"plan", "gold"}}},
+            {"deletion_log/school-a__attendance__kept", logEntry("school-a")},
+            // Laid down before its school's id had to begin the id: school B's entry under school A's.
+            {"deletion_log/school-a__attendance__taken", logEntry("school-b")},
         };
+    }
+
+    static DocumentMap logEntry(const char* school) {
+        return {{"collection", "attendance"}, {"documentId", "r1"}, {"schoolId", school}, {"deletedBy", "u"}};
     }
 
     static DocumentMap submission(const char* school, const char* student) {
@@ -1006,6 +1013,25 @@ TEST_F(PostgresTenantWays, TheServerAnswersEachWayInAsTheInProcessRulesDo) {
          "saas_tenants/t-x",
          {{"schoolId", "school-a"}},
          false},
+        // The deletion log: an entry kept under its own school's id, which no other school takes.
+        {"a deletion logged under the own school's id", "teacher-a", DocumentAccess::create,
+         "deletion_log/school-a__attendance__x", logEntry("school-a"), true},
+        {"a deletion logged under another school's id", "teacher-b", DocumentAccess::create,
+         "deletion_log/school-a__attendance__x", logEntry("school-b"), false},
+        {"under the id of a school whose id begins with the own", "teacher-a", DocumentAccess::create,
+         "deletion_log/school-ab__attendance__x", logEntry("school-a"), false},
+        {"other characters where the separator stands", "teacher-a", DocumentAccess::create,
+         "deletion_log/school-a--attendance__x", logEntry("school-a"), false},
+        {"an own entry changed", "teacher-a", DocumentAccess::update, "deletion_log/school-a__attendance__kept",
+         with(logEntry("school-a"), {{"deletedBy", "v"}}), true},
+        {"an entry under another school's id changed", "teacher-b", DocumentAccess::update,
+         "deletion_log/school-a__attendance__taken", with(logEntry("school-b"), {{"deletedBy", "v"}}), false},
+        {"an entry under another school's id removed by its school",
+         "teacher-b",
+         DocumentAccess::remove,
+         "deletion_log/school-a__attendance__taken",
+         {},
+         true},
         {"the trail written", "teacher-a", DocumentAccess::create, "audit_logs/l2", {{"schoolId", "school-a"}}, true},
         // Uploaded documents are the school administration's, of their own school only.
         {"a document read", "admin-a", DocumentAccess::get, "documents/d-a", {}, true},

@@ -1030,5 +1030,198 @@ INSTANTIATE_TEST_SUITE_P(Backends, NamedCollectionAccess,
                          ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Chat's rows: a room's participants read and change it and its messages, whatever their school.
+class MemberListAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule rooms = row("chatRooms", {"chat"}, {"chat"});
+        rooms.read = TenantReadAccess::members;
+        rooms.write = TenantWriteAccess::members;
+        rooms.memberListField = "participantIds";
+        rooms.addresseeCollection = "users";
+        TenantAccessRule messages = row("chatRooms/*/messages", {"chat"}, {"chat"});
+        messages.read = TenantReadAccess::members;
+        messages.write = TenantWriteAccess::members;
+        messages.memberListField = "participantIds";
+        messages.membersOfParentDocument = true;
+        messages.ownerField = "senderId";
+        backend_->setAccessRules(tenantAccessRulesFor(
+            backend_, TenantAccessRuleTable{{rooms, messages, row("users", {}, {})},
+                                            {{"teacher", {"chat"}}, {"schooladmin", {"chat"}}, {"parent", {"chat"}}}}));
+        const DocumentDatabase service(backend_, serviceCallerIdentity());
+        for (const auto& [path, data] : std::vector<std::pair<QString, DocumentMap>>{
+                 {"users/teacher-a", {{"schoolId", "school-a"}}},
+                 {"users/parent-b", {{"schoolId", "school-b"}}},
+                 {"chatRooms/r1", {{"participantIds", DocumentList{"teacher-a", "parent-b"}}, {"type", "direct"}}},
+                 {"chatRooms/r3", {{"participantIds", DocumentList{"student-a", "teacher-a"}}, {"type", "direct"}}},
+                 {"chatRooms/r1/messages/m1", {{"senderId", "parent-b"}, {"text", "hello"}, {"isRead", false}}},
+             })
+            ASSERT_TRUE(service.documentAt(path).set(data)) << path.toStdString();
+    }
+};
+
+const CallerIdentity parentOfB{"parent-b", "parent", "school-b"};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> readChat(const char* path) {
+    return [path](const DocumentDatabase& db) { return succeeded(db.documentAt(path).get()); };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> writeChat(const QString& path, DocumentMap data,
+                                                                       bool merge = false) {
+    return [path, data, merge](const DocumentDatabase& db) {
+        return db.documentAt(path).set(data, merge ? SetOptions::merged() : SetOptions{});
+    };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> newRoom(const char* id, DocumentList participants) {
+    return writeChat(QStringLiteral("chatRooms/") + QLatin1String(id),
+                     {{"participantIds", std::move(participants)}, {"type", "direct"}});
+}
+
+TEST_P(MemberListAccess, OnlyARoomsParticipantsReadAndWriteItAndItsMessages) {
+    const auto update = [](const char* path, DocumentMap fields) {
+        return [path, fields](const DocumentDatabase& db) { return db.documentAt(path).update(fields); };
+    };
+    const auto remove = [](const char* path) {
+        return [path](const DocumentDatabase& db) { return db.documentAt(path).remove(); };
+    };
+    const auto queryRoomsOf = [](const char* uid) {
+        return [uid](const DocumentDatabase& db) {
+            return succeeded(db.collection("chatRooms").whereArrayContains("participantIds", uid).get());
+        };
+    };
+    const auto queryMessages = [](const char* room) {
+        return [room](const DocumentDatabase& db) {
+            return succeeded(
+                db.collection(QStringLiteral("chatRooms/%1/messages").arg(room)).whereEqualTo("isRead", false).get());
+        };
+    };
+    const auto message = [](const char* sender) { return DocumentMap{{"senderId", sender}, {"text", "hi"}}; };
+    expectCases({
+        {"a participant of another school reads the room", parentOfB, readChat("chatRooms/r1"), true},
+        {"a non-member reads the room", adminOfA, readChat("chatRooms/r1"), false},
+        {"a participant whose role holds no chat reads the room", studentOfA, readChat("chatRooms/r3"), false},
+        {"a user queries the own rooms", teacherOfA, queryRoomsOf("teacher-a"), true},
+        {"a user queries another's rooms", adminOfA, queryRoomsOf("teacher-a"), false},
+        {"a participant queries the room's messages", teacherOfA, queryMessages("r1"), true},
+        {"a non-member queries the room's messages", adminOfA, queryMessages("r1"), false},
+        {"a participant reads a message", teacherOfA, readChat("chatRooms/r1/messages/m1"), true},
+        {"a non-member reads a message", adminOfA, readChat("chatRooms/r1/messages/m1"), false},
+        {"a participant marks the other's message read", teacherOfA,
+         update("chatRooms/r1/messages/m1", {{"isRead", true}}), true},
+        {"a participant changes a message's sender", teacherOfA,
+         update("chatRooms/r1/messages/m1", {{"senderId", "teacher-a"}}), false},
+        {"a non-member marks a message read", adminOfA, update("chatRooms/r1/messages/m1", {{"isRead", true}}), false},
+        {"a participant sends as themselves", teacherOfA, writeChat("chatRooms/r1/messages/m2", message("teacher-a")),
+         true},
+        {"a participant sends as the other", teacherOfA, writeChat("chatRooms/r1/messages/m3", message("parent-b")),
+         false},
+        {"a non-member sends into the room", adminOfA, writeChat("chatRooms/r1/messages/m4", message("admin-a")),
+         false},
+        {"a sender writes into a room not stored yet", adminOfA,
+         writeChat("chatRooms/r9/messages/m5", message("admin-a"), true), true},
+        {"a participant updates the room's last message", teacherOfA,
+         update("chatRooms/r1", {{"lastMessageText", "hi"}}), true},
+        {"a participant adds a member", teacherOfA,
+         update("chatRooms/r1", {{"participantIds", DocumentList{"teacher-a", "parent-b", "admin-a"}}}), false},
+        {"a non-member updates the room", adminOfA, update("chatRooms/r1", {{"lastMessageText", "x"}}), false},
+        {"a user starts a room with a known user", teacherOfA, newRoom("r2", {"teacher-a", "parent-b"}), true},
+        {"a user starts a room with an unknown user", teacherOfA, newRoom("r4", {"teacher-a", "ghost"}), false},
+        {"a user starts a room for others", teacherOfA, newRoom("r5", {"parent-b", "teacher-a"}), false},
+        {"a user starts a room of themselves alone", teacherOfA, newRoom("r6", {"teacher-a", "teacher-a"}), false},
+        {"a user starts a room of three", teacherOfA, newRoom("r7", {"teacher-a", "parent-b", "admin-a"}), false},
+        {"a participant deletes a message", teacherOfA, remove("chatRooms/r1/messages/m1"), false},
+        {"a participant deletes the room", teacherOfA, remove("chatRooms/r1"), false},
+        {"nobody reads the room", nobody, readChat("chatRooms/r1"), false},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MemberListAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Documents kept under their school's id ("<school>__..."): the deletion log, whose entries follow the
+// collection they name, and school-keyed templates, whose row is a plain school row. Schools "s1" and
+// "s10" (one id a prefix of the other) and "s_1" (a pattern character in its id) write.
+class ScopePrefixedIdAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule log = row("deletion_log", {}, {});
+        log.read = TenantReadAccess::asNamedCollection;
+        log.write = TenantWriteAccess::asNamedCollection;
+        log.namedCollectionField = "collection";
+        log.idPrefixedByScope = true;
+        TenantAccessRule templates = row("message_templates", {"member"}, {"templateManage"});
+        templates.idPrefixedByScope = true;
+        backend_->setAccessRules(tenantAccessRulesFor(
+            backend_, TenantAccessRuleTable{{row("students", {"member"}, {"studentManage"}), log, templates},
+                                            {{"schooladmin", {"member", "studentManage", "templateManage"}}}}));
+        // Laid down by the platform, which the rule does not hold: an entry of "s10" under an id of "s1".
+        for (const auto& [id, school] :
+             std::vector<std::pair<QString, QString>>{{"s1__students__kept", "s1"}, {"s1__students__taken", "s10"}})
+            ASSERT_TRUE(DocumentDatabase(backend_, serviceCallerIdentity())
+                            .collection("deletion_log")
+                            .doc(id)
+                            .set({{"collection", "students"}, {"documentId", "r"}, {"schoolId", school}}));
+    }
+};
+
+const CallerIdentity adminOfS1{"admin-s1", "schooladmin", "s1"};
+const CallerIdentity adminOfS10{"admin-s10", "schooladmin", "s10"};
+const CallerIdentity adminOfPatternSchool{"admin-su1", "schooladmin", "s_1"};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> setInSchool(const char* collection, const char* id,
+                                                                         const char* school) {
+    return [=](const DocumentDatabase& db) {
+        return db.collection(collection)
+            .doc(id)
+            .set({{"collection", "students"}, {"documentId", "r"}, {"schoolId", school}});
+    };
+}
+
+TEST_P(ScopePrefixedIdAccess, ASchoolWritesOnlyTheIdsItsOwnIdBegins) {
+    const auto touchEntry = [](const char* id) {
+        return [id](const DocumentDatabase& db) {
+            return db.collection("deletion_log").doc(id).update({{"deletedBy", "u"}});
+        };
+    };
+    const auto removeEntry = [](const char* id) {
+        return [id](const DocumentDatabase& db) { return db.collection("deletion_log").doc(id).remove(); };
+    };
+    expectCases({
+        {"a school logs its own deletion", adminOfS1, setInSchool("deletion_log", "s1__students__x", "s1"), true},
+        {"another school claims the entry id of that deletion", adminOfS10,
+         setInSchool("deletion_log", "s1__students__x2", "s10"), false},
+        {"the longer id logs under its own id", adminOfS10, setInSchool("deletion_log", "s10__students__x", "s10"),
+         true},
+        {"the shorter id logs under the longer one's", adminOfS1, setInSchool("deletion_log", "s10__students__x", "s1"),
+         false},
+        {"an id without the separator", adminOfS1, setInSchool("deletion_log", "s1students__x", "s1"), false},
+        {"the school id alone", adminOfS1, setInSchool("deletion_log", "s1", "s1"), false},
+        {"a school changes its own entry", adminOfS1, touchEntry("s1__students__kept"), true},
+        {"a school changes its entry kept under another school's id", adminOfS10, touchEntry("s1__students__taken"),
+         false},
+        {"the id's school changes the entry of another school", adminOfS1, touchEntry("s1__students__taken"), false},
+        {"a school removes its entry kept under another school's id", adminOfS10, removeEntry("s1__students__taken"),
+         true},
+        {"a school keys its own template", adminOfS1, setInSchool("message_templates", "s1__welcome", "s1"), true},
+        {"another school claims a template id", adminOfS10, setInSchool("message_templates", "s1__welcome2", "s10"),
+         false},
+        {"the school id's pattern characters match only themselves", adminOfPatternSchool,
+         setInSchool("message_templates", "sX1__welcome", "s_1"), false},
+        {"a school id holding a pattern character keys its template", adminOfPatternSchool,
+         setInSchool("message_templates", "s_1__welcome", "s_1"), true},
+        {"a row without the rule keeps its ids free", adminOfS1, setInSchool("students", "any-id", "s1"), true},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScopePrefixedIdAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace morvik::testing

@@ -99,6 +99,8 @@ public:
     Query() = default;
 
     Query whereEqualTo(const QString& fieldPath, DocumentValue value) const;
+    // Documents that hold the field with another value.
+    Query whereNotEqualTo(const QString& fieldPath, DocumentValue value) const;
     Query whereLessThan(const QString& fieldPath, DocumentValue value) const;
     Query whereLessThanOrEqualTo(const QString& fieldPath, DocumentValue value) const;
     Query whereGreaterThan(const QString& fieldPath, DocumentValue value) const;

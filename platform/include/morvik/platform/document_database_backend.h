@@ -44,8 +44,18 @@ struct StoredDocument {
     qint64 version = 0;
 };
 
-// `in` holds a list of values and matches a field equal to any of them.
-enum class FilterOperator { equal, lessThan, lessThanOrEqual, greaterThan, greaterThanOrEqual, arrayContains, in };
+// `in` holds a list of values and matches a field equal to any of them; `notEqual` matches documents that
+// hold the field with another value (a document without it is left out).
+enum class FilterOperator {
+    equal,
+    lessThan,
+    lessThanOrEqual,
+    greaterThan,
+    greaterThanOrEqual,
+    arrayContains,
+    in,
+    notEqual
+};
 
 // The field path that stands for the document id in orders and cursors.
 inline const QString documentIdFieldPath = QStringLiteral("__name__");

@@ -35,6 +35,12 @@ enum class TenantReadAccess {
     // a nested one); where that row lets two roles read only their own people's records, not those two.
     // A query of theirs names the collection with an equality filter on that field.
     asNamedCollection,
+    // Not a school's: only the users named in a member list whose role holds one of the row's read
+    // permissions, the list being the document's `memberListField` (a room), or with
+    // `membersOfParentDocument` that of the document the collection is kept under (a room's messages).
+    // A query names the caller in an array-contains filter on the list field, or is of the collection
+    // kept under a document listing the caller.
+    members,
 };
 
 // Who besides the platform and the members of the document's school whose role holds one of the row's
@@ -59,6 +65,13 @@ enum class TenantWriteAccess {
     // update of a document of their school that adds their own uid at the end of the list under
     // `receiptField` (or leaves the list as it was) and changes nothing else.
     schoolOrOwnReceipt,
+    // Only the members (see `TenantReadAccess::members`) whose role holds one of the row's write
+    // permissions, nobody deleting. A document with its own list is created listing exactly the caller
+    // and then another user whose document in `addresseeCollection` exists, and changed by a member
+    // keeping the list. A document under a listed one is created by the user its `ownerField` names, a
+    // member or anyone while that document does not exist yet, and changed by a member keeping its
+    // `ownerField`.
+    members,
 };
 
 // One row of the tenant access rules. `collection` is a collection path with "*" for each document id
@@ -106,7 +119,8 @@ struct TenantAccessRule {
     // holding "/", which no document id can, has each "%" and "/" written "%25" and "%2F".
     QString lockCollection{};
     QStringList lockKeyFields{};
-    // For `ownerOrSchoolCreates`: the collection of the users a document may be addressed to, by uid.
+    // For `ownerOrSchoolCreates` and `members`: the collection of the users a document may be addressed
+    // to, by uid.
     QString addresseeCollection{};
     // For `asNamedCollection`: the field holding the name of the collection whose row decides.
     QString namedCollectionField{};
@@ -116,6 +130,15 @@ struct TenantAccessRule {
     QStringList sharedDocumentIds{};
     // For `schoolOrOwnReceipt`: the field holding the list of the uids of those who have read a document.
     QString receiptField{};
+    // For `members`: the list field of the uids of a document's members, and whether the list is that of
+    // the document the collection is kept under.
+    QString memberListField{};
+    bool membersOfParentDocument = false;
+    // For a `field` scope, when set: no caller but the platform creates or changes a document whose id
+    // does not begin with the text its `scopeField` holds followed by "__" ("school-a__students__x"), so
+    // that no school takes the id under which another school's document is kept. A removal follows the
+    // row's other rules alone.
+    bool idPrefixedByScope = false;
 };
 
 inline const QString parentDocumentOwner = QStringLiteral("<parent document>");

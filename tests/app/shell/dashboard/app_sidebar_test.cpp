@@ -96,8 +96,8 @@ const std::string teacherList = "Dashboard /dashboard/teacher\n"
                                 "Timetable /dashboard/calendar/teacher\n"
                                 "Library /dashboard/teacher/library\n"
                                 "Salary /dashboard/teacher/salary\n"
-                                "Notifications /dashboard/teacher/notifications\n"
-                                "Messages /dashboard/teacher/messages";
+                                "Notifications /dashboard/communications/inbox\n"
+                                "Messages /dashboard/chat";
 
 // "Finance" leads to the portal's fees page, the one that exists.
 const std::string studentList = "Dashboard /dashboard/student\n"

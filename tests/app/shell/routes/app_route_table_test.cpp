@@ -33,6 +33,7 @@
 #include "app/features/students/presentation/screens/student_form_screen.h"
 #include "app/features/users/presentation/user_form_screen.h"
 #include "app/features/fees/presentation/fee_receipt_screen.h"
+#include "app/features/chat/presentation/chat_room_screen.h"
 #include "app/core/presentation/fallback_error_view.h"
 
 #include "route_table_environment.h"
@@ -124,6 +125,8 @@ RouteArguments argumentsOf(const QWidget& page) {
     }
     if (const auto* details = qobject_cast<const RegisterDetailsScreen*>(&page))
         return {{{QStringLiteral("id"), details->recordId()}}};
+    if (const auto* room = qobject_cast<const ChatRoomScreen*>(&page))
+        return {{{QStringLiteral("roomId"), room->roomId()}}};
     if (const auto* collect = qobject_cast<const PaymentCollectScreen*>(&page))
         return {{{QStringLiteral("offlineMode"), collect->offlineMode()}}};
     if (const auto* schedule = qobject_cast<const ExamScheduleScreen*>(&page))
