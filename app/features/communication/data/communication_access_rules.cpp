@@ -17,10 +17,12 @@ std::vector<TenantAccessRule> communicationAccessRules() {
     TenantAccessRule notices = schoolRow(collections::notices, everyMember, senders);
     notices.write = TenantWriteAccess::schoolOrOwnReceipt;
     notices.receiptField = QStringLiteral("readReceipts");
+    // A school's templates are kept under "<school id>__<template id>", which no other school may take.
+    TenantAccessRule templates = schoolRow(collections::messageTemplates, senders, {P::communicationsManage});
+    templates.idPrefixedByScope = true;
     return {notices, schoolRow(collections::noticeLifecycle, everyMember, senders),
             schoolRow(collections::communicationQueue, senders, senders),
-            schoolRow(collections::communicationLogs, senders, senders),
-            schoolRow(collections::messageTemplates, senders, {P::communicationsManage})};
+            schoolRow(collections::communicationLogs, senders, senders), templates};
 }
 
 } // namespace morvik

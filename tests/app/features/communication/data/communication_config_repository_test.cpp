@@ -153,6 +153,20 @@ TEST_P(CommunicationConfigRepositoryTest, SeedingForAnotherSchoolLeavesTheFirstS
     EXPECT_EQ(templateIdsOf(repositoryAs(adminOfB).getTemplates(QStringLiteral("school-b"))), sortedIds);
 }
 
+TEST_P(CommunicationConfigRepositoryTest, NoSchoolTakesTheTemplateIdsOfAnother) {
+    const DocumentReference squatted =
+        databaseAs(store_, adminOfA).collection("message_templates").doc("school-b__wa_fee_reminder");
+    EXPECT_FALSE(squatted.set({{"schoolId", "school-a"}, {"id", "wa_fee_reminder"}}))
+        << "another school's id, though naming the writer's school";
+    EXPECT_FALSE(databaseAs(store_, adminOfA)
+                     .collection("message_templates")
+                     .doc("wa_fee_reminder")
+                     .set({{"schoolId", "school-a"}, {"id", "wa_fee_reminder"}}))
+        << "a plain id, though naming the writer's school";
+    ASSERT_TRUE(repositoryAs(adminOfB).seedDefaultTemplates(QStringLiteral("school-b"), adminOfB));
+    EXPECT_EQ(repositoryAs(adminOfB).getTemplates(QStringLiteral("school-b"))->size(), 26u);
+}
+
 TEST_P(CommunicationConfigRepositoryTest, ReseedingMergesIntoTheSchoolsDocuments) {
     ASSERT_TRUE(repositoryAs(adminOfA).seedDefaultTemplates(QStringLiteral("school-a"), adminOfA));
     const DocumentReference otp = store_.service().collection("message_templates").doc("school-a__sms_otp");
