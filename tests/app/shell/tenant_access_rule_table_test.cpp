@@ -70,6 +70,7 @@ const std::vector<CollectionRow> expectedRows{
     {"communication_queue", messaging, messaging},
     {"communication_logs", messaging, messaging},
     {"communication_campaigns", messaging, messaging},
+    {"message_templates", messaging, admins},
     {"ai_settings", admins, admins},
     {"audit_logs", admins, everyone},
     {"users", admins + teachers + staff, admins},
@@ -147,11 +148,17 @@ bool namesTheSchool(const QString& collection) {
 
 // The document a case reads or writes: of the caller's school and, where documents have owners,
 // someone else's.
+// Documents kept under their school's id ("school-a__doc-1").
+bool keyedBySchool(const QString& collection) {
+    return collection == "message_templates";
+}
+
 DocumentReference documentOf(const DocumentDatabase& db, const QString& collection) {
     return db.collection(collection)
-        .doc(namesTheSchool(collection) ? ownSchool
-             : collection == "users"    ? colleagueUid
-                                        : QStringLiteral("doc-1"));
+        .doc(namesTheSchool(collection)  ? ownSchool
+             : collection == "users"     ? colleagueUid
+             : keyedBySchool(collection) ? ownSchool + QStringLiteral("__doc-1")
+                                         : QStringLiteral("doc-1"));
 }
 
 class SchoolRoleAccess : public ::testing::TestWithParam<AccessCase> {
@@ -239,6 +246,7 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "communication_queue",
                                   "communication_logs",
                                   "communication_campaigns",
+                                  "message_templates",
                                   "ai_settings",
                                   "audit_logs",
                                   "users",

@@ -11,15 +11,22 @@ std::vector<TenantAccessRule> communicationAccessRules() {
     // Notices and their lifecycles are read by every member of the school and written by those who
     // compose notices and run circulars, who also queue, process and log messages; every reader adds
     // their own uid to a notice's read receipts and changes nothing else of it. A queue item or log entry
-    // without a school is the platform's. Campaigns are composed and dispatched by the same senders.
+    // without a school is the platform's. Campaigns are composed and dispatched by the same senders. A
+    // school's message templates are read by its senders and seeded by those who manage its messaging;
+    // the templates without a school are the platform's.
     const std::vector<AppPermission> senders{P::communicationsView, P::communicationsManage};
     TenantAccessRule notices = schoolRow(collections::notices, everyMember, senders);
     notices.write = TenantWriteAccess::schoolOrOwnReceipt;
     notices.receiptField = QStringLiteral("readReceipts");
-    return {notices, schoolRow(collections::noticeLifecycle, everyMember, senders),
+    // A school's templates are kept under "<school id>__<template id>", which no other school may take.
+    TenantAccessRule templates = schoolRow(collections::messageTemplates, senders, {P::communicationsManage});
+    templates.idPrefixedByScope = true;
+    return {notices,
+            schoolRow(collections::noticeLifecycle, everyMember, senders),
             schoolRow(collections::communicationQueue, senders, senders),
             schoolRow(collections::communicationLogs, senders, senders),
-            schoolRow(collections::communicationCampaigns, senders, senders)};
+            schoolRow(collections::communicationCampaigns, senders, senders),
+            templates};
 }
 
 } // namespace morvik

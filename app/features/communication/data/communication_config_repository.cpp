@@ -62,12 +62,7 @@ Subscription CommunicationConfigRepository::watchConfig(const std::optional<QStr
 FailureOr<void> CommunicationConfigRepository::saveConfig(const CommunicationConfig& config,
                                                           const std::optional<QString>& schoolId,
                                                           const std::optional<AppUser>& writer) const {
-    if (FailureOr<void> allowed = requirePermission(writer, AppPermission::communicationsManage); !allowed)
-        return allowed;
-    const bool platform = writer->role == UserRole::superAdmin;
-    if (!platform && (!namesSchool(schoolId) || schoolId != writer->schoolId))
-        return ServerFailure(QStringLiteral("Permission denied: ") +
-                             appPermissionName(AppPermission::communicationsManage));
+    if (FailureOr<void> allowed = requireWriterOf(schoolId, writer); !allowed) return allowed;
     CommunicationConfig saved = config;
     if (schoolId) saved.schoolId = schoolId;
     saved.updatedAt = QDateTime::currentDateTime();
@@ -75,6 +70,51 @@ FailureOr<void> CommunicationConfigRepository::saveConfig(const CommunicationCon
     DocumentMap data = documentMapFromJson(communicationConfigToJson(saved));
     data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
     return asFailureOr(documentOf(schoolId).set(data, SetOptions::merged()));
+}
+
+FailureOr<void> CommunicationConfigRepository::requireWriterOf(const std::optional<QString>& schoolId,
+                                                               const std::optional<AppUser>& writer) const {
+    if (FailureOr<void> allowed = requirePermission(writer, AppPermission::communicationsManage); !allowed)
+        return allowed;
+    const bool platform = writer->role == UserRole::superAdmin;
+    if (!platform && (!namesSchool(schoolId) || schoolId != writer->schoolId))
+        return ServerFailure(QStringLiteral("Permission denied: ") +
+                             appPermissionName(AppPermission::communicationsManage));
+    return {};
+}
+
+FailureOr<void> CommunicationConfigRepository::seedDefaultTemplates(const std::optional<QString>& schoolId,
+                                                                    const std::optional<AppUser>& writer) const {
+    if (FailureOr<void> allowed = requireWriterOf(schoolId, writer); !allowed) return allowed;
+    const CollectionReference templates = database_.collection(collections::messageTemplates);
+    WriteBatch batch = database_.batch();
+    for (const MessageTemplate& builtIn : DefaultMessageTemplates::all()) {
+        DocumentMap data = documentMapFromJson(messageTemplateToJson(builtIn));
+        QString documentId = builtIn.id;
+        if (namesSchool(schoolId)) {
+            data.set(QStringLiteral("schoolId"), *schoolId);
+            documentId = *schoolId + QStringLiteral("__") + builtIn.id;
+        }
+        batch.set(templates.doc(documentId), data, SetOptions::merged());
+    }
+    return asFailureOr(batch.commit());
+}
+
+FailureOr<std::vector<MessageTemplate>>
+CommunicationConfigRepository::getTemplates(const std::optional<QString>& schoolId) const {
+    Query query = database_.collection(collections::messageTemplates);
+    if (namesSchool(schoolId)) query = query.whereEqualTo(QStringLiteral("schoolId"), *schoolId);
+    const PlatformResult<QuerySnapshot> found = query.orderByDocumentId().get();
+    if (!found || found->isEmpty()) return DefaultMessageTemplates::all();
+    std::vector<MessageTemplate> templates;
+    for (const DocumentSnapshot& document : *found) {
+        Json data = documentMapToJson(document.data());
+        if (!data.contains("id")) data["id"] = toStd(document.id());
+        FailureOr<MessageTemplate> read = messageTemplateFromJson(data);
+        if (!read) return DefaultMessageTemplates::all();
+        templates.push_back(std::move(*read));
+    }
+    return templates;
 }
 
 } // namespace morvik

@@ -29,4 +29,20 @@ const StreamProvider<CommunicationConfig> communicationConfigProvider =
         },
         "communicationConfigProvider");
 
+const FutureProvider<std::vector<MessageTemplate>> messageTemplatesProvider =
+    FutureProvider<std::vector<MessageTemplate>>::autoDispose(
+        [](Ref& ref) -> QFuture<FailureOr<std::vector<MessageTemplate>>> {
+            const std::optional<QString> schoolId = ref.watch(effectiveSchoolIdProvider);
+            const std::optional<AppUser> user = ref.watch(signedInUserProvider);
+            const std::shared_ptr<CommunicationConfigRepository> repository =
+                ref.watch(communicationConfigRepositoryProvider);
+            const bool platformWide = !schoolId || schoolId->isEmpty();
+            const bool readsTemplates = repository && (!platformWide || (user && user->role == UserRole::superAdmin));
+            FailureOr<std::vector<MessageTemplate>> templates =
+                readsTemplates ? repository->getTemplates(schoolId) : DefaultMessageTemplates::all();
+            if (!templates) templates = DefaultMessageTemplates::all();
+            return QtFuture::makeReadyFuture(std::move(templates));
+        },
+        "messageTemplatesProvider");
+
 } // namespace morvik

@@ -4,6 +4,7 @@
 #include "app/features/communication/data/communication_config_repository.h"
 
 #include <memory>
+#include <vector>
 
 namespace morvik {
 
@@ -12,5 +13,9 @@ extern const Provider<std::shared_ptr<CommunicationConfigRepository>> communicat
 
 // The configuration document of the school in effect, live (`watchConfig`).
 extern const StreamProvider<CommunicationConfig> communicationConfigProvider;
+
+// The message templates of the school in effect (`getTemplates`); the built-in list on a failure, and
+// without a school for everyone but the super administrator.
+extern const FutureProvider<std::vector<MessageTemplate>> messageTemplatesProvider;
 
 } // namespace morvik

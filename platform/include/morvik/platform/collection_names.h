@@ -24,6 +24,8 @@ inline const QString notifications = QStringLiteral("notifications");
 // The school's calendar events, which only the platform writes.
 inline const QString events = QStringLiteral("events");
 inline const QString communicationConfig = QStringLiteral("communication_config");
+// A school's documents under "<school id>__<template id>"; the platform's under the template id.
+inline const QString messageTemplates = QStringLiteral("message_templates");
 inline const QString notices = QStringLiteral("notices");
 // Each notice's status, school and schedule, under the notice's id.
 inline const QString noticeLifecycle = QStringLiteral("notice_lifecycle");
