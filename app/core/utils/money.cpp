@@ -15,4 +15,9 @@ Money Money::fromRupees(double rupees) {
     return fromPaise(std::llround(scaled));
 }
 
+Money Money::percentOf(double percent) const {
+    if (std::isnan(percent)) return {};
+    return fromRupees(static_cast<double>(paise_) * percent / 10000.0);
+}
+
 } // namespace morvik

@@ -19,6 +19,10 @@ public:
     // infinite or out-of-range real gives the nearest representable amount.
     static Money fromRupees(double rupees);
 
+    // `percent` per cent of this amount, rounded once to the paisa (a half away from zero): the rate is a
+    // real, the amount it is taken of stays in paise.
+    Money percentOf(double percent) const;
+
     constexpr qint64 paise() const { return paise_; }
     double rupees() const { return static_cast<double>(paise_) / 100.0; }
 

@@ -52,15 +52,13 @@ Money FeeCollectionEngine::calculateLateFee(const QDateTime& dueDate, Money base
     const QDateTime now = clock_->now();
     if (!(now > graceEnd)) return Money();
     const qint64 days = graceEnd.msecsTo(now) / msPerDay;
-    // The rate is a real; the amount it is taken of stays in paise, rounded once at the end.
-    const double finePaise = static_cast<double>(base.paise()) * lateFeeRule.percentPerDay * static_cast<double>(days);
-    return lateFeeRule.flatAmount + Money::fromPaise(std::llround(finePaise / 100.0));
+    return lateFeeRule.flatAmount + base.percentOf(lateFeeRule.percentPerDay * static_cast<double>(days));
 }
 
 Money FeeCollectionEngine::applyConcession(Money base, double percent) const {
     if (percent < 0) return Money();
     const double capped = std::clamp(percent, 0.0, 100.0);
-    return Money::fromRupees(base.rupees() * (capped / 100.0));
+    return base.percentOf(capped);
 }
 
 FeeLedger FeeCollectionEngine::applyDiscount(FeeLedger ledger, Money totalDiscount) const {
