@@ -13,7 +13,7 @@ packages=(
     libxlsxwriter-dev libqrencode-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libxcb1-dev xvfb xauth fonts-inter fonts-material-design-icons-iconfont
-    desktop-file-utils poppler-utils
+    desktop-file-utils poppler-utils zbar-tools libreoffice-calc-nogui
 )
 
 missing=()

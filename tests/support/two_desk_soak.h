@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document_database/document_writes.h"
 #include "morvik/platform/document_database_backend.h"
 
 #include <QtCore/QString>
