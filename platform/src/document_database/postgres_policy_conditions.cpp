@@ -62,6 +62,9 @@ QByteArray policyFieldText(const QByteArray& row, const QString& field) {
 
 QByteArray policyInCallerSchool(const TenantAccessRule& rule, const QByteArray& row) {
     if (rule.scope == TenantScope::documentId) return row + "id = " + policyCallerSchool;
+    // From the collection path the row pattern matched, never the parent_path column a client writes.
+    if (rule.scope == TenantScope::parentDocument)
+        return "split_part(" + row + "collection_path, '/', -2) = " + policyCallerSchool;
     return policyFieldText(row, rule.scopeField) + " = " + policyCallerSchool;
 }
 

@@ -28,10 +28,17 @@ bool isWrite(DocumentAccess access) {
     return access == DocumentAccess::create || access == DocumentAccess::update || access == DocumentAccess::remove;
 }
 
+// "schools/s1/inventory_items" -> "s1"; empty for a top-level collection.
+QString parentDocumentId(const QString& collectionPath) {
+    const QStringList segments = collectionPath.split(QLatin1Char('/'));
+    return segments.size() >= 3 ? segments[segments.size() - 2] : QString();
+}
+
 bool belongsToCallerSchool(const TenantAccessRule& rule, const CallerIdentity& caller, const DocumentKey& key,
                            const DocumentMap& data) {
     if (caller.schoolId.isEmpty()) return false;
     if (rule.scope == TenantScope::documentId) return key.id == caller.schoolId;
+    if (rule.scope == TenantScope::parentDocument) return parentDocumentId(key.collectionPath) == caller.schoolId;
     const DocumentValue* school = data.find(rule.scopeField);
     return school && school->isText() && school->toText() == caller.schoolId;
 }
@@ -340,10 +347,12 @@ bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpe
     }
     if (!caller.isAuthenticated() || rule.read == TenantReadAccess::platform || caller.schoolId.isEmpty()) return false;
     const QString& confinedField = rule.scope == TenantScope::documentId ? documentIdFieldPath : rule.scopeField;
-    const bool confined = std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
-        return filter.op == FilterOperator::equal && filter.field == confinedField && filter.value.isText() &&
-               filter.value.toText() == caller.schoolId;
-    });
+    const bool confined = rule.scope == TenantScope::parentDocument
+                              ? parentDocumentId(query.collectionPath) == caller.schoolId
+                              : std::any_of(query.filters.begin(), query.filters.end(), [&](const FieldFilter& filter) {
+                                    return filter.op == FilterOperator::equal && filter.field == confinedField &&
+                                           filter.value.isText() && filter.value.toText() == caller.schoolId;
+                                });
     if (!confined) return false;
     if (roleHoldsAny(caller, rule.readPermissions)) return true;
     return rule.read == TenantReadAccess::asNamedCollection &&

@@ -520,9 +520,17 @@ TenantAccessRuleTable postgresPolicyTable() {
          {"school.view"},
          {}},
         {"saas_tenants", TenantScope::field, "schoolId", TenantReadAccess::platform, TenantWriteAccess::platform},
+        {"schools/*/inventory_items",
+         TenantScope::parentDocument,
+         "",
+         TenantReadAccess::school,
+         TenantWriteAccess::school,
+         {"stock.view"},
+         {"stock.edit"}},
     };
-    table.rolePermissions = {{"teacher", {"students.view", "school.view"}},
-                             {"schooladmin", {"students.view", "students.edit", "school.view"}}};
+    table.rolePermissions = {
+        {"teacher", {"students.view", "school.view", "stock.view"}},
+        {"schooladmin", {"students.view", "students.edit", "school.view", "stock.view", "stock.edit"}}};
     return table;
 }
 
@@ -544,6 +552,8 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
              {"schools/school-a", {{"name", "Alpha"}}},
              {"schools/school-b", {{"name", "Beta"}}},
              {"saas_tenants/tenant-a", {{"schoolId", "school-a"}}},
+             {"schools/school-a/inventory_items/chalk", {{"name", "Chalk"}}},
+             {"schools/school-b/inventory_items/ink", {{"name", "Ink"}}},
          })
         ASSERT_TRUE(service.documentAt(path).set(data)) << path.toStdString();
 
@@ -554,7 +564,7 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
         {"reads only its school's documents",
          "teacher",
          "SELECT id FROM documents ORDER BY id",
-         {"school-a", "student-a"}},
+         {"chalk", "school-a", "student-a"}},
         {"no write permission changes nothing", "teacher", "UPDATE documents SET version = version RETURNING id", {}},
         {"writes only its school's documents",
          "schooladmin",
@@ -574,8 +584,24 @@ TEST_F(PostgresStore, TheServerHoldsASchoolsOwnRoleToTheRulesTable) {
          true},
         {"the platform's documents stay the platform's",
          "schooladmin",
-         "DELETE FROM documents WHERE collection_path <> 'students' RETURNING id",
+         "DELETE FROM documents WHERE collection_path NOT IN ('students', 'schools/school-a/inventory_items') "
+         "RETURNING id",
          {}},
+        {"a document kept under its school's document is that school's",
+         "schooladmin",
+         "UPDATE documents SET version = version WHERE collection_path LIKE 'schools/%' RETURNING id",
+         {"chalk"}},
+        {"may not create under another school's document, whatever parent it names",
+         "schooladmin",
+         "INSERT INTO documents (collection_path, id, parent_path, data, version) VALUES "
+         "('schools/school-b/inventory_items', 'x', 'schools/school-a', '{}', 1) RETURNING id",
+         {},
+         true},
+        {"creates under its own school's document",
+         "schooladmin",
+         "INSERT INTO documents (collection_path, id, parent_path, data, version) VALUES "
+         "('schools/school-a/inventory_items', 'x', 'schools/school-a', '{}', 1) RETURNING id",
+         {"x"}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);

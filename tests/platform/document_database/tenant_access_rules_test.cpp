@@ -1223,5 +1223,76 @@ INSTANTIATE_TEST_SUITE_P(Backends, ScopePrefixedIdAccess,
                          ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Collections kept under their school's document ("schools/<school>/inventory_items"): the place names
+// the school, so a school reads its own unfiltered and nothing under another school's document.
+class ParentDocumentScopeAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule items = row("schools/*/inventory_items", {"stockView"}, {"stockManage"});
+        items.scope = TenantScope::parentDocument;
+        items.scopeField.clear();
+        backend_->setAccessRules(tenantAccessRulesFor(
+            backend_,
+            TenantAccessRuleTable{
+                {items},
+                {{"schooladmin", {"stockView", "stockManage"}}, {"teacher", {"stockView"}}, {"student", {}}}}));
+        DocumentDatabase service(backend_, serviceCallerIdentity());
+        for (const char* path : {"schools/school-a/inventory_items/chalk", "schools/school-b/inventory_items/ink"})
+            ASSERT_TRUE(service.documentAt(path).set({{"name", "stock"}, {"currentStock", 4}})) << path;
+    }
+};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> listItemsOf(const char* school) {
+    return [=](const DocumentDatabase& db) {
+        return succeeded(db.collection(QStringLiteral("schools/%1/inventory_items").arg(school)).get());
+    };
+}
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> onItem(const char* path, DocumentAccess access) {
+    return [=](const DocumentDatabase& db) -> PlatformResult<void> {
+        switch (access) {
+        case DocumentAccess::get:
+            return succeeded(db.documentAt(path).get());
+        case DocumentAccess::create:
+            // Naming the other school in a field changes nothing: the place decides.
+            return db.documentAt(path).set({{"name", "new"}, {"schoolId", "school-a"}});
+        case DocumentAccess::update:
+            return db.documentAt(path).update({{"currentStock", 9}});
+        default:
+            return db.documentAt(path).remove();
+        }
+    };
+}
+
+TEST_P(ParentDocumentScopeAccess, TheSchoolAboveTheCollectionDecidesWhoReadsAndWritesIt) {
+    const char* ownItem = "schools/school-a/inventory_items/chalk";
+    const char* otherItem = "schools/school-b/inventory_items/ink";
+    const CallerIdentity adminOfB{"admin-b", "schooladmin", "school-b"};
+    expectCases({
+        {"a school lists its own items without a filter", teacherOfA, listItemsOf("school-a"), true},
+        {"a school lists another school's items", teacherOfA, listItemsOf("school-b"), false},
+        {"the other school lists its own", adminOfB, listItemsOf("school-b"), true},
+        {"a role without the read permission", studentOfA, listItemsOf("school-a"), false},
+        {"an item read by id", teacherOfA, onItem(ownItem, DocumentAccess::get), true},
+        {"another school's item read by id", adminOfA, onItem(otherItem, DocumentAccess::get), false},
+        {"the writer creates in its school", adminOfA,
+         onItem("schools/school-a/inventory_items/new", DocumentAccess::create), true},
+        {"the writer creates under another school naming its own", adminOfA,
+         onItem("schools/school-b/inventory_items/new", DocumentAccess::create), false},
+        {"the writer updates its school's item", adminOfA, onItem(ownItem, DocumentAccess::update), true},
+        {"the writer updates another school's item", adminOfA, onItem(otherItem, DocumentAccess::update), false},
+        {"the writer removes another school's item", adminOfA, onItem(otherItem, DocumentAccess::remove), false},
+        {"a reader does not write", teacherOfA, onItem(ownItem, DocumentAccess::update), false},
+        {"signed out", nobody, listItemsOf("school-a"), false},
+        {"the super administrator reaches every school", superAdmin, listItemsOf("school-b"), true},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ParentDocumentScopeAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace morvik::testing

@@ -13,6 +13,9 @@ namespace morvik {
 enum class TenantScope {
     field,      // a field of the document holds the school id
     documentId, // the document id is the school id
+    // the id of the document the collection is kept under is the school id ("schools/<school>/items"):
+    // a query of such a collection needs no filter to stay inside one school
+    parentDocument,
 };
 
 // Who besides the platform (super administrator, service) and the members of the document's school whose
