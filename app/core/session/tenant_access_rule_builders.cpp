@@ -49,6 +49,14 @@ TenantAccessRule schoolRecordRow(const QString& collection, const std::vector<Ap
     return rule;
 }
 
+TenantAccessRule underSchoolRow(const QString& collection, const std::vector<AppPermission>& read,
+                                const std::vector<AppPermission>& write) {
+    TenantAccessRule rule = schoolRow(collections::schools + QStringLiteral("/*/") + collection, read, write);
+    rule.scope = TenantScope::parentDocument;
+    rule.scopeField.clear();
+    return rule;
+}
+
 TenantAccessRule registerRow(const QString& collection, const std::vector<AppPermission>& read,
                              const std::vector<AppPermission>& write) {
     TenantAccessRule rule = schoolRow(collection, read, write);

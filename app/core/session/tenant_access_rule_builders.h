@@ -32,6 +32,11 @@ TenantAccessRule platformRow(const QString& collection, const std::vector<AppPer
 TenantAccessRule schoolRecordRow(const QString& collection, const std::vector<AppPermission>& read,
                                  const std::vector<AppPermission>& write);
 
+// A collection kept under each school's document (schools/<school>/<collection>), the school being that
+// document's id: its holders of `read` read it without a filter, its holders of `write` write it.
+TenantAccessRule underSchoolRow(const QString& collection, const std::vector<AppPermission>& read,
+                                const std::vector<AppPermission>& write);
+
 // A register whose records are read school-wide by the holders of `read`, and each also by the user
 // whose account carries the record's id as uid.
 TenantAccessRule registerRow(const QString& collection, const std::vector<AppPermission>& read,

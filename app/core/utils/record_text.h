@@ -29,6 +29,9 @@ inline QString recordFieldText(double value) {
 inline QString recordFieldText(const QDateTime& value) {
     return value.isValid() ? isoDateTimeText(value) : QStringLiteral("null");
 }
+inline QString recordFieldText(const PreciseDateTime& value) {
+    return value.dateTime.isValid() ? isoDateTimeText(value) : QStringLiteral("null");
+}
 inline QString recordFieldText(const QStringList& values) {
     return QLatin1Char('[') + values.join(QStringLiteral(", ")) + QLatin1Char(']');
 }

@@ -43,6 +43,7 @@ const Roles everyone = admins + teachers + staff + families;
 const Roles chatting = admins + teachers + families;
 // Who sends messages: the holders of communicationsView or communicationsManage.
 const Roles messaging = admins + teachers + Roles{R::receptionist};
+const Roles storekeepers = admins + Roles{R::inventoryManager};
 
 // Who of the school may read and write a document of its school in each collection (a document of
 // someone else where a collection has owners), as the role matrix and the screens each role uses give.
@@ -118,6 +119,14 @@ const std::vector<CollectionRow> expectedRows{
     {"notices", everyone, messaging},
     {"notice_lifecycle", everyone, messaging},
     {"documents", admins, admins},
+    {"schools/school-a/inventory_items", storekeepers, storekeepers},
+    {"schools/school-a/inventory_categories", storekeepers, storekeepers},
+    {"schools/school-a/inventory_vendors", storekeepers, storekeepers},
+    {"schools/school-a/inventory_transactions", storekeepers, storekeepers},
+    {"schools/school-a/inventory_units", storekeepers, storekeepers},
+    {"schools/school-a/inventory_warehouses", storekeepers, storekeepers},
+    {"schools/school-a/purchase_entries", storekeepers, storekeepers},
+    {"inventory_fixed_assets", storekeepers, storekeepers},
 };
 
 enum class Access { read, write };
@@ -217,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRoleAndCollection, SchoolRoleAccess, ::testing::Va
 TEST(TenantAccessRuleRows, EveryCollectionHasItsOwnRowAndAnyOtherIsThePlatformsAlone) {
     const TenantAccessRules rules(tenantAccessRuleTable());
     for (const CollectionRow& row : expectedRows) {
-        const QString collection = QString(row.collection).replace(colleagueUid, "*").replace("room-1", "*");
+        const QString collection =
+            QString(row.collection).replace(colleagueUid, "*").replace("room-1", "*").replace("/school-a/", "/*/");
         EXPECT_EQ(rules.ruleFor(row.collection).collection, collection) << row.collection;
     }
     EXPECT_EQ(rules.ruleFor("visitors").read, TenantReadAccess::platform);
@@ -297,6 +307,14 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "chatRooms",
                                   "chatRooms/*/messages",
                                   "documents",
+                                  "schools/*/inventory_items",
+                                  "schools/*/inventory_categories",
+                                  "schools/*/inventory_vendors",
+                                  "schools/*/inventory_transactions",
+                                  "schools/*/inventory_units",
+                                  "schools/*/inventory_warehouses",
+                                  "schools/*/purchase_entries",
+                                  "inventory_fixed_assets",
                                   "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;

@@ -76,7 +76,15 @@ inline const QString settings = QStringLiteral("settings");
 inline const QString auditLogs = QStringLiteral("audit_logs");
 inline const QString transportRoutes = QStringLiteral("transport_routes");
 inline const QString libraryBooks = QStringLiteral("library_books");
-inline const QString inventoryItems = QStringLiteral("inventory_items"); // schools/<school>/inventory_items
+// The inventory's collections are kept under their school's document: schools/<school>/<collection>.
+inline const QString inventoryItems = QStringLiteral("inventory_items");
+inline const QString inventoryCategories = QStringLiteral("inventory_categories");
+inline const QString inventoryVendors = QStringLiteral("inventory_vendors");
+inline const QString inventoryTransactions = QStringLiteral("inventory_transactions");
+inline const QString inventoryUnits = QStringLiteral("inventory_units");
+inline const QString inventoryWarehouses = QStringLiteral("inventory_warehouses");
+inline const QString purchaseEntries = QStringLiteral("purchase_entries");
+inline const QString inventoryFixedAssets = QStringLiteral("inventory_fixed_assets");
 inline const QString aiSettings = QStringLiteral("ai_settings");
 inline const QString finAccounts = QStringLiteral("fin_accounts");
 inline const QString finJournalEntries = QStringLiteral("fin_journal_entries");
