@@ -1,0 +1,137 @@
+#include "app/features/inventory/data/inventory_repository_impl.h"
+
+#include "app/core/offline/store/entity_json_codec.h"
+#include "app/features/inventory/data/inventory_record_json.h"
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+namespace {
+
+// A whole collection as records, in document-id order: the document's own id under "id" and its dates
+// as they are stored (a timestamp is not read as a date). One record that cannot be read fails the list.
+template <class Record>
+FailureOr<std::vector<Record>> inventoryRecordsOf(const CollectionReference& collection,
+                                                  FailureOr<Record> (*fromJson)(const Json&)) {
+    const PlatformResult<QuerySnapshot> snapshot = collection.get();
+    if (!snapshot) return failureOf(snapshot.error());
+    std::vector<Record> records;
+    records.reserve(static_cast<std::size_t>(snapshot->size()));
+    for (const DocumentSnapshot& document : *snapshot) {
+        FailureOr<Record> record = fromJson(EntityJsonCodec::recordForm(document.id(), document.data(), {}));
+        if (!record) return ServerFailure(record.failure().message);
+        records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+FailureOr<void> inventoryWritten(const PlatformResult<void>& written) {
+    return asFailureOr(written);
+}
+
+// The stock change of a movement type, exactly as written: other types and other cases move nothing.
+qint64 stockDeltaOf(const InventoryTransaction& transaction) {
+    if (transaction.transactionType == QLatin1String("IN") || transaction.transactionType == QLatin1String("RETURN"))
+        return transaction.quantity;
+    if (transaction.transactionType == QLatin1String("OUT")) return -transaction.quantity;
+    return 0;
+}
+
+} // namespace
+
+CollectionReference InventoryRepositoryImpl::schoolCollection(const QString& schoolId,
+                                                              const QString& collection) const {
+    return database_.collection(collections::schools).doc(schoolId).collection(collection);
+}
+
+FailureOr<std::vector<InventoryItem>> InventoryRepositoryImpl::getInventoryItems(const QString& schoolId) const {
+    return inventoryRecordsOf<InventoryItem>(schoolCollection(schoolId, collections::inventoryItems),
+                                             inventoryItemFromJson);
+}
+
+FailureOr<void> InventoryRepositoryImpl::addInventoryItem(const InventoryItem& item) const {
+    return inventoryWritten(schoolCollection(item.schoolId, collections::inventoryItems)
+                                .doc(item.id)
+                                .set(documentMapFromJson(inventoryItemToJson(item))));
+}
+
+FailureOr<void> InventoryRepositoryImpl::updateInventoryItem(const InventoryItem& item) const {
+    return inventoryWritten(schoolCollection(item.schoolId, collections::inventoryItems)
+                                .doc(item.id)
+                                .update(documentMapFromJson(inventoryItemToJson(item))));
+}
+
+FailureOr<void> InventoryRepositoryImpl::deleteInventoryItem(const QString& schoolId, const QString& itemId) const {
+    return inventoryWritten(schoolCollection(schoolId, collections::inventoryItems).doc(itemId).remove());
+}
+
+FailureOr<std::vector<InventoryCategory>> InventoryRepositoryImpl::getCategories(const QString& schoolId) const {
+    return inventoryRecordsOf<InventoryCategory>(schoolCollection(schoolId, collections::inventoryCategories),
+                                                 inventoryCategoryFromJson);
+}
+
+FailureOr<void> InventoryRepositoryImpl::addCategory(const InventoryCategory& category) const {
+    return inventoryWritten(schoolCollection(category.schoolId, collections::inventoryCategories)
+                                .doc(category.id)
+                                .set(documentMapFromJson(inventoryCategoryToJson(category))));
+}
+
+FailureOr<void> InventoryRepositoryImpl::updateCategory(const InventoryCategory& category) const {
+    return inventoryWritten(schoolCollection(category.schoolId, collections::inventoryCategories)
+                                .doc(category.id)
+                                .update(documentMapFromJson(inventoryCategoryToJson(category))));
+}
+
+FailureOr<void> InventoryRepositoryImpl::deleteCategory(const QString& schoolId, const QString& categoryId) const {
+    return inventoryWritten(schoolCollection(schoolId, collections::inventoryCategories).doc(categoryId).remove());
+}
+
+FailureOr<std::vector<InventoryVendor>> InventoryRepositoryImpl::getVendors(const QString& schoolId) const {
+    return inventoryRecordsOf<InventoryVendor>(schoolCollection(schoolId, collections::inventoryVendors),
+                                               inventoryVendorFromJson);
+}
+
+FailureOr<void> InventoryRepositoryImpl::addVendor(const InventoryVendor& vendor) const {
+    return inventoryWritten(schoolCollection(vendor.schoolId, collections::inventoryVendors)
+                                .doc(vendor.id)
+                                .set(documentMapFromJson(inventoryVendorToJson(vendor))));
+}
+
+FailureOr<void> InventoryRepositoryImpl::updateVendor(const InventoryVendor& vendor) const {
+    return inventoryWritten(schoolCollection(vendor.schoolId, collections::inventoryVendors)
+                                .doc(vendor.id)
+                                .update(documentMapFromJson(inventoryVendorToJson(vendor))));
+}
+
+FailureOr<void> InventoryRepositoryImpl::deleteVendor(const QString& schoolId, const QString& vendorId) const {
+    return inventoryWritten(schoolCollection(schoolId, collections::inventoryVendors).doc(vendorId).remove());
+}
+
+FailureOr<std::vector<InventoryTransaction>>
+InventoryRepositoryImpl::getInventoryTransactions(const QString& schoolId) const {
+    return inventoryRecordsOf<InventoryTransaction>(schoolCollection(schoolId, collections::inventoryTransactions),
+                                                    inventoryTransactionFromJson);
+}
+
+FailureOr<void> InventoryRepositoryImpl::addInventoryTransaction(const InventoryTransaction& transaction) const {
+    WriteBatch batch = database_.batch();
+    batch.set(schoolCollection(transaction.schoolId, collections::inventoryTransactions).doc(transaction.id),
+              documentMapFromJson(inventoryTransactionToJson(transaction)));
+    // Also with nothing to add: the item must exist for the movement to be stored.
+    batch.update(schoolCollection(transaction.schoolId, collections::inventoryItems).doc(transaction.itemId),
+                 {{QStringLiteral("currentStock"), FieldValue::increment(stockDeltaOf(transaction))}});
+    return inventoryWritten(batch.commit());
+}
+
+FailureOr<std::vector<PurchaseEntry>> InventoryRepositoryImpl::getPurchaseEntries(const QString& schoolId) const {
+    return inventoryRecordsOf<PurchaseEntry>(schoolCollection(schoolId, collections::purchaseEntries),
+                                             purchaseEntryFromJson);
+}
+
+FailureOr<void> InventoryRepositoryImpl::addPurchaseEntry(const PurchaseEntry& entry) const {
+    return inventoryWritten(schoolCollection(entry.schoolId, collections::purchaseEntries)
+                                .doc(entry.id)
+                                .set(documentMapFromJson(purchaseEntryToJson(entry))));
+}
+
+} // namespace morvik
