@@ -135,6 +135,14 @@ std::optional<QDateTime> DocumentFields::time(const DocumentValue& value) {
     return value.toTimestamp().toDateTime();
 }
 
+std::optional<PreciseDateTime> DocumentTextTimeFields::preciseTime(const DocumentValue& value) {
+    return value.isText() ? parsePreciseIsoDateTime(value.toText()) : std::nullopt;
+}
+
+std::optional<QDateTime> DocumentTextTimeFields::time(const DocumentValue& value) {
+    return value.isText() ? parseIsoDateTime(value.toText()) : std::nullopt;
+}
+
 const DocumentValue* DocumentFields::firstNonText(const DocumentValue& list) {
     for (const DocumentValue& item : list.toList())
         if (!item.isText()) return &item;
@@ -326,5 +334,6 @@ template <class Source> void BasicFieldReader<Source>::expect(const char* key, F
 
 template class BasicFieldReader<JsonFields>;
 template class BasicFieldReader<DocumentFields>;
+template class BasicFieldReader<DocumentTextTimeFields>;
 
 } // namespace morvik

@@ -167,7 +167,16 @@ private:
 extern template class BasicFieldReader<JsonFields>;
 extern template class BasicFieldReader<DocumentFields>;
 
+// The fields of a document that keeps its times as ISO-8601 text, as a record written from its JSON form
+// does: a timestamp there is a wrong type. Reads such a document without making its JSON form first.
+struct DocumentTextTimeFields : DocumentFields {
+    static bool isTime(const Value& value) { return value.isText(); }
+    static std::optional<QDateTime> time(const Value& value);
+    static std::optional<PreciseDateTime> preciseTime(const Value& value);
+};
+
 using JsonFieldReader = BasicFieldReader<JsonFields>;
 using DocumentFieldReader = BasicFieldReader<DocumentFields>;
+using DocumentTextTimeFieldReader = BasicFieldReader<DocumentTextTimeFields>;
 
 } // namespace morvik

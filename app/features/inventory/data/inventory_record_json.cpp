@@ -1,6 +1,7 @@
 #include "app/features/inventory/data/inventory_record_json.h"
 
 #include "app/core/utils/field_reader.h"
+#include "morvik/platform/document_database.h"
 
 namespace morvik {
 
@@ -11,13 +12,149 @@ Json inventoryTimeText(const PreciseDateTime& time) {
 }
 
 // A default taken when the field is absent or null; a field of another type is still a wrong field.
-QString inventoryTextOr(JsonFieldReader& fields, const char* key, const QString& fallback) {
+template <class Reader> QString inventoryTextOr(Reader& fields, const char* key, const QString& fallback) {
     return fields.optionalText(key).value_or(fallback);
 }
 
-FailureOr<Json> inventoryObject(const Json& json, const char* record) {
-    if (!json.is_object()) return GenericFailure(QStringLiteral("%1 is not an object").arg(QLatin1String(record)));
-    return json;
+Failure notAnObject(const char* record) {
+    return GenericFailure(QStringLiteral("%1 is not an object").arg(QLatin1String(record)));
+}
+
+// The fields of each record after its id, read alike from its JSON form and from its stored document.
+template <class Reader> FailureOr<InventoryItem> readInventoryItem(Reader& fields, QString id) {
+    InventoryItem item;
+    item.id = std::move(id);
+    item.schoolId = fields.requiredText("schoolId");
+    item.name = fields.requiredText("name");
+    item.code = fields.requiredText("code");
+    item.barcode = fields.optionalText("barcode");
+    item.category = fields.requiredText("category");
+    item.unit = fields.requiredText("unit");
+    item.supplier = fields.optionalText("supplier");
+    item.purchasePrice = fields.requiredNumber("purchasePrice");
+    item.sellingPrice = fields.requiredNumber("sellingPrice");
+    item.openingStock = fields.requiredInteger("openingStock", RealNumbers::cutToWhole);
+    item.currentStock = fields.requiredInteger("currentStock", RealNumbers::cutToWhole);
+    item.minStock = fields.requiredInteger("minStock", RealNumbers::cutToWhole);
+    item.location = fields.optionalText("location");
+    item.description = fields.optionalText("description");
+    item.status = inventoryTextOr(fields, "status", QStringLiteral("Active"));
+    item.createdAt = fields.requiredPreciseTime("createdAt");
+    item.updatedAt = fields.requiredPreciseTime("updatedAt");
+    return fields.result(std::move(item));
+}
+
+template <class Reader> FailureOr<InventoryCategory> readInventoryCategory(Reader& fields, QString id) {
+    InventoryCategory category;
+    category.id = std::move(id);
+    category.name = fields.requiredText("name");
+    category.description = fields.requiredText("description");
+    category.schoolId = fields.requiredText("schoolId");
+    category.isActive = fields.flag("isActive", true);
+    category.createdAt = fields.requiredPreciseTime("createdAt");
+    category.updatedAt = fields.requiredPreciseTime("updatedAt");
+    return fields.result(std::move(category));
+}
+
+template <class Reader> FailureOr<InventoryVendor> readInventoryVendor(Reader& fields, QString id) {
+    InventoryVendor vendor;
+    vendor.id = std::move(id);
+    vendor.name = fields.requiredText("name");
+    vendor.contactPerson = fields.requiredText("contactPerson");
+    vendor.phone = fields.requiredText("phone");
+    vendor.email = fields.requiredText("email");
+    vendor.address = fields.requiredText("address");
+    vendor.schoolId = fields.requiredText("schoolId");
+    vendor.isActive = fields.flag("isActive", true);
+    vendor.createdAt = fields.requiredPreciseTime("createdAt");
+    vendor.updatedAt = fields.requiredPreciseTime("updatedAt");
+    return fields.result(std::move(vendor));
+}
+
+template <class Reader> FailureOr<InventoryTransaction> readInventoryTransaction(Reader& fields, QString id) {
+    InventoryTransaction transaction;
+    transaction.id = std::move(id);
+    transaction.schoolId = fields.requiredText("schoolId");
+    transaction.itemId = fields.requiredText("itemId");
+    transaction.itemName = fields.requiredText("itemName");
+    transaction.transactionType = fields.requiredText("transactionType");
+    transaction.quantity = fields.requiredInteger("quantity", RealNumbers::cutToWhole);
+    transaction.transactionDate = fields.requiredPreciseTime("transactionDate");
+    transaction.associatedParty = fields.optionalText("associatedParty");
+    transaction.referenceNumber = fields.optionalText("referenceNumber");
+    transaction.remarks = fields.optionalText("remarks");
+    transaction.condition = fields.optionalText("condition");
+    transaction.createdAt = fields.requiredPreciseTime("createdAt");
+    return fields.result(std::move(transaction));
+}
+
+template <class Reader> FailureOr<PurchaseItem> readPurchaseItem(Reader& fields) {
+    PurchaseItem line;
+    line.itemId = fields.requiredText("itemId");
+    line.itemName = fields.requiredText("itemName");
+    line.quantity = fields.requiredInteger("quantity", RealNumbers::cutToWhole);
+    line.unitPrice = fields.requiredNumber("unitPrice");
+    return fields.result(std::move(line));
+}
+
+// A purchase's lines, each an object read as a line: a JSON array or a stored list.
+FailureOr<std::vector<PurchaseItem>> purchaseLinesOf(const Json& lines) {
+    std::vector<PurchaseItem> read;
+    for (const Json& each : lines) {
+        FailureOr<PurchaseItem> line = purchaseItemFromJson(each);
+        if (!line) return line.error();
+        read.push_back(std::move(*line));
+    }
+    return read;
+}
+
+FailureOr<std::vector<PurchaseItem>> purchaseLinesOf(const DocumentValue& lines) {
+    std::vector<PurchaseItem> read;
+    for (const DocumentValue& each : lines.toList()) {
+        if (!each.isMap()) return notAnObject("A purchase line");
+        DocumentTextTimeFieldReader fields(each.toMap(), FieldReadMode::strict);
+        FailureOr<PurchaseItem> line = readPurchaseItem(fields);
+        if (!line) return line.error();
+        read.push_back(std::move(*line));
+    }
+    return read;
+}
+
+template <class Reader> FailureOr<PurchaseEntry> readPurchaseEntry(Reader& fields, QString id) {
+    PurchaseEntry entry;
+    entry.id = std::move(id);
+    entry.schoolId = fields.requiredText("schoolId");
+    entry.vendorId = fields.requiredText("vendorId");
+    entry.invoiceNumber = fields.requiredText("invoiceNumber");
+    entry.purchaseDate = fields.requiredPreciseTime("purchaseDate");
+    fields.expect("items", FieldKind::list);
+    const bool hasLines = fields.has("items");
+    entry.totalAmount = fields.requiredNumber("totalAmount");
+    entry.remarks = fields.requiredText("remarks");
+    entry.status = inventoryTextOr(fields, "status", QStringLiteral("Completed"));
+    entry.createdAt = fields.requiredPreciseTime("createdAt");
+    if (!fields.wrongField() && !hasLines)
+        return wrongFieldFailure(WrongField{QStringLiteral("items"), FieldKind::list, QStringLiteral("missing")});
+    if (auto read = fields.result(0); !read) return read.error();
+    FailureOr<std::vector<PurchaseItem>> lines = purchaseLinesOf(*fields.value("items"));
+    if (!lines) return lines.error();
+    entry.items = std::move(*lines);
+    return entry;
+}
+
+// The JSON form's reader after its "id"; a record that is no object fails.
+template <class Record, class Read>
+FailureOr<Record> fromInventoryJson(const Json& json, const char* record, Read read) {
+    if (!json.is_object()) return notAnObject(record);
+    JsonFieldReader fields(json, FieldReadMode::strict);
+    QString id = fields.requiredText("id");
+    return read(fields, std::move(id));
+}
+
+template <class Record, class Read>
+FailureOr<Record> fromInventoryDocument(const DocumentSnapshot& document, Read read) {
+    DocumentTextTimeFieldReader fields(document.data(), FieldReadMode::strict);
+    return read(fields, document.id());
 }
 
 } // namespace
@@ -43,31 +180,6 @@ Json inventoryItemToJson(const InventoryItem& item) {
                 {"updatedAt", inventoryTimeText(item.updatedAt)}};
 }
 
-FailureOr<InventoryItem> inventoryItemFromJson(const Json& json) {
-    if (auto object = inventoryObject(json, "An inventory item"); !object) return object.error();
-    JsonFieldReader fields(json, FieldReadMode::strict);
-    InventoryItem item;
-    item.id = fields.requiredText("id");
-    item.schoolId = fields.requiredText("schoolId");
-    item.name = fields.requiredText("name");
-    item.code = fields.requiredText("code");
-    item.barcode = fields.optionalText("barcode");
-    item.category = fields.requiredText("category");
-    item.unit = fields.requiredText("unit");
-    item.supplier = fields.optionalText("supplier");
-    item.purchasePrice = fields.requiredNumber("purchasePrice");
-    item.sellingPrice = fields.requiredNumber("sellingPrice");
-    item.openingStock = fields.requiredInteger("openingStock", RealNumbers::cutToWhole);
-    item.currentStock = fields.requiredInteger("currentStock", RealNumbers::cutToWhole);
-    item.minStock = fields.requiredInteger("minStock", RealNumbers::cutToWhole);
-    item.location = fields.optionalText("location");
-    item.description = fields.optionalText("description");
-    item.status = inventoryTextOr(fields, "status", QStringLiteral("Active"));
-    item.createdAt = fields.requiredPreciseTime("createdAt");
-    item.updatedAt = fields.requiredPreciseTime("updatedAt");
-    return fields.result(std::move(item));
-}
-
 Json inventoryCategoryToJson(const InventoryCategory& category) {
     return Json{{"id", toStd(category.id)},
                 {"name", toStd(category.name)},
@@ -76,20 +188,6 @@ Json inventoryCategoryToJson(const InventoryCategory& category) {
                 {"isActive", category.isActive},
                 {"createdAt", inventoryTimeText(category.createdAt)},
                 {"updatedAt", inventoryTimeText(category.updatedAt)}};
-}
-
-FailureOr<InventoryCategory> inventoryCategoryFromJson(const Json& json) {
-    if (auto object = inventoryObject(json, "An inventory category"); !object) return object.error();
-    JsonFieldReader fields(json, FieldReadMode::strict);
-    InventoryCategory category;
-    category.id = fields.requiredText("id");
-    category.name = fields.requiredText("name");
-    category.description = fields.requiredText("description");
-    category.schoolId = fields.requiredText("schoolId");
-    category.isActive = fields.flag("isActive", true);
-    category.createdAt = fields.requiredPreciseTime("createdAt");
-    category.updatedAt = fields.requiredPreciseTime("updatedAt");
-    return fields.result(std::move(category));
 }
 
 Json inventoryVendorToJson(const InventoryVendor& vendor) {
@@ -103,23 +201,6 @@ Json inventoryVendorToJson(const InventoryVendor& vendor) {
                 {"isActive", vendor.isActive},
                 {"createdAt", inventoryTimeText(vendor.createdAt)},
                 {"updatedAt", inventoryTimeText(vendor.updatedAt)}};
-}
-
-FailureOr<InventoryVendor> inventoryVendorFromJson(const Json& json) {
-    if (auto object = inventoryObject(json, "An inventory vendor"); !object) return object.error();
-    JsonFieldReader fields(json, FieldReadMode::strict);
-    InventoryVendor vendor;
-    vendor.id = fields.requiredText("id");
-    vendor.name = fields.requiredText("name");
-    vendor.contactPerson = fields.requiredText("contactPerson");
-    vendor.phone = fields.requiredText("phone");
-    vendor.email = fields.requiredText("email");
-    vendor.address = fields.requiredText("address");
-    vendor.schoolId = fields.requiredText("schoolId");
-    vendor.isActive = fields.flag("isActive", true);
-    vendor.createdAt = fields.requiredPreciseTime("createdAt");
-    vendor.updatedAt = fields.requiredPreciseTime("updatedAt");
-    return fields.result(std::move(vendor));
 }
 
 Json inventoryTransactionToJson(const InventoryTransaction& transaction) {
@@ -137,41 +218,11 @@ Json inventoryTransactionToJson(const InventoryTransaction& transaction) {
                 {"createdAt", inventoryTimeText(transaction.createdAt)}};
 }
 
-FailureOr<InventoryTransaction> inventoryTransactionFromJson(const Json& json) {
-    if (auto object = inventoryObject(json, "An inventory movement"); !object) return object.error();
-    JsonFieldReader fields(json, FieldReadMode::strict);
-    InventoryTransaction transaction;
-    transaction.id = fields.requiredText("id");
-    transaction.schoolId = fields.requiredText("schoolId");
-    transaction.itemId = fields.requiredText("itemId");
-    transaction.itemName = fields.requiredText("itemName");
-    transaction.transactionType = fields.requiredText("transactionType");
-    transaction.quantity = fields.requiredInteger("quantity", RealNumbers::cutToWhole);
-    transaction.transactionDate = fields.requiredPreciseTime("transactionDate");
-    transaction.associatedParty = fields.optionalText("associatedParty");
-    transaction.referenceNumber = fields.optionalText("referenceNumber");
-    transaction.remarks = fields.optionalText("remarks");
-    transaction.condition = fields.optionalText("condition");
-    transaction.createdAt = fields.requiredPreciseTime("createdAt");
-    return fields.result(std::move(transaction));
-}
-
 Json purchaseItemToJson(const PurchaseItem& line) {
     return Json{{"itemId", toStd(line.itemId)},
                 {"itemName", toStd(line.itemName)},
                 {"quantity", line.quantity},
                 {"unitPrice", line.unitPrice}};
-}
-
-FailureOr<PurchaseItem> purchaseItemFromJson(const Json& json) {
-    if (auto object = inventoryObject(json, "A purchase line"); !object) return object.error();
-    JsonFieldReader fields(json, FieldReadMode::strict);
-    PurchaseItem line;
-    line.itemId = fields.requiredText("itemId");
-    line.itemName = fields.requiredText("itemName");
-    line.quantity = fields.requiredInteger("quantity", RealNumbers::cutToWhole);
-    line.unitPrice = fields.requiredNumber("unitPrice");
-    return fields.result(std::move(line));
 }
 
 Json purchaseEntryToJson(const PurchaseEntry& entry) {
@@ -190,32 +241,51 @@ Json purchaseEntryToJson(const PurchaseEntry& entry) {
                 {"createdAt", inventoryTimeText(entry.createdAt)}};
 }
 
-FailureOr<PurchaseEntry> purchaseEntryFromJson(const Json& json) {
-    if (auto object = inventoryObject(json, "A purchase"); !object) return object.error();
+FailureOr<InventoryItem> inventoryItemFromJson(const Json& json) {
+    return fromInventoryJson<InventoryItem>(json, "An inventory item", readInventoryItem<JsonFieldReader>);
+}
+
+FailureOr<InventoryCategory> inventoryCategoryFromJson(const Json& json) {
+    return fromInventoryJson<InventoryCategory>(json, "An inventory category", readInventoryCategory<JsonFieldReader>);
+}
+
+FailureOr<InventoryVendor> inventoryVendorFromJson(const Json& json) {
+    return fromInventoryJson<InventoryVendor>(json, "An inventory vendor", readInventoryVendor<JsonFieldReader>);
+}
+
+FailureOr<InventoryTransaction> inventoryTransactionFromJson(const Json& json) {
+    return fromInventoryJson<InventoryTransaction>(json, "An inventory movement",
+                                                   readInventoryTransaction<JsonFieldReader>);
+}
+
+FailureOr<PurchaseItem> purchaseItemFromJson(const Json& json) {
+    if (!json.is_object()) return notAnObject("A purchase line");
     JsonFieldReader fields(json, FieldReadMode::strict);
-    PurchaseEntry entry;
-    entry.id = fields.requiredText("id");
-    entry.schoolId = fields.requiredText("schoolId");
-    entry.vendorId = fields.requiredText("vendorId");
-    entry.invoiceNumber = fields.requiredText("invoiceNumber");
-    entry.purchaseDate = fields.requiredPreciseTime("purchaseDate");
-    fields.expect("items", FieldKind::list);
-    entry.totalAmount = fields.requiredNumber("totalAmount");
-    entry.remarks = fields.requiredText("remarks");
-    entry.status = inventoryTextOr(fields, "status", QStringLiteral("Completed"));
-    entry.createdAt = fields.requiredPreciseTime("createdAt");
-    if (auto failed = fields.result(0); !failed) return failed.error();
-    const Json* lines = fields.value("items");
-    if (!lines)
-        return wrongFieldFailure(
-            WrongField{QStringLiteral("items"), FieldKind::list,
-                       json.contains("items") ? QStringLiteral("null") : QStringLiteral("missing")});
-    for (const Json& each : *lines) {
-        FailureOr<PurchaseItem> line = purchaseItemFromJson(each);
-        if (!line) return line.error();
-        entry.items.push_back(std::move(*line));
-    }
-    return entry;
+    return readPurchaseItem(fields);
+}
+
+FailureOr<PurchaseEntry> purchaseEntryFromJson(const Json& json) {
+    return fromInventoryJson<PurchaseEntry>(json, "A purchase", readPurchaseEntry<JsonFieldReader>);
+}
+
+FailureOr<InventoryItem> inventoryItemFromDocument(const DocumentSnapshot& document) {
+    return fromInventoryDocument<InventoryItem>(document, readInventoryItem<DocumentTextTimeFieldReader>);
+}
+
+FailureOr<InventoryCategory> inventoryCategoryFromDocument(const DocumentSnapshot& document) {
+    return fromInventoryDocument<InventoryCategory>(document, readInventoryCategory<DocumentTextTimeFieldReader>);
+}
+
+FailureOr<InventoryVendor> inventoryVendorFromDocument(const DocumentSnapshot& document) {
+    return fromInventoryDocument<InventoryVendor>(document, readInventoryVendor<DocumentTextTimeFieldReader>);
+}
+
+FailureOr<InventoryTransaction> inventoryTransactionFromDocument(const DocumentSnapshot& document) {
+    return fromInventoryDocument<InventoryTransaction>(document, readInventoryTransaction<DocumentTextTimeFieldReader>);
+}
+
+FailureOr<PurchaseEntry> purchaseEntryFromDocument(const DocumentSnapshot& document) {
+    return fromInventoryDocument<PurchaseEntry>(document, readPurchaseEntry<DocumentTextTimeFieldReader>);
 }
 
 } // namespace morvik

@@ -1,6 +1,5 @@
 #include "app/features/inventory/data/inventory_repository_impl.h"
 
-#include "app/core/offline/store/entity_json_codec.h"
 #include "app/features/inventory/data/inventory_record_json.h"
 #include "morvik/platform/collection_names.h"
 
@@ -8,17 +7,16 @@ namespace morvik {
 
 namespace {
 
-// A whole collection as records, in document-id order: the document's own id under "id" and its dates
-// as they are stored (a timestamp is not read as a date). One record that cannot be read fails the list.
+// A whole collection as records, in document-id order. One record that cannot be read fails the list.
 template <class Record>
 FailureOr<std::vector<Record>> inventoryRecordsOf(const CollectionReference& collection,
-                                                  FailureOr<Record> (*fromJson)(const Json&)) {
+                                                  FailureOr<Record> (*fromDocument)(const DocumentSnapshot&)) {
     const PlatformResult<QuerySnapshot> snapshot = collection.get();
     if (!snapshot) return failureOf(snapshot.error());
     std::vector<Record> records;
     records.reserve(static_cast<std::size_t>(snapshot->size()));
     for (const DocumentSnapshot& document : *snapshot) {
-        FailureOr<Record> record = fromJson(EntityJsonCodec::recordForm(document.id(), document.data(), {}));
+        FailureOr<Record> record = fromDocument(document);
         if (!record) return ServerFailure(record.failure().message);
         records.push_back(std::move(*record));
     }
@@ -46,7 +44,7 @@ CollectionReference InventoryRepositoryImpl::schoolCollection(const QString& sch
 
 FailureOr<std::vector<InventoryItem>> InventoryRepositoryImpl::getInventoryItems(const QString& schoolId) const {
     return inventoryRecordsOf<InventoryItem>(schoolCollection(schoolId, collections::inventoryItems),
-                                             inventoryItemFromJson);
+                                             inventoryItemFromDocument);
 }
 
 FailureOr<void> InventoryRepositoryImpl::addInventoryItem(const InventoryItem& item) const {
@@ -67,7 +65,7 @@ FailureOr<void> InventoryRepositoryImpl::deleteInventoryItem(const QString& scho
 
 FailureOr<std::vector<InventoryCategory>> InventoryRepositoryImpl::getCategories(const QString& schoolId) const {
     return inventoryRecordsOf<InventoryCategory>(schoolCollection(schoolId, collections::inventoryCategories),
-                                                 inventoryCategoryFromJson);
+                                                 inventoryCategoryFromDocument);
 }
 
 FailureOr<void> InventoryRepositoryImpl::addCategory(const InventoryCategory& category) const {
@@ -88,7 +86,7 @@ FailureOr<void> InventoryRepositoryImpl::deleteCategory(const QString& schoolId,
 
 FailureOr<std::vector<InventoryVendor>> InventoryRepositoryImpl::getVendors(const QString& schoolId) const {
     return inventoryRecordsOf<InventoryVendor>(schoolCollection(schoolId, collections::inventoryVendors),
-                                               inventoryVendorFromJson);
+                                               inventoryVendorFromDocument);
 }
 
 FailureOr<void> InventoryRepositoryImpl::addVendor(const InventoryVendor& vendor) const {
@@ -110,7 +108,7 @@ FailureOr<void> InventoryRepositoryImpl::deleteVendor(const QString& schoolId, c
 FailureOr<std::vector<InventoryTransaction>>
 InventoryRepositoryImpl::getInventoryTransactions(const QString& schoolId) const {
     return inventoryRecordsOf<InventoryTransaction>(schoolCollection(schoolId, collections::inventoryTransactions),
-                                                    inventoryTransactionFromJson);
+                                                    inventoryTransactionFromDocument);
 }
 
 FailureOr<void> InventoryRepositoryImpl::addInventoryTransaction(const InventoryTransaction& transaction) const {
@@ -125,7 +123,7 @@ FailureOr<void> InventoryRepositoryImpl::addInventoryTransaction(const Inventory
 
 FailureOr<std::vector<PurchaseEntry>> InventoryRepositoryImpl::getPurchaseEntries(const QString& schoolId) const {
     return inventoryRecordsOf<PurchaseEntry>(schoolCollection(schoolId, collections::purchaseEntries),
-                                             purchaseEntryFromJson);
+                                             purchaseEntryFromDocument);
 }
 
 FailureOr<void> InventoryRepositoryImpl::addPurchaseEntry(const PurchaseEntry& entry) const {
