@@ -126,7 +126,7 @@ CommunicationCampaignsScreen::CommunicationCampaignsScreen(ProviderContainer& co
                                    [this] { save(CampaignStatus::scheduled); })),
       sendNow_(new IconPushButton(ButtonKind::tonal, {}, QStringLiteral("Send Now"),
                                   [this] { save(CampaignStatus::sending); })),
-      list_(new QWidget), listColumn_(new QVBoxLayout(list_)) {
+      listColumn_(new QVBoxLayout) {
     setObjectName(QStringLiteral("communicationCampaignsScreen"));
     auto* panes = new QHBoxLayout(this);
     panes->setContentsMargins(0, 0, 0, 0);
@@ -135,10 +135,12 @@ CommunicationCampaignsScreen::CommunicationCampaignsScreen(ProviderContainer& co
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     panes->addWidget(divider);
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("campaignList"));
+    list->setLayout(listColumn_);
     listColumn_->setContentsMargins(16, 16, 16, 16);
     listColumn_->setSpacing(0);
-    list_->setObjectName(QStringLiteral("campaignList"));
-    panes->addWidget(makePlainScrollArea(list_, this), 4);
+    panes->addWidget(makePlainScrollArea(list, this), 4);
 
     renderChips();
     renderSchedule();
@@ -184,9 +186,11 @@ QWidget* CommunicationCampaignsScreen::buildForm() {
     saveDraft_->setObjectName(QStringLiteral("campaignSaveDraft"));
     schedule_->setObjectName(QStringLiteral("campaignScheduleSave"));
     sendNow_->setObjectName(QStringLiteral("campaignSendNow"));
-    buttons->addWidget(saveDraft_);
-    buttons->addWidget(schedule_);
-    buttons->addWidget(sendNow_);
+    for (QPushButton* button : {static_cast<QPushButton*>(saveDraft_), schedule_, sendNow_}) {
+        // The tonal button's own style sheet drops the border that gives the others their height.
+        button->setMinimumHeight(saveDraft_->sizeHint().height());
+        buttons->addWidget(button);
+    }
     column->addWidget(buttonRow);
     column->addStretch(1);
     return form;

@@ -117,7 +117,6 @@ private:
     MorvikPrimaryButton* saveDraft_;
     QPushButton* schedule_;
     QPushButton* sendNow_;
-    QWidget* list_;
     QVBoxLayout* listColumn_;
     QPointer<TimePickerDialog> timePicker_;
 
