@@ -96,8 +96,8 @@ const QStringList CommunicationCampaignsScreen::audienceRoles{QStringLiteral("st
 
 QStringList CommunicationCampaignsScreen::commaSeparatedIds(const QString& text) {
     QStringList ids;
-    for (const QString& piece : text.split(QLatin1Char(',')))
-        if (const QString id = piece.trimmed(); !id.isEmpty()) ids << id;
+    for (const QString& between : text.split(QLatin1Char(',')))
+        if (const QString id = between.trimmed(); !id.isEmpty()) ids << id;
     return ids;
 }
 

@@ -40,7 +40,7 @@ public:
 
     explicit CommunicationCampaignsScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
-    // The pieces of a comma-separated text, each trimmed, the empty ones dropped.
+    // The ids of a comma-separated text, each trimmed, the empty ones dropped.
     static QStringList commaSeparatedIds(const QString& text);
     // "No schedule", or "Scheduled: " with the date in the short month form and the 24-hour time.
     static QString scheduleText(const std::optional<QDateTime>& schedule);

@@ -220,7 +220,7 @@ TEST_F(CampaignsScreen, AMissingTitleOrBodyWritesNothingWhicheverButton) {
     EXPECT_TRUE(queued().empty());
 }
 
-TEST_F(CampaignsScreen, IdsAreSplitAtCommasTrimmedWithEmptyPiecesDropped) {
+TEST_F(CampaignsScreen, IdsAreSplitAtCommasTrimmedWithEmptyEntriesDropped) {
     open();
     struct Case {
         const char* name;
@@ -229,7 +229,7 @@ TEST_F(CampaignsScreen, IdsAreSplitAtCommasTrimmedWithEmptyPiecesDropped) {
     };
     const Case cases[] = {
         {"blanks around two ids", "  class-7 ,   class-8  ", {"class-7", "class-8"}},
-        {"an empty piece between two commas", "class-7,,class-8", {"class-7", "class-8"}},
+        {"nothing between two commas", "class-7,,class-8", {"class-7", "class-8"}},
         {"a trailing comma", "class-7, class-8,", {"class-7", "class-8"}},
         {"all three at once", " class-7 , , class-8 , ", {"class-7", "class-8"}},
         {"only commas and blanks", " , ,", {}},
