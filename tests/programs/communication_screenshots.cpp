@@ -5,16 +5,21 @@
 //   and for the notice board, the notice board with a notice open (and its dialog alone) and circular
 //   management over a school's notices and circulars, for the communications hub of a school
 //   administrator, and for the compose screen (a filled form sending over SMS and push) and the delivery
-//   logs (the queue open) of a school administrator over the school's delivery log and outbound queue, at
+//   logs (the queue open) of a school administrator over the school's delivery log and outbound queue, and
+//   for the campaigns screen (a form being filled, with a schedule, beside the school's campaigns), at
 //   1000 and 600 pixels wide, in the light and dark themes.
 #include "app/core/presentation/forms/app_dropdown_field.h"
+#include "app/core/presentation/forms/date_row.h"
+#include "app/core/presentation/forms/time_picker_dialog.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/communication/presentation/communication_platform_providers.h"
 #include "app/features/communication/data/communication_log_dto.h"
 #include "app/features/communication/data/outbound_message_dto.h"
+#include "app/features/communication/data/communication_campaign_dto.h"
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
+#include "app/features/communication/presentation/screens/communication_campaigns_screen.h"
 #include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/features/communication/presentation/screens/notice_board_screen.h"
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
@@ -256,6 +261,70 @@ bool shootComposeAndLogs(const QDir& out, const QString& suffix, int width) {
     return ok;
 }
 
+// Campaigns.
+
+bool shootCampaigns(const QDir& out, const QString& suffix, int width) {
+    CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin), QSize(width, 760));
+    struct StoredCampaign {
+        const char* title;
+        CampaignStatus status;
+        CommunicationCategory category;
+        std::vector<CommunicationChannel> channels;
+        int minutesAgo;
+    };
+    const StoredCampaign stored[] = {
+        {"Term 2 fee reminder",
+         CampaignStatus::draft,
+         CommunicationCategory::feeReminder,
+         {CommunicationChannel::sms, CommunicationChannel::whatsapp},
+         5},
+        {"Annual day invitation",
+         CampaignStatus::scheduled,
+         CommunicationCategory::announcement,
+         {CommunicationChannel::fcm, CommunicationChannel::email},
+         40},
+        {"School closed for heavy rain",
+         CampaignStatus::sent,
+         CommunicationCategory::emergencyNotice,
+         {CommunicationChannel::fcm, CommunicationChannel::sms, CommunicationChannel::whatsapp},
+         180},
+        {"Exam hall change",
+         CampaignStatus::failed,
+         CommunicationCategory::examReminder,
+         {CommunicationChannel::email},
+         600},
+        {"Sports day photos", CampaignStatus::sent, CommunicationCategory::general, {CommunicationChannel::fcm}, 1500},
+    };
+    for (const StoredCampaign& entry : stored) {
+        CommunicationCampaign campaign;
+        campaign.title = QString::fromUtf8(entry.title);
+        campaign.body = QStringLiteral("Dear parents, please see the school's message.");
+        campaign.category = entry.category;
+        campaign.channels = entry.channels;
+        campaign.status = entry.status;
+        campaign.createdAt = env.now().addSecs(-60 * entry.minutesAgo);
+        campaign.schoolId = communicationScreensSchool;
+        if (!env.service()
+                 .collection(QStringLiteral("communication_campaigns"))
+                 .add(communicationCampaignToDocument(campaign)))
+            return false;
+    }
+    env.go(QStringLiteral("/dashboard/communications/campaigns"));
+    auto* screen = env.page<CommunicationCampaignsScreen>();
+    if (!screen) return false;
+    morvik::testing::processEventsUntil([screen] { return !screen->isListLoading(); });
+    screen->titleField()->setText(QStringLiteral("Parent-teacher meeting"));
+    screen->bodyField()->setText(QStringLiteral("Meetings run from 9:00 to 13:00 in the classrooms on Saturday."));
+    screen->channelChip(CommunicationChannel::whatsapp)->click();
+    screen->roleChip(QStringLiteral("parent"))->click();
+    screen->classIdsField()->setText(QStringLiteral("class-5, class-6"));
+    screen->pickSchedule()->accept();
+    morvik::testing::drainEvents();
+    if (auto* timePicker = screen->timePicker()) timePicker->accept();
+    morvik::testing::drainEvents();
+    return saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_campaigns_") + suffix));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -287,6 +356,7 @@ int main(int argc, char** argv) {
             admin.go(QStringLiteral("/dashboard/communications"));
             ok = saveScreenshot(*admin.window, out.filePath(QStringLiteral("communication_hub_") + suffix)) && ok;
             ok &= shootComposeAndLogs(out, suffix, width);
+            ok &= shootCampaigns(out, suffix, width);
         }
     }
     return ok ? 0 : 1;

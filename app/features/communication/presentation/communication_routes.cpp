@@ -2,6 +2,7 @@
 
 #include "app/core/router/route_pages.h"
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
+#include "app/features/communication/presentation/screens/communication_campaigns_screen.h"
 #include "app/features/communication/presentation/screens/communication_dashboard_screen.h"
 #include "app/features/communication/presentation/screens/communication_logs_screen.h"
 #include "app/features/communication/presentation/screens/compose_message_screen.h"
@@ -56,6 +57,10 @@ Route::PageBuilder communicationLogsPage(ProviderContainer& container, const QSt
     return [&container, title, queueSectionOpen](const RouteState&) -> QWidget* {
         return new CommunicationLogsScreen(container, title, queueSectionOpen);
     };
+}
+
+Route::PageBuilder communicationCampaignsPage(ProviderContainer& container) {
+    return screenPage<CommunicationCampaignsScreen>(container);
 }
 
 } // namespace morvik
