@@ -265,6 +265,7 @@ bool shootGatewaySettings(const QDir& out, const QString& suffix, int width) {
     bool ok = true;
     CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin), QSize(width, 760));
     CommunicationConfig config = CommunicationConfig::defaults();
+    config.schoolId = communicationScreensSchool;
     config.whatsapp.enabled = true;
     config.whatsapp.phoneNumberId = QStringLiteral("109876543210");
     config.whatsapp.businessAccountId = QStringLiteral("204455667788");

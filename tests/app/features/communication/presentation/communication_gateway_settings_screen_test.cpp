@@ -96,7 +96,9 @@ protected:
         return entries;
     }
     std::vector<ListTile*> templateRows() {
-        return screen->templateList()->findChildren<ListTile*>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<ListTile*> found =
+            screen->templateList()->findChildren<ListTile*>(QString(), Qt::FindDirectChildrenOnly);
+        return {found.begin(), found.end()};
     }
 
     std::unique_ptr<CommunicationScreensHarness> env;
@@ -115,7 +117,7 @@ TEST_F(GatewaySettings, ASchoolWithoutItsDocumentOpensWithTheDefaultsAndSavingCr
     EXPECT_TRUE(screen->channelSwitch(CommunicationChannel::fcm)->isChecked());
     for (const CommunicationChannel channel :
          {CommunicationChannel::whatsapp, CommunicationChannel::email, CommunicationChannel::sms})
-        EXPECT_FALSE(screen->channelSwitch(channel)->isChecked()) << communicationChannelName(channel);
+        EXPECT_FALSE(screen->channelSwitch(channel)->isChecked()) << communicationChannelName(channel).toStdString();
     EXPECT_EQ(screen->field(F::senderId)->text(), "MORVIK");
     EXPECT_EQ(screen->field(F::maxPerMinute)->text(), "60");
     EXPECT_EQ(screen->field(F::maxRetries)->text(), "3");
@@ -132,7 +134,7 @@ TEST_F(GatewaySettings, ASchoolWithoutItsDocumentOpensWithTheDefaultsAndSavingCr
     const Json& school = stored.begin()->second;
     EXPECT_EQ(stored.begin()->first, communicationScreensSchool);
     EXPECT_EQ(school["schoolId"], toStd(communicationScreensSchool));
-    EXPECT_EQ(school["updatedBy"], "u-schoolAdmin");
+    EXPECT_EQ(school["updatedBy"], toStd(communicationScreensUser(UserRole::schoolAdmin).uid));
     EXPECT_EQ(school["fcm"]["enabled"], true);
     EXPECT_EQ(school["sms"]["senderId"], "MORVIK");
     EXPECT_EQ(school["rateLimits"]["maxRetries"], 3);
@@ -158,6 +160,7 @@ TEST_F(GatewaySettings, TheWhatsAppPageWarnsAgainstRealSecrets) {
 TEST_F(GatewaySettings, SwitchesAndTrimmedTextsAreSavedAndWhatTheFormDoesNotShowSurvives) {
     prepare(communicationScreensUser(UserRole::schoolAdmin));
     CommunicationConfig north = CommunicationConfig::defaults();
+    north.schoolId = communicationScreensSchool;
     north.push.topicPrefix = QStringLiteral("north");
     north.email.smtpHost = QStringLiteral("smtp.north.test");
     north.email.smtpPort = 2525;
@@ -221,8 +224,11 @@ TEST_F(GatewaySettings, SaveStaysOffUntilTheConfigurationHasLoaded) {
 }
 
 TEST_F(GatewaySettings, AnUnreadableConfigurationKeepsTheFormAndWritesNothing) {
+    const Json unreadable{{"schoolId", toStd(communicationScreensSchool)},
+                          {"sms", {{"senderId", 5}}},
+                          {"fcm", {{"topicPrefix", "kept"}}}};
     prepare(communicationScreensUser(UserRole::schoolAdmin));
-    storeConfig(communicationScreensSchool, Json{{"sms", {{"senderId", 5}}}, {"fcm", {{"topicPrefix", "kept"}}}});
+    storeConfig(communicationScreensSchool, unreadable);
     showScreen();
 
     EXPECT_EQ(screen->field(F::senderId)->text(), "MORVIK");
@@ -348,7 +354,7 @@ TEST_F(GatewaySettings, AFailedSaveShowsItsMessageAndKeepsWhatWasTyped) {
 
 struct GatewayTestSendCase {
     CommunicationChannel channel;
-    const char* recipient;
+    const char* recipient; // null: the user's uid
     const char* message;
 };
 
@@ -368,8 +374,9 @@ TEST_P(GatewaySettingsTestSends, ATestMessageIsQueuedAndProcessedAtOnce) {
     EXPECT_EQ(sent.category, CommunicationCategory::announcement);
     EXPECT_EQ(sent.title, QStringLiteral("Test ") + communicationChannelLabel(c.channel));
     EXPECT_EQ(sent.body, "This is a Phase E test message from SuperAdmin tools.");
-    EXPECT_EQ(sent.recipientAddress, QString::fromUtf8(c.recipient));
-    EXPECT_EQ(sent.userId, "u-schoolAdmin");
+    const QString uid = communicationScreensUser(UserRole::schoolAdmin).uid;
+    EXPECT_EQ(sent.recipientAddress, c.recipient ? QString::fromUtf8(c.recipient) : uid);
+    EXPECT_EQ(sent.userId, uid);
     EXPECT_EQ(sent.schoolId, communicationScreensSchool);
     EXPECT_EQ(sent.audience, CommunicationAudience::admin);
     EXPECT_NE(items.front().status, DeliveryStatus::queued);
@@ -378,7 +385,7 @@ TEST_P(GatewaySettingsTestSends, ATestMessageIsQueuedAndProcessedAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Channels, GatewaySettingsTestSends,
     ::testing::Values(
-        GatewayTestSendCase{CommunicationChannel::fcm, "u-schoolAdmin", "Test Push (FCM) queued & processed"},
+        GatewayTestSendCase{CommunicationChannel::fcm, nullptr, "Test Push (FCM) queued & processed"},
         GatewayTestSendCase{CommunicationChannel::whatsapp, "+10000000000", "Test WhatsApp queued & processed"},
         GatewayTestSendCase{CommunicationChannel::email, "reader@school.test", "Test Email queued & processed"},
         GatewayTestSendCase{CommunicationChannel::sms, "+10000000000", "Test SMS queued & processed"}),
