@@ -100,7 +100,8 @@ CommunicationGatewaySettingsScreen::CommunicationGatewaySettingsScreen(ProviderC
     tabs_->setUsesScrollButtons(true);
     tabs_->setExpanding(false);
     tabs_->setDrawBase(true);
-    for (const char* tab : {"FCM", "WhatsApp", "Email", "SMS", "Templates & Tests"})
+    // A tab's "&" marks a shortcut letter; "&&" shows one.
+    for (const char* tab : {"FCM", "WhatsApp", "Email", "SMS", "Templates && Tests"})
         tabs_->addTab(QString::fromUtf8(tab));
     auto* bar = new QWidget;
     auto* barRow = new QVBoxLayout(bar);

@@ -27,6 +27,18 @@ using F = GatewaySettingsField;
 
 const QDateTime gatewayNow(QDate(2026, 6, 1), QTime(9, 0));
 
+// A tab's text as the tab bar shows it: a lone "&" marks the shortcut letter and "&&" shows one.
+QString gatewayTabShown(const QString& text) {
+    QString shown;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] != QLatin1Char('&'))
+            shown += text[at];
+        else if (at + 1 < text.size() && text[at + 1] == QLatin1Char('&'))
+            shown += text[++at];
+    }
+    return shown;
+}
+
 AppUser superAdministrator() {
     return AppUser{
         .uid = QStringLiteral("u-super"), .email = QStringLiteral("root@morvik.test"), .role = UserRole::superAdmin};
@@ -109,7 +121,7 @@ TEST_F(GatewaySettings, ASchoolWithoutItsDocumentOpensWithTheDefaultsAndSavingCr
     openAs(UserRole::schoolAdmin);
     QStringList tabs;
     for (int at = 0; at < screen->tabs()->count(); ++at)
-        tabs << screen->tabs()->tabText(at);
+        tabs << gatewayTabShown(screen->tabs()->tabText(at));
     EXPECT_EQ(tabs, (QStringList{"FCM", "WhatsApp", "Email", "SMS", "Templates & Tests"}));
     EXPECT_EQ(screen->tabs()->currentIndex(), 0);
     EXPECT_TRUE(screen->pages()[0]->isVisible());
