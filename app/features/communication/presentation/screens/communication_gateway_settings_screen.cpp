@@ -236,9 +236,8 @@ QWidget* CommunicationGatewaySettingsScreen::templatesPage() {
     return page;
 }
 
-MorvikTextField* CommunicationGatewaySettingsScreen::addField(QVBoxLayout* column, GatewaySettingsField field,
-                                                              const QString& label, const QString& initial,
-                                                              const QString& hint) {
+void CommunicationGatewaySettingsScreen::addField(QVBoxLayout* column, GatewaySettingsField field, const QString& label,
+                                                  const QString& initial, const QString& hint) {
     const bool limit = field == GatewaySettingsField::maxPerMinute || field == GatewaySettingsField::maxRetries;
     auto* edit = new MorvikTextField({.label = label,
                                       .hint = hint,
@@ -249,17 +248,15 @@ MorvikTextField* CommunicationGatewaySettingsScreen::addField(QVBoxLayout* colum
     edit->setText(initial);
     fields_[gatewayFieldIndex(field)] = edit;
     column->addWidget(edit);
-    return edit;
 }
 
-ToggleSwitch* CommunicationGatewaySettingsScreen::addSwitch(QVBoxLayout* column, CommunicationChannel channel,
-                                                            const QString& title, const QString& subtitle, bool on) {
+void CommunicationGatewaySettingsScreen::addSwitch(QVBoxLayout* column, CommunicationChannel channel,
+                                                   const QString& title, const QString& subtitle, bool on) {
     auto* toggle = new ToggleSwitch(on);
     toggle->setObjectName(QStringLiteral("gatewaySwitch_") + communicationChannelName(channel));
     toggle->setAccessibleName(title);
     switches_[gatewayChannelIndex(channel)] = toggle;
     column->addWidget(new ListTile({.title = title, .subtitle = subtitle, .trailing = toggle, .dense = true}));
-    return toggle;
 }
 
 ToggleSwitch* CommunicationGatewaySettingsScreen::channelSwitch(CommunicationChannel channel) const {

@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
 class QPushButton;
 class QTabBar;
 class QVBoxLayout;
@@ -71,10 +70,10 @@ private:
     QWidget* emailPage();
     QWidget* smsPage();
     QWidget* templatesPage();
-    MorvikTextField* addField(QVBoxLayout* column, GatewaySettingsField field, const QString& label,
-                              const QString& initial, const QString& hint = {});
-    ToggleSwitch* addSwitch(QVBoxLayout* column, CommunicationChannel channel, const QString& title,
-                            const QString& subtitle, bool on);
+    void addField(QVBoxLayout* column, GatewaySettingsField field, const QString& label, const QString& initial,
+                  const QString& hint = {});
+    void addSwitch(QVBoxLayout* column, CommunicationChannel channel, const QString& title, const QString& subtitle,
+                   bool on);
     void showPage(int index);
     void hydrate(const CommunicationConfig& config);
     void renderSave();
