@@ -6,8 +6,9 @@
 //   management over a school's notices and circulars, for the communications hub of a school
 //   administrator, and for the compose screen (a filled form sending over SMS and push) and the delivery
 //   logs (the queue open) of a school administrator over the school's delivery log and outbound queue, and
-//   for the campaigns screen (a form being filled, with a schedule, beside the school's campaigns), at
-//   1000 and 600 pixels wide, in the light and dark themes.
+//   for the campaigns screen (a form being filled, with a schedule, beside the school's campaigns), and
+//   for each tab of the gateway settings of a school administrator over the school's configuration and
+//   seeded templates, at 1000 and 600 pixels wide, in the light and dark themes.
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/forms/time_picker_dialog.h"
@@ -18,8 +19,10 @@
 #include "app/features/communication/data/communication_log_dto.h"
 #include "app/features/communication/data/outbound_message_dto.h"
 #include "app/features/communication/data/communication_campaign_dto.h"
+#include "app/features/communication/domain/communication_config.h"
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
 #include "app/features/communication/presentation/screens/communication_campaigns_screen.h"
+#include "app/features/communication/presentation/screens/communication_gateway_settings_screen.h"
 #include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/features/communication/presentation/screens/notice_board_screen.h"
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
@@ -34,6 +37,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 
 using namespace morvik;
 using morvik::testing::CommunicationScreensHarness;
@@ -323,6 +327,38 @@ bool shootCampaigns(const QDir& out, const QString& suffix, int width) {
     if (auto* timePicker = screen->timePicker()) timePicker->accept();
     morvik::testing::drainEvents();
     return saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_campaigns_") + suffix));
+// The gateway settings, one screenshot per tab.
+bool shootGatewaySettings(const QDir& out, const QString& suffix, int width) {
+    bool ok = true;
+    CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin), QSize(width, 760));
+    CommunicationConfig config = CommunicationConfig::defaults();
+    config.schoolId = communicationScreensSchool;
+    config.whatsapp.enabled = true;
+    config.whatsapp.phoneNumberId = QStringLiteral("109876543210");
+    config.whatsapp.businessAccountId = QStringLiteral("204455667788");
+    config.sms.enabled = true;
+    config.sms.senderId = QStringLiteral("GRNVLY");
+    config.email.fromEmail = QStringLiteral("office@greenvalley.example");
+    config.rateLimits.maxPerMinute = 120;
+    (void)env.service()
+        .collection(QStringLiteral("communication_config"))
+        .doc(communicationScreensSchool)
+        .set(documentMapFromJson(communicationConfigToJson(config)));
+    env.go(QStringLiteral("/dashboard/communications/gateway"));
+    auto* settings = env.page<CommunicationGatewaySettingsScreen>();
+    if (!settings) return false;
+    settings->seedTemplates();
+    morvik::testing::drainEvents();
+    const char* names[] = {"fcm", "whatsapp", "email", "sms", "templates"};
+    for (int tab = 0; tab < settings->tabs()->count(); ++tab) {
+        settings->tabs()->setCurrentIndex(tab);
+        // The seeding's message has gone by the time a person looks at a tab.
+        if (SnackBar* bar = env.snackBar()) bar->hide();
+        morvik::testing::drainEvents();
+        ok &= saveScreenshot(*env.window,
+                             out.filePath(QStringLiteral("communication_gateway_%1_").arg(names[tab]) + suffix));
+    }
+    return ok;
 }
 
 } // namespace
@@ -357,6 +393,7 @@ int main(int argc, char** argv) {
             ok = saveScreenshot(*admin.window, out.filePath(QStringLiteral("communication_hub_") + suffix)) && ok;
             ok &= shootComposeAndLogs(out, suffix, width);
             ok &= shootCampaigns(out, suffix, width);
+            ok &= shootGatewaySettings(out, suffix, width);
         }
     }
     return ok ? 0 : 1;

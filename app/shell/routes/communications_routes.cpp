@@ -17,7 +17,7 @@ Route communicationsArea(ProviderContainer& container) {
             {.pattern = "compose", .name = "communications-compose", .page = composeMessagePage(container)},
             {.pattern = "gateway",
              .name = "communications-gateway",
-             .page = placeholderScreen("CommunicationGatewaySettingsScreen")},
+             .page = communicationGatewaySettingsPage(container)},
             {.pattern = "logs",
              .name = "communications-logs",
              .page = communicationLogsPage(container, QStringLiteral("Communication Logs"), false)},

@@ -4,6 +4,7 @@
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
 #include "app/features/communication/presentation/screens/communication_campaigns_screen.h"
 #include "app/features/communication/presentation/screens/communication_dashboard_screen.h"
+#include "app/features/communication/presentation/screens/communication_gateway_settings_screen.h"
 #include "app/features/communication/presentation/screens/communication_logs_screen.h"
 #include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/features/communication/presentation/screens/notice_board_screen.h"
@@ -51,6 +52,10 @@ Route::PageBuilder composeMessagePage(ProviderContainer& container) {
         return new ComposeMessageScreen(container, composeQueryText(query, QStringLiteral("channel")),
                                         composeQueryText(query, QStringLiteral("category")));
     };
+}
+
+Route::PageBuilder communicationGatewaySettingsPage(ProviderContainer& container) {
+    return screenPage<CommunicationGatewaySettingsScreen>(container);
 }
 
 Route::PageBuilder communicationLogsPage(ProviderContainer& container, const QString& title, bool queueSectionOpen) {

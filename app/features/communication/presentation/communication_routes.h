@@ -16,6 +16,7 @@ Route::PageBuilder noticeBoardPage(ProviderContainer& container);
 Route::PageBuilder circularWorkflowPage(ProviderContainer& container);
 // The compose screen with the location's "channel" and "category" (each none when absent).
 Route::PageBuilder composeMessagePage(ProviderContainer& container);
+Route::PageBuilder communicationGatewaySettingsPage(ProviderContainer& container);
 // The logs screen with the row's title and whether its queue section starts open.
 Route::PageBuilder communicationLogsPage(ProviderContainer& container, const QString& title, bool queueSectionOpen);
 Route::PageBuilder communicationCampaignsPage(ProviderContainer& container);

@@ -18,6 +18,7 @@
 #include "support/routed_screens.h"
 #include "support/ruled_signed_in_container.h"
 
+#include <algorithm>
 #include <memory>
 
 // Header only: the communication screens' tests and the screenshot program share it.
@@ -83,7 +84,7 @@ class CommunicationScreensHarness : public RuledDocuments, public RoutedScreens 
 public:
     explicit CommunicationScreensHarness(std::optional<AppUser> user, QSize size = {1000, 760})
         : CommunicationScreensHarness(std::move(user), std::vector<ProviderOverride>{}, size) {}
-    // `overrides` add to the harness's own (a fake service, say).
+    // `overrides` add to the harness's own (a fake service, say) or replace them.
     CommunicationScreensHarness(std::optional<AppUser> user, std::vector<ProviderOverride> overrides,
                                 QSize size = {1000, 760})
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
@@ -105,6 +106,12 @@ public:
                  return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
                                                     QStringLiteral("/dashboard/home"));
              })});
+        // A test's own override of one of these (the school in effect, say) takes the place of the harness's.
+        for (auto harnessOwn = overrides.begin(); harnessOwn != overrides.end();)
+            harnessOwn = std::any_of(std::next(harnessOwn), overrides.end(),
+                                     [&](const ProviderOverride& given) { return given.target == harnessOwn->target; })
+                             ? overrides.erase(harnessOwn)
+                             : std::next(harnessOwn);
         start(std::move(overrides));
         showWindow(size);
     }
