@@ -118,6 +118,7 @@ const std::vector<CollectionRow> expectedRows{
     {"notices", everyone, messaging},
     {"notice_lifecycle", everyone, messaging},
     {"documents", admins, admins},
+    {"reports", admins, nobody},
 };
 
 enum class Access { read, write };
@@ -297,6 +298,7 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "chatRooms",
                                   "chatRooms/*/messages",
                                   "documents",
+                                  "reports",
                                   "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;

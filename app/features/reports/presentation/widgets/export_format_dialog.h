@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtWidgets/QDialog>
+
+#include <functional>
+
+namespace morvik {
+
+// The formats an export card writes.
+enum class ExportFormat { pdf, excel, csv };
+
+// "Export <title>" asking "Choose export format:" with the buttons "PDF", "Excel" and "CSV": a button
+// closes the dialog and hands its format on; dismissing it chooses nothing.
+class ExportFormatDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    ExportFormatDialog(const QString& cardTitle, std::function<void(ExportFormat)> onChosen, QWidget* parent = nullptr);
+};
+
+} // namespace morvik
