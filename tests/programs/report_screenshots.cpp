@@ -82,12 +82,11 @@ int main(int argc, char** argv) {
             env.go(QStringLiteral("/dashboard/reports/fees-may"));
             ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("reports_page_") + suffix));
             env.go(QStringLiteral("/dashboard/reports"));
-            if (!env.page<ReportsDashboardScreen>()) return 1;
+            if (!env.page<ReportsDashboardScreen>() || !env.settleFigures()) return 1;
             ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("reports_dashboard_") + suffix));
             auto* card = env.window->findChild<HubDashboardCard*>(QStringLiteral("exportCard"));
             if (!card) return 1;
-            card->click();
-            morvik::testing::drainEvents();
+            morvik::testing::reportsClick(*card);
             if (auto* dialog = env.window->findChild<ExportFormatDialog*>()) {
                 ok &= saveScreenshot(*dialog, out.filePath(QStringLiteral("reports_export_dialog_") + suffix));
                 dialog->reject();

@@ -183,21 +183,65 @@ FailureOr<QString> ExportService::save(const QString& fileName, const QByteArray
     return QDir::toNativeSeparators(path);
 }
 
+FailureOr<QByteArray> ExportService::encode(ExportFormat format, const QString& name, const ExportTable& table) {
+    switch (format) {
+    case ExportFormat::csv:
+        return csvText(table).toUtf8();
+    case ExportFormat::excel:
+        return xlsxBytes(table);
+    case ExportFormat::pdf:
+        return pdfBytes(name, table);
+    }
+    return GenericFailure(QStringLiteral("unknown export format"));
+}
+
+FailureOr<std::optional<QString>> ExportService::deliver(ExportFormat format, const QString& name,
+                                                         const QByteArray& bytes) const {
+    if (format == ExportFormat::pdf) {
+        if (!printing_) return GenericFailure(QStringLiteral("there is no print dialog"));
+        const PlatformResult<PrintOutcome> printed = printing_->printPdf(name, bytes);
+        if (!printed) return failureOf(printed.error());
+        return std::optional<QString>();
+    }
+    auto path = save(name + (format == ExportFormat::csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx")), bytes);
+    if (!path) return path.failure();
+    return std::optional<QString>(*path);
+}
+
+namespace {
+
+template <class Result> FailureOr<Result> exportedAs(FailureOr<std::optional<QString>> delivered);
+
+template <> FailureOr<QString> exportedAs(FailureOr<std::optional<QString>> delivered) {
+    if (!delivered) return delivered.failure();
+    return delivered->value_or(QString());
+}
+
+template <> FailureOr<void> exportedAs(FailureOr<std::optional<QString>> delivered) {
+    if (!delivered) return delivered.failure();
+    return {};
+}
+
+template <class Result>
+FailureOr<Result> exportOnce(const ExportService& service, ExportFormat format, const QString& name,
+                             const ExportTable& table) {
+    auto bytes = ExportService::encode(format, name, table);
+    if (!bytes) return bytes.failure();
+    return exportedAs<Result>(service.deliver(format, name, *bytes));
+}
+
+} // namespace
+
 FailureOr<QString> ExportService::exportToCsv(const QString& name, const ExportTable& table) const {
-    return save(name + QStringLiteral(".csv"), csvText(table).toUtf8());
+    return exportOnce<QString>(*this, ExportFormat::csv, name, table);
 }
 
 FailureOr<QString> ExportService::exportToExcel(const QString& name, const ExportTable& table) const {
-    auto bytes = xlsxBytes(table);
-    if (!bytes) return bytes.failure();
-    return save(name + QStringLiteral(".xlsx"), *bytes);
+    return exportOnce<QString>(*this, ExportFormat::excel, name, table);
 }
 
 FailureOr<void> ExportService::exportToPdf(const QString& name, const ExportTable& table) const {
-    if (!printing_) return GenericFailure(QStringLiteral("there is no print dialog"));
-    const PlatformResult<PrintOutcome> printed = printing_->printPdf(name, pdfBytes(name, table));
-    if (!printed) return failureOf(printed.error());
-    return {};
+    return exportOnce<void>(*this, ExportFormat::pdf, name, table);
 }
 
 } // namespace morvik

@@ -28,6 +28,11 @@ public:
     // A job the user cancels in the dialog is no failure.
     FailureOr<void> exportToPdf(const QString& name, const ExportTable& table) const;
 
+    // The two halves of an export, so that the encoding (pure work on a copy of the table) can run away
+    // from the event loop: the document's bytes, then the file written (its path) or the print job (none).
+    static FailureOr<QByteArray> encode(ExportFormat format, const QString& name, const ExportTable& table);
+    FailureOr<std::optional<QString>> deliver(ExportFormat format, const QString& name, const QByteArray& bytes) const;
+
     // Every cell in double quotes with its quotes doubled, cells joined by ",", lines by "\n", none after
     // the last.
     static QString csvText(const ExportTable& table);

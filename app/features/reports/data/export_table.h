@@ -13,6 +13,9 @@ namespace morvik {
 class DocumentValue;
 class DocumentMap;
 
+// The formats an export card writes.
+enum class ExportFormat { pdf, excel, csv };
+
 // One export card of the reports dashboard: its title, its Material icon and the collection it writes
 // out (`underSchool`: the collection lies under schools/<school>/ instead of naming its school).
 struct ReportExportCard {

@@ -4,6 +4,8 @@
 
 #include "morvik/platform/collection_names.h"
 
+#include <algorithm>
+
 namespace morvik {
 
 ReportRepositoryImpl::ReportRepositoryImpl(DocumentDatabase database, QString schoolId)
@@ -22,6 +24,9 @@ FailureOr<std::vector<ReportSummary>> ReportRepositoryImpl::getReports(const Rep
         if (!summary) return summary.failure();
         reports.push_back(std::move(*summary));
     }
+    // The store orders timestamps before texts: summaries stored both ways come newest first only by date.
+    std::stable_sort(reports.begin(), reports.end(),
+                     [](const ReportSummary& a, const ReportSummary& b) { return a.generatedAt > b.generatedAt; });
     return reports;
 }
 

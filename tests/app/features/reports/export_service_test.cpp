@@ -3,6 +3,7 @@
 #include "app/core/files/safe_file_io.h"
 
 #include "support/memory_printing_plugin.h"
+#include "support/pdf_reading.h"
 #include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -100,11 +101,16 @@ TEST(ExportServicePdf, HandsAnA4DocumentToThePrintDialog) {
         many.rows.push_back({QString::number(i), "-", "{amount: 10}"});
     ASSERT_TRUE(service.exportToPdf("Fee Reports", many));
     ASSERT_EQ(printing->jobs.size(), 1u);
-    const QByteArray& pdf = printing->jobs.front().pdf;
-    EXPECT_TRUE(pdf.startsWith("%PDF"));
-    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595 842]"));
-    // The rows run onto further pages.
-    EXPECT_GE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"), 2);
+    EXPECT_EQ(printing->jobs.front().name, "Fee Reports");
+    const PdfFacts pdf = readPdf(printing->jobs.front().pdf);
+    ASSERT_TRUE(pdf.read) << pdf.error.toStdString();
+    EXPECT_TRUE(pdf.pageSize.endsWith("(A4)")) << pdf.pageSize.toStdString();
+    // The rows run onto further pages, each under the heading row.
+    EXPECT_GE(pdf.pages, 2);
+    EXPECT_EQ(pdf.text.count("Details"), pdf.pages);
+    EXPECT_TRUE(pdf.text.contains("Fee Reports"));
+    EXPECT_TRUE(pdf.text.contains("say \"hi\""));
+    EXPECT_TRUE(pdf.text.contains("119"));
 }
 
 struct PrintAnswerCase {

@@ -67,6 +67,7 @@ TEST_P(ReportsDashboardFigures, ShowTheSchoolsStoredRecords) {
     c.arrange(env);
     env.go("/dashboard/reports");
     ASSERT_TRUE(env.page<ReportsDashboardScreen>());
+    ASSERT_TRUE(env.settleFigures()) << c.name;
     const QStringList texts = dashboardTexts(env);
     if (c.rate) {
         auto* pie = chartSeries<QPieSeries>(env, "attendanceChart");
@@ -136,12 +137,14 @@ TEST(ReportsDashboardScreen, WithoutASchoolNothingIsRead) {
     ReportsHarness env(reportsUser(UserRole::superAdmin, std::nullopt));
     storeAttendance(env, 1, 0, 0);
     env.go("/dashboard/reports");
+    ASSERT_TRUE(env.settleFigures());
     EXPECT_EQ(dashboardTexts(env).count("No data"), 2);
 }
 
 TEST(ReportsDashboardScreen, ShowsItsSectionsAndCardsInOrder) {
     ReportsHarness env;
     env.go("/dashboard/reports");
+    ASSERT_TRUE(env.settleFigures());
     const QStringList texts = dashboardTexts(env);
     for (const char* heading : {"Dashboard Analytics", "Attendance Rate", "Fee Collection",
                                 "Generate Production Reports", "System Audit & Security"})
@@ -176,7 +179,7 @@ void exportCard(ReportsHarness& env, const QString& title, const QString& format
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         if (button->text() == format) {
             button->click();
-            drainEvents();
+            EXPECT_TRUE(env.settle([&env] { return !env.snackMessage().isEmpty() || !env.printing->jobs.empty(); }));
             return;
         }
     ADD_FAILURE() << "no button " << format.toStdString();

@@ -20,6 +20,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 // Header only: the reports tests and the screenshot program share it.
@@ -79,6 +81,17 @@ public:
     void store(const QString& collection, const QString& id, DocumentMap data, const QString& school = reportsSchool) {
         if (!data.contains(QStringLiteral("schoolId"))) data.set(QStringLiteral("schoolId"), school);
         EXPECT_TRUE(service().collection(collection).doc(id).set(data));
+    }
+
+    // Lets the event loop run until `done` holds (the stepwise reads and the export's worker), at most 10 s.
+    bool settle(const std::function<bool()>& done) {
+        const bool reached = waitForEventsUntil(done, std::chrono::seconds(10));
+        drainEvents();
+        return reached;
+    }
+    // Until the dashboard's figures are read.
+    bool settleFigures() {
+        return settle([this] { return !container().read(analyticsProvider).isLoading(); });
     }
 
     std::optional<QString> documentsFolder;

@@ -25,6 +25,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QValueAxis>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -228,22 +229,36 @@ void ReportsDashboardScreen::startExport(const ReportExportCard& card, ExportFor
 void ReportsDashboardScreen::finishExport(const ReportExportCard& card, ExportFormat format,
                                           const FailureOr<ExportTable>& table) {
     if (!table) {
-        showSnackBar(*this, QStringLiteral("Export failed: ") + table.failure().message);
+        showExportFailure(table.failure());
+        return;
+    }
+    // The document is made on a worker from a copy of the table, so that a large export holds up no turn
+    // of the event loop; the file is written or the dialog shown back here, while the dashboard is still up.
+    QtConcurrent::run([format, name = card.title, rows = *table] {
+        return ExportService::encode(format, name, rows);
+    }).then(this, [this, card, format](const FailureOr<QByteArray>& bytes) { deliverExport(card, format, bytes); });
+}
+
+void ReportsDashboardScreen::deliverExport(const ReportExportCard& card, ExportFormat format,
+                                           const FailureOr<QByteArray>& bytes) {
+    if (!bytes) {
+        showExportFailure(bytes.failure());
         return;
     }
     ProviderContainer& container = scope_.container();
     const std::shared_ptr<const FolderLookup> folders = container.read(reportsFolderLookupProvider);
     const ExportService service(folders ? folders->find(StandardFolder::documents) : std::nullopt, files_,
                                 container.read(printingPluginProvider));
-    if (format == ExportFormat::pdf) {
-        if (auto printed = service.exportToPdf(card.title, *table); !printed)
-            showSnackBar(*this, QStringLiteral("Export failed: ") + printed.failure().message);
-        return;
+    const FailureOr<std::optional<QString>> delivered = service.deliver(format, card.title, *bytes);
+    if (!delivered) {
+        showExportFailure(delivered.failure());
+    } else if (*delivered) {
+        showSnackBar(*this, QStringLiteral("Saved to ") + **delivered);
     }
-    const FailureOr<QString> saved = format == ExportFormat::excel ? service.exportToExcel(card.title, *table)
-                                                                   : service.exportToCsv(card.title, *table);
-    showSnackBar(*this, saved ? QStringLiteral("Saved to ") + *saved
-                              : QStringLiteral("Export failed: ") + saved.failure().message);
+}
+
+void ReportsDashboardScreen::showExportFailure(const Failure& failure) {
+    showSnackBar(*this, QStringLiteral("Export failed: ") + failure.message);
 }
 
 } // namespace morvik

@@ -32,6 +32,8 @@ private:
     void chooseFormat(const ReportExportCard& card);
     void startExport(const ReportExportCard& card, ExportFormat format);
     void finishExport(const ReportExportCard& card, ExportFormat format, const FailureOr<ExportTable>& table);
+    void deliverExport(const ReportExportCard& card, ExportFormat format, const FailureOr<QByteArray>& bytes);
+    void showExportFailure(const Failure& failure);
 
     ConsumerScope scope_;
     SafeFileIo files_;

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "app/features/reports/data/export_table.h"
+
 #include <QtWidgets/QDialog>
 
 #include <functional>
 
 namespace morvik {
-
-// The formats an export card writes.
-enum class ExportFormat { pdf, excel, csv };
 
 // "Export <title>" asking "Choose export format:" with the buttons "PDF", "Excel" and "CSV": a button
 // closes the dialog and hands its format on; dismissing it chooses nothing.
