@@ -9,6 +9,7 @@
 #include "app/core/theme/active_theme.h"
 #include "app/features/reports/presentation/report_providers.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -18,18 +19,33 @@ namespace {
 
 constexpr int auditBadgeSize = 36;
 
-QLabel* auditBadge(const QString& action) {
-    const ColorScheme& colors = ActiveTheme::data().colors;
-    auto* badge = new QLabel(auditBadgeText(action));
-    badge->setObjectName(QStringLiteral("auditBadge"));
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setFixedSize(auditBadgeSize, auditBadgeSize);
-    badge->setStyleSheet(QStringLiteral("QLabel#auditBadge { background: %1; color: %2; border-radius: %3px; "
-                                        "font-weight: bold; }")
-                             .arg(colors.primaryContainer.name(), colors.onPrimaryContainer.name())
-                             .arg(auditBadgeSize / 2));
-    return badge;
-}
+// The round badge: the letter over a disc in the theme's primary colour.
+class AuditBadge final : public QLabel {
+public:
+    explicit AuditBadge(const QString& action) : QLabel(auditBadgeText(action)) {
+        setObjectName(QStringLiteral("auditBadge"));
+        setAlignment(Qt::AlignCenter);
+        setFixedSize(auditBadgeSize, auditBadgeSize);
+        QFont bold = font();
+        bold.setBold(true);
+        setFont(bold);
+        QPalette colors = palette();
+        colors.setColor(QPalette::WindowText, ActiveTheme::data().colors.onPrimary);
+        setPalette(colors);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ActiveTheme::data().colors.primary);
+            painter.drawEllipse(QRectF(rect()));
+        }
+        QLabel::paintEvent(event);
+    }
+};
 
 } // namespace
 
@@ -71,7 +87,7 @@ QWidget* AuditLogsScreen::buildList(const std::vector<AuditLog>& logs) {
 QWidget* AuditLogsScreen::buildRow(const AuditLog& log) {
     auto* time = new QLabel(log.timestamp.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     time->setObjectName(QStringLiteral("auditTime"));
-    auto* tile = new ListTile({.leading = auditBadge(log.action),
+    auto* tile = new ListTile({.leading = new AuditBadge(log.action),
                                .title = log.action + QStringLiteral(" - ") + log.module,
                                .subtitle = log.details + QStringLiteral("\nUser: ") + log.userId +
                                            QStringLiteral(" (") + log.role + QLatin1Char(')'),

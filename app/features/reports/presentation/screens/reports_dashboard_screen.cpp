@@ -79,10 +79,15 @@ QWidget* feesChart(Money total) {
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     const double top = total.rupees() > 0 ? total.rupees() * 1.1 : 1.0;
+    QFont small;
+    small.setPixelSize(10);
     for (const Qt::Alignment side : {Qt::AlignLeft, Qt::AlignRight}) {
         auto* values = new QValueAxis;
         values->setRange(0, top);
+        values->setTickCount(5);
+        values->applyNiceNumbers();
         values->setLabelFormat(QStringLiteral("%.0f"));
+        values->setLabelsFont(small);
         values->setLabelsColor(ActiveTheme::data().colors.onSurfaceVariant);
         chart->addAxis(values, side);
         series->attachAxis(values);
