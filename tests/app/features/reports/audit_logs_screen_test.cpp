@@ -40,13 +40,13 @@ TEST(AuditLogsScreen, ShowsTheSchoolsRecordsNewestFirst) {
     EXPECT_EQ(qobject_cast<QLabel*>(rows[0]->trailing())->text(), "2026-05-02 16:45");
 }
 
-struct AuditStateCase {
+struct ReportsAuditStateCase {
     const char* name;
     std::optional<AppUser> user;
     const char* shown;
 };
 
-class AuditLogsState : public ::testing::TestWithParam<AuditStateCase> {};
+class AuditLogsState : public ::testing::TestWithParam<ReportsAuditStateCase> {};
 
 TEST_P(AuditLogsState, ShowsItsMessage) {
     ReportsHarness env(GetParam().user);
@@ -56,8 +56,8 @@ TEST_P(AuditLogsState, ShowsItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AuditLogsState,
-                         ::testing::Values(AuditStateCase{"no records", reportsUser(), "No audit logs found."},
-                                           AuditStateCase{"nobody", std::nullopt, "Not authenticated"}));
+                         ::testing::Values(ReportsAuditStateCase{"no records", reportsUser(), "No audit logs found."},
+                                           ReportsAuditStateCase{"nobody", std::nullopt, "Not authenticated"}));
 
 } // namespace
 } // namespace morvik::testing

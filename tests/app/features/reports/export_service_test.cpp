@@ -15,10 +15,11 @@
 namespace morvik::testing {
 namespace {
 
-const ExportTable exportSample{{"ID", "Date", "Details"}, {{"a,b", "say \"hi\"", "two\nlines "}, {"ünï", "-", "{}"}}};
+const ExportTable reportsExportSample{{"ID", "Date", "Details"},
+                                      {{"a,b", "say \"hi\"", "two\nlines "}, {"ünï", "-", "{}"}}};
 
 TEST(ExportServiceCsv, QuotesEveryCellAndJoinsLinesByLineFeeds) {
-    EXPECT_EQ(ExportService::csvText(exportSample),
+    EXPECT_EQ(ExportService::csvText(reportsExportSample),
               "\"ID\",\"Date\",\"Details\"\n\"a,b\",\"say \"\"hi\"\"\",\"two\nlines \"\n\"ünï\",\"-\",\"{}\"");
 }
 
@@ -27,10 +28,10 @@ TEST(ExportServiceCsv, WritesUtf8IntoTheDocumentsFolderReplacingAnEarlierExport)
     const SafeFileIo files;
     const ExportService service(folder.path(), files, nullptr);
     folder.write("Fee Reports.csv", "old");
-    const auto path = service.exportToCsv("Fee Reports", exportSample);
+    const auto path = service.exportToCsv("Fee Reports", reportsExportSample);
     ASSERT_TRUE(path);
     EXPECT_EQ(*path, QDir::toNativeSeparators(folder.filePath("Fee Reports.csv")));
-    EXPECT_EQ(folder.read("Fee Reports.csv"), ExportService::csvText(exportSample).toUtf8());
+    EXPECT_EQ(folder.read("Fee Reports.csv"), ExportService::csvText(reportsExportSample).toUtf8());
 }
 
 // The atomic writer keeps the earlier export whole and leaves no temporary file behind.
@@ -40,19 +41,19 @@ TEST(ExportServiceCsv, AFailedWriteLeavesNoPartialFile) {
         [](AtomicWriteStep step) { return step != AtomicWriteStep::rename && step != AtomicWriteStep::copy; });
     const ExportService service(folder.path(), files, nullptr);
     folder.write("Fee Reports.csv", "earlier export");
-    EXPECT_FALSE(service.exportToCsv("Fee Reports", exportSample));
+    EXPECT_FALSE(service.exportToCsv("Fee Reports", reportsExportSample));
     EXPECT_EQ(folder.read("Fee Reports.csv"), "earlier export");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Fee Reports.csv"});
 }
 
 TEST(ExportServiceCsv, WithoutADocumentsFolderNothingIsWritten) {
     const SafeFileIo files;
-    const auto path = ExportService(std::nullopt, files, nullptr).exportToCsv("Fee Reports", exportSample);
+    const auto path = ExportService(std::nullopt, files, nullptr).exportToCsv("Fee Reports", reportsExportSample);
     ASSERT_FALSE(path);
     EXPECT_EQ(path.failure().message, "the documents folder is not known");
 }
 
-QByteArray zipEntry(const QByteArray& archive, const char* name) {
+QByteArray reportsZipEntry(const QByteArray& archive, const char* name) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(archive.constData(), archive.size(), 0, &error);
@@ -76,10 +77,10 @@ QByteArray zipEntry(const QByteArray& archive, const char* name) {
 }
 
 TEST(ExportServiceExcel, WritesEveryCellAsTextOnTheFirstSheet) {
-    const auto bytes = ExportService::xlsxBytes(exportSample);
+    const auto bytes = ExportService::xlsxBytes(reportsExportSample);
     ASSERT_TRUE(bytes) << bytes.failure().message.toStdString();
-    const QByteArray sheet = zipEntry(*bytes, "xl/worksheets/sheet1.xml");
-    const QByteArray strings = zipEntry(*bytes, "xl/sharedStrings.xml");
+    const QByteArray sheet = reportsZipEntry(*bytes, "xl/worksheets/sheet1.xml");
+    const QByteArray strings = reportsZipEntry(*bytes, "xl/sharedStrings.xml");
     ASSERT_FALSE(sheet.isEmpty());
     // Every cell is a shared text: nine of them, in rows 1 to 3 from column A.
     EXPECT_EQ(sheet.count("t=\"s\""), 9);
@@ -89,14 +90,14 @@ TEST(ExportServiceExcel, WritesEveryCellAsTextOnTheFirstSheet) {
         escaped.replace("\"", "&quot;");
         EXPECT_TRUE(strings.contains(escaped.toUtf8()) || strings.contains(text)) << text;
     }
-    EXPECT_TRUE(zipEntry(*bytes, "xl/workbook.xml").contains("name=\"Sheet1\""));
+    EXPECT_TRUE(reportsZipEntry(*bytes, "xl/workbook.xml").contains("name=\"Sheet1\""));
 }
 
 TEST(ExportServicePdf, HandsAnA4DocumentToThePrintDialog) {
     const auto printing = std::make_shared<MemoryPrintingPlugin>();
     const SafeFileIo files;
     const ExportService service(std::nullopt, files, printing);
-    ExportTable many = exportSample;
+    ExportTable many = reportsExportSample;
     for (int i = 0; i < 120; ++i)
         many.rows.push_back({QString::number(i), "-", "{amount: 10}"});
     ASSERT_TRUE(service.exportToPdf("Fee Reports", many));
@@ -113,32 +114,33 @@ TEST(ExportServicePdf, HandsAnA4DocumentToThePrintDialog) {
     EXPECT_TRUE(pdf.text.contains("119"));
 }
 
-struct PrintAnswerCase {
+struct ReportsPrintAnswerCase {
     const char* name;
     PlatformResult<PrintOutcome> answer;
     bool succeeds;
 };
 
-class ExportServicePrintAnswer : public ::testing::TestWithParam<PrintAnswerCase> {};
+class ExportServicePrintAnswer : public ::testing::TestWithParam<ReportsPrintAnswerCase> {};
 
 // A cancelled dialog is no failure; a failed printer is.
 TEST_P(ExportServicePrintAnswer, ReportsOnlyFailures) {
     const auto printing = std::make_shared<MemoryPrintingPlugin>();
     printing->answer = GetParam().answer;
     const SafeFileIo files;
-    EXPECT_EQ(bool(ExportService(std::nullopt, files, printing).exportToPdf("Fee Reports", exportSample)),
+    EXPECT_EQ(bool(ExportService(std::nullopt, files, printing).exportToPdf("Fee Reports", reportsExportSample)),
               GetParam().succeeds)
         << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportServicePrintAnswer,
-                         ::testing::Values(PrintAnswerCase{"cancelled", PrintOutcome::cancelled, true},
-                                           PrintAnswerCase{"printer failed",
-                                                           PlatformError(QStringLiteral("unavailable"), {}), false}));
+                         ::testing::Values(ReportsPrintAnswerCase{"cancelled", PrintOutcome::cancelled, true},
+                                           ReportsPrintAnswerCase{"printer failed",
+                                                                  PlatformError(QStringLiteral("unavailable"), {}),
+                                                                  false}));
 
 TEST(ExportServicePdf, WithoutAPrintDialogTheExportFails) {
     const SafeFileIo files;
-    EXPECT_FALSE(ExportService(std::nullopt, files, nullptr).exportToPdf("Fee Reports", exportSample));
+    EXPECT_FALSE(ExportService(std::nullopt, files, nullptr).exportToPdf("Fee Reports", reportsExportSample));
 }
 
 } // namespace

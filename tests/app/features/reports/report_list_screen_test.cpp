@@ -26,7 +26,7 @@ void storeListedSummaries(ReportsHarness& env, const QString& school = reportsSc
               school);
 }
 
-QStringList listedTitles(ReportsHarness& env) {
+QStringList listedReportTitles(ReportsHarness& env) {
     QStringList titles;
     for (const ListTile* tile : env.window->findChildren<ListTile*>(QStringLiteral("reportCard")))
         if (tile->isVisibleTo(env.window.get())) titles << tile->title();
@@ -45,7 +45,7 @@ TEST_P(ReportListFilter, KeepsExactlyTheRoutesCategory) {
     storeListedSummaries(env);
     env.go(QString::fromLatin1(GetParam().location));
     ASSERT_TRUE(env.page<ReportListScreen>());
-    EXPECT_EQ(listedTitles(env), GetParam().titles);
+    EXPECT_EQ(listedReportTitles(env), GetParam().titles);
     if (GetParam().titles.isEmpty()) EXPECT_TRUE(reportsLabelTexts(*env.window).contains("No reports found."));
 }
 
@@ -87,7 +87,7 @@ TEST(ReportListScreen, ReadsTheSchoolInEffect) {
     env.store(collections::reports, "own", listedSummary("Own school", "Finance", QDateTime({2026, 5, 9}, {7, 0})),
               reportsOtherSchool);
     env.go("/dashboard/reports/list");
-    EXPECT_EQ(listedTitles(env), QStringList({"Fee summary", "Marks", "Audit trail"}));
+    EXPECT_EQ(listedReportTitles(env), QStringList({"Fee summary", "Marks", "Audit trail"}));
 }
 
 TEST(ReportListScreen, AnUnreadableSummaryShowsTheError) {
@@ -105,7 +105,7 @@ TEST(ReportListScreen, ATeacherIsRefusedTheSummaries) {
     ReportsHarness env(reportsUser(UserRole::teacher, reportsSchool, "teacher-1"));
     storeListedSummaries(env);
     env.go("/dashboard/reports/list");
-    EXPECT_TRUE(listedTitles(env).isEmpty());
+    EXPECT_TRUE(listedReportTitles(env).isEmpty());
     const QStringList texts = reportsLabelTexts(*env.window);
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
         return t.startsWith("Error: ServerFailure: permission-denied");

@@ -20,7 +20,7 @@
 namespace morvik::testing {
 namespace {
 
-void storeAttendance(ReportsHarness& env, int present, int capitalised, int absent) {
+void storeReportsAttendance(ReportsHarness& env, int present, int capitalised, int absent) {
     int n = 0;
     const auto add = [&](int count, const char* status) {
         for (int i = 0; i < count; ++i)
@@ -32,24 +32,24 @@ void storeAttendance(ReportsHarness& env, int present, int capitalised, int abse
     add(absent, "absent");
 }
 
-void storePayments(ReportsHarness& env) {
+void storeReportsPayments(ReportsHarness& env) {
     env.store(collections::feePayments, "p1", {{"amount", 1200}});
     env.store(collections::feePayments, "p2", {{"receiptNumber", "R-2"}});
     env.store(collections::feePayments, "p3", {{"amount", 800.5}});
 }
 
-QStringList dashboardTexts(ReportsHarness& env) {
+QStringList reportsDashboardTexts(ReportsHarness& env) {
     return reportsLabelTexts(*env.window);
 }
 
 // The chart series of the card's view, or null while the card shows no chart.
-template <class Series> Series* chartSeries(ReportsHarness& env, const char* view) {
+template <class Series> Series* reportsChartSeries(ReportsHarness& env, const char* view) {
     auto* chart = env.window->findChild<QChartView*>(QString::fromLatin1(view));
     if (!chart || chart->chart()->series().isEmpty()) return nullptr;
     return qobject_cast<Series*>(chart->chart()->series().front());
 }
 
-struct FigureCase {
+struct ReportsFigureCase {
     const char* name;
     std::function<void(ReportsHarness&)> arrange;
     std::optional<double> rate; // none: the card shows `attendanceText`
@@ -59,18 +59,18 @@ struct FigureCase {
     UserRole role = UserRole::schoolAdmin;
 };
 
-class ReportsDashboardFigures : public ::testing::TestWithParam<FigureCase> {};
+class ReportsDashboardFigures : public ::testing::TestWithParam<ReportsFigureCase> {};
 
 TEST_P(ReportsDashboardFigures, ShowTheSchoolsStoredRecords) {
-    const FigureCase& c = GetParam();
+    const ReportsFigureCase& c = GetParam();
     ReportsHarness env(reportsUser(c.role));
     c.arrange(env);
     env.go("/dashboard/reports");
     ASSERT_TRUE(env.page<ReportsDashboardScreen>());
     ASSERT_TRUE(env.settleFigures()) << c.name;
-    const QStringList texts = dashboardTexts(env);
+    const QStringList texts = reportsDashboardTexts(env);
     if (c.rate) {
-        auto* pie = chartSeries<QPieSeries>(env, "attendanceChart");
+        auto* pie = reportsChartSeries<QPieSeries>(env, "attendanceChart");
         ASSERT_TRUE(pie) << c.name;
         ASSERT_EQ(pie->count(), 2) << c.name;
         EXPECT_DOUBLE_EQ(pie->slices()[0]->value(), *c.rate) << c.name;
@@ -78,7 +78,7 @@ TEST_P(ReportsDashboardFigures, ShowTheSchoolsStoredRecords) {
         EXPECT_DOUBLE_EQ(pie->slices()[1]->value(), 100.0 - *c.rate) << c.name;
         EXPECT_EQ(pie->slices()[1]->label(), "") << c.name;
     } else {
-        EXPECT_FALSE(chartSeries<QPieSeries>(env, "attendanceChart")) << c.name;
+        EXPECT_FALSE(reportsChartSeries<QPieSeries>(env, "attendanceChart")) << c.name;
         const QString shown = QString::fromLatin1(c.attendanceText);
         const bool refused = shown.isEmpty();
         EXPECT_TRUE(refused ? std::any_of(texts.begin(), texts.end(),
@@ -89,12 +89,12 @@ TEST_P(ReportsDashboardFigures, ShowTheSchoolsStoredRecords) {
             << c.name << ": " << texts.join(" / ").toStdString();
     }
     if (c.fees) {
-        auto* bars = chartSeries<QBarSeries>(env, "feesChart");
+        auto* bars = reportsChartSeries<QBarSeries>(env, "feesChart");
         ASSERT_TRUE(bars) << c.name;
         ASSERT_EQ(bars->barSets().size(), 1) << c.name;
         EXPECT_DOUBLE_EQ(bars->barSets().front()->at(0), *c.fees) << c.name;
     } else {
-        EXPECT_FALSE(chartSeries<QBarSeries>(env, "feesChart")) << c.name;
+        EXPECT_FALSE(reportsChartSeries<QBarSeries>(env, "feesChart")) << c.name;
         EXPECT_TRUE(texts.contains(QString::fromLatin1(c.feesText)))
             << c.name << ": " << texts.join(" / ").toStdString();
     }
@@ -103,49 +103,75 @@ TEST_P(ReportsDashboardFigures, ShowTheSchoolsStoredRecords) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportsDashboardFigures,
     ::testing::Values(
-        FigureCase{"no documents", [](ReportsHarness&) {}, std::nullopt, "No data", std::nullopt, "No data"},
-        FigureCase{"93 of 100 exactly present, fees with a missing amount",
-                   [](ReportsHarness& env) {
-                       storeAttendance(env, 93, 7, 0);
-                       storePayments(env);
-                   },
-                   93.0, "93.0%", 2000.5, ""},
+        ReportsFigureCase{"no documents", [](ReportsHarness&) {}, std::nullopt, "No data", std::nullopt, "No data"},
+        ReportsFigureCase{"93 of 100 exactly present, fees with a missing amount",
+                          [](ReportsHarness& env) {
+                              storeReportsAttendance(env, 93, 7, 0);
+                              storeReportsPayments(env);
+                          },
+                          93.0, "93.0%", 2000.5, ""},
         // More records than one page of the read: every one counts.
-        FigureCase{"every record of a large school", [](ReportsHarness& env) { storeAttendance(env, 450, 0, 150); },
-                   75.0, "75.0%", std::nullopt, "No data"},
-        FigureCase{"another school's records stay out",
-                   [](ReportsHarness& env) {
-                       env.store(collections::attendance, "x", {{"status", "present"}}, reportsOtherSchool);
-                       env.store(collections::feePayments, "y", {{"amount", 10}}, reportsOtherSchool);
-                   },
-                   std::nullopt, "No data", std::nullopt, "No data"},
-        FigureCase{"an amount that is no number",
-                   [](ReportsHarness& env) {
-                       env.store(collections::feePayments, "p1", {{"amount", 100}});
-                       env.store(collections::feePayments, "p2", {{"amount", "lots"}});
-                   },
-                   std::nullopt, "No data", std::nullopt, "Error: ServerFailure: \"amount\" is not a number"},
+        ReportsFigureCase{"every record of a large school",
+                          [](ReportsHarness& env) { storeReportsAttendance(env, 450, 0, 150); }, 75.0, "75.0%",
+                          std::nullopt, "No data"},
+        ReportsFigureCase{"another school's records stay out",
+                          [](ReportsHarness& env) {
+                              env.store(collections::attendance, "x", {{"status", "present"}}, reportsOtherSchool);
+                              env.store(collections::feePayments, "y", {{"amount", 10}}, reportsOtherSchool);
+                          },
+                          std::nullopt, "No data", std::nullopt, "No data"},
+        ReportsFigureCase{"an amount that is no number",
+                          [](ReportsHarness& env) {
+                              env.store(collections::feePayments, "p1", {{"amount", 100}});
+                              env.store(collections::feePayments, "p2", {{"amount", "lots"}});
+                          },
+                          std::nullopt, "No data", std::nullopt, "Error: ServerFailure: \"amount\" is not a number"},
         // The rules refuse an accountant the attendance: that card shows the refusal, the fees still show.
-        FigureCase{"a refused read",
-                   [](ReportsHarness& env) {
-                       storeAttendance(env, 1, 0, 0);
-                       storePayments(env);
-                   },
-                   std::nullopt, "", 2000.5, "", UserRole::accountant}));
+        ReportsFigureCase{"a refused read",
+                          [](ReportsHarness& env) {
+                              storeReportsAttendance(env, 1, 0, 0);
+                              storeReportsPayments(env);
+                          },
+                          std::nullopt, "", 2000.5, "", UserRole::accountant}));
 
 TEST(ReportsDashboardScreen, WithoutASchoolNothingIsRead) {
     ReportsHarness env(reportsUser(UserRole::superAdmin, std::nullopt));
-    storeAttendance(env, 1, 0, 0);
+    storeReportsAttendance(env, 1, 0, 0);
     env.go("/dashboard/reports");
     ASSERT_TRUE(env.settleFigures());
-    EXPECT_EQ(dashboardTexts(env).count("No data"), 2);
+    EXPECT_EQ(reportsDashboardTexts(env).count("No data"), 2);
+}
+
+double shownReportsRate(ReportsHarness& env) {
+    auto* pie = reportsChartSeries<QPieSeries>(env, "attendanceChart");
+    return pie ? pie->slices()[0]->value() : -1;
+}
+
+// The figures stay while the program runs and are read again only for another school.
+TEST(ReportsDashboardScreen, KeepsItsFiguresUntilTheSchoolChanges) {
+    ReportsHarness env(reportsUser(UserRole::superAdmin, reportsSchool));
+    storeReportsAttendance(env, 1, 0, 1);
+    env.go("/dashboard/reports");
+    ASSERT_TRUE(env.settleFigures());
+    EXPECT_DOUBLE_EQ(shownReportsRate(env), 50.0);
+
+    env.store(collections::attendance, "late-present", {{"status", "present"}});
+    env.go("/dashboard/home");
+    env.go("/dashboard/reports");
+    ASSERT_TRUE(env.settleFigures());
+    EXPECT_DOUBLE_EQ(shownReportsRate(env), 50.0);
+
+    env.store(collections::attendance, "other", {{"status", "present"}}, reportsOtherSchool);
+    env.setSchool(reportsOtherSchool);
+    ASSERT_TRUE(env.settleFigures());
+    EXPECT_DOUBLE_EQ(shownReportsRate(env), 100.0);
 }
 
 TEST(ReportsDashboardScreen, ShowsItsSectionsAndCardsInOrder) {
     ReportsHarness env;
     env.go("/dashboard/reports");
     ASSERT_TRUE(env.settleFigures());
-    const QStringList texts = dashboardTexts(env);
+    const QStringList texts = reportsDashboardTexts(env);
     for (const char* heading : {"Dashboard Analytics", "Attendance Rate", "Fee Collection",
                                 "Generate Production Reports", "System Audit & Security"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(heading))) << heading;
@@ -167,7 +193,7 @@ TEST(ReportsDashboardScreen, HeadingNamesTheTenant) {
 }
 
 // Taps the card and the dialog's format button, and lets the export run.
-void exportCard(ReportsHarness& env, const QString& title, const QString& format) {
+void exportReportsCard(ReportsHarness& env, const QString& title, const QString& format) {
     HubDashboardCard* card = nullptr;
     for (HubDashboardCard* tile : env.window->findChildren<HubDashboardCard*>(QStringLiteral("exportCard")))
         if (tile->options().title == title) card = tile;
@@ -185,7 +211,7 @@ void exportCard(ReportsHarness& env, const QString& title, const QString& format
     ADD_FAILURE() << "no button " << format.toStdString();
 }
 
-QByteArray readExport(ReportsHarness& env, const QString& name) {
+QByteArray readReportsExport(ReportsHarness& env, const QString& name) {
     QFile file(QDir(*env.documentsFolder).filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -198,10 +224,10 @@ TEST(ReportsDashboardExport, CsvWritesEveryPaymentWithItsOwnDate) {
                {"createdAt", Timestamp::fromDateTime(QDateTime({2026, 5, 4}, {10, 15, 30, 250}))}});
     env.store(collections::feePayments, "p2", {{"amount", 800.5}});
     env.go("/dashboard/reports");
-    exportCard(env, "Fee Reports", "CSV");
+    exportReportsCard(env, "Fee Reports", "CSV");
     const QString path = QDir::toNativeSeparators(QDir(*env.documentsFolder).filePath("Fee Reports.csv"));
     EXPECT_EQ(env.snackMessage(), "Saved to " + path);
-    EXPECT_EQ(readExport(env, "Fee Reports.csv"),
+    EXPECT_EQ(readReportsExport(env, "Fee Reports.csv"),
               "\"ID\",\"Date\",\"Details\"\n"
               "\"p1\",\"2026-05-04 10:15:30.250\",\"{amount: 1200, note: say \"\"paid\"\", createdAt: 2026-05-04 "
               "10:15:30.250, schoolId: school-a}\"\n"
@@ -210,11 +236,11 @@ TEST(ReportsDashboardExport, CsvWritesEveryPaymentWithItsOwnDate) {
 
 TEST(ReportsDashboardExport, EveryDocumentOfTheSchoolIsExported) {
     ReportsHarness env;
-    storeAttendance(env, 560, 0, 20);
+    storeReportsAttendance(env, 560, 0, 20);
     env.store(collections::attendance, "elsewhere", {{"status", "present"}}, reportsOtherSchool);
     env.go("/dashboard/reports");
-    exportCard(env, "Attendance Reports", "CSV");
-    const QList<QByteArray> lines = readExport(env, "Attendance Reports.csv").split('\n');
+    exportReportsCard(env, "Attendance Reports", "CSV");
+    const QList<QByteArray> lines = readReportsExport(env, "Attendance Reports.csv").split('\n');
     EXPECT_EQ(lines.size(), 581);
     EXPECT_EQ(lines[1], "\"att-0000\",\"2026-05-01\",\"{status: present, dateKey: 2026-05-01, schoolId: school-a}\"");
 }
@@ -222,8 +248,8 @@ TEST(ReportsDashboardExport, EveryDocumentOfTheSchoolIsExported) {
 TEST(ReportsDashboardExport, AnEmptyCollectionExportsTheNoDataRow) {
     ReportsHarness env;
     env.go("/dashboard/reports");
-    exportCard(env, "Student Progress", "CSV");
-    EXPECT_EQ(readExport(env, "Student Progress.csv"),
+    exportReportsCard(env, "Student Progress", "CSV");
+    EXPECT_EQ(readReportsExport(env, "Student Progress.csv"),
               "\"ID\",\"Date\",\"Details\"\n\"No Data\",\"-\",\"No records found in Firestore for student_marks\"");
 }
 
@@ -231,17 +257,17 @@ TEST(ReportsDashboardExport, ExcelWritesAWorkbook) {
     ReportsHarness env;
     env.store(collections::students, "s1", {{"name", "Asha"}});
     env.go("/dashboard/reports");
-    exportCard(env, "Admission Reports", "Excel");
+    exportReportsCard(env, "Admission Reports", "Excel");
     EXPECT_TRUE(env.snackMessage().startsWith("Saved to ")) << env.snackMessage().toStdString();
     EXPECT_TRUE(env.snackMessage().endsWith("Admission Reports.xlsx"));
-    EXPECT_TRUE(readExport(env, "Admission Reports.xlsx").startsWith("PK\x03\x04"));
+    EXPECT_TRUE(readReportsExport(env, "Admission Reports.xlsx").startsWith("PK\x03\x04"));
 }
 
 TEST(ReportsDashboardExport, PdfGoesToThePrintDialog) {
     ReportsHarness env;
     env.store(collections::feePayments, "p1", {{"amount", 1200}});
     env.go("/dashboard/reports");
-    exportCard(env, "Fee Reports", "PDF");
+    exportReportsCard(env, "Fee Reports", "PDF");
     ASSERT_EQ(env.printing->jobs.size(), 1u);
     EXPECT_EQ(env.printing->jobs.front().name, "Fee Reports");
     EXPECT_TRUE(env.printing->jobs.front().pdf.startsWith("%PDF"));
@@ -252,9 +278,9 @@ TEST(ReportsDashboardExport, PdfGoesToThePrintDialog) {
 TEST(ReportsDashboardExport, ARefusedReadShowsTheRefusal) {
     ReportsHarness env;
     env.go("/dashboard/reports");
-    exportCard(env, "Salary Reports", "CSV");
+    exportReportsCard(env, "Salary Reports", "CSV");
     EXPECT_TRUE(env.snackMessage().startsWith("Export failed: permission-denied")) << env.snackMessage().toStdString();
-    EXPECT_TRUE(readExport(env, "Salary Reports.csv").isEmpty());
+    EXPECT_TRUE(readReportsExport(env, "Salary Reports.csv").isEmpty());
 }
 
 TEST(ReportsDashboardExport, DismissingTheDialogExportsNothing) {

@@ -83,6 +83,13 @@ public:
         EXPECT_TRUE(service().collection(collection).doc(id).set(data));
     }
 
+    // Puts another school in effect (a super administrator's preview).
+    void setSchool(std::optional<QString> school) {
+        school_ = std::move(school);
+        container().invalidate(effectiveSchoolIdProvider);
+        drainEvents();
+    }
+
     // Lets the event loop run until `done` holds (the stepwise reads and the export's worker), at most 10 s.
     bool settle(const std::function<bool()>& done) {
         const bool reached = waitForEventsUntil(done, std::chrono::seconds(10));
