@@ -274,14 +274,21 @@ TEST(ReportsDashboardExport, PdfGoesToThePrintDialog) {
     EXPECT_EQ(env.snackMessage(), "");
 }
 
-// The collections that have no access row yet are refused by the rules: the card says so.
-TEST(ReportsDashboardExport, ARefusedReadShowsTheRefusal) {
+// The collections that have no access row yet are refused by the rules: the card says so and writes nothing.
+class ReportsDashboardRefusedExport : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReportsDashboardRefusedExport, ShowsTheRefusal) {
+    const QString title = QString::fromLatin1(GetParam());
     ReportsHarness env;
     env.go("/dashboard/reports");
-    exportReportsCard(env, "Salary Reports", "CSV");
+    exportReportsCard(env, title, "CSV");
     EXPECT_TRUE(env.snackMessage().startsWith("Export failed: permission-denied")) << env.snackMessage().toStdString();
-    EXPECT_TRUE(readReportsExport(env, "Salary Reports.csv").isEmpty());
+    EXPECT_TRUE(readReportsExport(env, title + ".csv").isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, ReportsDashboardRefusedExport,
+                         ::testing::Values("Salary Reports", "Library Reports", "Inventory Reports",
+                                           "Transport Reports"));
 
 TEST(ReportsDashboardExport, DismissingTheDialogExportsNothing) {
     ReportsHarness env;
