@@ -16,6 +16,7 @@
 #include "app/features/inventory/data/inventory_access_rules.h"
 #include "app/features/parents/data/parent_access_rules.h"
 #include "app/features/payments/data/payment_access_rules.h"
+#include "app/features/reports/data/reports_access_rules.h"
 #include "app/features/tenant_console/data/tenant_console_access_rules.h"
 #include "app/features/school_structure/data/school_structure_access_rules.h"
 #include "app/features/staff/data/staff_access_rules.h"
@@ -77,6 +78,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         chatAccessRules,
         documentsAccessRules,
         inventoryAccessRules,
+        reportsAccessRules,
         deletionLogAccessRules,
     });
     table.storageRules =

@@ -256,6 +256,10 @@ template <class Source> QString BasicFieldReader<Source>::requiredText(const cha
     return require(key, FieldKind::text) ? text(key) : QString();
 }
 
+template <class Source> bool BasicFieldReader<Source>::requiredFlag(const char* key) {
+    return require(key, FieldKind::boolean) && flag(key);
+}
+
 template <class Source> qint64 BasicFieldReader<Source>::requiredInteger(const char* key, RealNumbers reals) {
     return require(key, FieldKind::integer) ? integer(key, 0, reals) : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/features/fees/presentation/fee_routes.h"
 #include "app/features/accounting/presentation/accounting_routes.h"
+#include "app/features/reports/presentation/reports_routes.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/shell/routes/route_placeholder.h"
 
@@ -29,7 +30,7 @@ Route financialsArea(ProviderContainer& container) {
             {.pattern = "statements", .page = financialStatementsPage(container, QStringLiteral("statements"))},
             {.pattern = "ledgers-gl", .page = financialStatementsPage(container, QStringLiteral("ledgers-gl"))},
             {.pattern = "reports", .page = feeReportsPage(container)},
-            {.pattern = "analytics", .page = placeholderScreen("ReportsDashboardScreen")},
+            {.pattern = "analytics", .page = reportsDashboardPage(container)},
             {.pattern = "structures", .page = feeStructureListPage(container)},
             {.pattern = "receipt",
              .page =

@@ -1,17 +1,17 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/reports/presentation/reports_routes.h"
 
 namespace morvik {
 
-Route reportsArea(ProviderContainer&) {
+Route reportsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/reports",
             .name = "reports",
-            .page = placeholderScreen("ReportsDashboardScreen"),
+            .page = reportsDashboardPage(container),
             .children = {
-                {.pattern = "list", .page = placeholderScreen("ReportListScreen", {queryArgument("category")})},
-                {.pattern = "audit", .page = placeholderScreen("AuditLogsScreen")},
-                {.pattern = ":id", .page = placeholderScreen("ReportDetailsScreen", {pathArgument("id")})},
+                {.pattern = "list", .page = reportListPage(container)},
+                {.pattern = "audit", .page = auditLogsPage(container)},
+                {.pattern = ":id", .page = reportDetailsPage(container)},
             }};
 }
 

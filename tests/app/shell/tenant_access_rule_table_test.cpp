@@ -127,6 +127,7 @@ const std::vector<CollectionRow> expectedRows{
     {"schools/school-a/inventory_warehouses", storekeepers, storekeepers},
     {"schools/school-a/purchase_entries", storekeepers, storekeepers},
     {"inventory_fixed_assets", storekeepers, storekeepers},
+    {"reports", admins, nobody},
 };
 
 enum class Access { read, write };
@@ -315,6 +316,7 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "schools/*/inventory_warehouses",
                                   "schools/*/purchase_entries",
                                   "inventory_fixed_assets",
+                                  "reports",
                                   "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;

@@ -36,6 +36,8 @@ inline const QString chatRooms = QStringLiteral("chatRooms");
 inline const QString messages = QStringLiteral("messages"); // chatRooms/<room>/messages
 // The metadata of the files a school uploads (their bytes under storageFolders::documents).
 inline const QString documents = QStringLiteral("documents");
+// The school's stored report summaries, which the platform writes and the report screens read.
+inline const QString reports = QStringLiteral("reports");
 inline const QString students = QStringLiteral("students");
 inline const QString parents = QStringLiteral("parents");
 inline const QString admissions = QStringLiteral("admissions");
@@ -75,6 +77,7 @@ inline const QString examMarksLocks = QStringLiteral("exam_marks_locks");
 inline const QString settings = QStringLiteral("settings");
 inline const QString auditLogs = QStringLiteral("audit_logs");
 inline const QString transportRoutes = QStringLiteral("transport_routes");
+inline const QString hrPayslips = QStringLiteral("hr_payslips");
 inline const QString libraryBooks = QStringLiteral("library_books");
 // The inventory's collections are kept under their school's document: schools/<school>/<collection>.
 inline const QString inventoryItems = QStringLiteral("inventory_items");

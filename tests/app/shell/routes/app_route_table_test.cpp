@@ -8,6 +8,8 @@
 #include "app/features/examination/presentation/screens/report_card_detail_screen.h"
 #include "app/features/examination/presentation/screens/report_card_list_screen.h"
 #include "app/features/examination/presentation/screens/result_analytics_screen.h"
+#include "app/features/reports/presentation/screens/report_details_screen.h"
+#include "app/features/reports/presentation/screens/report_list_screen.h"
 #include "app/features/examination/presentation/screens/student_report_cards_screen.h"
 #include "app/features/tenant_console/presentation/saas_tenant_detail_screen.h"
 #include "app/features/documents/presentation/screens/document_list_screen.h"
@@ -163,6 +165,10 @@ RouteArguments argumentsOf(const QWidget& page) {
                  {QStringLiteral("ownerId"), optionalText(upload->ownerId())}}};
     if (const auto* preview = qobject_cast<const DocumentPreviewScreen*>(&page))
         return {{{QStringLiteral("id"), preview->documentId()}}};
+    if (const auto* reports = qobject_cast<const ReportListScreen*>(&page))
+        return {{{QStringLiteral("category"), optionalText(reports->category())}}};
+    if (const auto* report = qobject_cast<const ReportDetailsScreen*>(&page))
+        return {{{QStringLiteral("id"), report->reportId()}}};
     if (const auto* compose = qobject_cast<const ComposeMessageScreen*>(&page))
         return {{{QStringLiteral("channel"), optionalText(compose->channelArgument())},
                  {QStringLiteral("category"), optionalText(compose->categoryArgument())}}};

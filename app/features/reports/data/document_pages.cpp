@@ -1,0 +1,17 @@
+#include "app/features/reports/data/document_pages.h"
+
+namespace morvik {
+
+DocumentPages::DocumentPages(Query query) : query_(query.orderByDocumentId().limit(pageSize)) {}
+
+PlatformResult<QuerySnapshot> DocumentPages::next() {
+    auto page = last_ ? query_.startAfter(*last_).get() : query_.get();
+    if (!page || page->size() < pageSize) {
+        finished_ = true;
+    } else {
+        last_ = page->documents().back();
+    }
+    return page;
+}
+
+} // namespace morvik

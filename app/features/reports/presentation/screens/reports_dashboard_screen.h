@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/core/files/safe_file_io.h"
+#include "app/core/session/tenant_session.h"
+#include "app/core/state/consumer_scope.h"
+#include "app/features/reports/data/export_table.h"
+#include "app/features/reports/data/reports_analytics.h"
+#include "app/features/reports/presentation/widgets/export_format_dialog.h"
+
+#include <QtWidgets/QWidget>
+
+class QLabel;
+
+namespace morvik {
+
+class ContentSlot;
+
+// The reports hub of a school: the attendance and fee figures with their charts, the export cards and
+// the link to the audit log.
+class ReportsDashboardScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ReportsDashboardScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    void renderHeading();
+    void renderFigures();
+    QWidget* buildFigures(const ReportsAnalytics& figures);
+    QWidget* buildExports();
+    QWidget* buildAudit();
+    void chooseFormat(const ReportExportCard& card);
+    void startExport(const ReportExportCard& card, ExportFormat format);
+    void finishExport(const ReportExportCard& card, ExportFormat format, const FailureOr<ExportTable>& table);
+    void deliverExport(const ReportExportCard& card, ExportFormat format, const FailureOr<QByteArray>& bytes);
+    void showExportFailure(const Failure& failure);
+
+    ConsumerScope scope_;
+    SafeFileIo files_;
+    QLabel* heading_;
+    ContentSlot* figures_;
+};
+
+// The heading's text: "<tenant> — Analytics" with the branding's sender name, else its display name,
+// else "Dashboard Analytics".
+QString reportsDashboardHeading(const std::optional<TenantBrandingContext>& branding);
+
+} // namespace morvik
