@@ -1,5 +1,6 @@
 #include "app/features/reports/presentation/screens/report_list_screen.h"
 
+#include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/reports/presentation/screens/audit_logs_screen.h"
 #include "app/features/reports/presentation/screens/report_details_screen.h"

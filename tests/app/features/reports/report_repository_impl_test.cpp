@@ -1,6 +1,7 @@
 #include "app/features/reports/data/report_repository_impl.h"
 
 #include "app/features/reports/data/report_summary_dto.h"
+#include "app/core/utils/date_time_text.h"
 
 #include "document_database/memory_document_database.h"
 #include "morvik/platform/collection_names.h"
