@@ -133,12 +133,12 @@ DocumentMap hrEmployeeToDocument(const HrEmployee& e) {
     setWhenPresent(d, "teacherId", e.teacherId);
     setWhenPresent(d, "staffId", e.staffId);
     setWhenPresent(d, "notes", e.notes);
-    d.set("joiningChecklist", checklistDocument(e.joiningChecklist.empty() ? joiningChecklistKeys.empty()
-                                                                           : e.joiningChecklist));
+    d.set("joiningChecklist",
+          checklistDocument(e.joiningChecklist.empty() ? joiningChecklistKeys.empty() : e.joiningChecklist));
     d.set("joiningVerified", e.joiningVerified);
     setWhenPresent(d, "joiningVerifiedAt", e.joiningVerifiedAt);
-    d.set("relievingChecklist", checklistDocument(e.relievingChecklist.empty() ? relievingChecklistKeys.empty()
-                                                                               : e.relievingChecklist));
+    d.set("relievingChecklist",
+          checklistDocument(e.relievingChecklist.empty() ? relievingChecklistKeys.empty() : e.relievingChecklist));
     d.set("relievingApproved", e.relievingApproved);
     setWhenPresent(d, "relievingApprovedAt", e.relievingApprovedAt);
     setWhenPresent(d, "relievingApprovedBy", e.relievingApprovedBy);

@@ -80,9 +80,9 @@ Json leaveMirrorPayload(const LeaveRequest& request, const QString& id) {
 }
 
 FailureOr<void> HrLocalCache::putLeave(const LeaveRequest& request, const QString& id) {
-    return db_.put(LocalEntityType::hrLeave, row(id, request.schoolId, request.employeeName,
-                                                 LeaveRequestStatusX::name(request.status),
-                                                 leaveMirrorPayload(request, id)));
+    return db_.put(LocalEntityType::hrLeave,
+                   row(id, request.schoolId, request.employeeName, LeaveRequestStatusX::name(request.status),
+                       leaveMirrorPayload(request, id)));
 }
 
 FailureOr<void> HrLocalCache::putDocument(const HrDocument& document, const QString& id) {
@@ -108,8 +108,8 @@ FailureOr<void> HrLocalCache::putDesignation(const HrDesignation& designation, c
     payload["active"] = designation.active;
     payload["departmentId"] = textOrNull(designation.departmentId);
     payload["description"] = textOrNull(designation.description);
-    return db_.put(LocalEntityType::hrDesignation, row(id, designation.schoolId, designation.name,
-                                                       activeText(designation.active), std::move(payload)));
+    return db_.put(LocalEntityType::hrDesignation,
+                   row(id, designation.schoolId, designation.name, activeText(designation.active), std::move(payload)));
 }
 
 FailureOr<void> HrLocalCache::putDepartment(const HrDepartment& department, const QString& id) {
@@ -120,8 +120,8 @@ FailureOr<void> HrLocalCache::putDepartment(const HrDepartment& department, cons
     payload["code"] = toStd(department.code);
     payload["active"] = department.active;
     payload["description"] = textOrNull(department.description);
-    return db_.put(LocalEntityType::hrDepartment, row(id, department.schoolId, department.name,
-                                                      activeText(department.active), std::move(payload)));
+    return db_.put(LocalEntityType::hrDepartment,
+                   row(id, department.schoolId, department.name, activeText(department.active), std::move(payload)));
 }
 
 FailureOr<void> HrLocalCache::putPayslip(const Payslip& payslip, const QString& id) {

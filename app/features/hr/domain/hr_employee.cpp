@@ -24,12 +24,10 @@ constexpr EmploymentTypeRow employmentTypeRows[] = {
 };
 
 const EnumNames<EmployeeStatus>& employeeStatusNames() {
-    static const EnumNames<EmployeeStatus> names{{EmployeeStatus::active, "active"},
-                                                 {EmployeeStatus::probation, "probation"},
-                                                 {EmployeeStatus::resigned, "resigned"},
-                                                 {EmployeeStatus::terminated, "terminated"},
-                                                 {EmployeeStatus::transferred, "transferred"},
-                                                 {EmployeeStatus::onLeave, "onLeave"}};
+    static const EnumNames<EmployeeStatus> names{
+        {EmployeeStatus::active, "active"},           {EmployeeStatus::probation, "probation"},
+        {EmployeeStatus::resigned, "resigned"},       {EmployeeStatus::terminated, "terminated"},
+        {EmployeeStatus::transferred, "transferred"}, {EmployeeStatus::onLeave, "onLeave"}};
     return names;
 }
 
@@ -104,8 +102,8 @@ bool ChecklistKeySet::isComplete(const Checklist& checklist) const {
 
 const ChecklistKeySet joiningChecklistKeys({"offerAccepted", "identityVerified", "bankDetailsCollected",
                                             "documentsSubmitted", "orientationDone", "systemAccessGranted"});
-const ChecklistKeySet relievingChecklistKeys({"assetsReturned", "clearanceAccounts", "clearanceIt",
-                                              "knowledgeTransfer", "exitInterview", "relievingLetterIssued"});
+const ChecklistKeySet relievingChecklistKeys({"assetsReturned", "clearanceAccounts", "clearanceIt", "knowledgeTransfer",
+                                              "exitInterview", "relievingLetterIssued"});
 
 HrEmployee HrEmployee::copyWith(const HrEmployeeChanges& changes) const {
     HrEmployee copy = *this;
@@ -131,7 +129,8 @@ std::optional<QString> HrEmployee::validate() const {
     if (firstName.trimmed().isEmpty()) return QStringLiteral("First name is required");
     if (department.trimmed().isEmpty()) return QStringLiteral("Department is required");
     if (designation.trimmed().isEmpty()) return QStringLiteral("Designation is required");
-    if (!email.trimmed().isEmpty() && !email.contains(QLatin1Char('@'))) return QStringLiteral("Valid email is required");
+    if (!email.trimmed().isEmpty() && !email.contains(QLatin1Char('@')))
+        return QStringLiteral("Valid email is required");
     return std::nullopt;
 }
 

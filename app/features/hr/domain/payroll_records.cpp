@@ -49,16 +49,26 @@ SalaryStructure SalaryStructure::sampleFor(const QString& employeeId, const QDat
     structure.pfEmployer = Money::fromRupees(1800);
     structure.professionalTax = Money::fromRupees(200);
     structure.incomeTax = Money::fromRupees(1500);
-    structure.effectiveFrom = QDateTime(QDate(payrollMonth.year(), payrollMonth.month(), 1), QTime(0, 0), Qt::LocalTime);
+    structure.effectiveFrom =
+        QDateTime(QDate(payrollMonth.year(), payrollMonth.month(), 1), QTime(0, 0), Qt::LocalTime);
     return structure;
 }
 
 const QStringList& payslipBreakdownKeys() {
-    static const QStringList keys{"basic",          "hra",           "da",
-                                  "specialAllowance", "pf",          "esi",
-                                  "pt",             "tds",           "loanEmi",
-                                  "lateDeduction",  "absentDeduction", "halfDayDeduction",
-                                  "leaveDeduction", "overtimePay"};
+    static const QStringList keys{"basic",
+                                  "hra",
+                                  "da",
+                                  "specialAllowance",
+                                  "pf",
+                                  "esi",
+                                  "pt",
+                                  "tds",
+                                  "loanEmi",
+                                  "lateDeduction",
+                                  "absentDeduction",
+                                  "halfDayDeduction",
+                                  "leaveDeduction",
+                                  "overtimePay"};
     return keys;
 }
 

@@ -25,8 +25,7 @@ PlatformResult<void> readOwn(const DocumentDatabase& db, const HrAreaAccess& are
         if (!read) return read.error();
         return {};
     }
-    auto read =
-        collection.whereEqualTo("schoolId", accessSchool).whereEqualTo(area.ownerField, accessCaller).get();
+    auto read = collection.whereEqualTo("schoolId", accessSchool).whereEqualTo(area.ownerField, accessCaller).get();
     if (!read) return read.error();
     return {};
 }
@@ -88,8 +87,7 @@ TEST(HrAccessTable, DecidesOwnLeaveAndTheRefusalsAsRequirePermissionWordsThem) {
         std::optional<QString> refusal;
     } cases[] = {
         {"a teacher's own leave", teacher, HrArea::leaveRequests, true, std::nullopt},
-        {"a teacher deciding others' leave", teacher, HrArea::leaveRequests, false,
-         "Permission denied: leaveApprove"},
+        {"a teacher deciding others' leave", teacher, HrArea::leaveRequests, false, "Permission denied: leaveApprove"},
         {"a parent's leave", parent, HrArea::leaveRequests, true, "Permission denied: leaveApprove"},
         {"an HR manager's employees", hrManager, HrArea::employees, false, std::nullopt},
         {"an HR manager's holidays", hrManager, HrArea::holidays, false, "Permission denied: platformManage"},

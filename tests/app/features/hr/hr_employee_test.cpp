@@ -70,20 +70,24 @@ TEST(HrEmployeeFromDocument, ReadsEveryDefaultAndFailsOnAMistypedField) {
              EXPECT_FALSE(e.userId);
              EXPECT_FALSE(e.dateOfBirth);
          })},
-        {"a status that names none", {{"status", "retired"}},
-         read([](const HrEmployee& e) { EXPECT_EQ(e.status, EmployeeStatus::active); })},
-        {"a status by name", {{"status", "onLeave"}},
-         read([](const HrEmployee& e) { EXPECT_EQ(e.status, EmployeeStatus::onLeave); })},
-        {"a joining timestamp", {{"joiningDate", Timestamp::fromDateTime(joined)}},
-         read([&](const HrEmployee& e) { EXPECT_EQ(e.joiningDate, joined); })},
+        {"a status that names none", {{"status", "retired"}}, read([](const HrEmployee& e) {
+             EXPECT_EQ(e.status, EmployeeStatus::active);
+         })},
+        {"a status by name", {{"status", "onLeave"}}, read([](const HrEmployee& e) {
+             EXPECT_EQ(e.status, EmployeeStatus::onLeave);
+         })},
+        {"a joining timestamp", {{"joiningDate", Timestamp::fromDateTime(joined)}}, read([&](const HrEmployee& e) {
+             EXPECT_EQ(e.joiningDate, joined);
+         })},
         {"a joining date as text", {{"joiningDate", "2024-06-01"}}, read([](const HrEmployee& e) {
              EXPECT_EQ(e.joiningDate, QDateTime(QDate(2024, 6, 1), QTime(0, 0), Qt::LocalTime));
          })},
         {"a joining date and time as text", {{"joiningDate", "2024-06-01T10:30:00"}}, read([](const HrEmployee& e) {
              EXPECT_EQ(e.joiningDate, QDateTime(QDate(2024, 6, 1), QTime(10, 30), Qt::LocalTime));
          })},
-        {"a joining date that does not parse", {{"joiningDate", "soon"}},
-         read([](const HrEmployee& e) { EXPECT_EQ(e.joiningDate, employeeNow); })},
+        {"a joining date that does not parse", {{"joiningDate", "soon"}}, read([](const HrEmployee& e) {
+             EXPECT_EQ(e.joiningDate, employeeNow);
+         })},
         {"a contract type of full time", {{"contractType", "FULL TIME"}}, read([](const HrEmployee& e) {
              EXPECT_EQ(e.employmentType, EmploymentType::permanent);
              EXPECT_EQ(e.customEmploymentLabel, "");
@@ -93,7 +97,8 @@ TEST(HrEmployeeFromDocument, ReadsEveryDefaultAndFailsOnAMistypedField) {
              EXPECT_EQ(e.customEmploymentLabel, "Visiting faculty");
              EXPECT_EQ(e.employmentLabel(), "Visiting faculty");
          })},
-        {"a stored type before the contract type", {{"contractType", "Contract"}, {"employmentType", "intern"}},
+        {"a stored type before the contract type",
+         {{"contractType", "Contract"}, {"employmentType", "intern"}},
          read([](const HrEmployee& e) { EXPECT_EQ(e.employmentType, EmploymentType::intern); })},
         {"a checklist with a text value and an extra key",
          {{"joiningChecklist",
@@ -107,7 +112,8 @@ TEST(HrEmployeeFromDocument, ReadsEveryDefaultAndFailsOnAMistypedField) {
          })},
         {"a number in firstName", {{"firstName", 7}}, fails("\"firstName\" is not a text")},
         {"a number in education", {{"education", DocumentList{"B.Ed", 3}}}, fails("\"education\" is not a text")},
-        {"a checklist that is no map", {{"relievingChecklist", "done"}},
+        {"a checklist that is no map",
+         {{"relievingChecklist", "done"}},
          fails("\"relievingChecklist\" is not an object")},
     };
     const ManualClock clock(employeeNow);
@@ -210,20 +216,37 @@ TEST(HrEmployeeToDocument, WritesPresentFieldsOnlyAndEmptyChecklistsAsSixKeys) {
     employee.employmentType = EmploymentType::custom;
     employee.gender = "F";
     const DocumentMap stored = hrEmployeeToDocument(employee);
-    EXPECT_EQ(stored.keys(),
-              QStringList({"schoolId", "employeeCode", "firstName", "lastName", "email", "phone", "department",
-                           "designation", "joiningDate", "status", "gender", "experienceYears", "education",
-                           "contractType", "employmentType", "customEmploymentLabel", "documentUrls",
-                           "joiningChecklist", "joiningVerified", "relievingChecklist", "relievingApproved",
-                           "updatedAt"}));
+    EXPECT_EQ(stored.keys(), QStringList({"schoolId",
+                                          "employeeCode",
+                                          "firstName",
+                                          "lastName",
+                                          "email",
+                                          "phone",
+                                          "department",
+                                          "designation",
+                                          "joiningDate",
+                                          "status",
+                                          "gender",
+                                          "experienceYears",
+                                          "education",
+                                          "contractType",
+                                          "employmentType",
+                                          "customEmploymentLabel",
+                                          "documentUrls",
+                                          "joiningChecklist",
+                                          "joiningVerified",
+                                          "relievingChecklist",
+                                          "relievingApproved",
+                                          "updatedAt"}));
     EXPECT_EQ(stored.value("joiningDate"), DocumentValue(Timestamp::fromDateTime(employee.joiningDate)));
     EXPECT_EQ(stored.value("status"), DocumentValue("active"));
     EXPECT_EQ(stored.value("contractType"), DocumentValue("Custom")) << "a blank custom label";
     EXPECT_EQ(stored.value("employmentType"), DocumentValue("custom"));
     EXPECT_EQ(stored.value("experienceYears"), DocumentValue(0.0));
     EXPECT_EQ(stored.value("joiningChecklist"), DocumentValue(checklistDocument(joiningChecklistKeys.empty())));
-    EXPECT_EQ(stored.value("relievingChecklist").toMap().keys(), relievingChecklistKeys.keys());
-    for (const DocumentMap::Entry& entry : stored.value("relievingChecklist").toMap())
+    const DocumentValue relieving = stored.value("relievingChecklist");
+    EXPECT_EQ(relieving.toMap().keys(), relievingChecklistKeys.keys());
+    for (const DocumentMap::Entry& entry : relieving.toMap())
         EXPECT_EQ(entry.value, DocumentValue(false)) << entry.name.toStdString();
     EXPECT_EQ(stored.value("updatedAt"), DocumentValue(FieldValue::serverTimestamp()));
 

@@ -229,8 +229,7 @@ TEST(HrRepositorySaveDocument, SavesForTheDocumentsWritersOfTheSchoolInEffectOnl
     const std::vector<SaveDocumentCase> cases{
         {"an HR manager", hrUser(UserRole::hrManager), hrSchool, std::nullopt},
         {"a school administrator", hrUser(UserRole::schoolAdmin), hrSchool, std::nullopt},
-        {"an accountant, who reads HR", hrUser(UserRole::accountant), hrSchool,
-         "Permission denied: hrDocumentsManage"},
+        {"an accountant, who reads HR", hrUser(UserRole::accountant), hrSchool, "Permission denied: hrDocumentsManage"},
         {"a teacher", hrUser(UserRole::teacher), hrSchool, "Permission denied: hrDocumentsManage"},
         {"nobody signed in", std::nullopt, hrSchool, "Permission denied: hrDocumentsManage"},
         {"no school in effect", hrUser(UserRole::hrManager), std::nullopt, noSchoolInEffect().message},
@@ -287,7 +286,7 @@ TEST(HrDocumentForm, ReadsTheDownloadUrlWhereNoUrlIsStored) {
 TEST(HrNotifySchoolAdmins, NotifiesEveryAdministratorOfTheSchoolThroughThePages) {
     testing::RuledDocuments documents(hrUser(UserRole::hrManager));
     const DocumentDatabase service = documents.service();
-    const std::map<int, const char*> roles{{3, "schooladmin"}, {499, "Principal"},   {540, "SchoolAdmin"},
+    const std::map<int, const char*> roles{{3, "schooladmin"},   {499, "Principal"},     {540, "SchoolAdmin"},
                                            {560, "campusadmin"}, {600, "viceprincipal"}, {619, "superadmin"}};
     for (int first = 0; first < 620; first += 310) {
         WriteBatch batch = service.batch();
@@ -298,8 +297,8 @@ TEST(HrNotifySchoolAdmins, NotifiesEveryAdministratorOfTheSchoolThroughThePages)
         }
         ASSERT_TRUE(batch.commit());
     }
-    ASSERT_TRUE(service.collection(collections::users).doc("b-admin").set({{"schoolId", "school-b"},
-                                                                            {"role", "schooladmin"}}));
+    ASSERT_TRUE(
+        service.collection(collections::users).doc("b-admin").set({{"schoolId", "school-b"}, {"role", "schooladmin"}}));
     ManualClock clock(QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::LocalTime));
     HrRepositoryOptions options;
     options.clock = &clock;

@@ -64,8 +64,9 @@ TEST(SalaryStructureDocument, KeepsAStoredEffectiveFromWhenAStructureWithoutOneI
     EXPECT_EQ(read->basic, rupees(30000));
     EXPECT_EQ(read->effectiveFrom, sample.effectiveFrom);
 
-    ASSERT_TRUE(db.collection("hr_salary_structures").doc("e2").set({{"basic", 30000}, {"allowances", DocumentMap{
-                                                                                                          {"bus", "x"}}}}));
+    ASSERT_TRUE(db.collection("hr_salary_structures")
+                    .doc("e2")
+                    .set({{"basic", 30000}, {"allowances", DocumentMap{{"bus", "x"}}}}));
     const auto mistyped = salaryStructureFromDocument(*db.collection("hr_salary_structures").doc("e2").get());
     ASSERT_FALSE(mistyped);
     EXPECT_EQ(mistyped.failure().message, "\"allowances.bus\" is not a number");
@@ -96,11 +97,11 @@ TEST(PayslipDocument, ReadsDefaultsAndWritesItsKeysInOrder) {
     for (const QString& key : payslipBreakdownKeys())
         payslip.breakdown.emplace_back(key, Money());
     const DocumentMap stored = payslipToDocument(payslip);
-    EXPECT_EQ(stored.keys(), QStringList({"schoolId", "employeeId", "employeeName", "month", "year", "gross",
-                                          "deductions", "net", "status", "createdAt", "workingDays", "presentDays",
-                                          "absentDays", "lateDays", "overtimeHours", "overtimePay", "leaveDays",
-                                          "halfDays", "department", "runId", "employeeCode", "bankAccount", "ifsc",
-                                          "breakdown"}));
+    EXPECT_EQ(stored.keys(),
+              QStringList({"schoolId",   "employeeId", "employeeName",  "month",       "year",        "gross",
+                           "deductions", "net",        "status",        "createdAt",   "workingDays", "presentDays",
+                           "absentDays", "lateDays",   "overtimeHours", "overtimePay", "leaveDays",   "halfDays",
+                           "department", "runId",      "employeeCode",  "bankAccount", "ifsc",        "breakdown"}));
     EXPECT_EQ(stored.value("breakdown").toMap().keys(), payslipBreakdownKeys());
     EXPECT_EQ(stored.value("month"), DocumentValue(4));
     EXPECT_EQ(stored.value("net"), DocumentValue(43300.5));
