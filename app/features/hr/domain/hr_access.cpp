@@ -86,7 +86,8 @@ const std::vector<HrAreaAccess>& hrAreaAccessTable() {
 }
 
 const HrAreaAccess& hrAreaAccess(HrArea area) {
-    return hrAreaAccessTable()[static_cast<std::size_t>(area)];
+    const std::vector<HrAreaAccess>& table = hrAreaAccessTable();
+    return *std::find_if(table.begin(), table.end(), [area](const HrAreaAccess& row) { return row.area == area; });
 }
 
 namespace {

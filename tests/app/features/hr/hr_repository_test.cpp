@@ -14,6 +14,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"
+#include "support/money_testing.h"
 #include "support/ruled_signed_in_container.h"
 #include "support/signed_in_container.h"
 #include "support/temporary_folder.h"
@@ -97,7 +98,7 @@ TEST_F(HrFrameTest, WritesTheMirrorRowOfEveryKind) {
     payslip.schoolId = hrSchool;
     payslip.employeeName = "Asha Rao";
     payslip.status = "completed";
-    payslip.net = Money::fromRupees(43300);
+    payslip.net = rupees(43300);
     const std::vector<MirrorRowCase> cases{
         {"employee", LocalEntityType::hrEmployee, [&](HrLocalCache& c) { return c.putEmployee(employee, "id-1"); },
          "Asha Rao", "onLeave",

@@ -13,7 +13,7 @@
 namespace morvik {
 namespace {
 
-QDateTime localDay(int year, int month, int day, int hour = 10) {
+QDateTime leaveDay(int year, int month, int day, int hour = 10) {
     return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::LocalTime);
 }
 
@@ -30,7 +30,7 @@ TEST(LeaveDayCalculator, CountsTheDaysOfARangeByTheirDateKeys) {
         << "a zoned text's UTC date";
     EXPECT_EQ(LeaveDayCalculator::dateKey(DocumentValue("26/01/2025")), std::nullopt);
     EXPECT_EQ(LeaveDayCalculator::dateKey(DocumentValue(20250126)), std::nullopt);
-    EXPECT_EQ(LeaveDayCalculator::dateKey(localDay(987, 3, 7)), "0987-03-07");
+    EXPECT_EQ(LeaveDayCalculator::dateKey(leaveDay(987, 3, 7)), "0987-03-07");
 
     const QSet<QString> holidays{*fromTimestamp, *fromText, "2025-03-05", "2025-12-31"};
     const struct {
@@ -40,15 +40,15 @@ TEST(LeaveDayCalculator, CountsTheDaysOfARangeByTheirDateKeys) {
         bool halfDay;
         double days;
     } cases[] = {
-        {"the same ordinary day", localDay(2025, 3, 4, 9), localDay(2025, 3, 4, 17), false, 1.0},
-        {"the same holiday", localDay(2025, 3, 5), localDay(2025, 3, 5), false, 0.0},
-        {"a half day on a holiday", localDay(2025, 3, 5), localDay(2025, 3, 5), true, 0.5},
-        {"a half day over a week", localDay(2025, 3, 3), localDay(2025, 3, 9), true, 0.5},
-        {"the last day before the first", localDay(2025, 3, 4), localDay(2025, 3, 3), false, 0.0},
-        {"seven days with one holiday and a weekend", localDay(2025, 3, 3), localDay(2025, 3, 9), false, 6.0},
-        {"across a month end", localDay(2025, 2, 27), localDay(2025, 3, 2), false, 4.0},
-        {"across a year end with its holiday", localDay(2025, 12, 30), localDay(2026, 1, 2), false, 3.0},
-        {"the timestamp's and the text's holiday, counted once", localDay(2025, 1, 25), localDay(2025, 1, 27), false,
+        {"the same ordinary day", leaveDay(2025, 3, 4, 9), leaveDay(2025, 3, 4, 17), false, 1.0},
+        {"the same holiday", leaveDay(2025, 3, 5), leaveDay(2025, 3, 5), false, 0.0},
+        {"a half day on a holiday", leaveDay(2025, 3, 5), leaveDay(2025, 3, 5), true, 0.5},
+        {"a half day over a week", leaveDay(2025, 3, 3), leaveDay(2025, 3, 9), true, 0.5},
+        {"the last day before the first", leaveDay(2025, 3, 4), leaveDay(2025, 3, 3), false, 0.0},
+        {"seven days with one holiday and a weekend", leaveDay(2025, 3, 3), leaveDay(2025, 3, 9), false, 6.0},
+        {"across a month end", leaveDay(2025, 2, 27), leaveDay(2025, 3, 2), false, 4.0},
+        {"across a year end with its holiday", leaveDay(2025, 12, 30), leaveDay(2026, 1, 2), false, 3.0},
+        {"the timestamp's and the text's holiday, counted once", leaveDay(2025, 1, 25), leaveDay(2025, 1, 27), false,
          2.0},
         {"ends given in UTC, counted by their local dates", QDateTime(QDate(2025, 3, 3), QTime(10, 0), Qt::UTC),
          QDateTime(QDate(2025, 3, 3), QTime(20, 0), Qt::UTC), false, 2.0},
@@ -91,7 +91,7 @@ TEST(LeaveBalance, ReadsMissingBucketsAsZeroAndDeductsOnlyWhatItHolds) {
 }
 
 TEST(LeaveRequestFromDocument, ReadsDefaultsAndWritesBackItsForm) {
-    const ManualClock clock(localDay(2026, 5, 1));
+    const ManualClock clock(leaveDay(2026, 5, 1));
     const DocumentDatabase db(std::make_shared<MemoryDocumentDatabase>());
     const auto requests = db.collection("hr_leave_requests");
     ASSERT_TRUE(requests.doc("bare").set({{"type", "sabbatical"}, {"status", "archived"}, {"fromDate", "2025-03-03"}}));
@@ -109,11 +109,11 @@ TEST(LeaveRequestFromDocument, ReadsDefaultsAndWritesBackItsForm) {
     request.employeeId = "e1";
     request.employeeName = "Asha Rao";
     request.type = LeaveType::paternity;
-    request.fromDate = localDay(2025, 3, 3);
-    request.toDate = localDay(2025, 3, 4);
+    request.fromDate = leaveDay(2025, 3, 3);
+    request.toDate = leaveDay(2025, 3, 4);
     request.days = 2;
     request.status = LeaveRequestStatus::forwarded;
-    request.createdAt = localDay(2025, 3, 1);
+    request.createdAt = leaveDay(2025, 3, 1);
     const DocumentMap stored = leaveRequestToDocument(request);
     EXPECT_FALSE(stored.contains("approverId"));
     EXPECT_EQ(stored.value("userId"), DocumentValue("")) << "a request without a user";

@@ -4,15 +4,12 @@
 #include "morvik/platform/document_database.h"
 
 #include "document_database/memory_document_database.h"
+#include "support/money_testing.h"
 
 #include <gtest/gtest.h>
 
 namespace morvik {
 namespace {
-
-Money rupees(double amount) {
-    return Money::fromRupees(amount);
-}
 
 TEST(SalaryStructure, SumsItsComponentsExactly) {
     SalaryStructure negative;
