@@ -14,6 +14,7 @@
 #include "app/features/accounting/data/accounting_access_rules.h"
 #include "app/features/homework/data/homework_access_rules.h"
 #include "app/features/inventory/data/inventory_access_rules.h"
+#include "app/features/hr/data/hr_access_rules.h"
 #include "app/features/parents/data/parent_access_rules.h"
 #include "app/features/payments/data/payment_access_rules.h"
 #include "app/features/reports/data/reports_access_rules.h"
@@ -75,6 +76,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         paymentAccessRules,
         examinationAccessRules,
         accountingAccessRules,
+        hrAccessRules,
         chatAccessRules,
         documentsAccessRules,
         inventoryAccessRules,

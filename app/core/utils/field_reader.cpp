@@ -234,6 +234,14 @@ template <class Source> std::optional<QDateTime> BasicFieldReader<Source>::optio
     return Source::time(*found);
 }
 
+template <class Source> std::optional<QDateTime> BasicFieldReader<Source>::optionalTimeOrText(const char* key) {
+    const Value* found = value(key);
+    if (!found) return std::nullopt;
+    if (Source::isTime(*found)) return Source::time(*found);
+    if (const std::optional<QString> text = Source::text(*found)) return parseIsoDateTime(*text);
+    return std::nullopt;
+}
+
 template <class Source> std::optional<PreciseDateTime> BasicFieldReader<Source>::optionalPreciseTime(const char* key) {
     const Value* found = value(key);
     if (!found) return std::nullopt;

@@ -121,6 +121,9 @@ public:
     // A time as the source holds one; a value of the time's type that is no time gives the default.
     QDateTime time(const char* key, const QDateTime& fallback);
     std::optional<QDateTime> optionalTime(const char* key);
+    // A time stored either way: as the source's time, or as ISO-8601 text; none when missing or when
+    // the value is neither (text that does not parse included). Never a wrong field.
+    std::optional<QDateTime> optionalTimeOrText(const char* key);
     // A time to the microsecond; a value of the time's type that is no time (text that does not parse)
     // is a wrong field too.
     std::optional<PreciseDateTime> optionalPreciseTime(const char* key);

@@ -44,6 +44,9 @@ const Roles chatting = admins + teachers + families;
 // Who sends messages: the holders of communicationsView or communicationsManage.
 const Roles messaging = admins + teachers + Roles{R::receptionist};
 const Roles storekeepers = admins + Roles{R::inventoryManager};
+// Who keeps HR records, and who besides reads them (the accountant runs payroll and reads HR).
+const Roles hrKeepers = admins + Roles{R::hrManager};
+const Roles hrReaders = hrKeepers + accountants;
 
 // Who of the school may read and write a document of its school in each collection (a document of
 // someone else where a collection has owners), as the role matrix and the screens each role uses give.
@@ -128,6 +131,19 @@ const std::vector<CollectionRow> expectedRows{
     {"schools/school-a/purchase_entries", storekeepers, storekeepers},
     {"inventory_fixed_assets", storekeepers, storekeepers},
     {"reports", admins, nobody},
+    {"hr_employees", hrReaders, hrKeepers},
+    {"hr_leave_requests", hrReaders, hrKeepers},
+    {"hr_leave_balances", hrReaders, hrKeepers},
+    {"hr_holidays", admins + teachers + staff, nobody},
+    {"hr_departments", hrReaders, hrKeepers},
+    {"hr_designations", hrReaders, hrKeepers},
+    {"hr_salary_structures", hrReaders, hrReaders},
+    {"hr_payroll_runs", hrReaders, hrReaders},
+    {"hr_payslips", hrReaders, hrReaders},
+    {"hr_documents", hrKeepers, hrKeepers},
+    {"hr_crm_leads", hrReaders + Roles{R::receptionist}, hrKeepers},
+    {"hr_performance_reviews", hrKeepers, hrKeepers},
+    {"salary_records", hrReaders, nobody},
 };
 
 enum class Access { read, write };
@@ -305,6 +321,19 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "fin_accounts",
                                   "fin_journal_entries",
                                   "accounting_transactions",
+                                  "hr_employees",
+                                  "hr_leave_requests",
+                                  "hr_leave_balances",
+                                  "hr_holidays",
+                                  "hr_departments",
+                                  "hr_designations",
+                                  "hr_salary_structures",
+                                  "hr_payroll_runs",
+                                  "hr_payslips",
+                                  "hr_documents",
+                                  "hr_crm_leads",
+                                  "hr_performance_reviews",
+                                  "salary_records",
                                   "chatRooms",
                                   "chatRooms/*/messages",
                                   "documents",

@@ -99,6 +99,21 @@ inline const QString saasUsageEvents = QStringLiteral("saas_usage_events");
 inline const QString saasRoleTemplates = QStringLiteral("saas_role_templates");
 inline const QString saasOnboarding = QStringLiteral("saas_onboarding");
 inline const QString saasTenantBootstrap = QStringLiteral("saas_tenant_bootstrap");
+// The HR register, leave, payroll, HR documents, enquiries and reviews; salary_records is a legacy
+// collection that nothing writes.
+inline const QString hrEmployees = QStringLiteral("hr_employees");
+inline const QString hrLeaveRequests = QStringLiteral("hr_leave_requests");
+inline const QString hrLeaveBalances = QStringLiteral("hr_leave_balances");
+inline const QString hrHolidays = QStringLiteral("hr_holidays");
+inline const QString hrDepartments = QStringLiteral("hr_departments");
+inline const QString hrDesignations = QStringLiteral("hr_designations");
+inline const QString hrSalaryStructures = QStringLiteral("hr_salary_structures");
+inline const QString hrPayslips = QStringLiteral("hr_payslips");
+inline const QString hrPayrollRuns = QStringLiteral("hr_payroll_runs");
+inline const QString hrDocuments = QStringLiteral("hr_documents");
+inline const QString hrCrmLeads = QStringLiteral("hr_crm_leads");
+inline const QString hrPerformanceReviews = QStringLiteral("hr_performance_reviews");
+inline const QString salaryRecords = QStringLiteral("salary_records");
 // One entry per record deleted from an offline-first collection, so that every desk removes its copy.
 inline const QString deletionLog = QStringLiteral("deletion_log");
 } // namespace collections

@@ -287,3 +287,37 @@ TEST(FieldReader, AListOfTextsOnlyRefusesAnElementOfAnotherType) {
 
 } // namespace
 } // namespace morvik
+
+namespace morvik {
+namespace {
+
+// A date stored either as a timestamp or as ISO-8601 text; anything else is none and never the record's
+// error, even for a strict reader.
+TEST(FieldReader, ReadsATimeStoredAsATimestampOrAsText) {
+    const QDateTime instant(QDate(2025, 1, 26), QTime(9, 15), Qt::UTC);
+    const struct {
+        const char* name;
+        std::optional<DocumentValue> stored;
+        std::optional<QDateTime> read;
+    } cases[] = {
+        {"a timestamp", DocumentValue(Timestamp::fromDateTime(instant)), instant},
+        {"zoned text", DocumentValue("2025-01-26T09:15:00Z"), instant},
+        {"a date alone", DocumentValue("2025-01-26"), QDateTime(QDate(2025, 1, 26), QTime(0, 0), Qt::LocalTime)},
+        {"text that does not parse", DocumentValue("next monday"), std::nullopt},
+        {"a number", DocumentValue(20250126), std::nullopt},
+        {"missing", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        DocumentMap document;
+        if (c.stored) document.set("at", *c.stored);
+        DocumentFieldReader reader(document, FieldReadMode::strict);
+        EXPECT_EQ(reader.optionalTimeOrText("at"), c.read) << c.name;
+        EXPECT_FALSE(reader.wrongField()) << c.name;
+    }
+    const Json json{{"at", "2025-01-26T09:15:00Z"}};
+    JsonFieldReader fromJson(json, FieldReadMode::strict);
+    EXPECT_EQ(fromJson.optionalTimeOrText("at"), instant);
+}
+
+} // namespace
+} // namespace morvik

@@ -1,0 +1,24 @@
+#include "app/features/hr/data/hr_access_rules.h"
+
+#include "app/core/session/tenant_access_rule_builders.h"
+#include "app/features/hr/domain/hr_access.h"
+
+namespace morvik {
+
+std::vector<TenantAccessRule> hrAccessRules() {
+    std::vector<TenantAccessRule> rows;
+    for (const HrAreaAccess& access : hrAreaAccessTable()) {
+        // An area without writers (the holidays, the legacy salary records) is written by the platform.
+        TenantAccessRule row = access.write.empty() ? platformRow(access.collection, access.read)
+                                                    : schoolRow(access.collection, access.read, access.write);
+        if (!access.ownerField.isEmpty()) {
+            row.read = TenantReadAccess::ownerOrSchool;
+            row.ownerField = access.ownerField == HrAreaAccess::byDocumentId ? documentIdOwner : access.ownerField;
+            if (access.ownWrite) row.write = TenantWriteAccess::ownerOrSchool;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace morvik

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "morvik/platform/tenant_access_rule_table.h"
+
+#include <vector>
+
+namespace morvik {
+
+// The rows of the HR collections, one per area of the HR access table.
+std::vector<TenantAccessRule> hrAccessRules();
+
+} // namespace morvik
