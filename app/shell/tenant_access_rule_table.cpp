@@ -13,6 +13,7 @@
 #include "app/features/fees/data/fee_access_rules.h"
 #include "app/features/accounting/data/accounting_access_rules.h"
 #include "app/features/homework/data/homework_access_rules.h"
+#include "app/features/library/data/library_access_rules.h"
 #include "app/features/parents/data/parent_access_rules.h"
 #include "app/features/payments/data/payment_access_rules.h"
 #include "app/features/tenant_console/data/tenant_console_access_rules.h"
@@ -73,6 +74,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         paymentAccessRules,
         examinationAccessRules,
         accountingAccessRules,
+        libraryAccessRules,
         chatAccessRules,
         documentsAccessRules,
         deletionLogAccessRules,

@@ -252,6 +252,10 @@ template <class Source> qint64 BasicFieldReader<Source>::requiredInteger(const c
     return require(key, FieldKind::integer) ? integer(key, 0, reals) : 0;
 }
 
+template <class Source> double BasicFieldReader<Source>::requiredNumber(const char* key) {
+    return require(key, FieldKind::number) ? number(key) : 0;
+}
+
 template <class Source> PreciseDateTime BasicFieldReader<Source>::requiredPreciseTime(const char* key) {
     return require(key, FieldKind::time) ? optionalPreciseTime(key).value_or(PreciseDateTime()) : PreciseDateTime();
 }

@@ -127,6 +127,7 @@ public:
     // Required fields of a record's JSON form: missing or null is a wrong field as well.
     QString requiredText(const char* key);
     qint64 requiredInteger(const char* key, RealNumbers reals = RealNumbers::wrongType);
+    double requiredNumber(const char* key);
     PreciseDateTime requiredPreciseTime(const char* key);
     // A field the record's form always holds, null for none: missing is a wrong field.
     std::optional<PreciseDateTime> nullablePreciseTime(const char* key);

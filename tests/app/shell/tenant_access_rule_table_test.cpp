@@ -43,6 +43,8 @@ const Roles everyone = admins + teachers + staff + families;
 const Roles chatting = admins + teachers + families;
 // Who sends messages: the holders of communicationsView or communicationsManage.
 const Roles messaging = admins + teachers + Roles{R::receptionist};
+// Who keeps the library desk; every reader of their own loans also reads the catalogue.
+const Roles librarians = admins + Roles{R::librarian};
 
 // Who of the school may read and write a document of its school in each collection (a document of
 // someone else where a collection has owners), as the role matrix and the screens each role uses give.
@@ -113,6 +115,10 @@ const std::vector<CollectionRow> expectedRows{
     {"exam_marks_locks", admins + teachers, admins},
     {"fin_accounts", ledgerPosters, ledgerPosters},
     {"fin_journal_entries", ledgerPosters, ledgerPosters},
+    {"library_books", librarians + teachers + families, librarians},
+    {"library_transactions", librarians, librarians},
+    {"library_renewals", librarians, librarians},
+    {"library_reservations", librarians, librarians},
     {"chatRooms", chatting, chatting},
     {"chatRooms/room-1/messages", chatting, chatting},
     {"notices", everyone, messaging},
