@@ -14,11 +14,11 @@ using testing::libraryTime;
 using testing::sampleBook;
 using testing::sampleLoan;
 
-constexpr qint64 minute = 60 * 1000;
-constexpr qint64 hour = 60 * minute;
-constexpr qint64 day = 24 * hour;
+constexpr qint64 libraryMinute = 60 * 1000;
+constexpr qint64 libraryHour = 60 * libraryMinute;
+constexpr qint64 libraryDay = 24 * libraryHour;
 
-struct IssueCheckCase {
+struct LibraryIssueCase {
     const char* name;
     QString memberId;
     qint64 copies;
@@ -26,13 +26,13 @@ struct IssueCheckCase {
     int openLoans;
     std::optional<QString> message;
 
-    friend void PrintTo(const IssueCheckCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const LibraryIssueCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LibraryIssueCheck : public ::testing::TestWithParam<IssueCheckCase> {};
+class LibraryIssueCheck : public ::testing::TestWithParam<LibraryIssueCase> {};
 
 TEST_P(LibraryIssueCheck, GivesTheFirstFailingRulesMessage) {
-    const IssueCheckCase& c = GetParam();
+    const LibraryIssueCase& c = GetParam();
     const ManualClock clock(libraryTime(10).dateTime);
     Book book = sampleBook();
     book.availableCopies = c.copies;
@@ -44,28 +44,28 @@ TEST_P(LibraryIssueCheck, GivesTheFirstFailingRulesMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Order, LibraryIssueCheck,
     ::testing::Values(
-        IssueCheckCase{"an empty member before the copies", "  ", 0, "Lost", 3, QStringLiteral("Member required")},
-        IssueCheckCase{"the copies before the status", "st-1", 0, "Damaged", 3, QStringLiteral("No copies available")},
-        IssueCheckCase{"the status before the member's loans", "st-1", 1, "Lost", 3,
+        LibraryIssueCase{"an empty member before the copies", "  ", 0, "Lost", 3, QStringLiteral("Member required")},
+        LibraryIssueCase{"the copies before the status", "st-1", 0, "Damaged", 3, QStringLiteral("No copies available")},
+        LibraryIssueCase{"the status before the member's loans", "st-1", 1, "Lost", 3,
                        QStringLiteral("Book not issuable (Lost)")},
-        IssueCheckCase{"two open loans may borrow a third", "st-1", 1, "Available", 2, std::nullopt},
-        IssueCheckCase{"three open loans are the most", "st-1", 1, "Available", 3,
+        LibraryIssueCase{"two open loans may borrow a third", "st-1", 1, "Available", 2, std::nullopt},
+        LibraryIssueCase{"three open loans are the most", "st-1", 1, "Available", 3,
                        QStringLiteral("Member has reached max active issues (3)")}));
 
-struct RenewCheckCase {
+struct LibraryRenewCase {
     const char* name;
     QString status;
     qint64 earlierRenewals;
     qint64 pastDue; // milliseconds past the due date now
     std::optional<QString> message;
 
-    friend void PrintTo(const RenewCheckCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const LibraryRenewCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LibraryRenewCheck : public ::testing::TestWithParam<RenewCheckCase> {};
+class LibraryRenewCheck : public ::testing::TestWithParam<LibraryRenewCase> {};
 
 TEST_P(LibraryRenewCheck, GivesTheFirstFailingRulesMessage) {
-    const RenewCheckCase& c = GetParam();
+    const LibraryRenewCase& c = GetParam();
     BookTransaction loan = sampleLoan();
     loan.status = c.status;
     const ManualClock clock(loan.dueDate.dateTime.addMSecs(c.pastDue));
@@ -75,13 +75,13 @@ TEST_P(LibraryRenewCheck, GivesTheFirstFailingRulesMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Order, LibraryRenewCheck,
     ::testing::Values(
-        RenewCheckCase{"a returned loan before its renewals", "Returned", 2, 3 * day,
+        LibraryRenewCase{"a returned loan before its renewals", "Returned", 2, 3 * libraryDay,
                        QStringLiteral("Only issued books can be renewed")},
-        RenewCheckCase{"a lost loan is not open", "Lost", 0, -day, QStringLiteral("Only issued books can be renewed")},
-        RenewCheckCase{"two renewals before lateness, on time too", "Issued", 2, -day,
+        LibraryRenewCase{"a lost loan is not open", "Lost", 0, -libraryDay, QStringLiteral("Only issued books can be renewed")},
+        LibraryRenewCase{"two renewals before lateness, on time too", "Issued", 2, -libraryDay,
                        QStringLiteral("Max renewals reached (2)")},
-        RenewCheckCase{"a day late", "Overdue", 1, day, QStringLiteral("Clear overdue before renew")},
-        RenewCheckCase{"once renewed and five hours past due", "Issued", 1, 5 * hour, std::nullopt}));
+        LibraryRenewCase{"a day late", "Overdue", 1, libraryDay, QStringLiteral("Clear overdue before renew")},
+        LibraryRenewCase{"once renewed and five hours past due", "Issued", 1, 5 * libraryHour, std::nullopt}));
 
 TEST(LibraryEngine, OnlyAnOpenLoanCanBeReturned) {
     const ManualClock clock(libraryTime(10).dateTime);
@@ -98,20 +98,20 @@ TEST(LibraryEngine, OnlyAnOpenLoanCanBeReturned) {
     }
 }
 
-struct LatenessCase {
+struct LibraryLatenessCase {
     const char* name;
     qint64 afterDue;
     qint64 lateDays;
     qint64 finePaise;
     QString fineStatus;
 
-    friend void PrintTo(const LatenessCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const LibraryLatenessCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LibraryLateness : public ::testing::TestWithParam<LatenessCase> {};
+class LibraryLateness : public ::testing::TestWithParam<LibraryLatenessCase> {};
 
 TEST_P(LibraryLateness, CountsWholeDaysAndFinesFiveRupeesEach) {
-    const LatenessCase& c = GetParam();
+    const LibraryLatenessCase& c = GetParam();
     const BookTransaction loan = sampleLoan();
     const ManualClock clock(libraryTime(1).dateTime);
     const LibraryEngine engine(clock);
@@ -127,12 +127,12 @@ TEST_P(LibraryLateness, CountsWholeDaysAndFinesFiveRupeesEach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LibraryLateness,
-                         ::testing::Values(LatenessCase{"at the due time", 0, 0, 0, "Paid"},
-                                           LatenessCase{"23 h 59 min after", 23 * hour + 59 * minute, 0, 0, "Paid"},
-                                           LatenessCase{"24 h after", day, 1, 500, "Unpaid"},
-                                           LatenessCase{"10 days and 3 h after", 10 * day + 3 * hour, 10, 5000,
+                         ::testing::Values(LibraryLatenessCase{"at the due time", 0, 0, 0, "Paid"},
+                                           LibraryLatenessCase{"23 h 59 min after", 23 * libraryHour + 59 * libraryMinute, 0, 0, "Paid"},
+                                           LibraryLatenessCase{"24 h after", libraryDay, 1, 500, "Unpaid"},
+                                           LibraryLatenessCase{"10 days and 3 h after", 10 * libraryDay + 3 * libraryHour, 10, 5000,
                                                         "Unpaid"},
-                                           LatenessCase{"an early return", -2 * day, 0, 0, "Paid"}));
+                                           LibraryLatenessCase{"an early return", -2 * libraryDay, 0, 0, "Paid"}));
 
 TEST(LibraryEngine, TheLoanPeriodIsFourteenTimes24HoursOfTheInstant) {
     const testing::ScopedTimeZone berlin("Europe/Berlin");
@@ -149,21 +149,21 @@ TEST(LibraryEngine, ARenewalIsDueFourteenDaysFromItselfAndMarksTheRemarks) {
     BookTransaction loan = sampleLoan();
     loan.fineAmount = Money::fromPaise(700);
     loan.lateDays = 3;
-    ManualClock clock(loan.dueDate.dateTime.addMSecs(5 * hour));
+    ManualClock clock(loan.dueDate.dateTime.addMSecs(5 * libraryHour));
     const LibraryEngine engine(clock);
     const BookTransaction once = engine.applyRenew(loan);
     EXPECT_EQ(once.remarks, QStringLiteral("[renewed]"));
-    EXPECT_EQ(once.dueDate, PreciseDateTime(clock.now().addMSecs(14 * day)));
+    EXPECT_EQ(once.dueDate, PreciseDateTime(clock.now().addMSecs(14 * libraryDay)));
     EXPECT_EQ(once.updatedAt, PreciseDateTime(clock.now()));
     EXPECT_EQ(once.status, loanStatusIssued);
     EXPECT_EQ(once.lateDays, 0);
     EXPECT_EQ(once.fineAmount, loan.fineAmount);
-    clock.advanceMs(day);
+    clock.advanceMs(libraryDay);
     EXPECT_EQ(engine.applyRenew(once).remarks, QStringLiteral("[renewed] [renewed]"));
 }
 
 TEST(LibraryEngine, OverdueLoansAreOpenUnreturnedAndPastDueInTheirOrder) {
-    const ManualClock clock(libraryTime(15).dateTime.addMSecs(minute));
+    const ManualClock clock(libraryTime(15).dateTime.addMSecs(libraryMinute));
     BookTransaction oneMinute = sampleLoan(QStringLiteral("t-late"));
     BookTransaction notYet = sampleLoan(QStringLiteral("t-future"));
     notYet.dueDate = libraryTime(16);
@@ -180,15 +180,15 @@ TEST(LibraryEngine, OverdueLoansAreOpenUnreturnedAndPastDueInTheirOrder) {
     EXPECT_EQ(LibraryEngine(clock).lateDays(oneMinute.dueDate), 0);
 }
 
-struct SearchCase {
+struct LibrarySearchCase {
     const char* name;
     QString query;
     QStringList ids;
 
-    friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const LibrarySearchCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LibrarySearch : public ::testing::TestWithParam<SearchCase> {};
+class LibrarySearch : public ::testing::TestWithParam<LibrarySearchCase> {};
 
 TEST_P(LibrarySearch, MatchesSevenFieldsIgnoringCaseInTheGivenOrder) {
     Book jungle = sampleBook(QStringLiteral("b-1"));
@@ -209,24 +209,24 @@ TEST_P(LibrarySearch, MatchesSevenFieldsIgnoringCaseInTheGivenOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LibrarySearch,
-                         ::testing::Values(SearchCase{"blanks and capitals", "  JUNGLE  ", {"b-1"}},
-                                           SearchCase{"a blank query finds every book", "   ", {"b-2", "b-1"}},
-                                           SearchCase{"the accession number", "acc-", {"b-2", "b-1"}},
-                                           SearchCase{"the ISBN", "0141325293", {"b-1"}},
-                                           SearchCase{"the publisher, not the edition", "puffin", {"b-1"}},
-                                           SearchCase{"the rack", "r-4", {"b-1"}},
-                                           SearchCase{"a shelf alone finds nothing", "S-9", {}},
-                                           SearchCase{"the language is not searched", "english", {}}));
+                         ::testing::Values(LibrarySearchCase{"blanks and capitals", "  JUNGLE  ", {"b-1"}},
+                                           LibrarySearchCase{"a blank query finds every book", "   ", {"b-2", "b-1"}},
+                                           LibrarySearchCase{"the accession number", "acc-", {"b-2", "b-1"}},
+                                           LibrarySearchCase{"the ISBN", "0141325293", {"b-1"}},
+                                           LibrarySearchCase{"the publisher, not the edition", "puffin", {"b-1"}},
+                                           LibrarySearchCase{"the rack", "r-4", {"b-1"}},
+                                           LibrarySearchCase{"a shelf alone finds nothing", "S-9", {}},
+                                           LibrarySearchCase{"the language is not searched", "english", {}}));
 
-struct SummaryCase {
+struct LibrarySummaryCase {
     const char* name;
     std::vector<std::pair<qint64, qint64>> quantityAndAvailable;
     LibraryStockSummary summary;
 
-    friend void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const LibrarySummaryCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LibraryStock : public ::testing::TestWithParam<SummaryCase> {};
+class LibraryStock : public ::testing::TestWithParam<LibrarySummaryCase> {};
 
 TEST_P(LibraryStock, SumsTheCopiesAndHoldsEachIssuedCountInItsQuantity) {
     std::vector<Book> books;
@@ -240,10 +240,10 @@ TEST_P(LibraryStock, SumsTheCopiesAndHoldsEachIssuedCountInItsQuantity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LibraryStock,
-                         ::testing::Values(SummaryCase{"no books", {}, {0, 0, 0, 0}},
-                                           SummaryCase{"more on the shelf than owned", {{5, 7}}, {1, 5, 7, 0}},
-                                           SummaryCase{"a negative shelf count", {{5, -2}}, {1, 5, -2, 5}},
-                                           SummaryCase{"two titles", {{5, 3}, {2, 2}}, {2, 7, 5, 2}}));
+                         ::testing::Values(LibrarySummaryCase{"no books", {}, {0, 0, 0, 0}},
+                                           LibrarySummaryCase{"more on the shelf than owned", {{5, 7}}, {1, 5, 7, 0}},
+                                           LibrarySummaryCase{"a negative shelf count", {{5, -2}}, {1, 5, -2, 5}},
+                                           LibrarySummaryCase{"two titles", {{5, 3}, {2, 2}}, {2, 7, 5, 2}}));
 
 TEST(LibraryEngine, ANegativeQuantityFailsTheStockSummary) {
     Book book = sampleBook();

@@ -25,12 +25,11 @@ const QString listSchoolA = QStringLiteral("school-a");
 class LibraryListsEnvironment : public testing::RuledSignedInContainer {
 public:
     LibraryListsEnvironment(std::optional<AppUser> user, std::optional<QString> effective,
-                            bool withDatabase = true)
+                            std::vector<ProviderOverride> overrides = {})
         : RuledSignedInContainer(std::move(user)) {
-        std::vector<ProviderOverride> overrides{
-            hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&listClock),
-            effectiveSchoolIdProvider.overrideWith([effective](Ref&) { return effective; })};
-        if (!withDatabase) overrides.push_back(documentDatabaseProvider.overrideWithValue(nullptr));
+        overrides.push_back(hybridOfflineBootstrapProvider.overrideWithValue(nullptr));
+        overrides.push_back(clockProvider.overrideWithValue(&listClock));
+        overrides.push_back(effectiveSchoolIdProvider.overrideWith([effective](Ref&) { return effective; }));
         start(std::move(overrides));
         EXPECT_TRUE(service().collection(collections::libraryBooks).doc("b-1").set(bookToDocument(sampleBook())));
     }
@@ -40,13 +39,34 @@ public:
     ManualClock listClock{QDateTime(QDate(2026, 6, 1), QTime(9, 0))};
 };
 
+// A repository that counts the calls made of it and answers each with a failure.
+class CountingLibraryRepository final : public LibraryRepository {
+public:
+    int calls = 0;
+
+    FailureOr<std::vector<Book>> getBooks(const QString&) override { return refused(); }
+    FailureOr<std::optional<Book>> getBookById(const QString&) override { return refused(); }
+    FailureOr<void> saveBook(const Book&) override { return refused(); }
+    FailureOr<std::vector<BookTransaction>> getTransactions(const QString&) override { return refused(); }
+    FailureOr<void> issueBook(const BookTransaction&) override { return refused(); }
+    FailureOr<void> returnBook(const BookTransaction&) override { return refused(); }
+
+private:
+    Failure refused() {
+        ++calls;
+        return ServerFailure(QStringLiteral("unexpected call"));
+    }
+};
+
 AppUser listUser(UserRole role, std::optional<QString> school = listSchoolA) {
     return AppUser{.uid = QStringLiteral("u-1"), .role = role, .schoolId = std::move(school)};
 }
 
 TEST(LibraryLists, SignedOutTheListsAreEmptyWithoutAReadAndChangesAreNotAuthenticated) {
-    // Without a database any read would be the list's error.
-    LibraryListsEnvironment env(std::nullopt, std::nullopt, false);
+    auto repository = std::make_shared<CountingLibraryRepository>();
+    LibraryListsEnvironment env(std::nullopt, std::nullopt,
+                                {libraryRepositoryProvider.overrideWithValue(
+                                    std::shared_ptr<LibraryRepository>(repository))});
     auto books = env.container().watch(booksProvider, [](const auto&) {});
     auto loans = env.container().watch(transactionsProvider, [](const auto&) {});
     EXPECT_EQ(env.container().read(booksProvider), AsyncValue<std::vector<Book>>::data({}));
@@ -57,6 +77,7 @@ TEST(LibraryLists, SignedOutTheListsAreEmptyWithoutAReadAndChangesAreNotAuthenti
     EXPECT_EQ(env.container().notifier(transactionsProvider).issueBook(sampleLoan()).failure(), notAuthenticated);
     EXPECT_EQ(env.container().notifier(transactionsProvider).returnBook(sampleLoan()).failure(), notAuthenticated);
     EXPECT_EQ(env.container().read(booksProvider), AsyncValue<std::vector<Book>>::data({}));
+    EXPECT_EQ(repository->calls, 0);
 }
 
 TEST(LibraryLists, AnIssueShowsTheNewCountToEveryWatcherOfTheBooks) {
