@@ -123,7 +123,8 @@ FailureOr<void> LibraryRepositoryImpl::returnBook(const BookTransaction& loan) {
         if (!stored) return refusal.refuse(stored.failure());
         if (stored->schoolId != loan.schoolId)
             return refusal.refuse(NotFoundFailure(QStringLiteral("Transaction not found")));
-        if (!stored->isOpen()) return refusal.refuse(ServerFailure(QStringLiteral("Transaction is not open for return")));
+        if (!stored->isOpen())
+            return refusal.refuse(ServerFailure(QStringLiteral("Transaction is not open for return")));
         if (bookRead->exists()) {
             auto book = bookFromDocument(*bookRead);
             if (!book) return refusal.refuse(book.failure());

@@ -104,8 +104,9 @@ FailureOr<BookTransaction> LibraryWorkflowService::returnValidated(const BookTra
     if (auto stored = sources_.repository->returnBook(returned); !stored) return stored.failure();
 
     if (returned.fineAmount.isPositive() && sources_.posting)
-        (void)sources_.posting->postLibraryFine(LibraryFinePosting{
-            returned.schoolId, returned.id, returned.fineAmount.rupees(), QStringLiteral("Library fine ") + returned.id});
+        (void)sources_.posting->postLibraryFine(LibraryFinePosting{returned.schoolId, returned.id,
+                                                                   returned.fineAmount.rupees(),
+                                                                   QStringLiteral("Library fine ") + returned.id});
     (void)notifyMember(returned, QStringLiteral("Book returned"),
                        returned.bookTitle + QStringLiteral(" returned. Fine: ") + plainMoneyText(returned.fineAmount) +
                            QStringLiteral(" (") + returned.fineStatus + QStringLiteral(")."),
@@ -148,8 +149,9 @@ FailureOr<BookTransaction> LibraryWorkflowService::renew(const BookTransaction& 
         refusal.reset();
         auto read = transaction.get(loanRef);
         if (!read) return read.error();
-        auto stored = read->exists() ? bookTransactionFromDocument(*read)
-                                     : FailureOr<BookTransaction>(NotFoundFailure(QStringLiteral("Transaction not found")));
+        auto stored = read->exists()
+                          ? bookTransactionFromDocument(*read)
+                          : FailureOr<BookTransaction>(NotFoundFailure(QStringLiteral("Transaction not found")));
         if (stored && stored->schoolId != loan.schoolId)
             stored = NotFoundFailure(QStringLiteral("Transaction not found"));
         if (stored && !stored->isOpen()) stored = ServerFailure(QStringLiteral("Only issued books can be renewed"));
@@ -163,7 +165,8 @@ FailureOr<BookTransaction> LibraryWorkflowService::renew(const BookTransaction& 
     });
     if (refusal) return *refusal;
     if (!committed) return failureOf(committed.error());
-    log(*actor, QStringLiteral("library.renew"), renewed.id + QStringLiteral(" due=") + libraryDueText(renewed.dueDate));
+    log(*actor, QStringLiteral("library.renew"),
+        renewed.id + QStringLiteral(" due=") + libraryDueText(renewed.dueDate));
     return renewed;
 }
 
@@ -179,7 +182,8 @@ FailureOr<LibraryReservation> LibraryWorkflowService::reserve(const QString& boo
                                          memberId,
                                          memberType,
                                          engine_.now(),
-                                         book->availableCopies < 1 ? QStringLiteral("waiting") : QStringLiteral("ready")};
+                                         book->availableCopies < 1 ? QStringLiteral("waiting")
+                                                                   : QStringLiteral("ready")};
     if (auto stored = asFailureOr(sources_.documents.collection(collections::libraryReservations)
                                       .doc(reservation.id)
                                       .set(reservation.toMap()));
@@ -199,8 +203,9 @@ FailureOr<qint64> LibraryWorkflowService::sendOverdueReminders(const QString& sc
     for (std::size_t i = 0; i < told; ++i) {
         const BookTransaction& loan = late[i];
         (void)notifyMember(loan, QStringLiteral("Library book overdue"),
-                           loan.bookTitle + QStringLiteral(" issued to ") + loan.memberId + QStringLiteral(" was due ") +
-                               libraryDayText(loan.dueDate) + QStringLiteral(". Please return."),
+                           loan.bookTitle + QStringLiteral(" issued to ") + loan.memberId +
+                               QStringLiteral(" was due ") + libraryDayText(loan.dueDate) +
+                               QStringLiteral(". Please return."),
                            libraryPriorityHigh);
     }
     log(*actor, QStringLiteral("library.overdue.reminders"), QStringLiteral("count=%1").arg(static_cast<qint64>(told)));

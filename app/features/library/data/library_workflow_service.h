@@ -50,8 +50,8 @@ public:
 
     explicit LibraryWorkflowService(Sources sources);
 
-    FailureOr<BookTransaction> issueValidated(const QString& bookId, const QString& memberId,
-                                              const QString& memberType, const QString& schoolId);
+    FailureOr<BookTransaction> issueValidated(const QString& bookId, const QString& memberId, const QString& memberType,
+                                              const QString& schoolId);
     // The loan as stored after the return; the fine is posted to the ledger without waiting for it.
     FailureOr<BookTransaction> returnValidated(const BookTransaction& loan);
     // The loan update and its `library_renewals` document are written together or not at all.

@@ -18,8 +18,10 @@ PreciseDateTime libraryAddedDays(const PreciseDateTime& time, qint64 days) {
     return PreciseDateTime(time.dateTime.addMSecs(days * 24 * 60 * 60 * 1000), time.extraMicroseconds);
 }
 
+// Compared ignoring case rather than lower-casing every field first: the same answer without a copy of
+// each field.
 bool libraryFieldHolds(const QString& field, const QString& loweredQuery) {
-    return field.toLower().contains(loweredQuery);
+    return field.contains(loweredQuery, Qt::CaseInsensitive);
 }
 
 bool libraryFieldHolds(const std::optional<QString>& field, const QString& loweredQuery) {
@@ -120,8 +122,9 @@ FailureOr<LibraryStockSummary> LibraryEngine::inventorySummary(const std::vector
     LibraryStockSummary summary;
     for (const Book& book : books) {
         if (book.quantity < 0)
-            return GenericFailure(
-                QStringLiteral("Invalid argument: book %1 has a negative quantity (%2)").arg(book.id).arg(book.quantity));
+            return GenericFailure(QStringLiteral("Invalid argument: book %1 has a negative quantity (%2)")
+                                      .arg(book.id)
+                                      .arg(book.quantity));
         summary.titles += 1;
         summary.copies += book.quantity;
         summary.available += book.availableCopies;

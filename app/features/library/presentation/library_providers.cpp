@@ -30,8 +30,8 @@ FailureOr<AppUser> libraryDeskUser(Ref& ref) {
 
 // The list of the working school as a list state reads it: empty signed out, the read otherwise.
 template <class Record>
-AsyncValue<std::vector<Record>> libraryWatchedList(
-    Ref& ref, FailureOr<std::vector<Record>> (LibraryRepository::*read)(const QString& schoolId)) {
+AsyncValue<std::vector<Record>>
+libraryWatchedList(Ref& ref, FailureOr<std::vector<Record>> (LibraryRepository::*read)(const QString& schoolId)) {
     using State = AsyncValue<std::vector<Record>>;
     const std::optional<AppUser> user = ref.watch(signedInUserProvider);
     if (!user) return State::data({});

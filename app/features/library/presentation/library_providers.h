@@ -38,7 +38,8 @@ protected:
     AsyncValue<std::vector<BookTransaction>> build(Ref& ref) override;
 
 private:
-    FailureOr<void> circulate(const BookTransaction& loan, FailureOr<void> (LibraryRepository::*step)(const BookTransaction&));
+    FailureOr<void> circulate(const BookTransaction& loan,
+                              FailureOr<void> (LibraryRepository::*step)(const BookTransaction&));
 };
 extern const NotifierProvider<TransactionsNotifier> transactionsProvider;
 

@@ -43,14 +43,15 @@ TEST_P(LibraryIssueCheck, GivesTheFirstFailingRulesMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Order, LibraryIssueCheck,
-    ::testing::Values(
-        LibraryIssueCase{"an empty member before the copies", "  ", 0, "Lost", 3, QStringLiteral("Member required")},
-        LibraryIssueCase{"the copies before the status", "st-1", 0, "Damaged", 3, QStringLiteral("No copies available")},
-        LibraryIssueCase{"the status before the member's loans", "st-1", 1, "Lost", 3,
-                       QStringLiteral("Book not issuable (Lost)")},
-        LibraryIssueCase{"two open loans may borrow a third", "st-1", 1, "Available", 2, std::nullopt},
-        LibraryIssueCase{"three open loans are the most", "st-1", 1, "Available", 3,
-                       QStringLiteral("Member has reached max active issues (3)")}));
+    ::testing::Values(LibraryIssueCase{"an empty member before the copies", "  ", 0, "Lost", 3,
+                                       QStringLiteral("Member required")},
+                      LibraryIssueCase{"the copies before the status", "st-1", 0, "Damaged", 3,
+                                       QStringLiteral("No copies available")},
+                      LibraryIssueCase{"the status before the member's loans", "st-1", 1, "Lost", 3,
+                                       QStringLiteral("Book not issuable (Lost)")},
+                      LibraryIssueCase{"two open loans may borrow a third", "st-1", 1, "Available", 2, std::nullopt},
+                      LibraryIssueCase{"three open loans are the most", "st-1", 1, "Available", 3,
+                                       QStringLiteral("Member has reached max active issues (3)")}));
 
 struct LibraryRenewCase {
     const char* name;
@@ -72,16 +73,18 @@ TEST_P(LibraryRenewCheck, GivesTheFirstFailingRulesMessage) {
     EXPECT_EQ(LibraryEngine(clock).validateRenew(c.earlierRenewals, loan), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Order, LibraryRenewCheck,
-    ::testing::Values(
-        LibraryRenewCase{"a returned loan before its renewals", "Returned", 2, 3 * libraryDay,
-                       QStringLiteral("Only issued books can be renewed")},
-        LibraryRenewCase{"a lost loan is not open", "Lost", 0, -libraryDay, QStringLiteral("Only issued books can be renewed")},
-        LibraryRenewCase{"two renewals before lateness, on time too", "Issued", 2, -libraryDay,
-                       QStringLiteral("Max renewals reached (2)")},
-        LibraryRenewCase{"a day late", "Overdue", 1, libraryDay, QStringLiteral("Clear overdue before renew")},
-        LibraryRenewCase{"once renewed and five hours past due", "Issued", 1, 5 * libraryHour, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Order, LibraryRenewCheck,
+                         ::testing::Values(LibraryRenewCase{"a returned loan before its renewals", "Returned", 2,
+                                                            3 * libraryDay,
+                                                            QStringLiteral("Only issued books can be renewed")},
+                                           LibraryRenewCase{"a lost loan is not open", "Lost", 0, -libraryDay,
+                                                            QStringLiteral("Only issued books can be renewed")},
+                                           LibraryRenewCase{"two renewals before lateness, on time too", "Issued", 2,
+                                                            -libraryDay, QStringLiteral("Max renewals reached (2)")},
+                                           LibraryRenewCase{"a day late", "Overdue", 1, libraryDay,
+                                                            QStringLiteral("Clear overdue before renew")},
+                                           LibraryRenewCase{"once renewed and five hours past due", "Issued", 1,
+                                                            5 * libraryHour, std::nullopt}));
 
 TEST(LibraryEngine, OnlyAnOpenLoanCanBeReturned) {
     const ManualClock clock(libraryTime(10).dateTime);
@@ -128,10 +131,11 @@ TEST_P(LibraryLateness, CountsWholeDaysAndFinesFiveRupeesEach) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LibraryLateness,
                          ::testing::Values(LibraryLatenessCase{"at the due time", 0, 0, 0, "Paid"},
-                                           LibraryLatenessCase{"23 h 59 min after", 23 * libraryHour + 59 * libraryMinute, 0, 0, "Paid"},
+                                           LibraryLatenessCase{"23 h 59 min after",
+                                                               23 * libraryHour + 59 * libraryMinute, 0, 0, "Paid"},
                                            LibraryLatenessCase{"24 h after", libraryDay, 1, 500, "Unpaid"},
-                                           LibraryLatenessCase{"10 days and 3 h after", 10 * libraryDay + 3 * libraryHour, 10, 5000,
-                                                        "Unpaid"},
+                                           LibraryLatenessCase{"10 days and 3 h after",
+                                                               10 * libraryDay + 3 * libraryHour, 10, 5000, "Unpaid"},
                                            LibraryLatenessCase{"an early return", -2 * libraryDay, 0, 0, "Paid"}));
 
 TEST(LibraryEngine, TheLoanPeriodIsFourteenTimes24HoursOfTheInstant) {

@@ -37,7 +37,8 @@ inline Book sampleBook(const QString& id = QStringLiteral("b-1"), qint64 copies 
 }
 
 // An open loan of `sampleBook` to student "st-1", issued on 1 June and due on 15 June at 09:00.
-inline BookTransaction sampleLoan(const QString& id = QStringLiteral("t-1"), const QString& memberId = QStringLiteral("st-1")) {
+inline BookTransaction sampleLoan(const QString& id = QStringLiteral("t-1"),
+                                  const QString& memberId = QStringLiteral("st-1")) {
     BookTransaction loan;
     loan.id = id;
     loan.schoolId = QStringLiteral("school-a");

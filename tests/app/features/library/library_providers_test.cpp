@@ -64,9 +64,9 @@ AppUser listUser(UserRole role, std::optional<QString> school = listSchoolA) {
 
 TEST(LibraryLists, SignedOutTheListsAreEmptyWithoutAReadAndChangesAreNotAuthenticated) {
     auto repository = std::make_shared<CountingLibraryRepository>();
-    LibraryListsEnvironment env(std::nullopt, std::nullopt,
-                                {libraryRepositoryProvider.overrideWithValue(
-                                    std::shared_ptr<LibraryRepository>(repository))});
+    LibraryListsEnvironment env(
+        std::nullopt, std::nullopt,
+        {libraryRepositoryProvider.overrideWithValue(std::shared_ptr<LibraryRepository>(repository))});
     auto books = env.container().watch(booksProvider, [](const auto&) {});
     auto loans = env.container().watch(transactionsProvider, [](const auto&) {});
     EXPECT_EQ(env.container().read(booksProvider), AsyncValue<std::vector<Book>>::data({}));

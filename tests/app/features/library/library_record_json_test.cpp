@@ -36,12 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_FALSE(b.isbn || b.publisher || b.edition || b.rackNumber || b.shelfNumber);
                          EXPECT_EQ(b.title, QStringLiteral("The Jungle Book"));
                      }},
-        BookReadCase{"a book without updatedAt is refused", [](Json& j) { j.erase("updatedAt"); },
-                     "\"updatedAt\" is not a date-time", {}},
-        BookReadCase{"a null quantity is refused", [](Json& j) { j["quantity"] = nullptr; },
-                     "\"quantity\" is not a whole number", {}},
+        BookReadCase{"a book without updatedAt is refused",
+                     [](Json& j) { j.erase("updatedAt"); },
+                     "\"updatedAt\" is not a date-time",
+                     {}},
+        BookReadCase{"a null quantity is refused",
+                     [](Json& j) { j["quantity"] = nullptr; },
+                     "\"quantity\" is not a whole number",
+                     {}},
         BookReadCase{"a missing price is refused", [](Json& j) { j.erase("price"); }, "\"price\" is not a number", {}},
-        BookReadCase{"a price in text is refused", [](Json& j) { j["price"] = "150"; }, "\"price\" is not a number", {}},
+        BookReadCase{
+            "a price in text is refused", [](Json& j) { j["price"] = "150"; }, "\"price\" is not a number", {}},
         BookReadCase{"3.0 copies read as 3 and 4.9 on the shelf as 4",
                      [](Json& j) {
                          j["quantity"] = 3.0;
@@ -54,8 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         BookReadCase{"a whole price 150 reads as 150.0 rupees", [](Json& j) { j["price"] = 150; }, nullptr,
                      [](const Book& b) { EXPECT_EQ(b.price, Money::fromPaise(15000)); }},
-        BookReadCase{"a purchase date that is no ISO text is refused", [](Json& j) { j["purchaseDate"] = "June 1st"; },
-                     "\"purchaseDate\" is not a date-time", {}},
+        BookReadCase{"a purchase date that is no ISO text is refused",
+                     [](Json& j) { j["purchaseDate"] = "June 1st"; },
+                     "\"purchaseDate\" is not a date-time",
+                     {}},
         BookReadCase{"a date alone with a space form parses", [](Json& j) { j["createdAt"] = "2026-06-01 10:30"; },
                      nullptr,
                      [](const Book& b) {
@@ -76,10 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](const BookTransaction& t) { EXPECT_EQ(t.lateDays, 2); }},
                       LoanReadCase{"a whole fine 10 reads as 10.00", [](Json& j) { j["fineAmount"] = 10; }, nullptr,
                                    [](const BookTransaction& t) { EXPECT_EQ(t.fineAmount, Money::fromPaise(1000)); }},
-                      LoanReadCase{"a fine status in a number is refused", [](Json& j) { j["fineStatus"] = 1; },
-                                   "\"fineStatus\" is not a text", {}},
+                      LoanReadCase{"a fine status in a number is refused",
+                                   [](Json& j) { j["fineStatus"] = 1; },
+                                   "\"fineStatus\" is not a text",
+                                   {}},
                       LoanReadCase{"a return date that does not parse is refused",
-                                   [](Json& j) { j["returnDate"] = "tomorrow"; }, "\"returnDate\" is not a date-time",
+                                   [](Json& j) { j["returnDate"] = "tomorrow"; },
+                                   "\"returnDate\" is not a date-time",
                                    {}}));
 
 TEST(LibraryRecordJson, WritesEveryKeyInTableOrderWithNulls) {
@@ -89,10 +99,10 @@ TEST(LibraryRecordJson, WritesEveryKeyInTableOrderWithNulls) {
     std::vector<std::string> keys;
     for (const auto& item : bookJson.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "schoolId", "title", "accessionNumber", "isbn", "category",
-                                              "author", "publisher", "edition", "language", "rackNumber",
-                                              "shelfNumber", "purchaseDate", "price", "quantity", "availableCopies",
-                                              "status", "createdAt", "updatedAt"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "schoolId", "title", "accessionNumber", "isbn", "category", "author",
+                                        "publisher", "edition", "language", "rackNumber", "shelfNumber", "purchaseDate",
+                                        "price", "quantity", "availableCopies", "status", "createdAt", "updatedAt"}));
     EXPECT_TRUE(bookJson["isbn"].is_null());
     EXPECT_EQ(bookJson["price"], Json(150.0));
     EXPECT_TRUE(bookJson["price"].is_number_float());
@@ -108,10 +118,10 @@ TEST(LibraryRecordJson, WritesEveryKeyInTableOrderWithNulls) {
     keys.clear();
     for (const auto& item : closed.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "schoolId", "bookId", "bookTitle", "memberId", "memberType",
-                                              "issueDate", "dueDate", "returnDate", "issuedBy", "remarks", "status",
-                                              "lateDays", "fineAmount", "fineStatus", "damageRemarks", "createdAt",
-                                              "updatedAt"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "schoolId", "bookId", "bookTitle", "memberId", "memberType", "issueDate",
+                                        "dueDate", "returnDate", "issuedBy", "remarks", "status", "lateDays",
+                                        "fineAmount", "fineStatus", "damageRemarks", "createdAt", "updatedAt"}));
 }
 
 TEST(LibraryRecordJson, LocalRecordsReadBackEqualToWhatWasWritten) {
@@ -154,7 +164,8 @@ TEST(LibraryRecords, ValuesCompareByInstantAndZoneAndNameEveryFieldInTheirText) 
     sameInstant.createdAt = PreciseDateTime(local.createdAt.dateTime.toLocalTime());
     EXPECT_EQ(local, sameInstant);
 
-    EXPECT_TRUE(local.toString().startsWith(QStringLiteral("Book(id: b-1, schoolId: school-a, title: The Jungle Book")));
+    EXPECT_TRUE(
+        local.toString().startsWith(QStringLiteral("Book(id: b-1, schoolId: school-a, title: The Jungle Book")));
     EXPECT_TRUE(local.toString().endsWith(QStringLiteral("updatedAt: 2026-06-01T09:00:00.000)")));
     const QString loanText = sampleLoan().toString();
     EXPECT_TRUE(loanText.startsWith(QStringLiteral("BookTransaction(id: t-1, ")));

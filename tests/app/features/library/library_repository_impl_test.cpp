@@ -82,10 +82,12 @@ protected:
 
     LibraryWorkflowService workflow(const DocumentDatabase& documents, const AppUser& user) {
         auto repository = std::make_shared<LibraryRepositoryImpl>(documents, clock_);
-        return LibraryWorkflowService(LibraryWorkflowService::Sources{
-            documents, repository, nullptr, nullptr,
-            [user] { return std::optional<LibraryActor>(LibraryActor{user, librarySchoolA}); }, &clock_,
-            [this] { return QStringLiteral("loan-%1").arg(++ids_); }});
+        return LibraryWorkflowService(
+            LibraryWorkflowService::Sources{documents, repository, nullptr, nullptr,
+                                            [user] {
+                                                return std::optional<LibraryActor>(LibraryActor{user, librarySchoolA});
+                                            },
+                                            &clock_, [this] { return QStringLiteral("loan-%1").arg(++ids_); }});
     }
     static AppUser librarianUser() {
         return AppUser{.uid = QStringLiteral("lib-a"), .role = UserRole::librarian, .schoolId = librarySchoolA};
@@ -150,8 +152,8 @@ TEST_P(LibraryCloudTest, AnIssueThatCannotTakeACopyWritesNothing) {
 
 TEST_P(LibraryCloudTest, ADoubleReturnGivesOneCopyBackAndTellsTheMemberOnce) {
     LibraryWorkflowService desk = workflow(librarian(), librarianUser());
-    const auto issued = desk.issueValidated(QStringLiteral("b-1"), QStringLiteral("st-1"), QStringLiteral("Student"),
-                                            librarySchoolA);
+    const auto issued =
+        desk.issueValidated(QStringLiteral("b-1"), QStringLiteral("st-1"), QStringLiteral("Student"), librarySchoolA);
     ASSERT_TRUE(issued) << issued.failure().message.toStdString();
     EXPECT_EQ(storedBook().availableCopies, 0);
 
@@ -184,8 +186,8 @@ TEST_P(LibraryCloudTest, ReturningALoanThatIsNotStoredFailsAndKeepsTheCount) {
 
 TEST_P(LibraryCloudTest, RenewalsAreCountedUnderTheRulesAndWrittenWithTheLoanOrNotAtAll) {
     LibraryWorkflowService desk = workflow(librarian(), librarianUser());
-    const auto issued = desk.issueValidated(QStringLiteral("b-1"), QStringLiteral("st-1"), QStringLiteral("Student"),
-                                            librarySchoolA);
+    const auto issued =
+        desk.issueValidated(QStringLiteral("b-1"), QStringLiteral("st-1"), QStringLiteral("Student"), librarySchoolA);
     ASSERT_TRUE(issued);
 
     backend_->refusedCollection = collections::libraryRenewals;
@@ -216,8 +218,8 @@ TEST_P(LibraryCloudTest, RenewalsAreCountedUnderTheRulesAndWrittenWithTheLoanOrN
 
 TEST_P(LibraryCloudTest, AStaleLoanReturnedMeanwhileIsNotRenewed) {
     LibraryWorkflowService desk = workflow(librarian(), librarianUser());
-    const auto issued = desk.issueValidated(QStringLiteral("b-1"), QStringLiteral("st-1"), QStringLiteral("Student"),
-                                            librarySchoolA);
+    const auto issued =
+        desk.issueValidated(QStringLiteral("b-1"), QStringLiteral("st-1"), QStringLiteral("Student"), librarySchoolA);
     ASSERT_TRUE(issued);
     ASSERT_TRUE(desk.returnValidated(*issued));
     const auto renewed = desk.renew(*issued);
@@ -233,8 +235,8 @@ TEST_P(LibraryCloudTest, AnotherSchoolsBookIsNotFoundAndNothingIsWritten) {
                                                 QStringLiteral("Student"), librarySchoolA);
     ASSERT_FALSE(issued);
     EXPECT_EQ(issued.failure().message, QStringLiteral("Book not found"));
-    const auto reserved = platform.reserve(QStringLiteral("b-other"), QStringLiteral("st-1"),
-                                           QStringLiteral("Student"), librarySchoolA);
+    const auto reserved =
+        platform.reserve(QStringLiteral("b-other"), QStringLiteral("st-1"), QStringLiteral("Student"), librarySchoolA);
     ASSERT_FALSE(reserved);
     EXPECT_EQ(reserved.failure().message, QStringLiteral("Book not found"));
 

@@ -33,7 +33,8 @@ public:
     explicit LibraryDeskEnvironment(std::optional<AppUser> user) : RuledSignedInContainer(std::move(user)) {
         start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&deskClock),
                effectiveSchoolIdProvider.overrideWith([](Ref&) -> std::optional<QString> { return deskSchoolA; })});
-        EXPECT_TRUE(service().collection(collections::libraryBooks).doc("b-1").set(bookToDocument(sampleBook("b-1", 5))));
+        EXPECT_TRUE(
+            service().collection(collections::libraryBooks).doc("b-1").set(bookToDocument(sampleBook("b-1", 5))));
         EXPECT_TRUE(service()
                         .collection(collections::users)
                         .doc("st-1")
@@ -128,7 +129,8 @@ TEST_F(LibraryWorkflowTest, AReturnOnTimePostsNothingAndIsNormal) {
     EXPECT_EQ(notifications[0].get("priority").toText(), QStringLiteral("Normal"));
     EXPECT_EQ(notifications[0].get("message").toText(),
               QStringLiteral("The Jungle Book returned. Fine: \u20B90.00 (Paid)."));
-    EXPECT_EQ(env_.audit("library.return")[0].get("details").toText(), loan.id + QStringLiteral(" fine=0.0 status=Returned"));
+    EXPECT_EQ(env_.audit("library.return")[0].get("details").toText(),
+              loan.id + QStringLiteral(" fine=0.0 status=Returned"));
 }
 
 TEST_F(LibraryWorkflowTest, ThirtyOverdueLoansRemindTheFirstTwentyFiveInStoreOrder) {
@@ -139,8 +141,10 @@ TEST_F(LibraryWorkflowTest, ThirtyOverdueLoansRemindTheFirstTwentyFiveInStoreOrd
         loan.bookTitle = QStringLiteral("Book %1").arg(i, 2, 10, QLatin1Char('0'));
         loan.dueDate = testing::libraryTime(1).dateTime.addDays(-3);
         if (i < 25) expectedTitles << loan.bookTitle;
-        ASSERT_TRUE(env_.service().collection(collections::libraryTransactions).doc(loan.id).set(
-            bookTransactionToDocument(loan)));
+        ASSERT_TRUE(env_.service()
+                        .collection(collections::libraryTransactions)
+                        .doc(loan.id)
+                        .set(bookTransactionToDocument(loan)));
     }
     const auto told = env_.desk().sendOverdueReminders(deskSchoolA);
     ASSERT_TRUE(told) << told.failure().message.toStdString();
@@ -167,8 +171,8 @@ TEST_F(LibraryWorkflowTest, AReminderThatCannotBeWrittenStillCounts) {
     // A temporary member has no account, so the rules refuse a notification addressed to them.
     BookTransaction loan = sampleLoan(QStringLiteral("t-temp"), QStringLiteral("visitor-9"));
     loan.dueDate = testing::libraryTime(1).dateTime.addDays(-1);
-    ASSERT_TRUE(env_.service().collection(collections::libraryTransactions).doc(loan.id).set(
-        bookTransactionToDocument(loan)));
+    ASSERT_TRUE(
+        env_.service().collection(collections::libraryTransactions).doc(loan.id).set(bookTransactionToDocument(loan)));
     EXPECT_EQ(env_.desk().sendOverdueReminders(deskSchoolA).value(), 1);
     EXPECT_TRUE(env_.all(collections::notifications).empty());
     EXPECT_EQ(env_.desk().sendOverdueReminders(QStringLiteral("school-none")).failure().message.left(17),
@@ -234,8 +238,8 @@ TEST_P(LibraryDeskRoles, OnlyTheDeskIssuesAndReturns) {
     const DeskRoleCase& c = GetParam();
     LibraryDeskEnvironment env(c.user);
     BookTransaction open = sampleLoan(QStringLiteral("t-open"));
-    ASSERT_TRUE(env.service().collection(collections::libraryTransactions).doc(open.id).set(
-        bookTransactionToDocument(open)));
+    ASSERT_TRUE(
+        env.service().collection(collections::libraryTransactions).doc(open.id).set(bookTransactionToDocument(open)));
 
     const auto issued = env.desk().issueValidated("b-1", "st-1", "Student", deskSchoolA);
     const auto returned = env.desk().returnValidated(open);
@@ -253,15 +257,16 @@ TEST_P(LibraryDeskRoles, OnlyTheDeskIssuesAndReturns) {
     EXPECT_EQ(bookTransactionFromDocument(*stored).value().status, c.allowed ? loanStatusReturned : loanStatusIssued);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roles, LibraryDeskRoles,
-    ::testing::Values(DeskRoleCase{"librarian", libraryUser(UserRole::librarian), true},
-                      DeskRoleCase{"schoolAdmin", libraryUser(UserRole::schoolAdmin), true},
-                      DeskRoleCase{"parent", libraryUser(UserRole::parent), false},
-                      DeskRoleCase{"student", libraryUser(UserRole::student), false},
-                      DeskRoleCase{"teacher", libraryUser(UserRole::teacher), false},
-                      DeskRoleCase{"signedOut", std::nullopt, false}),
-    [](const ::testing::TestParamInfo<DeskRoleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roles, LibraryDeskRoles,
+                         ::testing::Values(DeskRoleCase{"librarian", libraryUser(UserRole::librarian), true},
+                                           DeskRoleCase{"schoolAdmin", libraryUser(UserRole::schoolAdmin), true},
+                                           DeskRoleCase{"parent", libraryUser(UserRole::parent), false},
+                                           DeskRoleCase{"student", libraryUser(UserRole::student), false},
+                                           DeskRoleCase{"teacher", libraryUser(UserRole::teacher), false},
+                                           DeskRoleCase{"signedOut", std::nullopt, false}),
+                         [](const ::testing::TestParamInfo<DeskRoleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace morvik
