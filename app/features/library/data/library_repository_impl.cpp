@@ -1,6 +1,7 @@
 #include "app/features/library/data/library_repository_impl.h"
 
 #include "app/features/library/data/library_record_json.h"
+#include "app/features/library/data/library_refusal.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
@@ -27,26 +28,6 @@ FailureOr<std::vector<Record>> libraryRecordsOf(const Query& query,
     }
     return records;
 }
-
-// A refusal of a transaction's own check: it ends the attempt with nothing written, and the caller is
-// told the check's message rather than the store's error.
-class LibraryRefusal {
-public:
-    void reset() { failure_.reset(); }
-    PlatformError refuse(Failure failure) {
-        PlatformError error(QStringLiteral("failed-precondition"), failure.message);
-        failure_ = std::move(failure);
-        return error;
-    }
-    FailureOr<void> outcome(const PlatformResult<void>& committed) const {
-        if (failure_) return *failure_;
-        if (!committed) return failureOf(committed.error());
-        return {};
-    }
-
-private:
-    std::optional<Failure> failure_;
-};
 
 } // namespace
 

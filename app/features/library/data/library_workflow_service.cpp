@@ -6,6 +6,7 @@
 #include "app/core/utils/number_text.h"
 #include "app/features/accounting/data/accounting_posting_service.h"
 #include "app/features/library/data/library_record_json.h"
+#include "app/features/library/data/library_refusal.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
@@ -22,6 +23,10 @@ const QString libraryPriorityNormal = QStringLiteral("Normal");
 
 Failure libraryBookNotFound() {
     return NotFoundFailure(QStringLiteral("Book not found"));
+}
+
+Failure libraryLoanNotFound() {
+    return NotFoundFailure(QStringLiteral("Transaction not found"));
 }
 
 // "2026-06-15 09:00:00.000", three more digits when there are microseconds.
@@ -57,7 +62,7 @@ FailureOr<Book> LibraryWorkflowService::bookOfSchool(const QString& bookId, cons
 
 // A loan of another school than the desk's is not found.
 FailureOr<void> LibraryWorkflowService::loanOfDesk(const LibraryActor& actor, const BookTransaction& loan) const {
-    if (loan.schoolId != actor.schoolId) return NotFoundFailure(QStringLiteral("Transaction not found"));
+    if (loan.schoolId != actor.schoolId) return libraryLoanNotFound();
     return {};
 }
 
@@ -134,37 +139,32 @@ FailureOr<BookTransaction> LibraryWorkflowService::renew(const BookTransaction& 
     auto count = renewalCount(loan);
     if (!count) return count.failure();
     if (auto refused = engine_.validateRenew(*count, loan)) return ServerFailure(*refused);
-    const BookTransaction renewed = engine_.applyRenew(loan);
 
-    // The stored loan is read again with the writes, so a loan returned meanwhile is not issued again.
+    // The stored loan is checked again and renewed with the writes, so a loan returned or changed
+    // meanwhile is neither issued again nor written back as it was.
     const DocumentReference loanRef = sources_.documents.collection(collections::libraryTransactions).doc(loan.id);
     const DocumentReference renewalRef = sources_.documents.collection(collections::libraryRenewals).doc();
-    const DocumentMap renewal{{QStringLiteral("transactionId"), loan.id},
-                              {QStringLiteral("schoolId"), loan.schoolId},
-                              {QStringLiteral("renewedAt"), FieldValue::serverTimestamp()},
-                              {QStringLiteral("newDueDate"), isoDateTimeText(renewed.dueDate)},
-                              {QStringLiteral("count"), *count + 1}};
-    std::optional<Failure> refusal;
+    BookTransaction renewed;
+    LibraryRefusal refusal;
     const auto committed = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
         refusal.reset();
         auto read = transaction.get(loanRef);
         if (!read) return read.error();
-        auto stored = read->exists()
-                          ? bookTransactionFromDocument(*read)
-                          : FailureOr<BookTransaction>(NotFoundFailure(QStringLiteral("Transaction not found")));
-        if (stored && stored->schoolId != loan.schoolId)
-            stored = NotFoundFailure(QStringLiteral("Transaction not found"));
-        if (stored && !stored->isOpen()) stored = ServerFailure(QStringLiteral("Only issued books can be renewed"));
-        if (!stored) {
-            refusal = stored.failure();
-            return PlatformError(QStringLiteral("failed-precondition"), refusal->message);
-        }
+        if (!read->exists()) return refusal.refuse(libraryLoanNotFound());
+        auto stored = bookTransactionFromDocument(*read);
+        if (!stored) return refusal.refuse(stored.failure());
+        if (stored->schoolId != loan.schoolId) return refusal.refuse(libraryLoanNotFound());
+        if (auto refused = engine_.validateRenew(*count, *stored)) return refusal.refuse(ServerFailure(*refused));
+        renewed = engine_.applyRenew(*stored);
         transaction.update(loanRef, bookTransactionToDocument(renewed));
-        transaction.set(renewalRef, renewal);
+        transaction.set(renewalRef, DocumentMap{{QStringLiteral("transactionId"), loan.id},
+                                                {QStringLiteral("schoolId"), loan.schoolId},
+                                                {QStringLiteral("renewedAt"), FieldValue::serverTimestamp()},
+                                                {QStringLiteral("newDueDate"), isoDateTimeText(renewed.dueDate)},
+                                                {QStringLiteral("count"), *count + 1}});
         return {};
     });
-    if (refusal) return *refusal;
-    if (!committed) return failureOf(committed.error());
+    if (auto written = refusal.outcome(committed); !written) return written.failure();
     log(*actor, QStringLiteral("library.renew"),
         renewed.id + QStringLiteral(" due=") + libraryDueText(renewed.dueDate));
     return renewed;

@@ -64,8 +64,6 @@ public:
     FailureOr<std::vector<Book>> search(const QString& query, const QString& schoolId);
     FailureOr<LibraryStockSummary> inventory(const QString& schoolId);
 
-    const LibraryEngine& engine() const { return engine_; }
-
 private:
     FailureOr<std::optional<LibraryActor>> deskActor() const;
     FailureOr<Book> bookOfSchool(const QString& bookId, const QString& schoolId) const;

@@ -49,11 +49,13 @@ public:
     }
 };
 
-// The library's repository and workflow over either embedded backend under the application's access
+// The library's repository and workflow over every backend under the application's access
 // rules, for the desks of school A (a librarian, a teacher, a super administrator previewing it).
 class LibraryCloudTest : public ::testing::TestWithParam<testing::BackendKind> {
 protected:
     void SetUp() override {
+        testing::skipWhereBackendCannotStart(GetParam());
+        if (IsSkipped()) return;
         auto inner = GetParam().make(folder_.path(), systemCommitTimeOfTest());
         ASSERT_TRUE(inner);
         inner->setAccessRules(tenantAccessRulesFor(inner, tenantAccessRuleTable()));
@@ -202,8 +204,10 @@ TEST_P(LibraryCloudTest, RenewalsAreCountedUnderTheRulesAndWrittenWithTheLoanOrN
     backend_->refusedCollection.clear();
     auto renewed = desk.renew(*issued);
     ASSERT_TRUE(renewed) << renewed.failure().message.toStdString();
-    renewed = desk.renew(*renewed);
+    // The second from the stale loan of the list: the stored loan is the one renewed.
+    renewed = desk.renew(*issued);
     ASSERT_TRUE(renewed) << renewed.failure().message.toStdString();
+    EXPECT_EQ(renewed->remarks, QStringLiteral("[renewed] [renewed]"));
     const auto third = desk.renew(*renewed);
     ASSERT_FALSE(third);
     EXPECT_EQ(third.failure().message, QStringLiteral("Max renewals reached (2)"));
@@ -281,7 +285,8 @@ TEST_P(LibraryCloudTest, OneUnreadableBookFailsTheWholeList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LibraryCloudTest,
-                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend()),
+                         ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
+                                           testing::postgresBackend()),
                          [](const ::testing::TestParamInfo<testing::BackendKind>& info) {
                              return std::string(info.param.name);
                          });

@@ -30,7 +30,9 @@ AppUser libraryUser(UserRole role, const QString& uid = QStringLiteral("desk-1")
 // has an account of the school. The desk's clock starts on 1 June 2026 at 09:00.
 class LibraryDeskEnvironment : public testing::RuledSignedInContainer {
 public:
-    explicit LibraryDeskEnvironment(std::optional<AppUser> user) : RuledSignedInContainer(std::move(user)) {
+    explicit LibraryDeskEnvironment(std::optional<AppUser> user,
+                                    const testing::BackendKind& backend = testing::memoryBackend())
+        : RuledSignedInContainer(std::move(user), backend) {
         start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&deskClock),
                effectiveSchoolIdProvider.overrideWith([](Ref&) -> std::optional<QString> { return deskSchoolA; })});
         EXPECT_TRUE(
@@ -232,11 +234,14 @@ struct DeskRoleCase {
     friend void PrintTo(const DeskRoleCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LibraryDeskRoles : public ::testing::TestWithParam<DeskRoleCase> {};
+class LibraryDeskRoles : public ::testing::TestWithParam<std::tuple<DeskRoleCase, testing::BackendKind>> {
+protected:
+    void SetUp() override { testing::skipWhereBackendCannotStart(std::get<1>(GetParam())); }
+};
 
-TEST_P(LibraryDeskRoles, OnlyTheDeskIssuesAndReturns) {
-    const DeskRoleCase& c = GetParam();
-    LibraryDeskEnvironment env(c.user);
+TEST_P(LibraryDeskRoles, OnlyTheDeskIssuesAndReturnsOnEveryBackend) {
+    const DeskRoleCase& c = std::get<0>(GetParam());
+    LibraryDeskEnvironment env(c.user, std::get<1>(GetParam()));
     BookTransaction open = sampleLoan(QStringLiteral("t-open"));
     ASSERT_TRUE(
         env.service().collection(collections::libraryTransactions).doc(open.id).set(bookTransactionToDocument(open)));
@@ -257,16 +262,19 @@ TEST_P(LibraryDeskRoles, OnlyTheDeskIssuesAndReturns) {
     EXPECT_EQ(bookTransactionFromDocument(*stored).value().status, c.allowed ? loanStatusReturned : loanStatusIssued);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roles, LibraryDeskRoles,
-                         ::testing::Values(DeskRoleCase{"librarian", libraryUser(UserRole::librarian), true},
-                                           DeskRoleCase{"schoolAdmin", libraryUser(UserRole::schoolAdmin), true},
-                                           DeskRoleCase{"parent", libraryUser(UserRole::parent), false},
-                                           DeskRoleCase{"student", libraryUser(UserRole::student), false},
-                                           DeskRoleCase{"teacher", libraryUser(UserRole::teacher), false},
-                                           DeskRoleCase{"signedOut", std::nullopt, false}),
-                         [](const ::testing::TestParamInfo<DeskRoleCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Roles, LibraryDeskRoles,
+    ::testing::Combine(::testing::Values(DeskRoleCase{"librarian", libraryUser(UserRole::librarian), true},
+                                         DeskRoleCase{"schoolAdmin", libraryUser(UserRole::schoolAdmin), true},
+                                         DeskRoleCase{"parent", libraryUser(UserRole::parent), false},
+                                         DeskRoleCase{"student", libraryUser(UserRole::student), false},
+                                         DeskRoleCase{"teacher", libraryUser(UserRole::teacher), false},
+                                         DeskRoleCase{"signedOut", std::nullopt, false}),
+                       ::testing::Values(testing::memoryBackend(), testing::sqliteBackend(),
+                                         testing::postgresBackend())),
+    [](const ::testing::TestParamInfo<std::tuple<DeskRoleCase, testing::BackendKind>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 } // namespace
 } // namespace morvik
