@@ -232,7 +232,7 @@ TEST_P(LibraryCloudTest, AStaleLoanReturnedMeanwhileIsNotRenewed) {
     EXPECT_EQ(countOf(collections::libraryRenewals), 0);
 }
 
-TEST_P(LibraryCloudTest, AnotherSchoolsBookIsNotFoundAndNothingIsWritten) {
+TEST_P(LibraryCloudTest, AnotherSchoolsBookOrLoanIsNotFoundAndNothingIsWritten) {
     const AppUser previewing{.uid = QStringLiteral("root"), .role = UserRole::superAdmin};
     LibraryWorkflowService platform = workflow(desk(QStringLiteral("root"), UserRole::superAdmin, {}), previewing);
     const auto issued = platform.issueValidated(QStringLiteral("b-other"), QStringLiteral("st-1"),
@@ -252,11 +252,26 @@ TEST_P(LibraryCloudTest, AnotherSchoolsBookIsNotFoundAndNothingIsWritten) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().message, QStringLiteral("Book not found"));
 
+    // Another school's loan is not found either, whether it names its school or claims the desk's.
+    BookTransaction theirs = sampleLoan(QStringLiteral("t-theirs"));
+    theirs.schoolId = QStringLiteral("school-b");
+    theirs.bookId = QStringLiteral("b-other");
+    ASSERT_TRUE(store(collections::libraryTransactions, theirs.id, bookTransactionToDocument(theirs)));
+    EXPECT_EQ(platform.returnValidated(theirs).failure().message, QStringLiteral("Transaction not found"));
+    EXPECT_EQ(platform.renew(theirs).failure().message, QStringLiteral("Transaction not found"));
+    BookTransaction claimed = theirs;
+    claimed.schoolId = librarySchoolA;
+    claimed.status = loanStatusReturned;
+    EXPECT_EQ(repository.returnBook(claimed).failure().message, QStringLiteral("Transaction not found"));
+    auto kept = service().collection(collections::libraryTransactions).doc(theirs.id).get();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(bookTransactionFromDocument(*kept).value(), theirs);
+
     // School A's librarian is refused the other school's book by the rules.
     LibraryWorkflowService own = workflow(librarian(), librarianUser());
     EXPECT_FALSE(own.issueValidated(QStringLiteral("b-other"), QStringLiteral("st-1"), QStringLiteral("Student"),
                                     librarySchoolA));
-    EXPECT_EQ(countOf(collections::libraryTransactions), 0);
+    EXPECT_EQ(countOf(collections::libraryTransactions), 1);
     EXPECT_EQ(countOf(collections::libraryReservations), 0);
     EXPECT_EQ(storedBook(QStringLiteral("b-other")).availableCopies, 2);
 }
