@@ -15,6 +15,7 @@
 #include "app/features/homework/data/homework_access_rules.h"
 #include "app/features/inventory/data/inventory_access_rules.h"
 #include "app/features/hr/data/hr_access_rules.h"
+#include "app/features/library/data/library_access_rules.h"
 #include "app/features/parents/data/parent_access_rules.h"
 #include "app/features/payments/data/payment_access_rules.h"
 #include "app/features/reports/data/reports_access_rules.h"
@@ -77,6 +78,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         examinationAccessRules,
         accountingAccessRules,
         hrAccessRules,
+        libraryAccessRules,
         chatAccessRules,
         documentsAccessRules,
         inventoryAccessRules,

@@ -46,7 +46,46 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     return std::move(precise->dateTime);
 }
 
+namespace {
+
+// The digits of text[from, from + count), or -1 when one of them is no ASCII digit.
+int asciiDigits(const QString& text, qsizetype from, qsizetype count) {
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The form the system writes ("2026-06-01T09:00:00.000", three more digits of microseconds, "Z"), read
+// without the general pattern; none for any other text, which the general parse then reads.
+std::optional<PreciseDateTime> parseWrittenIsoDateTime(const QString& text) {
+    const bool utc = text.endsWith(u'Z');
+    const qsizetype length = text.size() - (utc ? 1 : 0);
+    if (length != 23 && length != 26) return std::nullopt;
+    for (const auto& [at, separator] : {std::pair{4, u'-'}, std::pair{7, u'-'}, std::pair{10, u'T'},
+                                        std::pair{13, u':'}, std::pair{16, u':'}, std::pair{19, u'.'}})
+        if (text[at] != separator) return std::nullopt;
+    const int year = asciiDigits(text, 0, 4), month = asciiDigits(text, 5, 2), day = asciiDigits(text, 8, 2);
+    const int hour = asciiDigits(text, 11, 2), minute = asciiDigits(text, 14, 2), second = asciiDigits(text, 17, 2);
+    const int msec = asciiDigits(text, 20, 3);
+    const int micros = length == 26 ? asciiDigits(text, 23, 3) : 0;
+    if (year < 0 || month < 0 || day < 0 || msec < 0 || micros < 0 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid()) return std::nullopt;
+    QDateTime result(date, QTime(hour, minute, second, msec), utc ? Qt::UTC : Qt::LocalTime);
+    if (!result.isValid()) return std::nullopt;
+    return PreciseDateTime(std::move(result), micros);
+}
+
+} // namespace
+
 std::optional<PreciseDateTime> parsePreciseIsoDateTime(const QString& text) {
+    if (auto written = parseWrittenIsoDateTime(text)) return written;
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*([+-]?\d{4,6})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d{1,9}))?)?)?)?)"
         R"(\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));

@@ -47,6 +47,8 @@ const Roles storekeepers = admins + Roles{R::inventoryManager};
 // Who keeps HR records, and who besides reads them (the accountant runs payroll and reads HR).
 const Roles hrKeepers = admins + Roles{R::hrManager};
 const Roles hrReaders = hrKeepers + accountants;
+// Who keeps the library desk; every reader of their own loans also reads the catalogue.
+const Roles librarians = admins + Roles{R::librarian};
 
 // Who of the school may read and write a document of its school in each collection (a document of
 // someone else where a collection has owners), as the role matrix and the screens each role uses give.
@@ -117,6 +119,10 @@ const std::vector<CollectionRow> expectedRows{
     {"exam_marks_locks", admins + teachers, admins},
     {"fin_accounts", ledgerPosters, ledgerPosters},
     {"fin_journal_entries", ledgerPosters, ledgerPosters},
+    {"library_books", librarians + teachers + families, librarians},
+    {"library_transactions", librarians, librarians},
+    {"library_renewals", librarians, librarians},
+    {"library_reservations", librarians, librarians},
     {"chatRooms", chatting, chatting},
     {"chatRooms/room-1/messages", chatting, chatting},
     {"notices", everyone, messaging},
@@ -334,6 +340,10 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "hr_crm_leads",
                                   "hr_performance_reviews",
                                   "salary_records",
+                                  "library_books",
+                                  "library_transactions",
+                                  "library_renewals",
+                                  "library_reservations",
                                   "chatRooms",
                                   "chatRooms/*/messages",
                                   "documents",

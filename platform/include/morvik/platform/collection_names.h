@@ -79,6 +79,9 @@ inline const QString auditLogs = QStringLiteral("audit_logs");
 inline const QString transportRoutes = QStringLiteral("transport_routes");
 inline const QString hrPayslips = QStringLiteral("hr_payslips");
 inline const QString libraryBooks = QStringLiteral("library_books");
+inline const QString libraryTransactions = QStringLiteral("library_transactions");
+inline const QString libraryRenewals = QStringLiteral("library_renewals");
+inline const QString libraryReservations = QStringLiteral("library_reservations");
 // The inventory's collections are kept under their school's document: schools/<school>/<collection>.
 inline const QString inventoryItems = QStringLiteral("inventory_items");
 inline const QString inventoryCategories = QStringLiteral("inventory_categories");

@@ -60,7 +60,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseIsoCases,
                                            ParseCase{"2026-02-30", std::nullopt},
                                            ParseCase{"2026-03-05T25:00", std::nullopt},
                                            ParseCase{"05/03/2026", std::nullopt}, ParseCase{"", std::nullopt},
-                                           ParseCase{"2026-03-05Tnoon", std::nullopt}));
+                                           ParseCase{"2026-03-05Tnoon", std::nullopt},
+                                           // The form the system writes, read past the general pattern.
+                                           ParseCase{"2026-03-05T07:08:09.123", local(2026, 3, 5, 7, 8, 9, 123)},
+                                           ParseCase{"2026-03-05T07:08:09.123Z", utc(2026, 3, 5, 7, 8, 9, 123)},
+                                           ParseCase{"2026-03-05T24:00:00.000", local(2026, 3, 6)},
+                                           ParseCase{"2026-02-30T07:08:09.000", std::nullopt},
+                                           ParseCase{"2026-03-05T07:08:60.000", std::nullopt},
+                                           ParseCase{"2026-03-05T07:08:09.12a", std::nullopt}));
 
 TEST(IsoDateTimeText, RoundTripsThroughTheParse) {
     const QDateTime value = local(2026, 7, 1, 13, 14, 15, 16);
@@ -89,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PreciseCase{"2026-03-05T07:08:09.123456", local(2026, 3, 5, 7, 8, 9, 123), 456},
                       PreciseCase{"2026-03-05T07:08:09.1234", local(2026, 3, 5, 7, 8, 9, 123), 400},
                       PreciseCase{"2026-03-05T07:08:09.000001Z", utc(2026, 3, 5, 7, 8, 9), 1},
+                      PreciseCase{"2026-03-05T07:08:09.120034", local(2026, 3, 5, 7, 8, 9, 120), 34},
                       PreciseCase{"2026-03-05T07:08:09.123456789+05:30", utc(2026, 3, 5, 1, 38, 9, 123), 456},
                       PreciseCase{"2026-03-05T07:08:09.5", local(2026, 3, 5, 7, 8, 9, 500), 0},
                       PreciseCase{"2026-03-05", local(2026, 3, 5), 0}));

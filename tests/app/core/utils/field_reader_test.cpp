@@ -250,6 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(FieldReader, ARequiredRealTakesAnyNumberAndRefusesNoneOrText) {
+    const Json record{{"whole", 150}, {"real", 12.5}, {"none", nullptr}, {"text", "150"}};
+    JsonFieldReader read(record, FieldReadMode::strict);
+    EXPECT_EQ(read.requiredNumber("whole"), 150.0);
+    EXPECT_EQ(read.requiredNumber("real"), 12.5);
+    EXPECT_FALSE(read.wrongField());
+    for (const char* key : {"none", "missing", "text"}) {
+        JsonFieldReader one(record, FieldReadMode::strict);
+        EXPECT_EQ(one.requiredNumber(key), 0.0) << key;
+        ASSERT_TRUE(one.wrongField()) << key;
+        EXPECT_EQ(wrongFieldFailure(*one.wrongField()).message, QStringLiteral("\"%1\" is not a number").arg(key));
+    }
+}
+
 TEST(FieldReader, KeepsTheMicrosecondsOfATimeFromEitherSource) {
     const Json json{{"at", "2026-06-01T08:30:00.123456"}};
     JsonFieldReader fromJson(json, FieldReadMode::strict);

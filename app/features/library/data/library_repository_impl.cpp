@@ -1,0 +1,125 @@
+#include "app/features/library/data/library_repository_impl.h"
+
+#include "app/features/library/data/library_record_json.h"
+#include "app/features/library/data/library_refusal.h"
+#include "morvik/platform/clock.h"
+#include "morvik/platform/collection_names.h"
+
+#include <utility>
+
+namespace morvik {
+
+namespace {
+
+const QString librarySchoolField = QStringLiteral("schoolId");
+
+// Every document of the query read as a record; the first that cannot be read fails the whole read.
+template <class Record>
+FailureOr<std::vector<Record>> libraryRecordsOf(const Query& query,
+                                                FailureOr<Record> (*read)(const DocumentSnapshot& document)) {
+    auto snapshot = query.get();
+    if (!snapshot) return failureOf(snapshot.error());
+    std::vector<Record> records;
+    records.reserve(static_cast<std::size_t>(snapshot->size()));
+    for (const DocumentSnapshot& document : *snapshot) {
+        auto record = read(document);
+        if (!record) return record.failure();
+        records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+} // namespace
+
+LibraryRepositoryImpl::LibraryRepositoryImpl(DocumentDatabase documents, const Clock& clock)
+    : documents_(std::move(documents)), clock_(clock) {}
+
+PreciseDateTime LibraryRepositoryImpl::now() const {
+    return PreciseDateTime(clock_.now());
+}
+
+FailureOr<std::vector<Book>> LibraryRepositoryImpl::getBooks(const QString& schoolId) {
+    return libraryRecordsOf<Book>(
+        documents_.collection(collections::libraryBooks).whereEqualTo(librarySchoolField, schoolId), &bookFromDocument);
+}
+
+FailureOr<std::optional<Book>> LibraryRepositoryImpl::getBookById(const QString& bookId) {
+    auto snapshot = documents_.collection(collections::libraryBooks).doc(bookId).get();
+    if (!snapshot) return failureOf(snapshot.error());
+    if (!snapshot->exists()) return std::optional<Book>();
+    auto book = bookFromDocument(*snapshot);
+    if (!book) return book.failure();
+    return std::optional<Book>(std::move(*book));
+}
+
+FailureOr<void> LibraryRepositoryImpl::saveBook(const Book& book) {
+    return asFailureOr(documents_.collection(collections::libraryBooks).doc(book.id).set(bookToDocument(book)));
+}
+
+FailureOr<std::vector<BookTransaction>> LibraryRepositoryImpl::getTransactions(const QString& schoolId) {
+    return libraryRecordsOf<BookTransaction>(
+        documents_.collection(collections::libraryTransactions).whereEqualTo(librarySchoolField, schoolId),
+        &bookTransactionFromDocument);
+}
+
+FailureOr<void> LibraryRepositoryImpl::issueBook(const BookTransaction& loan) {
+    const DocumentMap loanDocument = bookTransactionToDocument(loan);
+    const DocumentReference bookRef = documents_.collection(collections::libraryBooks).doc(loan.bookId);
+    const DocumentReference loanRef = documents_.collection(collections::libraryTransactions).doc(loan.id);
+    LibraryRefusal refusal;
+    const auto committed = documents_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        refusal.reset();
+        auto bookRead = transaction.get(bookRef);
+        if (!bookRead) return bookRead.error();
+        auto loanRead = transaction.get(loanRef);
+        if (!loanRead) return loanRead.error();
+        if (loanRead->exists()) return refusal.refuse(ServerFailure(QStringLiteral("Transaction already exists")));
+        if (!bookRead->exists()) return refusal.refuse(NotFoundFailure(QStringLiteral("Book not found")));
+        auto book = bookFromDocument(*bookRead);
+        if (!book) return refusal.refuse(book.failure());
+        if (book->schoolId != loan.schoolId) return refusal.refuse(NotFoundFailure(QStringLiteral("Book not found")));
+        if (book->availableCopies < 1) return refusal.refuse(ServerFailure(QStringLiteral("No copies available")));
+        book->availableCopies -= 1;
+        book->updatedAt = now();
+        transaction.update(bookRef, bookToDocument(*book));
+        transaction.set(loanRef, loanDocument);
+        return {};
+    });
+    return refusal.outcome(committed);
+}
+
+FailureOr<void> LibraryRepositoryImpl::returnBook(const BookTransaction& loan) {
+    const DocumentMap loanDocument = bookTransactionToDocument(loan);
+    const DocumentReference bookRef = documents_.collection(collections::libraryBooks).doc(loan.bookId);
+    const DocumentReference loanRef = documents_.collection(collections::libraryTransactions).doc(loan.id);
+    LibraryRefusal refusal;
+    const auto committed = documents_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        refusal.reset();
+        auto loanRead = transaction.get(loanRef);
+        if (!loanRead) return loanRead.error();
+        auto bookRead = transaction.get(bookRef);
+        if (!bookRead) return bookRead.error();
+        if (!loanRead->exists()) return refusal.refuse(NotFoundFailure(QStringLiteral("Transaction not found")));
+        auto stored = bookTransactionFromDocument(*loanRead);
+        if (!stored) return refusal.refuse(stored.failure());
+        if (stored->schoolId != loan.schoolId)
+            return refusal.refuse(NotFoundFailure(QStringLiteral("Transaction not found")));
+        if (!stored->isOpen())
+            return refusal.refuse(ServerFailure(QStringLiteral("Transaction is not open for return")));
+        if (bookRead->exists()) {
+            auto book = bookFromDocument(*bookRead);
+            if (!book) return refusal.refuse(book.failure());
+            // A loan recorded without taking a copy gives none back: the count stays at the quantity.
+            if (book->schoolId == loan.schoolId && book->availableCopies < book->quantity) {
+                book->availableCopies += 1;
+                book->updatedAt = now();
+                transaction.update(bookRef, bookToDocument(*book));
+            }
+        }
+        transaction.update(loanRef, loanDocument);
+        return {};
+    });
+    return refusal.outcome(committed);
+}
+
+} // namespace morvik

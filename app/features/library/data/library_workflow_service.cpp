@@ -1,0 +1,251 @@
+#include "app/features/library/data/library_workflow_service.h"
+
+#include "app/core/logging/audit_logger.h"
+#include "app/core/session/require_permission.h"
+#include "app/core/utils/money_text.h"
+#include "app/core/utils/number_text.h"
+#include "app/features/accounting/data/accounting_posting_service.h"
+#include "app/features/library/data/library_record_json.h"
+#include "app/features/library/data/library_refusal.h"
+#include "morvik/platform/clock.h"
+#include "morvik/platform/collection_names.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace morvik {
+
+namespace {
+
+const QString libraryAuditModule = QStringLiteral("library");
+const QString libraryPriorityHigh = QStringLiteral("High");
+const QString libraryPriorityNormal = QStringLiteral("Normal");
+
+Failure libraryBookNotFound() {
+    return NotFoundFailure(QStringLiteral("Book not found"));
+}
+
+Failure libraryLoanNotFound() {
+    return NotFoundFailure(QStringLiteral("Transaction not found"));
+}
+
+// "2026-06-15 09:00:00.000", three more digits when there are microseconds.
+QString libraryDueText(const PreciseDateTime& due) {
+    QString text = due.dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (due.extraMicroseconds != 0) text += QStringLiteral("%1").arg(due.extraMicroseconds, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+QString libraryDayText(const PreciseDateTime& time) {
+    return time.dateTime.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+LibraryWorkflowService::LibraryWorkflowService(Sources sources)
+    : sources_(std::move(sources)), engine_(sources_.clock ? *sources_.clock : Clock::system()) {}
+
+FailureOr<std::optional<LibraryActor>> LibraryWorkflowService::deskActor() const {
+    std::optional<LibraryActor> actor = sources_.actor ? sources_.actor() : std::nullopt;
+    const std::optional<AppUser> user = actor ? std::optional<AppUser>(actor->user) : std::nullopt;
+    if (auto allowed = requirePermission(user, {AppPermission::libraryIssue, AppPermission::libraryManage}); !allowed)
+        return allowed.failure();
+    return actor;
+}
+
+FailureOr<Book> LibraryWorkflowService::bookOfSchool(const QString& bookId, const QString& schoolId) const {
+    auto book = sources_.repository->getBookById(bookId);
+    if (!book) return book.failure();
+    if (!*book || (*book)->schoolId != schoolId) return libraryBookNotFound();
+    return **book;
+}
+
+// A loan of another school than the desk's is not found.
+FailureOr<void> LibraryWorkflowService::loanOfDesk(const LibraryActor& actor, const BookTransaction& loan) const {
+    if (loan.schoolId != actor.schoolId) return libraryLoanNotFound();
+    return {};
+}
+
+FailureOr<BookTransaction> LibraryWorkflowService::issueValidated(const QString& bookId, const QString& memberId,
+                                                                  const QString& memberType, const QString& schoolId) {
+    auto actor = deskActor();
+    if (!actor) return actor.failure();
+    auto book = bookOfSchool(bookId, schoolId);
+    if (!book) return book.failure();
+    auto loans = sources_.repository->getTransactions(schoolId);
+    if (!loans) return loans.failure();
+    std::vector<BookTransaction> memberOpen;
+    for (const BookTransaction& loan : *loans)
+        if (loan.memberId == memberId && loan.isOpen() && !loan.returnDate) memberOpen.push_back(loan);
+    if (auto refused = engine_.validateIssue(memberOpen, *book, memberId)) return ServerFailure(*refused);
+
+    const PreciseDateTime now = engine_.now();
+    BookTransaction loan;
+    loan.id = sources_.newId();
+    loan.schoolId = schoolId;
+    loan.bookId = book->id;
+    loan.bookTitle = book->title;
+    loan.memberId = memberId;
+    loan.memberType = memberType;
+    loan.issueDate = now;
+    loan.dueDate = LibraryEngine::defaultDueDate(now);
+    loan.issuedBy = (*actor)->user.uid;
+    loan.status = loanStatusIssued;
+    loan.fineStatus = fineStatusPaid;
+    loan.createdAt = now;
+    loan.updatedAt = now;
+    if (auto issued = sources_.repository->issueBook(loan); !issued) return issued.failure();
+    log(*actor, QStringLiteral("library.issue"),
+        loan.id + QStringLiteral(" book=") + loan.bookId + QStringLiteral(" member=") + loan.memberId);
+    return loan;
+}
+
+FailureOr<BookTransaction> LibraryWorkflowService::returnValidated(const BookTransaction& loan) {
+    auto actor = deskActor();
+    if (!actor) return actor.failure();
+    if (auto desk = loanOfDesk(**actor, loan); !desk) return desk.failure();
+    if (auto refused = engine_.validateReturn(loan)) return ServerFailure(*refused);
+    const BookTransaction returned = engine_.applyReturn(engine_.now(), loan);
+    if (auto stored = sources_.repository->returnBook(returned); !stored) return stored.failure();
+
+    if (returned.fineAmount.isPositive() && sources_.posting)
+        (void)sources_.posting->postLibraryFine(LibraryFinePosting{returned.schoolId, returned.id,
+                                                                   returned.fineAmount.rupees(),
+                                                                   QStringLiteral("Library fine ") + returned.id});
+    (void)notifyMember(returned, QStringLiteral("Book returned"),
+                       returned.bookTitle + QStringLiteral(" returned. Fine: ") + plainMoneyText(returned.fineAmount) +
+                           QStringLiteral(" (") + returned.fineStatus + QStringLiteral(")."),
+                       returned.fineAmount.isPositive() ? libraryPriorityHigh : libraryPriorityNormal);
+    log(*actor, QStringLiteral("library.return"),
+        returned.id + QStringLiteral(" fine=") + numberText(returned.fineAmount.rupees()) + QStringLiteral(" status=") +
+            returned.status);
+    return returned;
+}
+
+FailureOr<qint64> LibraryWorkflowService::renewalCount(const BookTransaction& loan) const {
+    // The rules ask a school's query to name the school; every renewal of a loan carries the loan's.
+    auto counted = sources_.documents.collection(collections::libraryRenewals)
+                       .whereEqualTo(QStringLiteral("transactionId"), loan.id)
+                       .whereEqualTo(QStringLiteral("schoolId"), loan.schoolId)
+                       .count();
+    if (!counted) return failureOf(counted.error());
+    return *counted;
+}
+
+FailureOr<BookTransaction> LibraryWorkflowService::renew(const BookTransaction& loan) {
+    auto actor = deskActor();
+    if (!actor) return actor.failure();
+    if (auto desk = loanOfDesk(**actor, loan); !desk) return desk.failure();
+    auto count = renewalCount(loan);
+    if (!count) return count.failure();
+    if (auto refused = engine_.validateRenew(*count, loan)) return ServerFailure(*refused);
+
+    // The stored loan is checked again and renewed with the writes, so a loan returned or changed
+    // meanwhile is neither issued again nor written back as it was.
+    const DocumentReference loanRef = sources_.documents.collection(collections::libraryTransactions).doc(loan.id);
+    const DocumentReference renewalRef = sources_.documents.collection(collections::libraryRenewals).doc();
+    BookTransaction renewed;
+    LibraryRefusal refusal;
+    const auto committed = sources_.documents.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        refusal.reset();
+        auto read = transaction.get(loanRef);
+        if (!read) return read.error();
+        if (!read->exists()) return refusal.refuse(libraryLoanNotFound());
+        auto stored = bookTransactionFromDocument(*read);
+        if (!stored) return refusal.refuse(stored.failure());
+        if (stored->schoolId != loan.schoolId) return refusal.refuse(libraryLoanNotFound());
+        if (auto refused = engine_.validateRenew(*count, *stored)) return refusal.refuse(ServerFailure(*refused));
+        renewed = engine_.applyRenew(*stored);
+        transaction.update(loanRef, bookTransactionToDocument(renewed));
+        transaction.set(renewalRef, DocumentMap{{QStringLiteral("transactionId"), loan.id},
+                                                {QStringLiteral("schoolId"), loan.schoolId},
+                                                {QStringLiteral("renewedAt"), FieldValue::serverTimestamp()},
+                                                {QStringLiteral("newDueDate"), isoDateTimeText(renewed.dueDate)},
+                                                {QStringLiteral("count"), *count + 1}});
+        return {};
+    });
+    if (auto written = refusal.outcome(committed); !written) return written.failure();
+    log(*actor, QStringLiteral("library.renew"),
+        renewed.id + QStringLiteral(" due=") + libraryDueText(renewed.dueDate));
+    return renewed;
+}
+
+FailureOr<LibraryReservation> LibraryWorkflowService::reserve(const QString& bookId, const QString& memberId,
+                                                              const QString& memberType, const QString& schoolId) {
+    auto actor = deskActor();
+    if (!actor) return actor.failure();
+    auto book = bookOfSchool(bookId, schoolId);
+    if (!book) return book.failure();
+    const LibraryReservation reservation{sources_.newId(),
+                                         schoolId,
+                                         book->id,
+                                         memberId,
+                                         memberType,
+                                         engine_.now(),
+                                         book->availableCopies < 1 ? QStringLiteral("waiting")
+                                                                   : QStringLiteral("ready")};
+    if (auto stored = asFailureOr(sources_.documents.collection(collections::libraryReservations)
+                                      .doc(reservation.id)
+                                      .set(reservation.toMap()));
+        !stored)
+        return stored.failure();
+    log(*actor, QStringLiteral("library.reserve"), reservation.id + QStringLiteral(" book=") + reservation.bookId);
+    return reservation;
+}
+
+FailureOr<qint64> LibraryWorkflowService::sendOverdueReminders(const QString& schoolId) {
+    auto actor = deskActor();
+    if (!actor) return actor.failure();
+    auto loans = sources_.repository->getTransactions(schoolId);
+    if (!loans) return loans.failure();
+    const std::vector<BookTransaction> late = engine_.overdue(*loans);
+    const std::size_t told = std::min(late.size(), remindersPerRun);
+    for (std::size_t i = 0; i < told; ++i) {
+        const BookTransaction& loan = late[i];
+        (void)notifyMember(loan, QStringLiteral("Library book overdue"),
+                           loan.bookTitle + QStringLiteral(" issued to ") + loan.memberId +
+                               QStringLiteral(" was due ") + libraryDayText(loan.dueDate) +
+                               QStringLiteral(". Please return."),
+                           libraryPriorityHigh);
+    }
+    log(*actor, QStringLiteral("library.overdue.reminders"), QStringLiteral("count=%1").arg(static_cast<qint64>(told)));
+    return static_cast<qint64>(told);
+}
+
+FailureOr<std::vector<Book>> LibraryWorkflowService::search(const QString& query, const QString& schoolId) {
+    auto books = sources_.repository->getBooks(schoolId);
+    if (!books) return books.failure();
+    return LibraryEngine::searchBooks(*books, query);
+}
+
+FailureOr<LibraryStockSummary> LibraryWorkflowService::inventory(const QString& schoolId) {
+    auto books = sources_.repository->getBooks(schoolId);
+    if (!books) return books.failure();
+    return LibraryEngine::inventorySummary(*books);
+}
+
+// One in-app notification to the member, whose account carries the member id as uid.
+FailureOr<void> LibraryWorkflowService::notifyMember(const BookTransaction& loan, const QString& title,
+                                                     const QString& message, const QString& priority) const {
+    const DocumentMap notification{{QStringLiteral("userId"), loan.memberId},
+                                   {QStringLiteral("title"), title},
+                                   {QStringLiteral("message"), message},
+                                   {QStringLiteral("category"), QStringLiteral("library")},
+                                   {QStringLiteral("priority"), priority},
+                                   {QStringLiteral("isRead"), false},
+                                   {QStringLiteral("isArchived"), false},
+                                   {QStringLiteral("schoolId"), loan.schoolId},
+                                   {QStringLiteral("timestamp"), isoDateTimeText(engine_.now())}};
+    return asFailureOr(sources_.documents.collection(collections::notifications)
+                           .doc(DocumentDatabase::newAutomaticId())
+                           .set(notification));
+}
+
+void LibraryWorkflowService::log(const std::optional<LibraryActor>& actor, const QString& action,
+                                 const QString& details) const {
+    if (!actor || !sources_.audit) return;
+    (void)sources_.audit->log(action, details, libraryAuditModule, userRoleName(actor->user.role), actor->schoolId,
+                              actor->user.uid);
+}
+
+} // namespace morvik

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/core/errors/failure_or.h"
+#include "app/features/library/domain/library_records.h"
+
+#include <optional>
+#include <vector>
+
+namespace morvik {
+
+// The library's catalogue and loans in the document database. An issue and a return each move the
+// title's copy count and write the loan in one commit.
+class LibraryRepository {
+public:
+    virtual ~LibraryRepository() = default;
+
+    // The school's books in the store's order (by document id); one unreadable book fails the read.
+    virtual FailureOr<std::vector<Book>> getBooks(const QString& schoolId) = 0;
+    // None when there is no such document.
+    virtual FailureOr<std::optional<Book>> getBookById(const QString& bookId) = 0;
+    // Creates the book's document or replaces all its fields.
+    virtual FailureOr<void> saveBook(const Book& book) = 0;
+    // The school's loans, open and returned, in the store's order.
+    virtual FailureOr<std::vector<BookTransaction>> getTransactions(const QString& schoolId) = 0;
+    // Creates the loan and takes one copy of its book of the same school: "Book not found" or "No copies
+    // available" write nothing, and a loan id already stored is refused.
+    virtual FailureOr<void> issueBook(const BookTransaction& loan) = 0;
+    // Stores the returned loan over the open one of the same school and gives one copy back (never above
+    // the book's quantity): a loan no longer open is "Transaction is not open for return", written
+    // nothing, so a second return of one loan gives no second copy.
+    virtual FailureOr<void> returnBook(const BookTransaction& loan) = 0;
+};
+
+} // namespace morvik

@@ -1,0 +1,139 @@
+#include "app/features/library/presentation/library_providers.h"
+
+#include "app/core/logging/audit_logger_providers.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/session/require_permission.h"
+#include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
+#include "app/core/utils/uuid.h"
+#include "app/features/accounting/presentation/accounting_providers.h"
+#include "app/features/library/data/library_repository_impl.h"
+#include "morvik/platform/clock.h"
+
+namespace morvik {
+
+namespace {
+
+QString libraryWorkingSchool(const std::optional<QString>& effective, const AppUser& user) {
+    if (effective) return *effective;
+    return user.schoolId.value_or(QString());
+}
+
+// The desk's user, or the failure of a change made signed out or without the desk's permission.
+FailureOr<AppUser> libraryDeskUser(Ref& ref) {
+    const std::optional<AppUser> user = ref.read(signedInUserProvider);
+    if (!user) return GenericFailure(QStringLiteral("Not authenticated"));
+    if (auto allowed = requirePermission(user, {AppPermission::libraryIssue, AppPermission::libraryManage}); !allowed)
+        return allowed.failure();
+    return *user;
+}
+
+// The list of the working school as a list state reads it: empty signed out, the read otherwise.
+template <class Record>
+AsyncValue<std::vector<Record>>
+libraryWatchedList(Ref& ref, FailureOr<std::vector<Record>> (LibraryRepository::*read)(const QString& schoolId)) {
+    using State = AsyncValue<std::vector<Record>>;
+    const std::optional<AppUser> user = ref.watch(signedInUserProvider);
+    if (!user) return State::data({});
+    const std::optional<QString> effective = ref.watch(effectiveSchoolIdProvider);
+    const std::shared_ptr<LibraryRepository> repository = ref.watch(libraryRepositoryProvider);
+    if (!repository) return State::error(documentDatabaseUnavailable());
+    return State::fromResult(((*repository).*read)(libraryWorkingSchool(effective, *user)));
+}
+
+} // namespace
+
+const Provider<std::shared_ptr<LibraryRepository>> libraryRepositoryProvider =
+    Provider<std::shared_ptr<LibraryRepository>>::autoDispose(
+        [](Ref& ref) -> std::shared_ptr<LibraryRepository> {
+            const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+            if (!documents) return nullptr;
+            const Clock* clock = ref.watch(clockProvider);
+            return std::make_shared<LibraryRepositoryImpl>(*documents, clock ? *clock : Clock::system());
+        },
+        "libraryRepositoryProvider");
+
+AsyncValue<std::vector<Book>> BooksNotifier::build(Ref& ref) {
+    return libraryWatchedList<Book>(ref, &LibraryRepository::getBooks);
+}
+
+FailureOr<void> BooksNotifier::saveBook(const Book& book) {
+    using State = AsyncValue<std::vector<Book>>;
+    auto user = libraryDeskUser(ref());
+    if (!user) return user.failure();
+    const QString school = libraryWorkingSchool(ref().read(effectiveSchoolIdProvider), *user);
+    Book placed = book;
+    placed.schoolId = school;
+    setState(State::loading());
+    const std::shared_ptr<LibraryRepository> repository = ref().read(libraryRepositoryProvider);
+    if (!repository) {
+        setState(State::error(documentDatabaseUnavailable()));
+        return {};
+    }
+    if (auto saved = repository->saveBook(placed); !saved) {
+        setState(State::error(saved.failure()));
+        return {};
+    }
+    setState(State::fromResult(repository->getBooks(school)));
+    return {};
+}
+
+const NotifierProvider<BooksNotifier> booksProvider = NotifierProvider<BooksNotifier>::autoDispose("booksProvider");
+
+AsyncValue<std::vector<BookTransaction>> TransactionsNotifier::build(Ref& ref) {
+    return libraryWatchedList<BookTransaction>(ref, &LibraryRepository::getTransactions);
+}
+
+FailureOr<void> TransactionsNotifier::issueBook(const BookTransaction& loan) {
+    return circulate(loan, &LibraryRepository::issueBook);
+}
+
+FailureOr<void> TransactionsNotifier::returnBook(const BookTransaction& loan) {
+    return circulate(loan, &LibraryRepository::returnBook);
+}
+
+FailureOr<void> TransactionsNotifier::circulate(const BookTransaction& loan,
+                                                FailureOr<void> (LibraryRepository::*step)(const BookTransaction&)) {
+    using State = AsyncValue<std::vector<BookTransaction>>;
+    auto user = libraryDeskUser(ref());
+    if (!user) return user.failure();
+    const QString school = libraryWorkingSchool(ref().read(effectiveSchoolIdProvider), *user);
+    BookTransaction placed = loan;
+    if (step == &LibraryRepository::issueBook) placed.schoolId = school;
+    setState(State::loading());
+    const std::shared_ptr<LibraryRepository> repository = ref().read(libraryRepositoryProvider);
+    if (!repository) {
+        setState(State::error(documentDatabaseUnavailable()));
+        return {};
+    }
+    if (auto done = ((*repository).*step)(placed); !done) {
+        setState(State::error(done.failure()));
+        return {};
+    }
+    ref().container().invalidate(booksProvider);
+    setState(State::fromResult(repository->getTransactions(school)));
+    return {};
+}
+
+const NotifierProvider<TransactionsNotifier> transactionsProvider =
+    NotifierProvider<TransactionsNotifier>::autoDispose("transactionsProvider");
+
+const Provider<std::shared_ptr<LibraryWorkflowService>> libraryWorkflowServiceProvider(
+    [](Ref& ref) -> std::shared_ptr<LibraryWorkflowService> {
+        const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+        const std::shared_ptr<LibraryRepository> repository = ref.watch(libraryRepositoryProvider);
+        if (!documents || !repository) return nullptr;
+        const RegisterAccessSources access = watchRegisterAccess(ref);
+        auto actor = [access]() -> std::optional<LibraryActor> {
+            const std::optional<AppUser> user = access.signedInUser();
+            if (!user) return std::nullopt;
+            const std::optional<QString> school = access.school();
+            return LibraryActor{*user, libraryWorkingSchool(school, *user)};
+        };
+        return std::make_shared<LibraryWorkflowService>(LibraryWorkflowService::Sources{
+            *documents, repository, ref.watch(auditLoggerProvider), ref.watch(accountingPostingServiceProvider),
+            std::move(actor), ref.watch(clockProvider), [] { return newUuidV4(); }});
+    },
+    "libraryWorkflowServiceProvider");
+
+} // namespace morvik

@@ -1,0 +1,178 @@
+// The library's catalogue and loan reads against the embedded SQLite cloud, in one run: the workflow's
+// catalogue search over 20,000 books, the repository's read of those books and of 20,000 loans, each
+// beside a plain query of the same documents that decodes every document and nothing more. Each cloud is
+// read once before it is measured, so that every measure finds it equally warm.
+#include "bench/bench_main.h"
+
+#include "app/features/library/data/library_record_json.h"
+#include "app/features/library/data/library_repository_impl.h"
+#include "app/features/library/data/library_workflow_service.h"
+#include "app/core/utils/uuid.h"
+#include "morvik/platform/clock.h"
+#include "morvik/platform/collection_names.h"
+
+#include "document_database/sqlite_document_database.h"
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace morvik {
+namespace {
+
+const QString benchSchool = QStringLiteral("school-1");
+constexpr int benchRecords = 20'000;
+
+PreciseDateTime benchTime(int minutes) {
+    return PreciseDateTime(QDateTime(QDate(2025, 4, 1), QTime(9, 0)).addSecs(60LL * minutes));
+}
+
+Book benchBook(int n) {
+    Book book;
+    book.id = QStringLiteral("b%1").arg(n, 6, 10, QLatin1Char('0'));
+    book.schoolId = benchSchool;
+    book.title = QStringLiteral("Title %1 of the %2 shelf").arg(n).arg(n % 7 == 0 ? "jungle" : "river");
+    book.accessionNumber = QStringLiteral("ACC-%1").arg(n);
+    book.isbn = QStringLiteral("978-%1").arg(n, 9, 10, QLatin1Char('0'));
+    book.category = QStringLiteral("Category %1").arg(n % 40);
+    book.author = QStringLiteral("Author %1").arg(n % 900);
+    book.publisher = QStringLiteral("Publisher %1").arg(n % 60);
+    book.language = QStringLiteral("English");
+    book.rackNumber = QStringLiteral("R-%1").arg(n % 50);
+    book.shelfNumber = QStringLiteral("S-%1").arg(n % 20);
+    book.purchaseDate = benchTime(n);
+    book.price = Money::fromPaise(15'000 + n % 1000);
+    book.quantity = 3;
+    book.availableCopies = n % 4;
+    book.status = QStringLiteral("Available");
+    book.createdAt = benchTime(n);
+    book.updatedAt = benchTime(n);
+    return book;
+}
+
+BookTransaction benchLoan(int n) {
+    BookTransaction loan;
+    loan.id = QStringLiteral("t%1").arg(n, 6, 10, QLatin1Char('0'));
+    loan.schoolId = benchSchool;
+    loan.bookId = QStringLiteral("b%1").arg(n, 6, 10, QLatin1Char('0'));
+    loan.bookTitle = QStringLiteral("Title %1").arg(n);
+    loan.memberId = QStringLiteral("st-%1").arg(n % 3000);
+    loan.memberType = QStringLiteral("Student");
+    loan.issueDate = benchTime(n);
+    loan.dueDate = benchTime(n + 14 * 24 * 60);
+    if (n % 2 == 0) loan.returnDate = benchTime(n + 10 * 24 * 60);
+    loan.issuedBy = QStringLiteral("lib-1");
+    loan.status = n % 2 == 0 ? loanStatusReturned : loanStatusIssued;
+    loan.fineStatus = fineStatusPaid;
+    loan.createdAt = benchTime(n);
+    loan.updatedAt = benchTime(n);
+    return loan;
+}
+
+// The catalogue and the loans of one school in a fresh embedded cloud, made once.
+struct LibraryCloud {
+    QTemporaryDir folder;
+    std::shared_ptr<DocumentDatabase> db;
+    std::shared_ptr<LibraryRepositoryImpl> repository;
+
+    LibraryCloud() {
+        auto backend = SqliteDocumentDatabase::open(folder.path());
+        if (!backend) std::abort();
+        db = std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*backend)));
+        WriteBatch batch = db->batch();
+        const auto flush = [&](bool always) {
+            if (batch.size() == 0 || (!always && batch.size() < maxWritesPerCommit)) return;
+            if (!batch.commit()) std::abort();
+            batch = db->batch();
+        };
+        for (int n = 0; n < benchRecords; ++n) {
+            batch.set(db->collection(collections::libraryBooks).doc(benchBook(n).id), bookToDocument(benchBook(n)));
+            flush(false);
+        }
+        for (int n = 0; n < benchRecords; ++n) {
+            batch.set(db->collection(collections::libraryTransactions).doc(benchLoan(n).id),
+                      bookTransactionToDocument(benchLoan(n)));
+            flush(false);
+        }
+        flush(true);
+        repository = std::make_shared<LibraryRepositoryImpl>(*db, Clock::system());
+        if (!repository->getBooks(benchSchool) || !repository->getTransactions(benchSchool)) std::abort();
+    }
+};
+
+LibraryCloud& libraryCloud() {
+    static LibraryCloud cloud;
+    return cloud;
+}
+
+void reportRecords(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * benchRecords);
+}
+
+void LibraryWorkflowSearch(benchmark::State& state) {
+    LibraryCloud& cloud = libraryCloud();
+    LibraryWorkflowService workflow(LibraryWorkflowService::Sources{
+        *cloud.db, cloud.repository, nullptr, nullptr, {}, &Clock::system(), [] { return newUuidV4(); }});
+    for (auto _ : state) {
+        auto found = workflow.search(QStringLiteral("  JUNGLE "), benchSchool);
+        if (!found || found->size() != (benchRecords + 6) / 7) state.SkipWithError("unexpected search");
+        benchmark::DoNotOptimize(found);
+    }
+    reportRecords(state);
+}
+BENCHMARK(LibraryWorkflowSearch)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void LibraryGetBooks(benchmark::State& state) {
+    LibraryCloud& cloud = libraryCloud();
+    for (auto _ : state) {
+        auto books = cloud.repository->getBooks(benchSchool);
+        if (!books || books->size() != benchRecords) state.SkipWithError("unexpected books");
+        benchmark::DoNotOptimize(books);
+    }
+    reportRecords(state);
+}
+BENCHMARK(LibraryGetBooks)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void LibraryGetTransactions(benchmark::State& state) {
+    LibraryCloud& cloud = libraryCloud();
+    for (auto _ : state) {
+        auto loans = cloud.repository->getTransactions(benchSchool);
+        if (!loans || loans->size() != benchRecords) state.SkipWithError("unexpected loans");
+        benchmark::DoNotOptimize(loans);
+    }
+    reportRecords(state);
+}
+BENCHMARK(LibraryGetTransactions)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor: the same school's documents of one collection queried and each decoded.
+void plainQuery(benchmark::State& state, const QString& collection) {
+    const DocumentDatabase& db = *libraryCloud().db;
+    for (auto _ : state) {
+        auto snapshot = db.collection(collection).whereEqualTo(QStringLiteral("schoolId"), benchSchool).get();
+        if (!snapshot || snapshot->size() != benchRecords) state.SkipWithError("unexpected query");
+        qsizetype fields = 0;
+        for (const DocumentSnapshot& document : *snapshot)
+            fields += document.data().size();
+        benchmark::DoNotOptimize(fields);
+    }
+    reportRecords(state);
+}
+
+void PlainBooksQuery(benchmark::State& state) {
+    plainQuery(state, collections::libraryBooks);
+}
+BENCHMARK(PlainBooksQuery)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void PlainLoansQuery(benchmark::State& state) {
+    plainQuery(state, collections::libraryTransactions);
+}
+BENCHMARK(PlainLoansQuery)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace morvik
+
+int main(int argc, char** argv) {
+    return morvik::runBenchmarks(argc, argv);
+}
