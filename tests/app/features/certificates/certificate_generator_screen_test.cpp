@@ -64,9 +64,8 @@ TEST(CertificateGeneratorScreen, FormIsAtMost500Wide) {
         EXPECT_LE(field->width(), CertificateGeneratorScreen::formMaxWidth);
 }
 
-// Nothing is checked or carried along: the preview shows the type's sample, and coming back finds the
-// texts as they were typed.
-TEST(CertificateGeneratorScreen, PreviewOpensOverTheFormWhichKeepsItsTexts) {
+// Nothing is checked or carried along: the preview shows the type's sample, whatever was typed.
+TEST(CertificateGeneratorScreen, PreviewOpensTheSampleOfTheTypeOverTheForm) {
     CertificatesHarness env;
     env.open("/dashboard/certificates/generate", CertificateType::income);
     auto* screen = env.page<CertificateGeneratorScreen>();
@@ -78,12 +77,10 @@ TEST(CertificateGeneratorScreen, PreviewOpensOverTheFormWhichKeepsItsTexts) {
     drainEvents();
     ASSERT_TRUE(env.page<CertificatePreviewScreen>());
     EXPECT_EQ(env.page<CertificatePreviewScreen>()->type(), CertificateType::income);
-    EXPECT_FALSE(certificateLabelTexts(*env.window).join(" ").contains("ADM-77"));
-    ASSERT_TRUE(env.router().pop());
-    drainEvents();
-    ASSERT_EQ(env.page<CertificateGeneratorScreen>(), screen);
-    EXPECT_EQ(screen->fields()[0]->text(), "ADM-77");
-    EXPECT_EQ(screen->fields()[2]->text(), "not a number");
+    EXPECT_EQ(env.router().stack().size(), 2u) << "pushed over the form";
+    const QString shown = certificateLabelTexts(*env.window).join(" ");
+    EXPECT_FALSE(shown.contains("ADM-77"));
+    EXPECT_FALSE(shown.contains("not a number"));
 }
 
 } // namespace

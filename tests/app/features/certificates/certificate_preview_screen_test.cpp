@@ -5,9 +5,12 @@
 
 #include "certificates_harness.h"
 #include "support/pdf_reading.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QProcess>
+#include <QtGui/QImage>
 #include <QtWidgets/QPushButton>
 
 namespace morvik::testing {
@@ -27,6 +30,29 @@ QPushButton* previewButton(CertificatesHarness& env, const QString& text) {
     for (QPushButton* button : env.page<CertificatePreviewScreen>()->findChildren<QPushButton*>())
         if (button->text() == text) return button;
     return nullptr;
+}
+
+// The first page of `pdf` as poppler's pdftoppm paints it at 36 dots per inch; a null image when it cannot.
+QImage certificatePageImage(const QByteArray& pdf) {
+    TemporaryFolder folder;
+    folder.write(QStringLiteral("sheet.pdf"), pdf);
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                    folder.filePath(QStringLiteral("sheet.pdf")), folder.filePath(QStringLiteral("page"))});
+    if (!pdftoppm.waitForFinished(-1) || pdftoppm.exitCode() != 0) return {};
+    return QImage(folder.filePath(QStringLiteral("page.png")));
+}
+
+// How many pixels are clearly red: on the sheet only the sample mark is.
+int reddishPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() - pixel.green() > 24 && pixel.red() - pixel.blue() > 24) ++count;
+        }
+    return count;
 }
 
 struct CertificateSheetCase {
@@ -104,8 +130,11 @@ TEST(CertificatePreviewScreen, PrintNowHandsTheSheetAsAPdfToThePrintDialog) {
     ASSERT_TRUE(paper.read) << paper.error.toStdString();
     EXPECT_EQ(paper.pages, 1);
     EXPECT_TRUE(paper.pageSize.contains("(A4)")) << paper.pageSize.toStdString();
-    for (const char* text : {"XYZ PUBLIC SCHOOL", "BONAFIDE CERTIFICATE", "Date: 2026-06-01", "School Seal", "SAMPLE"})
+    for (const char* text : {"XYZ PUBLIC SCHOOL", "BONAFIDE CERTIFICATE", "Date: 2026-06-01", "School Seal"})
         EXPECT_TRUE(paper.text.contains(QString::fromLatin1(text))) << text << "\n" << paper.text.toStdString();
+    const QImage page = certificatePageImage(env.printing->jobs[0].pdf);
+    ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) could not paint the document";
+    EXPECT_GT(reddishPixels(page), 500) << "the sample mark is on the printed sheet";
     EXPECT_TRUE(env.printing->jobs[1].pdf.startsWith("%PDF"));
     EXPECT_EQ(env.snackMessage(), QString()) << "a job handed over needs no message";
 }

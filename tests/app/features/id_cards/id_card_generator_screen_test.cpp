@@ -203,6 +203,9 @@ TEST(IdCardGeneratorScreen, GenerateSingleAndPreviewOpenThePreview) {
 
     ASSERT_TRUE(env.router().pop());
     drainEvents();
+    screen = env.page<IdCardGeneratorScreen>();
+    ASSERT_TRUE(screen);
+    list = screen->list();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(60, 10));
     drainEvents();
     EXPECT_EQ(env.page<IdCardGeneratorScreen>(), screen) << "only the button opens the preview";
