@@ -42,7 +42,7 @@ TEST_P(CertificateGeneratorFields, ShowsTheSearchTheRemarksAndTheFieldsOfTheType
     QStringList buttons;
     for (const QPushButton* button : env.window->findChildren<QPushButton*>())
         if (button->isVisibleTo(env.window.get())) buttons << button->text();
-    EXPECT_EQ(buttons, QStringList{"Preview & Print"});
+    EXPECT_EQ(buttons, QStringList{"Preview && Print"}) << "a button shows \"&&\" as \"&\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, CertificateGeneratorFields,
@@ -73,7 +73,7 @@ TEST(CertificateGeneratorScreen, PreviewOpensTheSampleOfTheTypeOverTheForm) {
     screen->fields()[0]->setText("ADM-77");
     screen->fields()[2]->setText("not a number");
     for (QPushButton* button : env.window->findChildren<QPushButton*>())
-        if (button->text() == "Preview & Print") button->click();
+        if (button->text() == "Preview && Print") button->click();
     drainEvents();
     ASSERT_TRUE(env.page<CertificatePreviewScreen>());
     EXPECT_EQ(env.page<CertificatePreviewScreen>()->type(), CertificateType::income);

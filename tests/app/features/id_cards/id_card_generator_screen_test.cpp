@@ -210,7 +210,7 @@ TEST(IdCardGeneratorScreen, GenerateSingleAndPreviewOpenThePreview) {
     drainEvents();
     EXPECT_EQ(env.page<IdCardGeneratorScreen>(), screen) << "only the button opens the preview";
     for (QPushButton* button : screen->findChildren<QPushButton*>())
-        if (button->text() == "Preview & Print") button->click();
+        if (button->text() == "Preview && Print") button->click();
     drainEvents();
     EXPECT_TRUE(env.page<IdCardPreviewScreen>());
 }

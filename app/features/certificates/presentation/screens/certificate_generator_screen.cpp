@@ -60,7 +60,7 @@ CertificateGeneratorScreen::CertificateGeneratorScreen(ProviderContainer& contai
         addField({.label = label});
     column->addSpacing(8);
     column->addWidget(new IconPushButton(
-        ButtonKind::filled, QStringLiteral("print"), QStringLiteral("Preview & Print"),
+        ButtonKind::filled, QStringLiteral("print"), QStringLiteral("Preview && Print"),
         [&container, type] { container.read(appRouterProvider)->push(CertificatePaths::preview, type); }));
 
     auto* card = new MorvikCard(form);

@@ -91,7 +91,7 @@ QWidget* IdCardGeneratorScreen::filterPane() {
     });
     column->addWidget(classSection_);
     column->addWidget(
-        new IconPushButton(ButtonKind::filled, QStringLiteral("print"), QStringLiteral("Preview & Print"),
+        new IconPushButton(ButtonKind::filled, QStringLiteral("print"), QStringLiteral("Preview && Print"),
                            [&container] { container.read(appRouterProvider)->push(IdCardPaths::preview); }));
     column->addStretch(1);
     return pane;
