@@ -2,6 +2,7 @@
 
 #include "app/core/errors/failure_or.h"
 #include "app/features/id_cards/domain/id_card_person.h"
+#include "app/features/id_cards/domain/id_card_verification.h"
 #include "morvik/platform/subscription.h"
 
 #include <QtCore/QString>

@@ -16,7 +16,7 @@
 namespace morvik::testing {
 namespace {
 
-QString sheetText(const CertificateSheet& sheet, const char* name) {
+QString certificateSheetText(const CertificateSheet& sheet, const char* name) {
     const auto* label = sheet.findChild<QLabel*>(QString::fromLatin1(name));
     return label ? label->text() : QString();
 }
@@ -26,7 +26,7 @@ QString certificateBodyOf(const CertificateSheet& sheet) {
     return body ? body->accessibleDescription() : QString();
 }
 
-QPushButton* previewButton(CertificatesHarness& env, const QString& text) {
+QPushButton* certificatePreviewButton(CertificatesHarness& env, const QString& text) {
     for (QPushButton* button : env.page<CertificatePreviewScreen>()->findChildren<QPushButton*>())
         if (button->text() == text) return button;
     return nullptr;
@@ -69,12 +69,12 @@ TEST_P(CertificateSheetTexts, LaysOutTheSampleOfTheTypeOnAnA4Sheet) {
     ASSERT_TRUE(env.page<CertificatePreviewScreen>());
     const CertificateSheet* sheet = env.page<CertificatePreviewScreen>()->sheet();
     EXPECT_EQ(sheet->size(), QSize(595, 842));
-    EXPECT_EQ(sheetText(*sheet, "schoolName"), "XYZ PUBLIC SCHOOL");
-    EXPECT_EQ(sheetText(*sheet, "schoolAddress"), "123 Main Street, New Delhi - 110001");
-    EXPECT_EQ(sheetText(*sheet, "affiliation"), "Affiliated to CBSE, Affiliation No. 1234567");
-    EXPECT_EQ(sheetText(*sheet, "certificateTitle"), QString::fromLatin1(GetParam().title));
-    EXPECT_EQ(sheetText(*sheet, "certificateNumber"), "Certificate No: CERT-2026-001");
-    EXPECT_EQ(sheetText(*sheet, "certificateDate"), "Date: 2026-06-01");
+    EXPECT_EQ(certificateSheetText(*sheet, "schoolName"), "XYZ PUBLIC SCHOOL");
+    EXPECT_EQ(certificateSheetText(*sheet, "schoolAddress"), "123 Main Street, New Delhi - 110001");
+    EXPECT_EQ(certificateSheetText(*sheet, "affiliation"), "Affiliated to CBSE, Affiliation No. 1234567");
+    EXPECT_EQ(certificateSheetText(*sheet, "certificateTitle"), QString::fromLatin1(GetParam().title));
+    EXPECT_EQ(certificateSheetText(*sheet, "certificateNumber"), "Certificate No: CERT-2026-001");
+    EXPECT_EQ(certificateSheetText(*sheet, "certificateDate"), "Date: 2026-06-01");
     const QString body = certificateBodyOf(*sheet);
     EXPECT_TRUE(body.startsWith("This is to certify that ")) << body.toStdString();
     EXPECT_TRUE(body.contains(QString::fromLatin1(GetParam().bodyAfterStudent))) << body.toStdString();
@@ -106,11 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CertificatePreviewScreen, IsDatedTheDayItOpensWithTheSameNumber) {
     CertificatesHarness env;
     env.open("/dashboard/certificates/preview", CertificateType::study);
-    EXPECT_EQ(sheetText(*env.page<CertificatePreviewScreen>()->sheet(), "certificateDate"), "Date: 2026-06-01");
+    EXPECT_EQ(certificateSheetText(*env.page<CertificatePreviewScreen>()->sheet(), "certificateDate"),
+              "Date: 2026-06-01");
     env.clock_.set(QDateTime(QDate(2026, 12, 14), QTime(23, 59)));
     env.open("/dashboard/certificates/preview", CertificateType::study);
-    EXPECT_EQ(sheetText(*env.page<CertificatePreviewScreen>()->sheet(), "certificateDate"), "Date: 2026-12-14");
-    EXPECT_EQ(sheetText(*env.page<CertificatePreviewScreen>()->sheet(), "certificateNumber"),
+    EXPECT_EQ(certificateSheetText(*env.page<CertificatePreviewScreen>()->sheet(), "certificateDate"),
+              "Date: 2026-12-14");
+    EXPECT_EQ(certificateSheetText(*env.page<CertificatePreviewScreen>()->sheet(), "certificateNumber"),
               "Certificate No: CERT-2026-001");
 }
 
@@ -119,7 +121,7 @@ TEST(CertificatePreviewScreen, IsDatedTheDayItOpensWithTheSameNumber) {
 TEST(CertificatePreviewScreen, PrintNowHandsTheSheetAsAPdfToThePrintDialog) {
     CertificatesHarness env;
     env.open("/dashboard/certificates/preview", CertificateType::bonafide);
-    QPushButton* print = previewButton(env, "Print Now");
+    QPushButton* print = certificatePreviewButton(env, "Print Now");
     ASSERT_TRUE(print);
     print->click();
     print->click();
@@ -143,7 +145,7 @@ TEST(CertificatePreviewScreen, APrintThatFailsSaysSo) {
     CertificatesHarness env;
     env.printing->answer = PlatformError(QStringLiteral("unavailable"), QStringLiteral("The printer is out of paper"));
     env.open("/dashboard/certificates/preview", CertificateType::fee);
-    previewButton(env, "Print Now")->click();
+    certificatePreviewButton(env, "Print Now")->click();
     drainEvents();
     EXPECT_EQ(env.snackMessage(), "Printing failed: unavailable: The printer is out of paper");
 }
@@ -160,7 +162,7 @@ TEST(CertificatePreviewScreen, ActionsOpenTheirFeaturePages) {
     for (const auto& [text, location] : actions) {
         SCOPED_TRACE(text.toStdString());
         env.open("/dashboard/certificates/preview", CertificateType::character);
-        QPushButton* button = previewButton(env, text);
+        QPushButton* button = certificatePreviewButton(env, text);
         ASSERT_TRUE(button);
         button->click();
         drainEvents();

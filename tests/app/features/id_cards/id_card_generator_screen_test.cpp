@@ -19,7 +19,7 @@ namespace morvik::testing {
 namespace {
 
 // Each listed row as "<name> / <ID line>".
-QStringList listedPeople(const IdCardGeneratorScreen& screen) {
+QStringList idCardListedPeople(const IdCardGeneratorScreen& screen) {
     QStringList rows;
     const IdCardPeopleModel& model = *screen.model();
     for (int row = 0; row < model.rowCount(); ++row)
@@ -28,12 +28,12 @@ QStringList listedPeople(const IdCardGeneratorScreen& screen) {
     return rows;
 }
 
-IdCardGeneratorScreen* openGenerator(IdCardsHarness& env) {
+IdCardGeneratorScreen* openIdCardGenerator(IdCardsHarness& env) {
     env.go("/dashboard/id-cards/generate");
     return env.page<IdCardGeneratorScreen>();
 }
 
-void chooseType(IdCardGeneratorScreen& screen, const QString& type) {
+void chooseIdCardType(IdCardGeneratorScreen& screen, const QString& type) {
     ASSERT_TRUE(pickChoiceShown(*screen.typeField(), type));
 }
 
@@ -47,107 +47,110 @@ TEST(IdCardGeneratorScreen, ListsEveryStudentOfTheSchoolInEffect) {
         expected << QStringLiteral("Student %1 / ID: ADM-%1").arg(number);
     }
     env.storeStudent("other", "Other", "School", "ADM-1", {}, idCardsOtherSchool);
-    IdCardGeneratorScreen* screen = openGenerator(env);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
-    EXPECT_EQ(listedPeople(*screen), expected);
+    EXPECT_EQ(idCardListedPeople(*screen), expected);
     EXPECT_TRUE(screen->list()->isVisibleTo(screen));
 }
 
-struct PeopleCase {
+struct IdCardPeopleCase {
     const char* type;
     const char* collection;
     DocumentMap stored;
     const char* row;
 
-    friend void PrintTo(const PeopleCase& c, std::ostream* os) { *os << c.type << " " << c.row; }
+    friend void PrintTo(const IdCardPeopleCase& c, std::ostream* os) { *os << c.type << " " << c.row; }
 };
 
-class IdCardGeneratorPeople : public ::testing::TestWithParam<PeopleCase> {};
+class IdCardGeneratorPeople : public ::testing::TestWithParam<IdCardPeopleCase> {};
 
 TEST_P(IdCardGeneratorPeople, ListsTheCollectionOfTheTypeWithNameAndNumber) {
     IdCardsHarness env;
     env.storePerson(QString::fromLatin1(GetParam().collection), "p-1", GetParam().stored);
-    IdCardGeneratorScreen* screen = openGenerator(env);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
-    if (QString::fromLatin1(GetParam().type) != "Student") chooseType(*screen, QString::fromLatin1(GetParam().type));
-    EXPECT_EQ(listedPeople(*screen), QStringList{QString::fromUtf8(GetParam().row)});
+    if (QString::fromLatin1(GetParam().type) != "Student")
+        chooseIdCardType(*screen, QString::fromLatin1(GetParam().type));
+    EXPECT_EQ(idCardListedPeople(*screen), QStringList{QString::fromUtf8(GetParam().row)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdCardGeneratorPeople,
-    ::testing::Values(PeopleCase{"Student",
-                                 "students",
-                                 {{"firstName", "Asha"}, {"lastName", "Rao"}, {"admissionNumber", "ADM-9"}},
-                                 "Asha Rao / ID: ADM-9"},
-                      PeopleCase{"Teacher",
-                                 "teachers",
-                                 {{"firstName", "Meera"}, {"lastName", "Iyer"}, {"employeeId", "EMP-4"}},
-                                 "Meera Iyer / ID: EMP-4"},
-                      PeopleCase{"Teacher", "teachers", {{"firstName", "Ravi"}}, "Ravi / ID: p-1"},
-                      PeopleCase{"Staff", "staff", {{"lastName", "Menon"}, {"employeeId", "ST-2"}}, "Menon / ID: ST-2"},
-                      PeopleCase{"Staff", "staff", {{"employeeId", "ST-3"}}, "Unknown / ID: ST-3"}));
+    ::testing::Values(IdCardPeopleCase{"Student",
+                                       "students",
+                                       {{"firstName", "Asha"}, {"lastName", "Rao"}, {"admissionNumber", "ADM-9"}},
+                                       "Asha Rao / ID: ADM-9"},
+                      IdCardPeopleCase{"Teacher",
+                                       "teachers",
+                                       {{"firstName", "Meera"}, {"lastName", "Iyer"}, {"employeeId", "EMP-4"}},
+                                       "Meera Iyer / ID: EMP-4"},
+                      IdCardPeopleCase{"Teacher", "teachers", {{"firstName", "Ravi"}}, "Ravi / ID: p-1"},
+                      IdCardPeopleCase{
+                          "Staff", "staff", {{"lastName", "Menon"}, {"employeeId", "ST-2"}}, "Menon / ID: ST-2"},
+                      IdCardPeopleCase{"Staff", "staff", {{"employeeId", "ST-3"}}, "Unknown / ID: ST-3"}));
 
 TEST(IdCardGeneratorScreen, SaysSoWhenThereIsNobody) {
     IdCardsHarness env;
     env.storeStudent("other", "Other", "School", "ADM-1", {}, idCardsOtherSchool);
-    IdCardGeneratorScreen* screen = openGenerator(env);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->listMessage(), "No records found.");
 }
 
-struct ReachCase {
+struct IdCardReachCase {
     const char* name;
     std::optional<AppUser> user;
     QStringList rows;
 
-    friend void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const IdCardReachCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class IdCardGeneratorReach : public ::testing::TestWithParam<ReachCase> {};
+class IdCardGeneratorReach : public ::testing::TestWithParam<IdCardReachCase> {};
 
 // Without a school in effect only the super administrator reads, and then every school.
 TEST_P(IdCardGeneratorReach, ListsTheSchoolsTheUserReaches) {
     IdCardsHarness env(GetParam().user);
     env.storeStudent("a-1", "Asha", "Rao", "ADM-1");
     env.storeStudent("b-1", "Bala", "Nair", "ADM-2", {}, idCardsOtherSchool);
-    IdCardGeneratorScreen* screen = openGenerator(env);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
-    EXPECT_EQ(listedPeople(*screen), GetParam().rows);
+    EXPECT_EQ(idCardListedPeople(*screen), GetParam().rows);
     if (GetParam().rows.isEmpty()) EXPECT_EQ(screen->listMessage(), "No records found.");
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, IdCardGeneratorReach,
-                         ::testing::Values(ReachCase{"school administrator", idCardsUser(), {"Asha Rao / ID: ADM-1"}},
-                                           ReachCase{"other school's principal",
-                                                     idCardsUser(UserRole::principal, idCardsOtherSchool),
-                                                     {"Bala Nair / ID: ADM-2"}},
-                                           ReachCase{"super administrator without a school",
-                                                     idCardsUser(UserRole::superAdmin, std::nullopt),
-                                                     {"Asha Rao / ID: ADM-1", "Bala Nair / ID: ADM-2"}},
-                                           ReachCase{"super administrator previewing a school",
-                                                     idCardsUser(UserRole::superAdmin, idCardsOtherSchool),
-                                                     {"Bala Nair / ID: ADM-2"}},
-                                           ReachCase{"school administrator without a school",
-                                                     idCardsUser(UserRole::schoolAdmin, std::nullopt),
-                                                     {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Users, IdCardGeneratorReach,
+    ::testing::Values(IdCardReachCase{"school administrator", idCardsUser(), {"Asha Rao / ID: ADM-1"}},
+                      IdCardReachCase{"other school's principal",
+                                      idCardsUser(UserRole::principal, idCardsOtherSchool),
+                                      {"Bala Nair / ID: ADM-2"}},
+                      IdCardReachCase{"super administrator without a school",
+                                      idCardsUser(UserRole::superAdmin, std::nullopt),
+                                      {"Asha Rao / ID: ADM-1", "Bala Nair / ID: ADM-2"}},
+                      IdCardReachCase{"super administrator previewing a school",
+                                      idCardsUser(UserRole::superAdmin, idCardsOtherSchool),
+                                      {"Bala Nair / ID: ADM-2"}},
+                      IdCardReachCase{"school administrator without a school",
+                                      idCardsUser(UserRole::schoolAdmin, std::nullopt),
+                                      {}}));
 
 TEST(IdCardGeneratorScreen, AFailedReadShowsItsErrorNotAnEmptyList) {
     IdCardsHarness env;
     env.storeStudent("a-1", "Asha", "Rao", "ADM-1");
     env.ruledBackend()->setUnreachable(true);
-    IdCardGeneratorScreen* screen = openGenerator(env);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->listMessage().startsWith("Error: unavailable")) << screen->listMessage().toStdString();
 }
 
 TEST(IdCardGeneratorScreen, FollowsTheStoredStudents) {
     IdCardsHarness env;
-    IdCardGeneratorScreen* screen = openGenerator(env);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->listMessage(), "No records found.");
     env.storeStudent("a-1", "Asha", "Rao", "ADM-1");
     drainEvents();
-    EXPECT_EQ(listedPeople(*screen), QStringList{"Asha Rao / ID: ADM-1"});
+    EXPECT_EQ(idCardListedPeople(*screen), QStringList{"Asha Rao / ID: ADM-1"});
 }
 
 // Class and section are chosen from the school's lists; away on the teachers and back, they are as chosen.
@@ -156,21 +159,21 @@ TEST(IdCardGeneratorScreen, TypeSwitchKeepsTheChosenClassAndSection) {
     env.storeClasses();
     env.storeStudent("a-1", "Asha", "Rao", "ADM-1");
     env.storePerson(collections::teachers, "t-1", {{"firstName", "Meera"}, {"lastName", "Iyer"}, {"employeeId", "E1"}});
-    IdCardGeneratorScreen* screen = openGenerator(env);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
     ClassSectionChoice& choice = *screen->classSection();
     ASSERT_TRUE(choice.isVisibleTo(screen));
     chooseClassAndSection(choice, "Class 10", "B");
 
-    chooseType(*screen, "Teacher");
+    chooseIdCardType(*screen, "Teacher");
     EXPECT_FALSE(choice.isVisibleTo(screen));
-    EXPECT_EQ(listedPeople(*screen), QStringList{"Meera Iyer / ID: E1"});
+    EXPECT_EQ(idCardListedPeople(*screen), QStringList{"Meera Iyer / ID: E1"});
 
-    chooseType(*screen, "Student");
+    chooseIdCardType(*screen, "Student");
     EXPECT_TRUE(choice.isVisibleTo(screen));
     EXPECT_EQ(choice.className(), "Class 10");
     EXPECT_EQ(choice.sectionName(), "B");
-    EXPECT_EQ(listedPeople(*screen), QStringList{"Asha Rao / ID: ADM-1"});
+    EXPECT_EQ(idCardListedPeople(*screen), QStringList{"Asha Rao / ID: ADM-1"});
     const IdCardFilterState filter = env.container().read(idCardFilterProvider);
     EXPECT_EQ(filter.value("type"), "Student");
     EXPECT_EQ(filter.value("class"), "c10");
@@ -179,11 +182,11 @@ TEST(IdCardGeneratorScreen, TypeSwitchKeepsTheChosenClassAndSection) {
 
 TEST(IdCardGeneratorScreen, FilterStartsAgainOnTheNextOpening) {
     IdCardsHarness env;
-    IdCardGeneratorScreen* screen = openGenerator(env);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
-    chooseType(*screen, "Staff");
+    chooseIdCardType(*screen, "Staff");
     env.go("/dashboard/home");
-    screen = openGenerator(env);
+    screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->typeField()->value(), "Student");
     EXPECT_EQ(env.container().read(idCardFilterProvider).value("type"), "Student");
@@ -192,7 +195,7 @@ TEST(IdCardGeneratorScreen, FilterStartsAgainOnTheNextOpening) {
 TEST(IdCardGeneratorScreen, GenerateSingleAndPreviewOpenThePreview) {
     IdCardsHarness env;
     env.storeStudent("a-1", "Asha", "Rao", "ADM-1");
-    IdCardGeneratorScreen* screen = openGenerator(env);
+    IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
     QListView* list = screen->list();
     const QRect row = list->visualRect(screen->model()->index(0));

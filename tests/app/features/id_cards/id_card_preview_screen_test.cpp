@@ -17,13 +17,13 @@
 namespace morvik::testing {
 namespace {
 
-IdCardPreviewScreen* openPreview(IdCardsHarness& env) {
+IdCardPreviewScreen* openIdCardPreview(IdCardsHarness& env) {
     env.go("/dashboard/id-cards/preview");
     return env.page<IdCardPreviewScreen>();
 }
 
 // The card as it shows, four times as large, on white paper.
-QImage renderedCard(QWidget& card) {
+QImage renderedIdCard(QWidget& card) {
     constexpr int scale = 4;
     QImage image(card.size() * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -36,7 +36,7 @@ QImage renderedCard(QWidget& card) {
 
 TEST(IdCardPreviewScreen, ShowsFourSampleCardsOnTheSwitchedSide) {
     IdCardsHarness env;
-    IdCardPreviewScreen* screen = openPreview(env);
+    IdCardPreviewScreen* screen = openIdCardPreview(env);
     ASSERT_TRUE(screen);
     const auto sides = [screen] {
         QList<bool> fronts;
@@ -66,11 +66,11 @@ TEST(IdCardPreviewScreen, ShowsFourSampleCardsOnTheSwitchedSide) {
 // The card's QR code holds its id, admission number, name, class and section, and a reader finds it.
 TEST(IdCardPreviewScreen, TheCardsQrCodeReadsBack) {
     IdCardsHarness env;
-    IdCardPreviewScreen* screen = openPreview(env);
+    IdCardPreviewScreen* screen = openIdCardPreview(env);
     ASSERT_TRUE(screen);
     IdCardWidget* card = screen->cards().front();
     EXPECT_EQ(card->qrText(), "123|ADM-1001|Aarav Sharma|10|A");
-    const DecodedSymbols symbols = decodeSymbols(renderedCard(*card));
+    const DecodedSymbols symbols = decodeSymbols(renderedIdCard(*card));
     ASSERT_TRUE(symbols.read) << symbols.error.toStdString();
     EXPECT_EQ(symbols.symbols, QStringList{"QR-Code:123|ADM-1001|Aarav Sharma|10|A"});
 }
@@ -84,16 +84,16 @@ TEST(IdCardWidget, ShowsWhatAMissingValueStandsFor) {
     EXPECT_EQ(card.qrText(), "||||");
 }
 
-struct PreviewWidthCase {
+struct IdCardPreviewWidthCase {
     int width;
     bool stacked;
 };
 
-class IdCardPreviewWidth : public ::testing::TestWithParam<PreviewWidthCase> {};
+class IdCardPreviewWidth : public ::testing::TestWithParam<IdCardPreviewWidthCase> {};
 
 TEST_P(IdCardPreviewWidth, PutsTheOptionsBesideTheSheetWhenThereIsRoom) {
     IdCardsHarness env(idCardsUser(), {GetParam().width, 760});
-    IdCardPreviewScreen* screen = openPreview(env);
+    IdCardPreviewScreen* screen = openIdCardPreview(env);
     ASSERT_TRUE(screen);
     drainEvents();
     const auto* row = screen->findChild<ResponsiveFormRow*>();
@@ -102,15 +102,15 @@ TEST_P(IdCardPreviewWidth, PutsTheOptionsBesideTheSheetWhenThereIsRoom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, IdCardPreviewWidth,
-                         ::testing::Values(PreviewWidthCase{1000, false}, PreviewWidthCase{650, false},
-                                           PreviewWidthCase{600, true}));
+                         ::testing::Values(IdCardPreviewWidthCase{1000, false}, IdCardPreviewWidthCase{650, false},
+                                           IdCardPreviewWidthCase{600, true}));
 
 TEST(IdCardPreviewScreen, OptionsOpenTheirFeaturePages) {
     IdCardsHarness env;
     for (const char* text :
          {"Bulk PDF Export", "Plastic Card Layout", "Barcode Printing", "School Logo Upload", "Digital Signature"}) {
         SCOPED_TRACE(text);
-        IdCardPreviewScreen* screen = openPreview(env);
+        IdCardPreviewScreen* screen = openIdCardPreview(env);
         ASSERT_TRUE(screen);
         QPushButton* button = nullptr;
         for (QPushButton* candidate : screen->findChildren<QPushButton*>())

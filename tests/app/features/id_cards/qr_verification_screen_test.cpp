@@ -14,21 +14,21 @@ namespace morvik::testing {
 namespace {
 
 // What the result card shows: its heading (when verified) and the value of each row.
-struct ShownVerification {
+struct ShownIdCardVerification {
     bool verifiedHeading = false;
     QString name;
     QString admissionNumber;
     QString placement;
 
-    bool operator==(const ShownVerification&) const = default;
-    friend void PrintTo(const ShownVerification& s, std::ostream* os) {
+    bool operator==(const ShownIdCardVerification&) const = default;
+    friend void PrintTo(const ShownIdCardVerification& s, std::ostream* os) {
         *os << (s.verifiedHeading ? "verified " : "") << s.name.toStdString() << " | "
             << s.admissionNumber.toStdString() << " | " << s.placement.toStdString();
     }
 };
 
-ShownVerification shownVerification(const QrVerificationScreen& screen) {
-    ShownVerification shown;
+ShownIdCardVerification shownIdCardVerification(const QrVerificationScreen& screen) {
+    ShownIdCardVerification shown;
     const QStringList texts = idCardLabelTexts(screen);
     shown.verifiedHeading = texts.contains("Verified Successfully");
     for (const QLabel* value : screen.findChildren<QLabel*>(QStringLiteral("verificationValue"))) {
@@ -40,7 +40,7 @@ ShownVerification shownVerification(const QrVerificationScreen& screen) {
     return shown;
 }
 
-void pressVerify(QrVerificationScreen& screen) {
+void pressIdCardVerify(QrVerificationScreen& screen) {
     screen.findChild<QPushButton*>(QStringLiteral("verifyButton"))->click();
     drainEvents();
 }
@@ -55,15 +55,15 @@ void storeVerifiedStudents(IdCardsHarness& env) {
     env.storeStudent("b-1", "Bala", "Nair", "ADM-9", {{"classId", "x"}, {"sectionId", "y"}}, idCardsOtherSchool);
 }
 
-struct VerificationCase {
+struct IdCardVerificationCase {
     const char* name;
     const char* text;
-    ShownVerification shown;
+    ShownIdCardVerification shown;
 
-    friend void PrintTo(const VerificationCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const IdCardVerificationCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class QrVerification : public ::testing::TestWithParam<VerificationCase> {};
+class QrVerification : public ::testing::TestWithParam<IdCardVerificationCase> {};
 
 TEST_P(QrVerification, ShowsWhatTheStudentsOfTheSchoolSay) {
     IdCardsHarness env;
@@ -72,24 +72,24 @@ TEST_P(QrVerification, ShowsWhatTheStudentsOfTheSchoolSay) {
     auto* screen = env.page<QrVerificationScreen>();
     ASSERT_TRUE(screen);
     screen->field()->setText(QString::fromUtf8(GetParam().text));
-    pressVerify(*screen);
-    EXPECT_EQ(shownVerification(*screen), GetParam().shown);
+    pressIdCardVerify(*screen);
+    EXPECT_EQ(shownIdCardVerification(*screen), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QrVerification,
     ::testing::Values(
-        VerificationCase{"an admission number", "  ADM-1 ", {true, "Asha Rao", "ADM-1", "Class 10 - A"}},
-        VerificationCase{"two parts are one number", "ADM|3", {true, "Dev Kumar", "ADM|3", "Class 9 - A"}},
-        VerificationCase{"a card's text by its second part",
-                         "st-9|ADM-1|Someone Else|12|Z",
-                         {true, "Asha Rao", "ADM-1", "Class 10 - A"}},
-        VerificationCase{"six parts", "x|ADM-2|a|b|c|d", {true, "Vikram", "ADM-2", "N/A - N/A"}},
-        VerificationCase{"four parts are one number",
-                         "st-1|ADM-1|Asha Rao|10",
-                         {false, "Not Found", "st-1|ADM-1|Asha Rao|10", "N/A - N/A"}},
-        VerificationCase{"an unknown number", "ADM-404", {false, "Not Found", "ADM-404", "N/A - N/A"}},
-        VerificationCase{"another school's student", "ADM-9", {false, "Not Found", "ADM-9", "N/A - N/A"}}));
+        IdCardVerificationCase{"an admission number", "  ADM-1 ", {true, "Asha Rao", "ADM-1", "Class 10 - A"}},
+        IdCardVerificationCase{"two parts are one number", "ADM|3", {true, "Dev Kumar", "ADM|3", "Class 9 - A"}},
+        IdCardVerificationCase{"a card's text by its second part",
+                               "st-9|ADM-1|Someone Else|12|Z",
+                               {true, "Asha Rao", "ADM-1", "Class 10 - A"}},
+        IdCardVerificationCase{"six parts", "x|ADM-2|a|b|c|d", {true, "Vikram", "ADM-2", "N/A - N/A"}},
+        IdCardVerificationCase{"four parts are one number",
+                               "st-1|ADM-1|Asha Rao|10",
+                               {false, "Not Found", "st-1|ADM-1|Asha Rao|10", "N/A - N/A"}},
+        IdCardVerificationCase{"an unknown number", "ADM-404", {false, "Not Found", "ADM-404", "N/A - N/A"}},
+        IdCardVerificationCase{"another school's student", "ADM-9", {false, "Not Found", "ADM-9", "N/A - N/A"}}));
 
 TEST(QrVerificationScreen, BlankTextDoesNothingAndKeepsTheResult) {
     IdCardsHarness env;
@@ -98,15 +98,15 @@ TEST(QrVerificationScreen, BlankTextDoesNothingAndKeepsTheResult) {
     auto* screen = env.page<QrVerificationScreen>();
     ASSERT_TRUE(screen);
     screen->field()->setText("   ");
-    pressVerify(*screen);
+    pressIdCardVerify(*screen);
     EXPECT_FALSE(screen->result());
-    EXPECT_EQ(shownVerification(*screen), ShownVerification{});
+    EXPECT_EQ(shownIdCardVerification(*screen), ShownIdCardVerification{});
 
     screen->field()->setText("ADM-1");
-    pressVerify(*screen);
+    pressIdCardVerify(*screen);
     screen->field()->setText(" \t ");
-    pressVerify(*screen);
-    EXPECT_EQ(shownVerification(*screen), (ShownVerification{true, "Asha Rao", "ADM-1", "Class 10 - A"}));
+    pressIdCardVerify(*screen);
+    EXPECT_EQ(shownIdCardVerification(*screen), (ShownIdCardVerification{true, "Asha Rao", "ADM-1", "Class 10 - A"}));
 }
 
 TEST(QrVerificationScreen, EnterVerifiesToo) {
@@ -118,7 +118,7 @@ TEST(QrVerificationScreen, EnterVerifiesToo) {
     screen->field()->setText("ADM-2");
     QTest::keyClick(screen->field()->lineEdit(), Qt::Key_Return);
     drainEvents();
-    EXPECT_EQ(shownVerification(*screen), (ShownVerification{true, "Vikram", "ADM-2", "N/A - N/A"}));
+    EXPECT_EQ(shownIdCardVerification(*screen), (ShownIdCardVerification{true, "Vikram", "ADM-2", "N/A - N/A"}));
 }
 
 TEST(QrVerificationScreen, AFailedReadShowsTheError) {
@@ -129,9 +129,9 @@ TEST(QrVerificationScreen, AFailedReadShowsTheError) {
     ASSERT_TRUE(screen);
     env.ruledBackend()->failNextOperations(1, "unavailable", "The database is down");
     screen->field()->setText("ADM-1");
-    pressVerify(*screen);
-    EXPECT_EQ(shownVerification(*screen),
-              (ShownVerification{false, "Error: unavailable: The database is down", "ADM-1", "N/A - N/A"}));
+    pressIdCardVerify(*screen);
+    EXPECT_EQ(shownIdCardVerification(*screen),
+              (ShownIdCardVerification{false, "Error: unavailable: The database is down", "ADM-1", "N/A - N/A"}));
 }
 
 // Without a school in effect a school's user looks nobody up; the super administrator finds any school's.
@@ -143,8 +143,9 @@ TEST(QrVerificationScreen, LooksUpWithinTheUsersReach) {
         auto* screen = env.page<QrVerificationScreen>();
         ASSERT_TRUE(screen);
         screen->field()->setText("ADM-1");
-        pressVerify(*screen);
-        EXPECT_EQ(shownVerification(*screen), (ShownVerification{false, "Not Found", "ADM-1", "N/A - N/A"}));
+        pressIdCardVerify(*screen);
+        EXPECT_EQ(shownIdCardVerification(*screen),
+                  (ShownIdCardVerification{false, "Not Found", "ADM-1", "N/A - N/A"}));
     }
     IdCardsHarness env(idCardsUser(UserRole::superAdmin, std::nullopt));
     storeVerifiedStudents(env);
@@ -152,8 +153,8 @@ TEST(QrVerificationScreen, LooksUpWithinTheUsersReach) {
     auto* screen = env.page<QrVerificationScreen>();
     ASSERT_TRUE(screen);
     screen->field()->setText("ADM-9");
-    pressVerify(*screen);
-    EXPECT_EQ(shownVerification(*screen).name, "Bala Nair");
+    pressIdCardVerify(*screen);
+    EXPECT_EQ(shownIdCardVerification(*screen).name, "Bala Nair");
 }
 
 } // namespace

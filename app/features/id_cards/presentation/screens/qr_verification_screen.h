@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/state/consumer_scope.h"
-#include "app/features/id_cards/domain/id_card_person.h"
+#include "app/features/id_cards/domain/id_card_verification.h"
 
 #include <QtWidgets/QWidget>
 

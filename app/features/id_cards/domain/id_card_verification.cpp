@@ -1,4 +1,4 @@
-#include "app/features/id_cards/domain/id_card_person.h"
+#include "app/features/id_cards/domain/id_card_verification.h"
 
 #include <QtCore/QStringList>
 
