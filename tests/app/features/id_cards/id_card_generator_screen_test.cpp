@@ -192,8 +192,11 @@ TEST(IdCardGeneratorScreen, FilterStartsAgainOnTheNextOpening) {
     EXPECT_EQ(env.container().read(idCardFilterProvider).value("type"), "Student");
 }
 
-TEST(IdCardGeneratorScreen, GenerateSingleAndPreviewOpenThePreview) {
-    IdCardsHarness env;
+class IdCardGeneratorWidth : public ::testing::TestWithParam<int> {};
+
+// In a wide window the button shows its text, in a narrow one its icon; either opens the preview.
+TEST_P(IdCardGeneratorWidth, GenerateSingleAndPreviewOpenThePreview) {
+    IdCardsHarness env(idCardsUser(), {GetParam(), 760});
     env.storeStudent("a-1", "Asha", "Rao", "ADM-1");
     IdCardGeneratorScreen* screen = openIdCardGenerator(env);
     ASSERT_TRUE(screen);
@@ -217,6 +220,8 @@ TEST(IdCardGeneratorScreen, GenerateSingleAndPreviewOpenThePreview) {
     drainEvents();
     EXPECT_TRUE(env.page<IdCardPreviewScreen>());
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, IdCardGeneratorWidth, ::testing::Values(1000, 600));
 
 } // namespace
 } // namespace morvik::testing

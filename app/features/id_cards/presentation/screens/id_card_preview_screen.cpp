@@ -10,6 +10,8 @@
 #include "app/core/presentation/widgets/toggle_switch.h"
 #include "app/features/id_cards/presentation/widgets/id_card_widget.h"
 
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -20,6 +22,24 @@ namespace morvik {
 namespace {
 
 constexpr int idCardSheetPadding = 24;
+
+// The white page, with a light shadow under each card on it.
+class IdCardSheet final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (const IdCardWidget* card : findChildren<IdCardWidget*>(Qt::FindDirectChildrenOnly))
+            for (int spread = 6; spread > 0; spread -= 2) {
+                QPainterPath shadow;
+                shadow.addRoundedRect(QRectF(card->geometry()).adjusted(-spread, -spread + 3, spread, spread + 3),
+                                      12 + spread, 12 + spread);
+                painter.fillPath(shadow, QColor(0, 0, 0, 6));
+            }
+    }
+};
 
 } // namespace
 
@@ -41,13 +61,9 @@ IdCardPreviewScreen::IdCardPreviewScreen(ProviderContainer& container, QWidget* 
     setObjectName(QStringLiteral("idCardPreviewScreen"));
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
 
-    sheet_ = new QWidget;
+    sheet_ = new IdCardSheet;
     sheet_->setObjectName(QStringLiteral("idCardSheet"));
     sheet_->setFixedSize(sheetWidth, sheetHeight);
-    sheet_->setAutoFillBackground(true);
-    QPalette paper = sheet_->palette();
-    paper.setColor(QPalette::Window, Qt::white);
-    sheet_->setPalette(paper);
     auto* flow = new FlowLayout(16, sheet_);
     flow->setContentsMargins(idCardSheetPadding, idCardSheetPadding, idCardSheetPadding, idCardSheetPadding);
 

@@ -6,7 +6,9 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QHelpEvent>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QToolTip>
 
 namespace morvik {
 
@@ -16,6 +18,8 @@ constexpr int idCardRowGap = 16;
 constexpr int idCardAvatarSize = 40;
 constexpr int idCardButtonWidth = 136;
 constexpr int idCardButtonHeight = 34;
+// Rows narrower than this show the button as its icon alone, leaving the name room.
+constexpr int idCardCompactRowWidth = 360;
 
 QFont idCardRowFont(const QFont& base, int pixelSize, bool bold = false) {
     QFont font = base;
@@ -49,8 +53,9 @@ QSize IdCardPersonDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
 }
 
 QRect IdCardPersonDelegate::generateButtonRect(const QRect& row) {
-    return {row.right() - idCardRowGap - idCardButtonWidth + 1, row.center().y() - idCardButtonHeight / 2,
-            idCardButtonWidth, idCardButtonHeight};
+    const int width = row.width() < idCardCompactRowWidth ? idCardButtonHeight : idCardButtonWidth;
+    return {row.right() - idCardRowGap - width + 1, row.center().y() - idCardButtonHeight / 2, width,
+            idCardButtonHeight};
 }
 
 void IdCardPersonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -93,9 +98,13 @@ void IdCardPersonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(QPen(theme.colors.primary, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(outline);
-    painter->setFont(idCardRowFont(option.font, 13, true));
-    painter->setPen(theme.colors.primary);
-    painter->drawText(button, Qt::AlignCenter, generateText);
+    if (button.width() == idCardButtonHeight) {
+        MaterialIcons::paint(*painter, button, QStringLiteral("print"), 18, theme.colors.primary);
+    } else {
+        painter->setFont(idCardRowFont(option.font, 13, true));
+        painter->setPen(theme.colors.primary);
+        painter->drawText(button, Qt::AlignCenter, generateText);
+    }
 
     painter->setPen(QPen(theme.divider.color, 1));
     painter->drawLine(QPointF(row.left() + idCardRowGap, row.bottom() + 0.5), QPointF(row.right(), row.bottom() + 0.5));
@@ -111,6 +120,15 @@ bool IdCardPersonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         return false;
     Q_EMIT generateRequested(index);
     return true;
+}
+
+bool IdCardPersonDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+    if (event->type() == QEvent::ToolTip && generateButtonRect(option.rect).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), generateText, view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QListView* idCardPeopleListView(IdCardPeopleModel* model, IdCardPersonDelegate* delegate) {

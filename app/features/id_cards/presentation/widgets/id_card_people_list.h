@@ -31,7 +31,7 @@ private:
 };
 
 // Paints a row: a round avatar with a person icon, the name over its "ID: " line and the "Generate Single"
-// button at the end, which a click asks for.
+// button at the end (its print icon alone in a narrow row, with the text as its tip), which a click asks for.
 class IdCardPersonDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -45,6 +45,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // Where a row's "Generate Single" button is drawn.
     static QRect generateButtonRect(const QRect& row);
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 Q_SIGNALS:
     void generateRequested(const QModelIndex& index);
