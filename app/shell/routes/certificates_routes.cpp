@@ -1,18 +1,20 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/certificates/presentation/certificate_routes.h"
+#include "app/shell/routes/route_arguments.h"
 
 namespace morvik {
 
-Route certificatesArea(ProviderContainer&) {
+Route certificatesArea(ProviderContainer& container) {
+    const auto typeOf = [](const RouteState& state) {
+        return requiredExtra<CertificateType>(state, "a CertificateType");
+    };
     return {.pattern = "/dashboard/certificates",
             .name = "certificates-dashboard",
-            .page = placeholderScreen("CertificatesDashboardScreen"),
+            .page = certificatesDashboardPage(container),
             .children = {
-                {.pattern = "generate",
-                 .page = placeholderScreen("CertificateGeneratorScreen", {requiredExtraArgument("a CertificateType")})},
-                {.pattern = "preview",
-                 .page = placeholderScreen("CertificatePreviewScreen", {requiredExtraArgument("a CertificateType")})},
+                {.pattern = "generate", .page = certificateGeneratorPage(container, typeOf)},
+                {.pattern = "preview", .page = certificatePreviewPage(container, typeOf)},
             }};
 }
 

@@ -1,17 +1,17 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/id_cards/presentation/id_card_routes.h"
 
 namespace morvik {
 
-Route idCardsArea(ProviderContainer&) {
+Route idCardsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/id-cards",
             .name = "id-cards-dashboard",
-            .page = placeholderScreen("IdCardDashboardScreen"),
+            .page = idCardDashboardPage(container),
             .children = {
-                {.pattern = "generate", .page = placeholderScreen("IdCardGeneratorScreen")},
-                {.pattern = "preview", .page = placeholderScreen("IdCardPreviewScreen")},
-                {.pattern = "verify", .page = placeholderScreen("QrVerificationScreen")},
+                {.pattern = "generate", .page = idCardGeneratorPage(container)},
+                {.pattern = "preview", .page = idCardPreviewPage(container)},
+                {.pattern = "verify", .page = qrVerificationPage(container)},
             }};
 }
 

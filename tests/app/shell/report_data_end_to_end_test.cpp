@@ -4,6 +4,7 @@
 #include "app/core/reporting/report_value.h"
 
 #include "app/features/fees/fee_test_stack.h"
+#include "support/event_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST_F(ReportDataEndToEnd, FeeRecordsWrittenOfflineReadBackWithTheirAmountsAndSt
     ASSERT_TRUE(repository->saveFeeLedger(ledger(QStringLiteral("l2"), 500, 0)));
     ASSERT_TRUE(repository->recordPayment(payment(QStringLiteral("p1"), QStringLiteral("l1"), 100.1)));
     ASSERT_TRUE(repository->recordPayment(payment(QStringLiteral("p2"), QStringLiteral("l1"), 200.2, 11)));
-    drainEvents(); // the repository's background work (the ledger postings) ends with the fixture's stack
+    testing::drainEvents(); // the repository's background work (the ledger postings) ends with the fixture's stack
 
     const std::vector<Json> fees = fetch("fees");
     EXPECT_EQ(fieldOf(fees, "amount"), (QStringList{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("100.1"),

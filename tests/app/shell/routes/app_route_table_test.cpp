@@ -21,6 +21,8 @@
 #include "app/core/presentation/forms/record_form_screen.h"
 #include "app/core/presentation/registers/register_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
+#include "app/features/certificates/presentation/screens/certificate_generator_screen.h"
+#include "app/features/certificates/presentation/screens/certificate_preview_screen.h"
 #include "app/features/payments/presentation/payment_collect_screen.h"
 #include "app/features/accounting/presentation/cash_bank_book_screen.h"
 #include "app/features/fees/presentation/fee_collection_screen.h"
@@ -135,6 +137,10 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("examId"), schedule->examId()}}};
     if (const auto* details = qobject_cast<const AdmissionDetailsScreen*>(&page))
         return {{{QStringLiteral("admissionId"), details->admission().id}}};
+    if (const auto* form = qobject_cast<const CertificateGeneratorScreen*>(&page))
+        return {{{QStringLiteral("type"), certificateTypeText(form->type())}}};
+    if (const auto* preview = qobject_cast<const CertificatePreviewScreen*>(&page))
+        return {{{QStringLiteral("type"), certificateTypeText(preview->type())}}};
     if (const auto* book = qobject_cast<const CashBankBookScreen*>(&page))
         return {{{QStringLiteral("book"), book->book()}}};
     if (const auto* list = qobject_cast<const StudentFeesListScreen*>(&page))
@@ -422,6 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        "/dashboard/certificates/generate",
                                        {},
                                        "This page needs a CertificateType passed along with the navigation"},
+                      MissingExtraCase{"certificate generator given a text", "/dashboard/certificates/generate",
+                                       QStringLiteral("transfer"), "This page needs a CertificateType"},
                       MissingExtraCase{"certificate preview without its type",
                                        "/dashboard/certificates/preview",
                                        {},

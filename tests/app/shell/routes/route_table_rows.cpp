@@ -1,6 +1,7 @@
 #include "route_table_rows.h"
 
 #include "app/features/admissions/domain/admission.h"
+#include "app/features/certificates/domain/certificate_type.h"
 
 namespace morvik::testing {
 namespace {
@@ -473,20 +474,19 @@ std::vector<RouteRow> buildRows() {
 
         // Certificates.
         {"/dashboard/certificates", "certificates-dashboard", "CertificatesDashboardScreen", only(P::certificatesView)},
+        // The form and the preview are of the type handed over.
         {"/dashboard/certificates/generate",
          "/dashboard/certificates/generate",
          "CertificateGeneratorScreen",
          only(P::certificatesManage),
-         {},
-         QStringLiteral("transfer"),
-         "the text \u201Ctransfer\u201D"},
+         {text("type", "CertificateType.migration")},
+         CertificateType::migration},
         {"/dashboard/certificates/preview",
          "/dashboard/certificates/preview",
          "CertificatePreviewScreen",
          only(P::certificatesView),
-         {},
-         QStringLiteral("transfer"),
-         "the text \u201Ctransfer\u201D"},
+         {text("type", "CertificateType.transfer")},
+         CertificateType::transfer},
 
         // Library.
         {"/dashboard/library", "library-dashboard", "LibraryDashboardScreen", libraryRead},

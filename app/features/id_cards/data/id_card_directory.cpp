@@ -1,0 +1,81 @@
+#include "app/features/id_cards/data/id_card_directory.h"
+
+#include "app/core/utils/field_reader.h"
+#include "morvik/platform/collection_names.h"
+#include "morvik/platform/document_database.h"
+
+namespace morvik {
+
+namespace {
+
+const QString idCardSchoolField = QStringLiteral("schoolId");
+const QString idCardAdmissionField = QStringLiteral("admissionNumber");
+
+const QString& idCardCollectionOf(const QString& type) {
+    if (type == QLatin1String("Student")) return collections::students;
+    if (type == QLatin1String("Teacher")) return collections::teachers;
+    return collections::staff;
+}
+
+// "First Last" with a missing part as empty text, trimmed.
+QString idCardFullName(DocumentFieldReader& fields) {
+    return (fields.text("firstName") + QLatin1Char(' ') + fields.text("lastName")).trimmed();
+}
+
+IdCardPerson idCardPersonOf(const DocumentSnapshot& document) {
+    DocumentFieldReader fields(document.data());
+    const QString name = idCardFullName(fields);
+    return {
+        .id = document.id(),
+        .name = name.isEmpty() ? QStringLiteral("Unknown") : name,
+        .idNumber =
+            fields.optionalText("admissionNumber").value_or(fields.optionalText("employeeId").value_or(document.id()))};
+}
+
+} // namespace
+
+Subscription IdCardDirectory::watchPeople(const QString& type, IdCardPeopleListener listener) const {
+    if (reach_.readsNothing()) {
+        listener(std::vector<IdCardPerson>{});
+        return {};
+    }
+    Query query = database_.collection(idCardCollectionOf(type));
+    if (!reach_.everySchool) query = query.whereEqualTo(idCardSchoolField, *reach_.schoolId);
+    return query.addSnapshotListener([listener = std::move(listener)](const PlatformResult<QuerySnapshot>& snapshot) {
+        if (!snapshot) {
+            listener(failureOf(snapshot.error()));
+            return;
+        }
+        std::vector<IdCardPerson> people;
+        people.reserve(static_cast<std::size_t>(snapshot->size()));
+        for (const DocumentSnapshot& document : *snapshot)
+            people.push_back(idCardPersonOf(document));
+        listener(std::move(people));
+    });
+}
+
+IdCardVerification IdCardDirectory::verify(const QString& admissionNumber) const {
+    const auto failed = [&admissionNumber](const QString& name) {
+        return IdCardVerification{.id = IdCardVerification::failedId,
+                                  .admissionNumber = admissionNumber,
+                                  .name = name,
+                                  .classId = IdCardVerification::missing,
+                                  .sectionId = IdCardVerification::missing};
+    };
+    const QString notFound = QStringLiteral("Not Found");
+    if (reach_.readsNothing()) return failed(notFound);
+    Query query = database_.collection(collections::students).whereEqualTo(idCardAdmissionField, admissionNumber);
+    if (!reach_.everySchool) query = query.whereEqualTo(idCardSchoolField, *reach_.schoolId);
+    const PlatformResult<QuerySnapshot> found = query.limit(1).get();
+    if (!found) return failed(QStringLiteral("Error: ") + found.error().message());
+    if (found->isEmpty()) return failed(notFound);
+    const DocumentSnapshot& student = found->documents().front();
+    DocumentFieldReader fields(student.data());
+    return {.id = student.id(),
+            .admissionNumber = fields.optionalText("admissionNumber").value_or(admissionNumber),
+            .name = idCardFullName(fields),
+            .classId = fields.optionalText("classId").value_or(IdCardVerification::missing),
+            .sectionId = fields.optionalText("sectionId").value_or(IdCardVerification::missing)};
+}
+
+} // namespace morvik
