@@ -77,7 +77,6 @@ inline const QString examMarksLocks = QStringLiteral("exam_marks_locks");
 inline const QString settings = QStringLiteral("settings");
 inline const QString auditLogs = QStringLiteral("audit_logs");
 inline const QString transportRoutes = QStringLiteral("transport_routes");
-inline const QString hrPayslips = QStringLiteral("hr_payslips");
 inline const QString libraryBooks = QStringLiteral("library_books");
 inline const QString libraryTransactions = QStringLiteral("library_transactions");
 inline const QString libraryRenewals = QStringLiteral("library_renewals");
