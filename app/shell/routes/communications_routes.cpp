@@ -6,33 +6,30 @@
 namespace morvik {
 
 Route communicationsArea(ProviderContainer& container) {
-    return {.pattern = "/dashboard/communications",
-            .name = "communications",
-            .page = communicationDashboardPage(container),
-            .children = {
-                {.pattern = "notices", .name = "communications-notices", .page = noticeBoardPage(container)},
-                {.pattern = "inbox", .name = "communications-inbox", .page = unifiedInboxPage(container)},
-                {.pattern = "circulars", .name = "communications-circulars", .page = circularWorkflowPage(container)},
-                {.pattern = "compose", .name = "communications-compose", .page = composeMessagePage(container)},
-                {.pattern = "gateway",
-                 .name = "communications-gateway",
-                 .page = placeholderScreen("CommunicationGatewaySettingsScreen")},
-                {.pattern = "logs",
-                 .name = "communications-logs",
-                 .page = communicationLogsPage(container, QStringLiteral("Communication Logs"), false)},
-                {.pattern = "delivery",
-                 .name = "communications-delivery",
-                 .page = communicationLogsPage(container, QStringLiteral("Delivery Logs"), true)},
-                {.pattern = "search",
-                 .name = "communications-search",
-                 .page = placeholderScreen("CommunicationSearchScreen")},
-                {.pattern = "analytics",
-                 .name = "communications-analytics",
-                 .page = placeholderScreen("CommunicationAnalyticsScreen")},
-                {.pattern = "campaigns",
-                 .name = "communications-campaigns",
-                 .page = placeholderScreen("CommunicationCampaignsScreen")},
-            }};
+    return {
+        .pattern = "/dashboard/communications",
+        .name = "communications",
+        .page = communicationDashboardPage(container),
+        .children = {
+            {.pattern = "notices", .name = "communications-notices", .page = noticeBoardPage(container)},
+            {.pattern = "inbox", .name = "communications-inbox", .page = unifiedInboxPage(container)},
+            {.pattern = "circulars", .name = "communications-circulars", .page = circularWorkflowPage(container)},
+            {.pattern = "compose", .name = "communications-compose", .page = composeMessagePage(container)},
+            {.pattern = "gateway",
+             .name = "communications-gateway",
+             .page = placeholderScreen("CommunicationGatewaySettingsScreen")},
+            {.pattern = "logs",
+             .name = "communications-logs",
+             .page = communicationLogsPage(container, QStringLiteral("Communication Logs"), false)},
+            {.pattern = "delivery",
+             .name = "communications-delivery",
+             .page = communicationLogsPage(container, QStringLiteral("Delivery Logs"), true)},
+            {.pattern = "search", .name = "communications-search", .page = communicationSearchPage(container)},
+            {.pattern = "analytics", .name = "communications-analytics", .page = communicationAnalyticsPage(container)},
+            {.pattern = "campaigns",
+             .name = "communications-campaigns",
+             .page = placeholderScreen("CommunicationCampaignsScreen")},
+        }};
 }
 
 } // namespace morvik

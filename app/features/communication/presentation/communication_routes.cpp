@@ -2,8 +2,10 @@
 
 #include "app/core/router/route_pages.h"
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
+#include "app/features/communication/presentation/screens/communication_analytics_screen.h"
 #include "app/features/communication/presentation/screens/communication_dashboard_screen.h"
 #include "app/features/communication/presentation/screens/communication_logs_screen.h"
+#include "app/features/communication/presentation/screens/communication_search_screen.h"
 #include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/features/communication/presentation/screens/notice_board_screen.h"
 #include "app/features/communication/presentation/screens/notifications_screen.h"
@@ -56,6 +58,14 @@ Route::PageBuilder communicationLogsPage(ProviderContainer& container, const QSt
     return [&container, title, queueSectionOpen](const RouteState&) -> QWidget* {
         return new CommunicationLogsScreen(container, title, queueSectionOpen);
     };
+}
+
+Route::PageBuilder communicationAnalyticsPage(ProviderContainer& container) {
+    return screenPage<CommunicationAnalyticsScreen>(container);
+}
+
+Route::PageBuilder communicationSearchPage(ProviderContainer& container) {
+    return screenPage<CommunicationSearchScreen>(container);
 }
 
 } // namespace morvik

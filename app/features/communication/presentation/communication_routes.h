@@ -18,5 +18,7 @@ Route::PageBuilder circularWorkflowPage(ProviderContainer& container);
 Route::PageBuilder composeMessagePage(ProviderContainer& container);
 // The logs screen with the row's title and whether its queue section starts open.
 Route::PageBuilder communicationLogsPage(ProviderContainer& container, const QString& title, bool queueSectionOpen);
+Route::PageBuilder communicationAnalyticsPage(ProviderContainer& container);
+Route::PageBuilder communicationSearchPage(ProviderContainer& container);
 
 } // namespace morvik
