@@ -6,7 +6,7 @@
 //   management over a school's notices and circulars, for the communications hub of a school
 //   administrator, and for the compose screen (a filled form sending over SMS and push) and the delivery
 //   logs (the queue open) of a school administrator over the school's delivery log and outbound queue, and
-//   for the analytics over that log, queue and the school's campaigns and the search for "fee", at
+//   for the analytics over that log, queue and the school's campaigns and the search (empty and "fee"), at
 //   1000 and 600 pixels wide, in the light and dark themes.
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/morvik_text_field.h"
@@ -302,9 +302,10 @@ bool shootAnalyticsAndSearch(const QDir& out, const QString& suffix, int width) 
     ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_analytics_") + suffix));
     env.go(QStringLiteral("/dashboard/communications/search"));
     morvik::testing::processEventsUntil([] { return false; }, 300);
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_") + suffix));
     if (auto* search = env.page<CommunicationSearchScreen>()) search->searchField()->setText(QStringLiteral("fee"));
     morvik::testing::drainEvents();
-    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_") + suffix));
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_fee_") + suffix));
     return ok;
 }
 

@@ -15,6 +15,7 @@
 #include "app/features/communication/presentation/widgets/communication_log_models.h"
 #include "app/features/communication/presentation/widgets/notice_search_model.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -33,6 +34,17 @@ QPushButton* searchChannelChip(const QString& text) {
     chip->setProperty("buttonStyle", QStringLiteral("chip"));
     chip->setCheckable(true);
     return chip;
+}
+
+// What a section shows in place of its list: a line across the column, wrapped when it is long (an error).
+QLabel* searchSectionText(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("searchSectionText"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setContentsMargins(0, 16, 0, 16);
+    return label;
 }
 
 // A list inside the screen's scrolling column: as tall as its rows, so the column scrolls, not the list.
@@ -155,11 +167,11 @@ void CommunicationSearchScreen::renderNotices() {
     container_.read(noticeListProvider)
         .when([this] { noticeSlot_->setContent(centredBusyIndicator()); },
               [this](const Failure& failure) {
-                  noticeSlot_->setContent(centredMessage(QStringLiteral("Notices error: ") + failure.toString()));
+                  noticeSlot_->setContent(searchSectionText(QStringLiteral("Notices error: ") + failure.toString()));
               },
               [this, &matches](const std::vector<Notice>& notices) {
                   matches = matchingNotices(notices, searchText_, shownNotices);
-                  noticeSlot_->setContent(matches.empty() ? centredMessage(QStringLiteral("No matching notices"))
+                  noticeSlot_->setContent(matches.empty() ? searchSectionText(QStringLiteral("No matching notices"))
                                                           : nullptr);
               });
     noticeSlot_->setVisible(matches.empty());
@@ -172,11 +184,11 @@ void CommunicationSearchScreen::renderLogs() {
     container_.read(communicationLogsProvider(logFeed_))
         .when([this] { logSlot_->setContent(centredBusyIndicator()); },
               [this](const Failure& failure) {
-                  logSlot_->setContent(centredMessage(QStringLiteral("Logs error: ") + failure.toString()));
+                  logSlot_->setContent(searchSectionText(QStringLiteral("Logs error: ") + failure.toString()));
               },
               [this, &found](const std::vector<CommunicationLog>& entries) {
                   found = filterCommunicationLogs(entries, {.channel = channel_, .searchText = searchText_});
-                  logSlot_->setContent(found.empty() ? centredMessage(QStringLiteral("No matching delivery logs"))
+                  logSlot_->setContent(found.empty() ? searchSectionText(QStringLiteral("No matching delivery logs"))
                                                      : nullptr);
               });
     logSlot_->setVisible(found.empty());

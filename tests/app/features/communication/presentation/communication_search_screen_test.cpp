@@ -66,7 +66,7 @@ protected:
         return titles;
     }
     static QString stateText(QWidget* state) {
-        const auto* label = state ? state->findChild<QLabel*>() : nullptr;
+        const auto* label = qobject_cast<QLabel*>(state);
         return label ? label->text() : QString();
     }
 
