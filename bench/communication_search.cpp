@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace morvik {
@@ -133,7 +134,7 @@ void SearchScreenReadsAndFilters(benchmark::State& state) {
                                               noticeListPageSize);
             if (!page) std::abort();
             const bool last = page->size() < std::size_t(noticeListPageSize);
-            all.insert(all.end(), page->begin(), page->end());
+            all.insert(all.end(), std::make_move_iterator(page->begin()), std::make_move_iterator(page->end()));
             if (last) break;
         }
         const std::vector<Notice> matches = matchingNotices(all, searchMiss, CommunicationSearchScreen::shownNotices);

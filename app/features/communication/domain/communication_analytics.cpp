@@ -6,7 +6,7 @@ namespace morvik {
 
 namespace {
 
-void countLabel(std::vector<LabelCount>& counts, const QString& label) {
+void countVolumeLabel(std::vector<LabelCount>& counts, const QString& label) {
     const auto found =
         std::find_if(counts.begin(), counts.end(), [&](const LabelCount& c) { return c.label == label; });
     if (found == counts.end()) {
@@ -21,8 +21,8 @@ void countLabel(std::vector<LabelCount>& counts, const QString& label) {
 DeliveryVolume deliveryVolumeOf(const std::vector<CommunicationLog>& entries) {
     DeliveryVolume volume{.entries = int(entries.size())};
     for (const CommunicationLog& entry : entries) {
-        countLabel(volume.channels, communicationChannelLabel(entry.channel));
-        countLabel(volume.statuses, deliveryStatusLabel(entry.status));
+        countVolumeLabel(volume.channels, communicationChannelLabel(entry.channel));
+        countVolumeLabel(volume.statuses, deliveryStatusLabel(entry.status));
     }
     return volume;
 }

@@ -238,5 +238,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnalyticsWithoutSchool,
                                            AnalyticsNoSchoolCase{"the super administrator", UserRole::superAdmin,
                                                                  "Delivery volume (last 2)", "Queue depth: 2", 2}));
 
+// Every role the communications routes let in reads the school's figures under the access rules.
+class AnalyticsByRole : public CommunicationAnalytics, public ::testing::WithParamInterface<UserRole> {
+protected:
+    AnalyticsByRole() : CommunicationAnalytics(communicationScreensUser(GetParam())) {}
+};
+
+TEST_P(AnalyticsByRole, ReadsTheSchoolsLogQueueAndCampaigns) {
+    log(CommunicationChannel::sms, DeliveryStatus::failed, 1);
+    queue(DeliveryStatus::retrying, 1);
+    campaign(QStringLiteral("Fee drive"), 2);
+    open();
+    EXPECT_EQ(textOf(screen->volumeContent(), "volumeHeading"), "Delivery volume (last 1)");
+    EXPECT_EQ(textOf(screen->queueContent(), "queueDetail"), "Retrying: 1 \u00B7 Failed: 0");
+    ASSERT_TRUE(testing::processEventsUntil([this] { return campaignRows().size() == 1; }));
+    EXPECT_EQ(campaignRows().front(), "Fee drive / Draft \u00B7 Push (FCM), SMS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, AnalyticsByRole,
+                         ::testing::Values(UserRole::schoolAdmin, UserRole::principal, UserRole::teacher,
+                                           UserRole::receptionist),
+                         [](const ::testing::TestParamInfo<UserRole>& info) {
+                             return userRoleString(info.param).toStdString();
+                         });
+
 } // namespace
 } // namespace morvik
