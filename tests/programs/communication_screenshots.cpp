@@ -8,7 +8,8 @@
 //   logs (the queue open) of a school administrator over the school's delivery log and outbound queue, and
 //   for the campaigns screen (a form being filled, with a schedule, beside the school's campaigns), and
 //   for each tab of the gateway settings of a school administrator over the school's configuration and
-//   seeded templates, at 1000 and 600 pixels wide, in the light and dark themes.
+//   seeded templates, and for the analytics over that log, queue and the school's campaigns and the search
+//   (empty and "fee"), at 1000 and 600 pixels wide, in the light and dark themes.
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/forms/time_picker_dialog.h"
@@ -16,13 +17,14 @@
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/communication/presentation/communication_platform_providers.h"
+#include "app/features/communication/data/communication_campaign_dto.h"
 #include "app/features/communication/data/communication_log_dto.h"
 #include "app/features/communication/data/outbound_message_dto.h"
-#include "app/features/communication/data/communication_campaign_dto.h"
 #include "app/features/communication/domain/communication_config.h"
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
 #include "app/features/communication/presentation/screens/communication_campaigns_screen.h"
 #include "app/features/communication/presentation/screens/communication_gateway_settings_screen.h"
+#include "app/features/communication/presentation/screens/communication_search_screen.h"
 #include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/features/communication/presentation/screens/notice_board_screen.h"
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
@@ -358,6 +360,53 @@ bool shootGatewaySettings(const QDir& out, const QString& suffix, int width) {
         ok &= saveScreenshot(*env.window,
                              out.filePath(QStringLiteral("communication_gateway_%1_").arg(names[tab]) + suffix));
     }
+// The analytics and the search.
+
+void storeSchoolCampaigns(CommunicationScreensHarness& env) {
+    struct Sent {
+        const char* title;
+        std::vector<CommunicationChannel> channels;
+        CampaignStatus status;
+        int hoursAgo;
+    };
+    const Sent campaigns[] = {
+        {"Term 2 fee reminder", {CommunicationChannel::sms, CommunicationChannel::whatsapp}, CampaignStatus::sent, 2},
+        {"Sports day invitation",
+         {CommunicationChannel::fcm, CommunicationChannel::email},
+         CampaignStatus::scheduled,
+         5},
+        {"Holiday homework", {CommunicationChannel::fcm}, CampaignStatus::draft, 26},
+    };
+    const QDateTime now(QDate(2026, 6, 1), QTime(9, 0));
+    for (const Sent& sent : campaigns) {
+        const CommunicationCampaign campaign{.title = QString::fromUtf8(sent.title),
+                                             .body = QStringLiteral("Dear parent, please see the school's message."),
+                                             .channels = sent.channels,
+                                             .status = sent.status,
+                                             .createdAt = now.addSecs(-3600 * sent.hoursAgo),
+                                             .schoolId = communicationScreensSchool};
+        (void)env.service()
+            .collection(QStringLiteral("communication_campaigns"))
+            .add(communicationCampaignToDocument(campaign));
+    }
+}
+
+bool shootAnalyticsAndSearch(const QDir& out, const QString& suffix, int width) {
+    bool ok = true;
+    CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin));
+    env.window->resize(width, 760);
+    storeSchoolDeliveries(env);
+    storeSchoolCampaigns(env);
+    storeSchoolNotices(env);
+    env.go(QStringLiteral("/dashboard/communications/analytics"));
+    morvik::testing::processEventsUntil([] { return false; }, 300);
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_analytics_") + suffix));
+    env.go(QStringLiteral("/dashboard/communications/search"));
+    morvik::testing::processEventsUntil([] { return false; }, 300);
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_") + suffix));
+    if (auto* search = env.page<CommunicationSearchScreen>()) search->searchField()->setText(QStringLiteral("fee"));
+    morvik::testing::drainEvents();
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_fee_") + suffix));
     return ok;
 }
 
@@ -394,6 +443,7 @@ int main(int argc, char** argv) {
             ok &= shootComposeAndLogs(out, suffix, width);
             ok &= shootCampaigns(out, suffix, width);
             ok &= shootGatewaySettings(out, suffix, width);
+            ok &= shootAnalyticsAndSearch(out, suffix, width);
         }
     }
     return ok ? 0 : 1;

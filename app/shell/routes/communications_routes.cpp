@@ -1,7 +1,6 @@
 #include "app/shell/routes/dashboard_areas.h"
 
 #include "app/features/communication/presentation/communication_routes.h"
-#include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
@@ -26,10 +25,10 @@ Route communicationsArea(ProviderContainer& container) {
              .page = communicationLogsPage(container, QStringLiteral("Delivery Logs"), true)},
             {.pattern = "search",
              .name = "communications-search",
-             .page = placeholderScreen("CommunicationSearchScreen")},
+             .page = communicationSearchPage(container)},
             {.pattern = "analytics",
              .name = "communications-analytics",
-             .page = placeholderScreen("CommunicationAnalyticsScreen")},
+             .page = communicationAnalyticsPage(container)},
             {.pattern = "campaigns", .name = "communications-campaigns", .page = communicationCampaignsPage(container)},
         }};
 }

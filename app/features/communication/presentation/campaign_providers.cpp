@@ -19,4 +19,18 @@ const Provider<std::shared_ptr<CampaignRepository>> campaignRepositoryProvider =
         },
         "campaignRepositoryProvider");
 
+const StreamProviderFamily<std::vector<CommunicationCampaign>, QString> campaignsProvider =
+    StreamProvider<std::vector<CommunicationCampaign>>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& schoolId, StreamSink<std::vector<CommunicationCampaign>> sink) -> Subscription {
+            const std::shared_ptr<CampaignRepository> campaigns = ref.watch(campaignRepositoryProvider);
+            if (!campaigns) {
+                sink.add(documentDatabaseUnavailable());
+                return {};
+            }
+            return campaigns->watch(
+                schoolId.isEmpty() ? std::nullopt : std::optional<QString>(schoolId),
+                [sink](const FailureOr<std::vector<CommunicationCampaign>>& listed) { sink.add(listed); });
+        },
+        "campaignsProvider");
+
 } // namespace morvik

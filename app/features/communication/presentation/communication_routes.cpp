@@ -3,9 +3,11 @@
 #include "app/core/router/route_pages.h"
 #include "app/features/communication/presentation/screens/circular_workflow_screen.h"
 #include "app/features/communication/presentation/screens/communication_campaigns_screen.h"
+#include "app/features/communication/presentation/screens/communication_analytics_screen.h"
 #include "app/features/communication/presentation/screens/communication_dashboard_screen.h"
 #include "app/features/communication/presentation/screens/communication_gateway_settings_screen.h"
 #include "app/features/communication/presentation/screens/communication_logs_screen.h"
+#include "app/features/communication/presentation/screens/communication_search_screen.h"
 #include "app/features/communication/presentation/screens/compose_message_screen.h"
 #include "app/features/communication/presentation/screens/notice_board_screen.h"
 #include "app/features/communication/presentation/screens/notifications_screen.h"
@@ -66,6 +68,14 @@ Route::PageBuilder communicationLogsPage(ProviderContainer& container, const QSt
 
 Route::PageBuilder communicationCampaignsPage(ProviderContainer& container) {
     return screenPage<CommunicationCampaignsScreen>(container);
+}
+
+Route::PageBuilder communicationAnalyticsPage(ProviderContainer& container) {
+    return screenPage<CommunicationAnalyticsScreen>(container);
+}
+
+Route::PageBuilder communicationSearchPage(ProviderContainer& container) {
+    return screenPage<CommunicationSearchScreen>(container);
 }
 
 } // namespace morvik

@@ -20,5 +20,7 @@ Route::PageBuilder communicationGatewaySettingsPage(ProviderContainer& container
 // The logs screen with the row's title and whether its queue section starts open.
 Route::PageBuilder communicationLogsPage(ProviderContainer& container, const QString& title, bool queueSectionOpen);
 Route::PageBuilder communicationCampaignsPage(ProviderContainer& container);
+Route::PageBuilder communicationAnalyticsPage(ProviderContainer& container);
+Route::PageBuilder communicationSearchPage(ProviderContainer& container);
 
 } // namespace morvik

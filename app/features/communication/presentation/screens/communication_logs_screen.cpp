@@ -5,11 +5,11 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_states.h"
-#include "app/core/session/session_providers.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
 #include "app/features/communication/presentation/communication_log_providers.h"
 #include "app/features/communication/presentation/communication_queue_providers.h"
+#include "app/features/communication/presentation/communication_screen_school.h"
 #include "app/features/communication/presentation/widgets/communication_list_view.h"
 #include "app/features/communication/presentation/widgets/communication_log_models.h"
 
@@ -148,10 +148,11 @@ void CommunicationLogsScreen::setQueueExpanded(bool expanded) {
 }
 
 CommunicationLogFilter CommunicationLogsScreen::filter() const {
-    std::optional<QString> schoolId = container_.read(effectiveSchoolIdProvider);
-    if (!schoolId)
-        if (const std::optional<AppUser> user = container_.read(signedInUserProvider)) schoolId = user->schoolId;
-    return {.channel = channel_, .status = status_, .schoolId = schoolId, .searchText = searchText_, .limit = logLimit};
+    return {.channel = channel_,
+            .status = status_,
+            .schoolId = communicationScreenSchool(container_),
+            .searchText = searchText_,
+            .limit = logLimit};
 }
 
 QWidget* CommunicationLogsScreen::logState() const {

@@ -78,7 +78,9 @@ QVariant CommunicationLogListModel::data(const QModelIndex& index, int role) con
         return theme.colors.primaryContainer;
     case tileSubtitleRole:
         return communicationChannelLabel(entry.channel) + QStringLiteral(" \u00B7 ") +
-               communicationCategoryLabel(entry.category) + QLatin1Char('\n') + logRecipientLine(entry);
+               (detail_ == Detail::status ? deliveryStatusLabel(entry.status)
+                                          : communicationCategoryLabel(entry.category)) +
+               QLatin1Char('\n') + logRecipientLine(entry);
     case tileSubtitleLinesRole:
         return 2;
     case badgeLabelRole:

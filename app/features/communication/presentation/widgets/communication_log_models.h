@@ -17,15 +17,19 @@ ErpBadgeStatus deliveryBadgeStatus(DeliveryStatus status);
 QString communicationChannelIcon(CommunicationChannel channel);
 
 // The delivery log entries a list shows, with the roles of CommunicationTileDelegate (the channel's avatar,
-// the title, "<channel> · <category>" and "<recipient or —> · <MMM d, HH:mm>") and the status badge's.
+// the title, "<channel> · <category>" (or "<channel> · <status>") and "<recipient or —> · <MMM d, HH:mm>")
+// and the status badge's.
 class CommunicationLogListModel final : public QAbstractListModel {
     Q_OBJECT
 
 public:
     enum Role { badgeLabelRole = Qt::UserRole + 100, badgeStatusRole };
+    // What follows the channel on a row's first line.
+    enum class Detail { category, status };
 
     using QAbstractListModel::QAbstractListModel;
 
+    void setDetail(Detail detail) { detail_ = detail; }
     void setEntries(std::vector<CommunicationLog> entries);
     const std::vector<CommunicationLog>& entries() const { return entries_; }
 
@@ -34,6 +38,7 @@ public:
 
 private:
     std::vector<CommunicationLog> entries_;
+    Detail detail_ = Detail::category;
 };
 
 // Paints a log row as a communication tile with its status badge at the end.

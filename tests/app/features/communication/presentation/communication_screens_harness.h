@@ -90,8 +90,7 @@ public:
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
         overrides.insert(
             overrides.begin(),
-            {effectiveSchoolIdProvider.overrideWith(
-                 [](Ref&) { return std::optional<QString>(communicationScreensSchool); }),
+            {effectiveSchoolIdProvider.overrideWith([this](Ref&) { return schoolInEffect; }),
              clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock()); }),
              hybridOfflineBootstrapProvider.overrideWithValue(nullptr),
              communicationRepositoryProvider.overrideWith([this](Ref& ref) -> std::shared_ptr<CommunicationRepository> {
@@ -174,6 +173,8 @@ public:
     }
 
     NoticeStoreScript store;
+    // The school in effect, as the screens first read it.
+    std::optional<QString> schoolInEffect = communicationScreensSchool;
 };
 
 } // namespace morvik::testing
