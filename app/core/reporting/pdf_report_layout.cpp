@@ -1,0 +1,95 @@
+#include "app/core/reporting/pdf_report_layout.h"
+
+#include "app/core/theme/app_fonts.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace morvik {
+
+QFont pdfReportFont(double points, bool bold) {
+    QFont font(QString::fromLatin1(AppFonts::interFamily));
+    font.setPointSizeF(points);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    // Unhinted, so that the advances the layout measures are the printed ones.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+PdfTextBlock::PdfTextBlock(const QString& text, const QFont& font, double width, QPaintDevice* device,
+                           Qt::Alignment alignment)
+    : layout_(std::make_unique<QTextLayout>(text, font, device)) {
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout_->setTextOption(option);
+    layout_->setCacheEnabled(true);
+    layout_->beginLayout();
+    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height_));
+        height_ += line.height();
+        usedWidth_ = std::max(usedWidth_, line.naturalTextWidth());
+    }
+    layout_->endLayout();
+    // An empty text still takes one line.
+    if (height_ == 0) height_ = QFontMetricsF(font, device).height();
+}
+
+PdfTextBlock::~PdfTextBlock() = default;
+PdfTextBlock::PdfTextBlock(PdfTextBlock&&) noexcept = default;
+PdfTextBlock& PdfTextBlock::operator=(PdfTextBlock&&) noexcept = default;
+
+void PdfTextBlock::paint(QPainter& painter, const QPointF& topLeft, const QColor& colour) const {
+    painter.setPen(colour);
+    layout_->draw(&painter, topLeft);
+}
+
+std::vector<PdfPagePlacements> paginatePdfFlow(const std::vector<PdfFlowItem>& items, double top, double bottom) {
+    std::vector<PdfPagePlacements> pages(1);
+    double y = top;
+    for (const PdfFlowItem& item : items) {
+        const double height = item.block->height();
+        if (!pages.back().empty() && y + item.spaceBefore + height + item.keptWithNext > bottom) {
+            pages.emplace_back();
+            y = top;
+            if (item.repeatedHeading) {
+                pages.back().push_back({item.repeatedHeading, y});
+                y += item.repeatedHeading->height();
+            }
+        } else if (!pages.back().empty() || y > top) {
+            y += item.spaceBefore;
+        }
+        pages.back().push_back({item.block, y});
+        y += height;
+    }
+    return pages;
+}
+
+std::vector<double> pdfColumnWidths(const std::vector<double>& needed, double width) {
+    std::vector<double> widths(needed.size(), 0);
+    if (needed.empty()) return widths;
+    const double share = width / static_cast<double>(needed.size());
+    double given = 0;
+    double stillNeeded = 0;
+    for (std::size_t column = 0; column < needed.size(); ++column) {
+        widths[column] = std::min(needed[column], share);
+        given += widths[column];
+        stillNeeded += needed[column] - widths[column];
+    }
+    const double left = width - given;
+    const double totalNeed = std::accumulate(needed.begin(), needed.end(), 0.0);
+    for (std::size_t column = 0; column < needed.size(); ++column) {
+        if (stillNeeded > 0)
+            widths[column] += left * (needed[column] - widths[column]) / stillNeeded;
+        else if (totalNeed > 0)
+            widths[column] += left * needed[column] / totalNeed;
+        else
+            widths[column] = share;
+    }
+    return widths;
+}
+
+} // namespace morvik

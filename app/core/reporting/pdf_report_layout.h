@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+
+#include <memory>
+#include <vector>
+
+class QPaintDevice;
+class QPainter;
+class QPointF;
+class QRectF;
+class QTextLayout;
+
+namespace morvik {
+
+// The layout pieces of the PDF report writer, measured in points on the PDF writer's device (72 dots per inch).
+
+// The bundled Inter at a size in points.
+QFont pdfReportFont(double points, bool bold = false);
+
+// Text laid out in a width: wrapped at word boundaries, or within a word too long for the width.
+class PdfTextBlock {
+public:
+    PdfTextBlock(const QString& text, const QFont& font, double width, QPaintDevice* device,
+                 Qt::Alignment alignment = Qt::AlignLeft);
+    ~PdfTextBlock();
+    PdfTextBlock(PdfTextBlock&&) noexcept;
+    PdfTextBlock& operator=(PdfTextBlock&&) noexcept;
+
+    double height() const { return height_; }
+    // The widest line's width.
+    double usedWidth() const { return usedWidth_; }
+    void paint(QPainter& painter, const QPointF& topLeft, const QColor& colour) const;
+
+private:
+    std::unique_ptr<QTextLayout> layout_;
+    double height_ = 0;
+    double usedWidth_ = 0;
+};
+
+// One piece of the content's flow, as wide as the content and as high as it says.
+class PdfBlock {
+public:
+    virtual ~PdfBlock() = default;
+    virtual double height() const = 0;
+    // Paints within `area`: the content's left edge and width, the block's top and height.
+    virtual void paint(QPainter& painter, const QRectF& area) const = 0;
+};
+
+// A piece of the flow with the space above it; a table row names the heading row that opens every page it
+// moves to, a heading row the height of the first row it must share a page with.
+struct PdfFlowItem {
+    const PdfBlock* block = nullptr;
+    double spaceBefore = 0;
+    const PdfBlock* repeatedHeading = nullptr;
+    double keptWithNext = 0;
+};
+
+struct PdfPlacement {
+    const PdfBlock* block = nullptr;
+    double top = 0;
+};
+using PdfPagePlacements = std::vector<PdfPlacement>;
+
+// Places the items one under the other from `top`, starting a page wherever the next item would pass
+// `bottom` (the space above an item that opens a page is dropped). An item higher than a whole page stands
+// alone on its own page. Always at least one page.
+std::vector<PdfPagePlacements> paginatePdfFlow(const std::vector<PdfFlowItem>& items, double top, double bottom);
+
+// The widths of a table's columns across `width`: each column first gets what its text needs up to an equal
+// share; what is left goes to the columns that need more, in proportion to what they still need, or, when all
+// fit, to every column in proportion to its need.
+std::vector<double> pdfColumnWidths(const std::vector<double>& needed, double width);
+
+} // namespace morvik
