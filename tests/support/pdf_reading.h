@@ -17,7 +17,7 @@ struct PdfFacts {
     QString author;
     QString creator;
     QStringList fonts; // pdffonts' lines of the fonts, each "<name> <type> ... <emb> <sub> <uni> ..."
-    QString error;    // what went wrong when it could not be read
+    QString error;     // what went wrong when it could not be read
 };
 
 PdfFacts readPdf(const QByteArray& pdf);

@@ -22,7 +22,8 @@ struct ZipEntry {
 };
 
 // Builds a standard ZIP archive in memory, every entry Deflate-compressed (or stored as it is, when it
-// says so) and named in UTF-8, in the order given. Fails with libzip's reason, or when an archive without entries would be empty.
+// says so) and named in UTF-8, in the order given. Fails with libzip's reason, or when an archive without entries would
+// be empty.
 FailureOr<QByteArray> buildZipArchive(const std::vector<ZipEntry>& entries);
 
 } // namespace morvik

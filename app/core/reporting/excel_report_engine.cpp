@@ -90,8 +90,8 @@ public:
                                     text.toUtf8().constData(), format));
     }
     void number(int row, int column, double value, lxw_format* format = nullptr) {
-        note(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value,
-                                    format));
+        note(
+            worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), value, format));
     }
     // A numeric cell when the value parses as a number (its text trimmed), else a text cell.
     void numberOrText(int row, int column, const Json& value, lxw_format* format) {
@@ -101,8 +101,8 @@ public:
             text(row, column, spreadsheetCellText(value), format);
     }
     void width(int column, double characters) {
-        note(worksheet_set_column(sheet_, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
-                                  characters, nullptr));
+        note(worksheet_set_column(sheet_, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), characters,
+                                  nullptr));
     }
     bool allTaken() const { return allTaken_; }
 
@@ -113,8 +113,7 @@ private:
     bool allTaken_ = true;
 };
 
-void writeXlsxDataSheet(XlsxSheetWriter& sheet, const ReportDataSet& dataSet, lxw_format* heading,
-                        lxw_format* bold) {
+void writeXlsxDataSheet(XlsxSheetWriter& sheet, const ReportDataSet& dataSet, lxw_format* heading, lxw_format* bold) {
     const auto columns = static_cast<std::size_t>(dataSet.headers.size());
     for (std::size_t column = 0; column < columns; ++column)
         sheet.text(0, static_cast<int>(column), dataSet.headers[static_cast<qsizetype>(column)], heading);
@@ -284,11 +283,10 @@ QByteArray ExcelReportEngine::odsContent(const ReportDataSet& dataSet, const QSt
 }
 
 FailureOr<QByteArray> ExcelReportEngine::toOdsBytes(const ReportDataSet& dataSet, const QString& title) const {
-    return buildZipArchive(
-        {{QStringLiteral("mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet"),
-          ZipCompression::stored},
-         {QStringLiteral("META-INF/manifest.xml"), odsManifest},
-         {QStringLiteral("content.xml"), odsContent(dataSet, title)}});
+    return buildZipArchive({{QStringLiteral("mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet"),
+                             ZipCompression::stored},
+                            {QStringLiteral("META-INF/manifest.xml"), odsManifest},
+                            {QStringLiteral("content.xml"), odsContent(dataSet, title)}});
 }
 
 QString ExcelReportEngine::toCsv(const ReportDataSet& dataSet) const {

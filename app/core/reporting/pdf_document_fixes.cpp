@@ -1,6 +1,7 @@
 #include "app/core/reporting/pdf_document_fixes.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSize>
 #include <QtGui/QPageSize>
 
 namespace morvik {
@@ -62,11 +63,9 @@ QByteArray withDocumentAuthor(QByteArray pdf, const QString& author) {
     const qsizetype revisionAt = pdf.size();
     pdf += info.toLatin1() + " 0 obj\n<<" + entries + "/Author " + pdfTextString(author) + "\n>>\nendobj\n";
     const qsizetype sectionAt = pdf.size();
-    pdf += "xref\n" + info.toLatin1() + " 1\n" + QByteArray::number(revisionAt).rightJustified(10, '0') +
-           " 00000 n \n";
-    pdf += "trailer\n<<\n/Size " + size.toLatin1() + "\n/Info " + info.toLatin1() + " 0 R\n/Root " +
-           root.toLatin1() + " 0 R\n/Prev " + previous.toLatin1() + "\n>>\nstartxref\n" +
-           QByteArray::number(sectionAt) + "\n%%EOF\n";
+    pdf += "xref\n" + info.toLatin1() + " 1\n" + QByteArray::number(revisionAt).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<<\n/Size " + size.toLatin1() + "\n/Info " + info.toLatin1() + " 0 R\n/Root " + root.toLatin1() +
+           " 0 R\n/Prev " + previous.toLatin1() + "\n>>\nstartxref\n" + QByteArray::number(sectionAt) + "\n%%EOF\n";
     return pdf;
 }
 

@@ -279,8 +279,7 @@ public:
     static constexpr double ruleSpaceBelow = 4;
 
     PdfPageFooter(const QString& text, double width, QPaintDevice* device)
-        : text_(text), width_(width), device_(device),
-          lineHeight_(QFontMetricsF(pdfReportFont(8), device).height()) {}
+        : text_(text), width_(width), device_(device), lineHeight_(QFontMetricsF(pdfReportFont(8), device).height()) {}
     double height() const { return ruleWidth + ruleSpaceBelow + lineHeight_; }
     void paint(QPainter& painter, const QPointF& topLeft, int page, int pages) const {
         const double ruleY = topLeft.y() + ruleWidth / 2;
@@ -290,8 +289,8 @@ public:
         const PdfTextBlock count(QStringLiteral("Page %1 of %2").arg(page).arg(pages), pdfReportFont(8), width_,
                                  device_, Qt::AlignRight);
         const double textWidth = std::max(width_ - count.usedWidth() - 8, 1.0);
-        PdfTextBlock(text_, pdfReportFont(8), textWidth, device_).paint(painter, QPointF(topLeft.x(), textTop),
-                                                                       pdfReportGrey);
+        PdfTextBlock(text_, pdfReportFont(8), textWidth, device_)
+            .paint(painter, QPointF(topLeft.x(), textTop), pdfReportGrey);
         count.paint(painter, QPointF(topLeft.x(), textTop), pdfReportGrey);
     }
 
@@ -422,7 +421,8 @@ FailureOr<QByteArray> PdfReportEngine::generate(const ReportDataSet& dataSet, co
     const Failure writeFailure = GenericFailure(QStringLiteral("PDF encode failed"));
     AppFonts::ensureLoaded();
     const bool landscape = options.orientation == ReportOrientation::landscape;
-    const QSizeF page = landscape ? QSizeF(pdfReportA4Long, pdfReportA4Short) : QSizeF(pdfReportA4Short, pdfReportA4Long);
+    const QSizeF page =
+        landscape ? QSizeF(pdfReportA4Long, pdfReportA4Short) : QSizeF(pdfReportA4Short, pdfReportA4Long);
     const QRectF content(pdfReportSideMargin, pdfReportEndMargin, page.width() - 2 * pdfReportSideMargin,
                          page.height() - 2 * pdfReportEndMargin);
 

@@ -16,6 +16,9 @@ QFont pdfReportFont(double points, bool bold) {
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     // Unhinted, so that the advances the layout measures are the printed ones.
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Without contextual alternates (Inter raises ":" and "-" between digits), every glyph maps back to its
+    // character, so the text can be searched and copied.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

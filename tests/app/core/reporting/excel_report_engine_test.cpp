@@ -63,10 +63,13 @@ Rows spreadsheetTestCsvRows(const QString& csv) {
 std::map<QString, QString> libreOfficeSheets(const testing::TemporaryFolder& folder, const QStringList& files) {
     std::map<QString, QString> sheets;
     const QString out = folder.filePath(QStringLiteral("converted"));
-    QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
-                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
-                          QStringLiteral("--outdir"), out};
+    QStringList arguments{
+        QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
+        QStringLiteral("--headless"),
+        QStringLiteral("--convert-to"),
+        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"),
+        QStringLiteral("--outdir"),
+        out};
     for (const QString& file : files)
         arguments.push_back(folder.filePath(file));
     QProcess office;
@@ -134,13 +137,13 @@ struct SpreadsheetCase {
     ReportDataSet dataSet;
     QString title;
     Json meta;
-    QString csv;                  // toCsv, exactly
-    Rows xlsxRows;                // the data sheet as LibreOffice reads the workbook
-    QString xlsxSheet;            // the data sheet's name
-    QStringList xlsxNumbers;      // the data sheet's numeric cells
-    Rows odsRows;                 // the table as LibreOffice reads the package
-    QStringList odsContentHolds;  // what content.xml holds
-    Rows summaryRows = {};        // the "Summary" sheet, when there is one
+    QString csv;                 // toCsv, exactly
+    Rows xlsxRows;               // the data sheet as LibreOffice reads the workbook
+    QString xlsxSheet;           // the data sheet's name
+    QStringList xlsxNumbers;     // the data sheet's numeric cells
+    Rows odsRows;                // the table as LibreOffice reads the package
+    QStringList odsContentHolds; // what content.xml holds
+    Rows summaryRows = {};       // the "Summary" sheet, when there is one
 };
 
 const QString fortyCharacters = QStringLiteral("Student Lifecycle / Status History, 2026");
