@@ -58,11 +58,8 @@ QString pdfReportCellText(const Json& value) {
 
 // What a column's text needs: the widest cell plus its padding, measured by the characters' advances (a point
 // spare for kerning), so that each cell is laid out once, in its final width.
-double pdfReportTextNeed(const QFontMetricsF& metrics, const QString& text) {
-    double width = 0;
-    for (const QChar c : text)
-        width += metrics.horizontalAdvance(c);
-    return width + 2 * pdfReportCellPadding + 1;
+double pdfReportTextNeed(const PdfFontMeasure& measure, const QString& text) {
+    return measure.advance(text) + 2 * pdfReportCellPadding + 1;
 }
 
 // A paragraph of one colour.
@@ -339,8 +336,8 @@ private:
     void addTable(const ReportDataSet& dataSet, const PdfReportPalette& palette) {
         const QFont headingFont = pdfReportFont(9, true);
         const QFont cellFont = pdfReportFont(8);
-        const QFontMetricsF headingMetrics(headingFont, device_);
-        const QFontMetricsF cellMetrics(cellFont, device_);
+        const PdfFontMeasure headingMetrics(headingFont, device_);
+        const PdfFontMeasure cellMetrics(cellFont, device_);
         const auto columns = static_cast<std::size_t>(dataSet.headers.size());
         std::vector<double> needed(columns, 0);
         for (std::size_t column = 0; column < columns; ++column)
@@ -356,8 +353,8 @@ private:
         };
         std::vector<PdfTextBlock> headings;
         for (std::size_t column = 0; column < columns; ++column)
-            headings.emplace_back(dataSet.headers[static_cast<qsizetype>(column)], headingFont, textWidth(column),
-                                  device_, Qt::AlignHCenter);
+            headings.emplace_back(dataSet.headers[static_cast<qsizetype>(column)], headingMetrics, textWidth(column),
+                                  Qt::AlignHCenter);
         const PdfBlock* heading =
             add(std::make_unique<PdfTableRowBlock>(std::move(headings), columnWidths_, palette.primary, Qt::white));
         const std::size_t headingIndex = flow_.size() - 1;
@@ -366,8 +363,8 @@ private:
             std::vector<PdfTextBlock> cells;
             cells.reserve(columns);
             for (std::size_t column = 0; column < columns; ++column)
-                cells.emplace_back(column < row.size() ? pdfReportCellText(row[column]) : QString(), cellFont,
-                                   textWidth(column), device_);
+                cells.emplace_back(column < row.size() ? pdfReportCellText(row[column]) : QString(), cellMetrics,
+                                   textWidth(column));
             add(std::make_unique<PdfTableRowBlock>(std::move(cells), columnWidths_,
                                                    shaded ? std::optional<QColor>(palette.light) : std::nullopt,
                                                    Qt::black),

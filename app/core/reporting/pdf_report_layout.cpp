@@ -22,9 +22,46 @@ QFont pdfReportFont(double points, bool bold) {
     return font;
 }
 
+double PdfFontMeasure::advance(const QString& text) const {
+    double width = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= latin1_.size()) {
+            width += metrics_.horizontalAdvance(c);
+            continue;
+        }
+        if (latin1_[code] < 0) latin1_[code] = metrics_.horizontalAdvance(c);
+        width += latin1_[code];
+    }
+    return width;
+}
+
 PdfTextBlock::PdfTextBlock(const QString& text, const QFont& font, double width, QPaintDevice* device,
-                           Qt::Alignment alignment)
-    : layout_(std::make_unique<QTextLayout>(text, font, device)) {
+                           Qt::Alignment alignment) {
+    layOut(text, font, width, device, alignment);
+}
+
+PdfTextBlock::PdfTextBlock(const QString& text, const PdfFontMeasure& measure, double width,
+                           Qt::Alignment alignment) {
+    const double advance = measure.advance(text);
+    const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator);
+    if (!oneLine || advance + 1 > width) {
+        layOut(text, measure.font(), width, measure.device(), alignment);
+        return;
+    }
+    line_ = text;
+    lineFont_ = measure.font();
+    const double offset = alignment.testFlag(Qt::AlignHCenter) ? (width - advance) / 2
+                          : alignment.testFlag(Qt::AlignRight) ? width - advance
+                                                               : 0;
+    lineOrigin_ = QPointF(offset, measure.ascent());
+    height_ = measure.height();
+    usedWidth_ = advance;
+}
+
+void PdfTextBlock::layOut(const QString& text, const QFont& font, double width, QPaintDevice* device,
+                          Qt::Alignment alignment) {
+    layout_ = std::make_unique<QTextLayout>(text, font, device);
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout_->setTextOption(option);
@@ -47,7 +84,12 @@ PdfTextBlock& PdfTextBlock::operator=(PdfTextBlock&&) noexcept = default;
 
 void PdfTextBlock::paint(QPainter& painter, const QPointF& topLeft, const QColor& colour) const {
     painter.setPen(colour);
-    layout_->draw(&painter, topLeft);
+    if (layout_) {
+        layout_->draw(&painter, topLeft);
+    } else if (!line_.isEmpty()) {
+        painter.setFont(lineFont_);
+        painter.drawText(topLeft + lineOrigin_, line_);
+    }
 }
 
 std::vector<PdfPagePlacements> paginatePdfFlow(const std::vector<PdfFlowItem>& items, double top, double bottom) {

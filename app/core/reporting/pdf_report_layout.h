@@ -3,7 +3,9 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -20,10 +22,35 @@ namespace morvik {
 // The bundled Inter at a size in points.
 QFont pdfReportFont(double points, bool bold = false);
 
+// A font's measures on a device, with the advances of the Latin-1 characters kept once measured: a table of
+// thousands of cells measures each text without shaping it.
+class PdfFontMeasure {
+public:
+    PdfFontMeasure(const QFont& font, QPaintDevice* device) : font_(font), device_(device), metrics_(font, device) {
+        latin1_.fill(-1);
+    }
+
+    const QFont& font() const { return font_; }
+    QPaintDevice* device() const { return device_; }
+    double height() const { return metrics_.height(); }
+    double ascent() const { return metrics_.ascent(); }
+    // The sum of the characters' advances (no kerning).
+    double advance(const QString& text) const;
+
+private:
+    QFont font_;
+    QPaintDevice* device_;
+    QFontMetricsF metrics_;
+    mutable std::array<double, 256> latin1_;
+};
+
 // Text laid out in a width: wrapped at word boundaries, or within a word too long for the width.
 class PdfTextBlock {
 public:
     PdfTextBlock(const QString& text, const QFont& font, double width, QPaintDevice* device,
+                 Qt::Alignment alignment = Qt::AlignLeft);
+    // A text of one line that fits the width with a point to spare is drawn as it stands, without a layout.
+    PdfTextBlock(const QString& text, const PdfFontMeasure& measure, double width,
                  Qt::Alignment alignment = Qt::AlignLeft);
     ~PdfTextBlock();
     PdfTextBlock(PdfTextBlock&&) noexcept;
@@ -35,7 +62,13 @@ public:
     void paint(QPainter& painter, const QPointF& topLeft, const QColor& colour) const;
 
 private:
+    void layOut(const QString& text, const QFont& font, double width, QPaintDevice* device, Qt::Alignment alignment);
+
     std::unique_ptr<QTextLayout> layout_;
+    // The one line drawn without a layout: its text, font, offset from the left and baseline.
+    QString line_;
+    QFont lineFont_;
+    QPointF lineOrigin_;
     double height_ = 0;
     double usedWidth_ = 0;
 };

@@ -141,6 +141,9 @@ std::vector<PdfFixture> pdfFixtures() {
                                    QStringLiteral("Salary Register"),
                                    {}};
     salaryRegister.options.orientation = ReportOrientation::landscape;
+    ReportDataSet longNote = pdfTestFirstCell("R-1");
+    longNote.rows.front().back() =
+        "opening " + QStringLiteral("filler ").repeated(80).toStdString() + "closing-words-of-the-note";
     ReportDataSet onlyLabel = pdfTestFirstCell("");
     onlyLabel.totals = {{"_label", "TOTAL"}};
 
@@ -222,6 +225,14 @@ std::vector<PdfFixture> pdfFixtures() {
          {"Authorized Signatory", "QR: payslip:ps-7:run-3"},
          {},
          {QStringLiteral("QR-Code:payslip:ps-7:run-3")}},
+        {"a long cell wraps within its column and keeps every word",
+         longNote,
+         salaryRegister,
+         1,
+         pdfLandscape,
+         {"opening filler", "closing-words-of-the-note"},
+         {},
+         {QStringLiteral("CODE-128:R-1")}},
         {"totals with only the label print Totals: and nothing after",
          onlyLabel,
          salaryRegister,
