@@ -322,6 +322,10 @@ public:
             add(std::make_unique<PdfSignatureBlock>(options.signatureLabel, device), 28);
     }
 
+    // The table's rows hold on to the column widths.
+    PdfReportContent(const PdfReportContent&) = delete;
+    PdfReportContent& operator=(const PdfReportContent&) = delete;
+
     const std::optional<Failure>& failure() const { return failure_; }
     const std::vector<PdfFlowItem>& flow() const { return flow_; }
 

@@ -41,8 +41,7 @@ PdfTextBlock::PdfTextBlock(const QString& text, const QFont& font, double width,
     layOut(text, font, width, device, alignment);
 }
 
-PdfTextBlock::PdfTextBlock(const QString& text, const PdfFontMeasure& measure, double width,
-                           Qt::Alignment alignment) {
+PdfTextBlock::PdfTextBlock(const QString& text, const PdfFontMeasure& measure, double width, Qt::Alignment alignment) {
     const double advance = measure.advance(text);
     const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar::LineSeparator);
     if (!oneLine || advance + 1 > width) {

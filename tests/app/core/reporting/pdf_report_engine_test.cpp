@@ -360,6 +360,16 @@ TEST(PdfReportEngine, PaintsTheDarkPaletteOnlyForTheThemeDark) {
     }
 }
 
+TEST(PdfReportEngine, AQrTextNoSymbolCanHoldIsAFailure) {
+    const ManualClock clock(pdfTestNow);
+    PdfReportOptions options;
+    options.qrPayload = QString(4000, u'x');
+    const auto pdf =
+        PdfReportEngine(clock).generate(pdfTestStudents(1), QString(), QString(), QStringLiteral("QR"), options);
+    ASSERT_FALSE(pdf);
+    EXPECT_EQ(pdf.failure().message, "The QR code cannot hold its text");
+}
+
 TEST(PdfReportEngine, FormatsDatesWithAFourDigitYear) {
     EXPECT_EQ(PdfReportEngine::formatDate(QDate(2025, 1, 5)), "2025-01-05");
     EXPECT_EQ(PdfReportEngine::formatDate(QDate(2026, 12, 31)), "2026-12-31");
