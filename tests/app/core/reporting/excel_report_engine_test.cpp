@@ -254,6 +254,8 @@ TEST(ExcelReportEngine, WritesEveryDataSetAsCsvXlsxAndOdsThatLibreOfficeReadsBac
 
         const auto ods = engine.toOdsBytes(c.dataSet, c.title);
         ASSERT_TRUE(ods) << ods.failure().message.toStdString();
+        // The package's type stands where file-type readers look for it.
+        EXPECT_EQ(ods->mid(30, 54), "mimetypeapplication/vnd.oasis.opendocument.spreadsheet");
         const auto package = testing::readZipArchive(*ods);
         ASSERT_EQ(package.size(), 3u);
         EXPECT_EQ(package[0].name, "mimetype");
