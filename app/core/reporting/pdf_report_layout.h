@@ -17,7 +17,7 @@ class QTextLayout;
 
 namespace morvik {
 
-// The layout pieces of the PDF report writer, measured in points on the PDF writer's device (72 dots per inch).
+// The layout of the PDF report writer, measured in points on the PDF writer's device (72 dots per inch).
 
 // The bundled Inter at a size in points.
 QFont pdfReportFont(double points, bool bold = false);
@@ -73,7 +73,7 @@ private:
     double usedWidth_ = 0;
 };
 
-// One piece of the content's flow, as wide as the content and as high as it says.
+// One block of the content's flow, as wide as the content and as high as it says.
 class PdfBlock {
 public:
     virtual ~PdfBlock() = default;
@@ -82,7 +82,7 @@ public:
     virtual void paint(QPainter& painter, const QRectF& area) const = 0;
 };
 
-// A piece of the flow with the space above it; a table row names the heading row that opens every page it
+// An entry of the flow with the space above it; a table row names the heading row that opens every page it
 // moves to, a heading row the height of the first row it must share a page with.
 struct PdfFlowItem {
     const PdfBlock* block = nullptr;

@@ -87,7 +87,7 @@ std::map<QString, QString> libreOfficeSheets(const testing::TemporaryFolder& fol
     return sheets;
 }
 
-// Whether every XML part of the package parses.
+// Whether every XML document of the package parses.
 void expectWellFormedXml(const std::vector<testing::ReadZipEntry>& entries) {
     for (const auto& entry : entries) {
         if (!entry.name.endsWith(QStringLiteral(".xml")) && !entry.name.endsWith(QStringLiteral(".rels"))) continue;
