@@ -45,11 +45,33 @@ PdfFacts readPdf(const QByteArray& pdf) {
     const std::optional<QString> text = runPopplerTool(
         QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, facts.error);
     if (!text) return facts;
+    const std::optional<QString> fonts = runPopplerTool(QStringLiteral("pdffonts"), {path}, facts.error);
+    if (!fonts) return facts;
     facts.read = true;
+    // Two heading lines, then one line per font.
+    facts.fonts = fonts->split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    facts.title = pdfInfoField(*info, QStringLiteral("Title"));
+    facts.author = pdfInfoField(*info, QStringLiteral("Author"));
+    facts.creator = pdfInfoField(*info, QStringLiteral("Creator"));
     facts.pages = pdfInfoField(*info, QStringLiteral("Pages")).toInt();
     facts.pageSize = pdfInfoField(*info, QStringLiteral("Page size"));
     facts.text = *text;
     return facts;
+}
+
+QImage renderPdfPage(const QByteArray& pdf, int page, int dotsPerInch) {
+    TemporaryFolder folder;
+    folder.write(QStringLiteral("document.pdf"), pdf);
+    const QString prefix = folder.filePath(QStringLiteral("page"));
+    QString error;
+    const QString number = QString::number(page);
+    if (!runPopplerTool(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+                         QString::number(dotsPerInch), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                         folder.filePath(QStringLiteral("document.pdf")), prefix},
+                        error))
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
 }
 
 } // namespace morvik::testing

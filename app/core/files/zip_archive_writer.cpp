@@ -41,7 +41,8 @@ FailureOr<void> addEntries(zip_t* archive, const std::vector<ZipEntry>& entries)
             return GenericFailure(archiveError(archive, QStringLiteral("cannot add ") + entry.name));
         }
         // Level 0 is libzip's default level for Deflate.
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0)
+        const zip_int32_t method = entry.compression == ZipCompression::stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0) != 0)
             return GenericFailure(archiveError(archive, QStringLiteral("cannot compress ") + entry.name));
     }
     return {};

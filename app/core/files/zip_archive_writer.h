@@ -9,16 +9,21 @@
 
 namespace morvik {
 
-// One file of an archive: its name inside the archive and its content.
+// How an entry's bytes stand in the archive.
+enum class ZipCompression { deflate, stored };
+
+// One file of an archive: its name inside the archive, its content and how it is compressed.
 struct ZipEntry {
     QString name;
     QByteArray bytes;
+    ZipCompression compression = ZipCompression::deflate;
 
     bool operator==(const ZipEntry&) const = default;
 };
 
-// Builds a standard ZIP archive in memory, every entry Deflate-compressed and named in UTF-8, in the
-// order given. Fails with libzip's reason, or when an archive without entries would be empty.
+// Builds a standard ZIP archive in memory, every entry Deflate-compressed (or stored as it is, when it
+// says so) and named in UTF-8, in the order given. Fails with libzip's reason, or when an archive without entries would
+// be empty.
 FailureOr<QByteArray> buildZipArchive(const std::vector<ZipEntry>& entries);
 
 } // namespace morvik

@@ -1,5 +1,6 @@
 #include "app/features/fees/presentation/fee_receipt_document.h"
 
+#include "app/core/reporting/pdf_document_fixes.h"
 #include "app/core/utils/number_text.h"
 
 #include <QtCore/QBuffer>
@@ -139,23 +140,6 @@ void layOutReceipt(QPainter& painter, const QRectF& page, const FeeReceiptExtra&
 
     drawReceiptRow(painter, page, y, {{QStringLiteral("This is a computer generated receipt.")}, body},
                    {{QStringLiteral("Collected By: ") + receipt.collectedBy}, body});
-}
-
-// The A4 sheet is 595.28 by 841.89 points, but the PDF writer gives the page's box in whole points (595 by
-// 842). The exact figures take as many characters, so writing them in place keeps every offset of the file.
-QByteArray withExactA4Box(QByteArray pdf) {
-    const auto box = [](double width, double height) {
-        return QByteArray("/MediaBox [0 0 ") + QByteArray::number(width, 'f', 6) + ' ' +
-               QByteArray::number(height, 'f', 6) + ']';
-    };
-    const QSize whole = QPageSize(QPageSize::A4).sizePoints();
-    const QByteArray written = box(whole.width(), whole.height());
-    const QByteArray exact = box(595.28, 841.89);
-    const qsizetype at = pdf.indexOf(written);
-    if (at >= 0 && exact.size() == written.size() && pdf.indexOf(written, at + 1) < 0) {
-        pdf.replace(at, written.size(), exact);
-    }
-    return pdf;
 }
 
 } // namespace

@@ -33,6 +33,23 @@ TEST(ZipArchiveWriter, WritesEveryEntryDeflatedWithItsUtf8NameInOrder) {
     }
 }
 
+// An OpenDocument package opens with its "mimetype" entry stored, so that its text stands at byte 38.
+TEST(ZipArchiveWriter, KeepsAStoredEntryUncompressedBesideDeflatedOnes) {
+    const QByteArray mimetype("application/vnd.oasis.opendocument.spreadsheet");
+    const QByteArray content(4000, 'x');
+    const auto archive = buildZipArchive(
+        {{QStringLiteral("mimetype"), mimetype, ZipCompression::stored}, {QStringLiteral("content.xml"), content}});
+    ASSERT_TRUE(archive) << archive.failure().message.toStdString();
+    EXPECT_EQ(archive->mid(30, 8 + mimetype.size()), QByteArray("mimetype") + mimetype);
+
+    const auto read = readZipArchive(*archive);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].compression, ZIP_CM_STORE);
+    EXPECT_EQ(read[0].bytes, mimetype);
+    EXPECT_EQ(read[1].compression, ZIP_CM_DEFLATE);
+    EXPECT_EQ(read[1].bytes, content);
+}
+
 TEST(ZipArchiveWriter, AnArchiveWithoutEntriesIsAFailure) {
     const auto archive = buildZipArchive({});
     ASSERT_FALSE(archive);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/core/reporting/pdf_report_engine.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+namespace morvik {
+
+struct ReportDefinition;
+struct ReportTemplate;
+
+// What a report run hands the PDF writer besides the data set (the executor's "_pdfBytes").
+struct ReportPdfInputs {
+    QString footerText;
+    QString subtitle;
+    QString title;
+    PdfReportOptions options;
+
+    bool operator==(const ReportPdfInputs&) const = default;
+};
+
+// The footer "Morvik School ERP · <category>", the definition's description and title, portrait pages, the
+// template's theme (else "default"), the QR text "report:<id>:<local ISO time>", "Prepared by" on a sensitive
+// report and the watermark the access rules chose.
+ReportPdfInputs reportPdfInputs(const ReportDefinition& definition, const ReportTemplate* reportTemplate,
+                                const QString& watermark, const QDateTime& now);
+
+} // namespace morvik
