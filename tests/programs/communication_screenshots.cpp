@@ -329,122 +329,129 @@ bool shootCampaigns(const QDir& out, const QString& suffix, int width) {
     if (auto* timePicker = screen->timePicker()) timePicker->accept();
     morvik::testing::drainEvents();
     return saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_campaigns_") + suffix));
-// The gateway settings, one screenshot per tab.
-bool shootGatewaySettings(const QDir& out, const QString& suffix, int width) {
-    bool ok = true;
-    CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin), QSize(width, 760));
-    CommunicationConfig config = CommunicationConfig::defaults();
-    config.schoolId = communicationScreensSchool;
-    config.whatsapp.enabled = true;
-    config.whatsapp.phoneNumberId = QStringLiteral("109876543210");
-    config.whatsapp.businessAccountId = QStringLiteral("204455667788");
-    config.sms.enabled = true;
-    config.sms.senderId = QStringLiteral("GRNVLY");
-    config.email.fromEmail = QStringLiteral("office@greenvalley.example");
-    config.rateLimits.maxPerMinute = 120;
-    (void)env.service()
-        .collection(QStringLiteral("communication_config"))
-        .doc(communicationScreensSchool)
-        .set(documentMapFromJson(communicationConfigToJson(config)));
-    env.go(QStringLiteral("/dashboard/communications/gateway"));
-    auto* settings = env.page<CommunicationGatewaySettingsScreen>();
-    if (!settings) return false;
-    settings->seedTemplates();
-    morvik::testing::drainEvents();
-    const char* names[] = {"fcm", "whatsapp", "email", "sms", "templates"};
-    for (int tab = 0; tab < settings->tabs()->count(); ++tab) {
-        settings->tabs()->setCurrentIndex(tab);
-        // The seeding's message has gone by the time a person looks at a tab.
-        if (SnackBar* bar = env.snackBar()) bar->hide();
-        morvik::testing::drainEvents();
-        ok &= saveScreenshot(*env.window,
-                             out.filePath(QStringLiteral("communication_gateway_%1_").arg(names[tab]) + suffix));
-    }
-// The analytics and the search.
-
-void storeSchoolCampaigns(CommunicationScreensHarness& env) {
-    struct Sent {
-        const char* title;
-        std::vector<CommunicationChannel> channels;
-        CampaignStatus status;
-        int hoursAgo;
-    };
-    const Sent campaigns[] = {
-        {"Term 2 fee reminder", {CommunicationChannel::sms, CommunicationChannel::whatsapp}, CampaignStatus::sent, 2},
-        {"Sports day invitation",
-         {CommunicationChannel::fcm, CommunicationChannel::email},
-         CampaignStatus::scheduled,
-         5},
-        {"Holiday homework", {CommunicationChannel::fcm}, CampaignStatus::draft, 26},
-    };
-    const QDateTime now(QDate(2026, 6, 1), QTime(9, 0));
-    for (const Sent& sent : campaigns) {
-        const CommunicationCampaign campaign{.title = QString::fromUtf8(sent.title),
-                                             .body = QStringLiteral("Dear parent, please see the school's message."),
-                                             .channels = sent.channels,
-                                             .status = sent.status,
-                                             .createdAt = now.addSecs(-3600 * sent.hoursAgo),
-                                             .schoolId = communicationScreensSchool};
+    // The gateway settings, one screenshot per tab.
+    bool shootGatewaySettings(const QDir& out, const QString& suffix, int width) {
+        bool ok = true;
+        CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin), QSize(width, 760));
+        CommunicationConfig config = CommunicationConfig::defaults();
+        config.schoolId = communicationScreensSchool;
+        config.whatsapp.enabled = true;
+        config.whatsapp.phoneNumberId = QStringLiteral("109876543210");
+        config.whatsapp.businessAccountId = QStringLiteral("204455667788");
+        config.sms.enabled = true;
+        config.sms.senderId = QStringLiteral("GRNVLY");
+        config.email.fromEmail = QStringLiteral("office@greenvalley.example");
+        config.rateLimits.maxPerMinute = 120;
         (void)env.service()
-            .collection(QStringLiteral("communication_campaigns"))
-            .add(communicationCampaignToDocument(campaign));
-    }
-}
-
-bool shootAnalyticsAndSearch(const QDir& out, const QString& suffix, int width) {
-    bool ok = true;
-    CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin));
-    env.window->resize(width, 760);
-    storeSchoolDeliveries(env);
-    storeSchoolCampaigns(env);
-    storeSchoolNotices(env);
-    env.go(QStringLiteral("/dashboard/communications/analytics"));
-    morvik::testing::processEventsUntil([] { return false; }, 300);
-    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_analytics_") + suffix));
-    env.go(QStringLiteral("/dashboard/communications/search"));
-    morvik::testing::processEventsUntil([] { return false; }, 300);
-    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_") + suffix));
-    if (auto* search = env.page<CommunicationSearchScreen>()) search->searchField()->setText(QStringLiteral("fee"));
-    morvik::testing::drainEvents();
-    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_fee_") + suffix));
-    return ok;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
-    if (!outputFolder) return 2;
-    const QDir& out = *outputFolder;
-
-    bool ok = true;
-    for (const bool dark : {false, true}) {
-        AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-        for (const int width : {1000, 600}) {
-            const QString suffix = QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light");
-            const AppUser teacher = communicationScreensUser(UserRole::teacher);
-            CommunicationScreensHarness env(teacher);
-            env.window->resize(width, 760);
-            storeSchoolCommunications(env, teacher.uid);
-            env.go(QStringLiteral("/dashboard/communications/inbox"));
-            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_") + suffix)) && ok;
-            if (auto* inbox = env.page<UnifiedInboxScreen>()) inbox->list()->scrollToBottom();
-            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_end_") + suffix)) && ok;
-            env.go(QStringLiteral("/dashboard/notifications"));
-            morvik::testing::processEventsUntil([] { return false; }, 300);
-            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_notifications_") + suffix)) &&
-                 ok;
-            ok &= shootNoticeScreens(out, suffix, width);
-            CommunicationScreensHarness admin(communicationScreensUser(UserRole::schoolAdmin));
-            admin.window->resize(width, 760);
-            admin.go(QStringLiteral("/dashboard/communications"));
-            ok = saveScreenshot(*admin.window, out.filePath(QStringLiteral("communication_hub_") + suffix)) && ok;
-            ok &= shootComposeAndLogs(out, suffix, width);
-            ok &= shootCampaigns(out, suffix, width);
-            ok &= shootGatewaySettings(out, suffix, width);
-            ok &= shootAnalyticsAndSearch(out, suffix, width);
+            .collection(QStringLiteral("communication_config"))
+            .doc(communicationScreensSchool)
+            .set(documentMapFromJson(communicationConfigToJson(config)));
+        env.go(QStringLiteral("/dashboard/communications/gateway"));
+        auto* settings = env.page<CommunicationGatewaySettingsScreen>();
+        if (!settings) return false;
+        settings->seedTemplates();
+        morvik::testing::drainEvents();
+        const char* names[] = {"fcm", "whatsapp", "email", "sms", "templates"};
+        for (int tab = 0; tab < settings->tabs()->count(); ++tab) {
+            settings->tabs()->setCurrentIndex(tab);
+            // The seeding's message has gone by the time a person looks at a tab.
+            if (SnackBar* bar = env.snackBar()) bar->hide();
+            morvik::testing::drainEvents();
+            ok &= saveScreenshot(*env.window,
+                                 out.filePath(QStringLiteral("communication_gateway_%1_").arg(names[tab]) + suffix));
         }
+        // The analytics and the search.
+
+        void storeSchoolCampaigns(CommunicationScreensHarness & env) {
+            struct Sent {
+                const char* title;
+                std::vector<CommunicationChannel> channels;
+                CampaignStatus status;
+                int hoursAgo;
+            };
+            const Sent campaigns[] = {
+                {"Term 2 fee reminder",
+                 {CommunicationChannel::sms, CommunicationChannel::whatsapp},
+                 CampaignStatus::sent,
+                 2},
+                {"Sports day invitation",
+                 {CommunicationChannel::fcm, CommunicationChannel::email},
+                 CampaignStatus::scheduled,
+                 5},
+                {"Holiday homework", {CommunicationChannel::fcm}, CampaignStatus::draft, 26},
+            };
+            const QDateTime now(QDate(2026, 6, 1), QTime(9, 0));
+            for (const Sent& sent : campaigns) {
+                const CommunicationCampaign campaign{
+                    .title = QString::fromUtf8(sent.title),
+                    .body = QStringLiteral("Dear parent, please see the school's message."),
+                    .channels = sent.channels,
+                    .status = sent.status,
+                    .createdAt = now.addSecs(-3600 * sent.hoursAgo),
+                    .schoolId = communicationScreensSchool};
+                (void)env.service()
+                    .collection(QStringLiteral("communication_campaigns"))
+                    .add(communicationCampaignToDocument(campaign));
+            }
+        }
+
+        bool shootAnalyticsAndSearch(const QDir& out, const QString& suffix, int width) {
+            bool ok = true;
+            CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin));
+            env.window->resize(width, 760);
+            storeSchoolDeliveries(env);
+            storeSchoolCampaigns(env);
+            storeSchoolNotices(env);
+            env.go(QStringLiteral("/dashboard/communications/analytics"));
+            morvik::testing::processEventsUntil([] { return false; }, 300);
+            ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_analytics_") + suffix));
+            env.go(QStringLiteral("/dashboard/communications/search"));
+            morvik::testing::processEventsUntil([] { return false; }, 300);
+            ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_") + suffix));
+            if (auto* search = env.page<CommunicationSearchScreen>())
+                search->searchField()->setText(QStringLiteral("fee"));
+            morvik::testing::drainEvents();
+            ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_fee_") + suffix));
+            return ok;
+        }
+
+    } // namespace
+
+    int main(int argc, char** argv) {
+        QApplication application(argc, argv);
+        const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+        if (!outputFolder) return 2;
+        const QDir& out = *outputFolder;
+
+        bool ok = true;
+        for (const bool dark : {false, true}) {
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            for (const int width : {1000, 600}) {
+                const QString suffix = QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light");
+                const AppUser teacher = communicationScreensUser(UserRole::teacher);
+                CommunicationScreensHarness env(teacher);
+                env.window->resize(width, 760);
+                storeSchoolCommunications(env, teacher.uid);
+                env.go(QStringLiteral("/dashboard/communications/inbox"));
+                ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_") + suffix)) && ok;
+                if (auto* inbox = env.page<UnifiedInboxScreen>()) inbox->list()->scrollToBottom();
+                ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_end_") + suffix)) &&
+                     ok;
+                env.go(QStringLiteral("/dashboard/notifications"));
+                morvik::testing::processEventsUntil([] { return false; }, 300);
+                ok = saveScreenshot(*env.window,
+                                    out.filePath(QStringLiteral("communication_notifications_") + suffix)) &&
+                     ok;
+                ok &= shootNoticeScreens(out, suffix, width);
+                CommunicationScreensHarness admin(communicationScreensUser(UserRole::schoolAdmin));
+                admin.window->resize(width, 760);
+                admin.go(QStringLiteral("/dashboard/communications"));
+                ok = saveScreenshot(*admin.window, out.filePath(QStringLiteral("communication_hub_") + suffix)) && ok;
+                ok &= shootComposeAndLogs(out, suffix, width);
+                ok &= shootCampaigns(out, suffix, width);
+                ok &= shootGatewaySettings(out, suffix, width);
+                ok &= shootAnalyticsAndSearch(out, suffix, width);
+            }
+        }
+        return ok ? 0 : 1;
     }
-    return ok ? 0 : 1;
-}

@@ -23,12 +23,8 @@ Route communicationsArea(ProviderContainer& container) {
             {.pattern = "delivery",
              .name = "communications-delivery",
              .page = communicationLogsPage(container, QStringLiteral("Delivery Logs"), true)},
-            {.pattern = "search",
-             .name = "communications-search",
-             .page = communicationSearchPage(container)},
-            {.pattern = "analytics",
-             .name = "communications-analytics",
-             .page = communicationAnalyticsPage(container)},
+            {.pattern = "search", .name = "communications-search", .page = communicationSearchPage(container)},
+            {.pattern = "analytics", .name = "communications-analytics", .page = communicationAnalyticsPage(container)},
             {.pattern = "campaigns", .name = "communications-campaigns", .page = communicationCampaignsPage(container)},
         }};
 }

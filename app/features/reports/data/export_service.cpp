@@ -1,6 +1,7 @@
 #include "app/features/reports/data/export_service.h"
 
 #include "app/core/files/safe_file_io.h"
+#include "app/core/reporting/pdf_document_fixes.h"
 
 #include "morvik/platform/printing_plugin.h"
 
@@ -172,7 +173,7 @@ QByteArray ExportService::pdfBytes(const QString& name, const ExportTable& table
         const QRectF area(QPointF(0, 0), QSizeF(writer.pageLayout().paintRectPixels(writer.resolution()).size()));
         ExportPdfTable(writer, painter, area).draw(name, table);
     }
-    return bytes;
+    return withExactA4Box(bytes);
 }
 
 FailureOr<QString> ExportService::save(const QString& fileName, const QByteArray& bytes) const {

@@ -131,7 +131,7 @@ TEST(CertificatePreviewScreen, PrintNowHandsTheSheetAsAPdfToThePrintDialog) {
     const PdfFacts paper = readPdf(env.printing->jobs[0].pdf);
     ASSERT_TRUE(paper.read) << paper.error.toStdString();
     EXPECT_EQ(paper.pages, 1);
-    EXPECT_TRUE(paper.pageSize.contains("(A4)")) << paper.pageSize.toStdString();
+    EXPECT_EQ(paper.pageSize, "595.28 x 841.89 pts (A4)");
     for (const char* text : {"XYZ PUBLIC SCHOOL", "BONAFIDE CERTIFICATE", "Date: 2026-06-01", "School Seal"})
         EXPECT_TRUE(paper.text.contains(QString::fromLatin1(text))) << text << "\n" << paper.text.toStdString();
     const QImage page = certificatePageImage(env.printing->jobs[0].pdf);

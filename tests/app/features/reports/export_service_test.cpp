@@ -105,7 +105,7 @@ TEST(ExportServicePdf, HandsAnA4DocumentToThePrintDialog) {
     EXPECT_EQ(printing->jobs.front().name, "Fee Reports");
     const PdfFacts pdf = readPdf(printing->jobs.front().pdf);
     ASSERT_TRUE(pdf.read) << pdf.error.toStdString();
-    EXPECT_TRUE(pdf.pageSize.endsWith("(A4)")) << pdf.pageSize.toStdString();
+    EXPECT_EQ(pdf.pageSize, "595.28 x 841.89 pts (A4)");
     // The rows run onto further pages, each under the heading row.
     EXPECT_GE(pdf.pages, 2);
     EXPECT_EQ(pdf.text.count("Details"), pdf.pages);

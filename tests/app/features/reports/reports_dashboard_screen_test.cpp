@@ -274,21 +274,47 @@ TEST(ReportsDashboardExport, PdfGoesToThePrintDialog) {
     EXPECT_EQ(env.snackMessage(), "");
 }
 
-// The collections that have no access row yet are refused by the rules: the card says so and writes nothing.
-class ReportsDashboardRefusedExport : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ReportsDashboardRefusedExport, ShowsTheRefusal) {
-    const QString title = QString::fromLatin1(GetParam());
+// A card over a collection that has no access row yet is refused by the rules: it says so and writes nothing.
+TEST(ReportsDashboardExport, ACollectionWithoutItsRowIsRefused) {
     ReportsHarness env;
     env.go("/dashboard/reports");
-    exportReportsCard(env, title, "CSV");
+    exportReportsCard(env, "Transport Reports", "CSV");
     EXPECT_TRUE(env.snackMessage().startsWith("Export failed: permission-denied")) << env.snackMessage().toStdString();
-    EXPECT_TRUE(readReportsExport(env, title + ".csv").isEmpty());
+    EXPECT_TRUE(readReportsExport(env, "Transport Reports.csv").isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, ReportsDashboardRefusedExport,
-                         ::testing::Values("Salary Reports", "Library Reports", "Inventory Reports",
-                                           "Transport Reports"));
+// The payslips, the library and the stores export the school's own records, the stores from under the
+// school's document.
+struct ReportsLandedCard {
+    const char* title;
+    QString collection; // "%1" stands for the school where the collection is kept under its document
+};
+
+class ReportsDashboardLandedExport : public ::testing::TestWithParam<ReportsLandedCard> {};
+
+TEST_P(ReportsDashboardLandedExport, WritesTheSchoolsOwnRecords) {
+    const ReportsLandedCard& card = GetParam();
+    const QString title = QString::fromLatin1(card.title);
+    ReportsHarness env;
+    const QString otherSchool = QStringLiteral("school-b");
+    env.store(QString(card.collection).replace("%1", reportsSchool), "own", {{"name", "kept"}});
+    env.store(QString(card.collection).replace("%1", otherSchool), "other", {{"name", "elsewhere"}}, otherSchool);
+    env.go("/dashboard/reports");
+    exportReportsCard(env, title, "CSV");
+    EXPECT_TRUE(env.snackMessage().startsWith("Saved to ")) << env.snackMessage().toStdString();
+    const QByteArray written = readReportsExport(env, title + ".csv");
+    EXPECT_TRUE(written.contains("\"own\"")) << written.toStdString();
+    EXPECT_FALSE(written.contains("elsewhere")) << written.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, ReportsDashboardLandedExport,
+                         ::testing::Values(ReportsLandedCard{"Salary Reports", collections::hrPayslips},
+                                           ReportsLandedCard{"Library Reports", collections::libraryBooks},
+                                           ReportsLandedCard{"Inventory Reports", QStringLiteral("schools/%1/") +
+                                                                                      collections::inventoryItems}),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param.title).remove(QLatin1Char(' ')).toStdString();
+                         });
 
 TEST(ReportsDashboardExport, DismissingTheDialogExportsNothing) {
     ReportsHarness env;

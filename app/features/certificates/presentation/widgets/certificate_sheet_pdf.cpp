@@ -1,5 +1,7 @@
 #include "app/features/certificates/presentation/widgets/certificate_sheet_pdf.h"
 
+#include "app/core/reporting/pdf_document_fixes.h"
+
 #include <QtCore/QBuffer>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -25,7 +27,7 @@ FailureOr<QByteArray> certificateSheetPdf(QWidget& sheet, const QString& title) 
         sheet.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
         if (!painter.end()) return GenericFailure(QStringLiteral("The certificate could not be drawn as a PDF"));
     }
-    return bytes.data();
+    return withExactA4Box(bytes.data());
 }
 
 } // namespace morvik
