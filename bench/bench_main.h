@@ -1,18 +1,29 @@
 #pragma once
 
+#include "morvik/platform/local_time_zone.h"
+
 #include <QtCore/QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <type_traits>
+
 namespace morvik {
 
-// Runs the registered benchmarks inside a Qt application, which the timers and the event loop of
-// the code under measurement need.
-inline int runBenchmarks(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+// Runs the registered benchmarks inside a Qt application, which the timers and the event loop of the code
+// under measurement need: a QCoreApplication, or for code that draws a QGuiApplication or QApplication,
+// off screen without a window system. The local time zone is pinned as the program pins it.
+template <class Application = QCoreApplication>
+int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
+    pinLocalTimeZone();
+    if constexpr (!std::is_same_v<Application, QCoreApplication>) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();
     return 0;
 }

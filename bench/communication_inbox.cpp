@@ -4,6 +4,8 @@
 // and the reader's notifications, their data read as they come); and the turn of the event loop that
 // fills the inbox list's item model with the 7,000 items and lays out and paints the list; and the inbox
 // screen loading it, a step per turn of the event loop, with the longest turn it held the loop.
+#include "bench/bench_main.h"
+
 #include "app/features/communication/data/communication_platform_service.h"
 #include "app/features/communication/data/communication_repository_impl.h"
 #include "app/features/communication/data/notice_dto.h"
@@ -24,8 +26,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListView>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
@@ -229,13 +229,5 @@ BENCHMARK(FillInboxListModel)->Unit(benchmark::kMillisecond);
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    // The list needs a window system; without one it draws off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morvik::runBenchmarks<QApplication>(argc, argv);
 }

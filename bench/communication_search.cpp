@@ -4,6 +4,8 @@
 // then the channel and text filter), beside the plain reads of the same documents (the school's notices
 // newest first and its newest 50 log entries, their data read as they come); and the turn of the event loop
 // that one keystroke takes on the search screen over those lists, with the longest such turn.
+#include "bench/bench_main.h"
+
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/session/session_providers.h"
@@ -27,8 +29,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <iterator>
@@ -217,13 +217,5 @@ BENCHMARK(SearchScreenKeystroke)->Unit(benchmark::kMillisecond);
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    // The screen needs a window system; without one it draws off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morvik::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,6 +1,8 @@
 // The report writers over the student list of 2,000 students: each writer's document saved through the
 // atomic writer, beside the same rows joined as plain CSV text and saved the same way, and the PDF writer
 // beside the cell texts alone painted on PDF pages. After the run the ratios to those baselines are printed.
+#include "bench/bench_main.h"
+
 #include "app/core/files/safe_file_io.h"
 #include "app/core/reporting/excel_report_engine.h"
 #include "app/core/reporting/pdf_report_engine.h"
@@ -180,15 +182,8 @@ void printWriterBenchRatio(const WriterBenchReporter& reporter, const char* writ
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    // The PDF writer's fonts need a window system; without one it draws off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     morvik::WriterBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (const int failed = morvik::runBenchmarks<QGuiApplication>(argc, argv, &reporter)) return failed;
     morvik::printWriterBenchRatio(reporter, "BM_CsvWriter", "BM_PlainCsvText", 2);
     morvik::printWriterBenchRatio(reporter, "BM_OdsWriter", "BM_PlainCsvText", 30);
     morvik::printWriterBenchRatio(reporter, "BM_XlsxWriter", "BM_PlainCsvText", 30);

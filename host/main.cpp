@@ -7,6 +7,7 @@
 #include "host/window_geometry.h"
 
 #include "morvik/platform/application_folders.h"
+#include "morvik/platform/local_time_zone.h"
 
 #include <QtCore/QDir>
 
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv) {
     using namespace morvik;
+    pinLocalTimeZone();
     HostApplication application(argc, argv);
 
     SingleInstanceGuard guard;
