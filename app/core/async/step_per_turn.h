@@ -45,16 +45,18 @@ inline void runStepPerTurn(QObject* context, std::function<bool()> step, std::fu
 }
 
 // The same on the application's event loop, answering a future with `result` once over: for a provider,
-// whose value outlives no screen.
+// whose value outlives no screen. The steps stop once the future is cancelled (its reader is gone).
 template <class T>
 QFuture<FailureOr<T>> stepPerTurnFuture(std::function<bool()> step, std::function<FailureOr<T>()> result) {
     auto promise = std::make_shared<QPromise<FailureOr<T>>>();
     promise->start();
     QFuture<FailureOr<T>> future = promise->future();
-    runStepPerTurn(QCoreApplication::instance(), std::move(step), [promise, result = std::move(result)] {
-        promise->addResult(result());
-        promise->finish();
-    });
+    runStepPerTurn(
+        QCoreApplication::instance(), [promise, step = std::move(step)] { return promise->isCanceled() || step(); },
+        [promise, result = std::move(result)] {
+            if (!promise->isCanceled()) promise->addResult(result());
+            promise->finish();
+        });
     return future;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/errors/failure_or.h"
-#include "app/features/reports/data/document_pages.h"
+#include "app/core/registers/document_pages.h"
 
 #include <QtCore/QStringList>
 

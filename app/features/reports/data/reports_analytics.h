@@ -2,7 +2,7 @@
 
 #include "app/core/errors/failure.h"
 #include "app/core/utils/money.h"
-#include "app/features/reports/data/document_pages.h"
+#include "app/core/registers/document_pages.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/reports/data/report_repository_impl.h"
-#include "app/features/reports/presentation/stepwise_read.h"
+#include "app/core/async/step_per_turn.h"
 
 namespace morvik {
 
@@ -47,8 +47,8 @@ const FutureProvider<ReportsAnalytics> analyticsProvider(
             return QtFuture::makeReadyFuture(FailureOr<ReportsAnalytics>(ReportsAnalytics{}));
         if (!documents) return QtFuture::makeReadyFuture(FailureOr<ReportsAnalytics>(documentDatabaseUnavailable()));
         auto read = std::make_shared<ReportsAnalyticsRead>(*documents, school);
-        return readStepwise<ReportsAnalytics>([read] { return read->step(); },
-                                              [read] { return FailureOr<ReportsAnalytics>(read->figures()); });
+        return stepPerTurnFuture<ReportsAnalytics>([read] { return read->step(); },
+                                                   [read] { return FailureOr<ReportsAnalytics>(read->figures()); });
     },
     "analyticsProvider");
 

@@ -15,7 +15,7 @@
 #include "app/core/utils/number_text.h"
 #include "app/features/reports/data/export_service.h"
 #include "app/features/reports/presentation/report_providers.h"
-#include "app/features/reports/presentation/stepwise_read.h"
+#include "app/core/async/step_per_turn.h"
 #include "app/features/tenant_console/presentation/saas_providers.h"
 
 #include <QtCharts/QBarCategoryAxis>
@@ -227,7 +227,7 @@ void ReportsDashboardScreen::startExport(const ReportExportCard& card, ExportFor
     }
     auto read = std::make_shared<ExportTableRead>(*documents, card, container.read(reportsSchoolProvider));
     // Bound to this screen: a dashboard closed before the read ends shows nothing.
-    readStepwise<ExportTable>([read] { return read->step(); }, [read] { return read->result(); })
+    stepPerTurnFuture<ExportTable>([read] { return read->step(); }, [read] { return read->result(); })
         .then(this, [this, card, format](const FailureOr<ExportTable>& table) { finishExport(card, format, table); });
 }
 

@@ -1,4 +1,4 @@
-#include "app/features/reports/data/document_pages.h"
+#include "app/core/registers/document_pages.h"
 
 namespace morvik {
 
