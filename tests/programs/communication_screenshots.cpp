@@ -14,6 +14,7 @@
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/forms/time_picker_dialog.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/choice_checklist.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/communication/presentation/communication_platform_providers.h"
@@ -315,143 +316,170 @@ bool shootCampaigns(const QDir& out, const QString& suffix, int width) {
                  .add(communicationCampaignToDocument(campaign)))
             return false;
     }
+    for (int grade = 4; grade <= 8; ++grade) {
+        const QString id = QStringLiteral("class-%1").arg(grade);
+        if (!env.service()
+                 .collection(QStringLiteral("classes"))
+                 .doc(id)
+                 .set({{"schoolId", communicationScreensSchool},
+                       {"name", QStringLiteral("Class %1").arg(grade)},
+                       {"displayOrder", grade}}))
+            return false;
+        for (const char* section : {"A", "B"})
+            if (!env.service()
+                     .collection(QStringLiteral("sections"))
+                     .doc(id + QLatin1Char('-') + section)
+                     .set({{"schoolId", communicationScreensSchool}, {"classId", id}, {"name", section}}))
+                return false;
+    }
+    for (const auto& [uid, first, last, role] :
+         {std::tuple{"u-1", "Meera", "Iyer", "parent"}, std::tuple{"u-2", "Arjun", "Das", "teacher"},
+          std::tuple{"u-3", "Kavya", "Nair", "parent"}, std::tuple{"u-4", "Rohan", "Mehta", "student"}})
+        if (!env.service()
+                 .collection(QStringLiteral("users"))
+                 .doc(QString::fromLatin1(uid))
+                 .set({{"schoolId", communicationScreensSchool},
+                       {"firstName", QString::fromLatin1(first)},
+                       {"lastName", QString::fromLatin1(last)},
+                       {"role", QString::fromLatin1(role)}}))
+            return false;
     env.go(QStringLiteral("/dashboard/communications/campaigns"));
     auto* screen = env.page<CommunicationCampaignsScreen>();
     if (!screen) return false;
-    morvik::testing::processEventsUntil([screen] { return !screen->isListLoading(); });
+    morvik::testing::processEventsUntil(
+        [screen] { return !screen->isListLoading() && !screen->usersChoice()->isLoading(); });
     screen->titleField()->setText(QStringLiteral("Parent-teacher meeting"));
     screen->bodyField()->setText(QStringLiteral("Meetings run from 9:00 to 13:00 in the classrooms on Saturday."));
     screen->channelChip(CommunicationChannel::whatsapp)->click();
     screen->roleChip(QStringLiteral("parent"))->click();
-    screen->classIdsField()->setText(QStringLiteral("class-5, class-6"));
+    screen->classesChoice()->setChosen(QStringLiteral("class-5"), true);
+    screen->classesChoice()->setChosen(QStringLiteral("class-6"), true);
     screen->pickSchedule()->accept();
     morvik::testing::drainEvents();
     if (auto* timePicker = screen->timePicker()) timePicker->accept();
     morvik::testing::drainEvents();
     return saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_campaigns_") + suffix));
-    // The gateway settings, one screenshot per tab.
-    bool shootGatewaySettings(const QDir& out, const QString& suffix, int width) {
-        bool ok = true;
-        CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin), QSize(width, 760));
-        CommunicationConfig config = CommunicationConfig::defaults();
-        config.schoolId = communicationScreensSchool;
-        config.whatsapp.enabled = true;
-        config.whatsapp.phoneNumberId = QStringLiteral("109876543210");
-        config.whatsapp.businessAccountId = QStringLiteral("204455667788");
-        config.sms.enabled = true;
-        config.sms.senderId = QStringLiteral("GRNVLY");
-        config.email.fromEmail = QStringLiteral("office@greenvalley.example");
-        config.rateLimits.maxPerMinute = 120;
-        (void)env.service()
-            .collection(QStringLiteral("communication_config"))
-            .doc(communicationScreensSchool)
-            .set(documentMapFromJson(communicationConfigToJson(config)));
-        env.go(QStringLiteral("/dashboard/communications/gateway"));
-        auto* settings = env.page<CommunicationGatewaySettingsScreen>();
-        if (!settings) return false;
-        settings->seedTemplates();
+}
+
+// The gateway settings, one screenshot per tab.
+bool shootGatewaySettings(const QDir& out, const QString& suffix, int width) {
+    bool ok = true;
+    CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin), QSize(width, 760));
+    CommunicationConfig config = CommunicationConfig::defaults();
+    config.schoolId = communicationScreensSchool;
+    config.whatsapp.enabled = true;
+    config.whatsapp.phoneNumberId = QStringLiteral("109876543210");
+    config.whatsapp.businessAccountId = QStringLiteral("204455667788");
+    config.sms.enabled = true;
+    config.sms.senderId = QStringLiteral("GRNVLY");
+    config.email.fromEmail = QStringLiteral("office@greenvalley.example");
+    config.rateLimits.maxPerMinute = 120;
+    (void)env.service()
+        .collection(QStringLiteral("communication_config"))
+        .doc(communicationScreensSchool)
+        .set(documentMapFromJson(communicationConfigToJson(config)));
+    env.go(QStringLiteral("/dashboard/communications/gateway"));
+    auto* settings = env.page<CommunicationGatewaySettingsScreen>();
+    if (!settings) return false;
+    settings->seedTemplates();
+    morvik::testing::drainEvents();
+    const char* names[] = {"fcm", "whatsapp", "email", "sms", "templates"};
+    for (int tab = 0; tab < settings->tabs()->count(); ++tab) {
+        settings->tabs()->setCurrentIndex(tab);
+        // The seeding's message has gone by the time a person looks at a tab.
+        if (SnackBar* bar = env.snackBar()) bar->hide();
         morvik::testing::drainEvents();
-        const char* names[] = {"fcm", "whatsapp", "email", "sms", "templates"};
-        for (int tab = 0; tab < settings->tabs()->count(); ++tab) {
-            settings->tabs()->setCurrentIndex(tab);
-            // The seeding's message has gone by the time a person looks at a tab.
-            if (SnackBar* bar = env.snackBar()) bar->hide();
-            morvik::testing::drainEvents();
-            ok &= saveScreenshot(*env.window,
-                                 out.filePath(QStringLiteral("communication_gateway_%1_").arg(names[tab]) + suffix));
-        }
-        // The analytics and the search.
-
-        void storeSchoolCampaigns(CommunicationScreensHarness & env) {
-            struct Sent {
-                const char* title;
-                std::vector<CommunicationChannel> channels;
-                CampaignStatus status;
-                int hoursAgo;
-            };
-            const Sent campaigns[] = {
-                {"Term 2 fee reminder",
-                 {CommunicationChannel::sms, CommunicationChannel::whatsapp},
-                 CampaignStatus::sent,
-                 2},
-                {"Sports day invitation",
-                 {CommunicationChannel::fcm, CommunicationChannel::email},
-                 CampaignStatus::scheduled,
-                 5},
-                {"Holiday homework", {CommunicationChannel::fcm}, CampaignStatus::draft, 26},
-            };
-            const QDateTime now(QDate(2026, 6, 1), QTime(9, 0));
-            for (const Sent& sent : campaigns) {
-                const CommunicationCampaign campaign{
-                    .title = QString::fromUtf8(sent.title),
-                    .body = QStringLiteral("Dear parent, please see the school's message."),
-                    .channels = sent.channels,
-                    .status = sent.status,
-                    .createdAt = now.addSecs(-3600 * sent.hoursAgo),
-                    .schoolId = communicationScreensSchool};
-                (void)env.service()
-                    .collection(QStringLiteral("communication_campaigns"))
-                    .add(communicationCampaignToDocument(campaign));
-            }
-        }
-
-        bool shootAnalyticsAndSearch(const QDir& out, const QString& suffix, int width) {
-            bool ok = true;
-            CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin));
-            env.window->resize(width, 760);
-            storeSchoolDeliveries(env);
-            storeSchoolCampaigns(env);
-            storeSchoolNotices(env);
-            env.go(QStringLiteral("/dashboard/communications/analytics"));
-            morvik::testing::processEventsUntil([] { return false; }, 300);
-            ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_analytics_") + suffix));
-            env.go(QStringLiteral("/dashboard/communications/search"));
-            morvik::testing::processEventsUntil([] { return false; }, 300);
-            ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_") + suffix));
-            if (auto* search = env.page<CommunicationSearchScreen>())
-                search->searchField()->setText(QStringLiteral("fee"));
-            morvik::testing::drainEvents();
-            ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_fee_") + suffix));
-            return ok;
-        }
-
-    } // namespace
-
-    int main(int argc, char** argv) {
-        QApplication application(argc, argv);
-        const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
-        if (!outputFolder) return 2;
-        const QDir& out = *outputFolder;
-
-        bool ok = true;
-        for (const bool dark : {false, true}) {
-            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-            for (const int width : {1000, 600}) {
-                const QString suffix = QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light");
-                const AppUser teacher = communicationScreensUser(UserRole::teacher);
-                CommunicationScreensHarness env(teacher);
-                env.window->resize(width, 760);
-                storeSchoolCommunications(env, teacher.uid);
-                env.go(QStringLiteral("/dashboard/communications/inbox"));
-                ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_") + suffix)) && ok;
-                if (auto* inbox = env.page<UnifiedInboxScreen>()) inbox->list()->scrollToBottom();
-                ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_end_") + suffix)) &&
-                     ok;
-                env.go(QStringLiteral("/dashboard/notifications"));
-                morvik::testing::processEventsUntil([] { return false; }, 300);
-                ok = saveScreenshot(*env.window,
-                                    out.filePath(QStringLiteral("communication_notifications_") + suffix)) &&
-                     ok;
-                ok &= shootNoticeScreens(out, suffix, width);
-                CommunicationScreensHarness admin(communicationScreensUser(UserRole::schoolAdmin));
-                admin.window->resize(width, 760);
-                admin.go(QStringLiteral("/dashboard/communications"));
-                ok = saveScreenshot(*admin.window, out.filePath(QStringLiteral("communication_hub_") + suffix)) && ok;
-                ok &= shootComposeAndLogs(out, suffix, width);
-                ok &= shootCampaigns(out, suffix, width);
-                ok &= shootGatewaySettings(out, suffix, width);
-                ok &= shootAnalyticsAndSearch(out, suffix, width);
-            }
-        }
-        return ok ? 0 : 1;
+        ok &= saveScreenshot(*env.window,
+                             out.filePath(QStringLiteral("communication_gateway_%1_").arg(names[tab]) + suffix));
     }
+    return ok;
+}
+
+// The analytics and the search.
+
+void storeSchoolCampaigns(CommunicationScreensHarness& env) {
+    struct Sent {
+        const char* title;
+        std::vector<CommunicationChannel> channels;
+        CampaignStatus status;
+        int hoursAgo;
+    };
+    const Sent campaigns[] = {
+        {"Term 2 fee reminder", {CommunicationChannel::sms, CommunicationChannel::whatsapp}, CampaignStatus::sent, 2},
+        {"Sports day invitation",
+         {CommunicationChannel::fcm, CommunicationChannel::email},
+         CampaignStatus::scheduled,
+         5},
+        {"Holiday homework", {CommunicationChannel::fcm}, CampaignStatus::draft, 26},
+    };
+    const QDateTime now(QDate(2026, 6, 1), QTime(9, 0));
+    for (const Sent& sent : campaigns) {
+        const CommunicationCampaign campaign{.title = QString::fromUtf8(sent.title),
+                                             .body = QStringLiteral("Dear parent, please see the school's message."),
+                                             .channels = sent.channels,
+                                             .status = sent.status,
+                                             .createdAt = now.addSecs(-3600 * sent.hoursAgo),
+                                             .schoolId = communicationScreensSchool};
+        (void)env.service()
+            .collection(QStringLiteral("communication_campaigns"))
+            .add(communicationCampaignToDocument(campaign));
+    }
+}
+
+bool shootAnalyticsAndSearch(const QDir& out, const QString& suffix, int width) {
+    bool ok = true;
+    CommunicationScreensHarness env(communicationScreensUser(UserRole::schoolAdmin));
+    env.window->resize(width, 760);
+    storeSchoolDeliveries(env);
+    storeSchoolCampaigns(env);
+    storeSchoolNotices(env);
+    env.go(QStringLiteral("/dashboard/communications/analytics"));
+    morvik::testing::processEventsUntil([] { return false; }, 300);
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_analytics_") + suffix));
+    env.go(QStringLiteral("/dashboard/communications/search"));
+    morvik::testing::processEventsUntil([] { return false; }, 300);
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_") + suffix));
+    if (auto* search = env.page<CommunicationSearchScreen>()) search->searchField()->setText(QStringLiteral("fee"));
+    morvik::testing::drainEvents();
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_search_fee_") + suffix));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
+
+    bool ok = true;
+    for (const bool dark : {false, true}) {
+        AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        for (const int width : {1000, 600}) {
+            const QString suffix = QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light");
+            const AppUser teacher = communicationScreensUser(UserRole::teacher);
+            CommunicationScreensHarness env(teacher);
+            env.window->resize(width, 760);
+            storeSchoolCommunications(env, teacher.uid);
+            env.go(QStringLiteral("/dashboard/communications/inbox"));
+            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_") + suffix)) && ok;
+            if (auto* inbox = env.page<UnifiedInboxScreen>()) inbox->list()->scrollToBottom();
+            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_inbox_end_") + suffix)) && ok;
+            env.go(QStringLiteral("/dashboard/notifications"));
+            morvik::testing::processEventsUntil([] { return false; }, 300);
+            ok = saveScreenshot(*env.window, out.filePath(QStringLiteral("communication_notifications_") + suffix)) &&
+                 ok;
+            ok &= shootNoticeScreens(out, suffix, width);
+            CommunicationScreensHarness admin(communicationScreensUser(UserRole::schoolAdmin));
+            admin.window->resize(width, 760);
+            admin.go(QStringLiteral("/dashboard/communications"));
+            ok = saveScreenshot(*admin.window, out.filePath(QStringLiteral("communication_hub_") + suffix)) && ok;
+            ok &= shootComposeAndLogs(out, suffix, width);
+            ok &= shootCampaigns(out, suffix, width);
+            ok &= shootGatewaySettings(out, suffix, width);
+            ok &= shootAnalyticsAndSearch(out, suffix, width);
+        }
+    }
+    return ok ? 0 : 1;
+}

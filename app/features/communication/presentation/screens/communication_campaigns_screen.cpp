@@ -1,18 +1,22 @@
 #include "app/features/communication/presentation/screens/communication_campaigns_screen.h"
 
+#include "app/core/async/step_per_turn.h"
 #include "app/core/errors/failure.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/forms/date_row.h"
 #include "app/core/presentation/forms/time_picker_dialog.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/plain_scroll_area.h"
+#include "app/core/presentation/widgets/choice_checklist.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
+#include "app/features/communication/data/campaign_audience_read.h"
 #include "app/features/communication/presentation/campaign_providers.h"
 
 #include "morvik/platform/clock.h"
@@ -94,13 +98,6 @@ const QStringList CommunicationCampaignsScreen::audienceRoles{QStringLiteral("st
                                                               QStringLiteral("teacher"), QStringLiteral("staff"),
                                                               QStringLiteral("schooladmin")};
 
-QStringList CommunicationCampaignsScreen::commaSeparatedIds(const QString& text) {
-    QStringList ids;
-    for (const QString& between : text.split(QLatin1Char(',')))
-        if (const QString id = between.trimmed(); !id.isEmpty()) ids << id;
-    return ids;
-}
-
 QString CommunicationCampaignsScreen::scheduleText(const std::optional<QDateTime>& schedule) {
     if (!schedule) return QStringLiteral("No schedule");
     return QStringLiteral("Scheduled: ") + QLocale::c().toString(schedule->date(), QStringLiteral("MMM d, yyyy")) +
@@ -116,9 +113,12 @@ CommunicationCampaignsScreen::CommunicationCampaignsScreen(ProviderContainer& co
                                                              .items = campaignCategoryItems()})),
       priority_(new AppDropdownField<QString>(
           {.label = QStringLiteral("Priority"), .value = priorities.front(), .items = campaignTextItems(priorities)})),
-      classIds_(new MorvikTextField({.label = QStringLiteral("Class IDs (comma-separated)")})),
-      sectionIds_(new MorvikTextField({.label = QStringLiteral("Section IDs (comma-separated)")})),
-      userIds_(new MorvikTextField({.label = QStringLiteral("User IDs (comma-separated)")})),
+      classes_(new ChoiceChecklist({.heading = QStringLiteral("Classes"), .emptyText = QStringLiteral("No classes")})),
+      sections_(
+          new ChoiceChecklist({.heading = QStringLiteral("Sections"), .emptyText = QStringLiteral("No sections")})),
+      users_(new ChoiceChecklist({.heading = QStringLiteral("Users"),
+                                  .emptyText = QStringLiteral("No users"),
+                                  .filterLabel = QStringLiteral("Find a user")})),
       scheduleLabel_(new QLabel), pickSchedule_(new QPushButton(QStringLiteral("Pick schedule"))),
       saveDraft_(new MorvikPrimaryButton(QStringLiteral("Save Draft"),
                                          {.onPressed = [this] { save(CampaignStatus::draft); }})),
@@ -146,8 +146,41 @@ CommunicationCampaignsScreen::CommunicationCampaignsScreen(ProviderContainer& co
     renderSchedule();
     // A new repository (another user, another database) or another school in effect lists anew.
     scope_.watch(campaignRepositoryProvider, [this](const auto&) { watchCampaigns(); });
-    scope_.watch(effectiveSchoolIdProvider, [this](const auto&) { watchCampaigns(); });
+    scope_.watch(effectiveSchoolIdProvider, [this](const auto&) {
+        watchCampaigns();
+        loadAudience();
+    });
     watchCampaigns();
+    loadAudience();
+}
+
+void CommunicationCampaignsScreen::loadAudience() {
+    using Choices = AsyncValue<std::vector<NamedChoice>>;
+    const std::shared_ptr<DocumentDatabase> database = container_.read(documentDatabaseProvider);
+    if (!database) {
+        for (ChoiceChecklist* choice : {classes_, sections_, users_})
+            choice->setChoices(Choices::error(documentDatabaseUnavailable()));
+        return;
+    }
+    for (ChoiceChecklist* choice : {classes_, sections_, users_})
+        choice->setChoices(Choices::loading());
+    const auto read = std::make_shared<CampaignAudienceRead>(*database, schoolId());
+    const int generation = ++audienceGeneration_;
+    runStepPerTurn(
+        this, [read] { return read->step(); },
+        [this, read, generation] {
+            // A later load (another school in effect) has taken over.
+            if (generation != audienceGeneration_) return;
+            const FailureOr<CampaignAudience> audience = read->result();
+            if (!audience) {
+                for (ChoiceChecklist* choice : {classes_, sections_, users_})
+                    choice->setChoices(Choices::error(audience.failure()));
+                return;
+            }
+            classes_->setChoices(Choices::data(audience->classes));
+            sections_->setChoices(Choices::data(audience->sections));
+            users_->setChoices(Choices::data(audience->users));
+        });
 }
 
 QWidget* CommunicationCampaignsScreen::buildForm() {
@@ -159,17 +192,17 @@ QWidget* CommunicationCampaignsScreen::buildForm() {
     body_->setObjectName(QStringLiteral("campaignBody"));
     category_->setObjectName(QStringLiteral("campaignCategory"));
     priority_->setObjectName(QStringLiteral("campaignPriority"));
-    classIds_->setObjectName(QStringLiteral("campaignClassIds"));
-    sectionIds_->setObjectName(QStringLiteral("campaignSectionIds"));
-    userIds_->setObjectName(QStringLiteral("campaignUserIds"));
+    classes_->setObjectName(QStringLiteral("campaignClasses"));
+    sections_->setObjectName(QStringLiteral("campaignSections"));
+    users_->setObjectName(QStringLiteral("campaignUsers"));
     column->addWidget(title_);
     column->addWidget(body_);
     column->addWidget(category_);
     column->addWidget(priority_);
     column->addWidget(buildChips(form));
-    column->addWidget(classIds_);
-    column->addWidget(sectionIds_);
-    column->addWidget(userIds_);
+    column->addWidget(classes_);
+    column->addWidget(sections_);
+    column->addWidget(users_);
 
     auto* scheduleRow = new QHBoxLayout;
     scheduleLabel_->setObjectName(QStringLiteral("campaignSchedule"));
@@ -307,9 +340,9 @@ CommunicationCampaign CommunicationCampaignsScreen::campaignOf(CampaignStatus st
     campaign.schoolId = schoolId();
     campaign.priority = priority_->value().value_or(priorities.front());
     campaign.audienceRoles = roles_;
-    campaign.classIds = commaSeparatedIds(classIds_->text());
-    campaign.sectionIds = commaSeparatedIds(sectionIds_->text());
-    campaign.userIds = commaSeparatedIds(userIds_->text());
+    campaign.classIds = classes_->chosenIds();
+    campaign.sectionIds = sections_->chosenIds();
+    campaign.userIds = users_->chosenIds();
     if (status == CampaignStatus::scheduled) campaign.scheduledAt = scheduleAt_;
     if (user) campaign.createdBy = user->uid;
     return campaign;
@@ -333,14 +366,17 @@ void CommunicationCampaignsScreen::save(CampaignStatus status) {
     }
     if (status != CampaignStatus::sending) return finishSave(status);
     campaign.id = *id;
-    // A failed dispatch shows as the campaign's failed status in the list, not as a message.
-    repository->dispatch(campaign, [self = QPointer(this), status](const FailureOr<void>&) {
-        if (self) self->finishSave(status);
+    // The message tells how the sending ended, as the list then shows it: sent, or failed and why.
+    repository->dispatch(campaign, [self = QPointer(this)](const FailureOr<void>& dispatched) {
+        if (!self) return;
+        if (dispatched) return self->finishSave(CampaignStatus::sent);
+        self->finishSave(CampaignStatus::failed, dispatched.failure().message);
     });
 }
 
-void CommunicationCampaignsScreen::finishSave(CampaignStatus status) {
-    showSnackBar(*this, QStringLiteral("Campaign ") + campaignStatusLabel(status).toLower());
+void CommunicationCampaignsScreen::finishSave(CampaignStatus status, const QString& reason) {
+    const QString message = QStringLiteral("Campaign ") + campaignStatusLabel(status).toLower();
+    showSnackBar(*this, reason.isEmpty() ? message : message + QStringLiteral(": ") + reason);
     title_->setText({});
     body_->setText({});
     setSaving(false);

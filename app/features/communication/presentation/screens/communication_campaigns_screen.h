@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace morvik {
 
 template <class T> class AppDropdownField;
+class ChoiceChecklist;
 class DatePickerDialog;
 class ListTile;
 class MorvikPrimaryButton;
@@ -40,8 +41,6 @@ public:
 
     explicit CommunicationCampaignsScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
-    // The ids of a comma-separated text, each trimmed, the empty ones dropped.
-    static QStringList commaSeparatedIds(const QString& text);
     // "No schedule", or "Scheduled: " with the date in the short month form and the 24-hour time.
     static QString scheduleText(const std::optional<QDateTime>& schedule);
 
@@ -51,9 +50,10 @@ public:
     AppDropdownField<QString>* priorityField() const { return priority_; }
     QPushButton* channelChip(CommunicationChannel channel) const;
     QPushButton* roleChip(const QString& role) const;
-    MorvikTextField* classIdsField() const { return classIds_; }
-    MorvikTextField* sectionIdsField() const { return sectionIds_; }
-    MorvikTextField* userIdsField() const { return userIds_; }
+    // The school's classes, sections and users, each ticked by name.
+    ChoiceChecklist* classesChoice() const { return classes_; }
+    ChoiceChecklist* sectionsChoice() const { return sections_; }
+    ChoiceChecklist* usersChoice() const { return users_; }
     QLabel* scheduleLabel() const { return scheduleLabel_; }
     QPushButton* pickScheduleButton() const { return pickSchedule_; }
     MorvikPrimaryButton* saveDraftButton() const { return saveDraft_; }
@@ -87,13 +87,16 @@ private:
     std::optional<QString> schoolId() const;
     CommunicationCampaign campaignOf(CampaignStatus status) const;
     void openTimePicker(const QDate& day);
-    void finishSave(CampaignStatus status);
+    // "Campaign <status>", with the reason it failed when there is one.
+    void finishSave(CampaignStatus status, const QString& reason = {});
     void setSaving(bool saving);
     void toggleChannel(CommunicationChannel channel, bool on);
     void toggleRole(const QString& role, bool on);
     void renderChips();
     void renderSchedule();
     void watchCampaigns();
+    // Reads the school's classes, sections and users a page per turn of the event loop.
+    void loadAudience();
     void renderCampaigns();
     QWidget* campaignRow(const CommunicationCampaign& campaign);
     void dispatchFromRow(const CommunicationCampaign& campaign);
@@ -109,9 +112,10 @@ private:
     AppDropdownField<QString>* priority_;
     std::vector<QPushButton*> channelChips_;
     std::vector<QPushButton*> roleChips_;
-    MorvikTextField* classIds_;
-    MorvikTextField* sectionIds_;
-    MorvikTextField* userIds_;
+    ChoiceChecklist* classes_;
+    int audienceGeneration_ = 0;
+    ChoiceChecklist* sections_;
+    ChoiceChecklist* users_;
     QLabel* scheduleLabel_;
     QPushButton* pickSchedule_;
     MorvikPrimaryButton* saveDraft_;

@@ -6,6 +6,7 @@
 #include "app/core/presentation/forms/time_picker_dialog.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/choice_checklist.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/communication/data/communication_campaign_dto.h"
 #include "app/features/communication/data/outbound_message_dto.h"
@@ -16,6 +17,7 @@
 #include "communication_screens_harness.h"
 
 #include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolButton>
@@ -46,7 +48,10 @@ protected:
     }
     // Lets the list hear what was written.
     void settle() {
-        EXPECT_TRUE(testing::processEventsUntil([this] { return !screen->isListLoading(); }));
+        EXPECT_TRUE(testing::processEventsUntil([this] {
+            return !screen->isListLoading() && !screen->classesChoice()->isLoading() &&
+                   !screen->usersChoice()->isLoading();
+        }));
         testing::drainEvents();
     }
     void write(const QString& title = QStringLiteral("Sports day"),
@@ -171,7 +176,7 @@ TEST_F(CampaignsScreen, SendNowOverPushAndSmsQueuesTwoAndEndsSent) {
     for (const QueuedMessage& item : items)
         EXPECT_EQ(item.message.data.value("campaignId", ""), sent.id.toStdString());
 
-    EXPECT_EQ(env.snackMessage(), "Campaign sending");
+    EXPECT_EQ(env.snackMessage(), "Campaign sent");
     EXPECT_TRUE(screen->titleField()->text().isEmpty());
     EXPECT_TRUE(screen->bodyField()->text().isEmpty());
     EXPECT_EQ(screen->chosenChannels(), sent.channels) << "the other inputs keep their values";
@@ -195,7 +200,7 @@ TEST_F(CampaignsScreen, SendNowWithoutChannelsEndsSentWithNothingQueued) {
     ASSERT_EQ(campaigns.size(), 1u);
     EXPECT_EQ(campaigns.front().status, CampaignStatus::sent);
     EXPECT_EQ(campaigns.front().stats, Json({{"queued", 0}}));
-    EXPECT_EQ(env.snackMessage(), "Campaign sending");
+    EXPECT_EQ(env.snackMessage(), "Campaign sent");
 }
 
 TEST_F(CampaignsScreen, AMissingTitleOrBodyWritesNothingWhicheverButton) {
@@ -220,39 +225,56 @@ TEST_F(CampaignsScreen, AMissingTitleOrBodyWritesNothingWhicheverButton) {
     EXPECT_TRUE(queued().empty());
 }
 
-TEST_F(CampaignsScreen, IdsAreSplitAtCommasTrimmedWithEmptyEntriesDropped) {
+TEST_F(CampaignsScreen, ClassesSectionsAndUsersArePickedByNameFromTheSchoolsOwnLists) {
+    const auto store = [this](const QString& path, DocumentMap data) {
+        ASSERT_TRUE(env.service().documentAt(path).set(data)) << path.toStdString();
+    };
+    store("classes/c-10", {{"schoolId", communicationScreensSchool}, {"name", "Class 10"}, {"displayOrder", 10}});
+    store("classes/c-2", {{"schoolId", communicationScreensSchool}, {"name", "Class 2"}, {"displayOrder", 2}});
+    store("classes/c-other", {{"schoolId", "school-b"}, {"name", "Elsewhere"}});
+    store("sections/s-10a", {{"schoolId", communicationScreensSchool}, {"classId", "c-10"}, {"name", "A"}});
+    store("sections/s-2b", {{"schoolId", communicationScreensSchool}, {"classId", "c-2"}, {"name", "B"}});
+    store("users/u-meera",
+          {{"schoolId", communicationScreensSchool}, {"firstName", "Meera"}, {"lastName", "Iyer"}, {"role", "parent"}});
+    store("users/u-arjun",
+          {{"schoolId", communicationScreensSchool}, {"firstName", "Arjun"}, {"lastName", "Das"}, {"role", "teacher"}});
+    store("users/u-other", {{"schoolId", "school-b"}, {"firstName", "Zed"}, {"role", "teacher"}});
     open();
-    struct Case {
-        const char* name;
-        const char* typed;
-        QStringList ids;
+    const auto shown = [](ChoiceChecklist* choice) {
+        QStringList names;
+        for (int row = 0; row < choice->list()->count(); ++row)
+            if (!choice->list()->item(row)->isHidden()) names << choice->list()->item(row)->text();
+        return names;
     };
-    const Case cases[] = {
-        {"blanks around two ids", "  class-7 ,   class-8  ", {"class-7", "class-8"}},
-        {"nothing between two commas", "class-7,,class-8", {"class-7", "class-8"}},
-        {"a trailing comma", "class-7, class-8,", {"class-7", "class-8"}},
-        {"all three at once", " class-7 , , class-8 , ", {"class-7", "class-8"}},
-        {"only commas and blanks", " , ,", {}},
-        {"nothing typed", "", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        write(QString::fromLatin1(c.name));
-        screen->classIdsField()->setText(QString::fromLatin1(c.typed));
-        screen->sectionIdsField()->setText(QString::fromLatin1(c.typed).replace("class", "section"));
-        screen->userIdsField()->setText(QString::fromLatin1(c.typed).replace("class", "user"));
-        press(screen->saveDraftButton());
-        EXPECT_EQ(env.snackMessage(), "Campaign draft");
-        std::optional<CommunicationCampaign> saved;
-        for (const CommunicationCampaign& campaign : storedCampaigns())
-            if (campaign.title == QString::fromLatin1(c.name)) saved = campaign;
-        ASSERT_TRUE(saved);
-        EXPECT_EQ(saved->classIds, c.ids);
-        EXPECT_EQ(saved->sectionIds, QStringList(c.ids).replaceInStrings("class", "section"));
-        EXPECT_EQ(saved->userIds, QStringList(c.ids).replaceInStrings("class", "user"));
-        EXPECT_TRUE(saved->departmentIds.isEmpty());
-        EXPECT_EQ(screen->classIdsField()->text(), QString::fromLatin1(c.typed)) << "the id fields persist";
-    }
+    EXPECT_EQ(shown(screen->classesChoice()), QStringList({"Class 2", "Class 10"})) << "no other school's class";
+    EXPECT_EQ(shown(screen->sectionsChoice()), QStringList({"Class 2 \u2013 B", "Class 10 \u2013 A"}));
+    const QStringList users = shown(screen->usersChoice());
+    ASSERT_GE(users.size(), 2);
+    EXPECT_FALSE(users.join(' ').contains("Zed"));
+    screen->usersChoice()->filterField()->setText(QStringLiteral("iyer"));
+    EXPECT_EQ(shown(screen->usersChoice()), QStringList({"Meera Iyer (parent)"}));
+
+    screen->classesChoice()->setChosen(QStringLiteral("c-10"), true);
+    screen->classesChoice()->setChosen(QStringLiteral("c-2"), true);
+    screen->sectionsChoice()->setChosen(QStringLiteral("s-2b"), true);
+    screen->usersChoice()->setChosen(QStringLiteral("u-meera"), true);
+    screen->usersChoice()->filterField()->setText(QString());
+    write(QStringLiteral("Picked"));
+    press(screen->saveDraftButton());
+    EXPECT_EQ(env.snackMessage(), "Campaign draft");
+    const std::vector<CommunicationCampaign> campaigns = storedCampaigns();
+    ASSERT_EQ(campaigns.size(), 1u);
+    EXPECT_EQ(campaigns.front().classIds, QStringList({"c-10", "c-2"})) << "in the order ticked";
+    EXPECT_EQ(campaigns.front().sectionIds, QStringList({"s-2b"}));
+    EXPECT_EQ(campaigns.front().userIds, QStringList({"u-meera"})) << "a filter unticks nothing";
+    EXPECT_EQ(screen->classesChoice()->chosenIds(), QStringList({"c-10", "c-2"})) << "the choices stay";
+}
+
+TEST_F(CampaignsScreen, AFailedAudienceReadShowsItsError) {
+    env.ruledBackend()->failNextOperations(1, QStringLiteral("unavailable"));
+    open();
+    EXPECT_TRUE(screen->classesChoice()->note().startsWith("Error: ")) << screen->classesChoice()->note().toStdString();
+    EXPECT_TRUE(screen->usersChoice()->note().startsWith("Error: "));
 }
 
 TEST_F(CampaignsScreen, OnlyScheduleStoresThePickedScheduleAndWithoutOneNone) {
@@ -348,7 +370,7 @@ TEST_F(CampaignsScreen, AFailedDispatchLeavesTheCampaignFailedInTheList) {
     const std::vector<CommunicationCampaign> campaigns = storedCampaigns();
     ASSERT_EQ(campaigns.size(), 1u);
     EXPECT_EQ(campaigns.front().status, CampaignStatus::failed);
-    EXPECT_EQ(env.snackMessage(), "Campaign sending") << "the dispatch's failure is not a message";
+    EXPECT_TRUE(env.snackMessage().startsWith("Campaign failed: ")) << env.snackMessage().toStdString();
     ListTile* row = rowTitled(QStringLiteral("Exam hall change"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->subtitle(), "Failed · Announcement\nWhatsApp");
