@@ -1,6 +1,7 @@
 #include "app/features/accounting/presentation/financial_statements_screen.h"
 
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/labelled_choice.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -129,9 +130,7 @@ FinancialStatementsScreen::FinancialStatementsScreen(ProviderContainer& containe
                                                       {"Trial Balance", View::trialBalance},
                                                       {"Ledger", View::ledger}};
     for (const auto& [label, chipView] : chipViews) {
-        auto* chip = new QPushButton(QString::fromLatin1(label));
-        chip->setProperty("buttonStyle", QStringLiteral("chip"));
-        chip->setCheckable(true);
+        QPushButton* chip = filterChip(QString::fromLatin1(label));
         chip->setChecked(chipView == view_);
         chip->setFocusPolicy(Qt::NoFocus);
         group->addButton(chip);

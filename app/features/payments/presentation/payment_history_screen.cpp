@@ -5,6 +5,7 @@
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
@@ -53,10 +54,8 @@ PaymentHistoryScreen::PaymentHistoryScreen(ProviderContainer& container, QWidget
                                                        PaymentTxnStatus::refunded,
                                                        PaymentTxnStatus::partial};
     for (const std::optional<PaymentTxnStatus>& status : filters) {
-        auto* chip = new QPushButton(status ? paymentTxnStatusLabel(*status) : QStringLiteral("All"));
-        chip->setObjectName(QStringLiteral("paymentStatusChip"));
-        chip->setProperty("buttonStyle", QStringLiteral("chip"));
-        chip->setCheckable(true);
+        QPushButton* chip = filterChip(status ? paymentTxnStatusLabel(*status) : QStringLiteral("All"),
+                                       QStringLiteral("paymentStatusChip"));
         chip->setChecked(!status);
         connect(chip, &QPushButton::clicked, this, [this, status] { choose(status); });
         chips_.emplace_back(status, chip);

@@ -10,6 +10,7 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/plain_scroll_area.h"
 #include "app/core/presentation/widgets/choice_checklist.h"
+#include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/list_tile.h"
@@ -55,13 +56,6 @@ std::vector<DropdownItem<QString>> campaignTextItems(const QStringList& texts) {
     for (const QString& text : texts)
         items.push_back({text, text});
     return items;
-}
-
-QPushButton* campaignChip(const QString& label) {
-    auto* chip = new QPushButton(label);
-    chip->setProperty("buttonStyle", QStringLiteral("chip"));
-    chip->setCheckable(true);
-    return chip;
 }
 
 QString campaignRowSubtitle(const CommunicationCampaign& campaign) {
@@ -238,8 +232,7 @@ QWidget* CommunicationCampaignsScreen::buildChips(QWidget* parent) {
     auto* channelRow = new QWidget;
     auto* channelFlow = new FlowLayout(8, channelRow);
     for (const CommunicationChannel channel : campaignChannelChips) {
-        QPushButton* chip = campaignChip(communicationChannelLabel(channel));
-        chip->setObjectName(QStringLiteral("campaignChannelChip"));
+        QPushButton* chip = filterChip(communicationChannelLabel(channel), QStringLiteral("campaignChannelChip"));
         connect(chip, &QPushButton::clicked, this, [this, channel](bool on) { toggleChannel(channel, on); });
         channelChips_.push_back(chip);
         channelFlow->addWidget(chip);
@@ -249,8 +242,7 @@ QWidget* CommunicationCampaignsScreen::buildChips(QWidget* parent) {
     auto* roleRow = new QWidget;
     auto* roleFlow = new FlowLayout(8, roleRow);
     for (const QString& role : audienceRoles) {
-        QPushButton* chip = campaignChip(role);
-        chip->setObjectName(QStringLiteral("campaignRoleChip"));
+        QPushButton* chip = filterChip(role, QStringLiteral("campaignRoleChip"));
         connect(chip, &QPushButton::clicked, this, [this, role](bool on) { toggleRole(role, on); });
         roleChips_.push_back(chip);
         roleFlow->addWidget(chip);

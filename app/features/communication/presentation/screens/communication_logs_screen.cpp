@@ -3,6 +3,7 @@
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/theme/active_theme.h"
@@ -29,11 +30,7 @@ constexpr CommunicationChannel logChannels[] = {CommunicationChannel::fcm, Commu
                                                 CommunicationChannel::email, CommunicationChannel::sms};
 
 QPushButton* logFilterChip(const QString& text) {
-    auto* chip = new QPushButton(text);
-    chip->setObjectName(QStringLiteral("logFilterChip"));
-    chip->setProperty("buttonStyle", QStringLiteral("chip"));
-    chip->setCheckable(true);
-    return chip;
+    return filterChip(text, QStringLiteral("logFilterChip"));
 }
 
 } // namespace

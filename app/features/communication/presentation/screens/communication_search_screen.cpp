@@ -3,6 +3,7 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/plain_scroll_area.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
@@ -29,11 +30,7 @@ constexpr CommunicationChannel searchChannels[] = {CommunicationChannel::fcm, Co
                                                    CommunicationChannel::email, CommunicationChannel::sms};
 
 QPushButton* searchChannelChip(const QString& text) {
-    auto* chip = new QPushButton(text);
-    chip->setObjectName(QStringLiteral("searchChannelChip"));
-    chip->setProperty("buttonStyle", QStringLiteral("chip"));
-    chip->setCheckable(true);
-    return chip;
+    return filterChip(text, QStringLiteral("searchChannelChip"));
 }
 
 // What a section shows in place of its list: a line across the column, wrapped when it is long (an error).

@@ -3,6 +3,7 @@
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/morvik_primary_button.h"
 #include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -130,10 +131,7 @@ ComposeMessageScreen::ComposeMessageScreen(ProviderContainer& container, std::op
     auto* chipFlow = new FlowLayout(8, chipRow);
     const AppThemeData& theme = ActiveTheme::data();
     for (const ComposeChannelChip& entry : composeChannelChips) {
-        auto* chip = new QPushButton(communicationChannelLabel(entry.channel));
-        chip->setObjectName(QStringLiteral("composeChannelChip"));
-        chip->setProperty("buttonStyle", QStringLiteral("chip"));
-        chip->setCheckable(true);
+        QPushButton* chip = filterChip(communicationChannelLabel(entry.channel), QStringLiteral("composeChannelChip"));
         chip->setIcon(
             MaterialIcons::icon(QString::fromLatin1(entry.icon), 18, theme.colors.primary, theme.mutedText()));
         connect(chip, &QPushButton::clicked, this,

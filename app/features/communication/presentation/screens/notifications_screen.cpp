@@ -3,6 +3,7 @@
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/theme/active_theme.h"
@@ -21,14 +22,6 @@ namespace morvik {
 namespace {
 
 constexpr int notificationRowHeight = 100;
-
-QPushButton* notificationChip(const QString& text, const QString& name) {
-    auto* chip = new QPushButton(text);
-    chip->setObjectName(name);
-    chip->setProperty("buttonStyle", QStringLiteral("chip"));
-    chip->setCheckable(true);
-    return chip;
-}
 
 QPushButton* chipWithText(const std::vector<QPushButton*>& chips, const QString& text) {
     for (QPushButton* chip : chips)
@@ -54,9 +47,8 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, QWidget* 
                                        [this](const QString& text) {
                                            changeFilter([&text](NotificationFilter& f) { f.searchQuery = text; });
                                        }})),
-      unread_(notificationChip(QStringLiteral("Unread"), QStringLiteral("notificationUnreadChip"))),
-      state_(new ContentSlot), list_(communicationListView(notificationRowHeight)),
-      model_(new NotificationListModel(this)) {
+      unread_(filterChip(QStringLiteral("Unread"), QStringLiteral("notificationUnreadChip"))), state_(new ContentSlot),
+      list_(communicationListView(notificationRowHeight)), model_(new NotificationListModel(this)) {
     setObjectName(QStringLiteral("notificationsScreen"));
     search_->setObjectName(QStringLiteral("notificationSearch"));
     auto* column = new QVBoxLayout(this);
@@ -74,7 +66,7 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, QWidget* 
     connect(unread_, &QPushButton::clicked, this,
             [this](bool on) { changeFilter([on](NotificationFilter& f) { f.unreadOnly = on; }); });
     for (const QString& text : categoryChips) {
-        QPushButton* chip = notificationChip(text, QStringLiteral("notificationCategoryChip"));
+        QPushButton* chip = filterChip(text, QStringLiteral("notificationCategoryChip"));
         connect(chip, &QPushButton::clicked, this, [this, text] {
             changeFilter([&text](NotificationFilter& f) {
                 f.category = text == QLatin1String("All") ? std::nullopt : std::optional(text);
@@ -87,7 +79,7 @@ NotificationsScreen::NotificationsScreen(ProviderContainer& container, QWidget* 
     auto* typeRow = new QWidget;
     auto* typeFlow = new FlowLayout(8, typeRow);
     for (const QString& text : typeChips) {
-        QPushButton* chip = notificationChip(text, QStringLiteral("notificationTypeChip"));
+        QPushButton* chip = filterChip(text, QStringLiteral("notificationTypeChip"));
         connect(chip, &QPushButton::clicked, this, [this, text] {
             changeFilter([&text](NotificationFilter& f) {
                 f.notificationType = text == QLatin1String("All types") ? std::nullopt : std::optional(text);

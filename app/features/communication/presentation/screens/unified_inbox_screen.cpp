@@ -1,6 +1,7 @@
 #include "app/features/communication/presentation/screens/unified_inbox_screen.h"
 
 #include "app/core/async/step_per_turn.h"
+#include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/list_refresh.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
@@ -59,10 +60,7 @@ UnifiedInboxScreen::UnifiedInboxScreen(ProviderContainer& container, QWidget* pa
     chipRow->setContentsMargins(24, 8, 24, 8);
     chipRow->setSpacing(8);
     for (const QString& name : filters) {
-        auto* chip = new QPushButton(name);
-        chip->setObjectName(QStringLiteral("inboxChip_") + name);
-        chip->setProperty("buttonStyle", QStringLiteral("chip"));
-        chip->setCheckable(true);
+        QPushButton* chip = filterChip(name, QStringLiteral("inboxChip_") + name);
         connect(chip, &QPushButton::clicked, this, [this, name] { choose(name); });
         chips_.push_back(chip);
         chipRow->addWidget(chip);

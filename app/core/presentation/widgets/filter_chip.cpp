@@ -1,0 +1,15 @@
+#include "app/core/presentation/widgets/filter_chip.h"
+
+#include <QtWidgets/QPushButton>
+
+namespace morvik {
+
+QPushButton* filterChip(const QString& text, const QString& objectName) {
+    auto* chip = new QPushButton(text);
+    if (!objectName.isEmpty()) chip->setObjectName(objectName);
+    chip->setProperty("buttonStyle", QStringLiteral("chip"));
+    chip->setCheckable(true);
+    return chip;
+}
+
+} // namespace morvik
