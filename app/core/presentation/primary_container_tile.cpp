@@ -11,10 +11,10 @@
 namespace morvik {
 
 PrimaryContainerTile::PrimaryContainerTile(const QString& title, const QString& icon, std::function<void()> onTap,
-                                           QWidget* parent)
+                                           Size size, QWidget* parent)
     : TappableSurface(parent), title_(title) {
     setObjectName(QStringLiteral("primaryContainerTile"));
-    setFixedSize(tileWidth, tileHeight);
+    setFixedSize(size.width, size.height);
     setAccessibleName(title);
     setOnTap(std::move(onTap));
     const QColor ink = ActiveTheme::data().colors.onPrimaryContainer;
@@ -22,7 +22,7 @@ PrimaryContainerTile::PrimaryContainerTile(const QString& title, const QString& 
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     column->addStretch();
-    column->addWidget(iconLabel(icon, iconSize, ink), 0, Qt::AlignHCenter);
+    column->addWidget(iconLabel(icon, size.icon, ink), 0, Qt::AlignHCenter);
     auto* label = new QLabel(title);
     label->setObjectName(QStringLiteral("tileTitle"));
     label->setAlignment(Qt::AlignCenter);

@@ -1,19 +1,14 @@
 #include "app/features/admissions/presentation/screens/admission_dashboard_screen.h"
 
-#include "app/core/presentation/tappable_surface.h"
+#include "app/core/presentation/primary_container_tile.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/flow_layout.h"
-#include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
-#include "app/core/theme/active_theme.h"
-#include "app/core/theme/app_theme_data.h"
 #include "app/features/admissions/presentation/admission_paths.h"
 #include "app/features/admissions/presentation/admission_providers.h"
 
-#include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -27,42 +22,14 @@ namespace {
 const char* const admissionCountLabelKey = "countLabel";
 
 // A rounded tile in the primary container colour with a large icon over its bold, centred title.
-class AdmissionActionTile final : public TappableSurface {
-public:
-    AdmissionActionTile(const QString& title, const QString& icon, std::function<void()> onTap) {
-        setObjectName(QStringLiteral("admissionActionTile"));
-        setFixedSize(AdmissionDashboardScreen::tileWidth, AdmissionDashboardScreen::tileHeight);
-        setAccessibleName(title);
-        setOnTap(std::move(onTap));
-        const ColorScheme& colors = ActiveTheme::data().colors;
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 12, 12, 12);
-        column->setSpacing(8);
-        column->addStretch();
-        column->addWidget(iconLabel(icon, 40, colors.onPrimaryContainer), 0, Qt::AlignHCenter);
-        auto* label = new QLabel(title);
-        label->setObjectName(QStringLiteral("tileTitle"));
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colors.onPrimaryContainer.name(QColor::HexArgb)));
-        column->addWidget(label);
-        column->addStretch();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 12, 12);
-        const ColorScheme& colors = ActiveTheme::data().colors;
-        painter.fillPath(shape, colors.primaryContainer);
-        paintInk(painter, shape, colors.onPrimaryContainer);
-    }
-};
+// An entry of the dashboard: a primary container tile named for the dashboard's tests and styles.
+PrimaryContainerTile* admissionActionTile(const QString& title, const QString& icon, std::function<void()> onTap) {
+    auto* tile = new PrimaryContainerTile(
+        title, icon, std::move(onTap),
+        {.width = AdmissionDashboardScreen::tileWidth, .height = AdmissionDashboardScreen::tileHeight, .icon = 40});
+    tile->setObjectName(QStringLiteral("admissionActionTile"));
+    return tile;
+}
 
 // The count in large bold figures over its label, both in `color`, on a pale tint of it with a thin border.
 QWidget* admissionCountCard(const QString& label, int count, const QColor& color) {
@@ -123,10 +90,10 @@ AdmissionDashboardScreen::AdmissionDashboardScreen(ProviderContainer& container,
     const auto goTo = [&container](const QString& route) {
         return [&container, route] { container.read(appRouterProvider)->go(route); };
     };
-    flow->addWidget(new AdmissionActionTile(QStringLiteral("New Admission / Enquiry"), QStringLiteral("person_add"),
-                                            goTo(AdmissionPaths::create)));
-    flow->addWidget(new AdmissionActionTile(QStringLiteral("View Admissions List"), QStringLiteral("list"),
-                                            goTo(AdmissionPaths::list)));
+    flow->addWidget(admissionActionTile(QStringLiteral("New Admission / Enquiry"), QStringLiteral("person_add"),
+                                        goTo(AdmissionPaths::create)));
+    flow->addWidget(admissionActionTile(QStringLiteral("View Admissions List"), QStringLiteral("list"),
+                                        goTo(AdmissionPaths::list)));
     scaffold->column()->addWidget(actions);
     scaffold->column()->addSpacing(24);
     scaffold->column()->addWidget(sectionHeading(QStringLiteral("Overview"), 20));
