@@ -92,8 +92,8 @@ DesktopBootstrap::DesktopBootstrap(DesktopBootstrapOptions options)
       globalSearch_(slotName("globalSearch"), once, slotWording),
       activityCenter_(slotName("activityCenter"), once, slotWording),
       taskManager_(slotName("taskManager"), once, slotWording),
-      database_(slotName("database"), refillable, slotWording),
-      reporting_(slotName("reporting"), once, slotWording), context_(std::make_unique<QObject>()) {}
+      database_(slotName("database"), refillable, slotWording), reporting_(slotName("reporting"), once, slotWording),
+      context_(std::make_unique<QObject>()) {}
 
 DesktopBootstrap::~DesktopBootstrap() {
     releaseServices();

@@ -28,8 +28,7 @@ DesktopBootstrapOptions DesktopBootstrapOptions::forProgram(PluginRegistry* regi
                                                             HybridOfflineBootstrap& offlineStack,
                                                             AppLifecycleSource& lifecycleSource,
                                                             DesktopLifecycleObserver& lifecycleObserver,
-                                                            DelayScheduler& delays,
-                                                            ReportingUserSource reportingUser) {
+                                                            DelayScheduler& delays, ReportingUserSource reportingUser) {
     return {.detectCapabilities = PlatformCapabilityDetector::detect,
             .makePaths = [] { return std::make_unique<NativePathResolver>(); },
             .preferences = AppCache::applicationPreferences,

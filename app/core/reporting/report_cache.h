@@ -19,8 +19,7 @@ public:
     static constexpr int defaultMaxEntries = 64;
     static constexpr qint64 defaultTtlSeconds = 1800;
 
-    explicit ReportCache(const Clock& clock, int maxEntries = defaultMaxEntries,
-                         qint64 ttlSeconds = defaultTtlSeconds);
+    explicit ReportCache(const Clock& clock, int maxEntries = defaultMaxEntries, qint64 ttlSeconds = defaultTtlSeconds);
 
     // The URL-safe base64 (with "=") of the request's JSON text: any field that differs gives another key.
     static QString keyFor(const ReportRequest& request);

@@ -52,8 +52,7 @@ QFuture<BulkReportResult> BulkReportService::generate(const ReportingUser& user)
     return future;
 }
 
-ReportEngine::ReportEngine(ReportEngineServices services)
-    : services_(services), context_(std::make_unique<QObject>()) {
+ReportEngine::ReportEngine(ReportEngineServices services) : services_(services), context_(std::make_unique<QObject>()) {
     taskUpdates_ = services_.tasks.jobViews().listen([this](const DesktopJobView& view) { followTask(view); });
 }
 
@@ -63,8 +62,7 @@ void ReportEngine::followTask(const DesktopJobView& view) {
     const auto token = taskTokens_.constFind(view.id);
     if (token == taskTokens_.constEnd()) return;
     if (view.status == DesktopTaskStatus::cancelled) (*token)->cancelled = true;
-    if (view.status != DesktopTaskStatus::running && view.status != DesktopTaskStatus::queued)
-        taskTokens_.erase(token);
+    if (view.status != DesktopTaskStatus::running && view.status != DesktopTaskStatus::queued) taskTokens_.erase(token);
 }
 
 QFuture<ReportResult> ReportEngine::generate(const ReportRequest& request, ReportProgress onProgress) {
@@ -83,9 +81,9 @@ QFuture<ReportResult> ReportEngine::generateWith(const ReportRequest& request, R
         executor->execute(request, std::move(onProgress), true, std::move(token)), context_.get(),
         [this, executor, promise, request, startedAt](const QFuture<ReportResult>& run) {
             const auto outcome = futureOutcome(run);
-            const ReportResult result =
-                outcome ? outcome.value()
-                        : ReportResult::failure(request.definitionId, request.format, QString(), outcome.failure().message);
+            const ReportResult result = outcome ? outcome.value()
+                                                : ReportResult::failure(request.definitionId, request.format, QString(),
+                                                                        outcome.failure().message);
             if (const auto recorded = services_.history.recordResult(request, result, startedAt); !recorded)
                 Console::writeLine(QStringLiteral("ReportEngine: recording the run failed: ") +
                                    recorded.failure().message);
@@ -123,7 +121,8 @@ QString ReportEngine::generateInBackground(const ReportRequest& request) {
         done->start();
         QFuture<FailureOr<void>> future = done->future();
         whenFinished<ReportResult>(
-            generateWith(request, [progress](double fraction, const QString&) { progress(fraction); }, token),
+            generateWith(
+                request, [progress](double fraction, const QString&) { progress(fraction); }, token),
             context_.get(), [done, token](const QFuture<ReportResult>& run) {
                 const auto outcome = futureOutcome(run);
                 if (!outcome) {

@@ -12,6 +12,7 @@
 #include "app/core/reporting/report_permission_service.h"
 #include "app/core/reporting/report_registry.h"
 #include "app/core/reporting/report_stamp.h"
+#include "app/core/theme/app_fonts.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/date_time_text.h"
 #include "app/core/utils/stack_trace.h"
@@ -65,8 +66,7 @@ private:
     void validate() {
         report(0.02, "validating");
         definition_ = services_.registry.lookup(request_.definitionId);
-        if (!definition_)
-            return finish(failure(QStringLiteral("Unknown report: ") + request_.definitionId));
+        if (!definition_) return finish(failure(QStringLiteral("Unknown report: ") + request_.definitionId));
         if (!services_.permissions.canAccess(*definition_, request_.userRoles))
             return finish(failure(QStringLiteral("Permission denied: ") + definition_->permissionKey));
         if (useCache_) {
@@ -114,7 +114,8 @@ private:
 
     void render() {
         report(0.55, "exporting");
-        const QString watermark = services_.permissions.watermarkFor(*definition_, request_.watermark.value_or(QString()));
+        const QString watermark =
+            services_.permissions.watermarkFor(*definition_, request_.watermark.value_or(QString()));
         const QDateTime now = services_.clock.now();
         switch (request_.format) {
         case ReportOutputFormat::csv:
@@ -122,8 +123,10 @@ private:
         case ReportOutputFormat::json:
             return rendered(QByteArray::fromStdString(dataSet_.toMap().dump()));
         case ReportOutputFormat::pdf:
-            return renderOnWorker([&pdf = services_.pdf, inputs = reportPdfInputs(*definition_, templateOrNull(),
-                                                                                  watermark, now),
+            // The bundled fonts are registered on this thread, before the worker paints with them.
+            AppFonts::ensureLoaded();
+            return renderOnWorker([&pdf = services_.pdf,
+                                   inputs = reportPdfInputs(*definition_, templateOrNull(), watermark, now),
                                    dataSet = dataSet_] {
                 return pdf.generate(dataSet, inputs.footerText, inputs.subtitle, inputs.title, inputs.options);
             });
@@ -172,9 +175,9 @@ private:
     void write() {
         report(0.85, "writing");
         const QString extension = reportOutputFormatNames().name(request_.format);
-        const QString fileName = request_.fileName.value_or(QString(definition_->id).replace(u'.', u'_') +
-                                                            QStringLiteral("_%1.").arg(nextReportStampMs(services_.clock)) +
-                                                            extension);
+        const QString fileName =
+            request_.fileName.value_or(QString(definition_->id).replace(u'.', u'_') +
+                                       QStringLiteral("_%1.").arg(nextReportStampMs(services_.clock)) + extension);
         ReportResult result;
         result.success = true;
         result.jobId = jobId_;

@@ -78,8 +78,8 @@ QFuture<int> ReportScheduler::tick() {
 void ReportScheduler::runFrom(std::shared_ptr<TickRun> run, std::size_t index) {
     for (; index < run->snapshot.size(); ++index) {
         const ReportSchedule& schedule = run->snapshot[index];
-        const bool due = schedule.enabled && schedule.cadence != ReportScheduleCadence::manual &&
-                         schedule.nextRunAt && *schedule.nextRunAt <= run->now;
+        const bool due = schedule.enabled && schedule.cadence != ReportScheduleCadence::manual && schedule.nextRunAt &&
+                         *schedule.nextRunAt <= run->now;
         if (!due) continue;
         QFuture<std::optional<QString>> job;
         try {
@@ -87,20 +87,20 @@ void ReportScheduler::runFrom(std::shared_ptr<TickRun> run, std::size_t index) {
         } catch (...) {
             job = QtFuture::makeExceptionalFuture<std::optional<QString>>(std::current_exception());
         }
-        whenFinished<std::optional<QString>>(
-            job, context_.get(), [this, run, index](const QFuture<std::optional<QString>>& finished) {
-                ReportSchedule next = run->snapshot[index];
-                if (const auto jobId = futureOutcome(finished)) {
-                    next.nextRunAt = computeNextRun(next.cadence, run->now);
-                    next.lastRunAt = run->now;
-                    if (jobId.value()) next.lastJobId = jobId.value();
-                    ++run->counted;
-                } else {
-                    next.nextRunAt = run->now.addSecs(retryAfterSeconds);
-                }
-                put(next);
-                runFrom(run, index + 1);
-            });
+        whenFinished<std::optional<QString>>(job, context_.get(),
+                                             [this, run, index](const QFuture<std::optional<QString>>& finished) {
+                                                 ReportSchedule next = run->snapshot[index];
+                                                 if (const auto jobId = futureOutcome(finished)) {
+                                                     next.nextRunAt = computeNextRun(next.cadence, run->now);
+                                                     next.lastRunAt = run->now;
+                                                     if (jobId.value()) next.lastJobId = jobId.value();
+                                                     ++run->counted;
+                                                 } else {
+                                                     next.nextRunAt = run->now.addSecs(retryAfterSeconds);
+                                                 }
+                                                 put(next);
+                                                 runFrom(run, index + 1);
+                                             });
         return;
     }
     endTick(run);

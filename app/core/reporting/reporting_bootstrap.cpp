@@ -41,21 +41,39 @@ const std::vector<ReportPaletteEntry>& reportPaletteEntries() {
     static const std::vector<ReportPaletteEntry> entries{
         {"report.students", "Generate Student Report", "Reports", {"report", "student", "list"}, "students.list"},
         {"report.attendance", "Generate Attendance Report", "Reports", {"report", "attendance"}, "attendance.daily"},
-        {"report.fees", "Generate Fee Collection Report", "Reports", {"report", "fees", "collection"},
+        {"report.fees",
+         "Generate Fee Collection Report",
+         "Reports",
+         {"report", "fees", "collection"},
          "fees.collection"},
-        {"report.pending_fees", "Generate Pending Fees Report", "Reports", {"report", "pending", "fees"},
+        {"report.pending_fees",
+         "Generate Pending Fees Report",
+         "Reports",
+         {"report", "pending", "fees"},
          "fees.pending"},
         {"report.results", "Generate Exam Results Report", "Reports", {"report", "exam", "results"}, "exams.results"},
         {"report.analytics_kpis", "Compute Analytics KPIs", "Reports", {"kpi", "analytics", "dashboard"}, nullptr},
         {"report.bulk_students", "Bulk: All Students Report", "Reports", {"bulk", "students"}, nullptr},
-        {"report.hr.employees", "Generate HR Employee Report", "HR Reports", {"hr", "employee", "report"},
+        {"report.hr.employees",
+         "Generate HR Employee Report",
+         "HR Reports",
+         {"hr", "employee", "report"},
          "hr.employees"},
         {"report.hr.leave", "Generate Leave Report", "HR Reports", {"leave", "report"}, "hr.leave"},
-        {"report.payroll.summary", "Generate Payroll Summary Report", "HR Reports", {"payroll", "salary", "report"},
+        {"report.payroll.summary",
+         "Generate Payroll Summary Report",
+         "HR Reports",
+         {"payroll", "salary", "report"},
          "payroll.summary"},
-        {"report.hr.departments", "Generate Departments Report", "HR Reports", {"department", "report"},
+        {"report.hr.departments",
+         "Generate Departments Report",
+         "HR Reports",
+         {"department", "report"},
          "hr.departments"},
-        {"report.hr.designations", "Generate Designations Report", "HR Reports", {"designation", "report"},
+        {"report.hr.designations",
+         "Generate Designations Report",
+         "HR Reports",
+         {"designation", "report"},
          "hr.designations"},
     };
     return entries;
@@ -65,20 +83,19 @@ const std::vector<ReportPaletteEntry>& reportPaletteEntries() {
 
 ReportingBootstrap::ReportingBootstrap(std::shared_ptr<const DocumentDatabase> cloud, ReportingUserSource user,
                                        const Clock& clock)
-    : cloud_(std::move(cloud)),
-      user_(user ? std::move(user) : [] { return std::optional<ReportingUser>(); }), clock_(clock), registry_(reportingField("registry")),
-      dataSource_(reportingField("dataSource")), builder_(reportingField("builder")), pdf_(reportingField("pdf")),
-      excel_(reportingField("excel")), permissions_(reportingField("permissions")), cache_(reportingField("cache")),
-      history_(reportingField("history")), designer_(reportingField("designer")),
-      executor_(reportingField("executor")), analytics_(reportingField("analytics")), bulk_(reportingField("bulk")),
+    : cloud_(std::move(cloud)), user_(user ? std::move(user) : [] { return std::optional<ReportingUser>(); }),
+      clock_(clock), registry_(reportingField("registry")), dataSource_(reportingField("dataSource")),
+      builder_(reportingField("builder")), pdf_(reportingField("pdf")), excel_(reportingField("excel")),
+      permissions_(reportingField("permissions")), cache_(reportingField("cache")), history_(reportingField("history")),
+      designer_(reportingField("designer")), executor_(reportingField("executor")),
+      analytics_(reportingField("analytics")), bulk_(reportingField("bulk")),
       printEngine_(reportingField("printEngine")), scheduler_(reportingField("scheduler")),
       engine_(reportingField("engine")), context_(std::make_unique<QObject>()) {}
 
 ReportingBootstrap::~ReportingBootstrap() = default;
 
 template <class T> T& ReportingBootstrap::build(SetOnce<std::unique_ptr<T>>& field, std::unique_ptr<T> value) {
-    if (const auto set = field.set(std::move(value)); !set)
-        throw std::logic_error(set.failure().message.toStdString());
+    if (const auto set = field.set(std::move(value)); !set) throw std::logic_error(set.failure().message.toStdString());
     return *field.value();
 }
 
@@ -160,8 +177,9 @@ void ReportingBootstrap::recordKpis() {
     const auto user = user_();
     if (!user) return;
     const AnalyticsKpiSnapshot snapshot = engine().kpis(user->schoolId.value_or(QString()));
-    const QString summary = QStringLiteral("KPIs: students=") + jsonValueText(snapshot[QStringLiteral("students_total")]) +
-                            QStringLiteral(" fees=") + jsonValueText(snapshot[QStringLiteral("fee_collection")]);
+    const QString summary = QStringLiteral("KPIs: students=") +
+                            jsonValueText(snapshot[QStringLiteral("students_total")]) + QStringLiteral(" fees=") +
+                            jsonValueText(snapshot[QStringLiteral("fee_collection")]);
     if (const auto recorded = activity_->record(summary, QStringLiteral("analytics.kpis")); !recorded)
         Console::writeLine(QStringLiteral("ReportingBootstrap: recording the KPIs failed: ") +
                            recorded.failure().message);

@@ -61,8 +61,7 @@ class ReportingBootstrap {
 public:
     static constexpr int paletteCommandCount = 12;
 
-    ReportingBootstrap(std::shared_ptr<const DocumentDatabase> cloud, ReportingUserSource user,
-                       const Clock& clock);
+    ReportingBootstrap(std::shared_ptr<const DocumentDatabase> cloud, ReportingUserSource user, const Clock& clock);
     ~ReportingBootstrap();
     ReportingBootstrap(const ReportingBootstrap&) = delete;
     ReportingBootstrap& operator=(const ReportingBootstrap&) = delete;

@@ -182,7 +182,7 @@ TEST_F(DesktopBootstrapTest, BuildsEveryServiceInOrderOverAMemoryStoreWhenTheOff
         EXPECT_GE(console.indexOf(service + QStringLiteral(" is not part of this build")), 0) << service.toStdString();
     EXPECT_LT(console.indexOf(QStringLiteral("ReportingBootstrap is not part of this build")), 0);
     EXPECT_TRUE(testing::linesInOrder(console.lines(), {"ReportingBootstrap ready (definitions=35, templates=0)",
-                                               "Phase 6.8 DesktopBootstrap ready"}));
+                                                        "Phase 6.8 DesktopBootstrap ready"}));
     EXPECT_TRUE(bootstrap->reporting().ready());
     EXPECT_TRUE(bootstrap->commandPalette().find(QStringLiteral("report.students")));
     EXPECT_NE(&bootstrap->database(), &offline.db);
@@ -290,32 +290,13 @@ TEST_F(DesktopBootstrapTest, ShutdownStopsTheDesktopSideInOrderAndThenTheOffline
 
 // Every service goes before the services it was built over, and the tray, whose actions reach the
 // backup, the sync and the window, goes first.
-const QStringList releaseOrder{"systemTray",
-                               "reporting",
-                               "startup",
-                               "performance",
-                               "crash",
-                               "sync",
-                               "backup",
-                               "taskManager",
-                               "activityCenter",
-                               "globalSearch",
-                               "database",
-                               "commandPalette",
-                               "sessionRecovery",
-                               "permissions",
-                               "notificationCenter",
-                               "notifications",
-                               "tasks",
-                               "window",
-                               "preferences",
-                               "operationHistory",
-                               "storage",
-                               "files",
-                               "platform",
-                               "fileIo",
-                               "paths",
-                               "capabilities"};
+const QStringList releaseOrder{
+    "systemTray",    "reporting",      "startup",         "performance",    "crash",
+    "sync",          "backup",         "taskManager",     "activityCenter", "globalSearch",
+    "database",      "commandPalette", "sessionRecovery", "permissions",    "notificationCenter",
+    "notifications", "tasks",          "window",          "preferences",    "operationHistory",
+    "storage",       "files",          "platform",        "fileIo",         "paths",
+    "capabilities"};
 
 TEST_F(DesktopBootstrapTest, ReleasesTheTrayFirstAndEachServiceBeforeTheServicesItWasBuiltOver) {
     ASSERT_TRUE(start());

@@ -228,8 +228,7 @@ protected:
 TEST_F(ReportCacheTest, TheKeyIsTheUrlSafeBase64OfTheRequestJsonAndEveryFieldCounts) {
     const ReportRequest base = reportRequestOf("students.list");
     const QString key = ReportCache::keyFor(base);
-    EXPECT_EQ(QByteArray::fromBase64(key.toLatin1(), QByteArray::Base64UrlEncoding).toStdString(),
-              base.toMap().dump());
+    EXPECT_EQ(QByteArray::fromBase64(key.toLatin1(), QByteArray::Base64UrlEncoding).toStdString(), base.toMap().dump());
     EXPECT_FALSE(key.contains(u'+') || key.contains(u'/'));
 
     ReportRequest byUser = base;

@@ -81,11 +81,10 @@ TEST_F(ReportHistoryTest, UnreadableStoredTextKeepsWhatWasReadBeforeIt) {
     };
     Json badEntry = historyEntryJson(9);
     badEntry["success"] = "yes";
-    for (const Case& c : {Case{"not JSON", QStringLiteral("{not json"), 0},
-                          Case{"not an array", QStringLiteral("{\"id\": \"x\"}"), 0},
-                          Case{"a bad third entry", storedArray({historyEntryJson(1), 5, historyEntryJson(2), badEntry,
-                                                                 historyEntryJson(3)}),
-                               2}}) {
+    for (const Case& c :
+         {Case{"not JSON", QStringLiteral("{not json"), 0}, Case{"not an array", QStringLiteral("{\"id\": \"x\"}"), 0},
+          Case{"a bad third entry",
+               storedArray({historyEntryJson(1), 5, historyEntryJson(2), badEntry, historyEntryJson(3)}), 2}}) {
         store(ReportHistory::storageKey(), c.text);
         ReportHistory history(desk.storage, clock);
         history.initialize();
@@ -156,7 +155,8 @@ protected:
     ReportScheduler scheduler{[this](const ReportSchedule& schedule) -> QFuture<std::optional<QString>> {
                                   ran << schedule.id;
                                   if (runnerThrows) throw std::runtime_error("queue refused");
-                                  return QtFuture::makeReadyFuture(std::optional<QString>(QStringLiteral("task-") + schedule.id));
+                                  return QtFuture::makeReadyFuture(
+                                      std::optional<QString>(QStringLiteral("task-") + schedule.id));
                               },
                               desk.storage, clock};
 };
@@ -238,7 +238,8 @@ TEST(ReportSchedulerNextRun, FollowsTheCadenceFromTheTickTime) {
                   QDateTime(QDate(2029, 3, 1), QTime(7, 30))},
          })
         EXPECT_EQ(ReportScheduler::computeNextRun(c.cadence, c.from), c.next)
-            << reportScheduleCadenceNames().name(c.cadence).toStdString() << " from " << c.from.toString().toStdString();
+            << reportScheduleCadenceNames().name(c.cadence).toStdString() << " from "
+            << c.from.toString().toStdString();
 }
 
 class ReportDesignerTest : public ReportStoreTest {};

@@ -44,9 +44,8 @@ protected:
     // Runs the command and the event loop until its report task has ended and the run is recorded.
     void runReportCommand(const char* id) {
         ASSERT_TRUE(palette.execute(QString::fromLatin1(id)));
-        ASSERT_TRUE(testing::waitForEventsUntil([&] {
-            return desktop.tasks.active().empty() && bootstrap.history().entries().size() == 1;
-        }));
+        ASSERT_TRUE(testing::waitForEventsUntil(
+            [&] { return desktop.tasks.active().empty() && bootstrap.history().entries().size() == 1; }));
     }
 
     testing::ConsoleCapture console;
@@ -68,11 +67,11 @@ TEST_F(ReportingBootstrapTest, BuildsTheStackOnceWithTwelveReportCommandsAndSays
     EXPECT_EQ(console.matching(QStringLiteral("ReportingBootstrap ready (definitions=35, templates=0)")).size(), 1);
     EXPECT_EQ(bootstrap.registry().all().size(), 35u);
     EXPECT_EQ(bootstrap.scheduler().timers().size(), 1u) << "the scheduler was started";
-    EXPECT_EQ(reportCommandIds(),
-              (QStringList{"report.students", "report.attendance", "report.fees", "report.pending_fees",
-                           "report.results", "report.analytics_kpis", "report.bulk_students", "report.hr.employees",
-                           "report.hr.leave", "report.payroll.summary", "report.hr.departments",
-                           "report.hr.designations"}));
+    EXPECT_EQ(
+        reportCommandIds(),
+        (QStringList{"report.students", "report.attendance", "report.fees", "report.pending_fees", "report.results",
+                     "report.analytics_kpis", "report.bulk_students", "report.hr.employees", "report.hr.leave",
+                     "report.payroll.summary", "report.hr.departments", "report.hr.designations"}));
     const DesktopCommand* pending = palette.find(QStringLiteral("report.pending_fees"));
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->title, QStringLiteral("Generate Pending Fees Report"));
@@ -108,7 +107,9 @@ TEST_F(ReportingBootstrapTest, AReportCommandQueuesItsReportInPdfAsTheSignedInUs
         ReportingDesktop caseDesktop{caseDesk.desk, caseDesk.clock};
         DesktopCommandPalette casePalette;
         ReportingBootstrap caseBootstrap{nullptr,
-                                         [&] { return std::optional<ReportingUser>({"u1", c.role, "s1"}); },
+                                         [&] {
+                                             return std::optional<ReportingUser>({"u1", c.role, "s1"});
+                                         },
                                          caseDesk.clock};
         caseBootstrap.ensureInitialized({.activity = caseDesktop.activity,
                                          .tasks = caseDesktop.tasks,
@@ -125,9 +126,8 @@ TEST_F(ReportingBootstrapTest, AReportCommandQueuesItsReportInPdfAsTheSignedInUs
         EXPECT_EQ(caseDesktop.tasks.tasks().front().kind, QStringLiteral("report"));
         EXPECT_EQ(caseDesktop.activityLines(QStringLiteral("report.queued")),
                   QStringList{"report.queued Report queued: fees.pending"});
-        ASSERT_TRUE(testing::waitForEventsUntil([&] {
-            return caseDesktop.tasks.active().empty() && caseBootstrap.history().entries().size() == 1;
-        }));
+        ASSERT_TRUE(testing::waitForEventsUntil(
+            [&] { return caseDesktop.tasks.active().empty() && caseBootstrap.history().entries().size() == 1; }));
         const ReportHistoryEntry& entry = caseBootstrap.history().entries().front();
         EXPECT_EQ(entry.definitionId, QStringLiteral("fees.pending"));
         EXPECT_EQ(entry.format, ReportOutputFormat::pdf);

@@ -53,8 +53,8 @@ struct ReportingDesktop {
 // The engine as the bootstrap wires it, over a desk and its desktop.
 struct ReportingEngineStack {
     explicit ReportingEngineStack(ReportingDesk& desk, ReportingDesktop& desktop)
-        : history(desk.desk.storage, desk.clock), designer(desk.desk.storage), analytics(desk.db, desk.source, desk.clock),
-          executor(desk.services()), bulk(executor),
+        : history(desk.desk.storage, desk.clock), designer(desk.desk.storage),
+          analytics(desk.db, desk.source, desk.clock), executor(desk.services()), bulk(executor),
           engine({.activity = desktop.activity,
                   .analytics = analytics,
                   .bulk = bulk,

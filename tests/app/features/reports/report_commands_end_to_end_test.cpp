@@ -25,11 +25,12 @@ protected:
         ASSERT_TRUE(offline.build());
         ASSERT_TRUE(processEventsUntil([&] { return !offline.stack.syncManager().currentStatus().isRunning; }));
         offline.network->set(false);
-        const RegisterAccessSources access{[this] { return user; }, [this] { return user ? user->schoolId : std::nullopt; }};
+        const RegisterAccessSources access{[this] { return user; },
+                                           [this] { return user ? user->schoolId : std::nullopt; }};
         cloudStudents = std::make_shared<StudentRepositoryImpl>(*offline.cloud, access);
         students.emplace(cloudStudents, OfflineRegisterStore::servicesOf(offline.stack), access);
-        for (const auto& [id, firstName, school] : {std::tuple{"a1", "Aarav", "A"}, std::tuple{"a2", "Diya", "A"},
-                                                    std::tuple{"b1", "Zoravar", "B"}}) {
+        for (const auto& [id, firstName, school] :
+             {std::tuple{"a1", "Aarav", "A"}, std::tuple{"a2", "Diya", "A"}, std::tuple{"b1", "Zoravar", "B"}}) {
             signIn(UserRole::schoolAdmin, school);
             Student student = testing::sampleStudent(QString::fromLatin1(id), QString::fromLatin1(school));
             student.firstName = QString::fromLatin1(firstName);
@@ -49,7 +50,9 @@ protected:
     }
 
     void signIn(UserRole role, const char* school) {
-        user = AppUser{.uid = QStringLiteral("user-") + QLatin1String(school), .role = role, .schoolId = QString::fromLatin1(school)};
+        user = AppUser{.uid = QStringLiteral("user-") + QLatin1String(school),
+                       .role = role,
+                       .schoolId = QString::fromLatin1(school)};
     }
 
     // Runs the palette command and waits for its recorded run.
