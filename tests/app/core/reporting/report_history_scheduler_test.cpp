@@ -167,7 +167,7 @@ TEST_F(ReportSchedulerTest, ADueDailyScheduleRunsOnTheNextTickAndIsStored) {
                     scheduleOf("off", ReportScheduleCadence::daily, yesterdayNine, false),
                     scheduleOf("manual", ReportScheduleCadence::manual, yesterdayNine),
                     scheduleOf("unscheduled", ReportScheduleCadence::daily, std::nullopt),
-                    scheduleOf("later", ReportScheduleCadence::daily, clock.now().addSecs(1))});
+                    scheduleOf("later", ReportScheduleCadence::daily, clock.now().addSecs(3600))});
     clock.advanceSeconds(40);
 
     EXPECT_EQ(tick(), 1);

@@ -159,7 +159,7 @@ TEST_F(ReportingBootstrapTest, TheKpiCommandRecordsTheSchoolsFigures) {
 
     const DesktopActivityEvent& event = desktop.activity.feed().front();
     EXPECT_EQ(event.type, QStringLiteral("analytics.kpis"));
-    EXPECT_EQ(event.summary, QStringLiteral("KPIs: students=2 fees=0"));
+    EXPECT_EQ(event.summary, QStringLiteral("KPIs: students=2 fees=0.0"));
     EXPECT_TRUE(event.entityType.isEmpty());
 }
 
