@@ -16,11 +16,11 @@
 #include "app/core/reporting/report_registry.h"
 #include "morvik/platform/clock.h"
 
-#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -169,20 +169,23 @@ void printEngineBenchRatio(const EngineBenchReporter& reporter, ReportOutputForm
                 toStd(reportOutputFormatNames().name(format)).c_str(), ratio, limit, ratio <= limit ? "yes" : "NO");
 }
 
-// The longest time the event loop spent between waking and blocking again during one PDF run.
+// The longest gap between two firings of a zero-interval timer during one PDF run: the longest turn the
+// run's steps kept the event loop from the timer.
 void printLongestPdfTurn() {
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    QElapsedTimer turn;
+    QTimer probe;
+    probe.setInterval(0);
+    QElapsedTimer sinceLast;
     qint64 longest = 0;
-    const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { turn.start(); });
-    const auto blocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
-        if (turn.isValid()) longest = std::max(longest, turn.elapsed());
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (sinceLast.isValid()) longest = std::max(longest, sinceLast.nsecsElapsed());
+        sinceLast.restart();
     });
+    probe.start();
     engineBench().run(ReportOutputFormat::pdf);
-    QObject::disconnect(awake);
-    QObject::disconnect(blocking);
-    std::printf("longest event-loop turn of a pdf run: %lld ms (under 50 ms: %s)\n", static_cast<long long>(longest),
-                longest < 50 ? "yes" : "NO");
+    probe.stop();
+    const double longestMs = static_cast<double>(longest) / 1e6;
+    std::printf("longest event-loop turn of a pdf run: %.1f ms (under 50 ms: %s)\n", longestMs,
+                longestMs < 50 ? "yes" : "NO");
 }
 
 } // namespace
