@@ -1,6 +1,8 @@
 #include "app/shell/app_router_provider.h"
 
+#include "app/core/reporting/reporting_user.h"
 #include "app/core/router/app_routes.h"
+#include "app/core/session/session_providers.h"
 #include "app/core/router/router_refresh_listenable.h"
 #include "app/core/utils/boot_line.h"
 #include "app/core/utils/stack_trace.h"
@@ -52,9 +54,24 @@ std::shared_ptr<AppRouter> appRouter(Ref& ref) {
     return router;
 }
 
+namespace {
+
+// The report commands run as the signed-in user, with the school in effect, read when a command runs.
+ReportingUserSource reportingUserSource(Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    return [container]() -> std::optional<ReportingUser> {
+        const std::optional<AppUser> user = container->read(authProvider).signedInUser();
+        if (!user) return std::nullopt;
+        return ReportingUser{user->uid, userRoleString(user->role), container->read(effectiveSchoolIdProvider)};
+    };
+}
+
+} // namespace
+
 std::vector<ProviderOverride> shellProviderOverrides() {
     std::vector<ProviderOverride> overrides = sessionProviderOverrides();
     overrides.push_back(appRouterProvider.overrideWith(appRouter));
+    overrides.push_back(reportingUserSourceProvider.overrideWith(reportingUserSource));
     for (ProviderOverride& hook : syncHookOverrides())
         overrides.push_back(std::move(hook));
     return overrides;

@@ -7,6 +7,7 @@
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/reporting/reporting_user.h"
 #include "app/core/state/provider_container.h"
 
 #include "morvik/platform/async_failure.h"
@@ -41,10 +42,12 @@ const Provider<std::shared_ptr<ApplicationDesktop>> applicationDesktopProvider(
         PluginRegistry* plugins = ref.watch(pluginRegistryProvider);
         std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
         std::shared_ptr<AppLifecycleSource> lifecycle = ref.watch(appLifecycleSourceProvider);
+        ReportingUserSource reportingUser = ref.watch(reportingUserSourceProvider);
         auto* desktop = new ApplicationDesktop(
             *application,
-            [plugins, stack, lifecycle](DesktopLifecycleObserver& observer, DelayScheduler& delays) {
-                return DesktopBootstrapOptions::forProgram(plugins, *stack, *lifecycle, observer, delays);
+            [plugins, stack, lifecycle, reportingUser](DesktopLifecycleObserver& observer, DelayScheduler& delays) {
+                return DesktopBootstrapOptions::forProgram(plugins, *stack, *lifecycle, observer, delays,
+                                                           reportingUser);
             },
             std::make_unique<QtDelayScheduler>());
         // The desktop keeps what it was built over until it goes, with whichever of the container and the

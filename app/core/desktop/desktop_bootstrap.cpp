@@ -27,6 +27,7 @@
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/desktop/platform_service.h"
 #include "app/core/files/safe_file_io.h"
+#include "app/core/reporting/reporting_bootstrap.h"
 #include "app/core/plugins/preferences_store.h"
 #include "app/core/enterprise/enterprise_platform_bootstrap.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
@@ -91,7 +92,8 @@ DesktopBootstrap::DesktopBootstrap(DesktopBootstrapOptions options)
       globalSearch_(slotName("globalSearch"), once, slotWording),
       activityCenter_(slotName("activityCenter"), once, slotWording),
       taskManager_(slotName("taskManager"), once, slotWording),
-      database_(slotName("database"), refillable, slotWording), context_(std::make_unique<QObject>()) {}
+      database_(slotName("database"), refillable, slotWording), reporting_(slotName("reporting"), once, slotWording),
+      context_(std::make_unique<QObject>()) {}
 
 DesktopBootstrap::~DesktopBootstrap() {
     releaseServices();
@@ -274,7 +276,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
         {QStringLiteral("closeInterceptor"), [this] { return now([this] { installCloseInterceptor(); }); }},
         {QStringLiteral("wirePhase68CommandsAndShortcuts"),
          [] { return skipServiceNotInThisBuild(QStringLiteral("wirePhase68CommandsAndShortcuts")); }},
-        {QStringLiteral("reporting"), [] { return skipServiceNotInThisBuild(QStringLiteral("ReportingBootstrap")); }},
+        {QStringLiteral("reporting"), [this] { return startReporting(); }},
         {QStringLiteral("globalSearchProviders"),
          [this] {
              return now([this] {
@@ -307,6 +309,22 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
         {QStringLiteral("ready"), [this] { return now([this] { logReady(); }); }},
     };
     return steps;
+}
+
+QFuture<void> DesktopBootstrap::startReporting() {
+    ReportingBootstrap& reporting = filled(
+        reporting_, std::make_unique<ReportingBootstrap>(options_.reportingCloud ? options_.reportingCloud() : nullptr,
+                                                         options_.reportingUser, clock()));
+    return reporting.ensureInitialized({.activity = activityCenter(),
+                                        .tasks = tasks(),
+                                        .palette = commandPalette(),
+                                        .database = database(),
+                                        .fileIo = fileIo(),
+                                        .files = files(),
+                                        .notifications = notificationCenter(),
+                                        .paths = paths(),
+                                        .storage = storage(),
+                                        .taskManager = taskManager()});
 }
 
 HybridOfflineBootstrap* DesktopBootstrap::readyOfflineStack() const {

@@ -43,6 +43,7 @@ class NativePathResolver;
 class NativeStorageProvider;
 class PlatformService;
 class PreferencesStore;
+class ReportingBootstrap;
 class SafeFileIo;
 class Subscription;
 
@@ -97,6 +98,8 @@ public:
     DesktopActivityCenter& activityCenter() const { return *activityCenter_.value(); }
     DesktopTaskManager& taskManager() const { return *taskManager_.value(); }
     LocalDatabase& database() const { return *database_.value(); }
+    // The reporting stack of this desktop, which the dashboards and the module commands reach.
+    ReportingBootstrap& reporting() const { return *reporting_.value(); }
 
 private:
     // The slots' fill rules are checked from outside through it.
@@ -105,6 +108,7 @@ private:
     std::vector<DesktopStartupStep> startupSteps();
     QFuture<void> runModuleCommandWirings();
     void buildDatabase();
+    QFuture<void> startReporting();
     void installCloseInterceptor();
     QFuture<bool> interceptClose();
     void startSessionRecovery();
@@ -164,6 +168,7 @@ private:
     SetOnce<std::unique_ptr<DesktopActivityCenter>> activityCenter_;
     SetOnce<std::unique_ptr<DesktopTaskManager>> taskManager_;
     SetOnce<LocalDatabase*> database_;
+    SetOnce<std::unique_ptr<ReportingBootstrap>> reporting_;
 
     // The store is the preferences store when it opened, else none.
     PreferencesStore* store_ = nullptr;

@@ -3,6 +3,7 @@
 #include "app/core/cache/app_cache.h"
 #include "app/core/desktop/desktop_startup_manager.h"
 #include "app/core/desktop/native_path_resolver.h"
+#include "app/core/plugins/platform_providers.h"
 #include "morvik/platform/clock.h"
 
 #include "morvik/platform/desktop_notifications_plugin.h"
@@ -27,7 +28,7 @@ DesktopBootstrapOptions DesktopBootstrapOptions::forProgram(PluginRegistry* regi
                                                             HybridOfflineBootstrap& offlineStack,
                                                             AppLifecycleSource& lifecycleSource,
                                                             DesktopLifecycleObserver& lifecycleObserver,
-                                                            DelayScheduler& delays) {
+                                                            DelayScheduler& delays, ReportingUserSource reportingUser) {
     return {.detectCapabilities = PlatformCapabilityDetector::detect,
             .makePaths = [] { return std::make_unique<NativePathResolver>(); },
             .preferences = AppCache::applicationPreferences,
@@ -42,6 +43,9 @@ DesktopBootstrapOptions DesktopBootstrapOptions::forProgram(PluginRegistry* regi
             .lifecycleSource = &lifecycleSource,
             .delays = &delays,
             .clock = &Clock::system(),
+            .reportingCloud =
+                [registry] { return std::shared_ptr<const DocumentDatabase>(defaultDocumentDatabase(registry)); },
+            .reportingUser = std::move(reportingUser),
             .stepStarted = {},
             .released = {}};
 }

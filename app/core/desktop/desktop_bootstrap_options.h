@@ -2,6 +2,7 @@
 
 #include "app/core/desktop/platform_capability_detector.h"
 #include "app/core/errors/failure_or.h"
+#include "app/core/reporting/reporting_user.h"
 
 #include <QtCore/QString>
 
@@ -15,6 +16,7 @@ class Clock;
 class DelayScheduler;
 class DesktopLifecycleObserver;
 class DesktopNotificationsPlugin;
+class DocumentDatabase;
 class HybridOfflineBootstrap;
 class NativePathResolver;
 class PluginRegistry;
@@ -43,16 +45,22 @@ struct DesktopBootstrapOptions {
     AppLifecycleSource* lifecycleSource = nullptr;
     DelayScheduler* delays = nullptr;
     const Clock* clock = nullptr;
+    // The cloud's document database, for the reports read from the school's collections (null: none), and
+    // whom the report commands run as; both asked when the reporting stack is built and run.
+    std::function<std::shared_ptr<const DocumentDatabase>()> reportingCloud;
+    ReportingUserSource reportingUser;
     // Told each start-up step as it begins ("12 notificationCenter"), for diagnostics and tests.
     std::function<void(const QString& step)> stepStarted;
     // Told each service's slot as the bootstrap releases it ("systemTray"), for diagnostics and tests.
     std::function<void(const QString& slot)> released;
 
     // The program's folders over the given plugins, offline stack and lifecycle source, with the
-    // lifecycle observer and the delays of the application's desktop (all outlive the bootstrap).
+    // lifecycle observer and the delays of the application's desktop (all outlive the bootstrap), and the
+    // report commands run as the user `reportingUser` names.
     static DesktopBootstrapOptions forProgram(PluginRegistry* registry, HybridOfflineBootstrap& offlineStack,
                                               AppLifecycleSource& lifecycleSource,
-                                              DesktopLifecycleObserver& lifecycleObserver, DelayScheduler& delays);
+                                              DesktopLifecycleObserver& lifecycleObserver, DelayScheduler& delays,
+                                              ReportingUserSource reportingUser = {});
 };
 
 } // namespace morvik

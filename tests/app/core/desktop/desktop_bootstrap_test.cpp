@@ -7,6 +7,7 @@
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/desktop/application_desktop.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
+#include "app/core/desktop/desktop_command_palette.h"
 #include "app/core/desktop/desktop_lifecycle_observer.h"
 #include "app/core/desktop/desktop_operation_history.h"
 #include "app/core/desktop/desktop_performance.h"
@@ -16,6 +17,7 @@
 #include "app/core/desktop/launch_at_login.h"
 #include "app/core/desktop/native_storage_provider.h"
 #include "app/core/plugins/preferences_store.h"
+#include "app/core/reporting/reporting_bootstrap.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/sync/sync_manager.h"
@@ -175,9 +177,14 @@ TEST_F(DesktopBootstrapTest, BuildsEveryServiceInOrderOverAMemoryStoreWhenTheOff
         0);
     for (const QString service :
          {"DesktopShortcutEngine", "DesktopMultiWindowManager", "DesktopWorkspaceManager", "DesktopDockWidgetManager",
-          "DesktopStatusBarController", "wirePhase68CommandsAndShortcuts", "ReportingBootstrap",
-          "wireHrDesktopCommands", "wireInventoryDesktopCommands"})
+          "DesktopStatusBarController", "wirePhase68CommandsAndShortcuts", "wireHrDesktopCommands",
+          "wireInventoryDesktopCommands"})
         EXPECT_GE(console.indexOf(service + QStringLiteral(" is not part of this build")), 0) << service.toStdString();
+    EXPECT_LT(console.indexOf(QStringLiteral("ReportingBootstrap is not part of this build")), 0);
+    EXPECT_TRUE(testing::linesInOrder(console.lines(), {"ReportingBootstrap ready (definitions=35, templates=0)",
+                                                        "Phase 6.8 DesktopBootstrap ready"}));
+    EXPECT_TRUE(bootstrap->reporting().ready());
+    EXPECT_TRUE(bootstrap->commandPalette().find(QStringLiteral("report.students")));
     EXPECT_NE(&bootstrap->database(), &offline.db);
     EXPECT_TRUE(bootstrap->database().isReady());
     EXPECT_FALSE(bootstrap->database().isPersistent());
@@ -283,31 +290,13 @@ TEST_F(DesktopBootstrapTest, ShutdownStopsTheDesktopSideInOrderAndThenTheOffline
 
 // Every service goes before the services it was built over, and the tray, whose actions reach the
 // backup, the sync and the window, goes first.
-const QStringList releaseOrder{"systemTray",
-                               "startup",
-                               "performance",
-                               "crash",
-                               "sync",
-                               "backup",
-                               "taskManager",
-                               "activityCenter",
-                               "globalSearch",
-                               "database",
-                               "commandPalette",
-                               "sessionRecovery",
-                               "permissions",
-                               "notificationCenter",
-                               "notifications",
-                               "tasks",
-                               "window",
-                               "preferences",
-                               "operationHistory",
-                               "storage",
-                               "files",
-                               "platform",
-                               "fileIo",
-                               "paths",
-                               "capabilities"};
+const QStringList releaseOrder{
+    "systemTray",    "reporting",      "startup",         "performance",    "crash",
+    "sync",          "backup",         "taskManager",     "activityCenter", "globalSearch",
+    "database",      "commandPalette", "sessionRecovery", "permissions",    "notificationCenter",
+    "notifications", "tasks",          "window",          "preferences",    "operationHistory",
+    "storage",       "files",          "platform",        "fileIo",         "paths",
+    "capabilities"};
 
 TEST_F(DesktopBootstrapTest, ReleasesTheTrayFirstAndEachServiceBeforeTheServicesItWasBuiltOver) {
     ASSERT_TRUE(start());
