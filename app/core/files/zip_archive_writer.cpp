@@ -40,9 +40,10 @@ FailureOr<void> addEntries(zip_t* archive, const std::vector<ZipEntry>& entries)
             zip_source_free(content);
             return GenericFailure(archiveError(archive, QStringLiteral("cannot add ") + entry.name));
         }
-        // Level 0 is libzip's default level for Deflate.
+        // Level 0 is libzip's default level for Deflate, 1 its fastest.
         const zip_int32_t method = entry.compression == ZipCompression::stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0) != 0)
+        const zip_uint32_t level = entry.compression == ZipCompression::fastDeflate ? 1 : 0;
+        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, level) != 0)
             return GenericFailure(archiveError(archive, QStringLiteral("cannot compress ") + entry.name));
     }
     return {};

@@ -286,7 +286,7 @@ FailureOr<QByteArray> ExcelReportEngine::toOdsBytes(const ReportDataSet& dataSet
     return buildZipArchive({{QStringLiteral("mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet"),
                              ZipCompression::stored},
                             {QStringLiteral("META-INF/manifest.xml"), odsManifest},
-                            {QStringLiteral("content.xml"), odsContent(dataSet, title)}});
+                            {QStringLiteral("content.xml"), odsContent(dataSet, title), ZipCompression::fastDeflate}});
 }
 
 QString ExcelReportEngine::toCsv(const ReportDataSet& dataSet) const {

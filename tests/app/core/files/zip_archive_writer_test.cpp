@@ -37,17 +37,21 @@ TEST(ZipArchiveWriter, WritesEveryEntryDeflatedWithItsUtf8NameInOrder) {
 TEST(ZipArchiveWriter, KeepsAStoredEntryUncompressedBesideDeflatedOnes) {
     const QByteArray mimetype("application/vnd.oasis.opendocument.spreadsheet");
     const QByteArray content(4000, 'x');
-    const auto archive = buildZipArchive(
-        {{QStringLiteral("mimetype"), mimetype, ZipCompression::stored}, {QStringLiteral("content.xml"), content}});
+    const QByteArray quickly = QByteArray("<row/>").repeated(700);
+    const auto archive = buildZipArchive({{QStringLiteral("mimetype"), mimetype, ZipCompression::stored},
+                                          {QStringLiteral("content.xml"), content},
+                                          {QStringLiteral("styles.xml"), quickly, ZipCompression::fastDeflate}});
     ASSERT_TRUE(archive) << archive.failure().message.toStdString();
     EXPECT_EQ(archive->mid(30, 8 + mimetype.size()), QByteArray("mimetype") + mimetype);
 
     const auto read = readZipArchive(*archive);
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0].compression, ZIP_CM_STORE);
     EXPECT_EQ(read[0].bytes, mimetype);
     EXPECT_EQ(read[1].compression, ZIP_CM_DEFLATE);
     EXPECT_EQ(read[1].bytes, content);
+    EXPECT_EQ(read[2].compression, ZIP_CM_DEFLATE) << "the fast level is still Deflate";
+    EXPECT_EQ(read[2].bytes, quickly);
 }
 
 TEST(ZipArchiveWriter, AnArchiveWithoutEntriesIsAFailure) {
