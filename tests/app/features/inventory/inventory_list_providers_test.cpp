@@ -189,7 +189,9 @@ TEST_F(InventoryListsTest, NamedListsStoreTrimmedNamesAndListThemByLowerCasedNam
     const auto stored = env_.all(collections::inventoryUnits);
     ASSERT_EQ(stored.size(), 3u) << "a blank name is stored nowhere";
     for (const DocumentSnapshot& document : stored) {
-        EXPECT_EQ(document.data().keys(), (QStringList{"name", "description", "createdAt"}));
+        QStringList keys = document.data().keys();
+        keys.sort();
+        EXPECT_EQ(keys, (QStringList{"createdAt", "description", "name"}));
         EXPECT_EQ(document.get("description").toText(), QString());
         EXPECT_TRUE(document.get("createdAt").isTimestamp());
     }

@@ -3,7 +3,6 @@
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
-#include "app/features/inventory/data/fixed_asset_map.h"
 #include "app/features/inventory/data/inventory_record_json.h"
 #include "app/features/inventory/presentation/inventory_workflow_providers.h"
 #include "morvik/platform/collection_names.h"
@@ -263,8 +262,9 @@ TEST_F(InventoryWorkflowTest, AssetsAreReplacedWholeAndReadWithTheirDefaults) {
 }
 
 TEST_F(InventoryWorkflowTest, TheRegisterReadsAtMostTwoHundredAssets) {
-    const CollectionReference register_ = env_.service().collection(collections::inventoryFixedAssets);
-    WriteBatch batch = env_.service().batch();
+    const DocumentDatabase service = env_.service();
+    const CollectionReference register_ = service.collection(collections::inventoryFixedAssets);
+    WriteBatch batch = service.batch();
     for (int i = 0; i < 201; ++i)
         batch.set(register_.doc(QStringLiteral("fa-%1").arg(i, 3, 10, QLatin1Char('0'))),
                   DocumentMap{{QStringLiteral("schoolId"), storesSchoolA}});
