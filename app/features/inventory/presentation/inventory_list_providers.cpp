@@ -1,6 +1,7 @@
 #include "app/features/inventory/presentation/inventory_list_providers.h"
 
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/session/register_access.h"
 #include "app/core/session/require_permission.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
@@ -13,10 +14,6 @@
 namespace morvik {
 
 namespace {
-
-Failure inventoryNoWorkingSchool() {
-    return ServerFailure(QStringLiteral("No school in effect"));
-}
 
 FailureOr<void> inventoryMayWrite(Ref& ref) {
     return requirePermission(ref.read(signedInUserProvider), AppPermission::inventoryManage);
@@ -56,11 +53,11 @@ FailureOr<void> InventoryRecordListNotifier<Record>::change(Write write, bool ne
     }
     this->setState(List::loading());
     const std::optional<QString> school = ref.read(inventorySchoolIdProvider);
-    FailureOr<void> written = inventoryNoWorkingSchool();
+    FailureOr<void> written = noSchoolInEffect();
     if (school || !needsSchool) written = write(*repository, school.value_or(QString()));
     const std::optional<QString> reloadSchool = ref.read(inventorySchoolIdProvider);
     if (!reloadSchool) {
-        this->setState(emptyWithoutSchool ? List::data({}) : List::error(inventoryNoWorkingSchool()));
+        this->setState(emptyWithoutSchool ? List::data({}) : List::error(noSchoolInEffect()));
         return written;
     }
     this->setState(List::fromResult(((*repository).*read_)(*reloadSchool)));
@@ -229,7 +226,7 @@ InventoryNamedListNotifier::List InventoryNamedListNotifier::build(Ref& ref) {
 FailureOr<QString> InventoryNamedListNotifier::writableSchool() const {
     if (auto allowed = inventoryMayWrite(ref()); !allowed) return allowed.failure();
     const std::optional<QString> school = ref().read(inventorySchoolIdProvider);
-    if (!school) return inventoryNoWorkingSchool();
+    if (!school) return noSchoolInEffect();
     return *school;
 }
 

@@ -182,7 +182,9 @@ TEST_F(InventoryListsTest, NamedListsStoreTrimmedNamesAndListThemByLowerCasedNam
         ASSERT_TRUE(env_.container().notifier(units).add(QString::fromUtf8(name)));
     ASSERT_TRUE(env_.container().notifier(units).add(QStringLiteral("   ")));
     QStringList names;
-    for (const DocumentMap& entry : env_.container().read(units).value())
+    const auto listed = env_.container().read(units);
+    ASSERT_TRUE(listed.hasValue());
+    for (const DocumentMap& entry : listed.value())
         names << entry.value(QStringLiteral("name")).toText();
     EXPECT_EQ(names, (QStringList{"bag", "Box", "kg"}));
 
@@ -196,7 +198,7 @@ TEST_F(InventoryListsTest, NamedListsStoreTrimmedNamesAndListThemByLowerCasedNam
         EXPECT_TRUE(document.get("createdAt").isTimestamp());
     }
     const QString boxId = [&] {
-        for (const DocumentMap& entry : env_.container().read(units).value())
+        for (const DocumentMap& entry : listed.value())
             if (entry.value(QStringLiteral("name")).toText() == "Box")
                 return entry.value(QStringLiteral("id")).toText();
         return QString();
