@@ -28,8 +28,8 @@ protected:
 
     List build(Ref& ref) override;
     // Checks the permission, then runs `write` with the repository in the loading state and reads the list
-    // again; the write's result. Without a working school the write is not made and the state is the empty
-    // list (`emptyWithoutSchool`) or the failure.
+    // again; the write's result. Without a working school a write that `needsSchool` is not made, and
+    // the state ends as the empty list (`emptyWithoutSchool`) or the failure.
     template <class Write> FailureOr<void> change(Write write, bool needsSchool, bool emptyWithoutSchool);
 
 private:
