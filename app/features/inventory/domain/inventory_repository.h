@@ -42,7 +42,7 @@ public:
     // The purchase document only: its lines move no stock here.
     virtual FailureOr<void> addPurchaseEntry(const PurchaseEntry& entry) const = 0;
     // A purchase received whole: its document and, for each movement, the movement and its stock
-    // increment as `addInventoryTransaction`, in one atomic write (nothing stored when any part fails).
+    // increment as `addInventoryTransaction`, in one atomic write (nothing stored when any of it fails).
     // At most `receiptMovementsPerWrite` movements fit in one write.
     virtual FailureOr<void> receivePurchase(const PurchaseEntry& entry,
                                             const std::vector<InventoryTransaction>& movements) const = 0;
