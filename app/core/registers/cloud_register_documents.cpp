@@ -132,7 +132,10 @@ FailureOr<QString> CloudRegisterDocuments::schoolOfNewRecord(const std::optional
 }
 
 FailureOr<QString> CloudRegisterDocuments::create(DocumentMap data, const std::optional<QString>& recordSchool) const {
-    if (auto allowed = mayWrite(); !allowed) return allowed.failure();
+    if (auto allowed = mayWrite(); !allowed) {
+        if (rules_.creators.empty() || !mayWriteRegister(access_.signedInUser(), rules_.creators))
+            return allowed.failure();
+    }
     const FailureOr<QString> school = schoolOfNewRecord(recordSchool);
     if (!school) return school.failure();
     const bool codecWritesSchool = rules_.schoolOnCreate == SchoolOnCreate::fromRecord ||

@@ -77,6 +77,8 @@ struct CloudRegisterRules {
     Failure notFound;
     // Any one of these permissions allows a write; a refusal names the first.
     std::vector<AppPermission> writers;
+    // Besides the writers', any one of these permissions allows creating a record (not changing one).
+    std::vector<AppPermission> creators;
     // Whether writes check the writers' permissions; a register without leaves who writes to the access
     // rules.
     bool checksWriters = true;

@@ -438,6 +438,13 @@ QByteArray PostgresPolicyConditions::writeCondition(const TenantAccessRule& rule
         ways << member;
         break;
     }
+    if (!rolesHolding(rule.createPermissions).isEmpty() && before.kind == PolicySide::Kind::none &&
+        after.kind == PolicySide::Kind::row) {
+        QByteArrayList create{policyCallerHasRole(rolesHolding(rule.createPermissions)),
+                              policyInCallerSchool(rule, after.row)};
+        if (!rule.roleField.isEmpty()) create << policyNamesNoOtherThanSchoolRole(rule, after.row);
+        ways << policyAllOf(create);
+    }
     QByteArrayList conditions{collectionCondition(rule, key + "collection_path"), policyAnyOf(ways)};
     // The shared documents are the platform's to write.
     if (!rule.sharedDocumentIds.isEmpty())

@@ -508,6 +508,13 @@ bool TenantAccessRules::isAddressedWithinSchool(const TenantAccessRule& rule,
     return school && school->isText() && school->toText() == caller.schoolId;
 }
 
+bool TenantAccessRules::isOwnSchoolCreate(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
+    return request.access == DocumentAccess::create && !request.stored && request.incoming &&
+           roleHoldsAny(request.caller, rule.createPermissions) &&
+           belongsToCallerSchool(rule, request.caller, request.key, *request.incoming) &&
+           namesNoOtherThanSchoolRole(rule, request.incoming);
+}
+
 bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (!caller.isAuthenticated()) return false;
@@ -551,6 +558,7 @@ bool TenantAccessRules::allowsWrite(const TenantAccessRule& rule, const Document
     case TenantWriteAccess::school:
         break;
     }
+    if (isOwnSchoolCreate(rule, request)) return true;
     if (!roleHoldsAny(caller, rule.writePermissions)) return false;
     // The document must be the caller's school's both before and after: no moving documents between schools.
     if (request.stored && !belongsToCallerSchool(rule, caller, request.key, *request.stored)) return false;

@@ -246,6 +246,38 @@ INSTANTIATE_TEST_SUITE_P(EveryRoleAndCollection, SchoolRoleAccess, ::testing::Va
                                  .toStdString();
                          });
 
+// Who of the school creates a new notice and its lifecycle for their school: those who send messages,
+// and the stores' managers publishing their low-stock notices, who change no stored one.
+class NoticeCreation : public SchoolRoleAccess {};
+
+TEST_P(NoticeCreation, SendersAndStorekeepersCreateForTheirSchoolOnly) {
+    const AccessCase& c = GetParam();
+    const DocumentDatabase caller = as(c.role);
+    const bool creates = c.role == R::superAdmin || (messaging + storekeepers).contains(c.role);
+    const bool changes = c.role == R::superAdmin || messaging.contains(c.role);
+    const QString created = QStringLiteral("new-") + userRoleName(c.role);
+    const DocumentMap own{{"schoolId", ownSchool}, {"title", "Low stock alert"}};
+    EXPECT_EQ(bool(caller.collection(c.row.collection).doc(created).set(own)), creates) << "own school";
+    EXPECT_EQ(bool(documentOf(caller, c.row.collection).update({{"title", "y"}})), changes) << "a stored one";
+    if (c.role != R::superAdmin) {
+        const DocumentMap other{{"schoolId", "school-b"}, {"title", "Low stock alert"}};
+        EXPECT_FALSE(caller.collection(c.row.collection).doc(created + "-b").set(other)) << "another school";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRole, NoticeCreation, ::testing::ValuesIn([] {
+                             std::vector<AccessCase> cases;
+                             for (UserRole role : allUserRoles())
+                                 for (const char* collection : {"notices", "notice_lifecycle"})
+                                     cases.push_back({role, {collection, everyone, messaging}, Access::write});
+                             return cases;
+                         }()),
+                         [](const ::testing::TestParamInfo<AccessCase>& info) {
+                             return (userRoleName(info.param.role) + QLatin1Char('_') +
+                                     QString(info.param.row.collection).remove(QLatin1Char('_')))
+                                 .toStdString();
+                         });
+
 TEST(TenantAccessRuleRows, EveryCollectionHasItsOwnRowAndAnyOtherIsThePlatformsAlone) {
     const TenantAccessRules rules(tenantAccessRuleTable());
     for (const CollectionRow& row : expectedRows) {

@@ -1294,5 +1294,52 @@ INSTANTIATE_TEST_SUITE_P(Backends, ParentDocumentScopeAccess,
                          ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A row's create permissions: their holders make new documents of their own school and change none.
+class CreateOnlyAccess : public TenantIsolation {
+protected:
+    void SetUp() override {
+        backend_ = GetParam().make(folder_.path(), [] { return Timestamp::fromMicrosSinceEpoch(1'000'000); });
+        ASSERT_TRUE(backend_);
+        TenantAccessRule bulletins = row("bulletins", {"bulletinView"}, {"bulletinManage"});
+        bulletins.createPermissions = {"stockManage"};
+        backend_->setAccessRules(
+            tenantAccessRulesFor(backend_, TenantAccessRuleTable{{bulletins},
+                                                                 {{"schooladmin", {"bulletinView", "bulletinManage"}},
+                                                                  {"storekeeper", {"stockManage"}},
+                                                                  {"teacher", {"bulletinView"}}}}));
+        DocumentDatabase service(backend_, serviceCallerIdentity());
+        ASSERT_TRUE(service.collection("bulletins").doc("kept").set({{"schoolId", "school-a"}, {"title", "Drill"}}));
+    }
+};
+
+std::function<PlatformResult<void>(const DocumentDatabase&)> setBulletin(const char* id, const char* school) {
+    return [=](const DocumentDatabase& db) {
+        return db.collection("bulletins").doc(id).set({{"schoolId", school}, {"title", "Low stock"}});
+    };
+}
+
+TEST_P(CreateOnlyAccess, CreatorsMakeNewDocumentsOfTheirSchoolAndChangeNone) {
+    const CallerIdentity storekeeperOfA{"store-a", "storekeeper", "school-a"};
+    expectCases({
+        {"a creator makes one of its school", storekeeperOfA, setBulletin("new-a", "school-a"), true},
+        {"a creator makes one naming another school", storekeeperOfA, setBulletin("new-b", "school-b"), false},
+        {"a creator overwrites a stored one", storekeeperOfA, setBulletin("kept", "school-a"), false},
+        {"a creator updates a stored one", storekeeperOfA,
+         [](const DocumentDatabase& db) {
+             return db.collection("bulletins").doc("kept").update({{"title", "x"}});
+         },
+         false},
+        {"a creator removes a stored one", storekeeperOfA,
+         [](const DocumentDatabase& db) { return db.collection("bulletins").doc("kept").remove(); }, false},
+        {"a reader without the create permission", teacherOfA, setBulletin("new-t", "school-a"), false},
+        {"a writer creates as before", adminOfA, setBulletin("new-w", "school-a"), true},
+        {"a writer changes as before", adminOfA, setBulletin("kept", "school-a"), true},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CreateOnlyAccess,
+                         ::testing::Values(memoryBackend(), sqliteBackend(), postgresBackend()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace morvik::testing

@@ -18,11 +18,16 @@ std::vector<TenantAccessRule> communicationAccessRules() {
     TenantAccessRule notices = schoolRow(collections::notices, everyMember, senders);
     notices.write = TenantWriteAccess::schoolOrOwnReceipt;
     notices.receiptField = QStringLiteral("readReceipts");
+    // The stores' managers publish low-stock notices of their own school: they create them, no more.
+    const QStringList noticeCreators{appPermissionName(P::inventoryManage)};
+    notices.createPermissions = noticeCreators;
+    TenantAccessRule lifecycles = schoolRow(collections::noticeLifecycle, everyMember, senders);
+    lifecycles.createPermissions = noticeCreators;
     // A school's templates are kept under "<school id>__<template id>", which no other school may take.
     TenantAccessRule templates = schoolRow(collections::messageTemplates, senders, {P::communicationsManage});
     templates.idPrefixedByScope = true;
     return {notices,
-            schoolRow(collections::noticeLifecycle, everyMember, senders),
+            lifecycles,
             schoolRow(collections::communicationQueue, senders, senders),
             schoolRow(collections::communicationLogs, senders, senders),
             schoolRow(collections::communicationCampaigns, senders, senders),

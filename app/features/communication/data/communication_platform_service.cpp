@@ -25,6 +25,8 @@ const QString lifecycleSchoolField = QStringLiteral("schoolId");
 const QString communicationsModule = QStringLiteral("communications");
 const std::vector<AppPermission> lifecycleWriters{AppPermission::communicationsView,
                                                   AppPermission::communicationsManage};
+// Those who only create notices: the stores' managers, for their low-stock notices.
+const std::vector<AppPermission> lifecycleCreators{AppPermission::inventoryManage};
 
 // Publishing, scheduling and archiving are the managers'; drafts and submissions every writer's.
 AppPermission permissionToMoveTo(NoticeStatus target) {
@@ -310,6 +312,10 @@ void CommunicationPlatformService::publishDue(const QString& noticeId) {
 FailureOr<NoticeLifecycle> CommunicationPlatformService::saveLifecycle(const NoticeLifecycle& lifecycle) {
     if (auto allowed = mayWriteRegister(services_.access.signedInUser(), lifecycleWriters); !allowed)
         return allowed.failure();
+    return storeLifecycle(lifecycle);
+}
+
+FailureOr<NoticeLifecycle> CommunicationPlatformService::storeLifecycle(const NoticeLifecycle& lifecycle) {
     const Json map = noticeLifecycleToMap(lifecycle);
     const auto written = services_.database.collection(collections::noticeLifecycle)
                              .doc(lifecycle.noticeId)
@@ -335,6 +341,9 @@ void CommunicationPlatformService::mirror(const NoticeLifecycle& lifecycle) {
 
 FailureOr<Notice> CommunicationPlatformService::createWithLifecycle(const NoticeLifecycle& lifecycle,
                                                                     const Notice& notice) {
+    if (auto allowed = mayWriteRegister(services_.access.signedInUser(), lifecycleWriters);
+        !allowed && !mayWriteRegister(services_.access.signedInUser(), lifecycleCreators))
+        return allowed.failure();
     auto created = services_.notices->createNoticeOfSchool(notice, lifecycle.schoolId);
     if (!created) return created.failure();
     NoticeLifecycle stored = lifecycle;
@@ -343,7 +352,7 @@ FailureOr<Notice> CommunicationPlatformService::createWithLifecycle(const Notice
     const std::optional<NoticeActor> acting = actor();
     if (!stored.createdBy && acting) stored.createdBy = acting->userId;
     if (stored.priority.isEmpty()) stored.priority = notice.priority;
-    if (auto saved = saveLifecycle(stored); !saved) {
+    if (auto saved = storeLifecycle(stored); !saved) {
         // Without its lifecycle a draft would show to its whole audience.
         (void)services_.notices->deleteNotice(created->id);
         return saved.failure();

@@ -80,7 +80,8 @@ public:
     // Writes the lifecycle (merged) under its notice id and mirrors it into the local store.
     FailureOr<NoticeLifecycle> saveLifecycle(const NoticeLifecycle& lifecycle);
     // Stores the notice for the lifecycle's school, then its lifecycle; when the lifecycle cannot be
-    // saved the notice is removed again and the failure returned.
+    // saved the notice is removed again and the failure returned. Besides the lifecycles' writers, the
+    // holders of inventoryManage create notices (of their own school, by the access rules).
     FailureOr<Notice> createWithLifecycle(const NoticeLifecycle& lifecycle, const Notice& notice);
 
     // The reader's inbox in inbox order: the notices the actor's role may see (as "student" without an
@@ -102,6 +103,8 @@ private:
     PlatformResult<QuerySnapshot> lifecyclePage(const QString& schoolId,
                                                 const std::optional<DocumentSnapshot>& last) const;
     bool mayWriteLifecycles() const;
+    // Writes the lifecycle (merged) and mirrors it, whoever asks.
+    FailureOr<NoticeLifecycle> storeLifecycle(const NoticeLifecycle& lifecycle);
     void startPublication(const QString& noticeId);
     // The system's move of a still due scheduled notice to published, approver unchanged.
     void publishDue(const QString& noticeId);

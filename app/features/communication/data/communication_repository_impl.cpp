@@ -15,6 +15,8 @@ CloudRegisterRules noticeRegisterRules() {
     rules.collection = collections::notices;
     rules.notFound = ServerFailure(QStringLiteral("Notice not found"));
     rules.writers = {AppPermission::communicationsView, AppPermission::communicationsManage};
+    // The stores publish their low-stock notices.
+    rules.creators = {AppPermission::inventoryManage};
     rules.listScope = ListScope::queryFilters;
     rules.byIdSchoolCheck = ByIdSchoolCheck::schoolInEffect;
     // The school comes with the notice's document (noticeToDocument).

@@ -111,13 +111,17 @@ InventoryRepositoryImpl::getInventoryTransactions(const QString& schoolId) const
                                                     inventoryTransactionFromDocument);
 }
 
-FailureOr<void> InventoryRepositoryImpl::addInventoryTransaction(const InventoryTransaction& transaction) const {
-    WriteBatch batch = database_.batch();
+void InventoryRepositoryImpl::addMovement(WriteBatch& batch, const InventoryTransaction& transaction) const {
     batch.set(schoolCollection(transaction.schoolId, collections::inventoryTransactions).doc(transaction.id),
               documentMapFromJson(inventoryTransactionToJson(transaction)));
     // Also with nothing to add: the item must exist for the movement to be stored.
     batch.update(schoolCollection(transaction.schoolId, collections::inventoryItems).doc(transaction.itemId),
                  {{QStringLiteral("currentStock"), FieldValue::increment(stockDeltaOf(transaction))}});
+}
+
+FailureOr<void> InventoryRepositoryImpl::addInventoryTransaction(const InventoryTransaction& transaction) const {
+    WriteBatch batch = database_.batch();
+    addMovement(batch, transaction);
     return inventoryWritten(batch.commit());
 }
 
@@ -130,6 +134,19 @@ FailureOr<void> InventoryRepositoryImpl::addPurchaseEntry(const PurchaseEntry& e
     return inventoryWritten(schoolCollection(entry.schoolId, collections::purchaseEntries)
                                 .doc(entry.id)
                                 .set(documentMapFromJson(purchaseEntryToJson(entry))));
+}
+
+FailureOr<void> InventoryRepositoryImpl::receivePurchase(const PurchaseEntry& entry,
+                                                         const std::vector<InventoryTransaction>& movements) const {
+    if (movements.size() > receiptMovementsPerWrite)
+        return ServerFailure(QStringLiteral("A purchase can be received with at most %1 lines")
+                                 .arg(static_cast<qint64>(receiptMovementsPerWrite)));
+    WriteBatch batch = database_.batch();
+    batch.set(schoolCollection(entry.schoolId, collections::purchaseEntries).doc(entry.id),
+              documentMapFromJson(purchaseEntryToJson(entry)));
+    for (const InventoryTransaction& movement : movements)
+        addMovement(batch, movement);
+    return inventoryWritten(batch.commit());
 }
 
 } // namespace morvik

@@ -30,9 +30,12 @@ public:
 
     FailureOr<std::vector<PurchaseEntry>> getPurchaseEntries(const QString& schoolId) const override;
     FailureOr<void> addPurchaseEntry(const PurchaseEntry& entry) const override;
+    FailureOr<void> receivePurchase(const PurchaseEntry& entry,
+                                    const std::vector<InventoryTransaction>& movements) const override;
 
 private:
     CollectionReference schoolCollection(const QString& schoolId, const QString& collection) const;
+    void addMovement(WriteBatch& batch, const InventoryTransaction& transaction) const;
 
     DocumentDatabase database_;
 };

@@ -41,6 +41,14 @@ public:
     virtual FailureOr<std::vector<PurchaseEntry>> getPurchaseEntries(const QString& schoolId) const = 0;
     // The purchase document only: its lines move no stock here.
     virtual FailureOr<void> addPurchaseEntry(const PurchaseEntry& entry) const = 0;
+    // A purchase received whole: its document and, for each movement, the movement and its stock
+    // increment as `addInventoryTransaction`, in one atomic write (nothing stored when any of it fails).
+    // At most `receiptMovementsPerWrite` movements fit in one write.
+    virtual FailureOr<void> receivePurchase(const PurchaseEntry& entry,
+                                            const std::vector<InventoryTransaction>& movements) const = 0;
+
+    // A batch holds at most 500 writes: the purchase and two for each movement.
+    static constexpr std::size_t receiptMovementsPerWrite = 249;
 };
 
 } // namespace morvik

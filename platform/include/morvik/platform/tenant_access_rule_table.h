@@ -90,6 +90,9 @@ struct TenantAccessRule {
     // it; an empty list lets no member in by role.
     QStringList readPermissions{};
     QStringList writePermissions{};
+    // The permission names that let a member of the school create a new document of their school, and
+    // neither change nor remove one (a notice that the stores publish).
+    QStringList createPermissions{};
     // For `ownProfile`: the only fields the user may change (add, alter or remove) in their own document.
     QStringList ownerEditableFields{};
     // The field holding the uid of the user a document belongs to; `parentDocumentOwner` for the

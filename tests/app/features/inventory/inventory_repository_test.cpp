@@ -150,6 +150,34 @@ TEST_P(InventoryRepositoryTest, UpdatesNeedTheDocumentAndPurchasesMoveNoStock) {
     EXPECT_FALSE(storekeeper().getInventoryItems(QString())) << "an empty school is no place";
 }
 
+TEST_P(InventoryRepositoryTest, APurchaseIsReceivedWholeOrNotAtAll) {
+    ASSERT_TRUE(storekeeper().addInventoryItem(chalkWith(10)));
+    PurchaseEntry purchase;
+    purchase.id = QStringLiteral("p1");
+    purchase.schoolId = QStringLiteral("school-a");
+    purchase.vendorId = QStringLiteral("v1");
+    purchase.invoiceNumber = QStringLiteral("INV-7");
+    purchase.purchaseDate = inventoryStoredAt;
+    purchase.createdAt = inventoryStoredAt;
+    const auto failed =
+        storekeeper().receivePurchase(purchase, {movementOf("r1", "IN", 4), movementOf("r2", "IN", 1, "no-such-item")});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(storedStock(), 10);
+    EXPECT_EQ(storedMovements(), 0);
+    const auto purchases = storekeeper().getPurchaseEntries(QStringLiteral("school-a"));
+    ASSERT_TRUE(purchases);
+    EXPECT_TRUE(purchases->empty()) << "the purchase goes with its lines";
+
+    ASSERT_TRUE(storekeeper().receivePurchase(purchase, {movementOf("r1", "IN", 4), movementOf("r3", "IN", 2)}));
+    EXPECT_EQ(storedStock(), 16);
+    EXPECT_EQ(storedMovements(), 2);
+
+    const std::vector<InventoryTransaction> tooMany(InventoryRepository::receiptMovementsPerWrite + 1,
+                                                    movementOf("r9", "IN", 1));
+    EXPECT_FALSE(storekeeper().receivePurchase(purchase, tooMany)) << "no write of more than 500 documents";
+    EXPECT_EQ(storedStock(), 16);
+}
+
 TEST_P(InventoryRepositoryTest, OnlyTheSchoolsStorekeepersReachItsStores) {
     ASSERT_TRUE(storekeeper().addInventoryItem(chalkWith(10)));
     const QString schoolA = QStringLiteral("school-a");
