@@ -122,7 +122,7 @@ TEST(DurationText, WritesHoursMinutesSecondsAndMicroseconds) {
 
 TEST(AbbreviatedDateText, WritesTheEnglishMonthWithoutLeadingZeros) {
     EXPECT_EQ(abbreviatedDateText(QDateTime(QDate(2025, 3, 7), QTime(23, 30))), "Mar 7, 2025");
-    EXPECT_EQ(abbreviatedDateText(QDateTime(QDate(2026, 12, 25), QTime(0, 0), QTimeZone::UTC)), "Dec 25, 2026");
+    EXPECT_EQ(abbreviatedDateText(QDateTime(QDate(2026, 12, 25), QTime(0, 0), Qt::UTC)), "Dec 25, 2026");
 }
 
 } // namespace

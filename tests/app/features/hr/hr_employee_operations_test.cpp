@@ -6,6 +6,7 @@
 #include "morvik/platform/collection_names.h"
 
 #include "app/core/offline/memory_offline_stack.h"
+#include "support/event_loop.h"
 #include "support/ruled_signed_in_container.h"
 #include "support/temporary_folder.h"
 
@@ -68,7 +69,7 @@ protected:
     QStringList markerKeys() {
         QStringList keys;
         for (const SyncQueueItemModel& item : offline.stack.syncQueue().allItems().value())
-            if (item.entityType == collections::hrEmployees) keys << item.idempotencyKey;
+            if (item.entityType == collections::hrEmployees) keys << item.idempotencyKey.value_or(QString());
         return keys;
     }
 
@@ -198,6 +199,7 @@ TEST_F(HrEmployeeOperationsTest, ListsTheSchoolsEmployeesInCodeUnitOrderOrOnlyAL
                     seen << employee.firstName;
             },
             userId);
+        drainEvents();
         return seen;
     };
     EXPECT_EQ(names(std::nullopt), QStringList({"Anil", "Bala", "Chitra", "zara"}));

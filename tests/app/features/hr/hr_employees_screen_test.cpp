@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
 namespace morvik {
 namespace {
 
+using testing::hrClick;
 using testing::HrScreensHarness;
+using testing::hrShownTexts;
 
 QStringList employeeTitles(const QWidget& screen) {
     QStringList titles;
@@ -61,7 +64,7 @@ TEST(HrEmployeesScreen, FiltersBySearchAndStatusAndShowsTheRowsTags) {
     env.go("/dashboard/hr/employees");
     auto* screen = env.page<HrEmployeesScreen>();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(employeeTitles(*screen), QStringList({"Nameless", "Asha Rao", "Bala Rao", "Chitra Rao"}));
+    EXPECT_EQ(employeeTitles(*screen), QStringList({"Asha Rao", "Bala Rao", "Chitra Rao", "Nameless"}));
 
     const std::vector<EmployeeFilterCase> cases{
         {"acc", -1, {"Asha Rao", "Chitra Rao"}},
@@ -73,20 +76,21 @@ TEST(HrEmployeesScreen, FiltersBySearchAndStatusAndShowsTheRowsTags) {
     for (const EmployeeFilterCase& c : cases) {
         SCOPED_TRACE(c.search);
         screen->search()->setText(c.search);
-        screen->statusFilter()->setValue(c.status);
+        screen->statusFilter()->comboBox()->setCurrentIndex(c.status + 1);
         drainEvents();
         EXPECT_EQ(employeeTitles(*screen), c.shown);
     }
     EXPECT_EQ(screen->findChild<ErpEmptyState*>()->title(), "No employees");
 
     screen->search()->setText("");
-    screen->statusFilter()->setValue(-1);
+    screen->statusFilter()->comboBox()->setCurrentIndex(0);
     drainEvents();
     const ListTile* asha = employeeTile(*screen, "Asha Rao");
     ASSERT_TRUE(asha);
     EXPECT_EQ(asha->subtitle(), "EMP-e1 · Teacher · Accounts\nJoined Mar 7, 2025 · Permanent\nTeacher:t-9 · Joined✓");
     EXPECT_EQ(employeeTile(*screen, "Bala Rao")->subtitle().count('\n'), 1) << "no tags, two lines";
-    EXPECT_TRUE(hrShownTexts(*employeeTile(*screen, "Nameless")).contains("?"));
+    EXPECT_EQ(employeeTile(*screen, "Nameless")->leading()->accessibleName(), "?");
+    EXPECT_EQ(asha->leading()->accessibleName(), "A");
 }
 
 TEST(HrEmployeesScreen, AddsWithTheDefaultsAndAFreeCodeAndReportsAFailure) {

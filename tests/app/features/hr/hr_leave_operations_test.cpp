@@ -69,6 +69,9 @@ TEST(HrDecideLeave, MovesTheBalanceByTheStoredStatusAndNotifiesTheApplicant) {
         const AppUser decider = leaveOpsUser(c.decider, "decider-1");
         testing::RuledDocuments documents(decider);
         const DocumentDatabase service = documents.service();
+        ASSERT_TRUE(service.collection(collections::users)
+                        .doc("applicant-1")
+                        .set({{"schoolId", leaveOpsSchool}, {"role", "teacher"}}));
         ASSERT_TRUE(service.collection(collections::hrLeaveRequests)
                         .doc("r1")
                         .set({{"schoolId", leaveOpsSchool},
@@ -125,6 +128,9 @@ TEST(HrDecideLeave, FindsTheApplicantThroughTheEmployeeAndReachesTheTeachersAcco
                     .doc("e1")
                     .set({{"schoolId", leaveOpsSchool}, {"firstName", "Asha"}, {"userId", "teacher-7"}}));
     ASSERT_TRUE(service.collection(collections::hrEmployees).doc("e2").set({{"schoolId", leaveOpsSchool}}));
+    ASSERT_TRUE(service.collection(collections::users)
+                    .doc("teacher-7")
+                    .set({{"schoolId", leaveOpsSchool}, {"role", "teacher"}}));
     for (const auto& [id, employee] : {std::pair{"r1", "e1"}, std::pair{"r2", "e2"}})
         ASSERT_TRUE(service.collection(collections::hrLeaveRequests)
                         .doc(id)
@@ -179,7 +185,7 @@ TEST_F(HrApplyLeaveTest, StoresTheRequestWithItsMirrorMarkerAndAuditAndNoFilersA
     EXPECT_TRUE(offline.db.getById(LocalEntityType::hrLeave, *id));
     QStringList markers;
     for (const SyncQueueItemModel& item : offline.stack.syncQueue().allItems().value())
-        markers << item.idempotencyKey;
+        markers << item.idempotencyKey.value_or(QString());
     EXPECT_EQ(markers, QStringList{"hr:hr_leave_requests:create:" + *id});
     const auto trail = offline.cloud->collection(collections::auditLogs).get();
     ASSERT_EQ(trail->size(), 1);

@@ -2,6 +2,7 @@
 
 #include "morvik/platform/collection_names.h"
 
+#include "support/event_loop.h"
 #include "support/ruled_signed_in_container.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,7 @@ TEST_F(HrMastersTest, ListsByNameInCodeUnitOrderAndKeepsInactiveOnesOutOfTheActi
         for (const HrDepartment& d : *departments)
             listed << d.name + (d.active ? "" : " (off)");
     });
+    drainEvents();
     EXPECT_EQ(listed, QStringList({"Arts (off)", "Zoology", "biology"}));
     const auto missing = hr.setDepartmentActive("nobody", true);
     ASSERT_FALSE(missing);

@@ -3,6 +3,7 @@
 #include "app/core/offline/offline_stack_providers.h"
 #include "morvik/platform/collection_names.h"
 
+#include "support/event_loop.h"
 #include "support/ruled_signed_in_container.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ public:
     }
     template <class P> auto watched(const P& provider) {
         subscriptions.push_back(container().watch(provider, [](const auto&) {}));
+        drainEvents();
         return container().read(provider);
     }
     std::vector<Subscription> subscriptions;
