@@ -64,19 +64,21 @@ struct HrCloud {
         options.access =
             RegisterAccessSources{[] { return std::optional<AppUser>(); }, [] { return std::optional(hrBenchSchool); }};
         repository.emplace(*db, std::move(options));
-        if (firstList().size() != hrBenchEmployees) std::abort();
+        if (firstList().first != hrBenchEmployees) std::abort();
     }
 
-    // The first list the live read gives.
-    std::vector<HrEmployee> firstList() {
-        std::optional<FailureOr<std::vector<HrEmployee>>> first;
+    // The size of the first list the live read gives, and its first name (the list goes with the turn
+    // that delivered it, as a screen's rebuild takes what it shows from it).
+    std::pair<size_t, QString> firstList() {
+        std::optional<std::pair<size_t, QString>> first;
         const Subscription live = repository->watchEmployees([&](const FailureOr<std::vector<HrEmployee>>& list) {
-            if (!first) first = list;
+            if (first) return;
+            if (!list || list->empty()) std::abort();
+            first.emplace(list->size(), list->front().fullName());
         });
         while (!first)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!*first) std::abort();
-        return std::move(**first);
+        return *first;
     }
 };
 
@@ -88,9 +90,9 @@ HrCloud& hrCloud() {
 void HrEmployeesFirstList(benchmark::State& state) {
     HrCloud& cloud = hrCloud();
     for (auto _ : state) {
-        auto employees = cloud.firstList();
-        if (employees.size() != hrBenchEmployees) state.SkipWithError("unexpected employees");
-        benchmark::DoNotOptimize(employees);
+        const auto [size, firstName] = cloud.firstList();
+        if (size != hrBenchEmployees || firstName != QLatin1String("Name0000 Staff"))
+            state.SkipWithError("unexpected employees");
     }
     state.SetItemsProcessed(state.iterations() * hrBenchEmployees);
 }
