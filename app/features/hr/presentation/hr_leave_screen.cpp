@@ -241,11 +241,11 @@ FormDialog* HrLeaveScreen::apply() {
     auto* halfDay = new ToggleSwitch(false);
     halfDay->setObjectName(QStringLiteral("hrLeaveHalfDay"));
     halfDayLayout->addWidget(halfDay);
-    auto* from = new DateRow(QStringLiteral("From"), now);
+    auto* from = new DateRow(QString(), now);
     from->setObjectName(QStringLiteral("hrLeaveFrom"));
     from->setTextFormat([](const QDateTime& value) { return QStringLiteral("From ") + abbreviatedDateText(value); });
     from->setRange(now.date().addDays(-daysBack), now.date().addDays(daysAhead));
-    auto* to = new DateRow(QStringLiteral("To"), now);
+    auto* to = new DateRow(QString(), now);
     to->setObjectName(QStringLiteral("hrLeaveTo"));
     to->setTextFormat([](const QDateTime& value) { return QStringLiteral("To ") + abbreviatedDateText(value); });
     to->setRange(now.date(), now.date().addDays(daysAhead));
