@@ -215,7 +215,12 @@ void HrLeaveScreen::decide(const LeaveRequest& request, LeaveRequestStatus statu
 FormDialog* HrLeaveScreen::apply() {
     ProviderContainer& container = scope_.container();
     const AsyncValue<std::vector<HrEmployee>> loaded = container.read(hrEmployeesProvider);
-    const std::vector<HrEmployee> employees = loaded.hasError() ? std::vector<HrEmployee>() : loaded.valueOr({});
+    // A list that failed to load is not an empty one.
+    if (loaded.hasError()) {
+        showSnackBar(*this, failureText(loaded.failure()));
+        return nullptr;
+    }
+    const std::vector<HrEmployee> employees = loaded.valueOr({});
     if (employees.empty()) {
         showSnackBar(*this, QStringLiteral("Add employees first"));
         return nullptr;

@@ -140,22 +140,29 @@ TEST(HrLeaveScreen, AppliesOnlyForCountedDaysWithinTheBalance) {
 
 TEST(HrLeaveScreen, AsksForEmployeesFirstAndReloadsAFailedListOnF5) {
     HrScreensHarness env;
-    env.ruledBackend()->setUnreachable(true);
     env.go("/dashboard/hr/leave");
     auto* screen = env.page<HrLeaveScreen>();
+    EXPECT_FALSE(screen->apply()) << "no employees";
+    EXPECT_EQ(env.snackMessage(), "Add employees first");
+
+    env.window->activateWindow();
+    QApplication::setActiveWindow(env.window.get());
+    const auto pressF5 = [&] {
+        QTest::keyClick(env.window.get(), Qt::Key_F5);
+        drainEvents();
+    };
+    env.ruledBackend()->setUnreachable(true);
+    pressF5();
     const ErpEmptyState* failed = screen->findChild<ErpEmptyState*>();
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->title(), "Network error");
     EXPECT_TRUE(failed->actionWidget()) << "a retry";
-    EXPECT_FALSE(screen->apply()) << "no employees loaded";
-    EXPECT_EQ(env.snackMessage(), "Add employees first");
+    EXPECT_FALSE(screen->apply());
+    EXPECT_TRUE(env.snackMessage().contains("unavailable")) << "a failed list is not an empty one";
 
     env.ruledBackend()->setUnreachable(false);
     storeLeave(env, "r1", "pending", 1);
-    env.window->activateWindow();
-    QApplication::setActiveWindow(env.window.get());
-    QTest::keyClick(env.window.get(), Qt::Key_F5);
-    drainEvents();
+    pressF5();
     EXPECT_EQ(leaveRows(*screen).size(), 1);
 }
 
