@@ -1,5 +1,6 @@
 #include "app/core/utils/date_time_text.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimeZone>
 
@@ -139,6 +140,10 @@ QString durationText(std::chrono::microseconds duration) {
                                                               .arg(minutesPart.count(), 2, 10, QChar(u'0'))
                                                               .arg(secondsPart.count(), 2, 10, QChar(u'0'))
                                                               .arg(microsPart.count(), 6, 10, QChar(u'0'));
+}
+
+QString abbreviatedDateText(const QDateTime& value) {
+    return QLocale::c().toString(value.date(), QStringLiteral("MMM d, yyyy"));
 }
 
 QString calendarDateText(const QDateTime& value) {

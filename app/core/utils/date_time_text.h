@@ -42,6 +42,9 @@ std::optional<PreciseDateTime> parsePreciseIsoDateTime(const QString& text);
 // The calendar date of a date-time as it is held (local, or UTC for one held in UTC): "2026-04-01".
 QString calendarDateText(const QDateTime& value);
 
+// The date of a date-time as it is held, in English with the abbreviated month ("Mar 7, 2025"), the
+// form lists and dialogs show dates in.
+QString abbreviatedDateText(const QDateTime& value);
 // A duration as hours:minutes:seconds.microseconds, the way the boot trace writes time-outs ("0:00:05.000000").
 QString durationText(std::chrono::microseconds duration);
 

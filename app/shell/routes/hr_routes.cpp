@@ -1,17 +1,18 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/hr/presentation/hr_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route hrArea(ProviderContainer&) {
+Route hrArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/hr",
             .name = "hr",
             .page = placeholderScreen("HrDashboardScreen"),
             .children = {
-                {.pattern = "employees", .page = placeholderScreen("HrEmployeesScreen")},
-                {.pattern = "masters", .page = placeholderScreen("HrMastersScreen")},
-                {.pattern = "leave", .page = placeholderScreen("HrLeaveScreen")},
+                {.pattern = "employees", .page = hrEmployeesPage(container)},
+                {.pattern = "masters", .page = hrMastersPage(container)},
+                {.pattern = "leave", .page = hrLeavePage(container)},
                 {.pattern = "payroll", .page = placeholderScreen("HrPayrollScreen")},
                 {.pattern = "crm", .page = placeholderScreen("HrCrmScreen")},
                 {.pattern = "performance", .page = placeholderScreen("HrPerformanceScreen")},

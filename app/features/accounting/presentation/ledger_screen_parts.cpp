@@ -3,8 +3,8 @@
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/state/provider_container.h"
 #include "app/core/session/session_providers.h"
+#include "app/core/utils/date_time_text.h"
 
-#include <QtCore/QLocale>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -15,7 +15,7 @@
 namespace morvik {
 
 QString ledgerDateText(const QDateTime& value) {
-    return QLocale::c().toString(value.date(), QStringLiteral("MMM d, yyyy"));
+    return abbreviatedDateText(value);
 }
 
 QWidget* ledgerAppBar(const QString& title, const std::vector<QWidget*>& actions) {

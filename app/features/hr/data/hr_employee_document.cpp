@@ -53,7 +53,9 @@ FailureOr<HrEmployee> hrEmployeeFromDocument(const QString& id, const DocumentMa
     e.employmentType = EmploymentTypeX::parse(storedType.value_or(e.contractType));
     e.customEmploymentLabel = r.optionalText("customEmploymentLabel")
                                   .value_or(e.employmentType == EmploymentType::custom ? e.contractType : QString());
-    e.joiningDate = r.optionalTimeOrText("joiningDate").value_or(clock.now());
+    // The clock is asked only when needed: reading the time costs more than reading a whole record.
+    const std::optional<QDateTime> joined = r.optionalTimeOrText("joiningDate");
+    e.joiningDate = joined ? *joined : clock.now();
     e.dateOfBirth = r.optionalTimeOrText("dateOfBirth");
     e.probationEndDate = r.optionalTimeOrText("probationEndDate");
     e.resignationDate = r.optionalTimeOrText("resignationDate");

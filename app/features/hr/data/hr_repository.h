@@ -3,6 +3,9 @@
 #include "app/core/errors/failure_or.h"
 #include "app/core/session/register_access.h"
 #include "app/features/hr/data/hr_local_cache.h"
+#include "app/features/hr/domain/hr_employee.h"
+#include "app/features/hr/domain/hr_masters.h"
+#include "app/features/hr/domain/leave_records.h"
 
 #include "morvik/platform/document_database.h"
 
@@ -17,6 +20,8 @@ class Clock;
 class LocalDatabase;
 class SyncQueueStore;
 struct HrDocument;
+
+template <class T> using HrListener = std::function<void(const FailureOr<T>&)>;
 
 // The acting user of an audit record: the account id, the role's name ("hrManager") and the school in
 // effect ("" without one).
@@ -54,6 +59,53 @@ public:
 
     explicit HrRepository(DocumentDatabase database, HrRepositoryOptions options = {});
 
+    // Employees (hr_employees). The live list is the school's, or with `userId` only the records linked
+    // to that account; sorted by full name in code-unit order.
+    Subscription watchEmployees(HrListener<std::vector<HrEmployee>> listener,
+                                const std::optional<QString>& userId = std::nullopt) const;
+    // A creation when the id is empty or names no document (default checklists and leave balance),
+    // else a merge update that keeps the stored optional keys the record leaves absent; the id.
+    FailureOr<QString> saveEmployee(const HrEmployee& employee);
+    // None on every error.
+    std::optional<HrEmployee> getEmployee(const QString& id) const;
+    FailureOr<void> updateEmployeeStatus(const QString& id, EmployeeStatus status,
+                                         const std::optional<QDateTime>& resignationDate = std::nullopt);
+    FailureOr<void> linkTeacher(const QString& id, const QString& teacherId);
+    FailureOr<void> linkStaff(const QString& id, const QString& staffId);
+    // With `markVerified` the six items must be done, else nothing is written.
+    FailureOr<void> updateJoiningChecklist(const Checklist& checklist, const QString& id, bool markVerified = false);
+    // With `approveExit` the six items must be done, else nothing is written.
+    FailureOr<void> updateRelievingChecklist(const QString& approverId, const Checklist& checklist, const QString& id,
+                                             bool approveExit = false);
+    // Saves the relieving letter, then ticks the letter item of the employee (when there is one).
+    FailureOr<void> issueRelievingDocument(const QString& id, const QString& fullName, const QString& schoolId);
+
+    // Leave (hr_leave_requests, hr_leave_balances, hr_holidays). The newest 100 of the school, or with
+    // `userId` only that account's.
+    Subscription watchLeaves(HrListener<std::vector<LeaveRequest>> listener,
+                             const std::optional<QString>& userId = std::nullopt) const;
+    // Stores the request as given; the new id.
+    FailureOr<QString> applyLeave(const LeaveRequest& request);
+    // Records the decision on the status stored at that moment, moving the balance in the same
+    // transaction; then notifies the applicant and audits. For holders of leaveApprove.
+    FailureOr<void> decideLeave(const QString& approverId, const QString& requestId, LeaveRequestStatus status);
+    // The stored balance; the default one for a missing document or any error.
+    LeaveBalance getLeaveBalance(const QString& employeeId) const;
+    // The date keys of the school's holidays (at most 500); none on any error.
+    QSet<QString> holidayKeysForSchool(const QString& schoolId) const;
+    double calculateLeaveDays(const QDateTime& from, const QDateTime& to, bool isHalfDay,
+                              const QString& schoolId) const;
+
+    // Masters (hr_departments, hr_designations): validated, unique by trimmed name in any case among
+    // 100 of the school's records; the id.
+    FailureOr<QString> saveDepartment(const HrDepartment& department);
+    FailureOr<QString> saveDesignation(const HrDesignation& designation);
+    FailureOr<void> setDepartmentActive(const QString& id, bool active);
+    FailureOr<void> setDesignationActive(const QString& id, bool active);
+    // The school's records by name in code-unit order, all of them.
+    Subscription watchDepartments(HrListener<std::vector<HrDepartment>> listener) const;
+    Subscription watchDesignations(HrListener<std::vector<HrDesignation>> listener) const;
+
     // Writes the record with merge under its id (a new one without), within the school in effect, for a
     // holder of the documents' write permissions; its id.
     FailureOr<QString> saveDocument(const HrDocument& document);
@@ -68,6 +120,10 @@ public:
 private:
     // The school in effect; noSchoolInEffect() without one.
     FailureOr<QString> school() const;
+    template <class Record> FailureOr<QString> saveMaster(const Record& record);
+    template <class Record> FailureOr<void> setMasterActive(const QString& id, bool active);
+    // A partial update of one employee for a holder of the employees' write permissions.
+    FailureOr<void> updateEmployee(const QString& id, DocumentMap fields);
     // The audit record of an action, for the actor of the moment; never fails.
     void log(const QString& action, const QString& details) const;
 

@@ -118,6 +118,8 @@ struct HrEmployee {
     std::optional<QString> relievingApprovedBy;
 
     HrEmployee copyWith(const HrEmployeeChanges& changes) const;
+    // Whether a live list changed.
+    bool operator==(const HrEmployee&) const = default;
 
     // First and last name, trimmed.
     QString fullName() const;

@@ -5,6 +5,8 @@
 
 #include "morvik/platform/document_value.h"
 
+#include <QtCore/QLocale>
+
 #include <limits>
 
 namespace morvik {
@@ -148,6 +150,13 @@ double LeaveDayCalculator::countDays(const QDateTime& from, const QDateTime& to,
     for (QDate day = first; day <= last; day = day.addDays(1))
         if (!holidays.contains(dateKeyOf(day))) days += 1;
     return days;
+}
+
+QString leaveDaysText(double days) {
+    QString text = QString::number(days, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n')))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 } // namespace morvik

@@ -53,6 +53,8 @@ struct LeaveRequest {
     std::optional<QString> approverNote;
     bool isHalfDay = false;
     std::optional<QString> userId;
+
+    bool operator==(const LeaveRequest&) const = default;
 };
 
 // The remaining leave of one employee (hr_leave_balances, document id = the employee id).
@@ -73,6 +75,10 @@ struct LeaveBalance {
 
     bool operator==(const LeaveBalance&) const = default;
 };
+
+// A number of days or a balance as the texts show it: its shortest decimal form with at least one
+// fractional digit (2.0, 0.5).
+QString leaveDaysText(double days);
 
 // The date keys by which holidays are matched, and the leave days of a range.
 struct LeaveDayCalculator {

@@ -6,6 +6,7 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
+#include "app/features/hr/domain/hr_access.h"
 
 namespace morvik {
 
@@ -41,5 +42,92 @@ const Provider<std::shared_ptr<HrRepository>> hrRepositoryProvider(
         return std::shared_ptr<HrRepository>(held, &*held->repository);
     },
     "hrRepositoryProvider");
+
+namespace {
+
+// The repository's live read of `area` for the signed-in user, into the sink: the school-wide list or the
+// user's own, by the access table; one empty list with nobody signed in.
+template <class T, class Watch>
+Subscription streamHrList(Ref& ref, StreamSink<std::vector<T>> sink, HrArea area, Watch watch) {
+    const std::optional<AppUser> user = ref.watch(signedInUserProvider);
+    (void)ref.watch(effectiveSchoolIdProvider);
+    const std::shared_ptr<HrRepository> repository = ref.watch(hrRepositoryProvider);
+    if (!user) {
+        sink.add(std::vector<T>());
+        return Subscription();
+    }
+    if (!repository) {
+        sink.add(ServerFailure(QStringLiteral("The document database is not open")));
+        return Subscription();
+    }
+    std::optional<QString> own;
+    if (hrListReach(user, area) != HrListReach::schoolWide) own = user->uid;
+    return watch(
+        *repository, [sink](const FailureOr<std::vector<T>>& event) { sink.add(event); }, own);
+}
+
+template <class T> std::vector<T> activeHrMasters(const AsyncValue<std::vector<T>>& all) {
+    std::vector<T> active;
+    if (all.hasError()) return active;
+    if (const std::vector<T>* records = all.valueOrNull())
+        std::copy_if(records->begin(), records->end(), std::back_inserter(active),
+                     [](const T& record) { return record.active; });
+    return active;
+}
+
+} // namespace
+
+const StreamProvider<std::vector<HrEmployee>> hrEmployeesProvider(
+    [](Ref& ref, StreamSink<std::vector<HrEmployee>> sink) {
+        return streamHrList(ref, std::move(sink), HrArea::employees,
+                            [](const HrRepository& repository, auto listener, const std::optional<QString>& own) {
+                                return repository.watchEmployees(std::move(listener), own);
+                            });
+    },
+    "hrEmployeesProvider");
+
+const StreamProvider<std::vector<LeaveRequest>> hrLeavesProvider(
+    [](Ref& ref, StreamSink<std::vector<LeaveRequest>> sink) {
+        return streamHrList(ref, std::move(sink), HrArea::leaveRequests,
+                            [](const HrRepository& repository, auto listener, const std::optional<QString>& own) {
+                                return repository.watchLeaves(std::move(listener), own);
+                            });
+    },
+    "hrLeavesProvider");
+
+const StreamProvider<std::vector<HrDepartment>> hrDepartmentsProvider(
+    [](Ref& ref, StreamSink<std::vector<HrDepartment>> sink) {
+        return streamHrList(ref, std::move(sink), HrArea::departments,
+                            [](const HrRepository& repository, auto listener, const std::optional<QString>&) {
+                                return repository.watchDepartments(std::move(listener));
+                            });
+    },
+    "hrDepartmentsProvider");
+
+const StreamProvider<std::vector<HrDesignation>> hrDesignationsProvider(
+    [](Ref& ref, StreamSink<std::vector<HrDesignation>> sink) {
+        return streamHrList(ref, std::move(sink), HrArea::designations,
+                            [](const HrRepository& repository, auto listener, const std::optional<QString>&) {
+                                return repository.watchDesignations(std::move(listener));
+                            });
+    },
+    "hrDesignationsProvider");
+
+const Provider<std::vector<HrDepartment>> hrActiveDepartmentsProvider =
+    Provider<std::vector<HrDepartment>>::autoDispose(
+        [](Ref& ref) { return activeHrMasters(ref.watch(hrDepartmentsProvider)); }, "hrActiveDepartmentsProvider");
+
+const Provider<std::vector<HrDesignation>> hrActiveDesignationsProvider =
+    Provider<std::vector<HrDesignation>>::autoDispose(
+        [](Ref& ref) { return activeHrMasters(ref.watch(hrDesignationsProvider)); }, "hrActiveDesignationsProvider");
+
+const Provider<std::vector<EmploymentType>> hrEmploymentTypesProvider(
+    [](Ref& ref) {
+        (void)ref.watch(hrRepositoryProvider);
+        return std::vector<EmploymentType>{
+            EmploymentType::permanent, EmploymentType::contract, EmploymentType::partTime, EmploymentType::temporary,
+            EmploymentType::intern,    EmploymentType::guest,    EmploymentType::custom};
+    },
+    "hrEmploymentTypesProvider");
 
 } // namespace morvik

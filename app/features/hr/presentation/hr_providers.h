@@ -4,6 +4,7 @@
 #include "app/features/hr/data/hr_repository.h"
 
 #include <memory>
+#include <vector>
 
 namespace morvik {
 
@@ -12,5 +13,19 @@ namespace morvik {
 // before keeps no mirror rows and no markers), and the audit trail. Null while the document database is
 // not open.
 extern const Provider<std::shared_ptr<HrRepository>> hrRepositoryProvider;
+
+// The lists of the signed-in user (one empty list with nobody signed in): the school's for a reader of
+// the area by the HR access table, else the records linked to the user's account. Each follows the
+// user, the school in effect and the repository.
+extern const StreamProvider<std::vector<HrEmployee>> hrEmployeesProvider;
+extern const StreamProvider<std::vector<LeaveRequest>> hrLeavesProvider;
+// The school's masters by name; nothing with nobody signed in.
+extern const StreamProvider<std::vector<HrDepartment>> hrDepartmentsProvider;
+extern const StreamProvider<std::vector<HrDesignation>> hrDesignationsProvider;
+// The active members of those lists (none while they load or after they failed), in the same order.
+extern const Provider<std::vector<HrDepartment>> hrActiveDepartmentsProvider;
+extern const Provider<std::vector<HrDesignation>> hrActiveDesignationsProvider;
+// The seven employment types in declaration order.
+extern const Provider<std::vector<EmploymentType>> hrEmploymentTypesProvider;
 
 } // namespace morvik

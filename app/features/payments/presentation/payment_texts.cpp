@@ -1,12 +1,12 @@
 #include "app/features/payments/presentation/payment_texts.h"
 
-#include <QtCore/QLocale>
+#include "app/core/utils/date_time_text.h"
 
 namespace morvik {
 
 QString paymentDateTimeText(const QDateTime& time) {
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(time.toLocalTime(), QStringLiteral("MMM d, yyyy HH:mm"));
+    const QDateTime local = time.toLocalTime();
+    return abbreviatedDateText(local) + QLatin1Char(' ') + local.toString(QStringLiteral("HH:mm"));
 }
 
 ErpBadgeStatus paymentBadgeStatus(PaymentTxnStatus status) {

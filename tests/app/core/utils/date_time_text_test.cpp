@@ -120,5 +120,10 @@ TEST(DurationText, WritesHoursMinutesSecondsAndMicroseconds) {
     EXPECT_EQ(durationText(milliseconds(10)), "0:00:00.010000");
 }
 
+TEST(AbbreviatedDateText, WritesTheEnglishMonthWithoutLeadingZeros) {
+    EXPECT_EQ(abbreviatedDateText(QDateTime(QDate(2025, 3, 7), QTime(23, 30))), "Mar 7, 2025");
+    EXPECT_EQ(abbreviatedDateText(QDateTime(QDate(2026, 12, 25), QTime(0, 0), Qt::UTC)), "Dec 25, 2026");
+}
+
 } // namespace
 } // namespace morvik

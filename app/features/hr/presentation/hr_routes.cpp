@@ -1,0 +1,22 @@
+#include "app/features/hr/presentation/hr_routes.h"
+
+#include "app/core/router/route_pages.h"
+#include "app/features/hr/presentation/hr_employees_screen.h"
+#include "app/features/hr/presentation/hr_leave_screen.h"
+#include "app/features/hr/presentation/hr_masters_screen.h"
+
+namespace morvik {
+
+Route::PageBuilder hrEmployeesPage(ProviderContainer& container) {
+    return screenPage<HrEmployeesScreen>(container);
+}
+
+Route::PageBuilder hrMastersPage(ProviderContainer& container) {
+    return screenPage<HrMastersScreen>(container);
+}
+
+Route::PageBuilder hrLeavePage(ProviderContainer& container) {
+    return screenPage<HrLeaveScreen>(container);
+}
+
+} // namespace morvik

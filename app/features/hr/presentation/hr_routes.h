@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/core/router/route_tree.h"
+
+namespace morvik {
+
+class ProviderContainer;
+
+// The pages of the HR screens, for the rows of the HR area.
+Route::PageBuilder hrEmployeesPage(ProviderContainer& container);
+Route::PageBuilder hrMastersPage(ProviderContainer& container);
+Route::PageBuilder hrLeavePage(ProviderContainer& container);
+
+} // namespace morvik

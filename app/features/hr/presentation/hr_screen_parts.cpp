@@ -1,0 +1,41 @@
+#include "app/features/hr/presentation/hr_screen_parts.h"
+
+#include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/session/session_providers.h"
+#include "app/core/state/provider_container.h"
+#include "app/features/hr/presentation/hr_providers.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+std::shared_ptr<HrRepository> hrRepositoryOf(ProviderContainer& container) {
+    return container.read(hrRepositoryProvider);
+}
+
+QString hrSignedInUid(ProviderContainer& container) {
+    const std::optional<AppUser> user = container.read(signedInUserProvider);
+    return user ? user->uid : QString();
+}
+
+QWidget* hrDividedList(const std::vector<QWidget*>& rows) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("hrList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) column->addWidget(themedDivider());
+        column->addWidget(rows[i]);
+    }
+    column->addStretch(1);
+    scroll->setWidget(body);
+    return scroll;
+}
+
+} // namespace morvik

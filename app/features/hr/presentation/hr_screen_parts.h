@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace morvik {
+
+class HrRepository;
+class ProviderContainer;
+
+// The pieces the HR screens share.
+
+// The application's HR repository, or null while the document database is not open.
+std::shared_ptr<HrRepository> hrRepositoryOf(ProviderContainer& container);
+// The signed-in user's account id, "" with nobody signed in.
+QString hrSignedInUid(ProviderContainer& container);
+// Rows one under the other, separated by thin dividers, in a scrolling list.
+QWidget* hrDividedList(const std::vector<QWidget*>& rows);
+
+} // namespace morvik

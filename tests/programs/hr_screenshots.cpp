@@ -1,0 +1,104 @@
+// Renders the HR employees and leave screens to PNG files, for a person to look at.
+// Usage: hr_screenshots <output folder>
+//   hr_employees_<width>_<theme>.png with six employees of two departments and their tags;
+//   hr_leave_<width>_<theme>.png with pending, approved and rejected requests and hr_leave_apply_... with
+//   the apply dialog over it; at 1000 and 600 pixels wide in the light and dark themes.
+#include "app/core/presentation/form_dialog.h"
+#include "app/core/theme/app_theme.h"
+#include "app/core/theme/app_theme_applier.h"
+#include "app/features/hr/hr_screens_harness.h"
+#include "app/features/hr/presentation/hr_leave_screen.h"
+
+#include "support/screenshots.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+
+using namespace morvik;
+using morvik::testing::saveScreenshot;
+
+namespace {
+
+void storeHrShots(morvik::testing::HrScreensHarness& env) {
+    const struct {
+        const char* id;
+        const char* first;
+        const char* department;
+    } staff[] = {{"e1", "Asha", "Science"}, {"e2", "Bala", "Science"},  {"e3", "Chitra", "Science"},
+                 {"e4", "Dev", "Accounts"}, {"e5", "Esha", "Accounts"}, {"e6", "Farid", "Accounts"}};
+    for (const auto& s : staff)
+        env.storeEmployee(QString::fromLatin1(s.id), QString::fromLatin1(s.first), QString::fromLatin1(s.department),
+                          [&](HrEmployee& e) {
+                              if (e.id == "e1") e.teacherId = QStringLiteral("t-101");
+                              if (e.id == "e2") e.joiningVerified = true;
+                              if (e.id == "e4") e.staffId = QStringLiteral("s-12");
+                              if (e.id == "e5") {
+                                  e.relievingApproved = true;
+                                  e.status = EmployeeStatus::resigned;
+                              }
+                              if (e.id == "e6") e.status = EmployeeStatus::probation;
+                          });
+    const auto leaves = env.service().collection(collections::hrLeaveRequests);
+    const struct {
+        const char* id;
+        const char* name;
+        const char* type;
+        const char* status;
+        double days;
+        bool half;
+    } requests[] = {{"r1", "Asha Rao", "casual", "pending", 2, false},
+                    {"r2", "Bala Rao", "medical", "approved", 3, false},
+                    {"r3", "Dev Rao", "earned", "rejected", 1, false},
+                    {"r4", "Chitra Rao", "halfDay", "pending", 0.5, true}};
+    int minute = 0;
+    for (const auto& r : requests) {
+        const QDateTime from(QDate(2025, 3, 10 + minute), QTime(0, 0));
+        (void)leaves.doc(QString::fromLatin1(r.id))
+            .set({{"schoolId", morvik::testing::hrScreensSchool},
+                  {"employeeId", "e1"},
+                  {"employeeName", r.name},
+                  {"type", r.type},
+                  {"fromDate", Timestamp::fromDateTime(from)},
+                  {"toDate", Timestamp::fromDateTime(from.addDays(r.days > 1 ? static_cast<int>(r.days) - 1 : 0))},
+                  {"days", r.days},
+                  {"status", r.status},
+                  {"reason", "Family function"},
+                  {"isHalfDay", r.half},
+                  {"createdAt", Timestamp::fromDateTime(env.clock_.now().addSecs(60 * ++minute))}});
+    }
+}
+
+bool hrShots(const QDir& out, const QString& suffix, int width) {
+    bool ok = true;
+    morvik::testing::HrScreensHarness env(morvik::testing::hrScreensUser(), QSize(width, 800));
+    storeHrShots(env);
+    const auto shot = [&](const char* name) {
+        return saveScreenshot(*env.window, out.filePath(QStringLiteral("hr_%1_%2").arg(name, suffix)));
+    };
+    env.go("/dashboard/hr/employees");
+    ok &= shot("employees");
+    env.go("/dashboard/hr/leave");
+    ok &= shot("leave");
+    if (auto* leave = env.page<HrLeaveScreen>()) {
+        FormDialog* dialog = leave->apply();
+        morvik::testing::drainEvents();
+        ok &= dialog && saveScreenshot(*dialog, out.filePath(QStringLiteral("hr_leave_apply_%1").arg(suffix)));
+        if (dialog) dialog->reject();
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    bool ok = true;
+    for (const bool dark : {false, true}) {
+        AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        for (const int width : {1000, 600})
+            ok &= hrShots(*outputFolder, QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light"), width);
+    }
+    return ok ? 0 : 1;
+}
