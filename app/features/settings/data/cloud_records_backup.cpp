@@ -183,15 +183,12 @@ private:
                              QString::number(services_.clock.now().toMSecsSinceEpoch()) + QStringLiteral(".json");
         const auto writing = QtConcurrent::run(cloudBackupWrite, path, std::move(set_));
         set_ = {};
-        whenFinished<FailureOr<void>>(writing, steps_,
-                                      [self = shared_from_this(), path](const QFuture<FailureOr<void>>& done) {
-                                          const auto outcome = futureOutcome(done);
-                                          if (!outcome) return self->failBackup(outcome.failure().message);
-                                          if (!outcome.value())
-                                              return self->failBackup(outcome.value().failure().message);
-                                          self->finish(QStringLiteral("Backup completed successfully! Saved to ") +
-                                                       path);
-                                      });
+        whenFinished<FailureOr<void>>(
+            writing, steps_, [self = shared_from_this(), path](const QFuture<FailureOr<void>>& done) {
+                const FailureOr<void> written = futureOutcome(done);
+                if (!written) return self->failBackup(written.failure().message);
+                self->finish(QStringLiteral("Backup completed successfully! Saved to ") + path);
+            });
     }
 
     // One turn of the restore: the current collection's status when it starts, then its next writes

@@ -12,12 +12,14 @@ namespace {
 const QString profileCacheKey = QStringLiteral("_school_profile");
 
 OfflineRegister settingsRegister() {
-    return {.table = LocalEntityType::settings, .entityType = QStringLiteral("settings"),
+    return {.table = LocalEntityType::settings,
+            .entityType = QStringLiteral("settings"),
             .cacheNamespace = QStringLiteral("cache.settings")};
 }
 
 OfflineRegister schoolProfileRegister() {
-    return {.table = LocalEntityType::schoolProfile, .entityType = QStringLiteral("schoolProfile"),
+    return {.table = LocalEntityType::schoolProfile,
+            .entityType = QStringLiteral("schoolProfile"),
             .cacheNamespace = QStringLiteral("cache.settings")};
 }
 
@@ -200,8 +202,7 @@ FailureOr<SchoolProfile> HybridSettingsRepository::queueProfileEdit(const QStrin
     const SchoolProfile profile = editedProfile(base, edit);
     return OfflineRegisterStore::guarded([&]() -> FailureOr<SchoolProfile> {
         const QDateTime now = profiles_.now();
-        if (auto stored = profiles_.putRow(schoolProfileLocalRow(profile, true, now)); !stored)
-            return stored.failure();
+        if (auto stored = profiles_.putRow(schoolProfileLocalRow(profile, true, now)); !stored) return stored.failure();
         const Json json = schoolProfileToJson(profile);
         if (auto cached = services_.cache.cacheSettings(profileCacheKey, json); !cached) return cached.failure();
         if (auto cached = services_.cache.cacheSettings(profile.id, json); !cached) return cached.failure();
@@ -243,7 +244,8 @@ FailureOr<AppSetting> HybridSettingsRepository::queueSettingEdit(const AppSettin
         changed["updatedAt"] = toStd(isoDateTimeText(now));
         if (auto written = settings_.putRow(changed); !written) return written.failure();
         const Json payload{{"value", toStd(value)}, {"updatedAt", toStd(isoDateTimeText(now))}};
-        auto queued = settings_.enqueue(setting.id, SyncQueueOperation::update, payload, SyncQueuePriority::change, scope);
+        auto queued =
+            settings_.enqueue(setting.id, SyncQueueOperation::update, payload, SyncQueuePriority::change, scope);
         if (!queued) return queued.failure();
         return updated;
     });

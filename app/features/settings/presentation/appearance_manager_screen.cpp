@@ -147,9 +147,9 @@ QWidget* AppearanceManagerScreen::controls() {
     group->setExclusive(true);
     const AppThemeData& theme = ActiveTheme::data();
     for (const ThemeSegment& segment : themeSegments) {
-        auto* button = new QPushButton(MaterialIcons::icon(QString::fromLatin1(segment.icon), 18, theme.colors.primary,
-                                                           theme.colors.primary),
-                                       QString::fromLatin1(segment.label));
+        auto* button = new QPushButton(
+            MaterialIcons::icon(QString::fromLatin1(segment.icon), 18, theme.colors.primary, theme.colors.primary),
+            QString::fromLatin1(segment.label));
         button->setObjectName(QStringLiteral("themeSegment_") + QString::fromLatin1(segment.label));
         button->setCheckable(true);
         group->addButton(button);
@@ -173,9 +173,8 @@ QWidget* AppearanceManagerScreen::controls() {
         toggle->setObjectName(QStringLiteral("appearanceSwitch_") + QString::fromLatin1(row.title));
         toggle->setAccessibleName(QString::fromLatin1(row.title));
         const auto set = row.set;
-        connect(toggle, &ToggleSwitch::clicked, toggle, [&container, set](bool on) {
-            (container.notifier(appearanceControllerProvider).*set)(on);
-        });
+        connect(toggle, &ToggleSwitch::clicked, toggle,
+                [&container, set](bool on) { (container.notifier(appearanceControllerProvider).*set)(on); });
         line->addWidget(toggle);
         column->addLayout(line);
     }

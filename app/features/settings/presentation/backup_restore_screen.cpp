@@ -22,7 +22,8 @@ namespace {
 
 QPushButton* backupScreenButton(const QString& label, const QString& icon) {
     const AppThemeData& theme = ActiveTheme::data();
-    auto* button = new QPushButton(MaterialIcons::icon(icon, 20, theme.colors.onPrimary, theme.colors.onPrimary), label);
+    auto* button =
+        new QPushButton(MaterialIcons::icon(icon, 20, theme.colors.onPrimary, theme.colors.onPrimary), label);
     button->setMinimumHeight(44);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
@@ -92,7 +93,8 @@ void BackupRestoreScreen::startRestore() {
         return setStatus(QStringLiteral("Restore failed: ") + documentDatabaseUnavailable().message);
     setBusy(true);
     run_ = makeRun();
-    run_->restore(file->path, [this](const QString& status) { setStatus(status); }, [this] { setBusy(false); });
+    run_->restore(
+        file->path, [this](const QString& status) { setStatus(status); }, [this] { setBusy(false); });
 }
 
 void BackupRestoreScreen::setBusy(bool busy) {

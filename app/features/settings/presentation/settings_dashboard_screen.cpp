@@ -25,9 +25,10 @@ QWidget* settingsTileRow(ProviderContainer& container, std::initializer_list<Set
     auto* flow = new FlowLayout(HubDashboardCard::spacing, holder);
     for (const SettingsTile& tile : tiles) {
         const QString route = QString::fromLatin1(tile.route);
-        flow->addWidget(new HubDashboardCard({.title = QString::fromLatin1(tile.title),
-                                              .icon = QString::fromLatin1(tile.icon),
-                                              .onTap = [&container, route] { container.read(appRouterProvider)->go(route); }}));
+        flow->addWidget(
+            new HubDashboardCard({.title = QString::fromLatin1(tile.title),
+                                  .icon = QString::fromLatin1(tile.icon),
+                                  .onTap = [&container, route] { container.read(appRouterProvider)->go(route); }}));
     }
     return holder;
 }
@@ -39,13 +40,13 @@ SettingsDashboardScreen::SettingsDashboardScreen(ProviderContainer& container, Q
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     QVBoxLayout* column = scaffold->column();
     column->addWidget(sectionHeading(QStringLiteral("System Settings"), 18));
-    column->addWidget(settingsTileRow(container, {{"School Profile", "account_balance", "/dashboard/settings/profile"},
-                                                  {"App Settings", "settings", "/dashboard/settings/general"},
-                                                  {"Appearance", "palette", "/dashboard/settings/appearance"},
-                                                  {"Audit Logs", "security", "/dashboard/reports/audit"},
-                                                  {"Comm Gateways", "settings_input_antenna",
-                                                   "/dashboard/communications/gateway"},
-                                                  {"Comm Logs", "receipt_long", "/dashboard/communications/logs"}}));
+    column->addWidget(
+        settingsTileRow(container, {{"School Profile", "account_balance", "/dashboard/settings/profile"},
+                                    {"App Settings", "settings", "/dashboard/settings/general"},
+                                    {"Appearance", "palette", "/dashboard/settings/appearance"},
+                                    {"Audit Logs", "security", "/dashboard/reports/audit"},
+                                    {"Comm Gateways", "settings_input_antenna", "/dashboard/communications/gateway"},
+                                    {"Comm Logs", "receipt_long", "/dashboard/communications/logs"}}));
     column->addSpacing(24);
     column->addWidget(sectionHeading(QStringLiteral("Data Management"), 18));
     column->addWidget(
