@@ -49,7 +49,7 @@ public:
     void restore(const QString& path, StatusSink status, std::function<void()> finished);
 
     // The most documents one read of a backup takes, and the most writes of one restore batch.
-    static constexpr qint64 readPage = 500;
+    static constexpr qint64 readPage = 2000;
     static constexpr qsizetype batchLimit = 400;
 
 private:
