@@ -16,8 +16,8 @@
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/plugin_names.h"
 
+#include "settings_screen_environment.h"
 #include "settings_test_stack.h"
-#include "support/memory_file_selector_plugin.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QLabel>
@@ -30,36 +30,8 @@ namespace {
 
 using testing::profileDocument;
 using testing::settingDocument;
+using testing::SettingsScreensEnvironment;
 using testing::settingsUser;
-
-// The settings screens of `user` over the application's rules, the document database alone (no offline
-// stack), a documents folder and a file dialog in memory.
-class SettingsScreensEnvironment : public testing::RuledSignedInContainer {
-public:
-    explicit SettingsScreensEnvironment(std::optional<AppUser> user) : RuledSignedInContainer(std::move(user)) {
-        registry.registerPlugin(plugins::fileSelector, selector);
-        start({hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>()),
-               backupDocumentsFolderProvider.overrideWithValue(std::optional<QString>(documentsFolder)),
-               pluginRegistryProvider.overrideWithValue(&registry)});
-        QDir().mkpath(documentsFolder);
-    }
-
-    void seed(const QString& collection, const QString& id, const DocumentMap& data) {
-        ASSERT_TRUE(service().collection(collection).doc(id).set(data));
-    }
-    template <class Screen> std::unique_ptr<Screen> open() {
-        auto screen = std::make_unique<Screen>(container());
-        screen->resize(800, 600);
-        screen->show();
-        testing::drainEvents();
-        return screen;
-    }
-
-    testing::TemporaryFolder files;
-    QString documentsFolder = files.filePath(QStringLiteral("Documents"));
-    std::shared_ptr<testing::MemoryFileSelectorPlugin> selector = std::make_shared<testing::MemoryFileSelectorPlugin>();
-    PluginRegistry registry;
-};
 
 QString shownText(const QWidget& area) {
     QStringList texts;
@@ -80,7 +52,7 @@ TEST(SettingsScreens, TheProfileShowsItsFailureOrItsRowsAndSavesItsEdit) {
         EXPECT_EQ(shownText(*screen->content()), "Error: GenericFailure: School profile not found");
     }
     SettingsScreensEnvironment admin(settingsUser(UserRole::schoolAdmin));
-    admin.seed(collections::schoolProfile, "A", profileDocument("A", "Morvik High"));
+    ASSERT_TRUE(admin.seed(collections::schoolProfile, "A", profileDocument("A", "Morvik High")));
     const auto screen = admin.open<SchoolProfileScreen>();
     const QLabel* name = screen->findChild<QLabel*>("Institution Name");
     ASSERT_NE(name, nullptr);
@@ -104,7 +76,7 @@ TEST(SettingsScreens, GeneralSettingsListEditAndKeepARefusedEditOpenWithItsText)
         EXPECT_EQ(shownText(*screen->content()), "No settings available.");
     }
     SettingsScreensEnvironment admin(settingsUser(UserRole::schoolAdmin));
-    admin.seed(collections::settings, "s1", settingDocument("A", "currency", "INR"));
+    ASSERT_TRUE(admin.seed(collections::settings, "s1", settingDocument("A", "currency", "INR")));
     const auto screen = admin.open<GeneralSettingsScreen>();
     EXPECT_EQ(shownText(*screen->content()), "currency | INR");
     SettingValueDialog* dialog = screen->openEditDialog(0);
@@ -117,7 +89,7 @@ TEST(SettingsScreens, GeneralSettingsListEditAndKeepARefusedEditOpenWithItsText)
     EXPECT_EQ(shownText(*screen->content()), "currency | EUR");
 
     SettingsScreensEnvironment teacher(settingsUser(UserRole::teacher, "A", "teacher-a"));
-    teacher.seed(collections::settings, "s1", settingDocument("A", "currency", "INR"));
+    ASSERT_TRUE(teacher.seed(collections::settings, "s1", settingDocument("A", "currency", "INR")));
     const auto refusedScreen = teacher.open<GeneralSettingsScreen>();
     SettingValueDialog* refused = refusedScreen->openEditDialog(0);
     ASSERT_NE(refused, nullptr);
