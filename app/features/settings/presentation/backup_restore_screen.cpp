@@ -106,13 +106,16 @@ void BackupRestoreScreen::setBusy(bool busy) {
 void BackupRestoreScreen::setStatus(const QString& status) {
     status_ = status;
     statusText_->setText(status);
+    // Dark green and red as the screen shows them, lighter on a dark theme so that they stay readable.
     const bool failed = statusShowsFailure();
-    statusBox_->setStyleSheet(failed ? QStringLiteral("#backupStatusBox { background: rgba(244, 67, 54, 0.12); "
-                                                      "border-radius: 8px; } QLabel { color: #D32F2F; "
-                                                      "font-weight: bold; }")
-                                     : QStringLiteral("#backupStatusBox { background: rgba(76, 175, 80, 0.12); "
-                                                      "border-radius: 8px; } QLabel { color: #1B5E20; "
-                                                      "font-weight: bold; }"));
+    const bool dark = ActiveTheme::data().dark;
+    const QString tint = failed ? QStringLiteral("rgba(244, 67, 54, 0.12)") : QStringLiteral("rgba(76, 175, 80, 0.12)");
+    const QString text = failed ? (dark ? QStringLiteral("#EF9A9A") : QStringLiteral("#D32F2F"))
+                                : (dark ? QStringLiteral("#A5D6A7") : QStringLiteral("#1B5E20"));
+    statusBox_->setStyleSheet(
+        QStringLiteral(
+            "#backupStatusBox { background: %1; border-radius: 8px; } QLabel { color: %2; font-weight: bold; }")
+            .arg(tint, text));
     statusBox_->setVisible(!status.isEmpty());
 }
 

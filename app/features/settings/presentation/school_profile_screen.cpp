@@ -52,9 +52,9 @@ QWidget* SchoolProfileScreen::profileView(const SchoolProfile& profile) {
     addProfileRow(column, QStringLiteral("Contact Email"), profile.contactEmail);
     addProfileRow(column, QStringLiteral("Contact Phone"), profile.contactPhone);
     column->addSpacing(16);
-    auto* edit = new MorvikPrimaryButton(QStringLiteral("Edit Profile"));
+    auto* edit = new MorvikPrimaryButton(QStringLiteral("Edit Profile"),
+                                         {.onPressed = [this] { openEditDialog(); }, .fullWidth = true});
     edit->setObjectName(QStringLiteral("editProfileButton"));
-    connect(edit, &QAbstractButton::clicked, this, [this] { openEditDialog(); });
     column->addWidget(edit);
     column->addStretch();
     return view;
