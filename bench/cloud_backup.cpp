@@ -135,7 +135,8 @@ void PlainQueries(benchmark::State& state) {
             if (cloudBackupEmptyCollections().contains(name)) continue;
             const auto all = documents.collection(name).whereEqualTo(QStringLiteral("schoolId"), "A").get();
             if (!all) state.SkipWithError("query failed");
-            read += all->size();
+            for (const DocumentSnapshot& document : *all)
+                read += document.data().size(); // the fields, as a backup reads them
         }
         benchmark::DoNotOptimize(read);
     }

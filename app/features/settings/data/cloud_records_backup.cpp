@@ -42,17 +42,24 @@ FailureOr<QString> cloudBackupSchool(const RegisterAccessSources& access) {
 }
 
 // The file's text: compact JSON, collections in the set's order, records as {"id", "data"} with
-// timestamps in their tagged form.
+// timestamps in their tagged form. Each record is encoded on its own, so no tree of the whole set is built.
 QByteArray cloudBackupText(const CloudBackupSet& set) {
-    DocumentJson file = DocumentJson::object();
-    for (const CloudBackupCollection& collection : set) {
-        DocumentJson records = DocumentJson::array();
-        for (const CloudBackupRecord& record : collection.records)
-            records.push_back({{"id", record.id ? DocumentJson(record.id->toStdString()) : DocumentJson()},
-                               {"data", documentMapToJson(record.data)}});
-        file[collection.name.toStdString()] = std::move(records);
+    std::string text = "{";
+    for (std::size_t c = 0; c < set.size(); ++c) {
+        const CloudBackupCollection& collection = set[c];
+        if (c > 0) text += ',';
+        text += DocumentJson(collection.name.toStdString()).dump();
+        text += ":[";
+        for (std::size_t r = 0; r < collection.records.size(); ++r) {
+            const CloudBackupRecord& record = collection.records[r];
+            if (r > 0) text += ',';
+            text += DocumentJson{{"id", record.id ? DocumentJson(record.id->toStdString()) : DocumentJson()},
+                                 {"data", documentMapToJson(record.data)}}
+                        .dump();
+        }
+        text += ']';
     }
-    const std::string text = file.dump();
+    text += '}';
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -135,10 +142,10 @@ public:
         const auto reading = QtConcurrent::run(cloudRestorePlan, path, school_);
         whenFinished<FailureOr<CloudBackupSet>>(
             reading, steps_, [self = shared_from_this()](const QFuture<FailureOr<CloudBackupSet>>& done) {
-                const auto outcome = futureOutcome(done);
+                auto outcome = futureOutcome(done);
                 if (!outcome) return self->failRestore(outcome.failure().message);
                 if (!outcome.value()) return self->failRestore(outcome.value().failure().message);
-                self->set_ = outcome.value().value();
+                self->set_ = std::move(outcome.value().value()); // the records move, never copied here
                 self->batch_.emplace(self->services_.documents->batch());
                 self->restoreStep();
             });
