@@ -392,13 +392,16 @@ std::optional<DocumentValue> taggedFieldValue(const DocumentJson& json) {
     return std::nullopt;
 }
 
-std::optional<DocumentValue> taggedValue(const DocumentJson& json) {
+// Which tags a JSON read turns into values.
+enum class JsonTags { none, timestampsOnly, all };
+
+std::optional<DocumentValue> taggedValue(const DocumentJson& json, JsonTags tags) {
     if (json.contains(timestampTag) && json.size() == 1) return taggedTimestamp(json);
-    if (json.contains(fieldValueTag)) return taggedFieldValue(json);
+    if (tags == JsonTags::all && json.contains(fieldValueTag)) return taggedFieldValue(json);
     return std::nullopt;
 }
 
-DocumentValue fromJson(const DocumentJson& json, bool tagged) {
+DocumentValue fromJson(const DocumentJson& json, JsonTags tagged) {
     switch (json.type()) {
     case DocumentJson::value_t::boolean:
         return json.get<bool>();
@@ -418,8 +421,8 @@ DocumentValue fromJson(const DocumentJson& json, bool tagged) {
         return list;
     }
     case DocumentJson::value_t::object: {
-        if (tagged) {
-            if (auto special = taggedValue(json)) return *special;
+        if (tagged != JsonTags::none) {
+            if (auto special = taggedValue(json, tagged)) return *special;
         }
         DocumentMap map;
         for (const auto& [key, element] : json.items())
@@ -473,19 +476,24 @@ DocumentJson documentMapToJson(const DocumentMap& map, const TimestampToJson& ti
 }
 
 DocumentValue documentValueFromJson(const DocumentJson& json) {
-    return fromJson(json, false);
+    return fromJson(json, JsonTags::none);
 }
 
 DocumentMap documentMapFromJson(const DocumentJson& json) {
-    return json.is_object() ? fromJson(json, false).toMap() : DocumentMap();
+    return json.is_object() ? fromJson(json, JsonTags::none).toMap() : DocumentMap();
 }
 
 DocumentValue documentValueFromTaggedJson(const DocumentJson& json) {
-    return fromJson(json, true);
+    return fromJson(json, JsonTags::all);
 }
 
 DocumentMap documentMapFromTaggedJson(const DocumentJson& json) {
-    const DocumentValue value = json.is_object() ? fromJson(json, true) : DocumentValue();
+    const DocumentValue value = json.is_object() ? fromJson(json, JsonTags::all) : DocumentValue();
+    return value.toMap();
+}
+
+DocumentMap documentMapFromTimestampTaggedJson(const DocumentJson& json) {
+    const DocumentValue value = json.is_object() ? fromJson(json, JsonTags::timestampsOnly) : DocumentValue();
     return value.toMap();
 }
 

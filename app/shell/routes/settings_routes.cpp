@@ -1,18 +1,18 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/settings/presentation/settings_routes.h"
 
 namespace morvik {
 
-Route settingsArea(ProviderContainer&) {
+Route settingsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/settings",
             .name = "settings",
-            .page = placeholderScreen("SettingsDashboardScreen"),
+            .page = settingsDashboardPage(container),
             .children = {
-                {.pattern = "profile", .page = placeholderScreen("SchoolProfileScreen")},
-                {.pattern = "backup-restore", .page = placeholderScreen("BackupRestoreScreen")},
-                {.pattern = "general", .page = placeholderScreen("GeneralSettingsScreen")},
-                {.pattern = "appearance", .page = placeholderScreen("AppearanceManagerScreen")},
+                {.pattern = "profile", .page = schoolProfilePage(container)},
+                {.pattern = "backup-restore", .page = backupRestorePage(container)},
+                {.pattern = "general", .page = generalSettingsPage(container)},
+                {.pattern = "appearance", .page = appearanceManagerPage(container)},
             }};
 }
 

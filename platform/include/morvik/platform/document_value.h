@@ -323,5 +323,8 @@ DocumentMap documentMapFromJson(const DocumentJson& json);
 // The tagged form as a value; a malformed tag is an ordinary map.
 DocumentValue documentValueFromTaggedJson(const DocumentJson& json);
 DocumentMap documentMapFromTaggedJson(const DocumentJson& json);
+// The tagged form with timestamp tags only: every other tagged object stays an ordinary map, so data
+// from outside brings in timestamps but no field removal, increment or server time.
+DocumentMap documentMapFromTimestampTaggedJson(const DocumentJson& json);
 
 } // namespace morvik

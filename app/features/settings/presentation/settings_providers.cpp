@@ -1,0 +1,60 @@
+#include "app/features/settings/presentation/settings_providers.h"
+
+#include "app/core/desktop/application_desktop.h"
+#include "app/core/desktop/desktop_bootstrap.h"
+#include "app/core/desktop/native_path_resolver.h"
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
+#include "app/features/settings/data/hybrid_settings_repository.h"
+#include "app/features/settings/data/settings_repository_impl.h"
+
+namespace morvik {
+
+const Provider<std::shared_ptr<SettingsRepository>> settingsRepositoryProvider =
+    Provider<std::shared_ptr<SettingsRepository>>::autoDispose(
+        [](Ref& ref) -> std::shared_ptr<SettingsRepository> {
+            const std::shared_ptr<DocumentDatabase> documents = ref.watch(documentDatabaseProvider);
+            if (!documents) return nullptr;
+            const RegisterAccessSources access = watchRegisterAccess(ref);
+            auto cloud = std::make_shared<SettingsRepositoryImpl>(*documents, *ref.watch(clockProvider), access);
+            std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
+            if (!stack || !stack->isReady()) return cloud;
+            return stackBoundRepository<SettingsRepository>(
+                stack, std::make_shared<HybridSettingsRepository>(cloud, OfflineRegisterStore::servicesOf(*stack)));
+        },
+        "settingsRepositoryProvider");
+
+const FutureProviderFamily<std::vector<AppSetting>, QString> settingsListProvider =
+    FutureProvider<std::vector<AppSetting>>::autoDisposeFamily<QString>(
+        [](Ref& ref, const QString& category) -> FailureOr<std::vector<AppSetting>> {
+            const std::shared_ptr<SettingsRepository> repository = ref.watch(settingsRepositoryProvider);
+            if (!repository) return documentDatabaseUnavailable();
+            return repository->getSettingsByCategory(category);
+        },
+        "settingsListProvider");
+
+const FutureProvider<SchoolProfile> schoolProfileProvider = FutureProvider<SchoolProfile>::autoDispose(
+    [](Ref& ref) -> FailureOr<SchoolProfile> {
+        const std::shared_ptr<SettingsRepository> repository = ref.watch(settingsRepositoryProvider);
+        if (!repository) return documentDatabaseUnavailable();
+        return repository->getSchoolProfile();
+    },
+    "schoolProfileProvider");
+
+const Provider<std::optional<QString>> backupDocumentsFolderProvider = Provider<std::optional<QString>>::autoDispose(
+    [](Ref& ref) -> std::optional<QString> {
+        const std::shared_ptr<ApplicationDesktop> desktop = ref.watch(applicationDesktopProvider);
+        DesktopBootstrap* bootstrap = desktop ? desktop->bootstrap() : nullptr;
+        if (!bootstrap) return std::nullopt;
+        try {
+            return bootstrap->paths().documents();
+        } catch (const std::logic_error&) {
+            return std::nullopt; // the desktop has not resolved its folders
+        }
+    },
+    "backupDocumentsFolderProvider");
+
+} // namespace morvik

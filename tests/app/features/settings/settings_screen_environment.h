@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/core/offline/hybrid_offline_bootstrap.h"
+#include "app/core/offline/offline_stack_providers.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/features/settings/presentation/settings_providers.h"
+#include "morvik/platform/plugin_names.h"
+
+#include "support/event_loop.h"
+#include "support/memory_file_selector_plugin.h"
+#include "support/ruled_signed_in_container.h"
+#include "support/temporary_folder.h"
+
+#include <QtCore/QDir>
+
+#include <memory>
+
+namespace morvik::testing {
+
+// The settings screens of `user` over the application's rules, the document database alone (no offline
+// stack), a documents folder and a file dialog in memory.
+class SettingsScreensEnvironment : public RuledSignedInContainer {
+public:
+    explicit SettingsScreensEnvironment(std::optional<AppUser> user) : RuledSignedInContainer(std::move(user)) {
+        registry.registerPlugin(plugins::fileSelector, selector);
+        start({hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>()),
+               backupDocumentsFolderProvider.overrideWithValue(std::optional<QString>(documentsFolder)),
+               pluginRegistryProvider.overrideWithValue(&registry)});
+        QDir().mkpath(documentsFolder);
+    }
+
+    // Stores a document past the rules; false when it could not.
+    bool seed(const QString& collection, const QString& id, const DocumentMap& data) {
+        return static_cast<bool>(service().collection(collection).doc(id).set(data));
+    }
+    template <class Screen> std::unique_ptr<Screen> open() {
+        auto screen = std::make_unique<Screen>(container());
+        screen->resize(800, 600);
+        screen->show();
+        drainEvents();
+        return screen;
+    }
+
+    TemporaryFolder files;
+    QString documentsFolder = files.filePath(QStringLiteral("Documents"));
+    std::shared_ptr<MemoryFileSelectorPlugin> selector = std::make_shared<MemoryFileSelectorPlugin>();
+    PluginRegistry registry;
+};
+
+} // namespace morvik::testing
