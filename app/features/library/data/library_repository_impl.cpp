@@ -29,6 +29,23 @@ FailureOr<std::vector<Record>> libraryRecordsOf(const Query& query,
     return records;
 }
 
+// The first id from `id` on (a clock-made id: milliseconds as decimal text, counted up one at a time)
+// that no document of `collection` has, read in `transaction`; an id that is no such number and is
+// taken has no next one.
+PlatformResult<std::optional<QString>> libraryFreeClockId(Transaction& transaction,
+                                                          const CollectionReference& collection, const QString& id) {
+    bool isNumber = false;
+    qint64 millisecond = id.toLongLong(&isNumber);
+    QString candidate = id;
+    while (true) {
+        auto read = transaction.get(collection.doc(candidate));
+        if (!read) return read.error();
+        if (!read->exists()) return std::optional<QString>(candidate);
+        if (!isNumber) return std::optional<QString>();
+        candidate = QString::number(++millisecond);
+    }
+}
+
 } // namespace
 
 LibraryRepositoryImpl::LibraryRepositoryImpl(DocumentDatabase documents, const Clock& clock)
@@ -56,6 +73,25 @@ FailureOr<void> LibraryRepositoryImpl::saveBook(const Book& book) {
     return asFailureOr(documents_.collection(collections::libraryBooks).doc(book.id).set(bookToDocument(book)));
 }
 
+FailureOr<QString> LibraryRepositoryImpl::addBook(const Book& book) {
+    const CollectionReference books = documents_.collection(collections::libraryBooks);
+    LibraryRefusal refusal;
+    QString storedId;
+    const auto committed = documents_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        refusal.reset();
+        auto freeId = libraryFreeClockId(transaction, books, book.id);
+        if (!freeId) return freeId.error();
+        if (!*freeId) return refusal.refuse(ServerFailure(QStringLiteral("Book already exists")));
+        storedId = **freeId;
+        Book placed = book;
+        placed.id = storedId;
+        transaction.set(books.doc(storedId), bookToDocument(placed));
+        return {};
+    });
+    if (auto outcome = refusal.outcome(committed); !outcome) return outcome.failure();
+    return storedId;
+}
+
 FailureOr<std::vector<BookTransaction>> LibraryRepositoryImpl::getTransactions(const QString& schoolId) {
     return libraryRecordsOf<BookTransaction>(
         documents_.collection(collections::libraryTransactions).whereEqualTo(librarySchoolField, schoolId),
@@ -63,17 +99,35 @@ FailureOr<std::vector<BookTransaction>> LibraryRepositoryImpl::getTransactions(c
 }
 
 FailureOr<void> LibraryRepositoryImpl::issueBook(const BookTransaction& loan) {
-    const DocumentMap loanDocument = bookTransactionToDocument(loan);
+    auto issued = issue(loan, TakenId::refuse);
+    if (!issued) return issued.failure();
+    return {};
+}
+
+FailureOr<QString> LibraryRepositoryImpl::issueBookUnderFreeId(const BookTransaction& loan) {
+    return issue(loan, TakenId::nextFreeMillisecond);
+}
+
+FailureOr<QString> LibraryRepositoryImpl::issue(const BookTransaction& loan, TakenId taken) {
     const DocumentReference bookRef = documents_.collection(collections::libraryBooks).doc(loan.bookId);
-    const DocumentReference loanRef = documents_.collection(collections::libraryTransactions).doc(loan.id);
+    const CollectionReference loans = documents_.collection(collections::libraryTransactions);
     LibraryRefusal refusal;
+    QString storedId;
     const auto committed = documents_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
         refusal.reset();
         auto bookRead = transaction.get(bookRef);
         if (!bookRead) return bookRead.error();
-        auto loanRead = transaction.get(loanRef);
-        if (!loanRead) return loanRead.error();
-        if (loanRead->exists()) return refusal.refuse(ServerFailure(QStringLiteral("Transaction already exists")));
+        std::optional<QString> loanId = loan.id;
+        if (taken == TakenId::nextFreeMillisecond) {
+            auto freeId = libraryFreeClockId(transaction, loans, loan.id);
+            if (!freeId) return freeId.error();
+            loanId = *freeId;
+        } else {
+            auto loanRead = transaction.get(loans.doc(loan.id));
+            if (!loanRead) return loanRead.error();
+            if (loanRead->exists()) loanId.reset();
+        }
+        if (!loanId) return refusal.refuse(ServerFailure(QStringLiteral("Transaction already exists")));
         if (!bookRead->exists()) return refusal.refuse(NotFoundFailure(QStringLiteral("Book not found")));
         auto book = bookFromDocument(*bookRead);
         if (!book) return refusal.refuse(book.failure());
@@ -82,10 +136,14 @@ FailureOr<void> LibraryRepositoryImpl::issueBook(const BookTransaction& loan) {
         book->availableCopies -= 1;
         book->updatedAt = now();
         transaction.update(bookRef, bookToDocument(*book));
-        transaction.set(loanRef, loanDocument);
+        BookTransaction placed = loan;
+        placed.id = *loanId;
+        storedId = *loanId;
+        transaction.set(loans.doc(*loanId), bookTransactionToDocument(placed));
         return {};
     });
-    return refusal.outcome(committed);
+    if (auto outcome = refusal.outcome(committed); !outcome) return outcome.failure();
+    return storedId;
 }
 
 FailureOr<void> LibraryRepositoryImpl::returnBook(const BookTransaction& loan) {

@@ -20,11 +20,17 @@ public:
     virtual FailureOr<std::optional<Book>> getBookById(const QString& bookId) = 0;
     // Creates the book's document or replaces all its fields.
     virtual FailureOr<void> saveBook(const Book& book) = 0;
+    // Creates the book under its clock-made id (milliseconds as decimal text) or, when a document has that
+    // id, under the next free millisecond, chosen in the write's transaction; the id it was stored under.
+    virtual FailureOr<QString> addBook(const Book& book) = 0;
     // The school's loans, open and returned, in the store's order.
     virtual FailureOr<std::vector<BookTransaction>> getTransactions(const QString& schoolId) = 0;
     // Creates the loan and takes one copy of its book of the same school: "Book not found" or "No copies
     // available" write nothing, and a loan id already stored is refused.
     virtual FailureOr<void> issueBook(const BookTransaction& loan) = 0;
+    // As `issueBook`, with the loan's clock-made id moved to the next free millisecond when it is taken;
+    // the id the loan was stored under.
+    virtual FailureOr<QString> issueBookUnderFreeId(const BookTransaction& loan) = 0;
     // Stores the returned loan over the open one of the same school and gives one copy back (never above
     // the book's quantity): a loan no longer open is "Transaction is not open for return", written
     // nothing, so a second return of one loan gives no second copy.

@@ -58,6 +58,19 @@ AsyncValue<std::vector<Book>> BooksNotifier::build(Ref& ref) {
 }
 
 FailureOr<void> BooksNotifier::saveBook(const Book& book) {
+    return store(book, [](LibraryRepository& repository, const Book& placed) { return repository.saveBook(placed); });
+}
+
+FailureOr<void> BooksNotifier::addBook(const Book& book) {
+    return store(book, [](LibraryRepository& repository, const Book& placed) -> FailureOr<void> {
+        auto added = repository.addBook(placed);
+        if (!added) return added.failure();
+        return {};
+    });
+}
+
+FailureOr<void> BooksNotifier::store(const Book& book,
+                                     const std::function<FailureOr<void>(LibraryRepository&, const Book&)>& write) {
     using State = AsyncValue<std::vector<Book>>;
     auto user = libraryDeskUser(ref());
     if (!user) return user.failure();
@@ -70,7 +83,7 @@ FailureOr<void> BooksNotifier::saveBook(const Book& book) {
         setState(State::error(documentDatabaseUnavailable()));
         return {};
     }
-    if (auto saved = repository->saveBook(placed); !saved) {
+    if (auto saved = write(*repository, placed); !saved) {
         setState(State::error(saved.failure()));
         return {};
     }
@@ -85,28 +98,41 @@ AsyncValue<std::vector<BookTransaction>> TransactionsNotifier::build(Ref& ref) {
 }
 
 FailureOr<void> TransactionsNotifier::issueBook(const BookTransaction& loan) {
-    return circulate(loan, &LibraryRepository::issueBook);
+    return circulate(loan, true, [](LibraryRepository& repository, const BookTransaction& placed) {
+        return repository.issueBook(placed);
+    });
+}
+
+FailureOr<void> TransactionsNotifier::issueBookUnderFreeId(const BookTransaction& loan) {
+    return circulate(loan, true, [](LibraryRepository& repository, const BookTransaction& placed) -> FailureOr<void> {
+        auto issued = repository.issueBookUnderFreeId(placed);
+        if (!issued) return issued.failure();
+        return {};
+    });
 }
 
 FailureOr<void> TransactionsNotifier::returnBook(const BookTransaction& loan) {
-    return circulate(loan, &LibraryRepository::returnBook);
+    return circulate(loan, false, [](LibraryRepository& repository, const BookTransaction& placed) {
+        return repository.returnBook(placed);
+    });
 }
 
-FailureOr<void> TransactionsNotifier::circulate(const BookTransaction& loan,
-                                                FailureOr<void> (LibraryRepository::*step)(const BookTransaction&)) {
+FailureOr<void> TransactionsNotifier::circulate(
+    const BookTransaction& loan, bool placeInSchool,
+    const std::function<FailureOr<void>(LibraryRepository&, const BookTransaction&)>& step) {
     using State = AsyncValue<std::vector<BookTransaction>>;
     auto user = libraryDeskUser(ref());
     if (!user) return user.failure();
     const QString school = libraryWorkingSchool(ref().read(effectiveSchoolIdProvider), *user);
     BookTransaction placed = loan;
-    if (step == &LibraryRepository::issueBook) placed.schoolId = school;
+    if (placeInSchool) placed.schoolId = school;
     setState(State::loading());
     const std::shared_ptr<LibraryRepository> repository = ref().read(libraryRepositoryProvider);
     if (!repository) {
         setState(State::error(documentDatabaseUnavailable()));
         return {};
     }
-    if (auto done = ((*repository).*step)(placed); !done) {
+    if (auto done = step(*repository, placed); !done) {
         setState(State::error(done.failure()));
         return {};
     }
