@@ -29,6 +29,24 @@ FailureOr<std::vector<Record>> libraryRecordsOf(const Query& query,
     return records;
 }
 
+// A page of the school's records of `collection` in id order after the document `afterId`; none when
+// that document is gone.
+template <class Record>
+FailureOr<std::optional<std::vector<Record>>>
+libraryPageOf(const CollectionReference& collection, const QString& schoolId, const std::optional<QString>& afterId,
+              qint64 limit, FailureOr<Record> (*read)(const DocumentSnapshot& document)) {
+    Query query = collection.whereEqualTo(librarySchoolField, schoolId).orderByDocumentId().limit(limit);
+    if (afterId) {
+        auto after = collection.doc(*afterId).get();
+        if (!after) return failureOf(after.error());
+        if (!after->exists()) return std::optional<std::vector<Record>>();
+        query = query.startAfter(*after);
+    }
+    auto page = libraryRecordsOf<Record>(query, read);
+    if (!page) return page.failure();
+    return std::optional<std::vector<Record>>(std::move(*page));
+}
+
 // The first id from `id` on (a clock-made id: milliseconds as decimal text, counted up one at a time)
 // that no document of `collection` has, read in `transaction`; an id that is no such number and is
 // taken has no next one.
@@ -58,6 +76,12 @@ PreciseDateTime LibraryRepositoryImpl::now() const {
 FailureOr<std::vector<Book>> LibraryRepositoryImpl::getBooks(const QString& schoolId) {
     return libraryRecordsOf<Book>(
         documents_.collection(collections::libraryBooks).whereEqualTo(librarySchoolField, schoolId), &bookFromDocument);
+}
+
+FailureOr<std::optional<std::vector<Book>>>
+LibraryRepositoryImpl::getBooksPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) {
+    return libraryPageOf<Book>(documents_.collection(collections::libraryBooks), schoolId, afterId, limit,
+                               &bookFromDocument);
 }
 
 FailureOr<std::optional<Book>> LibraryRepositoryImpl::getBookById(const QString& bookId) {
@@ -96,6 +120,13 @@ FailureOr<std::vector<BookTransaction>> LibraryRepositoryImpl::getTransactions(c
     return libraryRecordsOf<BookTransaction>(
         documents_.collection(collections::libraryTransactions).whereEqualTo(librarySchoolField, schoolId),
         &bookTransactionFromDocument);
+}
+
+FailureOr<std::optional<std::vector<BookTransaction>>>
+LibraryRepositoryImpl::getTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId,
+                                           qint64 limit) {
+    return libraryPageOf<BookTransaction>(documents_.collection(collections::libraryTransactions), schoolId, afterId,
+                                          limit, &bookTransactionFromDocument);
 }
 
 FailureOr<void> LibraryRepositoryImpl::issueBook(const BookTransaction& loan) {

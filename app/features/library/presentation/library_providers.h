@@ -3,6 +3,7 @@
 #include "app/core/state/provider_container.h"
 #include "app/features/library/data/library_workflow_service.h"
 #include "app/features/library/domain/library_repository.h"
+#include "app/features/library/presentation/library_list_steps.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +15,8 @@ namespace morvik {
 extern const Provider<std::shared_ptr<LibraryRepository>> libraryRepositoryProvider;
 
 // The books of the working school (the school in effect, else the user's, else the empty text); empty
-// without a read while nobody is signed in, the read's error when it fails. Not sorted or filtered.
+// without a read while nobody is signed in, the read's error when it fails. Not sorted or filtered. A
+// list of more than one page is read a page per turn of the event loop, loading until it is whole.
 // Saving needs "libraryIssue" or "libraryManage"; "Not authenticated" while signed out, before any change.
 class BooksNotifier final : public Notifier<AsyncValue<std::vector<Book>>> {
 public:
@@ -29,6 +31,8 @@ protected:
 private:
     FailureOr<void> store(const Book& book,
                           const std::function<FailureOr<void>(LibraryRepository&, const Book&)>& write);
+
+    LibraryListSteps<Book> steps_;
 };
 extern const NotifierProvider<BooksNotifier> booksProvider;
 
@@ -49,6 +53,8 @@ protected:
 private:
     FailureOr<void> circulate(const BookTransaction& loan, bool placeInSchool,
                               const std::function<FailureOr<void>(LibraryRepository&, const BookTransaction&)>& step);
+
+    LibraryListSteps<BookTransaction> steps_;
 };
 extern const NotifierProvider<TransactionsNotifier> transactionsProvider;
 

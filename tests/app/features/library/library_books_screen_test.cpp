@@ -4,6 +4,7 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/library/presentation/library_book_form_screen.h"
+#include "app/features/library/presentation/library_list_steps.h"
 
 #include "library_screens_harness.h"
 
@@ -91,6 +92,27 @@ TEST_F(LibraryCatalogueTest, ACardShowsAccessionAuthorAndCopies) {
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->title(), QStringLiteral("The Guide"));
     EXPECT_EQ(card->subtitle(), QStringLiteral("Acc No: A-1 | Author: R. K. Rao | Copies Available: 2/3"));
+}
+
+TEST_F(LibraryCatalogueTest, ALongCatalogueIsReadAPagePerTurnAndListedWhole) {
+    const int extra = 2 * static_cast<int>(LibraryListSteps<Book>::pageSize) + 7;
+    for (int n = 0; n < extra; ++n)
+        env_.storeBook(catalogueBook(qPrintable(QStringLiteral("c-%1").arg(n, 5, 10, QLatin1Char('0'))), "Gitanjali",
+                                     "Tagore", "T-1"));
+    int pages = 0;
+    env_.repository->inside = [&pages] { ++pages; };
+    env_.go(QStringLiteral("/idle"));
+    env_.router().go(QStringLiteral("/dashboard/library/books"));
+    // The first page alone is read on the turn that opens the list, which is loading until it is whole.
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(screen()->shownBooks().empty());
+    EXPECT_NE(screen()->stateSlot()->content(), nullptr);
+    drainEvents();
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(screen()->shownBooks().size(), std::size_t(extra + 3));
+    EXPECT_EQ(screen()->bookList()->rowCount(), extra + 3);
+    // Only the rows in view (and a few beside them) are built.
+    EXPECT_LT(screen()->bookList()->builtRows().size(), 30u);
 }
 
 TEST_F(LibraryCatalogueTest, AFailedReadShowsItsErrorAndTheSearchAndAddStayUsable) {

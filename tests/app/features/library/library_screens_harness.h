@@ -36,6 +36,12 @@ public:
         if (bookReadFailure) return *bookReadFailure;
         return hooked(&LibraryRepository::getBooks, schoolId);
     }
+    FailureOr<std::optional<std::vector<Book>>>
+    getBooksPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) override {
+        if (bookReadFailure) return *bookReadFailure;
+        if (inside) inside();
+        return real_.getBooksPage(schoolId, afterId, limit);
+    }
     FailureOr<std::optional<Book>> getBookById(const QString& bookId) override {
         return hooked(&LibraryRepository::getBookById, bookId);
     }
@@ -44,6 +50,12 @@ public:
     FailureOr<std::vector<BookTransaction>> getTransactions(const QString& schoolId) override {
         if (loanReadFailure) return *loanReadFailure;
         return hooked(&LibraryRepository::getTransactions, schoolId);
+    }
+    FailureOr<std::optional<std::vector<BookTransaction>>>
+    getTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) override {
+        if (loanReadFailure) return *loanReadFailure;
+        if (inside) inside();
+        return real_.getTransactionsPage(schoolId, afterId, limit);
     }
     FailureOr<void> issueBook(const BookTransaction& loan) override {
         return hooked(&LibraryRepository::issueBook, loan);
