@@ -2,7 +2,8 @@
 // catalogue search over 20,000 books, the repository's read of those books and of 20,000 loans, each
 // beside a plain query of the same documents that decodes every document and nothing more, and one
 // keystroke into the catalogue screen over the 20,000 loaded books (its filter and its list redrawn),
-// whose longest turn of the event loop is the counter "longest turn ms". Each cloud is
+// whose longest turn of the event loop is the counter "longest turn ms" (and the longest turn of its
+// reading the books a page per turn, "longest load turn ms"). Each cloud is
 // read once before it is measured, so that every measure finds it equally warm.
 
 #include "app/features/library/data/library_record_json.h"
@@ -195,10 +196,20 @@ void CatalogueScreenKeystroke(benchmark::State& state) {
         tenantSessionProvider.overrideWithValue(TenantSession{}),
         clockProvider.overrideWithValue(&Clock::system()),
     });
+    // The screen opens on the first page and reads the rest a page per turn: the longest of those turns
+    // is the counter "longest load turn ms".
+    qint64 longestLoad = 0;
+    QElapsedTimer loadTurn;
+    loadTurn.start();
     LibraryBooksScreen screen(container);
     screen.resize(1000, 700);
     screen.show();
-    QApplication::processEvents();
+    longestLoad = loadTurn.nsecsElapsed();
+    while (container.read(booksProvider).isLoading()) {
+        loadTurn.start();
+        QApplication::processEvents();
+        longestLoad = std::max(longestLoad, loadTurn.nsecsElapsed());
+    }
     if (screen.shownBooks().size() != std::size_t(benchRecords)) std::abort();
     qint64 longest = 0;
     std::size_t shown = 0;
@@ -217,6 +228,7 @@ void CatalogueScreenKeystroke(benchmark::State& state) {
     }
     if (shown != std::size_t((benchRecords + 6) / 7)) state.SkipWithError("unexpected matches");
     state.counters["longest turn ms"] = double(longest) / 1e6;
+    state.counters["longest load turn ms"] = double(longestLoad) / 1e6;
     reportRecords(state);
 }
 BENCHMARK(CatalogueScreenKeystroke)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include "morvik/platform/clock.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -89,9 +90,16 @@ LibraryBookFormScreen::LibraryBookFormScreen(ProviderContainer& container, QWidg
     auto* fields = new QWidget;
     auto* flow = new FlowLayout(16, fields);
     flow->setContentsMargins(0, 0, 0, 0);
-    for (MorvikTextField* field : {title_, accession_, isbn_, author_, publisher_, category_, quantity_, price_})
+    for (MorvikTextField* field : {title_, accession_, isbn_, author_, publisher_, category_})
         flow->addWidget(field);
     column->addWidget(fields);
+    // The narrow number fields on a row of their own, which gives a message under them the lines it wraps to.
+    auto* numbers = new QHBoxLayout;
+    numbers->setSpacing(16);
+    for (MorvikTextField* field : {quantity_, price_})
+        numbers->addWidget(field, 0, Qt::AlignTop);
+    numbers->addStretch();
+    column->addLayout(numbers);
 
     save_ = new MorvikPrimaryButton(QStringLiteral("Save Book"), {.onPressed = [this] { saveBook(); }});
     save_->setObjectName(QStringLiteral("libraryBookSave"));

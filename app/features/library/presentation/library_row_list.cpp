@@ -31,7 +31,7 @@ private:
 
 namespace {
 // Rows built beyond each edge of the view, so that a short scroll finds them ready.
-constexpr int libraryRowsAround = 4;
+constexpr int libraryRowsAround = 2;
 } // namespace
 
 LibraryRowList::LibraryRowList(int rowHeight, RowBuilder build, int visibleRowLimit, QWidget* parent)
@@ -46,7 +46,9 @@ LibraryRowList::LibraryRowList(int rowHeight, RowBuilder build, int visibleRowLi
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(24);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // A clear background without a style sheet, which would restyle every row widget as it is built.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
     fitHeight();
 }
 
