@@ -2,7 +2,6 @@
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
-#include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
 #include "app/core/theme/active_theme.h"
@@ -12,14 +11,42 @@
 #include "app/features/library/presentation/library_figures.h"
 #include "app/features/library/presentation/library_paths.h"
 #include "app/features/library/presentation/library_providers.h"
-#include "app/features/library/presentation/library_row_list.h"
+#include "app/features/library/presentation/library_book_card_delegate.h"
 
+#include <QtCore/QAbstractListModel>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
+
+// The matching books as rows of the catalogue's list.
+class LibraryBookCardModel final : public QAbstractListModel {
+public:
+    LibraryBookCardModel(std::function<const Book&(int row)> bookAt, QObject* parent)
+        : QAbstractListModel(parent), bookAt_(std::move(bookAt)) {}
+
+    void setCount(int count) {
+        beginResetModel();
+        count_ = count;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= count_) return {};
+        const Book& book = bookAt_(index.row());
+        if (role == Qt::DisplayRole) return book.title;
+        if (role != LibraryBookCardDelegate::subtitleRole) return {};
+        return QStringLiteral("Acc No: ") + book.accessionNumber + QStringLiteral(" | Author: ") + book.author +
+               QStringLiteral(" | Copies Available: %1/%2").arg(book.availableCopies).arg(book.quantity);
+    }
+
+private:
+    std::function<const Book&(int)> bookAt_;
+    int count_ = 0;
+};
 
 LibraryBooksScreen::LibraryBooksScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), scope_(container) {
@@ -49,8 +76,23 @@ LibraryBooksScreen::LibraryBooksScreen(ProviderContainer& container, QWidget* pa
 
     state_ = new ContentSlot;
     layout->addWidget(state_, 1);
-    list_ = new LibraryRowList(cardHeight, [this](int row) { return buildCard(row); });
+    model_ = new LibraryBookCardModel(
+        [this](int row) -> const Book& {
+            return loaded_[static_cast<std::size_t>(matches_[static_cast<std::size_t>(row)])].book;
+        },
+        this);
+    list_ = new QListView;
     list_->setObjectName(QStringLiteral("libraryBooksList"));
+    list_->setModel(model_);
+    list_->setItemDelegate(new LibraryBookCardDelegate(list_));
+    // Rows of one height let the view lay out thousands of them without asking each.
+    list_->setUniformItemSizes(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->viewport()->setAutoFillBackground(false);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, list_, [this] { list_->viewport()->update(); });
     layout->addWidget(list_, 1);
 
     scope_.watch(booksProvider, [this](const AsyncValue<std::vector<Book>>&) { loadBooks(); });
@@ -87,7 +129,7 @@ void LibraryBooksScreen::applySearch() {
                    state_->setContent(matches_.empty() ? centredMessage(QStringLiteral("No books found.")) : nullptr);
                });
     state_->setVisible(state_->content() != nullptr);
-    list_->setRowCount(static_cast<int>(matches_.size()));
+    model_->setCount(static_cast<int>(matches_.size()));
     list_->setVisible(!matches_.empty());
 }
 
@@ -96,16 +138,6 @@ std::vector<Book> LibraryBooksScreen::shownBooks() const {
     for (const int index : matches_)
         shown.push_back(loaded_[static_cast<std::size_t>(index)].book);
     return shown;
-}
-
-QWidget* LibraryBooksScreen::buildCard(int row) const {
-    const Book& book = loaded_[static_cast<std::size_t>(matches_.at(static_cast<std::size_t>(row)))].book;
-    return new ListTile(
-        {.leading = iconLabel(QStringLiteral("book"), 28),
-         .title = book.title,
-         .subtitle = QStringLiteral("Acc No: ") + book.accessionNumber + QStringLiteral(" | Author: ") + book.author +
-                     QStringLiteral(" | Copies Available: %1/%2").arg(book.availableCopies).arg(book.quantity),
-         .trailing = iconLabel(QStringLiteral("chevron_right"), 24)});
 }
 
 } // namespace morvik

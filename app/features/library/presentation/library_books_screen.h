@@ -7,12 +7,13 @@
 
 #include <vector>
 
+class QListView;
 class QPushButton;
 
 namespace morvik {
 
 class ContentSlot;
-class LibraryRowList;
+class LibraryBookCardModel;
 class MorvikTextField;
 
 // The catalogue of the working school: the loaded books searched, lower-cased and untrimmed, over title,
@@ -22,13 +23,12 @@ class LibraryBooksScreen final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int cardHeight = 84;
-
     explicit LibraryBooksScreen(ProviderContainer& container, QWidget* parent = nullptr);
 
     MorvikTextField* searchField() const { return search_; }
     QPushButton* addButton() const { return add_; }
-    LibraryRowList* bookList() const { return list_; }
+    // One painted card per match: the title as its display text, the "Acc No: ..." line as its subtitle.
+    QListView* bookList() const { return list_; }
     // The loading, error or "No books found." state; empty while cards are listed.
     ContentSlot* stateSlot() const { return state_; }
     // The books that match the search, in the list's order.
@@ -46,14 +46,14 @@ private:
 
     void loadBooks();
     void applySearch();
-    QWidget* buildCard(int row) const;
 
     ProviderContainer& container_;
     ConsumerScope scope_;
     MorvikTextField* search_;
     QPushButton* add_;
     ContentSlot* state_;
-    LibraryRowList* list_;
+    LibraryBookCardModel* model_;
+    QListView* list_;
     QString searchText_;
     std::vector<Searchable> loaded_;
     std::vector<int> matches_;

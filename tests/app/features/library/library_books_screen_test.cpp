@@ -2,7 +2,7 @@
 
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
-#include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/library/presentation/library_book_card_delegate.h"
 #include "app/features/library/presentation/library_book_form_screen.h"
 #include "app/features/library/presentation/library_list_steps.h"
 
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
 
 namespace morvik {
 namespace {
@@ -71,7 +72,7 @@ TEST_P(LibraryCatalogueSearch, MatchesTheLoadedListLowerCasedAndUntrimmed) {
     env_.repository->inside = [&reads] { ++reads; };
     screen()->searchField()->lineEdit()->setText(QString::fromUtf8(c.typed));
     EXPECT_EQ(shownIds(*screen()), c.shown) << c.name;
-    EXPECT_EQ(screen()->bookList()->rowCount(), c.shown.size()) << c.name;
+    EXPECT_EQ(screen()->bookList()->model()->rowCount(), c.shown.size()) << c.name;
     EXPECT_EQ(slotText(*screen()->stateSlot()), c.shown.isEmpty() ? QStringLiteral("No books found.") : QString())
         << c.name;
     EXPECT_EQ(reads, 0) << c.name;
@@ -88,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CatalogueSearchCase{"nothing matches", "zzz", {}}));
 
 TEST_F(LibraryCatalogueTest, ACardShowsAccessionAuthorAndCopies) {
-    auto* card = qobject_cast<ListTile*>(screen()->bookList()->rowWidget(0));
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->title(), QStringLiteral("The Guide"));
-    EXPECT_EQ(card->subtitle(), QStringLiteral("Acc No: A-1 | Author: R. K. Rao | Copies Available: 2/3"));
+    const QModelIndex card = screen()->bookList()->model()->index(0, 0);
+    EXPECT_EQ(card.data(Qt::DisplayRole).toString(), QStringLiteral("The Guide"));
+    EXPECT_EQ(card.data(LibraryBookCardDelegate::subtitleRole).toString(),
+              QStringLiteral("Acc No: A-1 | Author: R. K. Rao | Copies Available: 2/3"));
 }
 
 TEST_F(LibraryCatalogueTest, ALongCatalogueIsReadAPagePerTurnAndListedWhole) {
@@ -110,9 +111,7 @@ TEST_F(LibraryCatalogueTest, ALongCatalogueIsReadAPagePerTurnAndListedWhole) {
     drainEvents();
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(screen()->shownBooks().size(), std::size_t(extra + 3));
-    EXPECT_EQ(screen()->bookList()->rowCount(), extra + 3);
-    // Only the rows in view (and a few beside them) are built.
-    EXPECT_LT(screen()->bookList()->builtRows().size(), 30u);
+    EXPECT_EQ(screen()->bookList()->model()->rowCount(), extra + 3);
 }
 
 TEST_F(LibraryCatalogueTest, AFailedReadShowsItsErrorAndTheSearchAndAddStayUsable) {
