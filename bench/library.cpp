@@ -1,12 +1,20 @@
 // The library's catalogue and loan reads against the embedded SQLite cloud, in one run: the workflow's
 // catalogue search over 20,000 books, the repository's read of those books and of 20,000 loans, each
-// beside a plain query of the same documents that decodes every document and nothing more. Each cloud is
+// beside a plain query of the same documents that decodes every document and nothing more, and one
+// keystroke into the catalogue screen over the 20,000 loaded books (its filter and its list redrawn),
+// whose longest turn of the event loop is the counter "longest turn ms" (and the longest turn of its
+// reading the books a page per turn, "longest load turn ms"). Each cloud is
 // read once before it is measured, so that every measure finds it equally warm.
-#include "bench/bench_main.h"
 
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/data/library_repository_impl.h"
 #include "app/features/library/data/library_workflow_service.h"
+#include "app/features/library/presentation/library_books_screen.h"
+#include "app/features/library/presentation/library_providers.h"
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
 #include "app/core/utils/uuid.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
@@ -14,8 +22,13 @@
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -170,9 +183,67 @@ void PlainLoansQuery(benchmark::State& state) {
 }
 BENCHMARK(PlainLoansQuery)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The catalogue screen over the 20,000 loaded books: each iteration types one letter into an empty search
+// (a seventh of the titles hold it) and times that keystroke's turn of the event loop, painting included;
+// clearing the search again is not timed.
+void CatalogueScreenKeystroke(benchmark::State& state) {
+    LibraryCloud& cloud = libraryCloud();
+    const AppUser librarian{.uid = QStringLiteral("lib-1"), .role = UserRole::librarian, .schoolId = benchSchool};
+    ProviderContainer container({
+        documentDatabaseProvider.overrideWithValue(cloud.db),
+        signedInUserProvider.overrideWithValue(std::optional<AppUser>(librarian)),
+        effectiveSchoolIdProvider.overrideWithValue(std::optional<QString>(benchSchool)),
+        tenantSessionProvider.overrideWithValue(TenantSession{}),
+        clockProvider.overrideWithValue(&Clock::system()),
+    });
+    // The screen opens on the first page and reads the rest a page per turn: the longest of those turns
+    // is the counter "longest load turn ms".
+    qint64 longestLoad = 0;
+    QElapsedTimer loadTurn;
+    loadTurn.start();
+    LibraryBooksScreen screen(container);
+    screen.resize(1000, 700);
+    screen.show();
+    longestLoad = loadTurn.nsecsElapsed();
+    while (container.read(booksProvider).isLoading()) {
+        loadTurn.start();
+        QApplication::processEvents();
+        longestLoad = std::max(longestLoad, loadTurn.nsecsElapsed());
+    }
+    if (screen.shownBooks().size() != std::size_t(benchRecords)) std::abort();
+    qint64 longest = 0;
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        QElapsedTimer turn;
+        turn.start();
+        screen.searchField()->setText(QStringLiteral("j"));
+        screen.repaint();
+        QApplication::processEvents();
+        longest = std::max(longest, turn.nsecsElapsed());
+        state.PauseTiming();
+        shown = screen.shownBooks().size();
+        screen.searchField()->setText(QString());
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (shown != std::size_t((benchRecords + 6) / 7)) state.SkipWithError("unexpected matches");
+    state.counters["longest turn ms"] = double(longest) / 1e6;
+    state.counters["longest load turn ms"] = double(longestLoad) / 1e6;
+    reportRecords(state);
+}
+BENCHMARK(CatalogueScreenKeystroke)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    return morvik::runBenchmarks(argc, argv);
+    // The catalogue screen needs a window system; without one it draws off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -1,19 +1,19 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/library/presentation/library_routes.h"
 
 namespace morvik {
 
-Route libraryArea(ProviderContainer&) {
+Route libraryArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/library",
             .name = "library-dashboard",
-            .page = placeholderScreen("LibraryDashboardScreen"),
+            .page = libraryDashboardPage(container),
             .children = {
-                {.pattern = "books", .page = placeholderScreen("LibraryBooksScreen")},
-                {.pattern = "books/new", .page = placeholderScreen("LibraryBookFormScreen")},
-                {.pattern = "issue-return", .page = placeholderScreen("LibraryIssueReturnScreen")},
-                {.pattern = "workflow", .page = placeholderScreen("LibraryWorkflowScreen")},
-                {.pattern = "reports", .page = placeholderScreen("LibraryReportsScreen")},
+                {.pattern = "books", .page = libraryBooksPage(container)},
+                {.pattern = "books/new", .page = libraryBookFormPage(container)},
+                {.pattern = "issue-return", .page = libraryIssueReturnPage(container)},
+                {.pattern = "workflow", .page = libraryWorkflowPage(container)},
+                {.pattern = "reports", .page = libraryReportsPage(container)},
             }};
 }
 

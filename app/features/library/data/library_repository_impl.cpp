@@ -29,6 +29,41 @@ FailureOr<std::vector<Record>> libraryRecordsOf(const Query& query,
     return records;
 }
 
+// A page of the school's records of `collection` in id order after the document `afterId`; none when
+// that document is gone.
+template <class Record>
+FailureOr<std::optional<std::vector<Record>>>
+libraryPageOf(const CollectionReference& collection, const QString& schoolId, const std::optional<QString>& afterId,
+              qint64 limit, FailureOr<Record> (*read)(const DocumentSnapshot& document)) {
+    Query query = collection.whereEqualTo(librarySchoolField, schoolId).orderByDocumentId().limit(limit);
+    if (afterId) {
+        auto after = collection.doc(*afterId).get();
+        if (!after) return failureOf(after.error());
+        if (!after->exists()) return std::optional<std::vector<Record>>();
+        query = query.startAfter(*after);
+    }
+    auto page = libraryRecordsOf<Record>(query, read);
+    if (!page) return page.failure();
+    return std::optional<std::vector<Record>>(std::move(*page));
+}
+
+// The first id from `id` on (a clock-made id: milliseconds as decimal text, counted up one at a time)
+// that no document of `collection` has, read in `transaction`; an id that is no such number and is
+// taken has no next one.
+PlatformResult<std::optional<QString>> libraryFreeClockId(Transaction& transaction,
+                                                          const CollectionReference& collection, const QString& id) {
+    bool isNumber = false;
+    qint64 millisecond = id.toLongLong(&isNumber);
+    QString candidate = id;
+    while (true) {
+        auto read = transaction.get(collection.doc(candidate));
+        if (!read) return read.error();
+        if (!read->exists()) return std::optional<QString>(candidate);
+        if (!isNumber) return std::optional<QString>();
+        candidate = QString::number(++millisecond);
+    }
+}
+
 } // namespace
 
 LibraryRepositoryImpl::LibraryRepositoryImpl(DocumentDatabase documents, const Clock& clock)
@@ -41,6 +76,12 @@ PreciseDateTime LibraryRepositoryImpl::now() const {
 FailureOr<std::vector<Book>> LibraryRepositoryImpl::getBooks(const QString& schoolId) {
     return libraryRecordsOf<Book>(
         documents_.collection(collections::libraryBooks).whereEqualTo(librarySchoolField, schoolId), &bookFromDocument);
+}
+
+FailureOr<std::optional<std::vector<Book>>>
+LibraryRepositoryImpl::getBooksPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) {
+    return libraryPageOf<Book>(documents_.collection(collections::libraryBooks), schoolId, afterId, limit,
+                               &bookFromDocument);
 }
 
 FailureOr<std::optional<Book>> LibraryRepositoryImpl::getBookById(const QString& bookId) {
@@ -56,24 +97,68 @@ FailureOr<void> LibraryRepositoryImpl::saveBook(const Book& book) {
     return asFailureOr(documents_.collection(collections::libraryBooks).doc(book.id).set(bookToDocument(book)));
 }
 
+FailureOr<QString> LibraryRepositoryImpl::addBook(const Book& book) {
+    const CollectionReference books = documents_.collection(collections::libraryBooks);
+    LibraryRefusal refusal;
+    QString storedId;
+    const auto committed = documents_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
+        refusal.reset();
+        auto freeId = libraryFreeClockId(transaction, books, book.id);
+        if (!freeId) return freeId.error();
+        if (!*freeId) return refusal.refuse(ServerFailure(QStringLiteral("Book already exists")));
+        storedId = **freeId;
+        Book placed = book;
+        placed.id = storedId;
+        transaction.set(books.doc(storedId), bookToDocument(placed));
+        return {};
+    });
+    if (auto outcome = refusal.outcome(committed); !outcome) return outcome.failure();
+    return storedId;
+}
+
 FailureOr<std::vector<BookTransaction>> LibraryRepositoryImpl::getTransactions(const QString& schoolId) {
     return libraryRecordsOf<BookTransaction>(
         documents_.collection(collections::libraryTransactions).whereEqualTo(librarySchoolField, schoolId),
         &bookTransactionFromDocument);
 }
 
+FailureOr<std::optional<std::vector<BookTransaction>>>
+LibraryRepositoryImpl::getTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId,
+                                           qint64 limit) {
+    return libraryPageOf<BookTransaction>(documents_.collection(collections::libraryTransactions), schoolId, afterId,
+                                          limit, &bookTransactionFromDocument);
+}
+
 FailureOr<void> LibraryRepositoryImpl::issueBook(const BookTransaction& loan) {
-    const DocumentMap loanDocument = bookTransactionToDocument(loan);
+    auto issued = issue(loan, TakenId::refuse);
+    if (!issued) return issued.failure();
+    return {};
+}
+
+FailureOr<QString> LibraryRepositoryImpl::issueBookUnderFreeId(const BookTransaction& loan) {
+    return issue(loan, TakenId::nextFreeMillisecond);
+}
+
+FailureOr<QString> LibraryRepositoryImpl::issue(const BookTransaction& loan, TakenId taken) {
     const DocumentReference bookRef = documents_.collection(collections::libraryBooks).doc(loan.bookId);
-    const DocumentReference loanRef = documents_.collection(collections::libraryTransactions).doc(loan.id);
+    const CollectionReference loans = documents_.collection(collections::libraryTransactions);
     LibraryRefusal refusal;
+    QString storedId;
     const auto committed = documents_.runTransaction([&](Transaction& transaction) -> PlatformResult<void> {
         refusal.reset();
         auto bookRead = transaction.get(bookRef);
         if (!bookRead) return bookRead.error();
-        auto loanRead = transaction.get(loanRef);
-        if (!loanRead) return loanRead.error();
-        if (loanRead->exists()) return refusal.refuse(ServerFailure(QStringLiteral("Transaction already exists")));
+        std::optional<QString> loanId = loan.id;
+        if (taken == TakenId::nextFreeMillisecond) {
+            auto freeId = libraryFreeClockId(transaction, loans, loan.id);
+            if (!freeId) return freeId.error();
+            loanId = *freeId;
+        } else {
+            auto loanRead = transaction.get(loans.doc(loan.id));
+            if (!loanRead) return loanRead.error();
+            if (loanRead->exists()) loanId.reset();
+        }
+        if (!loanId) return refusal.refuse(ServerFailure(QStringLiteral("Transaction already exists")));
         if (!bookRead->exists()) return refusal.refuse(NotFoundFailure(QStringLiteral("Book not found")));
         auto book = bookFromDocument(*bookRead);
         if (!book) return refusal.refuse(book.failure());
@@ -82,10 +167,14 @@ FailureOr<void> LibraryRepositoryImpl::issueBook(const BookTransaction& loan) {
         book->availableCopies -= 1;
         book->updatedAt = now();
         transaction.update(bookRef, bookToDocument(*book));
-        transaction.set(loanRef, loanDocument);
+        BookTransaction placed = loan;
+        placed.id = *loanId;
+        storedId = *loanId;
+        transaction.set(loans.doc(*loanId), bookTransactionToDocument(placed));
         return {};
     });
-    return refusal.outcome(committed);
+    if (auto outcome = refusal.outcome(committed); !outcome) return outcome.failure();
+    return storedId;
 }
 
 FailureOr<void> LibraryRepositoryImpl::returnBook(const BookTransaction& loan) {

@@ -28,17 +28,34 @@ FailureOr<AppUser> libraryDeskUser(Ref& ref) {
     return *user;
 }
 
+// The list of `read`'s pages of the school in `steps`, each new state handed to `deliver`.
+template <class Record>
+AsyncValue<std::vector<Record>> libraryListOf(
+    LibraryListSteps<Record>& steps, const std::shared_ptr<LibraryRepository>& repository, const QString& school,
+    FailureOr<std::optional<std::vector<Record>>> (LibraryRepository::*read)(const QString&,
+                                                                             const std::optional<QString>&, qint64),
+    typename LibraryListSteps<Record>::Deliver deliver) {
+    return steps.start(
+        [repository, school, read](const std::optional<QString>& after) {
+            return ((*repository).*read)(school, after, LibraryListSteps<Record>::pageSize);
+        },
+        std::move(deliver));
+}
+
 // The list of the working school as a list state reads it: empty signed out, the read otherwise.
 template <class Record>
-AsyncValue<std::vector<Record>>
-libraryWatchedList(Ref& ref, FailureOr<std::vector<Record>> (LibraryRepository::*read)(const QString& schoolId)) {
+AsyncValue<std::vector<Record>> libraryWatchedList(
+    Ref& ref, LibraryListSteps<Record>& steps,
+    FailureOr<std::optional<std::vector<Record>>> (LibraryRepository::*read)(const QString&,
+                                                                             const std::optional<QString>&, qint64),
+    typename LibraryListSteps<Record>::Deliver deliver) {
     using State = AsyncValue<std::vector<Record>>;
     const std::optional<AppUser> user = ref.watch(signedInUserProvider);
     if (!user) return State::data({});
     const std::optional<QString> effective = ref.watch(effectiveSchoolIdProvider);
     const std::shared_ptr<LibraryRepository> repository = ref.watch(libraryRepositoryProvider);
     if (!repository) return State::error(documentDatabaseUnavailable());
-    return State::fromResult(((*repository).*read)(libraryWorkingSchool(effective, *user)));
+    return libraryListOf(steps, repository, libraryWorkingSchool(effective, *user), read, std::move(deliver));
 }
 
 } // namespace
@@ -54,10 +71,24 @@ const Provider<std::shared_ptr<LibraryRepository>> libraryRepositoryProvider =
         "libraryRepositoryProvider");
 
 AsyncValue<std::vector<Book>> BooksNotifier::build(Ref& ref) {
-    return libraryWatchedList<Book>(ref, &LibraryRepository::getBooks);
+    return libraryWatchedList<Book>(ref, steps_, &LibraryRepository::getBooksPage,
+                                    [this](AsyncValue<std::vector<Book>> state) { setState(std::move(state)); });
 }
 
 FailureOr<void> BooksNotifier::saveBook(const Book& book) {
+    return store(book, [](LibraryRepository& repository, const Book& placed) { return repository.saveBook(placed); });
+}
+
+FailureOr<void> BooksNotifier::addBook(const Book& book) {
+    return store(book, [](LibraryRepository& repository, const Book& placed) -> FailureOr<void> {
+        auto added = repository.addBook(placed);
+        if (!added) return added.failure();
+        return {};
+    });
+}
+
+FailureOr<void> BooksNotifier::store(const Book& book,
+                                     const std::function<FailureOr<void>(LibraryRepository&, const Book&)>& write) {
     using State = AsyncValue<std::vector<Book>>;
     auto user = libraryDeskUser(ref());
     if (!user) return user.failure();
@@ -70,48 +101,65 @@ FailureOr<void> BooksNotifier::saveBook(const Book& book) {
         setState(State::error(documentDatabaseUnavailable()));
         return {};
     }
-    if (auto saved = repository->saveBook(placed); !saved) {
+    if (auto saved = write(*repository, placed); !saved) {
         setState(State::error(saved.failure()));
         return {};
     }
-    setState(State::fromResult(repository->getBooks(school)));
+    setState(libraryListOf<Book>(steps_, repository, school, &LibraryRepository::getBooksPage,
+                                 [this](State state) { setState(std::move(state)); }));
     return {};
 }
 
 const NotifierProvider<BooksNotifier> booksProvider = NotifierProvider<BooksNotifier>::autoDispose("booksProvider");
 
 AsyncValue<std::vector<BookTransaction>> TransactionsNotifier::build(Ref& ref) {
-    return libraryWatchedList<BookTransaction>(ref, &LibraryRepository::getTransactions);
+    return libraryWatchedList<BookTransaction>(
+        ref, steps_, &LibraryRepository::getTransactionsPage,
+        [this](AsyncValue<std::vector<BookTransaction>> state) { setState(std::move(state)); });
 }
 
 FailureOr<void> TransactionsNotifier::issueBook(const BookTransaction& loan) {
-    return circulate(loan, &LibraryRepository::issueBook);
+    return circulate(loan, true, [](LibraryRepository& repository, const BookTransaction& placed) {
+        return repository.issueBook(placed);
+    });
+}
+
+FailureOr<void> TransactionsNotifier::issueBookUnderFreeId(const BookTransaction& loan) {
+    return circulate(loan, true, [](LibraryRepository& repository, const BookTransaction& placed) -> FailureOr<void> {
+        auto issued = repository.issueBookUnderFreeId(placed);
+        if (!issued) return issued.failure();
+        return {};
+    });
 }
 
 FailureOr<void> TransactionsNotifier::returnBook(const BookTransaction& loan) {
-    return circulate(loan, &LibraryRepository::returnBook);
+    return circulate(loan, false, [](LibraryRepository& repository, const BookTransaction& placed) {
+        return repository.returnBook(placed);
+    });
 }
 
-FailureOr<void> TransactionsNotifier::circulate(const BookTransaction& loan,
-                                                FailureOr<void> (LibraryRepository::*step)(const BookTransaction&)) {
+FailureOr<void> TransactionsNotifier::circulate(
+    const BookTransaction& loan, bool placeInSchool,
+    const std::function<FailureOr<void>(LibraryRepository&, const BookTransaction&)>& step) {
     using State = AsyncValue<std::vector<BookTransaction>>;
     auto user = libraryDeskUser(ref());
     if (!user) return user.failure();
     const QString school = libraryWorkingSchool(ref().read(effectiveSchoolIdProvider), *user);
     BookTransaction placed = loan;
-    if (step == &LibraryRepository::issueBook) placed.schoolId = school;
+    if (placeInSchool) placed.schoolId = school;
     setState(State::loading());
     const std::shared_ptr<LibraryRepository> repository = ref().read(libraryRepositoryProvider);
     if (!repository) {
         setState(State::error(documentDatabaseUnavailable()));
         return {};
     }
-    if (auto done = ((*repository).*step)(placed); !done) {
+    if (auto done = step(*repository, placed); !done) {
         setState(State::error(done.failure()));
         return {};
     }
     ref().container().invalidate(booksProvider);
-    setState(State::fromResult(repository->getTransactions(school)));
+    setState(libraryListOf<BookTransaction>(steps_, repository, school, &LibraryRepository::getTransactionsPage,
+                                            [this](State state) { setState(std::move(state)); }));
     return {};
 }
 

@@ -45,10 +45,20 @@ public:
     int calls = 0;
 
     FailureOr<std::vector<Book>> getBooks(const QString&) override { return refused(); }
+    FailureOr<std::optional<std::vector<Book>>> getBooksPage(const QString&, const std::optional<QString>&,
+                                                             qint64) override {
+        return refused();
+    }
     FailureOr<std::optional<Book>> getBookById(const QString&) override { return refused(); }
     FailureOr<void> saveBook(const Book&) override { return refused(); }
+    FailureOr<QString> addBook(const Book&) override { return refused(); }
     FailureOr<std::vector<BookTransaction>> getTransactions(const QString&) override { return refused(); }
+    FailureOr<std::optional<std::vector<BookTransaction>>>
+    getTransactionsPage(const QString&, const std::optional<QString>&, qint64) override {
+        return refused();
+    }
     FailureOr<void> issueBook(const BookTransaction&) override { return refused(); }
+    FailureOr<QString> issueBookUnderFreeId(const BookTransaction&) override { return refused(); }
     FailureOr<void> returnBook(const BookTransaction&) override { return refused(); }
 
 private:

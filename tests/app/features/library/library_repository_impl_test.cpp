@@ -130,6 +130,45 @@ TEST_P(LibraryCloudTest, TwoDesksRacingForTheLastCopyGiveOneLoanAndNoCopyLeft) {
     EXPECT_EQ(countOf(collections::libraryTransactions), 1);
 }
 
+TEST_P(LibraryCloudTest, AClockMadeIdThatIsTakenMovesToTheNextFreeMillisecond) {
+    LibraryRepositoryImpl repository(librarian(), clock_);
+    const QString millisecond = QStringLiteral("1780300000000");
+    Book first = sampleBook(millisecond, 3);
+    Book second = first;
+    second.title = QStringLiteral("Second");
+    EXPECT_EQ(repository.addBook(first).value(), millisecond);
+    EXPECT_EQ(repository.addBook(second).value(), QStringLiteral("1780300000001"));
+    EXPECT_EQ(storedBook(millisecond).title, first.title);
+    EXPECT_EQ(storedBook(QStringLiteral("1780300000001")).title, QStringLiteral("Second"));
+    // An id that is no millisecond has no next one.
+    EXPECT_EQ(repository.addBook(sampleBook(QStringLiteral("b-1"))).failure().message,
+              QStringLiteral("Book already exists"));
+    EXPECT_EQ(storedBook().quantity, 1);
+
+    BookTransaction loan = sampleLoan(millisecond);
+    loan.bookId = millisecond;
+    EXPECT_EQ(repository.issueBookUnderFreeId(loan).value(), millisecond);
+    EXPECT_EQ(repository.issueBookUnderFreeId(loan).value(), QStringLiteral("1780300000001"));
+    EXPECT_EQ(countOf(collections::libraryTransactions), 2);
+    EXPECT_EQ(storedBook(millisecond).availableCopies, 1);
+}
+
+TEST_P(LibraryCloudTest, PagesReadTheSchoolsRecordsInIdOrderAndSayWhenTheirPlaceIsGone) {
+    LibraryRepositoryImpl repository(librarian(), clock_);
+    for (const char* id : {"b-3", "b-2", "b-4"})
+        ASSERT_TRUE(store(collections::libraryBooks, QString::fromUtf8(id), bookToDocument(sampleBook(id))));
+    const auto idsOf = [](const std::optional<std::vector<Book>>& page) {
+        QStringList ids;
+        for (const Book& book : page.value())
+            ids << book.id;
+        return ids;
+    };
+    EXPECT_EQ(idsOf(repository.getBooksPage(librarySchoolA, std::nullopt, 3).value()),
+              (QStringList{"b-1", "b-2", "b-3"}));
+    EXPECT_EQ(idsOf(repository.getBooksPage(librarySchoolA, QStringLiteral("b-3"), 3).value()), QStringList{"b-4"});
+    EXPECT_FALSE(repository.getBooksPage(librarySchoolA, QStringLiteral("b-gone"), 3).value());
+}
+
 TEST_P(LibraryCloudTest, AnIssueThatCannotTakeACopyWritesNothing) {
     LibraryRepositoryImpl repository(librarian(), clock_);
     ASSERT_TRUE(repository.issueBook(sampleLoan(QStringLiteral("t-1"))));

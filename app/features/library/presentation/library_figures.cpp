@@ -1,0 +1,33 @@
+#include "app/features/library/presentation/library_figures.h"
+
+#include "app/core/utils/money_text.h"
+
+#include <algorithm>
+
+namespace morvik {
+
+bool isListedOpen(const BookTransaction& loan) {
+    return loan.isOpen() || (!loan.returnDate && loan.status != loanStatusReturned);
+}
+
+qint64 issuedLoanCount(const std::vector<BookTransaction>& loans) {
+    return std::count_if(loans.begin(), loans.end(),
+                         [](const BookTransaction& loan) { return loan.status == loanStatusIssued; });
+}
+
+Money collectedFines(const std::vector<BookTransaction>& loans) {
+    Money total;
+    for (const BookTransaction& loan : loans)
+        if (loan.status == loanStatusReturned) total += loan.fineAmount;
+    return total;
+}
+
+QString libraryLocalDate(const PreciseDateTime& time) {
+    return time.dateTime.toLocalTime().date().toString(Qt::ISODate);
+}
+
+QString libraryRupees(Money amount) {
+    return plainMoneyText(amount);
+}
+
+} // namespace morvik
