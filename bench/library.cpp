@@ -5,6 +5,7 @@
 // whose longest turn of the event loop is the counter "longest turn ms" (and the longest turn of its
 // reading the books a page per turn, "longest load turn ms"). Each cloud is
 // read once before it is measured, so that every measure finds it equally warm.
+#include "bench/bench_main.h"
 
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/data/library_repository_impl.h"
@@ -237,13 +238,5 @@ BENCHMARK(CatalogueScreenKeystroke)->Iterations(10)->UseRealTime()->Unit(benchma
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    // The catalogue screen needs a window system; without one it draws off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morvik::runBenchmarks<QApplication>(argc, argv);
 }

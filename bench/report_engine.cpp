@@ -1,6 +1,8 @@
 // The report executor over 2,000 students of the local store, in each format, beside the same rows read
 // with getAll and saved as plain CSV through the atomic writer. After the run the ratios to that baseline
 // and the longest event-loop turn of a PDF run are printed.
+#include "bench/bench_main.h"
+
 #include "app/core/desktop/native_file_manager.h"
 #include "app/core/desktop/native_path_resolver.h"
 #include "app/core/files/safe_file_io.h"
@@ -192,15 +194,8 @@ void printLongestPdfTurn() {
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    // The PDF writer's fonts need a window system; without one it draws off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     morvik::EngineBenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (const int failed = morvik::runBenchmarks<QGuiApplication>(argc, argv, &reporter)) return failed;
     using morvik::ReportOutputFormat;
     morvik::printEngineBenchRatio(reporter, ReportOutputFormat::json, 3);
     morvik::printEngineBenchRatio(reporter, ReportOutputFormat::csv, 3);
