@@ -1,8 +1,22 @@
 #include "app/features/ai/data/ai_provider_registry.h"
 
+#include "app/core/plugins/preferences_store.h"
+
 #include <stdexcept>
 
 namespace morvik {
+
+AiLiveEndpoints AiLiveEndpoints::fromPreferences(const PreferencesStore* store) {
+    AiLiveEndpoints endpoints;
+    if (!store) return endpoints;
+    const auto configured = [store](const char* key, AiLiveEndpoint& endpoint) {
+        const QString address = store->getString(QString::fromLatin1(key)).value_or(QString()).trimmed();
+        if (!address.isEmpty()) endpoint.baseUrl = QUrl(address);
+    };
+    configured("ai.openai_base_url", endpoints.openAi);
+    configured("ai.gemini_base_url", endpoints.gemini);
+    return endpoints;
+}
 
 void AiProviderRegistry::add(std::unique_ptr<AiLlmProvider> provider) {
     for (auto& held : providers_) {
@@ -38,9 +52,12 @@ AiLlmProvider& AiProviderRegistry::select(const AiSettings& settings) const {
     return require(AiProviderId::mock);
 }
 
-AiProviderRegistry buildDefaultAiRegistry(const AiProviderKeys& keys, const AiStreamPacing& pacing) {
+AiProviderRegistry buildDefaultAiRegistry(const AiProviderKeys& keys, const AiStreamPacing& pacing,
+                                          const AiLiveEndpoints& endpoints) {
     AiProviderRegistry registry;
     registry.add(makeMockAiProvider(pacing));
+    registry.add(makeGeminiProvider(keys.gemini, endpoints.gemini, pacing));
+    registry.add(makeOpenAiProvider(keys.openAi, endpoints.openAi, pacing));
     registry.add(makeAnthropicAiProvider(keys.anthropic, pacing));
     registry.add(makeDeepSeekAiProvider(keys.deepSeek, pacing));
     registry.add(makeFutureAiProvider(pacing));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/features/ai/data/local_ai_providers.h"
+#include "app/features/ai/data/live_ai_provider.h"
 
 #include <memory>
 #include <vector>
@@ -9,6 +9,8 @@ namespace morvik {
 
 // The keys of one school as the request's registry opens them; a missing key is none.
 struct AiProviderKeys {
+    QString gemini;
+    QString openAi;
     QString anthropic;
     QString deepSeek;
 };
@@ -28,7 +30,19 @@ private:
     std::vector<std::unique_ptr<AiLlmProvider>> providers_;
 };
 
-// The registry of local providers in their fixed order: mock, anthropic, deepSeek, future.
-AiProviderRegistry buildDefaultAiRegistry(const AiProviderKeys& keys, const AiStreamPacing& pacing);
+class PreferencesStore;
+
+// Where the two live providers send: the deployment's "ai.openai_base_url" and "ai.gemini_base_url", else
+// the public endpoints.
+struct AiLiveEndpoints {
+    AiLiveEndpoint openAi = defaultOpenAiEndpoint();
+    AiLiveEndpoint gemini = defaultGeminiEndpoint();
+
+    static AiLiveEndpoints fromPreferences(const PreferencesStore* store);
+};
+
+// The providers in their fixed order: mock, gemini, openAi, anthropic, deepSeek, future.
+AiProviderRegistry buildDefaultAiRegistry(const AiProviderKeys& keys, const AiStreamPacing& pacing,
+                                          const AiLiveEndpoints& endpoints = {});
 
 } // namespace morvik

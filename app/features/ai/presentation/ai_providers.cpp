@@ -2,6 +2,7 @@
 
 #include "app/core/async/delay_scheduler.h"
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/plugins/preferences_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "morvik/platform/clock.h"
@@ -80,10 +81,11 @@ const StreamProvider<AiSettings> aiSettingsStreamProvider = StreamProvider<AiSet
 
 const Provider<std::shared_ptr<AiProviderRegistry>> aiProviderRegistryProvider =
     Provider<std::shared_ptr<AiProviderRegistry>>::autoDispose(
-        [](Ref&) {
-            // This desk keeps no provider keys, so the registry is the same for every school's settings.
+        [](Ref& ref) {
+            // This desk keeps no provider keys, so every provider answers locally whatever the settings.
             return std::make_shared<AiProviderRegistry>(buildDefaultAiRegistry(
-                AiProviderKeys{}, AiStreamPacing{std::make_shared<QtDelayScheduler>(), systemAiRandomSource()}));
+                AiProviderKeys{}, AiStreamPacing{std::make_shared<QtDelayScheduler>(), systemAiRandomSource()},
+                AiLiveEndpoints::fromPreferences(ref.watch(preferencesStoreProvider))));
         },
         "aiProviderRegistryProvider");
 

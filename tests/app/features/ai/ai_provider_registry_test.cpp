@@ -30,17 +30,20 @@ TEST_F(AiProviderRegistryTest, ListsTheLocalProvidersInOrderAndFallsBackToMock) 
     QStringList names;
     for (AiLlmProvider* provider : providers.all())
         names << provider->displayName() + (provider->isConfigured() ? QString() : QStringLiteral(" (placeholder)"));
-    EXPECT_EQ(names, (QStringList{"Mock Zerevo ZAZ", "Anthropic (Placeholder) (placeholder)",
-                                  "DeepSeek (Placeholder) (placeholder)", "Future Provider (placeholder)"}));
+    EXPECT_EQ(names, (QStringList{"Mock Zerevo ZAZ", "Google Gemini (placeholder)", "OpenAI (placeholder)",
+                                  "Anthropic (Placeholder) (placeholder)", "DeepSeek (Placeholder) (placeholder)",
+                                  "Future Provider (placeholder)"}));
     EXPECT_EQ(providers.require(AiProviderId::mock).defaultModel(), QStringLiteral("mock-school-gpt"));
     EXPECT_EQ(providers.lookup(AiProviderId::future)->defaultModel(), QStringLiteral("future-model"));
 
     AiSettings settings;
-    settings.providerId = AiProviderId::gemini; // not held on this desk
-    EXPECT_EQ(providers.select(settings).id(), AiProviderId::mock);
     settings.providerId = AiProviderId::deepSeek;
     EXPECT_EQ(providers.select(settings).id(), AiProviderId::deepSeek);
 
+    AiProviderRegistry partial;
+    partial.add(makeMockAiProvider(pacing()));
+    settings.providerId = AiProviderId::openAi;
+    EXPECT_EQ(partial.select(settings).id(), AiProviderId::mock) << "a missing provider falls back";
     const AiProviderRegistry empty;
     try {
         (void)empty.require(AiProviderId::mock);

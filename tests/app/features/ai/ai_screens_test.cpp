@@ -127,15 +127,16 @@ TEST_F(AiSettingsScreenTest, HydratesOnceListsThePlaceholdersAndReplacesTheModel
     EXPECT_EQ(screen->maxTokensField()->text(), QStringLiteral("512"));
     EXPECT_EQ(screen->providerChoice()->currentText(), QStringLiteral("DeepSeek (Placeholder) (placeholder)"));
     EXPECT_EQ(providerEntries(*screen),
-              (QStringList{"Mock Zerevo ZAZ", "Anthropic (Placeholder) (placeholder)",
-                           "DeepSeek (Placeholder) (placeholder)", "Future Provider (placeholder)"}));
+              (QStringList{"Mock Zerevo ZAZ", "Google Gemini (placeholder)", "OpenAI (placeholder)",
+                           "Anthropic (Placeholder) (placeholder)", "DeepSeek (Placeholder) (placeholder)",
+                           "Future Provider (placeholder)"}));
 
     screen->modelField()->setText("typed");
     ASSERT_TRUE(session.service().collection(collections::aiSettings).doc(aiScreenSchool).set({{"model", "later"}}));
     testing::processEventsUntil([] { return false; }, 20);
     EXPECT_EQ(screen->modelField()->text(), QStringLiteral("typed")) << "a later value keeps the edits";
 
-    emit screen->providerChoice()->activated(3);
+    emit screen->providerChoice()->activated(5);
     EXPECT_EQ(screen->modelField()->text(), QStringLiteral("future-model"));
 }
 
