@@ -193,7 +193,7 @@ TEST_P(AiCloudTest, TheQuotaCountsTodaysEventsOfTheSchoolWhole) {
     EXPECT_EQ(quota.check("ai_chat", false, aiSchoolA, limited(0)), AiQuotaCheck::ok());
     EXPECT_EQ(quota.check("ai_chat", false, aiSchoolA, limited(-5)), AiQuotaCheck::ok());
 
-    logEvents(400, aiSchoolA, aiNow());
+    logEvents(399, aiSchoolA, aiNow());
     EXPECT_EQ(quota.check("ai_chat", false, aiSchoolA, limited(600)), AiQuotaCheck::ok()) << "600 is 599 more";
     logEvents(1, aiSchoolA, aiNow());
     EXPECT_EQ(quota.check("ai_chat", false, aiSchoolA, limited(600)), AiQuotaCheck::deny(reached.arg(600).arg(600)))

@@ -34,6 +34,12 @@ QStringList aiTileTitles(const QWidget& screen) {
     return titles;
 }
 
+// A session started once, before its first screen.
+class AiSession : public testing::RuledSignedInContainer {
+public:
+    explicit AiSession(const AppUser& user) : RuledSignedInContainer(user) { start({}); }
+};
+
 template <class Screen> std::unique_ptr<Screen> shown(testing::RuledSignedInContainer& session) {
     auto screen = std::make_unique<Screen>(session.container());
     screen->resize(900, 700);
@@ -42,7 +48,7 @@ template <class Screen> std::unique_ptr<Screen> shown(testing::RuledSignedInCont
 }
 
 TEST(AiUsageScreen, ShowsTheEmptyStateThenTheSchoolsFailedSimulatedEvent) {
-    testing::RuledSignedInContainer session(aiScreenUser(UserRole::teacher));
+    AiSession session(aiScreenUser(UserRole::teacher));
     {
         auto screen = shown<AiUsageScreen>(session);
         ASSERT_TRUE(testing::processEventsUntil([&] { return screen->findChild<ErpEmptyState*>() != nullptr; }));
@@ -83,7 +89,7 @@ TEST(AiUsageScreen, ShowsTheEmptyStateThenTheSchoolsFailedSimulatedEvent) {
 
 TEST(AiPromptsScreen, ListsTheSeedsWhileTheLibraryIsEmptyAndMarksAnInactiveRecord) {
     const AppUser platform{.uid = QStringLiteral("p-1"), .role = UserRole::superAdmin};
-    testing::RuledSignedInContainer session(platform);
+    AiSession session(platform);
     {
         auto screen = shown<AiPromptsScreen>(session);
         ASSERT_TRUE(testing::processEventsUntil([&] { return aiTileTitles(*screen).size() == 3; }));
@@ -116,7 +122,7 @@ protected:
 };
 
 TEST_F(AiSettingsScreenTest, HydratesOnceListsThePlaceholdersAndReplacesTheModelOnAChoice) {
-    testing::RuledSignedInContainer session(aiScreenUser(UserRole::schoolAdmin));
+    AiSession session(aiScreenUser(UserRole::schoolAdmin));
     ASSERT_TRUE(session.service()
                     .collection(collections::aiSettings)
                     .doc(aiScreenSchool)
@@ -136,12 +142,12 @@ TEST_F(AiSettingsScreenTest, HydratesOnceListsThePlaceholdersAndReplacesTheModel
     testing::processEventsUntil([] { return false; }, 20);
     EXPECT_EQ(screen->modelField()->text(), QStringLiteral("typed")) << "a later value keeps the edits";
 
-    emit screen->providerChoice()->activated(5);
+    Q_EMIT screen->providerChoice()->activated(5);
     EXPECT_EQ(screen->modelField()->text(), QStringLiteral("future-model"));
 }
 
 TEST_F(AiSettingsScreenTest, RefusesLettersInMaxTokensWithAMessageAndSavesNothing) {
-    testing::RuledSignedInContainer session(aiScreenUser(UserRole::schoolAdmin));
+    AiSession session(aiScreenUser(UserRole::schoolAdmin));
     auto screen = shown<AiSettingsScreen>(session);
     ASSERT_TRUE(testing::processEventsUntil([&] { return screen->isHydrated(); }));
     screen->maxTokensField()->setText("lots");
@@ -161,7 +167,7 @@ TEST_F(AiSettingsScreenTest, RefusesLettersInMaxTokensWithAMessageAndSavesNothin
 }
 
 TEST_F(AiSettingsScreenTest, TellsAPrincipalThatAdminAccessIsRequired) {
-    testing::RuledSignedInContainer session(aiScreenUser(UserRole::principal));
+    AiSession session(aiScreenUser(UserRole::principal));
     auto screen = shown<AiSettingsScreen>(session);
     ASSERT_TRUE(testing::processEventsUntil([&] { return screen->isHydrated(); }));
     screen->saveButton()->click();
