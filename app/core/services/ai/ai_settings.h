@@ -49,7 +49,7 @@ struct AiSettings {
 // The members in their fixed order with the four key references; "updatedBy" only when set.
 Json aiSettingsToJson(const AiSettings& settings);
 // A stored settings document, strictly: a member of another type fails the whole read; a real where a
-// whole number stands is cut to its whole part; "updatedAt" only when it holds a timestamp.
+// whole number stands is cut to a whole number; "updatedAt" only when it holds a timestamp.
 FailureOr<AiSettings> aiSettingsFromDocument(const DocumentMap& data);
 
 } // namespace morvik

@@ -12,7 +12,7 @@ namespace morvik {
 namespace {
 
 struct AiReplayState {
-    QStringList pieces;
+    QStringList slices;
     AiPausePicker pause;
     AiCompletionChunk closing;
     AiChunkListener listener;
@@ -22,12 +22,12 @@ struct AiReplayState {
 
 void emitNextAiChunk(DelayScheduler& scheduler, const std::shared_ptr<AiReplayState>& state) {
     if (state->stopped) return;
-    if (state->next == state->pieces.size()) {
+    if (state->next == state->slices.size()) {
         state->stopped = true;
         state->listener(state->closing);
         return;
     }
-    state->listener(AiCompletionChunk{.text = state->pieces.at(state->next++)});
+    state->listener(AiCompletionChunk{.text = state->slices.at(state->next++)});
     if (state->stopped) return; // the listener cancelled
     scheduler.schedule(state->pause(), [&scheduler, state] { emitNextAiChunk(scheduler, state); });
 }
@@ -38,10 +38,10 @@ AiRandomSource systemAiRandomSource() {
     return [](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound + 1)); };
 }
 
-Subscription replayAiChunks(DelayScheduler& scheduler, QStringList pieces, AiPausePicker pause,
+Subscription replayAiChunks(DelayScheduler& scheduler, QStringList slices, AiPausePicker pause,
                             AiCompletionChunk closing, AiChunkListener listener) {
     auto state = std::make_shared<AiReplayState>(
-        AiReplayState{std::move(pieces), std::move(pause), std::move(closing), std::move(listener)});
+        AiReplayState{std::move(slices), std::move(pause), std::move(closing), std::move(listener)});
     scheduler.schedule(std::chrono::milliseconds(0), [&scheduler, state] { emitNextAiChunk(scheduler, state); });
     return Subscription([state] { state->stopped = true; });
 }
@@ -50,7 +50,7 @@ Subscription simulateAiStream(DelayScheduler& scheduler, const AiRandomSource& r
                               AiChunkListener listener) {
     const qint64 estimate = estimateAiTokens(text);
     return replayAiChunks(
-        scheduler, aiWhitespacePieces(text), [random] { return std::chrono::milliseconds(12 + random(24)); },
+        scheduler, aiWhitespaceRuns(text), [random] { return std::chrono::milliseconds(12 + random(24)); },
         AiCompletionChunk{.done = true, .promptTokens = estimate / 2, .completionTokens = estimate},
         std::move(listener));
 }

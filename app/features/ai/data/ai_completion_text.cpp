@@ -32,23 +32,23 @@ QString aiContextReply(const AiCompletionRequest& request) {
                           "role-aware system prompts.");
 }
 
-QStringList aiWhitespacePieces(const QString& text) {
-    QStringList pieces;
+QStringList aiWhitespaceRuns(const QString& text) {
+    QStringList slices;
     qsizetype start = 0;
     for (qsizetype at = 1; at <= text.size(); ++at) {
         if (at == text.size() || text.at(at).isSpace() != text.at(start).isSpace()) {
-            pieces.append(text.mid(start, at - start));
+            slices.append(text.mid(start, at - start));
             start = at;
         }
     }
-    return pieces;
+    return slices;
 }
 
-QStringList aiFixedPieces(const QString& text, qsizetype size) {
-    QStringList pieces;
+QStringList aiFixedSlices(const QString& text, qsizetype size) {
+    QStringList slices;
     for (qsizetype at = 0; at < text.size(); at += size)
-        pieces.append(text.mid(at, size));
-    return pieces;
+        slices.append(text.mid(at, size));
+    return slices;
 }
 
 } // namespace morvik

@@ -16,8 +16,8 @@ QString aiPromptText(const AiCompletionRequest& request);
 // The local simulated reply naming the persona and quoting the last turn.
 QString aiContextReply(const AiCompletionRequest& request);
 // The runs of whitespace and of other characters, in order; joined they give the text.
-QStringList aiWhitespacePieces(const QString& text);
-// Consecutive pieces of `size` characters, the last one shorter.
-QStringList aiFixedPieces(const QString& text, qsizetype size);
+QStringList aiWhitespaceRuns(const QString& text);
+// Consecutive slices of `size` characters, the last one shorter.
+QStringList aiFixedSlices(const QString& text, qsizetype size);
 
 } // namespace morvik

@@ -15,7 +15,7 @@ namespace morvik {
 
 namespace {
 
-constexpr qsizetype aiReplayPieceLength = 24;
+constexpr qsizetype aiReplaySliceLength = 24;
 constexpr std::chrono::milliseconds aiReplayPause{8};
 
 bool isLoopbackHost(const QString& host) {
@@ -216,8 +216,8 @@ AiCompletionResult LiveAiProvider::resultOf(int status, const QByteArray& body, 
         } else {
             const Json& candidates = aiListMember(json, "candidates");
             if (!candidates.empty())
-                for (const Json& part : aiListMember(aiObjectMember(candidates.at(0), "content"), "parts"))
-                    result.content += aiMemberText(aiMember(part, "text"));
+                for (const Json& segment : aiListMember(aiObjectMember(candidates.at(0), "content"), "parts"))
+                    result.content += aiMemberText(aiMember(segment, "text"));
             const Json& usage = aiObjectMember(json, "usageMetadata");
             promptTokens = aiCount(usage, "promptTokenCount");
             completionTokens = aiCount(usage, "candidatesTokenCount");
@@ -274,7 +274,7 @@ Subscription LiveAiProvider::streamComplete(const AiCompletionRequest& request, 
             return;
         }
         stream->replay = replayAiChunks(
-            *scheduler, aiFixedPieces(result.content, aiReplayPieceLength), [] { return aiReplayPause; }, closing,
+            *scheduler, aiFixedSlices(result.content, aiReplaySliceLength), [] { return aiReplayPause; }, closing,
             listener);
     });
     return Subscription([stream] {

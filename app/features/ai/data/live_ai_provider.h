@@ -27,7 +27,7 @@ AiLiveEndpoint defaultOpenAiEndpoint();
 AiLiveEndpoint defaultGeminiEndpoint();
 
 // A provider that calls an outside service when its key is no placeholder and answers locally otherwise.
-// The reply is fetched whole and replayed in 24-character pieces 8 ms apart. The key never appears in an
+// The reply is fetched whole and replayed in 24-character slices 8 ms apart. The key never appears in an
 // error text, and a remote address that is not HTTPS (loopback excepted) is never sent to.
 class LiveAiProvider final : public AiLlmProvider {
 public:

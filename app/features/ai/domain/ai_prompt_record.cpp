@@ -69,11 +69,11 @@ QString resolveAiSystemPrompt(const std::vector<AiPromptRecord>& records, const 
         if (record.scope == QLatin1String("system") && record.key == QLatin1String("system.core"))
             systemRecord = &record;
     }
-    QStringList parts{systemRecord ? systemRecord->body : DefaultSchoolGptPrompts::coreText()};
-    if (roleRecord) parts.append(roleRecord->body);
-    if (schoolRecord) parts.append(schoolRecord->body);
-    parts.append(DefaultSchoolGptPrompts::forRole(personaKey));
-    return parts.join(QStringLiteral("\n\n"));
+    QStringList sections{systemRecord ? systemRecord->body : DefaultSchoolGptPrompts::coreText()};
+    if (roleRecord) sections.append(roleRecord->body);
+    if (schoolRecord) sections.append(schoolRecord->body);
+    sections.append(DefaultSchoolGptPrompts::forRole(personaKey));
+    return sections.join(QStringLiteral("\n\n"));
 }
 
 } // namespace morvik

@@ -8,7 +8,7 @@
 
 namespace morvik {
 
-// One record of the prompt library: a "system", "role" or "school" part of the system prompt.
+// One record of the prompt library: a "system", "role" or "school" section of the system prompt.
 struct AiPromptRecord {
     QString id;
     QString key;

@@ -37,11 +37,11 @@ TEST(AiCompletionText, TheLocalReplyNamesThePersonaAndQuotesTheLastTurn) {
               QStringLiteral("**Zerevo ZAZ**\n\nI understood your request:\n\n> ") + tail);
 }
 
-TEST(AiCompletionText, CutsTextIntoWhitespaceRunsAndWordsOrFixedPieces) {
-    EXPECT_EQ(aiWhitespacePieces(QStringLiteral("ab cd")), (QStringList{"ab", " ", "cd"}));
-    EXPECT_EQ(aiWhitespacePieces(QStringLiteral("  a\n\nb ")), (QStringList{"  ", "a", "\n\n", "b", " "}));
-    EXPECT_TRUE(aiWhitespacePieces(QString()).isEmpty());
-    EXPECT_EQ(aiFixedPieces(QStringLiteral("abcdefg"), 3), (QStringList{"abc", "def", "g"}));
+TEST(AiCompletionText, CutsTextIntoWhitespaceRunsAndWordsOrFixedSlices) {
+    EXPECT_EQ(aiWhitespaceRuns(QStringLiteral("ab cd")), (QStringList{"ab", " ", "cd"}));
+    EXPECT_EQ(aiWhitespaceRuns(QStringLiteral("  a\n\nb ")), (QStringList{"  ", "a", "\n\n", "b", " "}));
+    EXPECT_TRUE(aiWhitespaceRuns(QString()).isEmpty());
+    EXPECT_EQ(aiFixedSlices(QStringLiteral("abcdefg"), 3), (QStringList{"abc", "def", "g"}));
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST(AiPromptRecord, ResolvesTheSystemRoleAndSchoolPartsBeforeThePersona) {
                   "teacher",
                   std::nullopt,
                   core() + "\n\nLater teacher\n\n" + teacherPersona},
-             Case{"the own school's record is the third part",
+             Case{"the own school's record is the third section",
                   {otherSchool, ownSchool, laterRole},
                   "teacher",
                   "school-a",

@@ -162,7 +162,7 @@ TEST_F(LiveAiProviderTest, TurnsEveryFailedAnswerIntoAnErrorWithoutTheKey) {
     }
 }
 
-TEST_F(LiveAiProviderTest, ReplaysAReplyInPiecesOfTwentyFourThenCloses) {
+TEST_F(LiveAiProviderTest, ReplaysAReplyInSlicesOfTwentyFourThenCloses) {
     const QString reply = QString(24, 'a') + QString(24, 'b') + QStringLiteral("cc");
     server_.script(openAiPath, {.body = QByteArray(R"({"choices":[{"message":{"content":")") + reply.toUtf8() +
                                         R"("}}],"usage":{"prompt_tokens":5,"completion_tokens":9}})"});
