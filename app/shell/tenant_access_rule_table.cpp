@@ -3,6 +3,7 @@
 #include "app/core/session/core_access_rules.h"
 #include "app/core/session/tenant_access_rule_builders.h"
 #include "app/features/academics/data/academics_access_rules.h"
+#include "app/features/ai/data/ai_access_rules.h"
 #include "app/features/admissions/data/admission_access_rules.h"
 #include "app/features/attendance/data/attendance_access_rules.h"
 #include "app/features/chat/data/chat_access_rules.h"
@@ -62,7 +63,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         timetableCalendarAccessRules,
         messagingSettingsAccessRules,
         communicationAccessRules,
-        aiSettingsAccessRules,
+        aiAccessRules,
         accountAccessRules,
         saasAccessRules,
         studentAccessRules,

@@ -1,10 +1,11 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/ai/presentation/ai_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
-Route aiArea(ProviderContainer&) {
+Route aiArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/ai",
             .name = "ai_assistant",
             .page = placeholderScreen("AiDashboardScreen"),
@@ -12,10 +13,10 @@ Route aiArea(ProviderContainer&) {
                 {.pattern = "chat", .page = placeholderScreen("AiChatScreen")},
                 {.pattern = "school-gpt", .page = placeholderScreen("SchoolGptScreen")},
                 {.pattern = "search", .page = placeholderScreen("AiNlSearchScreen")},
-                {.pattern = "settings", .page = placeholderScreen("AiSettingsScreen")},
-                {.pattern = "prompts", .page = placeholderScreen("AiPromptsScreen")},
-                {.pattern = "usage", .page = placeholderScreen("AiUsageScreen")},
-                {.pattern = "templates", .page = placeholderScreen("AiPromptsScreen")},
+                {.pattern = "settings", .page = aiSettingsPage(container)},
+                {.pattern = "prompts", .page = aiPromptsPage(container)},
+                {.pattern = "usage", .page = aiUsagePage(container)},
+                {.pattern = "templates", .page = aiPromptsPage(container)},
                 {.pattern = "generator",
                  .page = placeholderScreen("AiGeneratorScreen", {queryArgumentOr("type", "Lesson")})},
                 {.pattern = "reports", .page = placeholderScreen("AiReportsScreen")},

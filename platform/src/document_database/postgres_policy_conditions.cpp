@@ -328,6 +328,9 @@ QByteArray PostgresPolicyConditions::membersWrite(const TenantAccessRule& rule, 
 QByteArray PostgresPolicyConditions::readCondition(const TenantAccessRule& rule, const QByteArray& row) const {
     if (rule.read == TenantReadAccess::platform) return {};
     if (rule.read == TenantReadAccess::members) return membersRead(rule, row);
+    if (rule.read == TenantReadAccess::signedIn)
+        return policyAllOf({collectionCondition(rule, row + "collection_path"), policyCallerRole + " IS NOT NULL",
+                            policyCallerRole + " <> ''"});
     QByteArrayList ways;
     QByteArrayList member{policyCallerHasRole(rolesHolding(rule.readPermissions)), policyInCallerSchool(rule, row)};
     if (rule.read == TenantReadAccess::linkedStudentsOrSchool && !policyOwnPeopleRoles(rule).isEmpty()) {

@@ -310,6 +310,7 @@ bool TenantAccessRules::allowsMembersQuery(const TenantAccessRule& rule, const C
 bool TenantAccessRules::allowsQuery(const CallerIdentity& caller, const QuerySpec& query) const {
     if (isPlatformCaller(caller)) return true;
     const TenantAccessRule& rule = ruleFor(query.collectionPath);
+    if (rule.read == TenantReadAccess::signedIn) return !hasNoProfile(caller);
     if (rule.read == TenantReadAccess::members) return allowsMembersQuery(rule, caller, query);
     // The sign-in look-ups stay open once a profile is known (the documents they find are still checked
     // against the caller's school); any other query follows the school's rules below.
@@ -396,6 +397,7 @@ bool TenantAccessRules::writesNamedCollection(const TenantAccessRule& rule, cons
 bool TenantAccessRules::allowsRead(const TenantAccessRule& rule, const DocumentAccessRequest& request) const {
     const CallerIdentity& caller = request.caller;
     if (rule.read == TenantReadAccess::platform) return false;
+    if (rule.read == TenantReadAccess::signedIn) return !hasNoProfile(caller);
     if (rule.read == TenantReadAccess::asNamedCollection && caller.isAuthenticated() && !caller.schoolId.isEmpty()) {
         // A missing document shows nothing of any school.
         if (!request.stored) return true;

@@ -77,7 +77,9 @@ const std::vector<CollectionRow> expectedRows{
     {"communication_logs", messaging, messaging},
     {"communication_campaigns", messaging, messaging},
     {"message_templates", messaging, admins},
-    {"ai_settings", admins, admins},
+    {"ai_settings", everyone, admins},
+    {"ai_usage_events", everyone, everyone},
+    {"ai_prompts", everyone, nobody},
     {"audit_logs", admins, everyone},
     {"users", admins + teachers + staff, admins},
     {"users/colleague-1/tokens", nobody, nobody},
@@ -175,7 +177,8 @@ std::vector<AccessCase> everyAccess() {
 }
 
 bool namesTheSchool(const QString& collection) {
-    return collection == "schools" || collection == "school_profile" || collection == "payment_config";
+    return collection == "schools" || collection == "school_profile" || collection == "payment_config" ||
+           collection == "ai_settings";
 }
 
 // The document a case reads or writes: of the caller's school and, where documents have owners,
@@ -313,6 +316,8 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "communication_campaigns",
                                   "message_templates",
                                   "ai_settings",
+                                  "ai_usage_events",
+                                  "ai_prompts",
                                   "audit_logs",
                                   "users",
                                   "users/*/tokens",

@@ -67,8 +67,12 @@ TenantAccessRuleTable fixtureTable() {
     TenantAccessRule notices = row("notices", {"member"}, {"noticeManage"});
     notices.write = TenantWriteAccess::schoolOrOwnReceipt;
     notices.receiptField = "readReceipts";
+    // As the application's prompt library: kept by the platform, read by every signed-in user.
+    TenantAccessRule library = row("prompt_library", {}, {});
+    library.read = TenantReadAccess::signedIn;
+    library.write = TenantWriteAccess::platform;
     return TenantAccessRuleTable{{schools, profile, users, notifications, tokens, tenants, bootstrap, students,
-                                  settings, notices, row("homeworks", {"member"}, {"homeworkManage"}),
+                                  settings, notices, library, row("homeworks", {"member"}, {"homeworkManage"}),
                                   row("fee_payments", {"feesManage"}, {"feesManage"}),
                                   row("chatRooms/*/messages", {"member"}, {"member"})},
                                  {{"teacher", {"member", "studentRead", "homeworkManage", "notify"}},
@@ -331,6 +335,25 @@ TEST_P(TenantIsolation, SharedDocumentsOfNoSchoolAreEveryonesToReadAndThePlatfor
     DocumentDatabase service(backend_, serviceCallerIdentity());
     ASSERT_TRUE(service.collection("gateway_settings").doc("global").set({{"schoolId", "school-b"}}));
     expectCases({{"named for another school", teacherOfA, readSettings("global"), false}});
+}
+
+TEST_P(TenantIsolation, ARowOfEverySignedInUserIsReadByAnyProfileAndWrittenByThePlatformAlone) {
+    DocumentDatabase service(backend_, serviceCallerIdentity());
+    ASSERT_TRUE(service.collection("prompt_library").doc("p-1").set({{"body", "core"}}));
+    ASSERT_TRUE(service.collection("prompt_library").doc("p-2").set({{"body", "b"}, {"schoolId", "school-b"}}));
+    const auto queryAll = [](const DocumentDatabase& db) { return succeeded(db.collection("prompt_library").get()); };
+    const auto write = [](const DocumentDatabase& db) {
+        return db.collection("prompt_library").doc("p-3").set({{"body", "mine"}, {"schoolId", "school-a"}});
+    };
+    expectCases({
+        {"a teacher queries the whole library", teacherOfA, queryAll, true},
+        {"a student reads another school's record by id", studentOfA,
+         [](const DocumentDatabase& db) { return succeeded(db.collection("prompt_library").doc("p-2").get()); }, true},
+        {"a caller without a profile does not", signedInWithoutProfile, queryAll, false},
+        {"nobody signed in does not", nobody, queryAll, false},
+        {"an administrator does not write it", adminOfA, write, false},
+        {"the super administrator does", superAdmin, write, true},
+    });
 }
 
 TEST_P(TenantIsolation, InsideTheSchoolTheRoleMustHoldARowsPermission) {

@@ -11,11 +11,6 @@ std::vector<TenantAccessRule> schoolSettingsAccessRules() {
     return {schoolRow(collections::schoolSettings, {P::settingsView}, {P::settingsManage})};
 }
 
-std::vector<TenantAccessRule> aiSettingsAccessRules() {
-    using P = AppPermission;
-    return {schoolRow(collections::aiSettings, {P::settingsManage}, {P::settingsManage})};
-}
-
 std::vector<TenantAccessRule> saasAccessRules() {
     using P = AppPermission;
     // Sign-in checks that the tenant of the typed code names the account's school and is not suspended.

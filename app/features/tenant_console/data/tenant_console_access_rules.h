@@ -8,8 +8,6 @@ namespace morvik {
 
 // The school settings a new tenant is provisioned with.
 std::vector<TenantAccessRule> schoolSettingsAccessRules();
-// The AI settings a new tenant is provisioned with.
-std::vector<TenantAccessRule> aiSettingsAccessRules();
 // The tenant administration records: tenants, branches, branding, domains, usage, role templates,
 // onboarding and the bootstrap record.
 std::vector<TenantAccessRule> saasAccessRules();

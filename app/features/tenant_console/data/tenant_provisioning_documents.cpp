@@ -2,7 +2,7 @@
 
 #include "morvik/platform/collection_names.h"
 
-#include "app/features/ai/domain/ai_settings.h"
+#include "app/core/services/ai/ai_settings.h"
 #include "app/features/communication/domain/communication_config.h"
 #include "app/features/tenant_console/domain/saas_records.h"
 #include "app/features/tenant_console/domain/school_configuration_engine.h"

@@ -27,6 +27,7 @@ enum class TenantReadAccess {
     ownProfileOrSchool, // also the user whose uid is the document id
     ownerOrSchool,      // also the user the document belongs to (see `ownerField`)
     platform,           // nobody else, whatever their role holds
+    signedIn,           // every signed-in user with a profile, of any school or none, by id or by any query
     // As `school`, except that two roles read only their own people's records: `linkedReaderRole` those
     // of the ids listed under `linkField` of `linkCollection`/<uid>, `ownRecordRole` those of their uid.
     // A record's person is its document id, read by id alone and never by a query; or, with an

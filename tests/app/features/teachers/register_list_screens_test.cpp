@@ -8,12 +8,10 @@
 #include "app/core/presentation/widgets/selection_bar.h"
 
 #include "register_screens_harness.h"
+#include "support/fake_http_server.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
-#include <QtNetwork/QHostAddress>
-#include <QtNetwork/QTcpServer>
-#include <QtNetwork/QTcpSocket>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -21,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <memory>
 
 namespace morvik::testing {
 namespace {
@@ -385,49 +383,23 @@ QByteArray registerAvatarPng() {
     return bytes;
 }
 
-// An HTTP server on 127.0.0.1: "/photo.png" answers the picture, anything else 404.
-class RegisterAvatarServer {
-public:
-    RegisterAvatarServer() {
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    QByteArray& received = buffers_[socket];
-                    received += socket->readAll();
-                    if (!received.contains("\r\n\r\n")) return;
-                    const bool photo = received.startsWith("GET /photo.png ");
-                    const QByteArray body = photo ? registerAvatarPng() : QByteArray("missing");
-                    socket->write(QByteArray(photo ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                                  "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-        listening_ = server_.listen(QHostAddress::LocalHost, 0);
-    }
-    bool listening() const { return listening_; }
-    QString url(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QString::fromLatin1(path));
-    }
-
-private:
-    QTcpServer server_;
-    bool listening_ = false;
-    std::map<QTcpSocket*, QByteArray> buffers_;
-};
+// The fake server: "/photo.png" answers the picture, anything else 404.
+std::unique_ptr<FakeHttpServer> registerAvatarServer() {
+    auto server = std::make_unique<FakeHttpServer>();
+    server->script(QStringLiteral("/photo.png"), {.contentType = "image/png", .body = registerAvatarPng()});
+    return server;
+}
 
 class RegisterRowAvatars : public RegisterListScreens {};
 
 TEST_P(RegisterRowAvatars, RowsShowTheirPhotoFromAFileOrOverHttpAndTheIconOtherwise) {
-    RegisterAvatarServer server;
-    ASSERT_TRUE(server.listening());
+    const auto server = registerAvatarServer();
     TemporaryFolder folder;
     folder.write(QStringLiteral("face.png"), registerAvatarPng());
     make();
     store().records[0].photoUrl = QUrl::fromLocalFile(folder.filePath(QStringLiteral("face.png"))).toString();
-    store().records[1].photoUrl = server.url("/photo.png");
-    store().records[2].photoUrl = server.url("/gone.png");
+    store().records[1].photoUrl = server->baseUrl().toString() + "/photo.png";
+    store().records[2].photoUrl = server->baseUrl().toString() + "/gone.png";
     env->go(table().listPath());
     ASSERT_EQ(list().cards().size(), 3u);
     std::vector<PhotoAvatar*> avatars;

@@ -2,6 +2,7 @@
 
 #include "storage/folder_file_storage.h"
 #include "support/event_loop.h"
+#include "support/fake_http_server.h"
 #include "support/temporary_folder.h"
 
 #include <QtCore/QBuffer>
@@ -9,7 +10,6 @@
 #include <QtGui/QImage>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
-#include <QtNetwork/QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -32,52 +32,19 @@ QByteArray photoAvatarPng(QColor color = Qt::red) {
     return bytes;
 }
 
-// An HTTP server on 127.0.0.1 that answers every request with one status and body, or, when told to
-// stay silent, takes the request and never answers.
-class PhotoAvatarServer {
-public:
-    PhotoAvatarServer(QByteArray status, QByteArray body, bool silent = false)
-        : status_(std::move(status)), body_(std::move(body)), silent_(silent) {
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] { accept(); });
-        listening_ = server_.listen(QHostAddress::LocalHost, 0);
-    }
+// The fake server answering "/photos/st-1.png" and "/slow.png" (never, for the latter).
+std::unique_ptr<testing::FakeHttpServer> photoAvatarServer(int status, QByteArray body) {
+    auto server = std::make_unique<testing::FakeHttpServer>();
+    server->script(QStringLiteral("/photos/st-1.png"),
+                   {.status = status, .contentType = "application/octet-stream", .body = std::move(body)});
+    server->script(QStringLiteral("/slow.png"),
+                   {.body = photoAvatarPng(), .timing = testing::FakeHttpServer::Timing::never});
+    return server;
+}
 
-    bool listening() const { return listening_; }
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-    int requests() const { return requests_; }
-    int hangUps() const { return hangUps_; }
-    const QByteArray& lastRequest() const { return lastRequest_; }
-
-private:
-    void accept() {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { ++hangUps_; });
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                auto& received = buffers_[socket];
-                received += socket->readAll();
-                if (!received.contains("\r\n\r\n")) return;
-                ++requests_;
-                lastRequest_ = received;
-                if (silent_) return;
-                socket->write("HTTP/1.1 " + status_ + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                              QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
-                socket->disconnectFromHost();
-            });
-        }
-    }
-
-    QTcpServer server_;
-    QByteArray status_;
-    QByteArray body_;
-    bool silent_;
-    bool listening_ = false;
-    int requests_ = 0;
-    int hangUps_ = 0;
-    QByteArray lastRequest_;
-    std::map<QTcpSocket*, QByteArray> buffers_;
-};
+QString photoAvatarUrl(const testing::FakeHttpServer& server, const char* path) {
+    return server.baseUrl().toString() + QString::fromLatin1(path);
+}
 
 bool photoAvatarSettles(PhotoAvatar& avatar) {
     return testing::waitForEventsUntil([&avatar] { return avatar.shown() != Shown::loading; });
@@ -130,31 +97,31 @@ TEST(PhotoAvatarTest, WithoutAReadablePhotoTheIconShows) {
 
 struct PhotoAvatarFetchCase {
     const char* name;
-    QByteArray status;
+    int status;
     QByteArray body;
     Shown shown;
 };
 
 TEST(PhotoAvatarTest, AnHttpPhotoIsFetchedAndAFailedFetchShowsTheIcon) {
     const std::vector<PhotoAvatarFetchCase> cases{
-        {"a photo", "200 OK", photoAvatarPng(Qt::green), Shown::photo},
-        {"not found", "404 Not Found", "<html>missing</html>", Shown::icon},
-        {"a server error with a picture", "500 Internal Server Error", photoAvatarPng(), Shown::icon},
-        {"no image data", "200 OK", "plain text", Shown::icon},
-        {"an empty body", "200 OK", "", Shown::icon},
+        {"a photo", 200, photoAvatarPng(Qt::green), Shown::photo},
+        {"not found", 404, "<html>missing</html>", Shown::icon},
+        {"a server error with a picture", 500, photoAvatarPng(), Shown::icon},
+        {"no image data", 200, "plain text", Shown::icon},
+        {"an empty body", 200, "", Shown::icon},
     };
     for (const PhotoAvatarFetchCase& c : cases) {
-        PhotoAvatarServer server(c.status, c.body);
-        ASSERT_TRUE(server.listening());
-        PhotoAvatar avatar(server.url(QStringLiteral("/photos/st-1.png")), 40, 24);
+        const auto server = photoAvatarServer(c.status, c.body);
+        PhotoAvatar avatar(photoAvatarUrl(*server, "/photos/st-1.png"), 40, 24);
         EXPECT_EQ(avatar.shown(), Shown::loading) << c.name;
         int settled = 0;
         QObject::connect(&avatar, &PhotoAvatar::settled, [&settled] { ++settled; });
         ASSERT_TRUE(photoAvatarSettles(avatar)) << c.name;
         EXPECT_EQ(avatar.shown(), c.shown) << c.name;
         EXPECT_EQ(settled, 1) << c.name;
-        EXPECT_EQ(server.requests(), 1) << c.name;
-        EXPECT_TRUE(server.lastRequest().startsWith("GET /photos/st-1.png ")) << c.name;
+        ASSERT_EQ(server->requests().size(), 1u) << c.name;
+        EXPECT_EQ(server->requests()[0].method, "GET") << c.name;
+        EXPECT_EQ(server->requests()[0].target, "/photos/st-1.png") << c.name;
         if (c.shown == Shown::photo) {
             EXPECT_EQ(avatar.photo().pixelColor(2, 1), QColor(Qt::green)) << c.name;
         }
@@ -174,13 +141,12 @@ TEST(PhotoAvatarTest, NoServerAtTheAddressShowsTheIcon) {
 }
 
 TEST(PhotoAvatarTest, AnAvatarGoneBeforeTheAnswerDropsItsFetch) {
-    PhotoAvatarServer server("200 OK", photoAvatarPng(), true);
-    ASSERT_TRUE(server.listening());
-    auto avatar = std::make_unique<PhotoAvatar>(server.url(QStringLiteral("/slow.png")), 40, 24);
-    ASSERT_TRUE(testing::waitForEventsUntil([&server] { return server.requests() == 1; }));
+    const auto server = photoAvatarServer(200, photoAvatarPng());
+    auto avatar = std::make_unique<PhotoAvatar>(photoAvatarUrl(*server, "/slow.png"), 40, 24);
+    ASSERT_TRUE(testing::waitForEventsUntil([&server] { return server->requests().size() == 1; }));
     EXPECT_EQ(avatar->shown(), Shown::loading);
     avatar.reset();
-    EXPECT_TRUE(testing::waitForEventsUntil([&server] { return server.hangUps() == 1; }))
+    EXPECT_TRUE(testing::waitForEventsUntil([&server] { return server->abandonedConnections() == 1; }))
         << "the connection of a page that closed is not left open";
 }
 

@@ -1,0 +1,19 @@
+#include "app/features/ai/data/ai_access_rules.h"
+
+#include "app/core/session/tenant_access_rule_builders.h"
+
+#include "morvik/platform/collection_names.h"
+
+namespace morvik {
+
+std::vector<TenantAccessRule> aiAccessRules() {
+    using P = AppPermission;
+    // Every member's desk reads its school's settings and counts and logs its own requests; the settings
+    // hold no key. The prompt library is kept by the platform and read by every signed-in user.
+    TenantAccessRule prompts = platformRow(collections::aiPrompts, {});
+    prompts.read = TenantReadAccess::signedIn;
+    return {schoolRecordRow(collections::aiSettings, everyMember, {P::settingsManage}),
+            schoolRow(collections::aiUsageEvents, everyMember, everyMember), prompts};
+}
+
+} // namespace morvik

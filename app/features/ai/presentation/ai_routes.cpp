@@ -1,0 +1,22 @@
+#include "app/features/ai/presentation/ai_routes.h"
+
+#include "app/core/router/route_pages.h"
+#include "app/features/ai/presentation/screens/ai_prompts_screen.h"
+#include "app/features/ai/presentation/screens/ai_settings_screen.h"
+#include "app/features/ai/presentation/screens/ai_usage_screen.h"
+
+namespace morvik {
+
+Route::PageBuilder aiSettingsPage(ProviderContainer& container) {
+    return screenPage<AiSettingsScreen>(container);
+}
+
+Route::PageBuilder aiPromptsPage(ProviderContainer& container) {
+    return screenPage<AiPromptsScreen>(container);
+}
+
+Route::PageBuilder aiUsagePage(ProviderContainer& container) {
+    return screenPage<AiUsageScreen>(container);
+}
+
+} // namespace morvik

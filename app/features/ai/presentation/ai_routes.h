@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/core/router/route_tree.h"
+
+namespace morvik {
+
+class ProviderContainer;
+
+Route::PageBuilder aiSettingsPage(ProviderContainer& container);
+// The prompt library, at "prompts" and "templates" alike.
+Route::PageBuilder aiPromptsPage(ProviderContainer& container);
+Route::PageBuilder aiUsagePage(ProviderContainer& container);
+
+} // namespace morvik

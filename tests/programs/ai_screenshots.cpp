@@ -1,0 +1,119 @@
+// Renders the AI settings, usage and prompts screens to PNG files, for a person to look at.
+// Usage: ai_screenshots <output folder>
+//   ai_<screen>_<theme>_<width>.png for the settings of a school (DeepSeek chosen), its usage with three
+//   events (one failed, two simulated) and the prompt library (one inactive record), in the light and dark
+//   themes at 1000 and 600 pixels wide.
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
+#include "app/core/router/router_page_stack.h"
+#include "app/core/theme/app_theme.h"
+#include "app/core/theme/app_theme_applier.h"
+#include "app/features/ai/domain/ai_usage_event.h"
+#include "app/features/ai/presentation/ai_routes.h"
+#include "morvik/platform/collection_names.h"
+
+#include "support/screenshots.h"
+#include "support/signed_in_container.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+
+using namespace morvik;
+using morvik::testing::saveScreenshot;
+
+namespace {
+
+class AiScreenshotEnvironment final : public morvik::testing::SignedInContainer {
+public:
+    AiScreenshotEnvironment()
+        : SignedInContainer(AppUser{.uid = "admin-a", .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
+        start({appRouterProvider.overrideWith([](Ref& ref) {
+            ProviderContainer& container = ref.container();
+            std::vector<Route> routes{{.pattern = "/dashboard/ai/settings", .page = aiSettingsPage(container)},
+                                      {.pattern = "/dashboard/ai/usage", .page = aiUsagePage(container)},
+                                      {.pattern = "/dashboard/ai/prompts", .page = aiPromptsPage(container)}};
+            return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                               QStringLiteral("/dashboard/ai/settings"));
+        })});
+    }
+};
+
+AiUsageEvent aiShotEvent(const char* provider, const char* model, const char* feature, qint64 latency, bool success,
+                         bool simulated, double cost) {
+    return AiUsageEvent{.providerId = provider,
+                        .model = model,
+                        .userId = "teacher-1",
+                        .schoolId = QStringLiteral("A"),
+                        .latencyMs = latency,
+                        .promptTokens = 120,
+                        .completionTokens = 340,
+                        .success = success,
+                        .error = success ? std::nullopt : std::optional<QString>("OpenAI HTTP 429: rate limited"),
+                        .feature = feature,
+                        .createdAt = QDateTime(QDate(2026, 6, 1), QTime(9, static_cast<int>(latency % 60))),
+                        .estimatedCostUsd = UsdCost::fromDollars(cost),
+                        .simulated = simulated};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
+    if (!outputFolder) return 2;
+    const QDir& out = *outputFolder;
+
+    AiScreenshotEnvironment env;
+    if (!env.documents()
+             .collection(collections::aiSettings)
+             .doc("A")
+             .set({{"providerId", "deepSeek"},
+                   {"model", "deepseek-chat"},
+                   {"temperature", 0.4},
+                   {"maxTokens", qint64(1024)},
+                   {"dailyRequestLimit", qint64(150)},
+                   {"streaming", false}}))
+        return 1;
+    const CollectionReference events = env.documents().collection(collections::aiUsageEvents);
+    for (const AiUsageEvent& event : {aiShotEvent("mock", "mock-school-gpt", "school_gpt", 42, true, true, 0),
+                                      aiShotEvent("openAi", "gpt-4o-mini", "generator_Homework", 1250, false, false, 0),
+                                      aiShotEvent("mock", "mock-school-gpt", "generator_Lesson", 18, true, true, 0)})
+        if (!events.add(aiUsageEventToDocument(event))) return 1;
+    if (!env.documents()
+             .collection(collections::aiPrompts)
+             .doc("old")
+             .set({{"title", "Exam week tone"},
+                   {"scope", "school"},
+                   {"schoolId", "A"},
+                   {"version", qint64(2)},
+                   {"active", false},
+                   {"body", "During exam week keep answers short and point to the timetable."}}) ||
+        !env.documents()
+             .collection(collections::aiPrompts)
+             .doc("core")
+             .set({{"title", "System Core"},
+                   {"key", "system.core"},
+                   {"scope", "system"},
+                   {"version", qint64(3)},
+                   {"body", "You are Zerevo ZAZ, the assistant of school A."}}))
+        return 1;
+
+    RouterPageStack window(env.container().read(appRouterProvider));
+    window.show();
+    AppRouter& router = *env.container().read(appRouterProvider);
+    bool ok = true;
+    for (const int width : {1000, 600}) {
+        window.resize(width, 800);
+        for (const bool dark : {false, true}) {
+            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            for (const auto& [screen, path] :
+                 {std::pair{"settings", "/dashboard/ai/settings"}, std::pair{"usage", "/dashboard/ai/usage"},
+                  std::pair{"prompts", "/dashboard/ai/prompts"}}) {
+                router.go(QString::fromLatin1(path));
+                ok &= saveScreenshot(window, out.filePath(QStringLiteral("ai_%1_").arg(screen) + suffix));
+            }
+        }
+    }
+    return ok ? 0 : 1;
+}
