@@ -26,10 +26,9 @@ RecordListScreen::RecordListScreen(RecordListOptions options, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scaffold = new ScreenScaffold;
     auto* top = new QHBoxLayout;
-    search_ = new MorvikTextField(
-        {.label = options_.searchLabel, .prefixIcon = QStringLiteral("search"), .onChanged = [this](const QString&) {
-             show();
-         }});
+    search_ = new MorvikTextField({.label = options_.searchLabel,
+                                   .prefixIcon = QStringLiteral("search"),
+                                   .onChanged = [this](const QString&) { show(); }});
     search_->setObjectName(QStringLiteral("recordListSearch"));
     add_ = new FilledIconButton(QStringLiteral("add"), options_.addLabel, [this] {
         if (options_.onAdd) options_.onAdd();
@@ -92,11 +91,12 @@ bool RecordListScreen::layOutBatch(QVBoxLayout* column, quint64 generation) {
     const std::size_t end = std::min(shownRows_.size(), laidOut_ + rowsPerTurn);
     for (; laidOut_ < end; ++laidOut_) {
         const RecordListRow& row = shownRows_[laidOut_];
-        column->insertWidget(column->count() - 1,
-                             new ListTile({.leading = iconLabel(options_.icon, recordListIconSize, iconColour),
-                                           .title = row.title,
-                                           .subtitle = row.subtitle,
-                                           .trailing = iconLabel(QStringLiteral("chevron_right"), recordListIconSize)}));
+        column->insertWidget(
+            column->count() - 1,
+            new ListTile({.leading = iconLabel(options_.icon, recordListIconSize, iconColour),
+                          .title = row.title,
+                          .subtitle = row.subtitle,
+                          .trailing = iconLabel(QStringLiteral("chevron_right"), recordListIconSize)}));
     }
     return laidOut();
 }

@@ -129,14 +129,16 @@ template <class Reader> FailureOr<StudentTransportAssignment> readAssignment(Rea
     return fields.result(std::move(assignment));
 }
 
-template <class Record, class Read> FailureOr<Record> fromTransportJson(const Json& json, const char* record, Read read) {
+template <class Record, class Read>
+FailureOr<Record> fromTransportJson(const Json& json, const char* record, Read read) {
     if (!json.is_object()) return transportNotAnObject(record);
     JsonFieldReader fields(json, FieldReadMode::strict);
     QString id = fields.requiredText("id");
     return read(fields, std::move(id));
 }
 
-template <class Record, class Read> FailureOr<Record> fromTransportDocument(const DocumentSnapshot& document, Read read) {
+template <class Record, class Read>
+FailureOr<Record> fromTransportDocument(const DocumentSnapshot& document, Read read) {
     DocumentTextTimeFieldReader fields(document.data(), FieldReadMode::strict);
     return read(fields, document.id());
 }

@@ -51,7 +51,7 @@ FailureOr<TransportRoute> TransportWorkflowService::routeOf(const QString& route
 }
 
 FailureOr<std::optional<Vehicle>> TransportWorkflowService::vehicleOf(const TransportRoute& route,
-                                                                     const QString& schoolId) const {
+                                                                      const QString& schoolId) const {
     auto vehicles = sources_.repository->getVehicles(schoolId);
     if (!vehicles) return vehicles.failure();
     if (route.vehicleId)
@@ -60,7 +60,8 @@ FailureOr<std::optional<Vehicle>> TransportWorkflowService::vehicleOf(const Tran
     return std::optional<Vehicle>();
 }
 
-FailureOr<StudentTransportAssignment> TransportWorkflowService::assignStudent(const TransportAssignmentRequest& request) {
+FailureOr<StudentTransportAssignment>
+TransportWorkflowService::assignStudent(const TransportAssignmentRequest& request) {
     auto actor = writer(request.schoolId);
     if (!actor) return actor.failure();
     auto route = routeOf(request.toRouteId, request.schoolId);
@@ -150,8 +151,8 @@ FailureOr<qint64> TransportWorkflowService::sendComplianceReminders(const QStrin
 FailureOr<TransportTripLog> TransportWorkflowService::logTrip(const TransportTripLog& trip) {
     auto actor = writer(trip.schoolId);
     if (!actor) return actor.failure();
-    if (auto stored = asFailureOr(
-            sources_.documents.collection(collections::transportTripLogs).doc(trip.id).set(trip.toMap()));
+    if (auto stored =
+            asFailureOr(sources_.documents.collection(collections::transportTripLogs).doc(trip.id).set(trip.toMap()));
         !stored)
         return stored.failure();
     log(*actor, QStringLiteral("transport.trip"), trip.routeId + QLatin1Char(' ') + trip.direction);

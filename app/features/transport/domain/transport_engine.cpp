@@ -39,8 +39,9 @@ std::optional<QString> TransportEngine::validateAssignment(const std::vector<Stu
 }
 
 qint64 TransportEngine::seatsUsed(const std::vector<StudentTransportAssignment>& assignments, const QString& routeId) {
-    return std::count_if(assignments.begin(), assignments.end(),
-                         [&](const auto& assignment) { return assignment.routeId == routeId && assignment.holdsSeat(); });
+    return std::count_if(assignments.begin(), assignments.end(), [&](const auto& assignment) {
+        return assignment.routeId == routeId && assignment.holdsSeat();
+    });
 }
 
 Money TransportEngine::suggestMonthlyFee(const TransportRoute& route) {

@@ -70,7 +70,7 @@ TransportDashboardScreen::TransportDashboardScreen(ProviderContainer& container,
     auto* buttons = new QWidget;
     auto* buttonFlow = new FlowLayout(8, buttons);
     for (const QString& label : {QStringLiteral("Live GPS Tracking"), QStringLiteral("Parent Live Bus Tracking"),
-                                QStringLiteral("Driver Mobile App"), QStringLiteral("Geo-fencing & Alerts")}) {
+                                 QStringLiteral("Driver Mobile App"), QStringLiteral("Geo-fencing & Alerts")}) {
         auto* button = new QPushButton(label);
         connect(button, &QPushButton::clicked, this, [&container, label] {
             if (label == QStringLiteral("Live GPS Tracking"))

@@ -73,7 +73,8 @@ template class TransportListNotifier<Vehicle>;
 template class TransportListNotifier<Driver>;
 template class TransportListNotifier<StudentTransportAssignment>;
 
-RoutesNotifier::RoutesNotifier() : TransportListNotifier(&TransportRepository::getRoutes, &TransportRepository::saveRoute) {}
+RoutesNotifier::RoutesNotifier()
+    : TransportListNotifier(&TransportRepository::getRoutes, &TransportRepository::saveRoute) {}
 VehiclesNotifier::VehiclesNotifier()
     : TransportListNotifier(&TransportRepository::getVehicles, &TransportRepository::saveVehicle) {}
 DriversNotifier::DriversNotifier()

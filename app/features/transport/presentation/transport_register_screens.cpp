@@ -17,12 +17,12 @@ namespace {
 constexpr int transportRouteDialogWidth = 480;
 
 // Shows each state of `listProvider` in `screen` as its cards.
-template <class Record> void transportBindRows(RecordListScreen& screen, ConsumerScope& scope, const auto& listProvider,
-                                               RecordListRow (*rowOf)(const Record&)) {
-    watchListAsRows<Record, RecordListRow>(scope.container(), scope, listProvider, rowOf,
-                                           [&screen](AsyncValue<std::vector<RecordListRow>> rows) {
-                                               screen.setRows(std::move(rows));
-                                           });
+template <class Record>
+void transportBindRows(RecordListScreen& screen, ConsumerScope& scope, const auto& listProvider,
+                       RecordListRow (*rowOf)(const Record&)) {
+    watchListAsRows<Record, RecordListRow>(
+        scope.container(), scope, listProvider, rowOf,
+        [&screen](AsyncValue<std::vector<RecordListRow>> rows) { screen.setRows(std::move(rows)); });
 }
 
 // A distance as typed, read with a decimal point only: none for blank text, letters or a decimal comma.
@@ -53,10 +53,9 @@ RecordListRow transportDriverRow(const Driver& driver) {
 }
 
 RecordListRow transportAssignmentRow(const StudentTransportAssignment& assignment) {
-    return {assignment.studentName,
-            QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
-                .arg(assignment.className, assignment.section, assignment.stopId,
-                     numberText(assignment.monthlyFee.rupees()))};
+    return {assignment.studentName, QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
+                                        .arg(assignment.className, assignment.section, assignment.stopId,
+                                             numberText(assignment.monthlyFee.rupees()))};
 }
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)
@@ -76,13 +75,12 @@ FormDialog* TransportRoutesScreen::openAddRouteDialog() {
     auto* name = new MorvikTextField({.label = QStringLiteral("Route Name")});
     auto* source = new MorvikTextField({.label = QStringLiteral("Source")});
     auto* destination = new MorvikTextField({.label = QStringLiteral("Destination")});
-    auto* distance = new MorvikTextField(
-        {.label = QStringLiteral("Distance (km)"),
-         .validator = [](const QString& text) -> std::optional<QString> {
-             if (transportDistanceOf(text)) return std::nullopt;
-             return distanceNotANumber;
-         },
-         .inputHints = Qt::ImhFormattedNumbersOnly});
+    auto* distance = new MorvikTextField({.label = QStringLiteral("Distance (km)"),
+                                          .validator = [](const QString& text) -> std::optional<QString> {
+                                              if (transportDistanceOf(text)) return std::nullopt;
+                                              return distanceNotANumber;
+                                          },
+                                          .inputHints = Qt::ImhFormattedNumbersOnly});
     name->setObjectName(QStringLiteral("routeNameField"));
     source->setObjectName(QStringLiteral("routeSourceField"));
     destination->setObjectName(QStringLiteral("routeDestinationField"));

@@ -43,9 +43,10 @@ TransportReportsScreen::TransportReportsScreen(ProviderContainer& container, QWi
                    {"Fee Summary", "Monthly fee collection metrics"}};
     const QColor iconColour = ActiveTheme::data().colors.primary;
     for (const auto& report : reports)
-        column->addWidget(new ListTile({.leading = iconLabel(QStringLiteral("bar_chart"), transportReportIconSize, iconColour),
-                                        .title = QString::fromLatin1(report.title),
-                                        .subtitle = QString::fromLatin1(report.description)}));
+        column->addWidget(
+            new ListTile({.leading = iconLabel(QStringLiteral("bar_chart"), transportReportIconSize, iconColour),
+                          .title = QString::fromLatin1(report.title),
+                          .subtitle = QString::fromLatin1(report.description)}));
 
     column->addSpacing(24);
     column->addWidget(sectionHeading(QStringLiteral("Alerts"), 18));

@@ -178,8 +178,9 @@ void TransportWorkflowScreen::showStudents() {
         params.sectionId = sectionId;
         params.active = true;
         params.sortBy = QStringLiteral("name");
-        FailureOr<std::vector<Student>> read =
-            repository ? everyStudent(*repository, params) : FailureOr<std::vector<Student>>(documentDatabaseUnavailable());
+        FailureOr<std::vector<Student>> read = repository
+                                                   ? everyStudent(*repository, params)
+                                                   : FailureOr<std::vector<Student>>(documentDatabaseUnavailable());
         if (read)
             students_ = std::move(*read);
         else
@@ -192,26 +193,25 @@ void TransportWorkflowScreen::showStudents() {
 }
 
 void TransportWorkflowScreen::showActive() {
-    showAsyncContent(
-        *active_, scope_.container().read(assignmentsProvider),
-        [](const std::vector<StudentTransportAssignment>& assignments) -> QWidget* {
-            auto* list = new QWidget;
-            auto* rows = new QVBoxLayout(list);
-            rows->setContentsMargins(0, 0, 0, 0);
-            std::size_t shown = 0;
-            for (const StudentTransportAssignment& assignment : assignments) {
-                if (!assignment.holdsSeat()) continue;
-                if (shown++ == activeShown) break;
-                rows->addWidget(new ListTile(
-                    {.title = assignment.studentName,
-                     .subtitle = QStringLiteral("%1 \u00B7 route %2 \u00B7 stop %3 \u00B7 \u20B9%4/mo")
-                                     .arg(assignment.studentId, assignment.routeId, assignment.stopId,
-                                          numberText(assignment.monthlyFee.rupees())),
-                     .dense = true}));
-            }
-            if (shown == 0) rows->addWidget(new QLabel(QStringLiteral("None")));
-            return list;
-        });
+    showAsyncContent(*active_, scope_.container().read(assignmentsProvider),
+                     [](const std::vector<StudentTransportAssignment>& assignments) -> QWidget* {
+                         auto* list = new QWidget;
+                         auto* rows = new QVBoxLayout(list);
+                         rows->setContentsMargins(0, 0, 0, 0);
+                         std::size_t shown = 0;
+                         for (const StudentTransportAssignment& assignment : assignments) {
+                             if (!assignment.holdsSeat()) continue;
+                             if (shown++ == activeShown) break;
+                             rows->addWidget(new ListTile(
+                                 {.title = assignment.studentName,
+                                  .subtitle = QStringLiteral("%1 \u00B7 route %2 \u00B7 stop %3 \u00B7 \u20B9%4/mo")
+                                                  .arg(assignment.studentId, assignment.routeId, assignment.stopId,
+                                                       numberText(assignment.monthlyFee.rupees())),
+                                  .dense = true}));
+                         }
+                         if (shown == 0) rows->addWidget(new QLabel(QStringLiteral("None")));
+                         return list;
+                     });
     // The list's loading state is a thin bar here, not the centred ring.
     if (scope_.container().read(assignmentsProvider).isLoading()) active_->setContent(thinProgressBar());
 }
@@ -235,10 +235,10 @@ void TransportWorkflowScreen::assign() {
     if (request.className.isEmpty()) request.className = QStringLiteral("-");
     request.section = classSection_->sectionName().trimmed();
     if (request.section.isEmpty()) request.section = QStringLiteral("-");
-    const std::shared_ptr<TransportWorkflowService> service =
-        scope_.container().read(transportWorkflowServiceProvider);
+    const std::shared_ptr<TransportWorkflowService> service = scope_.container().read(transportWorkflowServiceProvider);
     const FailureOr<StudentTransportAssignment> assigned =
-        service ? service->assignStudent(request) : FailureOr<StudentTransportAssignment>(documentDatabaseUnavailable());
+        service ? service->assignStudent(request)
+                : FailureOr<StudentTransportAssignment>(documentDatabaseUnavailable());
     setBusy(false);
     if (!assigned) {
         setMessage(assigned.failure().message);
@@ -252,10 +252,10 @@ void TransportWorkflowScreen::assign() {
 
 void TransportWorkflowScreen::showOccupancy() {
     if (!selectedRoute_) return;
-    const std::shared_ptr<TransportWorkflowService> service =
-        scope_.container().read(transportWorkflowServiceProvider);
-    const FailureOr<TransportOccupancy> summary = service ? service->occupancy(*selectedRoute_, schoolId())
-                                                          : FailureOr<TransportOccupancy>(documentDatabaseUnavailable());
+    const std::shared_ptr<TransportWorkflowService> service = scope_.container().read(transportWorkflowServiceProvider);
+    const FailureOr<TransportOccupancy> summary = service
+                                                      ? service->occupancy(*selectedRoute_, schoolId())
+                                                      : FailureOr<TransportOccupancy>(documentDatabaseUnavailable());
     if (!summary) {
         setMessage(summary.failure().message);
         return;
@@ -281,8 +281,7 @@ void TransportWorkflowScreen::logTrip() {
     trip.direction = QStringLiteral("pickup");
     trip.driverId = route ? route->driverId : std::nullopt;
     trip.studentsPresent = held_ ? held_->assigned : 0;
-    const std::shared_ptr<TransportWorkflowService> service =
-        scope_.container().read(transportWorkflowServiceProvider);
+    const std::shared_ptr<TransportWorkflowService> service = scope_.container().read(transportWorkflowServiceProvider);
     if (service) trip.date = service->engine().now();
     const FailureOr<TransportTripLog> logged =
         service ? service->logTrip(trip) : FailureOr<TransportTripLog>(documentDatabaseUnavailable());
@@ -292,8 +291,7 @@ void TransportWorkflowScreen::logTrip() {
 
 void TransportWorkflowScreen::sendReminders() {
     setBusy(true);
-    const std::shared_ptr<TransportWorkflowService> service =
-        scope_.container().read(transportWorkflowServiceProvider);
+    const std::shared_ptr<TransportWorkflowService> service = scope_.container().read(transportWorkflowServiceProvider);
     const FailureOr<qint64> sent =
         service ? service->sendComplianceReminders(schoolId()) : FailureOr<qint64>(documentDatabaseUnavailable());
     setBusy(false);

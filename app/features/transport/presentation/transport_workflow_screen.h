@@ -29,8 +29,9 @@ class TransportWorkflowScreen final : public QWidget {
 
 public:
     static constexpr std::size_t activeShown = 10;
-    static inline const QString footnote = QStringLiteral(
-        "Reuses TransportRepository, FeeCollectionEngine (fee suggest), CommunicationPlatformService. No live GPS / maps.");
+    static inline const QString footnote =
+        QStringLiteral("Reuses TransportRepository, FeeCollectionEngine (fee suggest), CommunicationPlatformService. "
+                       "No live GPS / maps.");
     // The stop entry of "no particular stop".
     static inline const QString anyStop = QStringLiteral("No stop");
 

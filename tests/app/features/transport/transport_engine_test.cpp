@@ -35,28 +35,55 @@ TEST_P(TransportValidation, GivesTheFirstFailingCheck) {
 }
 
 const TransportRoute routeA = transportRoute("r-a");
-const TransportRoute routeWithStops = transportRoute("r-a", std::nullopt, {transportStop("s-1", 1), transportStop("s-2", 2)});
+const TransportRoute routeWithStops =
+    transportRoute("r-a", std::nullopt, {transportStop("s-1", 1), transportStop("s-2", 2)});
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, TransportValidation,
     ::testing::Values(
-        ValidationCase{"StudentOfSpaces", {}, transportRoute(""), "s-9", "   ", transportVehicle("v", 0), "Student required"},
+        ValidationCase{
+            "StudentOfSpaces", {}, transportRoute(""), "s-9", "   ", transportVehicle("v", 0), "Student required"},
         ValidationCase{"EmptyRouteId", {}, transportRoute(""), "", "st-1", std::nullopt, "Route required"},
-        ValidationCase{"ActiveOnSameRoute", {transportAssignment("a-1", "st-1", "r-a")}, routeA, "", "st-1",
-                       std::nullopt, "Student already assigned to this route"},
-        ValidationCase{"InactiveOnSameRoute", {transportAssignment("a-1", "st-1", "r-a", "Inactive")}, routeA, "",
-                       "st-1", std::nullopt, std::nullopt},
-        ValidationCase{"ActiveOnAnotherRoute", {transportAssignment("a-1", "st-1", "r-b")}, routeA, "", "st-1",
-                       std::nullopt, std::nullopt},
-        ValidationCase{"LowerCaseActiveHoldsNoSeat", {transportAssignment("a-1", "st-1", "r-a", "active")}, routeA, "",
-                       "st-1", transportVehicle("v", 1), std::nullopt},
-        ValidationCase{"StopNotOnRoute", {}, routeWithStops, "s-9", "st-1", std::nullopt,
-                       "Stop does not belong to route"},
+        ValidationCase{"ActiveOnSameRoute",
+                       {transportAssignment("a-1", "st-1", "r-a")},
+                       routeA,
+                       "",
+                       "st-1",
+                       std::nullopt,
+                       "Student already assigned to this route"},
+        ValidationCase{"InactiveOnSameRoute",
+                       {transportAssignment("a-1", "st-1", "r-a", "Inactive")},
+                       routeA,
+                       "",
+                       "st-1",
+                       std::nullopt,
+                       std::nullopt},
+        ValidationCase{"ActiveOnAnotherRoute",
+                       {transportAssignment("a-1", "st-1", "r-b")},
+                       routeA,
+                       "",
+                       "st-1",
+                       std::nullopt,
+                       std::nullopt},
+        ValidationCase{"LowerCaseActiveHoldsNoSeat",
+                       {transportAssignment("a-1", "st-1", "r-a", "active")},
+                       routeA,
+                       "",
+                       "st-1",
+                       transportVehicle("v", 1),
+                       std::nullopt},
+        ValidationCase{
+            "StopNotOnRoute", {}, routeWithStops, "s-9", "st-1", std::nullopt, "Stop does not belong to route"},
         ValidationCase{"StopOnRoute", {}, routeWithStops, "s-2", "st-1", std::nullopt, std::nullopt},
         ValidationCase{"EmptyStopOnRouteWithStops", {}, routeWithStops, "", "st-1", std::nullopt, std::nullopt},
         ValidationCase{"AnyStopOnRouteWithoutStops", {}, routeA, "s-9", "st-1", std::nullopt, std::nullopt},
-        ValidationCase{"CapacityTwoWithOne", {transportAssignment("a-1", "st-1", "r-a")}, routeA, "", "st-2",
-                       transportVehicle("v", 2), std::nullopt},
+        ValidationCase{"CapacityTwoWithOne",
+                       {transportAssignment("a-1", "st-1", "r-a")},
+                       routeA,
+                       "",
+                       "st-2",
+                       transportVehicle("v", 2),
+                       std::nullopt},
         ValidationCase{"CapacityTwoWithTwo",
                        {transportAssignment("a-1", "st-1", "r-a"), transportAssignment("a-2", "st-2", "r-a")},
                        routeA,
@@ -64,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "st-3",
                        transportVehicle("v", 2),
                        "Route vehicle at capacity (2)"},
-        ValidationCase{"CapacityZero", {}, routeA, "", "st-1", transportVehicle("v", 0),
-                       "Route vehicle at capacity (0)"}),
+        ValidationCase{
+            "CapacityZero", {}, routeA, "", "st-1", transportVehicle("v", 0), "Route vehicle at capacity (0)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransportFee, IsDistanceTimesTwentyAndFiveHundredToThePaisa) {
@@ -111,22 +138,18 @@ constexpr qint64 transportWindow = TransportEngine::expiryWindowSeconds;
 
 INSTANTIATE_TEST_SUITE_P(
     Vehicles, TransportExpiry,
-    ::testing::Values(ExpiryCase{"InsuranceEndsNow", 0, std::nullopt, "Active", false, true, false, true},
-                      ExpiryCase{"InsuranceEndsAtWindowEnd", transportWindow, std::nullopt, "Active", false, false,
-                                 false, false},
-                      ExpiryCase{"InsuranceEndsJustInsideWindow", transportWindow - 1, std::nullopt, "Active", false,
-                                 true, false, true},
-                      ExpiryCase{"InsuranceEndedYesterday", -transportDay, std::nullopt, "Active", true, false, false,
-                                 true},
-                      ExpiryCase{"FitnessEndedYesterday", 90 * transportDay, -transportDay, "Active", false, false,
-                                 false, false},
-                      ExpiryCase{"FitnessEndsInTenDays", std::nullopt, 10 * transportDay, "Active", false, false, true,
-                                 true},
-                      ExpiryCase{"MaintenanceInCapitals", std::nullopt, std::nullopt, "MAINTENANCE", false, false,
-                                 false, true},
-                      ExpiryCase{"LongerStatusWithTheWord", std::nullopt, std::nullopt, "Under maintenance", false,
-                                 false, false, false},
-                      ExpiryCase{"NoDates", std::nullopt, std::nullopt, "Active", false, false, false, false}),
+    ::testing::Values(
+        ExpiryCase{"InsuranceEndsNow", 0, std::nullopt, "Active", false, true, false, true},
+        ExpiryCase{"InsuranceEndsAtWindowEnd", transportWindow, std::nullopt, "Active", false, false, false, false},
+        ExpiryCase{"InsuranceEndsJustInsideWindow", transportWindow - 1, std::nullopt, "Active", false, true, false,
+                   true},
+        ExpiryCase{"InsuranceEndedYesterday", -transportDay, std::nullopt, "Active", true, false, false, true},
+        ExpiryCase{"FitnessEndedYesterday", 90 * transportDay, -transportDay, "Active", false, false, false, false},
+        ExpiryCase{"FitnessEndsInTenDays", std::nullopt, 10 * transportDay, "Active", false, false, true, true},
+        ExpiryCase{"MaintenanceInCapitals", std::nullopt, std::nullopt, "MAINTENANCE", false, false, false, true},
+        ExpiryCase{"LongerStatusWithTheWord", std::nullopt, std::nullopt, "Under maintenance", false, false, false,
+                   false},
+        ExpiryCase{"NoDates", std::nullopt, std::nullopt, "Active", false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransportAlerts, KeepTheInputOrder) {
@@ -143,11 +166,10 @@ TEST(TransportAlerts, KeepTheInputOrder) {
 }
 
 TEST(TransportOccupancy, CountsActiveSeatsWithOneDecimalAndNoCap) {
-    const std::vector<StudentTransportAssignment> three{transportAssignment("a-1", "st-1", "r-a"),
-                                                        transportAssignment("a-2", "st-2", "r-a"),
-                                                        transportAssignment("a-3", "st-3", "r-a"),
-                                                        transportAssignment("a-4", "st-4", "r-a", "Inactive"),
-                                                        transportAssignment("a-5", "st-5", "r-b")};
+    const std::vector<StudentTransportAssignment> three{
+        transportAssignment("a-1", "st-1", "r-a"), transportAssignment("a-2", "st-2", "r-a"),
+        transportAssignment("a-3", "st-3", "r-a"), transportAssignment("a-4", "st-4", "r-a", "Inactive"),
+        transportAssignment("a-5", "st-5", "r-b")};
     const struct {
         std::optional<Vehicle> vehicle;
         TransportOccupancy expected;

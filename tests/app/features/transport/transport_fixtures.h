@@ -10,8 +10,14 @@ namespace morvik::testing {
 inline const QString transportSchoolA = QStringLiteral("school-a");
 
 inline TransportStop transportStop(const QString& id, qint64 sequence) {
-    return TransportStop{id, transportSchoolA, QStringLiteral("Stop ") + id, QStringLiteral("07:30"),
-                         QStringLiteral("15:10"), sequence, std::nullopt, std::nullopt};
+    return TransportStop{id,
+                         transportSchoolA,
+                         QStringLiteral("Stop ") + id,
+                         QStringLiteral("07:30"),
+                         QStringLiteral("15:10"),
+                         sequence,
+                         std::nullopt,
+                         std::nullopt};
 }
 
 // A route of school A, 12.5 km, without stops, vehicle or driver unless given.

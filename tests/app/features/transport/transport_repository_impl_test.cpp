@@ -65,10 +65,13 @@ DocumentMap transportDocument(const Json& json) {
     return documentMapFromJson(json);
 }
 
-const Json routeForm{{"id", "r-1"},          {"schoolId", "school-a"}, {"routeName", "North"}, {"source", "Depot"},
-                     {"destination", "Campus"}, {"distance", 12}};
-const Json vehicleForm{{"schoolId", "school-a"}, {"vehicleNumber", "KA-01"}, {"vehicleName", "Bus 1"},
-                       {"vehicleType", "Bus"},     {"capacity", 40}};
+const Json routeForm{{"id", "r-1"},       {"schoolId", "school-a"},  {"routeName", "North"},
+                     {"source", "Depot"}, {"destination", "Campus"}, {"distance", 12}};
+const Json vehicleForm{{"schoolId", "school-a"},
+                       {"vehicleNumber", "KA-01"},
+                       {"vehicleName", "Bus 1"},
+                       {"vehicleType", "Bus"},
+                       {"capacity", 40}};
 
 Json transportWith(Json form, const char* key, Json value) {
     form[key] = std::move(value);
@@ -83,8 +86,7 @@ TEST_P(TransportRepositoryCloud, ReadsTheStoredFormsAsTheRecordsHoldThem) {
         std::function<void(const FailureOr<std::vector<TransportRoute>>&)> routes;
         std::function<void(const FailureOr<std::vector<Vehicle>>&)> vehicles;
     } cases[] = {
-        {"stops null, status absent, capacity 40.7",
-         transportDocument(transportWith(routeForm, "stops", nullptr)),
+        {"stops null, status absent, capacity 40.7", transportDocument(transportWith(routeForm, "stops", nullptr)),
          transportDocument(transportWith(vehicleForm, "capacity", 40.7)),
          [](const auto& routes) {
              ASSERT_TRUE(routes);
@@ -98,8 +100,7 @@ TEST_P(TransportRepositoryCloud, ReadsTheStoredFormsAsTheRecordsHoldThem) {
              EXPECT_EQ(vehicles->front().capacity, 40);
              EXPECT_EQ(vehicles->front().status, QStringLiteral("Active"));
          }},
-        {"stops absent, the document id winning over a stored id",
-         transportDocument(routeForm),
+        {"stops absent, the document id winning over a stored id", transportDocument(routeForm),
          transportDocument(transportWith(vehicleForm, "id", "stale")),
          [](const auto& routes) {
              ASSERT_TRUE(routes);
@@ -117,13 +118,11 @@ TEST_P(TransportRepositoryCloud, ReadsTheStoredFormsAsTheRecordsHoldThem) {
              vehicle.set("insuranceExpiry", Timestamp::fromMillisSinceEpoch(1'740'000'000'000));
              return vehicle;
          }(),
-         [](const auto& routes) { EXPECT_FALSE(routes); },
-         [](const auto& vehicles) { EXPECT_FALSE(vehicles); }},
+         [](const auto& routes) { EXPECT_FALSE(routes); }, [](const auto& vehicles) { EXPECT_FALSE(vehicles); }},
         {"routes of the facilities form, a capacity as text",
          transportDocument(Json{{"schoolId", "school-a"}, {"name", "North"}, {"driverName", "Ravi"}}),
          transportDocument(transportWith(vehicleForm, "capacity", "40")),
-         [](const auto& routes) { EXPECT_FALSE(routes); },
-         [](const auto& vehicles) { EXPECT_FALSE(vehicles); }},
+         [](const auto& routes) { EXPECT_FALSE(routes); }, [](const auto& vehicles) { EXPECT_FALSE(vehicles); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
 #include "app/core/navigation/feature_navigation.h"
+#include "transport_screens_harness.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/presentation/form_dialog.h"
 #include "app/core/presentation/forms/app_dropdown_field.h"
@@ -17,8 +18,6 @@
 #include "transport_fixtures.h"
 
 #include "support/event_loop.h"
-#include "support/routed_screens.h"
-#include "support/ruled_signed_in_container.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -37,71 +36,8 @@ using testing::transportSchoolA;
 using testing::transportStop;
 using testing::transportVehicle;
 
-const QString transportHome = QStringLiteral("/dashboard/facilities/transport");
-
-// The transport pages of school A in a window under the application's access rules, with the pages
-// they lead to outside the area showing their location.
-class TransportScreens : public testing::RuledDocuments, public testing::RoutedScreens {
-public:
-    explicit TransportScreens(std::optional<AppUser> user = AppUser{.uid = "tm-1",
-                                                                    .role = UserRole::transportManager,
-                                                                    .schoolId = transportSchoolA},
-                              std::optional<QString> school = transportSchoolA)
-        : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
-        start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&clock_),
-               effectiveSchoolIdProvider.overrideWith([school](Ref&) { return school; }),
-               appRouterProvider.overrideWith([](Ref& ref) {
-                   ProviderContainer& container = ref.container();
-                   std::vector<Route> routes{
-                       {.pattern = "/dashboard/facilities/transport",
-                        .page = transportDashboardPage(container),
-                        .children = {{.pattern = "vehicles", .page = transportVehiclesPage(container)},
-                                     {.pattern = "drivers", .page = transportDriversPage(container)},
-                                     {.pattern = "routes", .page = transportRoutesPage(container)},
-                                     {.pattern = "assignments", .page = transportAssignmentsPage(container)},
-                                     {.pattern = "workflow", .page = transportWorkflowPage(container)},
-                                     {.pattern = "reports", .page = transportReportsPage(container)}}},
-                       testing::locationLabelRoute("/dashboard/communications/compose"),
-                       testing::locationLabelRoute("/dashboard/notifications")};
-                   for (const char* label : {"Push Arrival Alerts", "Parent Live Bus Tracking", "Driver Mobile App",
-                                             "Geo-fencing & Alerts"}) {
-                       const QString path = FeatureNavigation::resolveRoute(QString::fromUtf8(label)).section('?', 0, 0);
-                       if (path != QStringLiteral("/dashboard/notifications") && !path.startsWith(transportHome))
-                           routes.push_back(testing::locationLabelRoute(path));
-                   }
-                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{}, transportHome);
-               })});
-        showWindow({1000, 700});
-    }
-
-    void put(const QString& collection, const QString& id, const Json& form) {
-        EXPECT_TRUE(service().collection(collection).doc(id).set(documentMapFromJson(form)));
-    }
-    qsizetype count(const QString& collection) const {
-        auto snapshot = service().collection(collection).get();
-        EXPECT_TRUE(snapshot);
-        return snapshot ? snapshot->size() : -1;
-    }
-    QStringList titles(RecordListScreen& screen) {
-        drainTurns(screen);
-        QStringList texts;
-        for (const RecordListRow& row : screen.shownRows())
-            texts << row.title;
-        return texts;
-    }
-    void drainTurns(RecordListScreen& screen) {
-        for (int turn = 0; turn < 100 && !screen.laidOut(); ++turn)
-            testing::drainEvents();
-    }
-    QString shownText(ContentSlot& slot) {
-        auto* label = qobject_cast<QLabel*>(slot.content());
-        if (!label && slot.content()) label = slot.content()->findChild<QLabel*>();
-        return label ? label->text() : QString();
-    }
-
-private:
-    ManualClock clock_{QDateTime(QDate(2025, 3, 1), QTime(9, 0))};
-};
+using testing::transportHome;
+using testing::TransportScreens;
 
 void transportClick(QWidget& widget) {
     QTest::mouseClick(&widget, Qt::LeftButton);
@@ -126,9 +62,10 @@ TEST(TransportDashboard, CountsTheSchoolsRecordsAndItsTilesReplaceTheLocation) {
     const struct {
         const char* tile;
         QString path;
-    } tiles[] = {{"Vehicles", transportHome + "/vehicles"},       {"Drivers", transportHome + "/drivers"},
-                 {"Routes & Stops", transportHome + "/routes"},    {"Student Assignment", transportHome + "/assignments"},
-                 {"Workflow Engine", transportHome + "/workflow"}, {"Reports", transportHome + "/reports"}};
+    } tiles[] = {
+        {"Vehicles", transportHome + "/vehicles"},        {"Drivers", transportHome + "/drivers"},
+        {"Routes & Stops", transportHome + "/routes"},    {"Student Assignment", transportHome + "/assignments"},
+        {"Workflow Engine", transportHome + "/workflow"}, {"Reports", transportHome + "/reports"}};
     for (const auto& tile : tiles) {
         env.go(transportHome);
         HubDashboardCard* card = nullptr;
@@ -153,21 +90,20 @@ TEST(TransportDashboard, AFailedListCountsNothing) {
 TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
     TransportScreens env;
     env.put(collections::transportRoutes, "r-1",
-            transportRouteToJson(transportRoute("r-1", std::nullopt,
-                                                {transportStop("s-1", 1), transportStop("s-2", 2), transportStop("s-3", 3)})));
+            transportRouteToJson(transportRoute(
+                "r-1", std::nullopt, {transportStop("s-1", 1), transportStop("s-2", 2), transportStop("s-3", 3)})));
     env.put(collections::transportRoutes, "r-2", transportRouteToJson(transportRoute("r-2")));
     for (int i = 0; i < 30; ++i)
         env.put(collections::transportAssignments, QStringLiteral("a-%1").arg(i, 2, 10, QLatin1Char('0')),
-                studentTransportAssignmentToJson(transportAssignment(QStringLiteral("a-%1").arg(i, 2, 10, QLatin1Char('0')),
-                                                                     QStringLiteral("st-%1").arg(i), "r-1")));
+                studentTransportAssignmentToJson(transportAssignment(
+                    QStringLiteral("a-%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("st-%1").arg(i), "r-1")));
     env.put(collections::transportDrivers, "d-1", driverToJson(transportDriver("d-1")));
 
     env.go(transportHome + "/routes");
     auto* routes = env.page<TransportRoutesScreen>();
     ASSERT_TRUE(routes);
     EXPECT_EQ(env.titles(*routes), QStringList({"Route r-1", "Route r-2"}));
-    EXPECT_EQ(routes->shownRows()[0].subtitle,
-              QStringLiteral("From: Depot To: Campus | Distance: 12.5 km | Stops: 3"));
+    EXPECT_EQ(routes->shownRows()[0].subtitle, QStringLiteral("From: Depot To: Campus | Distance: 12.5 km | Stops: 3"));
     routes->searchField()->setText(QStringLiteral("ROUTE R-2"));
     EXPECT_EQ(env.titles(*routes), QStringList({"Route r-2"}));
     routes->searchField()->setText(QStringLiteral("stops: 3"));
@@ -203,8 +139,11 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
 
 TEST(TransportRegisters, AFailedReadShowsItsError) {
     TransportScreens env;
-    ASSERT_TRUE(env.service().collection(collections::transportRoutes).doc("r-1").set(
-        documentMapFromJson(Json{{"schoolId", "school-a"}, {"name", "North"}, {"driverName", "Ravi"}})));
+    ASSERT_TRUE(
+        env.service()
+            .collection(collections::transportRoutes)
+            .doc("r-1")
+            .set(documentMapFromJson(Json{{"schoolId", "school-a"}, {"name", "North"}, {"driverName", "Ravi"}})));
     env.go(transportHome + "/routes");
     EXPECT_TRUE(env.shownText(*env.page<TransportRoutesScreen>()->body()).startsWith("Error: "));
 }
@@ -278,7 +217,8 @@ TEST(TransportReports, AlertButtonsStackTheirTargets) {
         ASSERT_TRUE(button) << label;
         transportClick(*button);
         const QString expected = TransportReportsScreen::alertTarget(QString::fromUtf8(label));
-        const QString target = expected.isEmpty() ? FeatureNavigation::resolveRoute(QString::fromUtf8(label)) : expected;
+        const QString target =
+            expected.isEmpty() ? FeatureNavigation::resolveRoute(QString::fromUtf8(label)) : expected;
         EXPECT_EQ(env.router().stack().size(), 2u) << label;
         EXPECT_EQ(env.location(), target.section('?', 0, 0)) << label;
     }

@@ -37,11 +37,12 @@ class TransportWorkflowPage : public testing::RuledSignedInContainer {
 public:
     explicit TransportWorkflowPage(UserRole role = UserRole::transportManager)
         : RuledSignedInContainer(AppUser{.uid = "tm-1", .role = role, .schoolId = transportSchoolA}) {
-        start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&clock_),
-               effectiveSchoolIdProvider.overrideWith([](Ref&) -> std::optional<QString> { return transportSchoolA; })});
+        start(
+            {hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&clock_),
+             effectiveSchoolIdProvider.overrideWith([](Ref&) -> std::optional<QString> { return transportSchoolA; })});
         put(collections::transportRoutes, "r-1",
-            transportRouteToJson(transportRoute("r-1", QStringLiteral("v-1"),
-                                                {transportStop("s-1", 1), transportStop("s-2", 2)})));
+            transportRouteToJson(
+                transportRoute("r-1", QStringLiteral("v-1"), {transportStop("s-1", 1), transportStop("s-2", 2)})));
         put(collections::transportVehicles, "v-1", vehicleToJson(transportVehicle("v-1", 40)));
         testing::storeAcademicYear(service(), transportSchoolA, "ay-1", "2026-27");
         testing::storeClass(service(), transportSchoolA, "class-5", "Class 5");
@@ -106,7 +107,8 @@ TEST(TransportWorkflowScreen, AssignsTheChosenStudentWithTheSuggestedFee) {
     EXPECT_EQ(stored[0].get("className").toText(), QStringLiteral("Class 5"));
     EXPECT_EQ(stored[0].get("section").toText(), QStringLiteral("A"));
     EXPECT_EQ(stored[0].get("stopId").toText(), QStringLiteral("s-2"));
-    EXPECT_TRUE(page.activeTexts().contains(QStringLiteral("st-1 \u00B7 route r-1 \u00B7 stop s-2 \u00B7 \u20B9750.0/mo")))
+    EXPECT_TRUE(
+        page.activeTexts().contains(QStringLiteral("st-1 \u00B7 route r-1 \u00B7 stop s-2 \u00B7 \u20B9750.0/mo")))
         << page.activeTexts().join(" | ").toStdString();
 
     page.press(page.screen->assignButton());

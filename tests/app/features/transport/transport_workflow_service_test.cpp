@@ -38,8 +38,8 @@ public:
         start({hybridOfflineBootstrapProvider.overrideWithValue(nullptr), clockProvider.overrideWithValue(&deskClock),
                effectiveSchoolIdProvider.overrideWith([school](Ref&) { return school; })});
         put(collections::transportRoutes, "r-1",
-            transportRouteToJson(transportRoute("r-1", QStringLiteral("v-1"),
-                                                {transportStop("s-1", 1), transportStop("s-2", 2)})));
+            transportRouteToJson(
+                transportRoute("r-1", QStringLiteral("v-1"), {transportStop("s-1", 1), transportStop("s-2", 2)})));
         put(collections::transportVehicles, "v-1", vehicleToJson(transportVehicle("v-1", 40)));
     }
 
@@ -59,8 +59,10 @@ public:
     }
     TransportAssignmentRequest request(const QString& studentId = QStringLiteral("st-1"),
                                        const QString& routeId = QStringLiteral("r-1")) const {
-        return {transportSchoolA, routeId, QStringLiteral("s-2"), studentId, QStringLiteral("Asha Rao"),
-                QStringLiteral("Class 5"), QStringLiteral("B")};
+        return {transportSchoolA,           routeId,
+                QStringLiteral("s-2"),      studentId,
+                QStringLiteral("Asha Rao"), QStringLiteral("Class 5"),
+                QStringLiteral("B")};
     }
 
     ManualClock deskClock{transportDeskNow};
@@ -102,7 +104,8 @@ TEST(TransportWorkflow, AnAssignmentTakesTheSuggestedFeeWithItsHistoryAuditAndNo
     const auto notices = env.all(collections::notices);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].get("title").toText(), QStringLiteral("Transport assigned"));
-    EXPECT_EQ(notices[0].get("content").toText(), QStringLiteral("Asha Rao assigned to Route r-1. Monthly fee \u20B9750."));
+    EXPECT_EQ(notices[0].get("content").toText(),
+              QStringLiteral("Asha Rao assigned to Route r-1. Monthly fee \u20B9750."));
     EXPECT_EQ(notices[0].get("priority").toText(), QStringLiteral("Normal"));
     const auto lifecycles = env.all(collections::noticeLifecycle);
     ASSERT_EQ(lifecycles.size(), 1u);
@@ -122,15 +125,15 @@ TEST(TransportWorkflow, RefusalsWriteNothing) {
     } cases[] = {
         {"a full vehicle", transportUser(UserRole::transportManager), transportSchoolA, "r-1", "st-1", 40,
          "Route vehicle at capacity (40)"},
-        {"a route the school does not have", transportUser(UserRole::transportManager), transportSchoolA, "r-9",
-         "st-1", 0, "Route not found"},
+        {"a route the school does not have", transportUser(UserRole::transportManager), transportSchoolA, "r-9", "st-1",
+         0, "Route not found"},
         {"a blank student", transportUser(UserRole::transportManager), transportSchoolA, "r-1", "", 0,
          "Student required"},
         {"nobody signed in", std::nullopt, transportSchoolA, "r-1", "st-1", 0, "Permission denied: transportManage"},
         {"a teacher", transportUser(UserRole::teacher), transportSchoolA, "r-1", "st-1", 0,
          "Permission denied: transportManage"},
-        {"no school in effect", AppUser{.uid = "tm-1", .role = UserRole::transportManager}, std::nullopt, "r-1",
-         "st-1", 0, "No school in effect"},
+        {"no school in effect", AppUser{.uid = "tm-1", .role = UserRole::transportManager}, std::nullopt, "r-1", "st-1",
+         0, "No school in effect"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +162,9 @@ TEST(TransportWorkflow, RefusalsWriteNothing) {
 // The service over a repository of fixed records, so that the document database sees the writes only.
 class TransportFixedRepository final : public TransportRepository {
 public:
-    FailureOr<std::vector<TransportRoute>> getRoutes(const QString&) override { return std::vector{transportRoute("r-1")}; }
+    FailureOr<std::vector<TransportRoute>> getRoutes(const QString&) override {
+        return std::vector{transportRoute("r-1")};
+    }
     FailureOr<void> saveRoute(const TransportRoute&) override { return {}; }
     FailureOr<std::vector<Vehicle>> getVehicles(const QString&) override { return std::vector<Vehicle>{}; }
     FailureOr<void> saveVehicle(const Vehicle&) override { return {}; }
@@ -176,9 +181,12 @@ TEST(TransportWorkflow, AFailingCommitLeavesNoAssignmentBehind) {
     const DocumentDatabase documents(backend, serviceCallerIdentity());
     const ManualClock clock(transportDeskNow);
     int ids = 0;
-    TransportWorkflowService service({documents, std::make_shared<TransportFixedRepository>(), nullptr, nullptr,
-                                      [] { return TransportActor{transportUser(UserRole::transportManager), transportSchoolA}; },
-                                      &clock, [&ids] { return QStringLiteral("id-%1").arg(++ids); }});
+    TransportWorkflowService service(
+        {documents, std::make_shared<TransportFixedRepository>(), nullptr, nullptr,
+         [] {
+             return TransportActor{transportUser(UserRole::transportManager), transportSchoolA};
+         },
+         &clock, [&ids] { return QStringLiteral("id-%1").arg(++ids); }});
     backend->failNextOperations(1, QStringLiteral("unavailable"));
     const auto failed = service.assignStudent({transportSchoolA, "r-1", "", "st-1", "Asha", "-", "-"});
     ASSERT_FALSE(failed);
@@ -217,7 +225,6 @@ TEST(TransportWorkflow, RemindersCountTheStoredNoticesOfAlertedVehiclesAndLicenc
                                      "Driver d-1 license expires 2025-03-11 09:00:00.000."}));
     ASSERT_EQ(env.audit("transport.compliance.reminders").size(), 1u);
     EXPECT_EQ(env.audit("transport.compliance.reminders")[0].get("details").toText(), QStringLiteral("count=3"));
-
 }
 
 // The rules let no transport manager write notices: each refused notice is left out of the count.
@@ -241,8 +248,8 @@ TEST(TransportWorkflow, OccupancyAndTripLogs) {
     EXPECT_EQ(*summary, (TransportOccupancy{"r-1", "Route r-1", 40, 1, 39, 2.5}));
     EXPECT_FALSE(env.desk().occupancy("r-9", transportSchoolA));
 
-    const TransportTripLog trip{"t-1", transportSchoolA, "r-1", "v-1", PreciseDateTime(transportDeskNow), "pickup",
-                                std::nullopt, std::nullopt, 1};
+    const TransportTripLog trip{"t-1",    transportSchoolA, "r-1",        "v-1", PreciseDateTime(transportDeskNow),
+                                "pickup", std::nullopt,     std::nullopt, 1};
     ASSERT_TRUE(env.desk().logTrip(trip));
     const auto logs = env.all(collections::transportTripLogs);
     ASSERT_EQ(logs.size(), 1u);
