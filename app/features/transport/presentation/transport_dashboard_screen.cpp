@@ -83,6 +83,10 @@ TransportDashboardScreen::TransportDashboardScreen(ProviderContainer& container,
     column->addWidget(buttons);
     column->addStretch();
 
+    // Every opening reads the lists again.
+    container.invalidate(vehiclesProvider);
+    container.invalidate(driversProvider);
+    container.invalidate(routesProvider);
     scope_.watch(vehiclesProvider, [this](const auto&) { showCounts(); });
     scope_.watch(driversProvider, [this](const auto&) { showCounts(); });
     scope_.watch(routesProvider, [this](const auto&) { showCounts(); });

@@ -16,10 +16,11 @@ namespace {
 
 constexpr int transportRouteDialogWidth = 480;
 
-// Shows each state of `listProvider` in `screen` as its cards.
+// Shows each state of `listProvider` in `screen` as its cards, read afresh for this opening.
 template <class Record>
 void transportBindRows(RecordListScreen& screen, ConsumerScope& scope, const auto& listProvider,
                        RecordListRow (*rowOf)(const Record&)) {
+    scope.container().invalidate(listProvider);
     watchListAsRows<Record, RecordListRow>(
         scope.container(), scope, listProvider, rowOf,
         [&screen](AsyncValue<std::vector<RecordListRow>> rows) { screen.setRows(std::move(rows)); });

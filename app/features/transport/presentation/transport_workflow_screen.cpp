@@ -101,6 +101,9 @@ TransportWorkflowScreen::TransportWorkflowScreen(ProviderContainer& container, Q
     column->addWidget(note);
     column->addStretch();
 
+    // Every opening reads the lists again.
+    container.invalidate(routesProvider);
+    container.invalidate(assignmentsProvider);
     scope_.watch(routesProvider, [this](const auto&) { showRoutes(); });
     scope_.watch(assignmentsProvider, [this](const auto&) { showActive(); });
     showRoutes();

@@ -193,7 +193,7 @@ TEST(TransportRouteDialog, SavesAUuidRouteOnlyWithANumericDistance) {
     const DocumentSnapshot& route = stored->documents()[0];
     EXPECT_EQ(route.id().size(), 36);
     EXPECT_EQ(route.get("routeName").toText(), QStringLiteral(" North "));
-    EXPECT_EQ(route.get("distance").toDouble(), 12.5);
+    EXPECT_EQ(route.get("distance").toNumber(), 12.5);
     EXPECT_EQ(route.get("schoolId").toText(), transportSchoolA);
     EXPECT_EQ(env.titles(*routes), QStringList({" North "}));
 }

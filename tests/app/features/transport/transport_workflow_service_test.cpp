@@ -79,7 +79,7 @@ TEST(TransportWorkflow, AnAssignmentTakesTheSuggestedFeeWithItsHistoryAuditAndNo
     const auto stored = env.all(collections::transportAssignments);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].id(), assigned->id);
-    EXPECT_EQ(stored[0].get("monthlyFee").toDouble(), 750.0);
+    EXPECT_EQ(stored[0].get("monthlyFee").toNumber(), 750.0);
 
     const auto history = env.all(collections::transportAssignmentHistory);
     ASSERT_EQ(history.size(), 1u);
@@ -153,7 +153,8 @@ TEST(TransportWorkflow, RefusalsWriteNothing) {
         testing::drainEvents();
         EXPECT_TRUE(env.all(collections::notices).empty());
         if (c.user && c.user->role == UserRole::transportManager) continue;
-        EXPECT_FALSE(env.desk().logTrip(TransportTripLog{"t-1", request.schoolId, "r-1", "v-1", {}, "pickup"}));
+        EXPECT_FALSE(env.desk().logTrip(
+            TransportTripLog{"t-1", request.schoolId, "r-1", "v-1", {}, "pickup", std::nullopt, std::nullopt, 0}));
         EXPECT_FALSE(env.desk().sendComplianceReminders(request.schoolId));
         EXPECT_TRUE(env.all(collections::transportTripLogs).empty());
     }
