@@ -28,7 +28,7 @@ RecordListScreen::RecordListScreen(RecordListOptions options, QWidget* parent)
     auto* top = new QHBoxLayout;
     search_ = new MorvikTextField({.label = options_.searchLabel,
                                    .prefixIcon = QStringLiteral("search"),
-                                   .onChanged = [this](const QString&) { show(); }});
+                                   .onChanged = [this](const QString&) { showRows(); }});
     search_->setObjectName(QStringLiteral("recordListSearch"));
     add_ = new FilledIconButton(QStringLiteral("add"), options_.addLabel, [this] {
         if (options_.onAdd) options_.onAdd();
@@ -40,19 +40,19 @@ RecordListScreen::RecordListScreen(RecordListOptions options, QWidget* parent)
     body_ = new ContentSlot;
     scaffold->column()->addWidget(body_, 1);
     outer->addWidget(scaffold);
-    show();
+    showRows();
 }
 
 void RecordListScreen::setRows(AsyncValue<std::vector<RecordListRow>> rows) {
     rows_ = std::move(rows);
-    show();
+    showRows();
 }
 
 std::vector<RecordListRow> RecordListScreen::shownRows() const {
     return shownRows_;
 }
 
-void RecordListScreen::show() {
+void RecordListScreen::showRows() {
     ++generation_;
     shownRows_.clear();
     laidOut_ = 0;

@@ -57,7 +57,7 @@ public:
     bool laidOut() const { return laidOut_ >= shownRows_.size(); }
 
 private:
-    void show();
+    void showRows();
     bool layOutBatch(QVBoxLayout* column, quint64 generation);
 
     RecordListOptions options_;
