@@ -50,16 +50,20 @@ int main(int argc, char** argv) {
     const Student student = morvik::testing::sampleStudent("st-1", school);
     (void)env.service().collection(collections::students).doc(student.id).set(studentToDocument(student));
 
-    // The workflow engine after one assignment and the route's occupancy.
-    env.go(morvik::testing::transportHome + "/workflow");
-    if (auto* workflow = env.page<TransportWorkflowScreen>()) {
+    // The workflow engine after an assignment, with the route's occupancy and a trip logged.
+    const auto fillWorkflow = [&env](bool assign) {
+        auto* workflow = env.page<TransportWorkflowScreen>();
+        if (!workflow) return;
         morvik::testing::pickChoiceShown(*workflow->routeField(), "North Loop (12.5 km)");
         morvik::testing::chooseClassAndSection(*workflow->classSection(), "Class 5", "A");
         morvik::testing::pickChoiceShown(*workflow->studentField(), "Asha Rao (ADM-st-1)");
         morvik::testing::pickChoiceShown(*workflow->stopField(), "Stop s-2");
-        workflow->assignButton()->click();
+        if (assign) workflow->assignButton()->click();
         workflow->occupancyButton()->click();
-    }
+        workflow->tripButton()->click();
+    };
+    env.go(morvik::testing::transportHome + "/workflow");
+    fillWorkflow(true);
 
     bool ok = true;
     for (const int width : {1000, 600}) {
@@ -72,8 +76,8 @@ int main(int argc, char** argv) {
             };
             env.go(morvik::testing::transportHome);
             shoot("dashboard");
-            env.router().push(morvik::testing::transportHome + "/workflow");
-            morvik::testing::drainEvents();
+            env.go(morvik::testing::transportHome + "/workflow");
+            fillWorkflow(false);
             shoot("workflow");
             env.go(morvik::testing::transportHome + "/routes");
             shoot("routes");

@@ -71,7 +71,8 @@ TransportDashboardScreen::TransportDashboardScreen(ProviderContainer& container,
     auto* buttonFlow = new FlowLayout(8, buttons);
     for (const QString& label : {QStringLiteral("Live GPS Tracking"), QStringLiteral("Parent Live Bus Tracking"),
                                  QStringLiteral("Driver Mobile App"), QStringLiteral("Geo-fencing & Alerts")}) {
-        auto* button = new QPushButton(label);
+        // A single "&" would mark a shortcut letter; the label shows it as written.
+        auto* button = new QPushButton(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(button, &QPushButton::clicked, this, [&container, label] {
             if (label == QStringLiteral("Live GPS Tracking"))
                 container.read(appRouterProvider)->go(TransportPaths::reports);

@@ -3,6 +3,7 @@
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/widgets/class_section_choice.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -74,7 +75,9 @@ TransportWorkflowScreen::TransportWorkflowScreen(ProviderContainer& container, Q
     stop_ = new AppDropdownField<QString>({.label = QStringLiteral("Stop")});
     column->addWidget(stop_);
 
-    auto* buttons = new QHBoxLayout;
+    // The buttons wrap on a narrow window rather than cut their labels.
+    auto* buttonRow = new QWidget;
+    auto* buttons = new FlowLayout(8, buttonRow);
     assign_ = new QPushButton(QStringLiteral("Assign + fee suggest"));
     occupancy_ = new QPushButton(QStringLiteral("Occupancy"));
     trip_ = new QPushButton(QStringLiteral("Log trip"));
@@ -85,8 +88,7 @@ TransportWorkflowScreen::TransportWorkflowScreen(ProviderContainer& container, Q
     connect(reminders_, &QPushButton::clicked, this, [this] { sendReminders(); });
     for (QPushButton* button : {assign_, occupancy_, trip_, reminders_})
         buttons->addWidget(button);
-    buttons->addStretch();
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
 
     occupancyText_ = new QLabel;
     occupancyText_->hide();
