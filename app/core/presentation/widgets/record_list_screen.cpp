@@ -1,30 +1,108 @@
 #include "app/core/presentation/widgets/record_list_screen.h"
 
-#include "app/core/async/step_per_turn.h"
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
-#include "app/core/presentation/widgets/list_tile.h"
-#include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/theme/active_theme.h"
+#include "app/core/theme/material_icons.h"
 
+#include <QtCore/QAbstractListModel>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
 
 namespace {
-constexpr int recordListRowSpacing = 8;
+
 constexpr int recordListIconSize = 24;
+constexpr int recordListPadding = 16;
+constexpr int recordListMargin = 24;
+constexpr int recordListSubtitleRole = Qt::UserRole + 1;
+
+// The shown rows as a list model: the title as the display text, the subtitle beside it.
+class RecordListModel final : public QAbstractListModel {
+public:
+    RecordListModel(const std::vector<RecordListRow>& rows, QObject* parent)
+        : QAbstractListModel(parent), rows_(rows) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const RecordListRow& row = rows_[static_cast<std::size_t>(index.row())];
+        if (role == Qt::DisplayRole) return row.title;
+        if (role == recordListSubtitleRole) return row.subtitle;
+        return {};
+    }
+
+private:
+    std::vector<RecordListRow> rows_;
+};
+
+// A card per row: the icon, the bold title over the muted subtitle (each cut to the card's width) and a
+// chevron, in a rounded box of the theme's card colours.
+class RecordCardDelegate final : public QStyledItemDelegate {
+public:
+    RecordCardDelegate(QString icon, QObject* parent) : QStyledItemDelegate(parent), icon_(std::move(icon)) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), RecordListScreen::cardHeight + RecordListScreen::cardSpacing};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const AppThemeData& theme = ActiveTheme::data();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -RecordListScreen::cardSpacing - 0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(card, 12, 12);
+        painter->fillPath(shape, theme.card.color);
+        painter->setPen(QPen(theme.card.border, 1));
+        painter->drawPath(shape);
+        const int middle = static_cast<int>(card.center().y());
+        const QRectF iconBox(card.left() + recordListPadding, middle - recordListIconSize / 2, recordListIconSize,
+                             recordListIconSize);
+        MaterialIcons::paint(*painter, iconBox, icon_, recordListIconSize, theme.colors.primary);
+        const QRectF chevron(card.right() - recordListPadding - recordListIconSize, middle - recordListIconSize / 2,
+                             recordListIconSize, recordListIconSize);
+        MaterialIcons::paint(*painter, chevron, QStringLiteral("chevron_right"), recordListIconSize, theme.mutedText());
+        const qreal textLeft = iconBox.right() + recordListPadding;
+        const qreal textWidth = chevron.left() - recordListPadding - textLeft;
+        QFont titleFont = theme.font(TextRole::titleMedium);
+        titleFont.setBold(true);
+        const QFont subtitleFont = theme.font(TextRole::bodyMedium);
+        const QFontMetricsF titleMetrics(titleFont);
+        const QFontMetricsF subtitleMetrics(subtitleFont);
+        const qreal top = middle - (titleMetrics.height() + subtitleMetrics.height()) / 2;
+        painter->setFont(titleFont);
+        painter->setPen(theme.colors.onSurface);
+        painter->drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
+        painter->setFont(subtitleFont);
+        painter->setPen(theme.mutedText());
+        painter->drawText(
+            QRectF(textLeft, top + titleMetrics.height(), textWidth, subtitleMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            subtitleMetrics.elidedText(index.data(recordListSubtitleRole).toString(), Qt::ElideRight, textWidth));
+        painter->restore();
+    }
+
+private:
+    QString icon_;
+};
+
 } // namespace
 
 RecordListScreen::RecordListScreen(RecordListOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scaffold = new ScreenScaffold;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(recordListMargin, recordListMargin, recordListMargin, 0);
     auto* top = new QHBoxLayout;
     search_ = new MorvikTextField({.label = options_.searchLabel,
                                    .prefixIcon = QStringLiteral("search"),
@@ -36,10 +114,9 @@ RecordListScreen::RecordListScreen(RecordListOptions options, QWidget* parent)
     add_->setObjectName(QStringLiteral("recordListAdd"));
     top->addWidget(search_, 1);
     top->addWidget(add_);
-    scaffold->column()->addLayout(top);
+    column->addLayout(top);
     body_ = new ContentSlot;
-    scaffold->column()->addWidget(body_, 1);
-    outer->addWidget(scaffold);
+    column->addWidget(body_, 1);
     showRows();
 }
 
@@ -48,14 +125,12 @@ void RecordListScreen::setRows(AsyncValue<std::vector<RecordListRow>> rows) {
     showRows();
 }
 
-std::vector<RecordListRow> RecordListScreen::shownRows() const {
-    return shownRows_;
+QListView* RecordListScreen::list() const {
+    return qobject_cast<QListView*>(body_->content());
 }
 
 void RecordListScreen::showRows() {
-    ++generation_;
     shownRows_.clear();
-    laidOut_ = 0;
     rows_.when([this] { body_->setContent(centredBusyIndicator()); },
                [this](const Failure& failure) {
                    body_->setContent(centredMessage(QStringLiteral("Error: ") + failure.message));
@@ -70,35 +145,17 @@ void RecordListScreen::showRows() {
                        body_->setContent(centredMessage(options_.emptyText));
                        return;
                    }
-                   auto* list = new QWidget;
+                   auto* list = new QListView;
                    list->setObjectName(QStringLiteral("recordListRows"));
-                   auto* column = new QVBoxLayout(list);
-                   column->setContentsMargins(0, 0, 0, 0);
-                   column->setSpacing(recordListRowSpacing);
-                   column->addStretch();
+                   list->setFrameShape(QFrame::NoFrame);
+                   list->setUniformItemSizes(true);
+                   list->setSelectionMode(QAbstractItemView::NoSelection);
+                   list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+                   list->viewport()->setAutoFillBackground(false);
+                   list->setModel(new RecordListModel(shownRows_, list));
+                   list->setItemDelegate(new RecordCardDelegate(options_.icon, list));
                    body_->setContent(list);
-                   const quint64 generation = generation_;
-                   if (layOutBatch(column, generation)) return;
-                   runStepPerTurn(
-                       list, [this, column, generation] { return layOutBatch(column, generation); }, [] {});
                });
-}
-
-// The next cards of the shown rows; true once every row has its card (or the rows changed meanwhile).
-bool RecordListScreen::layOutBatch(QVBoxLayout* column, quint64 generation) {
-    if (generation != generation_) return true;
-    const QColor iconColour = ActiveTheme::data().colors.primary;
-    const std::size_t end = std::min(shownRows_.size(), laidOut_ + rowsPerTurn);
-    for (; laidOut_ < end; ++laidOut_) {
-        const RecordListRow& row = shownRows_[laidOut_];
-        column->insertWidget(
-            column->count() - 1,
-            new ListTile({.leading = iconLabel(options_.icon, recordListIconSize, iconColour),
-                          .title = row.title,
-                          .subtitle = row.subtitle,
-                          .trailing = iconLabel(QStringLiteral("chevron_right"), recordListIconSize)}));
-    }
-    return laidOut();
 }
 
 } // namespace morvik

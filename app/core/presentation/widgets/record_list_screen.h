@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
+class QListView;
 class QPushButton;
-class QVBoxLayout;
 
 namespace morvik {
 
@@ -35,14 +35,14 @@ struct RecordListOptions {
 // A register's list: a search field and the add button above the list's state: a centred progress
 // indicator while loading, "Error: " and the failure's message, the empty text, or one card per row in
 // list order (leading icon, title, subtitle, trailing chevron). The search keeps the rows whose title or
-// subtitle holds its text, case aside. Every row is shown; long lists are laid out a batch per turn of
-// the event loop.
+// subtitle holds its text, case aside. Every row is listed; the cards are painted as they scroll into
+// view, so a long list costs no more to show than a short one.
 class RecordListScreen : public QWidget {
     Q_OBJECT
 
 public:
-    // Cards laid out in one turn of the event loop.
-    static constexpr int rowsPerTurn = 50;
+    static constexpr int cardHeight = 68;
+    static constexpr int cardSpacing = 8;
 
     explicit RecordListScreen(RecordListOptions options, QWidget* parent = nullptr);
 
@@ -51,14 +51,13 @@ public:
     MorvikTextField* searchField() const { return search_; }
     QPushButton* addButton() const { return add_; }
     ContentSlot* body() const { return body_; }
-    // The rows the search keeps, in list order (also those not laid out yet).
-    std::vector<RecordListRow> shownRows() const;
-    // Whether every shown row has its card.
-    bool laidOut() const { return laidOut_ >= shownRows_.size(); }
+    // The cards' list, or null while the body shows no rows.
+    QListView* list() const;
+    // The rows the search keeps, in list order.
+    const std::vector<RecordListRow>& shownRows() const { return shownRows_; }
 
 private:
     void showRows();
-    bool layOutBatch(QVBoxLayout* column, quint64 generation);
 
     RecordListOptions options_;
     MorvikTextField* search_;
@@ -66,8 +65,6 @@ private:
     ContentSlot* body_;
     AsyncValue<std::vector<RecordListRow>> rows_ = AsyncValue<std::vector<RecordListRow>>::loading();
     std::vector<RecordListRow> shownRows_;
-    std::size_t laidOut_ = 0;
-    quint64 generation_ = 0;
 };
 
 } // namespace morvik

@@ -68,15 +68,11 @@ public:
         return snapshot ? snapshot->size() : -1;
     }
     QStringList titles(RecordListScreen& screen) {
-        drainTurns(screen);
+        drainEvents();
         QStringList texts;
         for (const RecordListRow& row : screen.shownRows())
             texts << row.title;
         return texts;
-    }
-    void drainTurns(RecordListScreen& screen) {
-        for (int turn = 0; turn < 100 && !screen.laidOut(); ++turn)
-            drainEvents();
     }
     QString shownText(ContentSlot& slot) {
         auto* label = qobject_cast<QLabel*>(slot.content());
