@@ -26,6 +26,7 @@
 #include "app/features/students/data/student_access_rules.h"
 #include "app/features/teachers/data/teacher_access_rules.h"
 #include "app/features/timetable_calendar/data/timetable_calendar_access_rules.h"
+#include "app/features/transport/data/transport_access_rules.h"
 
 #include "morvik/platform/document_database_plugin.h"
 #include "morvik/platform/plugin_names.h"
@@ -83,6 +84,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         chatAccessRules,
         documentsAccessRules,
         inventoryAccessRules,
+        transportAccessRules,
         reportsAccessRules,
         deletionLogAccessRules,
     });

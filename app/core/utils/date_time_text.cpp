@@ -41,6 +41,13 @@ std::optional<QString> isoDateTimeText(const std::optional<PreciseDateTime>& val
     return isoDateTimeText(*value);
 }
 
+QString spacedDateTimeText(const PreciseDateTime& value) {
+    QString text = isoDateTimeText(value);
+    const qsizetype separator = text.indexOf(QLatin1Char('T'));
+    if (separator >= 0) text[separator] = QLatin1Char(' ');
+    return text;
+}
+
 std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     auto precise = parsePreciseIsoDateTime(text);
     if (!precise) return std::nullopt;

@@ -31,6 +31,8 @@ struct PreciseDateTime {
 QString isoDateTimeText(const PreciseDateTime& value);
 // None stays none.
 std::optional<QString> isoDateTimeText(const std::optional<PreciseDateTime>& value);
+// The same text with a space in place of the "T" (2025-03-31 00:00:00.000), as notices write a date.
+QString spacedDateTimeText(const PreciseDateTime& value);
 
 // The lenient parse of ISO-8601 text: a date alone, "T" or a space before the time, minutes and seconds
 // optional, 1 to 9 fraction digits (cut to milliseconds), "Z" or an offset (+05:30, +0530, +05).

@@ -139,9 +139,9 @@ std::vector<NavDestination> parentItems() {
     };
 }
 
-std::vector<NavDestination> staffItems() {
+std::vector<NavDestination> staffItems(const AppUser& user) {
     constexpr P view = P::dashboardStaffView;
-    return {
+    std::vector<NavDestination> items{
         entry("Dashboard", "/dashboard/staff", view, "space_dashboard"),
         entry("Admissions", "/dashboard/staff/admissions", view, "person_add_alt_1"),
         entry("Finance", "/dashboard/staff/finance", view, "account_balance_wallet"),
@@ -152,6 +152,11 @@ std::vector<NavDestination> staffItems() {
         entry("Own Attendance", "/dashboard/staff/attendance", view, "fact_check"),
         entry("Messages", "/dashboard/staff/messages", view, "chat_bubble"),
     };
+    // The desks whose pages stand outside the staff dashboard.
+    const std::vector<NavDestination> desks = schoolSetUpItems(
+        user, {entry("Transport", "/dashboard/facilities/transport", P::transportView, "directions_bus")});
+    items.insert(items.end(), desks.begin(), desks.end());
+    return items;
 }
 
 } // namespace
@@ -180,7 +185,7 @@ std::vector<NavDestination> getNavItems(const std::optional<AppUser>& user) {
     case UserRole::hrManager:
         break;
     }
-    return staffItems();
+    return staffItems(*user);
 }
 
 std::vector<NavDestination> filterNavItems(const std::vector<NavDestination>& items, const QString& filterText) {

@@ -1,21 +1,22 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/transport/presentation/transport_routes.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
 // Transport and visitors stand before the facilities hub, whose pattern also covers their paths.
-Route transportArea(ProviderContainer&) {
+Route transportArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/facilities/transport",
             .name = "transport-dashboard",
-            .page = placeholderScreen("TransportDashboardScreen"),
+            .page = transportDashboardPage(container),
             .children = {
-                {.pattern = "vehicles", .page = placeholderScreen("TransportVehiclesScreen")},
-                {.pattern = "drivers", .page = placeholderScreen("TransportDriversScreen")},
-                {.pattern = "routes", .page = placeholderScreen("TransportRoutesScreen")},
-                {.pattern = "assignments", .page = placeholderScreen("TransportAssignmentScreen")},
-                {.pattern = "workflow", .page = placeholderScreen("TransportWorkflowScreen")},
-                {.pattern = "reports", .page = placeholderScreen("TransportReportsScreen")},
+                {.pattern = "vehicles", .page = transportVehiclesPage(container)},
+                {.pattern = "drivers", .page = transportDriversPage(container)},
+                {.pattern = "routes", .page = transportRoutesPage(container)},
+                {.pattern = "assignments", .page = transportAssignmentsPage(container)},
+                {.pattern = "workflow", .page = transportWorkflowPage(container)},
+                {.pattern = "reports", .page = transportReportsPage(container)},
             }};
 }
 

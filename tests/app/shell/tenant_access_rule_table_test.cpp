@@ -49,6 +49,8 @@ const Roles hrKeepers = admins + Roles{R::hrManager};
 const Roles hrReaders = hrKeepers + accountants;
 // Who keeps the library desk; every reader of their own loans also reads the catalogue.
 const Roles librarians = admins + Roles{R::librarian};
+// Who keeps the transport registers and workflow.
+const Roles transportKeepers = admins + Roles{R::transportManager};
 
 // Who of the school may read and write a document of its school in each collection (a document of
 // someone else where a collection has owners), as the role matrix and the screens each role uses give.
@@ -92,7 +94,7 @@ const std::vector<CollectionRow> expectedRows{
     {"saas_role_templates", admins, nobody},
     {"saas_onboarding", admins, nobody},
     {"saas_tenant_bootstrap", nobody, nobody},
-    {"students", admins + teachers + accountants, admins},
+    {"students", admins + teachers + accountants + Roles{R::transportManager}, admins},
     {"parents", admins + accountants, admins},
     {"admissions", admins + Roles{R::receptionist}, admins},
     {"admission_numbers", admins, admins},
@@ -138,6 +140,12 @@ const std::vector<CollectionRow> expectedRows{
     {"schools/school-a/inventory_warehouses", storekeepers, storekeepers},
     {"schools/school-a/purchase_entries", storekeepers, storekeepers},
     {"inventory_fixed_assets", storekeepers, storekeepers},
+    {"transport_routes", transportKeepers, transportKeepers},
+    {"transport_vehicles", transportKeepers, transportKeepers},
+    {"transport_drivers", transportKeepers, transportKeepers},
+    {"transport_assignments", transportKeepers, transportKeepers},
+    {"transport_assignment_history", transportKeepers, transportKeepers},
+    {"transport_trip_logs", transportKeepers, transportKeepers},
     {"reports", admins, nobody},
     {"hr_employees", hrReaders, hrKeepers},
     {"hr_leave_requests", hrReaders, hrKeepers},
@@ -392,6 +400,12 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "schools/*/inventory_warehouses",
                                   "schools/*/purchase_entries",
                                   "inventory_fixed_assets",
+                                  "transport_routes",
+                                  "transport_vehicles",
+                                  "transport_drivers",
+                                  "transport_assignments",
+                                  "transport_assignment_history",
+                                  "transport_trip_logs",
                                   "reports",
                                   "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();

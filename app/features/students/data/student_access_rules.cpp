@@ -8,11 +8,11 @@ namespace morvik {
 
 std::vector<TenantAccessRule> studentAccessRules() {
     // Teachers keep the school-wide reads of the students they teach; fee collectors read the students
-    // their receipts and notices name.
-    return {studentRecordsRow(
-        schoolRow(collections::students,
-                  {AppPermission::studentView, AppPermission::dashboardTeacherView, AppPermission::feesCollect},
-                  {AppPermission::studentManage}))};
+    // their receipts and notices name, and the transport desk the students it gives seats on its routes.
+    return {studentRecordsRow(schoolRow(collections::students,
+                                        {AppPermission::studentView, AppPermission::dashboardTeacherView,
+                                         AppPermission::feesCollect, AppPermission::transportManage},
+                                        {AppPermission::studentManage}))};
 }
 
 std::vector<TenantAccessRule> studentLifecycleAccessRules() {

@@ -152,9 +152,10 @@ TEST(ReportSourceFailures, AnUnreadableCollectionFailsItsReport) {
     ASSERT_FALSE(admissions);
     EXPECT_TRUE(admissions.failure().message.startsWith(QStringLiteral("permission-denied")))
         << admissions.failure().message.toStdString();
-    // A collection whose subsystem has not landed has no rules row: nobody reads it yet.
+    // The transport routes are read by their desk and the administrators, not by the accountant.
+    EXPECT_FALSE(accountant.source.fetch(QStringLiteral("transport"), filters));
     ReportSourceFixture admin;
-    EXPECT_FALSE(admin.source.fetch(QStringLiteral("transport"), filters));
+    EXPECT_TRUE(admin.source.fetch(QStringLiteral("transport"), filters));
     EXPECT_TRUE(admin.source.fetch(QStringLiteral("students"), filters));
 }
 

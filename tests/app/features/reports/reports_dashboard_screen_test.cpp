@@ -275,16 +275,8 @@ TEST(ReportsDashboardExport, PdfGoesToThePrintDialog) {
 }
 
 // A card over a collection that has no access row yet is refused by the rules: it says so and writes nothing.
-TEST(ReportsDashboardExport, ACollectionWithoutItsRowIsRefused) {
-    ReportsHarness env;
-    env.go("/dashboard/reports");
-    exportReportsCard(env, "Transport Reports", "CSV");
-    EXPECT_TRUE(env.snackMessage().startsWith("Export failed: permission-denied")) << env.snackMessage().toStdString();
-    EXPECT_TRUE(readReportsExport(env, "Transport Reports.csv").isEmpty());
-}
-
-// The payslips, the library and the stores export the school's own records, the stores from under the
-// school's document.
+// The payslips, the library, the stores and the transport routes export the school's own records, the
+// stores from under the school's document.
 struct ReportsLandedCard {
     const char* title;
     QString collection; // "%1" stands for the school where the collection is kept under its document
@@ -311,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(Cards, ReportsDashboardLandedExport,
                          ::testing::Values(ReportsLandedCard{"Salary Reports", collections::hrPayslips},
                                            ReportsLandedCard{"Library Reports", collections::libraryBooks},
                                            ReportsLandedCard{"Inventory Reports", QStringLiteral("schools/%1/") +
-                                                                                      collections::inventoryItems}),
+                                                                                      collections::inventoryItems},
+                                           ReportsLandedCard{"Transport Reports", collections::transportRoutes}),
                          [](const auto& info) {
                              return QString::fromLatin1(info.param.title).remove(QLatin1Char(' ')).toStdString();
                          });

@@ -131,6 +131,8 @@ const std::string staffList = "Dashboard /dashboard/staff\n"
                               "Salary /dashboard/staff/salary\n"
                               "Own Attendance /dashboard/staff/attendance\n"
                               "Messages /dashboard/staff/messages";
+// The transport manager also finds the transport pages, which stand outside the staff dashboard.
+const std::string transportManagerList = staffList + "\nTransport /dashboard/facilities/transport";
 
 struct RoleListCase {
     UserRole role;
@@ -155,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoleListCase{UserRole::classTeacher, &teacherList}, RoleListCase{UserRole::student, &studentList},
         RoleListCase{UserRole::parent, &parentList}, RoleListCase{UserRole::accountant, &staffList},
         RoleListCase{UserRole::librarian, &staffList}, RoleListCase{UserRole::receptionist, &staffList},
-        RoleListCase{UserRole::transportManager, &staffList}, RoleListCase{UserRole::inventoryManager, &staffList},
-        RoleListCase{UserRole::hrManager, &staffList}));
+        RoleListCase{UserRole::transportManager, &transportManagerList},
+        RoleListCase{UserRole::inventoryManager, &staffList}, RoleListCase{UserRole::hrManager, &staffList}));
 
 QStringList selectedLabels(const AppSidebar& sidebar) {
     QStringList labels;

@@ -2,6 +2,7 @@
 
 #include "app/core/theme/material_icons.h"
 #include "app/core/session/app_user.h"
+#include "app/core/session/user_role.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,18 @@ TEST(NavDestination, TheFilterKeepsLabelsContainingItInAnyCaseInOrder) {
     EXPECT_EQ(labels(filterNavItems(items, QStringLiteral("ments"))), "Payments");
     EXPECT_EQ(labels(filterNavItems(items, QString())), "Financials|Payments|Fine Arts");
     EXPECT_EQ(labels(filterNavItems(items, QStringLiteral("zzz"))), "");
+}
+
+// The transport desk's pages stand outside the staff dashboard: its manager finds them in the sidebar,
+// the other desks do not.
+TEST(NavDestination, TheTransportManagerAloneOfTheDesksListsTransport) {
+    for (const UserRole role : {UserRole::transportManager, UserRole::librarian, UserRole::accountant,
+                                UserRole::receptionist, UserRole::inventoryManager, UserRole::hrManager}) {
+        bool listed = false;
+        for (const NavDestination& item : getNavItems(AppUser{.uid = "u-1", .role = role}))
+            listed = listed || item.route == QStringLiteral("/dashboard/facilities/transport");
+        EXPECT_EQ(listed, role == UserRole::transportManager) << userRoleName(role).toStdString();
+    }
 }
 
 int glyphCount(const QString& text, const QFont& font) {

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/state/consumer_scope.h"
+#include "app/features/transport/domain/transport_records.h"
+
+namespace morvik {
+
+class FormDialog;
+class MorvikTextField;
+
+// The card texts of each register ("From: <source> To: <destination> | Distance: 12.0 km | Stops: 3").
+RecordListRow transportRouteRow(const TransportRoute& route);
+RecordListRow transportVehicleRow(const Vehicle& vehicle);
+RecordListRow transportDriverRow(const Driver& driver);
+RecordListRow transportAssignmentRow(const StudentTransportAssignment& assignment);
+
+// "/dashboard/facilities/transport/routes": the school's routes; "Add Route" opens the route dialog.
+class TransportRoutesScreen final : public RecordListScreen {
+    Q_OBJECT
+
+public:
+    static inline const QString distanceNotANumber = QStringLiteral("Distance (km) must be a number");
+
+    explicit TransportRoutesScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+    // The dialog "Add Route" opens: "Route Name", "Source", "Destination", "Distance (km)", then
+    // "Cancel" and "Save". Save keeps the dialog open with what was typed while the distance does not
+    // read as a number, and stores nothing then.
+    FormDialog* openAddRouteDialog();
+
+private:
+    void saveRoute(FormDialog& dialog, MorvikTextField& name, MorvikTextField& source, MorvikTextField& destination,
+                   MorvikTextField& distance);
+
+    ConsumerScope scope_;
+};
+
+// "/dashboard/facilities/transport/vehicles": the school's vehicles. No entry form yet: "Add Vehicle"
+// stores nothing and says so.
+class TransportVehiclesScreen final : public RecordListScreen {
+    Q_OBJECT
+
+public:
+    static inline const QString noEntryForm = QStringLiteral("Entry form not available yet; nothing was saved.");
+
+    explicit TransportVehiclesScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    ConsumerScope scope_;
+};
+
+// "/dashboard/facilities/transport/drivers": the school's drivers; "Add Driver" as "Add Vehicle".
+class TransportDriversScreen final : public RecordListScreen {
+    Q_OBJECT
+
+public:
+    explicit TransportDriversScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    ConsumerScope scope_;
+};
+
+// "/dashboard/facilities/transport/assignments": the school's assignments. Students are assigned in the
+// workflow engine, whose checks and fee a bare save would skip: "Assign Route" stores nothing.
+class TransportAssignmentScreen final : public RecordListScreen {
+    Q_OBJECT
+
+public:
+    static inline const QString assignInWorkflow =
+        QStringLiteral("Assign students in the Transport Workflow Engine; nothing was saved.");
+
+    explicit TransportAssignmentScreen(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    ConsumerScope scope_;
+};
+
+} // namespace morvik
