@@ -2,6 +2,8 @@
 // routes among 10,000 assignments of other schools, read by the repository and by the workflow's route
 // occupancy, each beside a plain query of the same documents that decodes every document and nothing
 // more; and the assignment register's list laid out, with the longest turn of the event loop it takes.
+#include "bench/bench_main.h"
+
 #include "app/core/presentation/widgets/record_list_screen.h"
 #include "app/core/session/register_access.h"
 #include "app/core/utils/uuid.h"
@@ -180,10 +182,5 @@ BENCHMARK(TransportRegisterTurns)->Iterations(3)->UseRealTime()->Unit(benchmark:
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return morvik::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/session/register_access.h"
+#include "app/core/utils/json.h"
 #include "app/features/transport/domain/transport_repository.h"
 #include "morvik/platform/document_database.h"
 

@@ -74,7 +74,7 @@ TEST_F(HrMastersTest, ListsByNameInCodeUnitOrderAndKeepsInactiveOnesOutOfTheActi
         for (const HrDepartment& d : *departments)
             listed << d.name + (d.active ? "" : " (off)");
     });
-    drainEvents();
+    testing::drainEvents();
     EXPECT_EQ(listed, QStringList({"Arts (off)", "Zoology", "biology"}));
     const auto missing = hr.setDepartmentActive("nobody", true);
     ASSERT_FALSE(missing);

@@ -25,7 +25,7 @@ public:
     }
     template <class P> auto watched(const P& provider) {
         subscriptions.push_back(container().watch(provider, [](const auto&) {}));
-        drainEvents();
+        testing::drainEvents();
         return container().read(provider);
     }
     std::vector<Subscription> subscriptions;
