@@ -49,6 +49,9 @@ const Roles hrKeepers = admins + Roles{R::hrManager};
 const Roles hrReaders = hrKeepers + accountants;
 // Who keeps the library desk; every reader of their own loans also reads the catalogue.
 const Roles librarians = admins + Roles{R::librarian};
+// Who keeps the gate registers, and who the transport registers.
+const Roles gateKeepers = admins + Roles{R::receptionist};
+const Roles transportKeepers = admins + Roles{R::transportManager};
 
 // Who of the school may read and write a document of its school in each collection (a document of
 // someone else where a collection has owners), as the role matrix and the screens each role uses give.
@@ -150,6 +153,17 @@ const std::vector<CollectionRow> expectedRows{
     {"hr_crm_leads", hrReaders + Roles{R::receptionist}, hrKeepers},
     {"hr_performance_reviews", hrKeepers, hrKeepers},
     {"salary_records", hrReaders, nobody},
+    {"transport_routes", transportKeepers, transportKeepers},
+    {"hostel_rooms", transportKeepers, nobody},
+    {"visitor_logs", gateKeepers, nobody},
+    {"visitor_entries", gateKeepers, gateKeepers},
+    {"visitor_gatepasses", gateKeepers, gateKeepers},
+    {"visitor_staffexits", gateKeepers, gateKeepers},
+    {"helpdesk_complaints", admins, admins},
+    {"helpdesk_service_requests", admins, admins},
+    {"helpdesk_suggestions", admins, admins},
+    {"support_tickets", admins, nobody},
+    {"faqs", admins, nobody},
 };
 
 enum class Access { read, write };
@@ -356,6 +370,17 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "schools/*/purchase_entries",
                                   "inventory_fixed_assets",
                                   "reports",
+                                  "transport_routes",
+                                  "hostel_rooms",
+                                  "visitor_logs",
+                                  "visitor_entries",
+                                  "visitor_gatepasses",
+                                  "visitor_staffexits",
+                                  "helpdesk_complaints",
+                                  "helpdesk_service_requests",
+                                  "helpdesk_suggestions",
+                                  "support_tickets",
+                                  "faqs",
                                   "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;

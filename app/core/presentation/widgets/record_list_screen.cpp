@@ -1,0 +1,102 @@
+#include "app/core/presentation/widgets/record_list_screen.h"
+
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/core/presentation/plain_scroll_area.h"
+#include "app/core/presentation/widgets/icon_push_button.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+QString entryFormUnavailableText() {
+    return QStringLiteral("Entry form not available yet; nothing was saved.");
+}
+
+QString actionUnavailableText() {
+    return QStringLiteral("This action is not available yet; nothing was changed.");
+}
+
+RecordListScreen::RecordListScreen(std::optional<RecordListTopRow> topRow, QWidget* parent)
+    : QWidget(parent), slot_(new ContentSlot) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (topRow) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(16, 16, 16, 0);
+        row->setSpacing(12);
+        searchField_ = new MorvikTextField(
+            {.label = topRow->searchLabel, .prefixIcon = QStringLiteral("search"), .onChanged = topRow->onSearchChanged});
+        searchField_->setObjectName(QStringLiteral("recordListSearch"));
+        row->addWidget(searchField_, 1);
+        addButton_ = new IconPushButton(ButtonKind::filled, QStringLiteral("add"), topRow->addLabel, topRow->onAdd);
+        addButton_->setObjectName(QStringLiteral("recordListAdd"));
+        row->addWidget(addButton_);
+        layout->addLayout(row);
+    }
+    layout->addWidget(slot_, 1);
+}
+
+std::vector<QWidget*> RecordListScreen::cards() const {
+    std::vector<QWidget*> shown;
+    if (!column_) return shown;
+    for (int i = 0; i < column_->count(); ++i)
+        if (QWidget* card = column_->itemAt(i)->widget()) shown.push_back(card);
+    return shown;
+}
+
+void RecordListScreen::stopFilling() {
+    ++shownList_;
+    pending_.clear();
+    next_ = 0;
+    column_ = nullptr;
+}
+
+void RecordListScreen::showBusy() {
+    stopFilling();
+    slot_->setContent(centredBusyIndicator());
+}
+
+void RecordListScreen::showFailure(const Failure& failure, FailureDisplay display) {
+    stopFilling();
+    slot_->setContent(centredMessage(failureDisplayText(failure, display)));
+}
+
+void RecordListScreen::showCards(std::vector<std::function<QWidget*()>> cards, const QString& emptyText) {
+    stopFilling();
+    if (cards.empty()) {
+        slot_->setContent(centredMessage(emptyText));
+        Q_EMIT filled();
+        return;
+    }
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addStretch();
+    column_ = column;
+    pending_ = std::move(cards);
+    slot_->setContent(makePlainScrollArea(content));
+    addTurnOfCards();
+}
+
+void RecordListScreen::addTurnOfCards() {
+    if (!column_) return;
+    const std::size_t end = std::min(pending_.size(), next_ + cardsPerTurn);
+    for (; next_ < end; ++next_)
+        column_->insertWidget(column_->count() - 1, pending_[next_]());
+    if (isFilling()) {
+        QTimer::singleShot(0, this, [this, list = shownList_] {
+            if (list == shownList_) addTurnOfCards();
+        });
+        return;
+    }
+    pending_.clear();
+    next_ = 0;
+    Q_EMIT filled();
+}
+
+} // namespace morvik
