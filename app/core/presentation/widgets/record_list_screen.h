@@ -87,10 +87,12 @@ private:
     quint64 shownList_ = 0;
 };
 
-// Shows `provider`'s list in `list` now and on every change for as long as `scope` lives.
+// Shows `provider`'s list in `list` now and on every change for as long as `scope` lives. The list is read
+// afresh for each screen that shows it, even while the screen it replaces still holds it.
 template <class Record, class ListProvider, class CardOf>
 void showRecordsOf(ProviderContainer& container, ConsumerScope& scope, const ListProvider& provider,
                    RecordListScreen& list, CardOf cardOf, const QString& emptyText, FailureDisplay display) {
+    container.invalidate(provider);
     auto show = [&list, cardOf, emptyText, display](const AsyncValue<std::vector<Record>>& value) {
         list.show(value, cardOf, emptyText, display);
     };

@@ -46,6 +46,10 @@ HelpdeskDashboardScreen::HelpdeskDashboardScreen(ProviderContainer& container, Q
     auto showRequests = [this](const AsyncValue<std::vector<ServiceRequest>>& list) {
         dashboard_->setCount(2, loadedCount(list));
     };
+    // Each opening reads the registers afresh.
+    container.invalidate(complaintsProvider);
+    container.invalidate(suggestionsProvider);
+    container.invalidate(serviceRequestsProvider);
     scope_.watch(complaintsProvider, showOpen);
     scope_.watch(suggestionsProvider, showSuggestions);
     scope_.watch(serviceRequestsProvider, showRequests);

@@ -28,10 +28,11 @@ DeskDashboardOptions visitorsDashboardOptions() {
                                QStringLiteral("SMS / WhatsApp Notification"), QStringLiteral("Security Mobile App")}};
 }
 
-// Shows the count of `provider`'s list in count tile `tile`, now and on every change.
+// Shows the count of `provider`'s list, read afresh, in count tile `tile`, now and on every change.
 template <class ListProvider>
 void countInto(ProviderContainer& container, ConsumerScope& scope, DeskDashboard& dashboard, std::size_t tile,
                const ListProvider& provider) {
+    container.invalidate(provider);
     auto show = [&dashboard, tile](const auto& list) { dashboard.setCount(tile, loadedCount(list)); };
     scope.watch(provider, show);
     show(container.read(provider));

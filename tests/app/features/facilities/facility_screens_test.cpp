@@ -41,8 +41,7 @@ TEST(HostelListScreen, ListsTheRoomsAndShowsAFailureWithItsKind) {
 }
 
 TEST(TransportListScreen, ListsTheSimpleRoutesAndFailsOnTheTransportRegistersForm) {
-    testing::RuledSignedInContainer env(frontOfficeAdmin);
-    env.start({});
+    FrontOfficeEnvironment env(frontOfficeAdmin);
     ASSERT_TRUE(env.service().collection("transport_routes").doc("r1").set(
         {{"schoolId", "A"}, {"name", "North"}, {"vehicleId", "V1"}, {"driverName", "Raju"},
          {"stops", DocumentList{"Gate", "Market"}}}));
@@ -58,8 +57,7 @@ TEST(TransportListScreen, ListsTheSimpleRoutesAndFailsOnTheTransportRegistersFor
 
 TEST(VisitorListScreen, ShowsWhoIsInsideWithAnExitButtonThatChangesNothing) {
     const ScopedTimeZone zone("Asia/Kolkata");
-    testing::RuledSignedInContainer env(frontOfficeReceptionist);
-    env.start({});
+    FrontOfficeEnvironment env(frontOfficeReceptionist);
     const DocumentMap inside{{"schoolId", "A"},  {"name", "Asha"},    {"purpose", "Meeting"},
                              {"contactNumber", "98"},
                              {"entryTime", Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 4), QTime(20, 0), Qt::UTC))},

@@ -117,10 +117,8 @@ TEST(ComplaintRegisterScreen, ShowsThePriorityLetterAndItsButtonsChangeNothing) 
               QStringList({"[CMP-1780000000000] Bus arriving late / By: Mrs. Iyer | Type: Transport | Status: Pending",
                            "[CMP-1780000000000] Bus arriving late / By: Mrs. Iyer | Type: Transport | Status: Pending"}));
     const std::vector<QWidget*> cards = list.cards();
-    const QLabel* letter = qobject_cast<ListTile*>(cards[0])->leading()->findChild<QLabel*>();
-    const QLabel* none = qobject_cast<ListTile*>(cards[1])->leading()->findChild<QLabel*>();
-    EXPECT_EQ(letter ? letter->text() : QString("?"), "H");
-    EXPECT_EQ(none ? none->text() : QString(), "");
+    EXPECT_EQ(qobject_cast<ListTile*>(cards[0])->leading()->accessibleName(), "H");
+    EXPECT_EQ(qobject_cast<ListTile*>(cards[1])->leading()->accessibleName(), "") << "an empty priority, no letter";
 
     trailingButton(list, 0)->click();
     drainEvents();

@@ -73,7 +73,8 @@ TEST(VisitorRecordJson, WritesEveryKeyInOrderWithNullsAndReadsItBack) {
                          .exitTime = "2026-06-01T12:00:00.000",
                          .approvedBy = "Principal"};
     QStringList keys;
-    for (const auto& [key, value] : staffExitToJson(exit).items())
+    const Json exitJson = staffExitToJson(exit);
+    for (const auto& [key, value] : exitJson.items())
         keys << QString::fromStdString(key);
     EXPECT_EQ(keys, QStringList({"id", "staffName", "department", "purpose", "exitTime", "returnTime", "approvedBy",
                                  "status"}));

@@ -132,7 +132,7 @@ TEST_P(VisitorsRepositoryCloud, ASaveWritesTheRecordWholeUnderItsIdForTheDeskOnl
 
     entry.remarks.reset();
     ASSERT_TRUE(repository_->saveVisitor(entry));
-    EXPECT_TRUE(stored("visitor_entries", entry.id).get("remarks").isNull()) << "replaced whole, no merge";
+    EXPECT_TRUE(stored("visitor_entries", entry.id).find("remarks")->isNull()) << "replaced whole, no merge";
     const auto listed = repository_->getVisitors();
     ASSERT_TRUE(listed);
     ASSERT_EQ(listed->size(), 1u);
@@ -141,7 +141,7 @@ TEST_P(VisitorsRepositoryCloud, ASaveWritesTheRecordWholeUnderItsIdForTheDeskOnl
     store("visitor_entries", "b1", storedVisitor("school-b", "Elsewhere"));
     const auto overOtherSchool = repository_->saveVisitor(sampleEntry("b1"));
     EXPECT_FALSE(overOtherSchool) << "another school's record is not overwritten";
-    EXPECT_EQ(stored("visitor_entries", "b1").get("schoolId").toText(), "school-b");
+    EXPECT_EQ(stored("visitor_entries", "b1").find("schoolId")->toText(), "school-b");
 
     signIn(registerUser(UserRole::teacher, "teacher-a"));
     const auto refused = repository_->saveGatePass({.id = "g-new",
