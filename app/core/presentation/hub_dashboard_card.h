@@ -14,8 +14,8 @@ struct HubDashboardCardOptions {
     int width = 160;
 };
 
-// The tile of the feature hub screens: 160 (or its options' width) by 120 with a thin border in the divider colour and corner
-// radius 12; centred, the icon in the primary colour above the bold title.
+// The tile of the feature hub screens: 160 (or its options' width) by 120 with a thin border in the divider colour and
+// corner radius 12; centred, the icon in the primary colour above the bold title.
 class HubDashboardCard final : public TappableSurface {
     Q_OBJECT
 

@@ -13,7 +13,8 @@ namespace morvik {
 // The list holder of one register read straight from the document database: loading until the
 // repository's list arrives, then the list or its failure. A save sets it loading, then writes and reads
 // the register again, ending with the list or the failure of either step.
-template <class Repository, class Record> class RegisterListNotifier : public Notifier<AsyncValue<std::vector<Record>>> {
+template <class Repository, class Record>
+class RegisterListNotifier : public Notifier<AsyncValue<std::vector<Record>>> {
 public:
     using List = std::vector<Record>;
 

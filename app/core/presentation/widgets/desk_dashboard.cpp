@@ -67,7 +67,9 @@ DeskDashboard::DeskDashboard(ProviderContainer& container, DeskDashboardOptions 
     column->addWidget(sectionHeading(options.shortcutsHeading, 18));
     std::vector<QWidget*> buttons;
     for (const QString& label : options.shortcutLabels) {
-        auto* button = new QPushButton(label);
+        // "&" would mark a mnemonic; the label itself is the button's accessible name.
+        auto* button = new QPushButton(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        button->setAccessibleName(label);
         connect(button, &QPushButton::clicked, this, [&container, label] { FeatureNavigation::go(container, label); });
         shortcuts_.push_back(button);
         buttons.push_back(button);

@@ -28,8 +28,9 @@ RecordListScreen::RecordListScreen(std::optional<RecordListTopRow> topRow, QWidg
         auto* row = new QHBoxLayout;
         row->setContentsMargins(16, 16, 16, 0);
         row->setSpacing(12);
-        searchField_ = new MorvikTextField(
-            {.label = topRow->searchLabel, .prefixIcon = QStringLiteral("search"), .onChanged = topRow->onSearchChanged});
+        searchField_ = new MorvikTextField({.label = topRow->searchLabel,
+                                            .prefixIcon = QStringLiteral("search"),
+                                            .onChanged = topRow->onSearchChanged});
         searchField_->setObjectName(QStringLiteral("recordListSearch"));
         row->addWidget(searchField_, 1);
         addButton_ = new IconPushButton(ButtonKind::filled, QStringLiteral("add"), topRow->addLabel, topRow->onAdd);

@@ -57,12 +57,9 @@ FailureOr<HostelRoom> hostelRoomFromJson(const Json& json) {
 }
 
 Json hostelRoomToJson(const HostelRoom& room) {
-    return Json{{"id", toStd(room.id)},
-                {"buildingName", toStd(room.buildingName)},
-                {"roomNumber", toStd(room.roomNumber)},
-                {"capacity", room.capacity},
-                {"occupiedBeds", room.occupiedBeds},
-                {"type", toStd(room.type)}};
+    return Json{
+        {"id", toStd(room.id)},      {"buildingName", toStd(room.buildingName)}, {"roomNumber", toStd(room.roomNumber)},
+        {"capacity", room.capacity}, {"occupiedBeds", room.occupiedBeds},        {"type", toStd(room.type)}};
 }
 
 FailureOr<VisitorLog> visitorLogFromJson(const Json& json) {
@@ -98,8 +95,8 @@ FailureOr<HostelRoom> hostelRoomFromDocument(const DocumentSnapshot& document) {
 }
 
 FailureOr<VisitorLog> visitorLogFromDocument(const DocumentSnapshot& document) {
-    return visitorLogFromJson(EntityJsonCodec::recordForm(
-        document.id(), document.data(), {QStringLiteral("entryTime"), QStringLiteral("exitTime")}));
+    return visitorLogFromJson(EntityJsonCodec::recordForm(document.id(), document.data(),
+                                                          {QStringLiteral("entryTime"), QStringLiteral("exitTime")}));
 }
 
 } // namespace morvik

@@ -13,7 +13,8 @@ class FacilityRepository {
 public:
     virtual ~FacilityRepository() = default;
 
-    virtual FailureOr<std::vector<facilities::TransportRoute>> getTransportRoutes(const FacilityQueryParams& params) = 0;
+    virtual FailureOr<std::vector<facilities::TransportRoute>>
+    getTransportRoutes(const FacilityQueryParams& params) = 0;
     virtual FailureOr<std::vector<HostelRoom>> getHostelRooms(const FacilityQueryParams& params) = 0;
     virtual FailureOr<std::vector<VisitorLog>> getVisitorLogs(const FacilityQueryParams& params) = 0;
 };

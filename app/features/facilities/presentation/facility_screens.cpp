@@ -63,10 +63,10 @@ TransportListScreen::TransportListScreen(ProviderContainer& container, QWidget* 
     showRecordsOf<facilities::TransportRoute>(
         container, scope_, transportRouteListProvider, *list_,
         [](const facilities::TransportRoute& route) -> QWidget* {
-            return new ListTile({.title = route.name,
-                                 .subtitle = QStringLiteral("Vehicle: %1 | Driver: %2\nStops: %3")
-                                                 .arg(route.vehicleId, route.driverName,
-                                                      route.stops.join(QStringLiteral(", ")))});
+            return new ListTile(
+                {.title = route.name,
+                 .subtitle = QStringLiteral("Vehicle: %1 | Driver: %2\nStops: %3")
+                                 .arg(route.vehicleId, route.driverName, route.stops.join(QStringLiteral(", ")))});
         },
         QStringLiteral("No routes found."), FailureDisplay::kindAndMessage);
 }

@@ -17,10 +17,10 @@ namespace {
 RecordListScreen* officeRegisterList(QWidget& screen, const QString& searchLabel, const QString& addLabel) {
     auto* layout = new QVBoxLayout(&screen);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* list = new RecordListScreen(RecordListTopRow{
-        .searchLabel = searchLabel,
-        .addLabel = addLabel,
-        .onAdd = [&screen] { showSnackBar(screen, entryFormUnavailableText()); }});
+    auto* list =
+        new RecordListScreen(RecordListTopRow{.searchLabel = searchLabel, .addLabel = addLabel, .onAdd = [&screen] {
+                                                  showSnackBar(screen, entryFormUnavailableText());
+                                              }});
     layout->addWidget(list);
     return list;
 }

@@ -40,11 +40,10 @@ QMessageBox* openApplicationAboutBox(QWidget& parent, const QString& logoPath) {
     box->setText(QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()));
     box->setInformativeText(QCoreApplication::applicationVersion());
     const QPixmap logo(logoPath);
-    box->setIconPixmap(!logo.isNull()
-                           ? logo.scaled(supportAboutIconSize, supportAboutIconSize, Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation)
-                           : MaterialIcons::pixmap(QStringLiteral("school"), supportAboutIconSize,
-                                                   ActiveTheme::data().colors.primary));
+    box->setIconPixmap(!logo.isNull() ? logo.scaled(supportAboutIconSize, supportAboutIconSize, Qt::KeepAspectRatio,
+                                                    Qt::SmoothTransformation)
+                                      : MaterialIcons::pixmap(QStringLiteral("school"), supportAboutIconSize,
+                                                              ActiveTheme::data().colors.primary));
     box->open();
     return box;
 }

@@ -29,15 +29,17 @@ constexpr int supportFloatingMargin = 16;
 
 TicketListScreen::TicketListScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), scope_(container), list_(supportList(*this)),
-      newTicket_(new IconPushButton(ButtonKind::filled, QStringLiteral("add"), QString(),
-                                    [this] { showSnackBar(*this, QStringLiteral("Opening Ticket Form...")); }, this)) {
+      newTicket_(new IconPushButton(
+          ButtonKind::filled, QStringLiteral("add"), QString(),
+          [this] { showSnackBar(*this, QStringLiteral("Opening Ticket Form...")); }, this)) {
     newTicket_->setObjectName(QStringLiteral("newTicket"));
     showRecordsOf<SupportTicket>(
         container, scope_, ticketListProvider, *list_,
         [this](const SupportTicket& ticket) -> QWidget* {
-            const QString subtitle = QStringLiteral("Status: %1 | Priority: %2\nCreated: %3")
-                                         .arg(ticket.status, ticket.priority,
-                                              QLocale().toString(ticket.createdAt.date(), QStringLiteral("yyyy-MM-dd")));
+            const QString subtitle =
+                QStringLiteral("Status: %1 | Priority: %2\nCreated: %3")
+                    .arg(ticket.status, ticket.priority,
+                         QLocale().toString(ticket.createdAt.date(), QStringLiteral("yyyy-MM-dd")));
             return new ListTile(
                 {.title = ticket.title,
                  .subtitle = subtitle,
@@ -57,11 +59,10 @@ void TicketListScreen::resizeEvent(QResizeEvent* event) {
 }
 
 FaqRow::FaqRow(const QString& question, const QString& category, const QString& answer, QWidget* parent)
-    : QWidget(parent),
-      header_(new ListTile({.title = question,
-                            .subtitle = QStringLiteral("Category: ") + category,
-                            .trailing = iconLabel(QStringLiteral("expand_more"), 24),
-                            .onTap = [this] { toggle(); }})),
+    : QWidget(parent), header_(new ListTile({.title = question,
+                                             .subtitle = QStringLiteral("Category: ") + category,
+                                             .trailing = iconLabel(QStringLiteral("expand_more"), 24),
+                                             .onTap = [this] { toggle(); }})),
       answer_(new QLabel(answer)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

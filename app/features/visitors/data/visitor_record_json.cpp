@@ -61,7 +61,8 @@ template <class Record, class Read> FailureOr<Record> visitorRecordFromJson(cons
     return read(fields, std::move(id));
 }
 
-template <class Record, class Read> FailureOr<Record> visitorRecordFromDocument(const DocumentSnapshot& document, Read read) {
+template <class Record, class Read>
+FailureOr<Record> visitorRecordFromDocument(const DocumentSnapshot& document, Read read) {
     DocumentFieldReader fields(document.data(), FieldReadMode::strict);
     return read(fields, document.id());
 }

@@ -15,7 +15,8 @@ const Provider<std::shared_ptr<VisitorsRepository>> visitorsRepositoryProvider =
         },
         "visitorsRepositoryProvider");
 
-VisitorsNotifier::VisitorsNotifier() : RegisterListNotifier(visitorsRepositoryProvider, &VisitorsRepository::getVisitors) {}
+VisitorsNotifier::VisitorsNotifier()
+    : RegisterListNotifier(visitorsRepositoryProvider, &VisitorsRepository::getVisitors) {}
 
 FailureOr<void> VisitorsNotifier::saveVisitor(const VisitorEntry& entry) {
     return saveThenReload([&entry](VisitorsRepository& repository) { return repository.saveVisitor(entry); });

@@ -26,12 +26,19 @@ protected:
 
 TEST_P(FacilityRepositoryCloud, ListsRoutesAndRoomsOfTheSchoolAndFailsOnTheTransportRegistersForm) {
     store("transport_routes", "r1",
-          {{"schoolId", "school-a"}, {"name", "North"}, {"vehicleId", "V1"}, {"driverName", "Raju"},
+          {{"schoolId", "school-a"},
+           {"name", "North"},
+           {"vehicleId", "V1"},
+           {"driverName", "Raju"},
            {"stops", DocumentList{"Gate", "Market"}}});
     store("transport_routes", "rb", {{"schoolId", "school-b"}, {"name", "Elsewhere"}});
     store("hostel_rooms", "h1",
-          {{"schoolId", "school-a"}, {"buildingName", "A"}, {"roomNumber", "101"}, {"capacity", 4.9},
-           {"occupiedBeds", 2}, {"type", "Dorm"}});
+          {{"schoolId", "school-a"},
+           {"buildingName", "A"},
+           {"roomNumber", "101"},
+           {"capacity", 4.9},
+           {"occupiedBeds", 2},
+           {"type", "Dorm"}});
 
     const auto routes = repository_->getTransportRoutes({});
     ASSERT_TRUE(routes) << routes.failure().message.toStdString();
@@ -55,12 +62,19 @@ TEST_P(FacilityRepositoryCloud, ListsRoutesAndRoomsOfTheSchoolAndFailsOnTheTrans
 TEST_P(FacilityRepositoryCloud, ReadsVisitorLogTimesStoredAsTimestampsInLocalTime) {
     const testing::ScopedTimeZone zone("Asia/Kolkata");
     store("visitor_logs", "v1",
-          {{"schoolId", "school-a"}, {"name", "Asha"}, {"purpose", "Meeting"}, {"contactNumber", "98"},
+          {{"schoolId", "school-a"},
+           {"name", "Asha"},
+           {"purpose", "Meeting"},
+           {"contactNumber", "98"},
            {"entryTime", Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 4), QTime(20, 0), Qt::UTC))},
            {"whomToMeet", "Principal"}});
     store("visitor_logs", "v2",
-          {{"schoolId", "school-a"}, {"name", "Bala"}, {"purpose", "Delivery"}, {"contactNumber", "97"},
-           {"entryTime", "2026-03-05T09:00:00.000"}, {"exitTime", "2026-03-05T09:30:00.000"},
+          {{"schoolId", "school-a"},
+           {"name", "Bala"},
+           {"purpose", "Delivery"},
+           {"contactNumber", "97"},
+           {"entryTime", "2026-03-05T09:00:00.000"},
+           {"exitTime", "2026-03-05T09:30:00.000"},
            {"whomToMeet", "Office"}});
     signIn(registerUser(UserRole::receptionist, "desk-a"));
     const auto logs = repository_->getVisitorLogs({});
@@ -71,7 +85,10 @@ TEST_P(FacilityRepositoryCloud, ReadsVisitorLogTimesStoredAsTimestampsInLocalTim
     EXPECT_EQ((*logs)[1].exitTime, QDateTime(QDate(2026, 3, 5), QTime(9, 30), Qt::LocalTime));
 
     store("visitor_logs", "v3",
-          {{"schoolId", "school-a"}, {"name", "Chitra"}, {"purpose", "Meeting"}, {"contactNumber", "96"},
+          {{"schoolId", "school-a"},
+           {"name", "Chitra"},
+           {"purpose", "Meeting"},
+           {"contactNumber", "96"},
            {"whomToMeet", "Office"}});
     EXPECT_FALSE(repository_->getVisitorLogs({})) << "a visitor without an entry time fails the list";
 

@@ -28,8 +28,12 @@ TEST(HostelListScreen, ListsTheRoomsAndShowsAFailureWithItsKind) {
     env.go("/dashboard/facilities/hostel");
     EXPECT_EQ(shownListText(*env.page<HostelListScreen>()->list()), "No rooms found.");
     env.store("hostel_rooms", "h1",
-              {{"schoolId", "A"}, {"buildingName", "North Block"}, {"roomNumber", "101"}, {"capacity", 4},
-               {"occupiedBeds", 3}, {"type", "Dorm"}});
+              {{"schoolId", "A"},
+               {"buildingName", "North Block"},
+               {"roomNumber", "101"},
+               {"capacity", 4},
+               {"occupiedBeds", 3},
+               {"type", "Dorm"}});
     env.go("/dashboard/facilities");
     env.go("/dashboard/facilities/hostel");
     EXPECT_EQ(shownCards(*env.page<HostelListScreen>()->list()),
@@ -37,20 +41,28 @@ TEST(HostelListScreen, ListsTheRoomsAndShowsAFailureWithItsKind) {
     env.store("hostel_rooms", "h2", {{"schoolId", "A"}, {"buildingName", "South"}});
     env.go("/dashboard/facilities");
     env.go("/dashboard/facilities/hostel");
-    EXPECT_EQ(shownListText(*env.page<HostelListScreen>()->list()), "Error: ServerFailure: \"roomNumber\" is not a text");
+    EXPECT_EQ(shownListText(*env.page<HostelListScreen>()->list()),
+              "Error: ServerFailure: \"roomNumber\" is not a text");
 }
 
 TEST(TransportListScreen, ListsTheSimpleRoutesAndFailsOnTheTransportRegistersForm) {
     FrontOfficeEnvironment env(frontOfficeAdmin);
-    ASSERT_TRUE(env.service().collection("transport_routes").doc("r1").set(
-        {{"schoolId", "A"}, {"name", "North"}, {"vehicleId", "V1"}, {"driverName", "Raju"},
-         {"stops", DocumentList{"Gate", "Market"}}}));
+    ASSERT_TRUE(env.service()
+                    .collection("transport_routes")
+                    .doc("r1")
+                    .set({{"schoolId", "A"},
+                          {"name", "North"},
+                          {"vehicleId", "V1"},
+                          {"driverName", "Raju"},
+                          {"stops", DocumentList{"Gate", "Market"}}}));
     {
         TransportListScreen screen(env.container());
         EXPECT_EQ(shownCards(*screen.list()), QStringList({"North / Vehicle: V1 | Driver: Raju\nStops: Gate, Market"}));
     }
-    ASSERT_TRUE(env.service().collection("transport_routes").doc("r2").set(
-        {{"schoolId", "A"}, {"routeName", "South"}, {"source", "Gate"}}));
+    ASSERT_TRUE(env.service()
+                    .collection("transport_routes")
+                    .doc("r2")
+                    .set({{"schoolId", "A"}, {"routeName", "South"}, {"source", "Gate"}}));
     TransportListScreen screen(env.container());
     EXPECT_EQ(shownListText(*screen.list()), "Error: ServerFailure: \"name\" is not a text");
 }
@@ -58,14 +70,24 @@ TEST(TransportListScreen, ListsTheSimpleRoutesAndFailsOnTheTransportRegistersFor
 TEST(VisitorListScreen, ShowsWhoIsInsideWithAnExitButtonThatChangesNothing) {
     const ScopedTimeZone zone("Asia/Kolkata");
     FrontOfficeEnvironment env(frontOfficeReceptionist);
-    const DocumentMap inside{{"schoolId", "A"},  {"name", "Asha"},    {"purpose", "Meeting"},
-                             {"contactNumber", "98"},
-                             {"entryTime", Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 4), QTime(20, 0), Qt::UTC))},
-                             {"whomToMeet", "Principal"}};
+    const DocumentMap inside{
+        {"schoolId", "A"},
+        {"name", "Asha"},
+        {"purpose", "Meeting"},
+        {"contactNumber", "98"},
+        {"entryTime", Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 4), QTime(20, 0), Qt::UTC))},
+        {"whomToMeet", "Principal"}};
     ASSERT_TRUE(env.service().collection("visitor_logs").doc("v1").set(inside));
-    ASSERT_TRUE(env.service().collection("visitor_logs").doc("v2").set(
-        {{"schoolId", "A"}, {"name", "Bala"}, {"purpose", "Delivery"}, {"contactNumber", "97"},
-         {"entryTime", "2026-03-05T09:00:00.000"}, {"exitTime", "2026-03-05T09:30:00.000"}, {"whomToMeet", "Office"}}));
+    ASSERT_TRUE(env.service()
+                    .collection("visitor_logs")
+                    .doc("v2")
+                    .set({{"schoolId", "A"},
+                          {"name", "Bala"},
+                          {"purpose", "Delivery"},
+                          {"contactNumber", "97"},
+                          {"entryTime", "2026-03-05T09:00:00.000"},
+                          {"exitTime", "2026-03-05T09:30:00.000"},
+                          {"whomToMeet", "Office"}}));
     VisitorListScreen screen(env.container());
     screen.resize(800, 600);
     screen.show();

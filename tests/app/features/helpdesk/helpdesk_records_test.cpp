@@ -21,8 +21,7 @@ TEST_P(ComplaintOpen, IsOpenUnlessExactlyResolvedOrClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, ComplaintOpen,
                          ::testing::Values(OpenCase{"Resolved", false}, OpenCase{"Closed", false},
-                                           OpenCase{"resolved", true}, OpenCase{"Pending", true},
-                                           OpenCase{"", true}));
+                                           OpenCase{"resolved", true}, OpenCase{"Pending", true}, OpenCase{"", true}));
 
 } // namespace
 } // namespace morvik

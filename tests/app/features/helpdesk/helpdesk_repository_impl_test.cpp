@@ -12,9 +12,9 @@ using testing::registerUser;
 const Timestamp helpdeskServerTime = Timestamp::fromMicrosSinceEpoch(1'780'000'000'000'000);
 
 DocumentMap storedComplaint(const QString& school, const QString& title) {
-    return {{"schoolId", school},   {"complaintNumber", "CMP-1"}, {"type", "Parent"},
-            {"category", "Transport"}, {"priority", "High"},     {"submittedBy", "Mrs. Iyer"},
-            {"title", title},       {"description", "Late bus"},  {"createdDate", "2026-06-01T09:30:00.000"}};
+    return {{"schoolId", school},      {"complaintNumber", "CMP-1"}, {"type", "Parent"},
+            {"category", "Transport"}, {"priority", "High"},         {"submittedBy", "Mrs. Iyer"},
+            {"title", title},          {"description", "Late bus"},  {"createdDate", "2026-06-01T09:30:00.000"}};
 }
 
 class HelpdeskRepositoryCloud : public testing::RegisterCloudFixture<HelpdeskRepositoryImpl> {
@@ -42,11 +42,20 @@ TEST_P(HelpdeskRepositoryCloud, ListsTheSchoolsRegistersWithDocumentIdsAndPendin
     store("helpdesk_complaints", "c2", nullStatus);
     store("helpdesk_complaints", "b1", storedComplaint("school-b", "Elsewhere"));
     store("helpdesk_service_requests", "r1",
-          {{"schoolId", "school-a"}, {"title", "Projector not working"}, {"category", "Electricity"},
-           {"description", "Room 102"}, {"submittedBy", "Mr. Das (Teacher)"}, {"date", "2026-06-01T10:00:00.000"}});
+          {{"schoolId", "school-a"},
+           {"title", "Projector not working"},
+           {"category", "Electricity"},
+           {"description", "Room 102"},
+           {"submittedBy", "Mr. Das (Teacher)"},
+           {"date", "2026-06-01T10:00:00.000"}});
     store("helpdesk_suggestions", "s1",
-          {{"schoolId", "school-a"}, {"title", "More books"}, {"description", "Class 12"}, {"submittedBy", "Anu"},
-           {"department", "Library"}, {"date", "2026-06-01T10:00:00.000"}, {"status", "Reviewed"}});
+          {{"schoolId", "school-a"},
+           {"title", "More books"},
+           {"description", "Class 12"},
+           {"submittedBy", "Anu"},
+           {"department", "Library"},
+           {"date", "2026-06-01T10:00:00.000"},
+           {"status", "Reviewed"}});
 
     const auto complaints = repository_->getComplaints();
     ASSERT_TRUE(complaints) << complaints.failure().message.toStdString();

@@ -11,22 +11,28 @@ namespace {
 using namespace morvik::testing;
 
 DocumentMap officeComplaint(const DocumentValue& status, const QString& priority = "High") {
-    DocumentMap data{{"schoolId", "A"},         {"complaintNumber", "CMP-1780000000000"}, {"type", "Parent"},
-                     {"category", "Transport"}, {"priority", priority},             {"submittedBy", "Mrs. Iyer"},
-                     {"title", "Bus arriving late"}, {"description", "Bus #4 is late."},
+    DocumentMap data{{"schoolId", "A"},
+                     {"complaintNumber", "CMP-1780000000000"},
+                     {"type", "Parent"},
+                     {"category", "Transport"},
+                     {"priority", priority},
+                     {"submittedBy", "Mrs. Iyer"},
+                     {"title", "Bus arriving late"},
+                     {"description", "Bus #4 is late."},
                      {"createdDate", "2026-06-01T09:30:00.000"}};
     if (!status.isNull()) data.set("status", status);
     return data;
 }
 
 DocumentMap officeSuggestion(const QString& status) {
-    return {{"schoolId", "A"},       {"title", "Add more books to library"}, {"description", "Class 12"},
-            {"submittedBy", "Anu"},  {"department", "Library"}, {"date", "2026-06-01T10:00:00.000"},
+    return {{"schoolId", "A"},           {"title", "Add more books to library"},
+            {"description", "Class 12"}, {"submittedBy", "Anu"},
+            {"department", "Library"},   {"date", "2026-06-01T10:00:00.000"},
             {"status", status}};
 }
 
 DocumentMap officeRequest() {
-    return {{"schoolId", "A"},      {"title", "Projector not working"}, {"category", "Electricity"},
+    return {{"schoolId", "A"},           {"title", "Projector not working"},   {"category", "Electricity"},
             {"description", "Room 102"}, {"submittedBy", "Mr. Das (Teacher)"}, {"date", "2026-06-01T10:00:00.000"}};
 }
 
@@ -58,19 +64,19 @@ TEST_P(HelpdeskCounts, CountOpenComplaintsEverySuggestionAndZeroForAFailingRegis
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpdeskCounts,
-    ::testing::Values(
-        CountCase{"exact Resolved and Closed are not open",
-                  {officeComplaint("Resolved"), officeComplaint("Closed"), officeComplaint("resolved"),
-                   officeComplaint(DocumentValue())},
-                  {},
-                  false,
-                  {"2", "0", "1"}},
-        CountCase{"every suggestion counts",
-                  {},
-                  {officeSuggestion("Pending"), officeSuggestion("Reviewed"), officeSuggestion("Closed")},
-                  false,
-                  {"0", "3", "1"}},
-        CountCase{"a failing register counts zero", {officeComplaint("Pending")}, {}, true, {"1", "0", "0"}}),
+    ::testing::Values(CountCase{"exact Resolved and Closed are not open",
+                                {officeComplaint("Resolved"), officeComplaint("Closed"), officeComplaint("resolved"),
+                                 officeComplaint(DocumentValue())},
+                                {},
+                                false,
+                                {"2", "0", "1"}},
+                      CountCase{"every suggestion counts",
+                                {},
+                                {officeSuggestion("Pending"), officeSuggestion("Reviewed"), officeSuggestion("Closed")},
+                                false,
+                                {"0", "3", "1"}},
+                      CountCase{
+                          "a failing register counts zero", {officeComplaint("Pending")}, {}, true, {"1", "0", "0"}}),
     [](const auto& info) { return std::string("case") + std::to_string(info.index); });
 
 TEST(HelpdeskDashboardScreen, TilesAndShortcutsReachTheirRoutes) {
@@ -99,7 +105,7 @@ TEST(HelpdeskDashboardScreen, TilesAndShortcutsReachTheirRoutes) {
         env.go("/dashboard/helpdesk");
         QPushButton* button = nullptr;
         for (QPushButton* each : env.page<HelpdeskDashboardScreen>()->dashboard()->shortcutButtons())
-            if (each->text() == shortcut.label) button = each;
+            if (each->accessibleName() == shortcut.label) button = each;
         ASSERT_NE(button, nullptr) << shortcut.label;
         button->click();
         drainEvents();
@@ -113,9 +119,10 @@ TEST(ComplaintRegisterScreen, ShowsThePriorityLetterAndItsButtonsChangeNothing) 
     env.store("helpdesk_complaints", "c2", officeComplaint(DocumentValue(), ""));
     env.go("/dashboard/helpdesk/complaints");
     RecordListScreen& list = *env.page<ComplaintRegisterScreen>()->list();
-    EXPECT_EQ(shownCards(list),
-              QStringList({"[CMP-1780000000000] Bus arriving late / By: Mrs. Iyer | Type: Transport | Status: Pending",
-                           "[CMP-1780000000000] Bus arriving late / By: Mrs. Iyer | Type: Transport | Status: Pending"}));
+    EXPECT_EQ(
+        shownCards(list),
+        QStringList({"[CMP-1780000000000] Bus arriving late / By: Mrs. Iyer | Type: Transport | Status: Pending",
+                     "[CMP-1780000000000] Bus arriving late / By: Mrs. Iyer | Type: Transport | Status: Pending"}));
     const std::vector<QWidget*> cards = list.cards();
     EXPECT_EQ(qobject_cast<ListTile*>(cards[0])->leading()->accessibleName(), "H");
     EXPECT_EQ(qobject_cast<ListTile*>(cards[1])->leading()->accessibleName(), "") << "an empty priority, no letter";

@@ -58,7 +58,8 @@ TEST_P(SupportRepositoryCloud, ListsEveryTicketOfTheSchoolWhateverTheFormOfItsTi
 }
 
 TEST_P(SupportRepositoryCloud, ReadsTheSchoolsFaqsOnlyForTheDeskAndNothingWithoutASchool) {
-    store("faqs", "f1", {{"schoolId", "school-a"}, {"question", "Reset?"}, {"answer", "Use the link"}, {"category", "Login"}});
+    store("faqs", "f1",
+          {{"schoolId", "school-a"}, {"question", "Reset?"}, {"answer", "Use the link"}, {"category", "Login"}});
     store("faqs", "f0", {{"schoolId", ""}, {"question", "Shared?"}, {"answer", "No"}, {"category", "Misc"}});
     const auto faqs = repository_->getFaqs();
     ASSERT_TRUE(faqs);

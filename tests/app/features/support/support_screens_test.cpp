@@ -14,8 +14,8 @@ namespace {
 using namespace morvik::testing;
 
 DocumentMap desk(const QString& title, const DocumentValue& createdAt) {
-    return {{"schoolId", "A"}, {"title", title}, {"description", "Details"}, {"status", "Open"},
-            {"priority", "High"}, {"createdAt", createdAt}};
+    return {{"schoolId", "A"},  {"title", title},     {"description", "Details"},
+            {"status", "Open"}, {"priority", "High"}, {"createdAt", createdAt}};
 }
 
 TEST(SupportDashboardScreen, TilesLeadToTheListsAndTheFeedbackTileOnlyShowsItsSnackBar) {
@@ -93,8 +93,8 @@ TEST(FaqListScreen, RowsExpandToTheirAnswerAndAFailedReadShowsItsError) {
     FrontOfficeEnvironment env(frontOfficeAdmin);
     env.go("/dashboard/support/faqs");
     EXPECT_EQ(shownListText(*env.page<FaqListScreen>()->list()), "No FAQs available.");
-    env.store("faqs", "f1", {{"schoolId", "A"}, {"question", "How to reset?"}, {"answer", "Use the link"},
-                             {"category", "Login"}});
+    env.store("faqs", "f1",
+              {{"schoolId", "A"}, {"question", "How to reset?"}, {"answer", "Use the link"}, {"category", "Login"}});
     env.go("/dashboard/support");
     env.go("/dashboard/support/faqs");
     auto* list = env.page<FaqListScreen>()->list();

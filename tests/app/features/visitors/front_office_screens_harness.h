@@ -130,7 +130,7 @@ inline void tap(QWidget& widget) {
 }
 
 inline const AppUser frontOfficeAdmin{.uid = "admin-a", .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")};
-inline const AppUser frontOfficeReceptionist{.uid = "desk-a", .role = UserRole::receptionist,
-                                             .schoolId = QStringLiteral("A")};
+inline const AppUser frontOfficeReceptionist{
+    .uid = "desk-a", .role = UserRole::receptionist, .schoolId = QStringLiteral("A")};
 
 } // namespace morvik::testing

@@ -39,13 +39,13 @@ TEST_P(VisitorEntryJson, ReadsRequiredTextsAndDefaultsTheStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VisitorEntryJson,
-    ::testing::Values(GateJsonCase{"a stored status stays", Json::object(), std::nullopt, "Left"},
-                      GateJsonCase{"a missing status is the default", {{"status", "<remove>"}}, std::nullopt,
-                                   "In Campus"},
-                      GateJsonCase{"a null status is the default", {{"status", nullptr}}, std::nullopt, "In Campus"},
-                      GateJsonCase{"a missing required text fails", {{"name", "<remove>"}}, "\"name\" is not a text", ""},
-                      GateJsonCase{"a null required text fails", {{"purpose", nullptr}}, "\"purpose\" is not a text", ""},
-                      GateJsonCase{"a number is no text", {{"mobile", 98765}}, "\"mobile\" is not a text", ""}));
+    ::testing::Values(
+        GateJsonCase{"a stored status stays", Json::object(), std::nullopt, "Left"},
+        GateJsonCase{"a missing status is the default", {{"status", "<remove>"}}, std::nullopt, "In Campus"},
+        GateJsonCase{"a null status is the default", {{"status", nullptr}}, std::nullopt, "In Campus"},
+        GateJsonCase{"a missing required text fails", {{"name", "<remove>"}}, "\"name\" is not a text", ""},
+        GateJsonCase{"a null required text fails", {{"purpose", nullptr}}, "\"purpose\" is not a text", ""},
+        GateJsonCase{"a number is no text", {{"mobile", 98765}}, "\"mobile\" is not a text", ""}));
 
 TEST(VisitorRecordJson, WritesEveryKeyInOrderWithNullsAndReadsItBack) {
     const auto entry = visitorEntryFromJson(visitorJson);

@@ -14,8 +14,8 @@ using testing::registerUser;
 const Timestamp visitorsServerTime = Timestamp::fromMicrosSinceEpoch(1'780'000'000'000'000);
 
 DocumentMap storedVisitor(const QString& school, const QString& name) {
-    return {{"schoolId", school},      {"name", name},
-            {"mobile", "9876543210"},  {"purpose", "Admission Enquiry"},
+    return {{"schoolId", school},          {"name", name},
+            {"mobile", "9876543210"},      {"purpose", "Admission Enquiry"},
             {"personToMeet", "Principal"}, {"entryTime", "2026-06-01T09:30:00.000"}};
 }
 
@@ -61,12 +61,23 @@ TEST_P(VisitorsRepositoryCloud, ListsTheSchoolsWholeRegisterWithDocumentIdsAndSt
     store("visitor_entries", "e3", nullStatus);
     store("visitor_entries", "b1", storedVisitor("school-b", "Elsewhere"));
     store("visitor_gatepasses", "g1",
-          {{"schoolId", "school-a"}, {"studentName", "Meena"}, {"className", "10"}, {"section", "A"},
-           {"reason", "Medical Emergency"}, {"approvedBy", "Class Teacher"}, {"exitTime", "2026-06-01T11:00:00.000"},
-           {"guardianName", "Suresh"}, {"guardianMobile", "9000000000"}});
+          {{"schoolId", "school-a"},
+           {"studentName", "Meena"},
+           {"className", "10"},
+           {"section", "A"},
+           {"reason", "Medical Emergency"},
+           {"approvedBy", "Class Teacher"},
+           {"exitTime", "2026-06-01T11:00:00.000"},
+           {"guardianName", "Suresh"},
+           {"guardianMobile", "9000000000"}});
     store("visitor_staffexits", "s1",
-          {{"schoolId", "school-a"}, {"staffName", "Mr. Rao"}, {"department", "Science"}, {"purpose", "Bank Work"},
-           {"exitTime", "2026-06-01T12:00:00.000"}, {"approvedBy", "Principal"}, {"status", nullptr}});
+          {{"schoolId", "school-a"},
+           {"staffName", "Mr. Rao"},
+           {"department", "Science"},
+           {"purpose", "Bank Work"},
+           {"exitTime", "2026-06-01T12:00:00.000"},
+           {"approvedBy", "Principal"},
+           {"status", nullptr}});
 
     for (UserRole role : {UserRole::receptionist, UserRole::schoolAdmin}) {
         signIn(registerUser(role, "desk-a"));

@@ -18,14 +18,24 @@ DocumentMap gateVisitor(const QString& school, const QString& name) {
 }
 
 DocumentMap gatePass(const QString& school) {
-    return {{"schoolId", school},          {"studentName", "Meena"},      {"className", "10"},
-            {"section", "A"},              {"reason", "Medical Emergency"}, {"approvedBy", "Class Teacher"},
-            {"exitTime", "2026-06-01T11:00:00.000"}, {"guardianName", "Suresh"},  {"guardianMobile", "9000000000"}};
+    return {{"schoolId", school},
+            {"studentName", "Meena"},
+            {"className", "10"},
+            {"section", "A"},
+            {"reason", "Medical Emergency"},
+            {"approvedBy", "Class Teacher"},
+            {"exitTime", "2026-06-01T11:00:00.000"},
+            {"guardianName", "Suresh"},
+            {"guardianMobile", "9000000000"}};
 }
 
 DocumentMap staffExit(const QString& school) {
-    return {{"schoolId", school},     {"staffName", "Mr. Rao"},  {"department", "Science"},
-            {"purpose", "Bank Work"}, {"exitTime", "2026-06-01T12:00:00.000"}, {"approvedBy", "Principal"},
+    return {{"schoolId", school},
+            {"staffName", "Mr. Rao"},
+            {"department", "Science"},
+            {"purpose", "Bank Work"},
+            {"exitTime", "2026-06-01T12:00:00.000"},
+            {"approvedBy", "Principal"},
             {"status", "Out"}};
 }
 
@@ -66,8 +76,9 @@ TEST(VisitorsDashboardScreen, CountsEveryRecordAndItsTilesAndShortcutsReachTheir
         env.go("/dashboard/facilities/visitors");
         QPushButton* button = nullptr;
         for (QPushButton* each : env.page<VisitorsDashboardScreen>()->dashboard()->shortcutButtons())
-            if (each->text() == shortcut.label) button = each;
+            if (each->accessibleName() == shortcut.label) button = each;
         ASSERT_NE(button, nullptr) << shortcut.label;
+        EXPECT_EQ(button->text().replace("&&", "&"), shortcut.label) << "shown as written";
         button->click();
         drainEvents();
         EXPECT_EQ(env.location(), shortcut.location) << shortcut.label;
