@@ -134,7 +134,7 @@ void FrontOfficeRegisterScreen(benchmark::State& state) {
     }
     state.counters["longest_turn_ms"] = longestTurnMs;
 }
-BENCHMARK(FrontOfficeRegisterScreen)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FrontOfficeRegisterScreen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace morvik

@@ -6,6 +6,7 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -44,8 +45,13 @@ RecordListScreen::RecordListScreen(std::optional<RecordListTopRow> topRow, QWidg
 std::vector<QWidget*> RecordListScreen::cards() const {
     std::vector<QWidget*> shown;
     if (!column_) return shown;
-    for (int i = 0; i < column_->count(); ++i)
-        if (QWidget* card = column_->itemAt(i)->widget()) shown.push_back(card);
+    for (int page = 0; page < column_->count(); ++page) {
+        const QWidget* holder = column_->itemAt(page)->widget();
+        if (!holder) continue;
+        const QLayout* cards = holder->layout();
+        for (int i = 0; i < cards->count(); ++i)
+            shown.push_back(cards->itemAt(i)->widget());
+    }
     return shown;
 }
 
@@ -86,9 +92,15 @@ void RecordListScreen::showCards(std::vector<std::function<QWidget*()>> cards, c
 
 void RecordListScreen::addTurnOfCards() {
     if (!column_) return;
+    // Each turn's cards go in a holder of their own, so that a turn lays out its own cards and not all before.
+    auto* holder = new QWidget;
+    auto* cards = new QVBoxLayout(holder);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(column_->spacing());
     const std::size_t end = std::min(pending_.size(), next_ + cardsPerTurn);
     for (; next_ < end; ++next_)
-        column_->insertWidget(column_->count() - 1, pending_[next_]());
+        cards->addWidget(pending_[next_]());
+    column_->insertWidget(column_->count() - 1, holder);
     if (isFilling()) {
         QTimer::singleShot(0, this, [this, list = shownList_] {
             if (list == shownList_) addTurnOfCards();

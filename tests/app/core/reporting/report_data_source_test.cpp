@@ -152,9 +152,10 @@ TEST(ReportSourceFailures, AnUnreadableCollectionFailsItsReport) {
     ASSERT_FALSE(admissions);
     EXPECT_TRUE(admissions.failure().message.startsWith(QStringLiteral("permission-denied")))
         << admissions.failure().message.toStdString();
-    // A collection whose subsystem has not landed has no rules row: nobody reads it yet.
+    // The transport routes are the transport desk's: refused to the accountant, read by the administrator.
+    EXPECT_FALSE(accountant.source.fetch(QStringLiteral("transport"), filters));
     ReportSourceFixture admin;
-    EXPECT_FALSE(admin.source.fetch(QStringLiteral("transport"), filters));
+    EXPECT_TRUE(admin.source.fetch(QStringLiteral("transport"), filters));
     EXPECT_TRUE(admin.source.fetch(QStringLiteral("students"), filters));
 }
 

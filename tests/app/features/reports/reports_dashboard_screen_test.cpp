@@ -274,9 +274,10 @@ TEST(ReportsDashboardExport, PdfGoesToThePrintDialog) {
     EXPECT_EQ(env.snackMessage(), "");
 }
 
-// A card over a collection that has no access row yet is refused by the rules: it says so and writes nothing.
-TEST(ReportsDashboardExport, ACollectionWithoutItsRowIsRefused) {
-    ReportsHarness env;
+// A card over a collection the rules refuse to the user (the transport routes, to an accountant) says so and
+// writes nothing.
+TEST(ReportsDashboardExport, ACollectionTheRulesRefuseIsRefused) {
+    ReportsHarness env(reportsUser(UserRole::accountant));
     env.go("/dashboard/reports");
     exportReportsCard(env, "Transport Reports", "CSV");
     EXPECT_TRUE(env.snackMessage().startsWith("Export failed: permission-denied")) << env.snackMessage().toStdString();
