@@ -1,7 +1,8 @@
 // The visitor desk's register against the embedded SQLite cloud: one school's 5,000 visitor entries among
 // 20,000 of other schools, read by the repository beside a plain query of the same documents that decodes
-// every document and nothing more, and shown in VisitorRegisterScreen, whose longest turn of the event loop
-// is reported ("longest_turn_ms", to stay under 50). Run offscreen: QT_QPA_PLATFORM=offscreen.
+// every document and nothing more, and shown in VisitorRegisterScreen, whose longest turns of the event loop
+// on opening and while scrolled to the end are reported (to stay under 50 ms). Run offscreen:
+// QT_QPA_PLATFORM=offscreen.
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/presentation/widgets/record_list_screen.h"
 #include "app/core/session/session_providers.h"
@@ -19,6 +20,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 
 #include <benchmark/benchmark.h>
 
@@ -107,11 +109,13 @@ void FrontOfficePlainQuery(benchmark::State& state) {
 }
 BENCHMARK(FrontOfficePlainQuery)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Opens the register screen and runs the event loop until every card is in place, timing each turn: the
-// construction (which reads the register and adds the first cards) and each later turn.
+// Opens the register screen and runs the event loop until it rests, timing each turn (the construction,
+// which reads the register and adds the first cards, and each later one), then scrolls it to its end turn by
+// turn as a person would, the list paging on, timing each of those turns too.
 void FrontOfficeRegisterScreen(benchmark::State& state) {
     FrontOfficeCloud& cloud = frontOfficeCloud();
-    double longestTurnMs = 0;
+    double openingTurnMs = 0;
+    double scrollingTurnMs = 0;
     for (auto _ : state) {
         ProviderContainer container(
             {documentDatabaseProvider.overrideWithValue(cloud.db),
@@ -122,17 +126,26 @@ void FrontOfficeRegisterScreen(benchmark::State& state) {
         auto screen = std::make_unique<VisitorRegisterScreen>(container);
         screen->resize(1000, 700);
         screen->show();
-        longestTurnMs = std::max(longestTurnMs, turn.nsecsElapsed() / 1e6);
-        while (screen->list()->isFilling()) {
+        openingTurnMs = std::max(openingTurnMs, turn.nsecsElapsed() / 1e6);
+        for (int rest = 0; rest < 5; ++rest) {
             turn.restart();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            longestTurnMs = std::max(longestTurnMs, turn.nsecsElapsed() / 1e6);
+            openingTurnMs = std::max(openingTurnMs, turn.nsecsElapsed() / 1e6);
         }
-        if (screen->list()->cards().size() != frontOfficeSchoolEntries) state.SkipWithError("unexpected cards");
+        RecordListScreen& list = *screen->list();
+        while (list.isFilling() && list.scrollArea()) {
+            QScrollBar* bar = list.scrollArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            turn.restart();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            scrollingTurnMs = std::max(scrollingTurnMs, turn.nsecsElapsed() / 1e6);
+        }
+        if (list.cards().size() != frontOfficeSchoolEntries) state.SkipWithError("unexpected cards");
         screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    state.counters["longest_turn_ms"] = longestTurnMs;
+    state.counters["opening_longest_turn_ms"] = openingTurnMs;
+    state.counters["scrolling_longest_turn_ms"] = scrollingTurnMs;
 }
 BENCHMARK(FrontOfficeRegisterScreen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

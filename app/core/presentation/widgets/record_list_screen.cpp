@@ -8,6 +8,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
@@ -60,6 +61,7 @@ void RecordListScreen::stopFilling() {
     pending_.clear();
     next_ = 0;
     column_ = nullptr;
+    scroll_ = nullptr;
 }
 
 void RecordListScreen::showBusy() {
@@ -86,8 +88,29 @@ void RecordListScreen::showCards(std::vector<std::function<QWidget*()>> cards, c
     column->addStretch();
     column_ = column;
     pending_ = std::move(cards);
-    slot_->setContent(makePlainScrollArea(content));
+    scroll_ = makePlainScrollArea(content);
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { scheduleTurn(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { scheduleTurn(); });
+    slot_->setContent(scroll_);
     addTurnOfCards();
+}
+
+bool RecordListScreen::wantsMoreCards() const {
+    if (!isFilling() || !scroll_) return false;
+    if (!scroll_->isVisible()) return true;
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    return bar->maximum() - bar->value() < 2 * scroll_->viewport()->height();
+}
+
+void RecordListScreen::scheduleTurn() {
+    if (turnScheduled_ || !isFilling()) return;
+    turnScheduled_ = true;
+    // On the next turn the cards added last are laid out, so the scroll range is theirs.
+    QTimer::singleShot(0, this, [this, list = shownList_] {
+        turnScheduled_ = false;
+        if (list == shownList_ && wantsMoreCards()) addTurnOfCards();
+    });
 }
 
 void RecordListScreen::addTurnOfCards() {
@@ -102,9 +125,7 @@ void RecordListScreen::addTurnOfCards() {
         cards->addWidget(pending_[next_]());
     column_->insertWidget(column_->count() - 1, holder);
     if (isFilling()) {
-        QTimer::singleShot(0, this, [this, list = shownList_] {
-            if (list == shownList_) addTurnOfCards();
-        });
+        scheduleTurn();
         return;
     }
     pending_.clear();

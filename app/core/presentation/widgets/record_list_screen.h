@@ -4,6 +4,7 @@
 #include "app/core/state/consumer_scope.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -33,7 +34,8 @@ struct RecordListTopRow {
 
 // The layout of a register's list: an optional top row, then the list area following the register's
 // loaded state: the busy indicator, the failure's text, the empty text, or one card per record in order.
-// A long list adds its cards over several turns of the event loop, so that no turn builds them all.
+// A long list pages on: it adds its cards a turn's worth at a time, while fewer than two views' height of
+// them lie below the one in view, and again as the list is scrolled down, so that no turn builds them all.
 class RecordListScreen final : public QWidget {
     Q_OBJECT
 
@@ -65,6 +67,8 @@ public:
     std::vector<QWidget*> cards() const;
     // Whether cards are still to be added on later turns.
     bool isFilling() const { return next_ < pending_.size(); }
+    // The scrolled list of cards, null while none shows.
+    QScrollArea* scrollArea() const { return scroll_; }
 
 Q_SIGNALS:
     // Every card of the shown list is in place.
@@ -76,11 +80,16 @@ private:
     void showCards(std::vector<std::function<QWidget*()>> cards, const QString& emptyText);
     void addTurnOfCards();
     void stopFilling();
+    // Whether the cards added so far end less than two views' height below the view (or none is visible).
+    bool wantsMoreCards() const;
+    void scheduleTurn();
 
     MorvikTextField* searchField_ = nullptr;
     QPushButton* addButton_ = nullptr;
     ContentSlot* slot_;
     QPointer<QVBoxLayout> column_;
+    QPointer<QScrollArea> scroll_;
+    bool turnScheduled_ = false;
     std::vector<std::function<QWidget*()>> pending_;
     std::size_t next_ = 0;
     // Counts the lists shown, so that a turn scheduled for an earlier one adds nothing.

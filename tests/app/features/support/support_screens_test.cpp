@@ -71,6 +71,9 @@ TEST(TicketListScreen, ListsEveryTicketWithItsDateAndShowsItsSnackBars) {
     env.go("/dashboard/support");
     env.go("/dashboard/support/tickets");
     auto* screen = env.page<TicketListScreen>();
+    drainEvents();
+    EXPECT_TRUE(screen->list()->isFilling()) << "a long list pages on as it is scrolled";
+    EXPECT_LT(screen->list()->cards().size(), 61u);
     const QStringList cards = shownCards(*screen->list());
     ASSERT_EQ(cards.size(), 61) << "every ticket, past 20 and past one turn's cards";
     EXPECT_EQ(cards.front(), "Stamped / Status: Open | Priority: High\nCreated: 2026-03-05");

@@ -26,6 +26,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 // Header only: the screen tests of the visitor desk, helpdesk, support desk and facilities lists share it.
 namespace morvik::testing {
@@ -104,9 +106,19 @@ inline QString shownListText(const RecordListScreen& list) {
     return label ? label->text() : QString();
 }
 
-// Title and subtitle of each card of a list, once every card is in place.
-inline QStringList shownCards(const RecordListScreen& list) {
+// Scrolls a list down until every card is in place (a long list pages on as it is scrolled).
+inline void scrollToEnd(const RecordListScreen& list) {
     drainEvents();
+    while (list.isFilling() && list.scrollArea()) {
+        QScrollBar* bar = list.scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        drainEvents();
+    }
+}
+
+// Title and subtitle of each card of a list, once it is scrolled to its end.
+inline QStringList shownCards(const RecordListScreen& list) {
+    scrollToEnd(list);
     QStringList shown;
     for (QWidget* card : list.cards()) {
         auto* tile = qobject_cast<ListTile*>(card);
