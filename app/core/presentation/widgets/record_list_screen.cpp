@@ -4,6 +4,7 @@
 #include "app/core/presentation/plain_scroll_area.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLayout>
@@ -12,6 +13,43 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
+
+namespace {
+
+// A turn's cards. Laid out at a width, the page keeps its height there (until its own cards change), so
+// that a page added below lays out its own cards and not every page above it.
+class RecordCardPage final : public QWidget {
+public:
+    bool hasHeightForWidth() const override { return false; }
+
+    QSize sizeHint() const override {
+        const int width = parentWidget() ? parentWidget()->contentsRect().width() - recordListMargin * 2 : 0;
+        if (width != heightWidth_) {
+            heightWidth_ = width;
+            height_ = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                    : layout()->totalSizeHint().height();
+        }
+        return {width, height_};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    static constexpr int recordListMargin = 16;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            heightWidth_ = -1;
+            updateGeometry();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    mutable int heightWidth_ = -1;
+    mutable int height_ = 0;
+};
+
+} // namespace
 
 QString entryFormUnavailableText() {
     return QStringLiteral("Entry form not available yet; nothing was saved.");
@@ -83,7 +121,8 @@ void RecordListScreen::showCards(std::vector<std::function<QWidget*()>> cards, c
     }
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(RecordCardPage::recordListMargin, RecordCardPage::recordListMargin,
+                               RecordCardPage::recordListMargin, RecordCardPage::recordListMargin);
     column->setSpacing(8);
     column->addStretch();
     column_ = column;
@@ -116,7 +155,7 @@ void RecordListScreen::scheduleTurn() {
 void RecordListScreen::addTurnOfCards() {
     if (!column_) return;
     // Each turn's cards go in a holder of their own, so that a turn lays out its own cards and not all before.
-    auto* holder = new QWidget;
+    auto* holder = new RecordCardPage;
     auto* cards = new QVBoxLayout(holder);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(column_->spacing());
