@@ -4,7 +4,7 @@
 // more; and the assignment register's list laid out, with the longest turn of the event loop it takes.
 #include "bench/bench_main.h"
 
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/widgets/record_row_list_screen.h"
 #include "app/core/session/register_access.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/transport/data/transport_record_json.h"
@@ -151,12 +151,12 @@ BENCHMARK(PlainAssignmentsQuery)->Iterations(5)->UseRealTime()->Unit(benchmark::
 void TransportRegisterTurns(benchmark::State& state) {
     auto assignments = transportCloud().repository->getAssignments(transportBenchSchool);
     if (!assignments) std::abort();
-    std::vector<RecordListRow> rows;
+    std::vector<RecordRowListRow> rows;
     for (const StudentTransportAssignment& assignment : *assignments)
         rows.push_back(transportAssignmentRow(assignment));
     qint64 longest = 0;
     for (auto _ : state) {
-        RecordListScreen screen({.searchLabel = QStringLiteral("Search"),
+        RecordRowListScreen screen({.searchLabel = QStringLiteral("Search"),
                                  .addLabel = QStringLiteral("Assign Route"),
                                  .emptyText = QStringLiteral("None"),
                                  .icon = QStringLiteral("school")});
@@ -165,7 +165,7 @@ void TransportRegisterTurns(benchmark::State& state) {
         QCoreApplication::processEvents();
         QElapsedTimer turn;
         turn.start();
-        screen.setRows(AsyncValue<std::vector<RecordListRow>>::data(rows));
+        screen.setRows(AsyncValue<std::vector<RecordRowListRow>>::data(rows));
         longest = std::max(longest, turn.elapsed());
         for (int pass = 0; pass < 3; ++pass) {
             turn.restart();

@@ -11,6 +11,8 @@
 #include "app/features/documents/data/documents_access_rules.h"
 #include "app/features/events_calendar/data/events_calendar_access_rules.h"
 #include "app/features/examination/data/examination_access_rules.h"
+#include "app/features/facilities/data/facility_access_rules.h"
+#include "app/features/helpdesk/data/helpdesk_access_rules.h"
 #include "app/features/fees/data/fee_access_rules.h"
 #include "app/features/accounting/data/accounting_access_rules.h"
 #include "app/features/homework/data/homework_access_rules.h"
@@ -24,9 +26,11 @@
 #include "app/features/school_structure/data/school_structure_access_rules.h"
 #include "app/features/staff/data/staff_access_rules.h"
 #include "app/features/students/data/student_access_rules.h"
+#include "app/features/support/data/support_access_rules.h"
 #include "app/features/teachers/data/teacher_access_rules.h"
 #include "app/features/timetable_calendar/data/timetable_calendar_access_rules.h"
 #include "app/features/transport/data/transport_access_rules.h"
+#include "app/features/visitors/data/visitors_access_rules.h"
 
 #include "morvik/platform/document_database_plugin.h"
 #include "morvik/platform/plugin_names.h"
@@ -86,6 +90,10 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         inventoryAccessRules,
         transportAccessRules,
         reportsAccessRules,
+        facilityAccessRules,
+        visitorsAccessRules,
+        helpdeskAccessRules,
+        supportAccessRules,
         deletionLogAccessRules,
     });
     table.storageRules =

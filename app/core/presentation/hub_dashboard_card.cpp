@@ -15,7 +15,7 @@ constexpr int iconGap = 8;
 
 HubDashboardCard::HubDashboardCard(HubDashboardCardOptions options, QWidget* parent)
     : TappableSurface(parent), options_(std::move(options)) {
-    setFixedSize(tileWidth, tileHeight);
+    setFixedSize(options_.width, tileHeight);
     setOnTap(options_.onTap);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }

@@ -10,15 +10,18 @@ struct HubDashboardCardOptions {
     QString title{};
     QString icon{}; // a Material icon name
     std::function<void()> onTap{};
+    // The tile's width: the hub's 160, or the front desks' wider action tiles.
+    int width = 160;
 };
 
-// The tile of the feature hub screens: 160 by 120 with a thin border in the divider colour and corner
-// radius 12; centred, the icon in the primary colour above the bold title.
+// The tile of the feature hub screens: 160 (or its options' width) by 120 with a thin border in the divider colour and
+// corner radius 12; centred, the icon in the primary colour above the bold title.
 class HubDashboardCard final : public TappableSurface {
     Q_OBJECT
 
 public:
     static constexpr int tileWidth = 160;
+    static constexpr int wideTileWidth = 180;
     static constexpr int tileHeight = 120;
     static constexpr double radius = 12;
     static constexpr int iconSize = 36;

@@ -61,6 +61,12 @@ public:
         return prefixed(updated(record), form_.rules.failurePrefixes.update);
     }
 
+    // The record written whole under its id with the school in effect (see CloudRegisterDocuments::replace).
+    FailureOr<void> replace(const Record& record) const {
+        if (!form_.toDocument) return writtenByItsFeature();
+        return documents_.replace(record.id, form_.toDocument(record));
+    }
+
     FailureOr<void> setArchived(const QString& id, bool archived) const { return documents_.setArchived(id, archived); }
     FailureOr<void> remove(const QString& id) const {
         return prefixed(documents_.remove(id), form_.rules.failurePrefixes.remove);

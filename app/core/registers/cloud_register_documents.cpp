@@ -87,8 +87,9 @@ FailureOr<void> CloudRegisterDocuments::recordOfSchoolInEffect(const std::option
 FailureOr<QuerySnapshot> CloudRegisterDocuments::list(const CloudRegisterListQuery& query,
                                                       std::optional<std::size_t> databaseCut) const {
     Query selected = collection();
-    if (rules_.listScope == ListScope::schoolInEffect)
-        selected = selected.whereEqualTo(rules_.schoolField, access_.school().value_or(QString()));
+    const QString school = access_.school().value_or(QString());
+    if (rules_.listScope == ListScope::schoolInEffectRequired && school.isEmpty()) return QuerySnapshot();
+    if (rules_.listScope != ListScope::queryFilters) selected = selected.whereEqualTo(rules_.schoolField, school);
     for (const auto& [field, value] : query.equalTo)
         selected = selected.whereEqualTo(field, value);
     if (rules_.archivable) selected = selected.whereEqualTo(cloudRegisterArchivedField, query.archived);
@@ -158,6 +159,19 @@ FailureOr<void> CloudRegisterDocuments::update(const QString& id, DocumentMap da
     if (rules_.updateKeepsCreationTime) data.remove(cloudRegisterCreatedAtField);
     if (rules_.stampsTimes) data.set(cloudRegisterUpdatedAtField, FieldValue::serverTimestamp());
     return asFailureOr(collection().doc(id).update(data));
+}
+
+FailureOr<void> CloudRegisterDocuments::replace(const QString& id, DocumentMap data) const {
+    if (auto allowed = mayWrite(); !allowed) return allowed;
+    const FailureOr<QString> school = schoolOfNewRecord();
+    if (!school) return school.failure();
+    // The stored record of another school, if any, must not be overwritten as this school's.
+    const DocumentReference document = collection().doc(id);
+    auto stored = document.get();
+    if (!stored) return byIdReadFailure(stored.error());
+    if (stored->exists() && !ofSchoolInEffect(*stored)) return rules_.notFound;
+    data.set(rules_.schoolField, *school);
+    return asFailureOr(document.set(data));
 }
 
 FailureOr<void> CloudRegisterDocuments::setArchived(const QString& id, bool archived) const {

@@ -20,6 +20,9 @@ enum class ListScope {
     schoolInEffect,
     // Those the list query's own equality filters select: the caller names the school, if any.
     queryFilters,
+    // Those whose school field is the school in effect; without one (or with the empty one) the list is
+    // empty and nothing is read.
+    schoolInEffectRequired,
 };
 
 // How an operation by id decides that a stored record is of the school in effect.
@@ -170,6 +173,10 @@ public:
     // record's own school, checked where the rules say so.
     FailureOr<void> update(const QString& id, DocumentMap data,
                            const std::optional<QString>& recordSchool = std::nullopt) const;
+    // Writes the data with its school as the whole document `id` (created, or replaced without a merge),
+    // after the writers' permission, the school of a new record and, where a record is stored under the
+    // id, that it is of the school in effect: a refused replace writes nothing.
+    FailureOr<void> replace(const QString& id, DocumentMap data) const;
     FailureOr<void> setArchived(const QString& id, bool archived) const;
     // A record of a collection the desks download leaves a deletion log entry (`deletion_log.h`) in
     // the same commit.

@@ -1,7 +1,8 @@
 #include "app/shell/routes/dashboard_areas.h"
 
+#include "app/features/facilities/presentation/facility_routes.h"
 #include "app/features/transport/presentation/transport_routes.h"
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/visitors/presentation/visitors_routes.h"
 
 namespace morvik {
 
@@ -20,24 +21,26 @@ Route transportArea(ProviderContainer& container) {
             }};
 }
 
-Route visitorsArea(ProviderContainer&) {
+Route visitorsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/facilities/visitors",
             .name = "visitors-dashboard",
-            .page = placeholderScreen("VisitorsDashboardScreen"),
+            .page = visitorsDashboardPage(container),
             .children = {
-                {.pattern = "register", .page = placeholderScreen("VisitorRegisterScreen")},
-                {.pattern = "gate-pass", .page = placeholderScreen("GatePassScreen")},
-                {.pattern = "staff-exit", .page = placeholderScreen("StaffExitScreen")},
-                {.pattern = "reports", .page = placeholderScreen("VisitorReportsScreen")},
+                {.pattern = "register", .page = visitorRegisterPage(container)},
+                {.pattern = "gate-pass", .page = gatePassPage(container)},
+                {.pattern = "staff-exit", .page = staffExitPage(container)},
+                {.pattern = "reports", .page = visitorReportsPage(container)},
             }};
 }
 
-Route facilitiesArea(ProviderContainer&) {
+// The facilities lists of transport routes and visitors have no row: their paths are the transport and
+// visitor desks'.
+Route facilitiesArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/facilities",
             .name = "facilities",
-            .page = placeholderScreen("FacilitiesDashboardScreen"),
+            .page = facilitiesDashboardPage(container),
             .children = {
-                {.pattern = "hostel", .page = placeholderScreen("HostelListScreen")},
+                {.pattern = "hostel", .page = hostelListPage(container)},
             }};
 }
 

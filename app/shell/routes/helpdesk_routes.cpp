@@ -1,18 +1,18 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/helpdesk/presentation/helpdesk_routes.h"
 
 namespace morvik {
 
-Route helpdeskArea(ProviderContainer&) {
+Route helpdeskArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/helpdesk",
             .name = "helpdesk-dashboard",
-            .page = placeholderScreen("HelpdeskDashboardScreen"),
+            .page = helpdeskDashboardPage(container),
             .children = {
-                {.pattern = "complaints", .page = placeholderScreen("ComplaintRegisterScreen")},
-                {.pattern = "suggestions", .page = placeholderScreen("SuggestionBoxScreen")},
-                {.pattern = "service-requests", .page = placeholderScreen("ServiceRequestsScreen")},
-                {.pattern = "reports", .page = placeholderScreen("HelpdeskReportsScreen")},
+                {.pattern = "complaints", .page = complaintRegisterPage(container)},
+                {.pattern = "suggestions", .page = suggestionBoxPage(container)},
+                {.pattern = "service-requests", .page = serviceRequestsPage(container)},
+                {.pattern = "reports", .page = helpdeskReportsPage(container)},
             }};
 }
 

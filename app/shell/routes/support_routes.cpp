@@ -1,16 +1,16 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/support/presentation/support_routes.h"
 
 namespace morvik {
 
-Route supportArea(ProviderContainer&) {
+Route supportArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/support",
             .name = "support",
-            .page = placeholderScreen("SupportDashboardScreen"),
+            .page = supportDashboardPage(container),
             .children = {
-                {.pattern = "tickets", .page = placeholderScreen("TicketListScreen")},
-                {.pattern = "faqs", .page = placeholderScreen("FaqListScreen")},
+                {.pattern = "tickets", .page = ticketListPage(container)},
+                {.pattern = "faqs", .page = faqListPage(container)},
             }};
 }
 

@@ -49,7 +49,8 @@ const Roles hrKeepers = admins + Roles{R::hrManager};
 const Roles hrReaders = hrKeepers + accountants;
 // Who keeps the library desk; every reader of their own loans also reads the catalogue.
 const Roles librarians = admins + Roles{R::librarian};
-// Who keeps the transport registers and workflow.
+// Who keeps the gate registers, and who the transport registers and workflow.
+const Roles gateKeepers = admins + Roles{R::receptionist};
 const Roles transportKeepers = admins + Roles{R::transportManager};
 
 // Who of the school may read and write a document of its school in each collection (a document of
@@ -160,6 +161,16 @@ const std::vector<CollectionRow> expectedRows{
     {"hr_crm_leads", hrReaders + Roles{R::receptionist}, hrKeepers},
     {"hr_performance_reviews", hrKeepers, hrKeepers},
     {"salary_records", hrReaders, nobody},
+    {"hostel_rooms", transportKeepers, nobody},
+    {"visitor_logs", gateKeepers, nobody},
+    {"visitor_entries", gateKeepers, gateKeepers},
+    {"visitor_gatepasses", gateKeepers, gateKeepers},
+    {"visitor_staffexits", gateKeepers, gateKeepers},
+    {"helpdesk_complaints", admins, admins},
+    {"helpdesk_service_requests", admins, admins},
+    {"helpdesk_suggestions", admins, admins},
+    {"support_tickets", admins, nobody},
+    {"faqs", admins, nobody},
 };
 
 enum class Access { read, write };
@@ -407,6 +418,16 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "transport_assignment_history",
                                   "transport_trip_logs",
                                   "reports",
+                                  "hostel_rooms",
+                                  "visitor_logs",
+                                  "visitor_entries",
+                                  "visitor_gatepasses",
+                                  "visitor_staffexits",
+                                  "helpdesk_complaints",
+                                  "helpdesk_service_requests",
+                                  "helpdesk_suggestions",
+                                  "support_tickets",
+                                  "faqs",
                                   "deletion_log"};
     const TenantAccessRuleTable table = tenantAccessRuleTable();
     QStringList collections;

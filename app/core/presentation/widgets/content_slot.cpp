@@ -4,6 +4,18 @@
 
 namespace morvik {
 
+QString failureDisplayText(const Failure& failure, FailureDisplay display) {
+    switch (display) {
+    case FailureDisplay::message:
+        return failureText(failure);
+    case FailureDisplay::kindAndMessage:
+        return QStringLiteral("Error: ") + failure.toString();
+    case FailureDisplay::errorAndMessage:
+        return QStringLiteral("Error: ") + failure.message;
+    }
+    return failureText(failure);
+}
+
 ContentSlot::ContentSlot(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

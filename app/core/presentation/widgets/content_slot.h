@@ -33,17 +33,19 @@ template <class T, class Build> void showAsyncContent(ContentSlot& slot, const A
                [&slot, &build](const T& data) { slot.setContent(build(data)); });
 }
 
-// What a failed load shows: its message alone, or "Error: " and the failure's text form (kind and message).
-enum class FailureDisplay { message, kindAndMessage };
+// What a failed load shows: its message alone, "Error: " and the failure's text form (kind and message), or
+// "Error: " and its message.
+enum class FailureDisplay { message, kindAndMessage, errorAndMessage };
+
+// The text a failed load shows as `display` says.
+QString failureDisplayText(const Failure& failure, FailureDisplay display);
 
 // As above, with the failure shown as `display` says.
 template <class T, class Build>
 void showAsyncContent(ContentSlot& slot, const AsyncValue<T>& value, Build build, FailureDisplay display) {
     value.when([&slot] { slot.setContent(centredBusyIndicator()); },
                [&slot, display](const Failure& failure) {
-                   slot.setContent(centredMessage(display == FailureDisplay::message
-                                                      ? failureText(failure)
-                                                      : QStringLiteral("Error: ") + failure.toString()));
+                   slot.setContent(centredMessage(failureDisplayText(failure, display)));
                },
                [&slot, &build](const T& data) { slot.setContent(build(data)); });
 }

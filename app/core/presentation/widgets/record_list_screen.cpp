@@ -1,161 +1,175 @@
 #include "app/core/presentation/widgets/record_list_screen.h"
 
-#include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/widgets/content_slot.h"
-#include "app/core/presentation/widgets/screen_states.h"
-#include "app/core/theme/active_theme.h"
-#include "app/core/theme/material_icons.h"
+#include "app/core/presentation/plain_scroll_area.h"
+#include "app/core/presentation/widgets/icon_push_button.h"
 
-#include <QtCore/QAbstractListModel>
-#include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QListView>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
 
 namespace {
 
-constexpr int recordListIconSize = 24;
-constexpr int recordListPadding = 16;
-constexpr int recordListMargin = 24;
-constexpr int recordListSubtitleRole = Qt::UserRole + 1;
-
-// The shown rows as a list model: the title as the display text, the subtitle beside it.
-class RecordListModel final : public QAbstractListModel {
+// A turn's cards. Laid out at a width, the page keeps its height there (until its own cards change), so
+// that a page added below lays out its own cards and not every page above it.
+class RecordCardPage final : public QWidget {
 public:
-    RecordListModel(const std::vector<RecordListRow>& rows, QObject* parent)
-        : QAbstractListModel(parent), rows_(rows) {}
+    bool hasHeightForWidth() const override { return false; }
 
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    QSize sizeHint() const override {
+        const int width = parentWidget() ? parentWidget()->contentsRect().width() - recordListMargin * 2 : 0;
+        if (width != heightWidth_) {
+            heightWidth_ = width;
+            height_ = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                    : layout()->totalSizeHint().height();
+        }
+        return {width, height_};
     }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount()) return {};
-        const RecordListRow& row = rows_[static_cast<std::size_t>(index.row())];
-        if (role == Qt::DisplayRole) return row.title;
-        if (role == recordListSubtitleRole) return row.subtitle;
-        return {};
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    static constexpr int recordListMargin = 16;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            heightWidth_ = -1;
+            updateGeometry();
+        }
+        return QWidget::event(event);
     }
 
 private:
-    std::vector<RecordListRow> rows_;
-};
-
-// A card per row: the icon, the bold title over the muted subtitle (each cut to the card's width) and a
-// chevron, in a rounded box of the theme's card colours.
-class RecordCardDelegate final : public QStyledItemDelegate {
-public:
-    RecordCardDelegate(QString icon, QObject* parent) : QStyledItemDelegate(parent), icon_(std::move(icon)) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), RecordListScreen::cardHeight + RecordListScreen::cardSpacing};
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const AppThemeData& theme = ActiveTheme::data();
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -RecordListScreen::cardSpacing - 0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(card, 12, 12);
-        painter->fillPath(shape, theme.card.color);
-        painter->setPen(QPen(theme.card.border, 1));
-        painter->drawPath(shape);
-        const int middle = static_cast<int>(card.center().y());
-        const QRectF iconBox(card.left() + recordListPadding, middle - recordListIconSize / 2, recordListIconSize,
-                             recordListIconSize);
-        MaterialIcons::paint(*painter, iconBox, icon_, recordListIconSize, theme.colors.primary);
-        const QRectF chevron(card.right() - recordListPadding - recordListIconSize, middle - recordListIconSize / 2,
-                             recordListIconSize, recordListIconSize);
-        MaterialIcons::paint(*painter, chevron, QStringLiteral("chevron_right"), recordListIconSize, theme.mutedText());
-        const qreal textLeft = iconBox.right() + recordListPadding;
-        const qreal textWidth = chevron.left() - recordListPadding - textLeft;
-        QFont titleFont = theme.font(TextRole::titleMedium);
-        titleFont.setBold(true);
-        const QFont subtitleFont = theme.font(TextRole::bodyMedium);
-        const QFontMetricsF titleMetrics(titleFont);
-        const QFontMetricsF subtitleMetrics(subtitleFont);
-        const qreal top = middle - (titleMetrics.height() + subtitleMetrics.height()) / 2;
-        painter->setFont(titleFont);
-        painter->setPen(theme.colors.onSurface);
-        painter->drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
-        painter->setFont(subtitleFont);
-        painter->setPen(theme.mutedText());
-        painter->drawText(
-            QRectF(textLeft, top + titleMetrics.height(), textWidth, subtitleMetrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            subtitleMetrics.elidedText(index.data(recordListSubtitleRole).toString(), Qt::ElideRight, textWidth));
-        painter->restore();
-    }
-
-private:
-    QString icon_;
+    mutable int heightWidth_ = -1;
+    mutable int height_ = 0;
 };
 
 } // namespace
 
-RecordListScreen::RecordListScreen(RecordListOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(recordListMargin, recordListMargin, recordListMargin, 0);
-    auto* top = new QHBoxLayout;
-    search_ = new MorvikTextField({.label = options_.searchLabel,
-                                   .prefixIcon = QStringLiteral("search"),
-                                   .onChanged = [this](const QString&) { showRows(); }});
-    search_->setObjectName(QStringLiteral("recordListSearch"));
-    add_ = new FilledIconButton(QStringLiteral("add"), options_.addLabel, [this] {
-        if (options_.onAdd) options_.onAdd();
+QString entryFormUnavailableText() {
+    return QStringLiteral("Entry form not available yet; nothing was saved.");
+}
+
+QString actionUnavailableText() {
+    return QStringLiteral("This action is not available yet; nothing was changed.");
+}
+
+RecordListScreen::RecordListScreen(std::optional<RecordListTopRow> topRow, QWidget* parent)
+    : QWidget(parent), slot_(new ContentSlot) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (topRow) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(16, 16, 16, 0);
+        row->setSpacing(12);
+        searchField_ = new MorvikTextField({.label = topRow->searchLabel,
+                                            .prefixIcon = QStringLiteral("search"),
+                                            .onChanged = topRow->onSearchChanged});
+        searchField_->setObjectName(QStringLiteral("recordListSearch"));
+        row->addWidget(searchField_, 1);
+        addButton_ = new IconPushButton(ButtonKind::filled, QStringLiteral("add"), topRow->addLabel, topRow->onAdd);
+        addButton_->setObjectName(QStringLiteral("recordListAdd"));
+        row->addWidget(addButton_);
+        layout->addLayout(row);
+    }
+    layout->addWidget(slot_, 1);
+}
+
+std::vector<QWidget*> RecordListScreen::cards() const {
+    std::vector<QWidget*> shown;
+    if (!column_) return shown;
+    for (int page = 0; page < column_->count(); ++page) {
+        const QWidget* holder = column_->itemAt(page)->widget();
+        if (!holder) continue;
+        const QLayout* cards = holder->layout();
+        for (int i = 0; i < cards->count(); ++i)
+            shown.push_back(cards->itemAt(i)->widget());
+    }
+    return shown;
+}
+
+void RecordListScreen::stopFilling() {
+    ++shownList_;
+    pending_.clear();
+    next_ = 0;
+    column_ = nullptr;
+    scroll_ = nullptr;
+}
+
+void RecordListScreen::showBusy() {
+    stopFilling();
+    slot_->setContent(centredBusyIndicator());
+}
+
+void RecordListScreen::showFailure(const Failure& failure, FailureDisplay display) {
+    stopFilling();
+    slot_->setContent(centredMessage(failureDisplayText(failure, display)));
+}
+
+void RecordListScreen::showCards(std::vector<std::function<QWidget*()>> cards, const QString& emptyText) {
+    stopFilling();
+    if (cards.empty()) {
+        slot_->setContent(centredMessage(emptyText));
+        Q_EMIT filled();
+        return;
+    }
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(RecordCardPage::recordListMargin, RecordCardPage::recordListMargin,
+                               RecordCardPage::recordListMargin, RecordCardPage::recordListMargin);
+    column->setSpacing(8);
+    column->addStretch();
+    column_ = column;
+    pending_ = std::move(cards);
+    scroll_ = makePlainScrollArea(content);
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { scheduleTurn(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { scheduleTurn(); });
+    slot_->setContent(scroll_);
+    addTurnOfCards();
+}
+
+bool RecordListScreen::wantsMoreCards() const {
+    if (!isFilling() || !scroll_) return false;
+    if (!scroll_->isVisible()) return true;
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    return bar->maximum() - bar->value() < 2 * scroll_->viewport()->height();
+}
+
+void RecordListScreen::scheduleTurn() {
+    if (turnScheduled_ || !isFilling()) return;
+    turnScheduled_ = true;
+    // On the next turn the cards added last are laid out, so the scroll range is theirs.
+    QTimer::singleShot(0, this, [this, list = shownList_] {
+        turnScheduled_ = false;
+        if (list == shownList_ && wantsMoreCards()) addTurnOfCards();
     });
-    add_->setObjectName(QStringLiteral("recordListAdd"));
-    top->addWidget(search_, 1);
-    top->addWidget(add_);
-    column->addLayout(top);
-    body_ = new ContentSlot;
-    column->addWidget(body_, 1);
-    showRows();
 }
 
-void RecordListScreen::setRows(AsyncValue<std::vector<RecordListRow>> rows) {
-    rows_ = std::move(rows);
-    showRows();
-}
-
-QListView* RecordListScreen::list() const {
-    return qobject_cast<QListView*>(body_->content());
-}
-
-void RecordListScreen::showRows() {
-    shownRows_.clear();
-    rows_.when([this] { body_->setContent(centredBusyIndicator()); },
-               [this](const Failure& failure) {
-                   body_->setContent(centredMessage(QStringLiteral("Error: ") + failure.message));
-               },
-               [this](const std::vector<RecordListRow>& rows) {
-                   const QString needle = search_->text().trimmed();
-                   for (const RecordListRow& row : rows)
-                       if (needle.isEmpty() || row.title.contains(needle, Qt::CaseInsensitive) ||
-                           row.subtitle.contains(needle, Qt::CaseInsensitive))
-                           shownRows_.push_back(row);
-                   if (shownRows_.empty()) {
-                       body_->setContent(centredMessage(options_.emptyText));
-                       return;
-                   }
-                   auto* list = new QListView;
-                   list->setObjectName(QStringLiteral("recordListRows"));
-                   list->setFrameShape(QFrame::NoFrame);
-                   list->setUniformItemSizes(true);
-                   list->setSelectionMode(QAbstractItemView::NoSelection);
-                   list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-                   list->viewport()->setAutoFillBackground(false);
-                   list->setModel(new RecordListModel(shownRows_, list));
-                   list->setItemDelegate(new RecordCardDelegate(options_.icon, list));
-                   body_->setContent(list);
-               });
+void RecordListScreen::addTurnOfCards() {
+    if (!column_) return;
+    // Each turn's cards go in a holder of their own, so that a turn lays out its own cards and not all before.
+    auto* holder = new RecordCardPage;
+    auto* cards = new QVBoxLayout(holder);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(column_->spacing());
+    const std::size_t end = std::min(pending_.size(), next_ + cardsPerTurn);
+    for (; next_ < end; ++next_)
+        cards->addWidget(pending_[next_]());
+    column_->insertWidget(column_->count() - 1, holder);
+    if (isFilling()) {
+        scheduleTurn();
+        return;
+    }
+    pending_.clear();
+    next_ = 0;
+    Q_EMIT filled();
 }
 
 } // namespace morvik

@@ -18,12 +18,12 @@ constexpr int transportRouteDialogWidth = 480;
 
 // Shows each state of `listProvider` in `screen` as its cards, read afresh for this opening.
 template <class Record>
-void transportBindRows(RecordListScreen& screen, ConsumerScope& scope, const auto& listProvider,
-                       RecordListRow (*rowOf)(const Record&)) {
+void transportBindRows(RecordRowListScreen& screen, ConsumerScope& scope, const auto& listProvider,
+                       RecordRowListRow (*rowOf)(const Record&)) {
     scope.container().invalidate(listProvider);
-    watchListAsRows<Record, RecordListRow>(
+    watchListAsRows<Record, RecordRowListRow>(
         scope.container(), scope, listProvider, rowOf,
-        [&screen](AsyncValue<std::vector<RecordListRow>> rows) { screen.setRows(std::move(rows)); });
+        [&screen](AsyncValue<std::vector<RecordRowListRow>> rows) { screen.setRows(std::move(rows)); });
 }
 
 // A distance as typed, read with a decimal point only: none for blank text, letters or a decimal comma.
@@ -36,31 +36,31 @@ std::optional<double> transportDistanceOf(const QString& text) {
 
 } // namespace
 
-RecordListRow transportRouteRow(const TransportRoute& route) {
+RecordRowListRow transportRouteRow(const TransportRoute& route) {
     return {route.routeName, QStringLiteral("From: %1 To: %2 | Distance: %3 km | Stops: %4")
                                  .arg(route.source, route.destination, numberText(route.distance))
                                  .arg(route.stops.size())};
 }
 
-RecordListRow transportVehicleRow(const Vehicle& vehicle) {
+RecordRowListRow transportVehicleRow(const Vehicle& vehicle) {
     return {vehicle.vehicleName, QStringLiteral("Number: %1 | Capacity: %2 | Status: %3")
                                      .arg(vehicle.vehicleNumber)
                                      .arg(vehicle.capacity)
                                      .arg(vehicle.status)};
 }
 
-RecordListRow transportDriverRow(const Driver& driver) {
+RecordRowListRow transportDriverRow(const Driver& driver) {
     return {driver.name, QStringLiteral("Mobile: %1 | License: %2").arg(driver.mobile, driver.licenseNumber)};
 }
 
-RecordListRow transportAssignmentRow(const StudentTransportAssignment& assignment) {
+RecordRowListRow transportAssignmentRow(const StudentTransportAssignment& assignment) {
     return {assignment.studentName, QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
                                         .arg(assignment.className, assignment.section, assignment.stopId,
                                              numberText(assignment.monthlyFee.rupees()))};
 }
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen({.searchLabel = QStringLiteral("Search Routes"),
+    : RecordRowListScreen({.searchLabel = QStringLiteral("Search Routes"),
                         .addLabel = QStringLiteral("Add Route"),
                         .emptyText = QStringLiteral("No routes found."),
                         .icon = QStringLiteral("alt_route"),
@@ -113,7 +113,7 @@ void TransportRoutesScreen::saveRoute(FormDialog& dialog, MorvikTextField& name,
 }
 
 TransportVehiclesScreen::TransportVehiclesScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen({.searchLabel = QStringLiteral("Search Vehicles"),
+    : RecordRowListScreen({.searchLabel = QStringLiteral("Search Vehicles"),
                         .addLabel = QStringLiteral("Add Vehicle"),
                         .emptyText = QStringLiteral("No vehicles found."),
                         .icon = QStringLiteral("directions_bus"),
@@ -124,7 +124,7 @@ TransportVehiclesScreen::TransportVehiclesScreen(ProviderContainer& container, Q
 }
 
 TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen({.searchLabel = QStringLiteral("Search Drivers"),
+    : RecordRowListScreen({.searchLabel = QStringLiteral("Search Drivers"),
                         .addLabel = QStringLiteral("Add Driver"),
                         .emptyText = QStringLiteral("No drivers found."),
                         .icon = QStringLiteral("person"),
@@ -135,7 +135,7 @@ TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWi
 }
 
 TransportAssignmentScreen::TransportAssignmentScreen(ProviderContainer& container, QWidget* parent)
-    : RecordListScreen({.searchLabel = QStringLiteral("Search Students / Assignments"),
+    : RecordRowListScreen({.searchLabel = QStringLiteral("Search Students / Assignments"),
                         .addLabel = QStringLiteral("Assign Route"),
                         .emptyText = QStringLiteral("No assignments found."),
                         .icon = QStringLiteral("school"),

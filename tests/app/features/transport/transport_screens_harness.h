@@ -3,7 +3,7 @@
 #include "app/core/navigation/feature_navigation.h"
 #include "app/core/offline/offline_stack_providers.h"
 #include "app/core/presentation/widgets/content_slot.h"
-#include "app/core/presentation/widgets/record_list_screen.h"
+#include "app/core/presentation/widgets/record_row_list_screen.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/transport/presentation/transport_routes.h"
@@ -67,10 +67,10 @@ public:
         EXPECT_TRUE(snapshot);
         return snapshot ? snapshot->size() : -1;
     }
-    QStringList titles(RecordListScreen& screen) {
+    QStringList titles(RecordRowListScreen& screen) {
         drainEvents();
         QStringList texts;
-        for (const RecordListRow& row : screen.shownRows())
+        for (const RecordRowListRow& row : screen.shownRows())
             texts << row.title;
         return texts;
     }

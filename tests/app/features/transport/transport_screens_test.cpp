@@ -126,7 +126,7 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
                    {"/drivers", nullptr, collections::transportDrivers}};
     for (const auto& sample : samples) {
         env.go(transportHome + sample.path);
-        auto* screen = qobject_cast<RecordListScreen*>(env.window->currentPage());
+        auto* screen = qobject_cast<RecordRowListScreen*>(env.window->currentPage());
         ASSERT_TRUE(screen);
         const qsizetype before = env.count(sample.collection);
         if (sample.empty) EXPECT_EQ(env.shownText(*screen->body()), QString::fromUtf8(sample.empty));
@@ -134,7 +134,7 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
         EXPECT_EQ(env.snackMessage(), TransportVehiclesScreen::noEntryForm);
         EXPECT_EQ(env.count(sample.collection), before);
     }
-    EXPECT_EQ(env.titles(*qobject_cast<RecordListScreen*>(env.window->currentPage())), QStringList({"Driver d-1"}));
+    EXPECT_EQ(env.titles(*qobject_cast<RecordRowListScreen*>(env.window->currentPage())), QStringList({"Driver d-1"}));
 }
 
 TEST(TransportRegisters, AFailedReadShowsItsError) {

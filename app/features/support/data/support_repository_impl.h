@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/core/registers/cloud_register.h"
+#include "app/features/support/domain/support_repository.h"
+
+namespace morvik {
+
+// The tickets in support_tickets and the questions in faqs of the school in effect, every one in the
+// database's order (the parameters are not applied); nothing is read without a school in effect.
+class SupportRepositoryImpl final : public SupportRepository {
+public:
+    SupportRepositoryImpl(DocumentDatabase database, RegisterAccessSources access);
+
+    FailureOr<std::vector<SupportTicket>> getTickets(const TicketQueryParams& params) override;
+    FailureOr<std::vector<FaqItem>> getFaqs() override;
+
+private:
+    CloudRegister<SupportTicket> tickets_;
+    CloudRegister<FaqItem> faqs_;
+};
+
+} // namespace morvik

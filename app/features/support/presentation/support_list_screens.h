@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/core/state/consumer_scope.h"
+
+#include <QtWidgets/QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace morvik {
+
+class ListTile;
+class RecordListScreen;
+
+// The school's tickets as three-line cards with a chevron; a tap or the floating plus button only shows
+// a snack bar.
+class TicketListScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TicketListScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    RecordListScreen* list() const { return list_; }
+    QPushButton* newTicketButton() const { return newTicket_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ConsumerScope scope_;
+    RecordListScreen* list_;
+    QPushButton* newTicket_;
+};
+
+// A question that expands to show its answer below it.
+class FaqRow final : public QWidget {
+    Q_OBJECT
+
+public:
+    FaqRow(const QString& question, const QString& category, const QString& answer, QWidget* parent = nullptr);
+    ListTile* header() const { return header_; }
+    QLabel* answer() const { return answer_; }
+    bool isExpanded() const;
+    void toggle();
+
+private:
+    ListTile* header_;
+    QLabel* answer_;
+};
+
+class FaqListScreen final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FaqListScreen(ProviderContainer& container, QWidget* parent = nullptr);
+    RecordListScreen* list() const { return list_; }
+
+private:
+    ConsumerScope scope_;
+    RecordListScreen* list_;
+};
+
+} // namespace morvik

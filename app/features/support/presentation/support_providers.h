@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/core/state/provider_container.h"
+#include "app/features/support/domain/support_repository.h"
+
+#include <memory>
+#include <vector>
+
+namespace morvik {
+
+// The support lists of the school in effect for the signed-in user, built again when either changes.
+// Null without a document database.
+extern const Provider<std::shared_ptr<SupportRepository>> supportRepositoryProvider;
+
+// The ticket list's parameters: the defaults, which nothing changes.
+class TicketQueryParamsNotifier final : public Notifier<TicketQueryParams> {
+protected:
+    TicketQueryParams build(Ref&) override { return {}; }
+};
+extern const NotifierProvider<TicketQueryParamsNotifier> ticketQueryParamsProvider;
+
+// A failure of the repository is the provider's error.
+extern const FutureProvider<std::vector<SupportTicket>> ticketListProvider;
+extern const FutureProvider<std::vector<FaqItem>> faqListProvider;
+
+} // namespace morvik

@@ -1,0 +1,120 @@
+#include "app/features/support/presentation/support_dashboard_screen.h"
+#include "app/features/support/presentation/support_list_screens.h"
+
+#include "../visitors/front_office_screens_harness.h"
+#include "support/scoped_time_zone.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QMessageBox>
+
+namespace morvik {
+namespace {
+
+using namespace morvik::testing;
+
+DocumentMap desk(const QString& title, const DocumentValue& createdAt) {
+    return {{"schoolId", "A"},  {"title", title},     {"description", "Details"},
+            {"status", "Open"}, {"priority", "High"}, {"createdAt", createdAt}};
+}
+
+TEST(SupportDashboardScreen, TilesLeadToTheListsAndTheFeedbackTileOnlyShowsItsSnackBar) {
+    FrontOfficeEnvironment env(frontOfficeAdmin);
+    const struct {
+        const char* title;
+        const char* location;
+    } tiles[] = {{"FAQs", "/dashboard/support/faqs"}, {"Support Tickets", "/dashboard/support/tickets"}};
+    for (const auto& tile : tiles) {
+        env.go("/dashboard/support");
+        HubDashboardCard* card = nullptr;
+        for (HubDashboardCard* each : env.page<SupportDashboardScreen>()->findChildren<HubDashboardCard*>())
+            if (each->options().title == tile.title) card = each;
+        ASSERT_NE(card, nullptr) << tile.title;
+        EXPECT_EQ(card->size(), QSize(160, 120));
+        tap(*card);
+        EXPECT_EQ(env.location(), tile.location);
+    }
+    env.go("/dashboard/support");
+    for (HubDashboardCard* each : env.page<SupportDashboardScreen>()->findChildren<HubDashboardCard*>())
+        if (each->options().title == "Feedback / Bugs") tap(*each);
+    EXPECT_EQ(env.snackMessage(), "Opening Bug Reporting Tool...");
+    EXPECT_EQ(env.location(), "/dashboard/support");
+}
+
+TEST(SupportDashboardScreen, TheAboutBoxShowsTheLogoOrTheSchoolIconAt48) {
+    FrontOfficeEnvironment env(frontOfficeAdmin);
+    env.go("/dashboard/support");
+    auto* screen = env.page<SupportDashboardScreen>();
+    for (const QString& path : {SupportDashboardScreen::logoPath, QStringLiteral(":/no/such/logo.png")}) {
+        QMessageBox* box = openApplicationAboutBox(*screen, path);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->iconPixmap().size(), QSize(48, 48)) << path.toStdString();
+        EXPECT_FALSE(box->iconPixmap().isNull());
+        box->close();
+        drainEvents();
+    }
+    EXPECT_FALSE(QPixmap(SupportDashboardScreen::logoPath).isNull()) << "the branded logo is a resource";
+}
+
+TEST(TicketListScreen, ListsEveryTicketWithItsDateAndShowsItsSnackBars) {
+    const ScopedTimeZone zone("Asia/Kolkata");
+    FrontOfficeEnvironment env(frontOfficeAdmin);
+    env.go("/dashboard/support/tickets");
+    EXPECT_EQ(shownListText(*env.page<TicketListScreen>()->list()), "No tickets found.");
+
+    env.store("support_tickets", "t-00",
+              desk("Stamped", Timestamp::fromDateTime(QDateTime(QDate(2026, 3, 4), QTime(20, 0), Qt::UTC))));
+    for (int i = 1; i <= 60; ++i)
+        env.store("support_tickets", QStringLiteral("t-%1").arg(i, 2, 10, QLatin1Char('0')),
+                  desk("Text", "2026-03-07T10:15:00.000"));
+    env.go("/dashboard/support");
+    env.go("/dashboard/support/tickets");
+    auto* screen = env.page<TicketListScreen>();
+    drainEvents();
+    EXPECT_TRUE(screen->list()->isFilling()) << "a long list pages on as it is scrolled";
+    EXPECT_LT(screen->list()->cards().size(), 61u);
+    const QStringList cards = shownCards(*screen->list());
+    ASSERT_EQ(cards.size(), 61) << "every ticket, past 20 and past one turn's cards";
+    EXPECT_EQ(cards.front(), "Stamped / Status: Open | Priority: High\nCreated: 2026-03-05");
+    EXPECT_EQ(cards.back(), "Text / Status: Open | Priority: High\nCreated: 2026-03-07");
+
+    tap(*qobject_cast<ListTile*>(screen->list()->cards()[1])->card());
+    EXPECT_EQ(env.snackMessage(), "Viewing ticket t-01");
+    screen->newTicketButton()->click();
+    drainEvents();
+    EXPECT_EQ(env.snackMessage(), "Opening Ticket Form...");
+    EXPECT_EQ(env.storedIds("support_tickets").size(), 61);
+
+    env.store("support_tickets", "t-bad", desk("Bad", "soon"));
+    env.go("/dashboard/support");
+    env.go("/dashboard/support/tickets");
+    EXPECT_TRUE(shownListText(*env.page<TicketListScreen>()->list()).startsWith("Error: ServerFailure: "));
+}
+
+TEST(FaqListScreen, RowsExpandToTheirAnswerAndAFailedReadShowsItsError) {
+    FrontOfficeEnvironment env(frontOfficeAdmin);
+    env.go("/dashboard/support/faqs");
+    EXPECT_EQ(shownListText(*env.page<FaqListScreen>()->list()), "No FAQs available.");
+    env.store("faqs", "f1",
+              {{"schoolId", "A"}, {"question", "How to reset?"}, {"answer", "Use the link"}, {"category", "Login"}});
+    env.go("/dashboard/support");
+    env.go("/dashboard/support/faqs");
+    auto* list = env.page<FaqListScreen>()->list();
+    EXPECT_EQ(shownCards(*list), QStringList({"How to reset? / Category: Login"}));
+    auto* row = qobject_cast<FaqRow*>(list->cards().front());
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isExpanded());
+    tap(*row->header()->card());
+    EXPECT_TRUE(row->isExpanded());
+    EXPECT_TRUE(row->answer()->isVisible());
+    EXPECT_EQ(row->answer()->text(), "Use the link");
+
+    env.store("faqs", "f2", {{"schoolId", "A"}, {"question", "No answer"}, {"category", "Login"}});
+    env.go("/dashboard/support");
+    env.go("/dashboard/support/faqs");
+    EXPECT_EQ(shownListText(*env.page<FaqListScreen>()->list()), "Error: ServerFailure: \"answer\" is not a text");
+}
+
+} // namespace
+} // namespace morvik
