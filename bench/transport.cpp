@@ -157,9 +157,9 @@ void TransportRegisterTurns(benchmark::State& state) {
     qint64 longest = 0;
     for (auto _ : state) {
         RecordRowListScreen screen({.searchLabel = QStringLiteral("Search"),
-                                 .addLabel = QStringLiteral("Assign Route"),
-                                 .emptyText = QStringLiteral("None"),
-                                 .icon = QStringLiteral("school")});
+                                    .addLabel = QStringLiteral("Assign Route"),
+                                    .emptyText = QStringLiteral("None"),
+                                    .icon = QStringLiteral("school")});
         screen.resize(1000, 700);
         screen.show();
         QCoreApplication::processEvents();

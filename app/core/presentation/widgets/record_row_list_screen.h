@@ -32,8 +32,8 @@ struct RecordRowListOptions {
     std::function<void()> onAdd;
 };
 
-// A register's list of painted rows (for long registers): a search field and the add button above the list's state: a centred progress
-// indicator while loading, "Error: " and the failure's message, the empty text, or one card per row in
+// A register's list of painted rows (for long registers): a search field and the add button above the list's state: a
+// centred progress indicator while loading, "Error: " and the failure's message, the empty text, or one card per row in
 // list order (leading icon, title, subtitle, trailing chevron). The search keeps the rows whose title or
 // subtitle holds its text, case aside. Every row is listed; the cards are painted as they scroll into
 // view, so a long list costs no more to show than a short one.

@@ -61,11 +61,11 @@ RecordRowListRow transportAssignmentRow(const StudentTransportAssignment& assign
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)
     : RecordRowListScreen({.searchLabel = QStringLiteral("Search Routes"),
-                        .addLabel = QStringLiteral("Add Route"),
-                        .emptyText = QStringLiteral("No routes found."),
-                        .icon = QStringLiteral("alt_route"),
-                        .onAdd = [this] { openAddRouteDialog(); }},
-                       parent),
+                           .addLabel = QStringLiteral("Add Route"),
+                           .emptyText = QStringLiteral("No routes found."),
+                           .icon = QStringLiteral("alt_route"),
+                           .onAdd = [this] { openAddRouteDialog(); }},
+                          parent),
       scope_(container) {
     transportBindRows<TransportRoute>(*this, scope_, routesProvider, &transportRouteRow);
 }
@@ -114,33 +114,33 @@ void TransportRoutesScreen::saveRoute(FormDialog& dialog, MorvikTextField& name,
 
 TransportVehiclesScreen::TransportVehiclesScreen(ProviderContainer& container, QWidget* parent)
     : RecordRowListScreen({.searchLabel = QStringLiteral("Search Vehicles"),
-                        .addLabel = QStringLiteral("Add Vehicle"),
-                        .emptyText = QStringLiteral("No vehicles found."),
-                        .icon = QStringLiteral("directions_bus"),
-                        .onAdd = [this] { showSnackBar(*this, noEntryForm); }},
-                       parent),
+                           .addLabel = QStringLiteral("Add Vehicle"),
+                           .emptyText = QStringLiteral("No vehicles found."),
+                           .icon = QStringLiteral("directions_bus"),
+                           .onAdd = [this] { showSnackBar(*this, noEntryForm); }},
+                          parent),
       scope_(container) {
     transportBindRows<Vehicle>(*this, scope_, vehiclesProvider, &transportVehicleRow);
 }
 
 TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWidget* parent)
     : RecordRowListScreen({.searchLabel = QStringLiteral("Search Drivers"),
-                        .addLabel = QStringLiteral("Add Driver"),
-                        .emptyText = QStringLiteral("No drivers found."),
-                        .icon = QStringLiteral("person"),
-                        .onAdd = [this] { showSnackBar(*this, TransportVehiclesScreen::noEntryForm); }},
-                       parent),
+                           .addLabel = QStringLiteral("Add Driver"),
+                           .emptyText = QStringLiteral("No drivers found."),
+                           .icon = QStringLiteral("person"),
+                           .onAdd = [this] { showSnackBar(*this, TransportVehiclesScreen::noEntryForm); }},
+                          parent),
       scope_(container) {
     transportBindRows<Driver>(*this, scope_, driversProvider, &transportDriverRow);
 }
 
 TransportAssignmentScreen::TransportAssignmentScreen(ProviderContainer& container, QWidget* parent)
     : RecordRowListScreen({.searchLabel = QStringLiteral("Search Students / Assignments"),
-                        .addLabel = QStringLiteral("Assign Route"),
-                        .emptyText = QStringLiteral("No assignments found."),
-                        .icon = QStringLiteral("school"),
-                        .onAdd = [this] { showSnackBar(*this, assignInWorkflow); }},
-                       parent),
+                           .addLabel = QStringLiteral("Assign Route"),
+                           .emptyText = QStringLiteral("No assignments found."),
+                           .icon = QStringLiteral("school"),
+                           .onAdd = [this] { showSnackBar(*this, assignInWorkflow); }},
+                          parent),
       scope_(container) {
     transportBindRows<StudentTransportAssignment>(*this, scope_, assignmentsProvider, &transportAssignmentRow);
 }

@@ -199,7 +199,7 @@ TEST_F(HrEmployeeOperationsTest, ListsTheSchoolsEmployeesInCodeUnitOrderOrOnlyAL
                     seen << employee.firstName;
             },
             userId);
-        drainEvents();
+        testing::drainEvents();
         return seen;
     };
     EXPECT_EQ(names(std::nullopt), QStringList({"Anil", "Bala", "Chitra", "zara"}));

@@ -77,14 +77,14 @@ TEST(HrEmployeesScreen, FiltersBySearchAndStatusAndShowsTheRowsTags) {
         SCOPED_TRACE(c.search);
         screen->search()->setText(c.search);
         screen->statusFilter()->comboBox()->setCurrentIndex(c.status + 1);
-        drainEvents();
+        testing::drainEvents();
         EXPECT_EQ(employeeTitles(*screen), c.shown);
     }
     EXPECT_EQ(screen->findChild<ErpEmptyState*>()->title(), "No employees");
 
     screen->search()->setText("");
     screen->statusFilter()->comboBox()->setCurrentIndex(0);
-    drainEvents();
+    testing::drainEvents();
     const ListTile* asha = employeeTile(*screen, "Asha Rao");
     ASSERT_TRUE(asha);
     EXPECT_EQ(asha->subtitle(), "EMP-e1 · Teacher · Accounts\nJoined Mar 7, 2025 · Permanent\nTeacher:t-9 · Joined✓");

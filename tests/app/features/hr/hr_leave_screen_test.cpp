@@ -149,7 +149,7 @@ TEST(HrLeaveScreen, AsksForEmployeesFirstAndReloadsAFailedListOnF5) {
     QApplication::setActiveWindow(env.window.get());
     const auto pressF5 = [&] {
         QTest::keyClick(env.window.get(), Qt::Key_F5);
-        drainEvents();
+        testing::drainEvents();
     };
     env.ruledBackend()->setUnreachable(true);
     pressF5();
