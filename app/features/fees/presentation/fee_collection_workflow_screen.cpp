@@ -4,6 +4,7 @@
 #include "app/core/presentation/forms/page_drafts.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/flow_layout.h"
+#include "app/core/presentation/widgets/result_banner.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/router/app_router.h"
@@ -67,35 +68,9 @@ QPushButton* workflowButton(const QString& label, const QString& name, bool prim
 FeeCollectionWorkflowScreen::FeeCollectionWorkflowScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), scope_(container) {
     setObjectName(QStringLiteral("feeCollectionWorkflowScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    QLabel* title = sectionHeading(QStringLiteral("Fee Collection Workflow"), 20);
-    title->setObjectName(QStringLiteral("feeWorkflowTitle"));
-    title->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(title);
-
-    auto* body = new QWidget;
-    ScreenScaffold* scaffold = ScreenScaffold::fill(*body);
-    layout->addWidget(body, 1);
-    QVBoxLayout* column = scaffold->column();
-    column->setSpacing(12);
-
-    banner_ = new QWidget;
-    banner_->setObjectName(QStringLiteral("feeWorkflowBanner"));
-    banner_->setAttribute(Qt::WA_StyledBackground, true);
-    auto* bannerRow = new QHBoxLayout(banner_);
-    bannerRow->setContentsMargins(16, 8, 16, 8);
-    bannerText_ = new QLabel;
-    bannerText_->setObjectName(QStringLiteral("feeWorkflowBannerText"));
-    bannerText_->setWordWrap(true);
-    bannerText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    dismiss_ = workflowButton(QStringLiteral("OK"), QStringLiteral("feeWorkflowOk"));
-    dismiss_->setProperty("buttonStyle", QStringLiteral("text"));
-    connect(dismiss_, &QPushButton::clicked, this, [this] { setMessage(std::nullopt); });
-    bannerRow->addWidget(bannerText_, 1);
-    bannerRow->addWidget(dismiss_);
+    QVBoxLayout* column =
+        workflowDeskColumn(*this, QStringLiteral("Fee Collection Workflow"), QStringLiteral("feeWorkflowTitle"));
+    banner_ = new ResultBanner(QStringLiteral("feeWorkflow"));
     column->addWidget(banner_);
 
     year_ = new MorvikTextField({.label = QStringLiteral("Academic year (e.g. 2025-26)")});
@@ -172,20 +147,15 @@ void FeeCollectionWorkflowScreen::resumeKeptDesk() {
     reloadLedgers();
     // A read that failed leaves no ledger to act on: the selection is only ever a ledger as read.
     if (ledgers_.empty()) selected_.reset();
-    if (message_ == std::nullopt) setMessage(kept->message);
+    if (banner_->message() == std::nullopt) setMessage(kept->message);
 }
 
 void FeeCollectionWorkflowScreen::applyTheme() {
-    const AppThemeData& theme = ActiveTheme::data();
-    banner_->setStyleSheet(QStringLiteral("#feeWorkflowBanner { background: %1; border-radius: 8px; }"
-                                          "#feeWorkflowBannerText { color: %2; }")
-                               .arg(theme.colors.secondaryContainer.name(), theme.colors.onSecondaryContainer.name()));
+    banner_->applyTheme();
 }
 
 void FeeCollectionWorkflowScreen::setMessage(std::optional<QString> message) {
-    message_ = std::move(message);
-    banner_->setVisible(message_.has_value());
-    bannerText_->setText(message_.value_or(QString()));
+    banner_->setMessage(std::move(message));
 }
 
 void FeeCollectionWorkflowScreen::setBusy(bool busy) {
@@ -298,7 +268,8 @@ void FeeCollectionWorkflowScreen::collectPayment() {
     if (!self) return;
     AppRouter& router = *container_.read(appRouterProvider);
     container_.read(pageDraftsProvider)
-        ->keep(router, FeeWorkflowDraft{loadedYear_, loadedSchool_, selected_ ? selected_->id : QString(), message_});
+        ->keep(router,
+               FeeWorkflowDraft{loadedYear_, loadedSchool_, selected_ ? selected_->id : QString(), banner_->message()});
     router.push(FeePaths::receipt, receipt);
 }
 
@@ -360,6 +331,14 @@ void FeeCollectionWorkflowScreen::sendDueReminder() {
     if (!self) return;
     setBusy(false);
     setMessage(sent ? QStringLiteral("Due reminder published") : sent.failure().message);
+}
+
+QPushButton* FeeCollectionWorkflowScreen::dismissButton() const {
+    return banner_->dismissButton();
+}
+
+const std::optional<QString>& FeeCollectionWorkflowScreen::message() const {
+    return banner_->message();
 }
 
 } // namespace morvik

@@ -16,6 +16,7 @@ namespace morvik {
 
 class DateRow;
 class MorvikTextField;
+class ResultBanner;
 
 // The fee office's desk for one academic year: loads the school's ledgers of a typed year and, on the chosen
 // ledger, collects a payment with a receipt, applies a late fee or a percentage concession, or sends a due
@@ -43,9 +44,9 @@ public:
     QPushButton* lateFeeButton() const { return lateFee_; }
     QPushButton* concessionButton() const { return concession_; }
     QPushButton* reminderButton() const { return reminder_; }
-    QPushButton* dismissButton() const { return dismiss_; }
+    QPushButton* dismissButton() const;
 
-    const std::optional<QString>& message() const { return message_; }
+    const std::optional<QString>& message() const;
     const std::optional<FeeLedger>& selectedLedger() const { return selected_; }
     const std::vector<FeeLedger>& ledgers() const { return ledgers_; }
     bool isBusy() const { return busy_; }
@@ -76,9 +77,7 @@ private:
     AppDropdownField<QString>* ledgerChoice_;
     AppDropdownField<QString>* mode_;
     DateRow* dueDate_;
-    QWidget* banner_;
-    QLabel* bannerText_;
-    QPushButton* dismiss_;
+    ResultBanner* banner_;
     QPushButton* load_;
     QPushButton* collect_;
     QPushButton* lateFee_;
@@ -92,7 +91,6 @@ private:
     QString loadedSchool_;
     QString loadedYear_;
     bool busy_ = false;
-    std::optional<QString> message_;
 };
 
 } // namespace morvik

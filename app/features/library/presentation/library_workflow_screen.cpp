@@ -6,6 +6,7 @@
 #include "app/core/presentation/widgets/flow_layout.h"
 #include "app/core/presentation/widgets/labelled_choice.h"
 #include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/result_banner.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/session/session_providers.h"
@@ -40,34 +41,9 @@ QPushButton* libraryDeskButton(const QString& label, const QString& name) {
 LibraryWorkflowScreen::LibraryWorkflowScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), scope_(container) {
     setObjectName(QStringLiteral("libraryWorkflowScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    QLabel* title = sectionHeading(QStringLiteral("Library Workflow Engine"), 20);
-    title->setObjectName(QStringLiteral("libraryWorkflowTitle"));
-    title->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(title);
-
-    auto* body = new QWidget;
-    ScreenScaffold* scaffold = ScreenScaffold::fill(*body);
-    layout->addWidget(body, 1);
-    QVBoxLayout* column = scaffold->column();
-    column->setSpacing(12);
-
-    banner_ = new QWidget;
-    banner_->setObjectName(QStringLiteral("libraryWorkflowBanner"));
-    banner_->setAttribute(Qt::WA_StyledBackground, true);
-    auto* bannerRow = new QHBoxLayout(banner_);
-    bannerRow->setContentsMargins(16, 8, 16, 8);
-    bannerText_ = new QLabel;
-    bannerText_->setObjectName(QStringLiteral("libraryWorkflowBannerText"));
-    bannerText_->setWordWrap(true);
-    bannerText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    dismiss_ = libraryDeskButton(QStringLiteral("OK"), QStringLiteral("libraryWorkflowOk"));
-    dismiss_->setProperty("buttonStyle", QStringLiteral("text"));
-    connect(dismiss_, &QPushButton::clicked, this, [this] { setMessage(std::nullopt); });
-    bannerRow->addWidget(bannerText_, 1);
-    bannerRow->addWidget(dismiss_);
+    QVBoxLayout* column =
+        workflowDeskColumn(*this, QStringLiteral("Library Workflow Engine"), QStringLiteral("libraryWorkflowTitle"));
+    banner_ = new ResultBanner(QStringLiteral("libraryWorkflow"));
     column->addWidget(banner_);
 
     memberId_ = new MorvikTextField({.label = QStringLiteral("Member ID (student/teacher/staff)")});
@@ -142,16 +118,11 @@ LibraryWorkflowScreen::LibraryWorkflowScreen(ProviderContainer& container, QWidg
 }
 
 void LibraryWorkflowScreen::applyTheme() {
-    const AppThemeData& theme = ActiveTheme::data();
-    banner_->setStyleSheet(QStringLiteral("#libraryWorkflowBanner { background: %1; border-radius: 8px; }"
-                                          "#libraryWorkflowBannerText { color: %2; }")
-                               .arg(theme.colors.secondaryContainer.name(), theme.colors.onSecondaryContainer.name()));
+    banner_->applyTheme();
 }
 
 void LibraryWorkflowScreen::setMessage(std::optional<QString> message) {
-    message_ = std::move(message);
-    banner_->setVisible(message_.has_value());
-    bannerText_->setText(message_.value_or(QString()));
+    banner_->setMessage(std::move(message));
 }
 
 void LibraryWorkflowScreen::setBusy(bool busy) {
@@ -323,6 +294,14 @@ void LibraryWorkflowScreen::renderOpenLoans() {
     openState_->setVisible(openState_->content() != nullptr);
     openList_->setRowCount(static_cast<int>(openLoans_.size()));
     openList_->setVisible(!openLoans_.empty());
+}
+
+QPushButton* LibraryWorkflowScreen::dismissButton() const {
+    return banner_->dismissButton();
+}
+
+const std::optional<QString>& LibraryWorkflowScreen::message() const {
+    return banner_->message();
 }
 
 } // namespace morvik

@@ -17,6 +17,7 @@ namespace morvik {
 class ContentSlot;
 class LibraryRowList;
 class MorvikTextField;
+class ResultBanner;
 
 // The librarian's desk for the validated circulation: issue and reserve by typed member and book id,
 // return and renew the open loans, send overdue reminders, search the catalogue and show the stock
@@ -42,14 +43,14 @@ public:
     QPushButton* inventoryButton() const { return inventory_; }
     QPushButton* remindersButton() const { return reminders_; }
     QPushButton* searchButton() const { return search_; }
-    QPushButton* dismissButton() const { return dismiss_; }
+    QPushButton* dismissButton() const;
     QLabel* stockLine() const { return stockLine_; }
     LibraryRowList* resultList() const { return resultList_; }
     LibraryRowList* openLoanList() const { return openList_; }
     // The open-issues section's state (progress, error or "No open transactions"); empty while listed.
     ContentSlot* openLoanState() const { return openState_; }
 
-    const std::optional<QString>& message() const { return message_; }
+    const std::optional<QString>& message() const;
     const QString& memberType() const { return memberTypeValue_; }
     const std::vector<Book>& searchResults() const { return results_; }
     const std::vector<BookTransaction>& openLoans() const { return openLoans_; }
@@ -79,9 +80,7 @@ private:
     MorvikTextField* bookId_;
     MorvikTextField* query_;
     QComboBox* memberType_;
-    QWidget* banner_;
-    QLabel* bannerText_;
-    QPushButton* dismiss_;
+    ResultBanner* banner_;
     QPushButton* issue_;
     QPushButton* reserve_;
     QPushButton* inventory_;
@@ -94,7 +93,6 @@ private:
 
     QString memberTypeValue_ = QStringLiteral("Student");
     bool busy_ = false;
-    std::optional<QString> message_;
     std::vector<Book> results_;
     std::vector<BookTransaction> openLoans_;
 };
