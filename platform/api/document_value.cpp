@@ -82,6 +82,18 @@ const DocumentValue* DocumentMap::find(const QString& name) const {
     return nullptr;
 }
 
+const DocumentValue* DocumentMap::find(QLatin1StringView name, qsizetype& from) const {
+    const auto count = static_cast<qsizetype>(entries_.size());
+    for (qsizetype step = 0; step < count; ++step) {
+        const qsizetype at = (from + step) % count;
+        if (entries_[static_cast<std::size_t>(at)].name == name) {
+            from = at + 1;
+            return &entries_[static_cast<std::size_t>(at)].value;
+        }
+    }
+    return nullptr;
+}
+
 DocumentValue* DocumentMap::find(const QString& name) {
     return const_cast<DocumentValue*>(std::as_const(*this).find(name));
 }

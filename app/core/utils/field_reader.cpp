@@ -50,7 +50,7 @@ Failure serverWrongFieldFailure(const WrongField& field) {
 
 // JSON objects.
 
-const Json* JsonFields::find(const Json& map, const char* key) {
+const Json* JsonFields::find(const Json& map, const char* key, qsizetype&) {
     if (!map.is_object()) return nullptr;
     const auto it = map.find(key);
     return it == map.end() ? nullptr : &*it;
@@ -110,8 +110,8 @@ const Json* JsonFields::firstNonText(const Json& list) {
 
 // Documents.
 
-const DocumentValue* DocumentFields::find(const DocumentMap& map, const char* key) {
-    return map.find(QString::fromUtf8(key));
+const DocumentValue* DocumentFields::find(const DocumentMap& map, const char* key, qsizetype& from) {
+    return map.find(QLatin1StringView(key), from);
 }
 
 std::optional<QString> DocumentFields::text(const DocumentValue& value) {
@@ -161,7 +161,7 @@ std::optional<QStringList> DocumentFields::textList(const DocumentValue& value) 
 // The reader.
 
 template <class Source> const typename Source::Value* BasicFieldReader<Source>::value(const char* key) const {
-    const Value* found = Source::find(map_, key);
+    const Value* found = Source::find(map_, key, searchFrom_);
     return found && !Source::isNull(*found) ? found : nullptr;
 }
 
@@ -253,7 +253,7 @@ template <class Source> std::optional<PreciseDateTime> BasicFieldReader<Source>:
 template <class Source> bool BasicFieldReader<Source>::require(const char* key, FieldKind expected) {
     if (value(key)) return true;
     if (!wrongField_) {
-        const bool present = Source::find(map_, key) != nullptr;
+        const bool present = Source::find(map_, key, searchFrom_) != nullptr;
         wrongField_ =
             WrongField{QString::fromUtf8(key), expected, present ? QStringLiteral("null") : QStringLiteral("missing")};
     }
@@ -281,7 +281,7 @@ template <class Source> PreciseDateTime BasicFieldReader<Source>::requiredPrecis
 }
 
 template <class Source> std::optional<PreciseDateTime> BasicFieldReader<Source>::nullablePreciseTime(const char* key) {
-    if (Source::find(map_, key)) return optionalPreciseTime(key);
+    if (Source::find(map_, key, searchFrom_)) return optionalPreciseTime(key);
     require(key, FieldKind::time);
     return std::nullopt;
 }

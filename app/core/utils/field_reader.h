@@ -46,7 +46,8 @@ struct JsonFields {
     using Map = Json;
     using Value = Json;
 
-    static const Value* find(const Map& map, const char* key);
+    // `from` is where a document's search begins (see DocumentMap::find); a JSON object has its own index.
+    static const Value* find(const Map& map, const char* key, qsizetype& from);
     static bool isNull(const Value& value) { return value.is_null(); }
     static QString typeName(const Value& value);
     static std::optional<QString> text(const Value& value);
@@ -73,7 +74,7 @@ struct DocumentFields {
     using Map = DocumentMap;
     using Value = DocumentValue;
 
-    static const Value* find(const Map& map, const char* key);
+    static const Value* find(const Map& map, const char* key, qsizetype& from);
     static bool isNull(const Value& value) { return value.isNull(); }
     static QString typeName(const Value& value) { return DocumentValue::typeName(value.type()); }
     static std::optional<QString> text(const Value& value);
@@ -166,6 +167,8 @@ private:
     const Map& map_;
     FieldReadMode mode_;
     std::optional<WrongField> wrongField_;
+    // Where the next field's search begins: records read their fields mostly in the order they were written.
+    mutable qsizetype searchFrom_ = 0;
 };
 
 extern template class BasicFieldReader<JsonFields>;

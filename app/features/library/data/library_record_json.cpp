@@ -26,7 +26,7 @@ public:
     Money amount(const char* key) { return Money::fromRupees(reader_.requiredNumber(key)); }
     qint64 count(const char* key) { return reader_.requiredInteger(key, RealNumbers::cutToWhole); }
     PreciseDateTime time(const char* key) {
-        const auto* found = Source::find(map_, key);
+        const auto* found = Source::find(map_, key, searchFrom_);
         if (!found || Source::isNull(*found)) {
             wrongTime(key, found ? QStringLiteral("null") : QStringLiteral("missing"));
             return {};
@@ -34,7 +34,7 @@ public:
         return parsedTime(key, *found).value_or(PreciseDateTime());
     }
     std::optional<PreciseDateTime> optionalTime(const char* key) {
-        const auto* found = Source::find(map_, key);
+        const auto* found = Source::find(map_, key, searchFrom_);
         if (!found || Source::isNull(*found)) return std::nullopt;
         return parsedTime(key, *found);
     }
@@ -64,6 +64,7 @@ private:
     BasicFieldReader<Source> reader_;
     std::optional<WrongField> wrongTime_;
     bool timeCameFirst_ = false;
+    qsizetype searchFrom_ = 0;
 };
 
 // The record's id is the document's when one is given, else the form's "id".

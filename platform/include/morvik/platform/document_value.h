@@ -86,6 +86,10 @@ public:
     // The field's value, or null when it is absent (contains() tells the two apart).
     const DocumentValue* find(const QString& name) const;
     DocumentValue* find(const QString& name);
+    // The same for a field name known as Latin-1 text (a record's own field names), without making a QString.
+    // The search starts at `from` and wraps around, and `from` moves past the field found: a reader that asks
+    // for the fields in their stored order finds each at once.
+    const DocumentValue* find(QLatin1StringView name, qsizetype& from) const;
     DocumentValue value(const QString& name) const;
     QStringList keys() const;
 
