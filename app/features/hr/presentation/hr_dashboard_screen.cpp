@@ -26,25 +26,28 @@ constexpr int hrHubIconSize = 32;
 
 // A navigation tile's face: the icon above the label.
 QWidget* hrHubTileFace(const HrDashboardScreen::Destination& destination) {
-    const AppThemeData& theme = ActiveTheme::data();
     auto* face = new QWidget;
     auto* column = new QVBoxLayout(face);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* icon = new QLabel;
-    icon->setPixmap(
-        MaterialIcons::pixmap(destination.icon, hrHubIconSize, theme.colors.primary, face->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     auto* label = new QLabel(destination.label);
-    QFont font = theme.font(TextRole::bodyMedium);
-    font.setWeight(QFont::Bold);
-    applyLabelStyle(*label, font, theme.colors.onSurface);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     column->addStretch();
     column->addWidget(icon);
     column->addWidget(label);
     column->addStretch();
+    const auto applyTheme = [face, icon, label, name = destination.icon] {
+        const AppThemeData& theme = ActiveTheme::data();
+        icon->setPixmap(MaterialIcons::pixmap(name, hrHubIconSize, theme.colors.primary, face->devicePixelRatioF()));
+        QFont font = theme.font(TextRole::bodyMedium);
+        font.setWeight(QFont::Bold);
+        applyLabelStyle(*label, font, theme.colors.onSurface);
+    };
+    applyTheme();
+    QObject::connect(&ActiveTheme::instance(), &ActiveTheme::changed, face, applyTheme);
     return face;
 }
 

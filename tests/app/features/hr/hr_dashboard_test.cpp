@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtWidgets/QProgressBar>
-
 namespace morvik {
 namespace {
 
