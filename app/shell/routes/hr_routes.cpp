@@ -8,7 +8,7 @@ namespace morvik {
 Route hrArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/hr",
             .name = "hr",
-            .page = placeholderScreen("HrDashboardScreen"),
+            .page = hrDashboardPage(container),
             .children = {
                 {.pattern = "employees", .page = hrEmployeesPage(container)},
                 {.pattern = "masters", .page = hrMastersPage(container)},

@@ -34,6 +34,23 @@ struct HrActorContext {
 // The actor of the signed-in user at the moment of the call; none when nobody is.
 std::function<std::optional<HrActorContext>()> hrActorResolver(RegisterAccessSources access);
 
+// The school's HR in figures, each an exact count of its documents.
+struct HrFigures {
+    qint64 employees = 0;
+    // Employees whose stored status is "active".
+    qint64 activeEmployees = 0;
+    // Leave requests whose stored status is "pending".
+    qint64 pendingLeaves = 0;
+    // Admission enquiries, and those whose stored status is "converted".
+    qint64 leads = 0;
+    qint64 convertedLeads = 0;
+
+    // The converted share of the leads in percent; 0 without leads.
+    double conversionRate() const;
+
+    bool operator==(const HrFigures&) const = default;
+};
+
 // What an HR repository works with beside the document database, all optional. Without `localDb` it
 // keeps no mirror rows (a `queue` alone is ignored); with it and no queue, mirror rows but no markers.
 struct HrRepositoryOptions {
@@ -109,6 +126,10 @@ public:
     // Writes the record with merge under its id (a new one without), within the school in effect, for a
     // holder of the documents' write permissions; its id.
     FailureOr<QString> saveDocument(const HrDocument& document);
+
+    // The figures of the school in effect, for a school-wide reader of the employees, leave requests and
+    // admission enquiries; all zero without a school in effect. A failed count fails the whole.
+    FailureOr<HrFigures> analytics() const;
 
     // An in-app notice to each administrator (stored role "schooladmin", "principal", "viceprincipal" or
     // "superadmin" in any case) among all the school's users, a page of users and one batch at a time.

@@ -121,6 +121,17 @@ const Provider<std::vector<HrDesignation>> hrActiveDesignationsProvider =
     Provider<std::vector<HrDesignation>>::autoDispose(
         [](Ref& ref) { return activeHrMasters(ref.watch(hrDesignationsProvider)); }, "hrActiveDesignationsProvider");
 
+const FutureProvider<HrFigures> hrAnalyticsProvider = FutureProvider<HrFigures>::autoDispose(
+    [](Ref& ref) -> FailureOr<HrFigures> {
+        const std::optional<AppUser> user = ref.watch(signedInUserProvider);
+        (void)ref.watch(effectiveSchoolIdProvider);
+        const std::shared_ptr<HrRepository> repository = ref.watch(hrRepositoryProvider);
+        if (!user) return HrFigures{};
+        if (!repository) return ServerFailure(QStringLiteral("The document database is not open"));
+        return repository->analytics();
+    },
+    "hrAnalyticsProvider");
+
 const Provider<std::vector<EmploymentType>> hrEmploymentTypesProvider(
     [](Ref& ref) {
         (void)ref.watch(hrRepositoryProvider);

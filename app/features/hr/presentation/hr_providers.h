@@ -25,6 +25,9 @@ extern const StreamProvider<std::vector<HrDesignation>> hrDesignationsProvider;
 // The active members of those lists (none while they load or after they failed), in the same order.
 extern const Provider<std::vector<HrDepartment>> hrActiveDepartmentsProvider;
 extern const Provider<std::vector<HrDesignation>> hrActiveDesignationsProvider;
+// The HR figures of the signed-in user's school, computed anew on each visit (released when no longer
+// watched); all zero with nobody signed in.
+extern const FutureProvider<HrFigures> hrAnalyticsProvider;
 // The seven employment types in declaration order.
 extern const Provider<std::vector<EmploymentType>> hrEmploymentTypesProvider;
 

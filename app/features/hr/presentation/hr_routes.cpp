@@ -1,11 +1,16 @@
 #include "app/features/hr/presentation/hr_routes.h"
 
 #include "app/core/router/route_pages.h"
+#include "app/features/hr/presentation/hr_dashboard_screen.h"
 #include "app/features/hr/presentation/hr_employees_screen.h"
 #include "app/features/hr/presentation/hr_leave_screen.h"
 #include "app/features/hr/presentation/hr_masters_screen.h"
 
 namespace morvik {
+
+Route::PageBuilder hrDashboardPage(ProviderContainer& container) {
+    return screenPage<HrDashboardScreen>(container);
+}
 
 Route::PageBuilder hrEmployeesPage(ProviderContainer& container) {
     return screenPage<HrEmployeesScreen>(container);

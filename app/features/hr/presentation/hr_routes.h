@@ -7,6 +7,7 @@ namespace morvik {
 class ProviderContainer;
 
 // The pages of the HR screens, for the rows of the HR area.
+Route::PageBuilder hrDashboardPage(ProviderContainer& container);
 Route::PageBuilder hrEmployeesPage(ProviderContainer& container);
 Route::PageBuilder hrMastersPage(ProviderContainer& container);
 Route::PageBuilder hrLeavePage(ProviderContainer& container);
