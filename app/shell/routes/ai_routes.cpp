@@ -8,7 +8,7 @@ namespace morvik {
 Route aiArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/ai",
             .name = "ai_assistant",
-            .page = placeholderScreen("AiDashboardScreen"),
+            .page = aiDashboardPage(container),
             .children = {
                 {.pattern = "chat", .page = placeholderScreen("AiChatScreen")},
                 {.pattern = "school-gpt", .page = placeholderScreen("SchoolGptScreen")},

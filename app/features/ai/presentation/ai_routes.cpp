@@ -1,11 +1,16 @@
 #include "app/features/ai/presentation/ai_routes.h"
 
 #include "app/core/router/route_pages.h"
+#include "app/features/ai/presentation/screens/ai_dashboard_screen.h"
 #include "app/features/ai/presentation/screens/ai_prompts_screen.h"
 #include "app/features/ai/presentation/screens/ai_settings_screen.h"
 #include "app/features/ai/presentation/screens/ai_usage_screen.h"
 
 namespace morvik {
+
+Route::PageBuilder aiDashboardPage(ProviderContainer& container) {
+    return screenPage<AiDashboardScreen>(container);
+}
 
 Route::PageBuilder aiSettingsPage(ProviderContainer& container) {
     return screenPage<AiSettingsScreen>(container);

@@ -6,6 +6,8 @@ namespace morvik {
 
 class ProviderContainer;
 
+// The assistant's hub at "/dashboard/ai".
+Route::PageBuilder aiDashboardPage(ProviderContainer& container);
 Route::PageBuilder aiSettingsPage(ProviderContainer& container);
 // The prompt library, at "prompts" and "templates" alike.
 Route::PageBuilder aiPromptsPage(ProviderContainer& container);

@@ -1,6 +1,7 @@
 #include "app/features/attendance/presentation/screens/attendance_dashboard_screen.h"
 
 #include "app/core/presentation/hub_dashboard_card.h"
+#include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/features/attendance/presentation/screens/attendance_class_report_screen.h"
 #include "app/features/attendance/presentation/screens/attendance_reports_screen.h"

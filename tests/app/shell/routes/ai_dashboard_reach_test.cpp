@@ -1,0 +1,122 @@
+#include "app/core/presentation/morvik_card.h"
+#include "app/features/ai/presentation/screens/ai_dashboard_screen.h"
+#include "app/shell/dashboard/app_sidebar.h"
+#include "app/shell/dashboard/nav_item_tile.h"
+#include "app/shell/routes/route_placeholder_page.h"
+
+#include "app/shell/routes/ruled_route_environment.h"
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace morvik::testing {
+namespace {
+
+struct AiReachCase {
+    UserRole role;
+    bool sidebarEntry; // "Enterprise AI" in the sidebar
+    bool administers;  // AI Settings opens
+    bool readsFigures; // Usage and Decision Support open
+};
+
+AppUser aiReachUser(UserRole role) {
+    std::optional<QString> school;
+    if (role != UserRole::superAdmin) school = QStringLiteral("s1");
+    return AppUser{.uid = QStringLiteral("u-") + userRoleString(role), .role = role, .schoolId = school};
+}
+
+// The screen class `page` shows, a placeholder's screen included.
+bool aiReachShows(const QWidget& page, const QString& screenClass) {
+    std::vector<const QWidget*> widgets{&page};
+    for (const QWidget* child : page.findChildren<QWidget*>())
+        widgets.push_back(child);
+    return std::any_of(widgets.begin(), widgets.end(), [&screenClass](const QWidget* widget) {
+        if (const auto* placeholder = qobject_cast<const RoutePlaceholderPage*>(widget))
+            return placeholder->details().screenClass == screenClass;
+        return QString::fromLatin1(widget->metaObject()->className()) == QStringLiteral("morvik::") + screenClass;
+    });
+}
+
+void tapAiTile(RuledRouteEnvironment& env, const QString& label) {
+    env.go(QStringLiteral("/dashboard/ai"));
+    auto* dashboard = env.screen<AiDashboardScreen>();
+    ASSERT_NE(dashboard, nullptr);
+    MorvikCard* tile = nullptr;
+    for (MorvikCard* card : dashboard->findChildren<MorvikCard*>(QStringLiteral("aiDashboardTile")))
+        if (card->child()->accessibleName() == label) tile = card;
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    drainEvents();
+}
+
+class AiDashboardReach : public ::testing::TestWithParam<AiReachCase> {};
+
+// Through the real routes and their gate, under the application's access rules: every role opens the hub;
+// its tiles lead on where the gate admits the role and nowhere past it otherwise.
+TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
+    const AiReachCase& reach = GetParam();
+    RuledRouteEnvironment env(aiReachUser(reach.role));
+    ASSERT_TRUE(env.service()
+                    .collection(QStringLiteral("schools"))
+                    .doc(QStringLiteral("s1"))
+                    .set({{"schoolCode", "ONE"}, {"schoolName", "One School"}, {"active", true}}));
+    env.startProgram();
+
+    env.go(QStringLiteral("/dashboard/ai"));
+    EXPECT_EQ(env.location(), QStringLiteral("/dashboard/ai"));
+    ASSERT_NE(env.screen<AiDashboardScreen>(), nullptr);
+
+    auto* sidebar = env.screen<AppSidebar>();
+    ASSERT_NE(sidebar, nullptr);
+    NavItemTile* entry = nullptr;
+    for (NavItemTile* each : sidebar->tiles())
+        if (each->destination().route == QStringLiteral("/dashboard/ai")) entry = each;
+    EXPECT_EQ(entry != nullptr, reach.sidebarEntry);
+    if (entry) {
+        EXPECT_EQ(entry->destination().label, QStringLiteral("Enterprise AI"));
+        env.go(QStringLiteral("/dashboard/ai/prompts"));
+        for (NavItemTile* each : env.screen<AppSidebar>()->tiles())
+            if (each->destination().route == QStringLiteral("/dashboard/ai")) QTest::mouseClick(each, Qt::LeftButton);
+        drainEvents();
+        EXPECT_NE(env.screen<AiDashboardScreen>(), nullptr) << "the sidebar entry opens the hub";
+    }
+
+    const struct {
+        const char* label;
+        const char* path;
+        const char* screen;
+        bool admitted;
+    } tiles[] = {
+        {"Zerevo ZAZ", "/dashboard/ai/school-gpt", "SchoolGptScreen", true},
+        {"Question Paper", "/dashboard/ai/generator", "AiGeneratorScreen", true},
+        {"Prompts", "/dashboard/ai/prompts", "AiPromptsScreen", true},
+        {"AI Settings", "/dashboard/ai/settings", "AiSettingsScreen", reach.administers},
+        {"Usage", "/dashboard/ai/usage", "AiUsageScreen", reach.readsFigures},
+        {"Decision Support", "/dashboard/ai/decision-support", "AiDecisionSupportScreen", reach.readsFigures},
+    };
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(tile.label);
+        tapAiTile(env, QString::fromUtf8(tile.label));
+        ASSERT_NE(env.currentPage(), nullptr);
+        EXPECT_EQ(env.location() == QLatin1String(tile.path), tile.admitted) << env.location().toStdString();
+        EXPECT_EQ(aiReachShows(*env.currentPage(), QString::fromLatin1(tile.screen)), tile.admitted);
+    }
+    tapAiTile(env, QStringLiteral("Question Paper"));
+    const auto* generator = env.currentPage()->findChild<RoutePlaceholderPage*>();
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(generator->arguments().value(QStringLiteral("type")).toString(), QStringLiteral("Exam"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, AiDashboardReach,
+                         ::testing::Values(AiReachCase{UserRole::superAdmin, true, true, true},
+                                           AiReachCase{UserRole::schoolAdmin, false, true, true},
+                                           AiReachCase{UserRole::principal, false, true, true},
+                                           AiReachCase{UserRole::teacher, false, false, false},
+                                           AiReachCase{UserRole::accountant, false, false, false},
+                                           AiReachCase{UserRole::parent, false, false, false},
+                                           AiReachCase{UserRole::student, false, false, false}),
+                         [](const auto& info) { return userRoleString(info.param.role).toStdString(); });
+
+} // namespace
+} // namespace morvik::testing
