@@ -1,5 +1,6 @@
 #include "app/features/hr/presentation/hr_employees_screen.h"
 
+#include "app/core/errors/failure.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/form_dialog.h"
@@ -276,10 +277,10 @@ FormDialog* HrEmployeesScreen::openAddDialog() {
     MorvikTextField* staff = employeeField(*dialog, QStringLiteral("Staff ID (optional link)"),
                                            QStringLiteral("hrStaffId"), QStringLiteral("Does not merge Staff module"));
     dialog->addClosingButton(QStringLiteral("Cancel"), QDialog::Rejected);
-    dialog->addClosingButton(QStringLiteral("Save"), QDialog::Accepted);
-    connect(dialog, &QDialog::accepted, this, [=, this] {
+    // A refused save leaves the dialog open with what was typed; only a stored employee closes it.
+    dialog->addButton(QStringLiteral("Save"), [=, this] {
         const std::shared_ptr<HrRepository> repository = hrRepositoryOf(scope_.container());
-        if (!repository) return;
+        if (!repository) return showSnackBar(*this, documentDatabaseUnavailable().message);
         HrEmployee e;
         e.schoolId = scope_.container().read(effectiveSchoolIdProvider).value_or(QString());
         e.employeeCode = code->text().trimmed();
@@ -300,8 +301,9 @@ FormDialog* HrEmployeesScreen::openAddDialog() {
         e.joiningChecklist = joiningChecklistKeys.empty();
         e.relievingChecklist = relievingChecklistKeys.empty();
         const auto saved = repository->saveEmployee(e);
-        showSnackBar(*this,
-                     saved ? QStringLiteral("Employee created with default leave balance") : saved.failure().message);
+        if (!saved) return showSnackBar(*this, saved.failure().message);
+        dialog->accept();
+        showSnackBar(*this, QStringLiteral("Employee created with default leave balance"));
     });
     dialog->open();
     return dialog;

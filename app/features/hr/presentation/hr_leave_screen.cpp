@@ -1,5 +1,6 @@
 #include "app/features/hr/presentation/hr_leave_screen.h"
 
+#include "app/core/errors/failure.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/filled_icon_button.h"
@@ -260,29 +261,37 @@ FormDialog* HrLeaveScreen::apply() {
     for (QWidget* field : std::initializer_list<QWidget*>{employee, type, halfDayRow, from, to, reason})
         dialog->content()->addWidget(field);
     dialog->addClosingButton(QStringLiteral("Cancel"), QDialog::Rejected);
-    dialog->addClosingButton(QStringLiteral("Submit"), QDialog::Accepted);
-    connect(dialog, &QDialog::accepted, this, [=, this] {
-        submit(HrLeaveApplication{employees[static_cast<size_t>(employee->value().value_or(0))],
-                                  types[static_cast<size_t>(type->value().value_or(0))], halfDay->isChecked(),
-                                  from->value(), to->value(), reason->text().trimmed()});
+    // A refused application leaves the dialog open with what was chosen.
+    dialog->addButton(QStringLiteral("Submit"), [=, this] {
+        if (submit(HrLeaveApplication{employees[static_cast<size_t>(employee->value().value_or(0))],
+                                      types[static_cast<size_t>(type->value().value_or(0))], halfDay->isChecked(),
+                                      from->value(), to->value(), reason->text().trimmed()}))
+            dialog->accept();
     });
     dialog->open();
     return dialog;
 }
 
-void HrLeaveScreen::submit(const HrLeaveApplication& application) {
+bool HrLeaveScreen::submit(const HrLeaveApplication& application) {
     ProviderContainer& container = scope_.container();
     const std::shared_ptr<HrRepository> repository = hrRepositoryOf(container);
-    if (!repository) return;
+    if (!repository) {
+        showSnackBar(*this, documentDatabaseUnavailable().message);
+        return false;
+    }
     const QString school = container.read(effectiveSchoolIdProvider).value_or(application.employee.schoolId);
     const double days = repository->calculateLeaveDays(application.from, application.to, application.halfDay, school);
-    if (days <= 0) return showSnackBar(*this, QStringLiteral("No leave days after excluding holidays"));
+    if (days <= 0) {
+        showSnackBar(*this, QStringLiteral("No leave days after excluding holidays"));
+        return false;
+    }
     const LeaveBalance balance = repository->getLeaveBalance(application.employee.id);
     const QString label = LeaveTypeX::label(application.type);
-    if (application.type != LeaveType::unpaid && days > balance.balanceFor(application.type))
-        return showSnackBar(*this,
-                            QStringLiteral("Insufficient %1: %2 left, need %3")
+    if (application.type != LeaveType::unpaid && days > balance.balanceFor(application.type)) {
+        showSnackBar(*this, QStringLiteral("Insufficient %1: %2 left, need %3")
                                 .arg(label, leaveDaysText(balance.balanceFor(application.type)), leaveDaysText(days)));
+        return false;
+    }
     LeaveRequest request;
     request.schoolId = school;
     request.employeeId = application.employee.id;
@@ -298,11 +307,15 @@ void HrLeaveScreen::submit(const HrLeaveApplication& application) {
     // The employee's linked account only: the request is not the filer's own.
     request.userId = application.employee.userId;
     const auto applied = repository->applyLeave(request);
-    if (!applied) return showSnackBar(*this, applied.failure().message);
+    if (!applied) {
+        showSnackBar(*this, applied.failure().message);
+        return false;
+    }
     repository->notifySchoolAdmins(
         school, QStringLiteral("Leave application"),
         QStringLiteral("%1 applied for %2 (%3 day(s))").arg(request.employeeName, label, leaveDaysText(days)));
     scope_.container().invalidate(hrLeavesProvider);
+    return true;
 }
 
 } // namespace morvik

@@ -34,7 +34,8 @@ public:
 private:
     void render();
     void retry();
-    void submit(const HrLeaveApplication& application);
+    // Applies for the leave; false (with the reason shown) when it was refused.
+    bool submit(const HrLeaveApplication& application);
 
     ConsumerScope scope_;
     std::optional<LeaveRequestStatus> filter_;

@@ -1,5 +1,6 @@
 #include "app/features/hr/presentation/hr_masters_screen.h"
 
+#include "app/core/errors/failure.h"
 #include "app/core/presentation/erp_empty_state.h"
 #include "app/core/presentation/filled_icon_button.h"
 #include "app/core/presentation/form_dialog.h"
@@ -143,13 +144,14 @@ FormDialog* HrMastersScreen::openDepartmentDialog() {
     MorvikTextField* name = hrDialogField(*dialog, QStringLiteral("Name *"), QStringLiteral("hrMasterName"));
     MorvikTextField* code = hrDialogField(*dialog, QStringLiteral("Code"), QStringLiteral("hrMasterCode"));
     dialog->addClosingButton(QStringLiteral("Cancel"), QDialog::Rejected);
-    dialog->addClosingButton(QStringLiteral("Save"), QDialog::Accepted);
-    connect(dialog, &QDialog::accepted, this, [this, name, code] {
+    // A refused save leaves the dialog open with what was typed.
+    dialog->addButton(QStringLiteral("Save"), [this, dialog, name, code] {
         const std::shared_ptr<HrRepository> repository = hrRepositoryOf(scope_.container());
-        if (!repository) return;
+        if (!repository) return report(QString(), documentDatabaseUnavailable().message);
         const auto saved =
             repository->saveDepartment(HrDepartment{{}, {}, name->text(), code->text(), true, QString()});
         report(QStringLiteral("Department saved"), saved ? QString() : saved.failure().message);
+        if (saved) dialog->accept();
     });
     dialog->open();
     name->editor()->setFocus();
@@ -173,14 +175,15 @@ FormDialog* HrMastersScreen::openDesignationDialog() {
         dialog->content()->addWidget(department);
     }
     dialog->addClosingButton(QStringLiteral("Cancel"), QDialog::Rejected);
-    dialog->addClosingButton(QStringLiteral("Save"), QDialog::Accepted);
-    connect(dialog, &QDialog::accepted, this, [this, name, code, department] {
+    // A refused save leaves the dialog open with what was typed.
+    dialog->addButton(QStringLiteral("Save"), [this, dialog, name, code, department] {
         const std::shared_ptr<HrRepository> repository = hrRepositoryOf(scope_.container());
-        if (!repository) return;
+        if (!repository) return report(QString(), documentDatabaseUnavailable().message);
         const QString departmentId = department ? department->value().value_or(QString()) : QString();
         const auto saved = repository->saveDesignation(
             HrDesignation{{}, {}, name->text(), code->text(), true, departmentId, QString()});
         report(QStringLiteral("Designation saved"), saved ? QString() : saved.failure().message);
+        if (saved) dialog->accept();
     });
     dialog->open();
     name->editor()->setFocus();

@@ -106,14 +106,17 @@ TEST(HrEmployeesScreen, AddsWithTheDefaultsAndAFreeCodeAndReportsAFailure) {
     EXPECT_EQ(dialog->findChild<MorvikTextField*>("hrDepartment")->text(), "Academics");
     EXPECT_EQ(dialog->findChild<MorvikTextField*>("hrDesignation")->text(), "Teacher");
     EXPECT_TRUE(hrShownTexts(*dialog).contains("Create masters under HR → Masters"));
+    fill(*dialog, "hrLastName", "Kumar");
     hrClick(*dialog->button("Save"));
     EXPECT_EQ(env.snackMessage(), "First name is required");
     EXPECT_EQ(env.service().collection(collections::hrEmployees).get()->size(), 1);
+    ASSERT_TRUE(dialog->isVisible()) << "a refused save keeps the dialog and what was typed";
+    EXPECT_EQ(dialog->findChild<MorvikTextField*>("hrLastName")->text(), "Kumar");
 
-    dialog = screen->openAddDialog();
     fill(*dialog, "hrFirstName", " Ravi ");
     hrClick(*dialog->button("Save"));
     EXPECT_EQ(env.snackMessage(), "Employee created with default leave balance");
+    EXPECT_FALSE(dialog->isVisible());
     const auto stored = env.service().collection(collections::hrEmployees).whereEqualTo("firstName", "Ravi").get();
     ASSERT_EQ(stored->size(), 1);
     const DocumentSnapshot& ravi = stored->documents().front();

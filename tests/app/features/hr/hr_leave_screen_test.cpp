@@ -131,6 +131,7 @@ TEST(HrLeaveScreen, AppliesOnlyForCountedDaysWithinTheBalance) {
         EXPECT_EQ(env.snackMessage(), c.message);
         const auto stored = env.service().collection(collections::hrLeaveRequests).get();
         ASSERT_EQ(stored->size(), c.stored);
+        EXPECT_EQ(dialog->isVisible(), c.stored == 0) << "a refused application keeps the dialog open";
         if (c.stored == 0) continue;
         EXPECT_EQ(stored->documents().front().get("days"), DocumentValue(0.5));
         EXPECT_FALSE(stored->documents().front().contains("userId")) << "the employee has no linked account";

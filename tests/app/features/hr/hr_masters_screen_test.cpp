@@ -53,11 +53,12 @@ TEST(HrMastersScreen, SavesThroughItsDialogsAndSwitchesARecordOff) {
     dialog->findChild<MorvikTextField*>("hrMasterName")->setText("S");
     testing::hrClick(*dialog->button("Save"));
     EXPECT_EQ(env.snackMessage(), "Department name is too short");
-    dialog = screen->openDepartmentDialog();
+    ASSERT_TRUE(dialog->isVisible()) << "a refused save keeps the dialog and what was typed";
     dialog->findChild<MorvikTextField*>("hrMasterName")->setText("Science");
     dialog->findChild<MorvikTextField*>("hrMasterCode")->setText("SCI");
     testing::hrClick(*dialog->button("Save"));
     EXPECT_EQ(env.snackMessage(), "Department saved");
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(masterRows(*screen->tabs()->widget(0)), QStringList{"Science | SCI · Active"});
 
     dialog = screen->openDesignationDialog();
