@@ -183,7 +183,8 @@ private:
     PdfTextBlock caption_;
 };
 
-// A box to sign in: the line to sign on, under it the label and the placeholder line, centred.
+// A box to sign in: the line to sign on, under it the label and the line "(Digital signature placeholder)"
+// as the printed form has it, centred.
 class PdfSignatureBox {
 public:
     static constexpr double frameWidth = 140;
@@ -191,21 +192,21 @@ public:
 
     PdfSignatureBox(const QString& label, QPaintDevice* device)
         : label_(label, pdfReportFont(8), frameWidth, device, Qt::AlignHCenter),
-          placeholder_(QStringLiteral("(Digital signature placeholder)"), pdfReportFont(7), frameWidth, device,
-                       Qt::AlignHCenter) {}
-    double height() const { return frameHeight + 4 + label_.height() + placeholder_.height(); }
+          underLine_(QStringLiteral("(Digital signature placeholder)"), pdfReportFont(7), frameWidth, device,
+                     Qt::AlignHCenter) {}
+    double height() const { return frameHeight + 4 + label_.height() + underLine_.height(); }
     void paint(QPainter& painter, const QPointF& topLeft) const {
         const double lineY = topLeft.y() + frameHeight - 0.5;
         painter.setPen(QPen(pdfReportGrey, 1));
         painter.drawLine(QPointF(topLeft.x(), lineY), QPointF(topLeft.x() + frameWidth, lineY));
         const double labelTop = topLeft.y() + frameHeight + 4;
         label_.paint(painter, QPointF(topLeft.x(), labelTop), Qt::black);
-        placeholder_.paint(painter, QPointF(topLeft.x(), labelTop + label_.height()), pdfReportFaintGrey);
+        underLine_.paint(painter, QPointF(topLeft.x(), labelTop + label_.height()), pdfReportFaintGrey);
     }
 
 private:
     PdfTextBlock label_;
-    PdfTextBlock placeholder_;
+    PdfTextBlock underLine_;
 };
 
 // The two signature boxes at the two ends of a row.

@@ -31,8 +31,6 @@ struct DocumentQueryParams {
     std::optional<QString> searchQuery{};
     std::optional<QString> category{};
     std::optional<bool> favoritesOnly{};
-    int offset = 0;
-    int limit = 20;
 
     bool operator==(const DocumentQueryParams&) const = default;
 };

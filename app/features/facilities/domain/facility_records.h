@@ -53,8 +53,6 @@ struct FacilityQueryParams {
     std::optional<QString> searchQuery;
     std::optional<QString> type;
     std::optional<QString> status;
-    int offset = 0;
-    int limit = 20;
 
     bool operator==(const FacilityQueryParams&) const = default;
 };

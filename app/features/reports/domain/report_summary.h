@@ -26,8 +26,6 @@ struct ReportQueryParams {
     std::optional<QString> category;
     std::optional<QDateTime> startDate;
     std::optional<QDateTime> endDate;
-    int offset = 0;
-    int limit = 20;
 
     bool operator==(const ReportQueryParams&) const = default;
 };

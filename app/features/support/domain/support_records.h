@@ -31,8 +31,6 @@ struct FaqItem {
 struct TicketQueryParams {
     std::optional<QString> status;
     std::optional<QString> priority;
-    int offset = 0;
-    int limit = 20;
 
     bool operator==(const TicketQueryParams&) const = default;
 };
