@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -100,7 +102,7 @@ TEST(HrEmployeesScreen, AddsWithTheDefaultsAndAFreeCodeAndReportsAFailure) {
     env.storeEmployee("e1", "Asha", "Science", [&](HrEmployee& e) { e.employeeCode = taken; });
     env.go("/dashboard/hr/employees");
     auto* screen = env.page<HrEmployeesScreen>();
-    FormDialog* dialog = screen->openAddDialog();
+    QPointer<FormDialog> dialog = screen->openAddDialog();
     const QString code = dialog->findChild<MorvikTextField*>("hrCode")->text();
     EXPECT_EQ(code, QStringLiteral("EMP%1").arg(env.clock_.now().toMSecsSinceEpoch() % 100000 + 1));
     EXPECT_EQ(dialog->findChild<MorvikTextField*>("hrDepartment")->text(), "Academics");
@@ -116,7 +118,7 @@ TEST(HrEmployeesScreen, AddsWithTheDefaultsAndAFreeCodeAndReportsAFailure) {
     fill(*dialog, "hrFirstName", " Ravi ");
     hrClick(*dialog->button("Save"));
     EXPECT_EQ(env.snackMessage(), "Employee created with default leave balance");
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(!dialog || !dialog->isVisible()) << "closed (and released) once stored";
     const auto stored = env.service().collection(collections::hrEmployees).whereEqualTo("firstName", "Ravi").get();
     ASSERT_EQ(stored->size(), 1);
     const DocumentSnapshot& ravi = stored->documents().front();

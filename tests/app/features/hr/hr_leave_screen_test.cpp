@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -122,7 +124,7 @@ TEST(HrLeaveScreen, AppliesOnlyForCountedDaysWithinTheBalance) {
                         .set({{"employeeId", "e1"}, {"schoolId", testing::hrScreensSchool}, {"casual", c.casualLeft}}));
         env.go("/dashboard/hr/leave");
         auto* screen = env.page<HrLeaveScreen>();
-        FormDialog* dialog = screen->apply();
+        QPointer<FormDialog> dialog = screen->apply();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->title(), "Apply Leave");
         EXPECT_LE(dialog->maximumWidth(), 420);
@@ -131,7 +133,7 @@ TEST(HrLeaveScreen, AppliesOnlyForCountedDaysWithinTheBalance) {
         EXPECT_EQ(env.snackMessage(), c.message);
         const auto stored = env.service().collection(collections::hrLeaveRequests).get();
         ASSERT_EQ(stored->size(), c.stored);
-        EXPECT_EQ(dialog->isVisible(), c.stored == 0) << "a refused application keeps the dialog open";
+        EXPECT_EQ(dialog && dialog->isVisible(), c.stored == 0) << "a refused application keeps the dialog open";
         if (c.stored == 0) continue;
         EXPECT_EQ(stored->documents().front().get("days"), DocumentValue(0.5));
         EXPECT_FALSE(stored->documents().front().contains("userId")) << "the employee has no linked account";

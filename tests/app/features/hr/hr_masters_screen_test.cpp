@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
@@ -48,7 +50,7 @@ TEST(HrMastersScreen, SavesThroughItsDialogsAndSwitchesARecordOff) {
     env.go("/dashboard/hr/masters");
     auto* screen = env.page<HrMastersScreen>();
 
-    FormDialog* dialog = screen->openDepartmentDialog();
+    QPointer<FormDialog> dialog = screen->openDepartmentDialog();
     EXPECT_EQ(dialog->title(), "New Department");
     dialog->findChild<MorvikTextField*>("hrMasterName")->setText("S");
     testing::hrClick(*dialog->button("Save"));
@@ -58,7 +60,7 @@ TEST(HrMastersScreen, SavesThroughItsDialogsAndSwitchesARecordOff) {
     dialog->findChild<MorvikTextField*>("hrMasterCode")->setText("SCI");
     testing::hrClick(*dialog->button("Save"));
     EXPECT_EQ(env.snackMessage(), "Department saved");
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(!dialog || !dialog->isVisible()) << "closed (and released) once stored";
     EXPECT_EQ(masterRows(*screen->tabs()->widget(0)), QStringList{"Science | SCI · Active"});
 
     dialog = screen->openDesignationDialog();
