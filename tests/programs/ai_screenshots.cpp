@@ -2,7 +2,8 @@
 // Usage: ai_screenshots <output folder>
 //   ai_<screen>_<theme>_<width>.png for the settings of a school (DeepSeek chosen), its usage with three
 //   events (one failed, two simulated) and the prompt library (one inactive record), in the light and dark
-//   themes at 1000 and 600 pixels wide; ai_settings_keyed_* once an OpenAI key is kept.
+//   themes at 1000 and 600 pixels wide; ai_settings_keyed_* once an OpenAI key is kept
+//   and OpenAI chosen.
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -125,7 +126,11 @@ int main(int argc, char** argv) {
            {"usage", "/dashboard/ai/usage"},
            {"prompts", "/dashboard/ai/prompts"}});
     const auto sealed = env.sealer->seal("A", "openai_api_key", "sk-screenshot");
-    if (!sealed || !env.documents().collection(collections::aiSecrets).doc("A").set({{"openai_api_key", *sealed}}))
+    if (!sealed || !env.documents().collection(collections::aiSecrets).doc("A").set({{"openai_api_key", *sealed}}) ||
+        !env.documents()
+             .collection(collections::aiSettings)
+             .doc("A")
+             .set({{"providerId", "openAi"}, {"model", "gpt-4o-mini"}}, SetOptions::merged()))
         return 1;
     shoot({{nullptr, "/dashboard/ai/usage"}, {"settings_keyed", "/dashboard/ai/settings"}});
     return ok ? 0 : 1;
