@@ -36,6 +36,8 @@ struct HostCloud {
     std::shared_ptr<Plugin> fileStorage;
     std::shared_ptr<AnalyticsPlugin> analytics;
     std::shared_ptr<PushMessagingPlugin> pushMessaging;
+    // Null where this desk has no key to seal provider keys with.
+    std::shared_ptr<SecretSealerPlugin> secretSealer;
     // The folder whose files the URL launcher opens: where the storage's files are on this machine.
     QString launchableFolder;
     QString unavailableReason;
@@ -45,8 +47,9 @@ HostCloud embeddedHostCloud(const QString& dataFolder) {
     const EmbeddedCloudLayout layout(dataFolder);
     const auto documents = createEmbeddedDocumentDatabasePlugin(layout.cloudFolder);
     EmbeddedCloudPlugins cloud = createEmbeddedCloudPlugins(dataFolder, documents);
-    return {documents,       cloud.cloudCore,     cloud.authentication, cloud.fileStorage,
-            cloud.analytics, cloud.pushMessaging, layout.storageRoot,   {}};
+    return {documents,          cloud.cloudCore,    cloud.authentication,
+            cloud.fileStorage,  cloud.analytics,    cloud.pushMessaging,
+            cloud.secretSealer, layout.storageRoot, {}};
 }
 
 HostCloud postgresHostCloud(const CloudLocation& location, const QString& dataFolder) {
@@ -57,6 +60,7 @@ HostCloud postgresHostCloud(const CloudLocation& location, const QString& dataFo
             cloud.fileStorage,
             cloud.analytics,
             cloud.pushMessaging,
+            cloud.secretSealer,
             cloud.cloud->layout().storageCache,
             {}};
 }
@@ -73,6 +77,7 @@ HostCloud refusedHostCloud(const PlatformError& refusal, const QString& dataFold
             nullptr,
             std::make_shared<LocalAnalytics>(desk.analyticsState, writeLine),
             std::make_shared<LocalPushMessaging>(desk.pushState, writeLine),
+            nullptr,
             desk.storageCache,
             reason};
 }
@@ -113,6 +118,11 @@ void RegisterNativePlugins(PluginRegistry& registry, const QString& dataFolder, 
     }
     registry.registerPlugin(plugins::analytics, cloud.analytics);
     registry.registerPlugin(plugins::pushMessaging, cloud.pushMessaging);
+    if (cloud.secretSealer)
+        registry.registerPlugin(plugins::secretSealer, cloud.secretSealer);
+    else
+        registry.registerUnavailable(plugins::secretSealer,
+                                     QStringLiteral("no key to seal provider keys with on this desk"));
     registry.registerPlugin(plugins::desktopNotifications, std::make_shared<TrayNotificationsPlugin>());
 }
 

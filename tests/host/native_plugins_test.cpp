@@ -2,6 +2,7 @@
 
 #include "cloud_core/embedded_cloud.h"
 #include "cloud_core/cloud_location.h"
+#include "cloud_core/postgres_cloud.h"
 #include "morvik/platform/authentication.h"
 #include "morvik/platform/cloud_core_plugin.h"
 #include "morvik/platform/desktop_notifications_plugin.h"
@@ -11,6 +12,7 @@
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
 #include "morvik/platform/printing_plugin.h"
+#include "morvik/platform/secret_sealer_plugin.h"
 #include "morvik/platform/system_tray_plugin.h"
 #include "morvik/platform/url_launcher_plugin.h"
 #include "morvik/platform/window_manager_plugin.h"
@@ -40,11 +42,11 @@ TEST(RegisterNativePlugins, RegistersEveryPluginInItsSetOrder) {
 
     // The native plugins first, in their set order, then those served beside the cloud core and the
     // desktop notifications.
-    EXPECT_EQ(
-        registry.registrationOrder(),
-        (QStringList{"document_database", "network_connectivity", "file_selector", "app_check", "authentication",
-                     "cloud_core", "file_storage", "embedded_database", "printing", "screen_information", "system_tray",
-                     "url_launcher", "window_manager", "analytics", "push_messaging", "desktop_notifications"}));
+    EXPECT_EQ(registry.registrationOrder(),
+              (QStringList{"document_database", "network_connectivity", "file_selector", "app_check", "authentication",
+                           "cloud_core", "file_storage", "embedded_database", "printing", "screen_information",
+                           "system_tray", "url_launcher", "window_manager", "analytics", "push_messaging",
+                           "secret_sealer", "desktop_notifications"}));
 
     for (const QString& missing : {plugins::networkConnectivity, plugins::screenInformation}) {
         EXPECT_TRUE(registry.isRegistered(missing)) << missing.toStdString();
@@ -99,6 +101,7 @@ TEST_P(RegisterNativePluginsCloud, RegistersTheCloudTheSettingNames) {
     using Cloud = HostCloudChoiceCase::Cloud;
     testing::ScopedEnvironmentVariable setting(CloudLocation::cloudVariable, each.setting);
     testing::ScopedEnvironmentVariable sharedFolder(EmbeddedCloudLayout::cloudDirVariable, std::nullopt);
+    testing::ScopedEnvironmentVariable secretsKey(PostgresCloud::secretsKeyVariable, std::nullopt);
     testing::TemporaryFolder dataFolder;
     QWidget mainWindow;
     PluginRegistry registry;
@@ -109,6 +112,10 @@ TEST_P(RegisterNativePluginsCloud, RegistersTheCloudTheSettingNames) {
     // Analytics and push messages are this desk's whatever the cloud.
     EXPECT_NE(registry.get<AnalyticsPlugin>(plugins::analytics), nullptr);
     EXPECT_NE(registry.get<PushMessagingPlugin>(plugins::pushMessaging), nullptr);
+    // Provider keys are sealed with the embedded cloud's own key; a shared cloud's desk needs the copy
+    // MORVIK_CLOUD_SECRETS_KEY names.
+    EXPECT_EQ(registry.get<SecretSealerPlugin>(plugins::secretSealer) != nullptr, each.cloud == Cloud::embedded);
+    EXPECT_TRUE(registry.isRegistered(plugins::secretSealer));
     const QStringList cloudPlugins{plugins::documentDatabase, plugins::cloudCore, plugins::authentication,
                                    plugins::fileStorage};
     if (each.cloud == Cloud::refused) {

@@ -2,16 +2,19 @@
 // Usage: ai_screenshots <output folder>
 //   ai_<screen>_<theme>_<width>.png for the settings of a school (DeepSeek chosen), its usage with three
 //   events (one failed, two simulated) and the prompt library (one inactive record), in the light and dark
-//   themes at 1000 and 600 pixels wide.
+//   themes at 1000 and 600 pixels wide; ai_settings_keyed_* once an OpenAI key is kept
+//   and OpenAI chosen.
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/ai/domain/ai_usage_event.h"
+#include "app/core/plugins/platform_providers.h"
 #include "app/features/ai/presentation/ai_routes.h"
 #include "morvik/platform/collection_names.h"
 
+#include "support/fake_secret_sealer.h"
 #include "support/screenshots.h"
 #include "support/signed_in_container.h"
 
@@ -27,15 +30,17 @@ class AiScreenshotEnvironment final : public morvik::testing::SignedInContainer 
 public:
     AiScreenshotEnvironment()
         : SignedInContainer(AppUser{.uid = "admin-a", .role = UserRole::schoolAdmin, .schoolId = QStringLiteral("A")}) {
-        start({appRouterProvider.overrideWith([](Ref& ref) {
-            ProviderContainer& container = ref.container();
-            std::vector<Route> routes{{.pattern = "/dashboard/ai/settings", .page = aiSettingsPage(container)},
-                                      {.pattern = "/dashboard/ai/usage", .page = aiUsagePage(container)},
-                                      {.pattern = "/dashboard/ai/prompts", .page = aiPromptsPage(container)}};
-            return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
-                                               QStringLiteral("/dashboard/ai/settings"));
-        })});
+        start({secretSealerProvider.overrideWithValue(sealer), appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   std::vector<Route> routes{{.pattern = "/dashboard/ai/settings", .page = aiSettingsPage(container)},
+                                             {.pattern = "/dashboard/ai/usage", .page = aiUsagePage(container)},
+                                             {.pattern = "/dashboard/ai/prompts", .page = aiPromptsPage(container)}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/ai/settings"));
+               })});
     }
+
+    std::shared_ptr<morvik::testing::FakeSecretSealer> sealer = std::make_shared<morvik::testing::FakeSecretSealer>();
 };
 
 AiUsageEvent aiShotEvent(const char* provider, const char* model, const char* feature, qint64 latency, bool success,
@@ -102,18 +107,31 @@ int main(int argc, char** argv) {
     window.show();
     AppRouter& router = *env.container().read(appRouterProvider);
     bool ok = true;
-    for (const int width : {1000, 600}) {
-        window.resize(width, 800);
-        for (const bool dark : {false, true}) {
-            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
-            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-            for (const auto& [screen, path] :
-                 {std::pair{"settings", "/dashboard/ai/settings"}, std::pair{"usage", "/dashboard/ai/usage"},
-                  std::pair{"prompts", "/dashboard/ai/prompts"}}) {
-                router.go(QString::fromLatin1(path));
-                ok &= saveScreenshot(window, out.filePath(QStringLiteral("ai_%1_").arg(screen) + suffix));
+    const auto shoot = [&](const std::vector<std::pair<const char*, const char*>>& screens) {
+        for (const int width : {1000, 600}) {
+            window.resize(width, 800);
+            for (const bool dark : {false, true}) {
+                const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
+                AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+                for (const auto& [screen, path] : screens) {
+                    router.go(QString::fromLatin1(path));
+                    // A page passed without a name is only left again, so the next one is built afresh.
+                    if (screen)
+                        ok &= saveScreenshot(window, out.filePath(QStringLiteral("ai_%1_").arg(screen) + suffix));
+                }
             }
         }
-    }
+    };
+    shoot({{"settings", "/dashboard/ai/settings"},
+           {"usage", "/dashboard/ai/usage"},
+           {"prompts", "/dashboard/ai/prompts"}});
+    const auto sealed = env.sealer->seal("A", "openai_api_key", "sk-screenshot");
+    if (!sealed || !env.documents().collection(collections::aiSecrets).doc("A").set({{"openai_api_key", *sealed}}) ||
+        !env.documents()
+             .collection(collections::aiSettings)
+             .doc("A")
+             .set({{"providerId", "openAi"}, {"model", "gpt-4o-mini"}}, SetOptions::merged()))
+        return 1;
+    shoot({{nullptr, "/dashboard/ai/usage"}, {"settings_keyed", "/dashboard/ai/settings"}});
     return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "morvik/platform/file_storage.h"
 #include "morvik/platform/plugin_names.h"
 #include "morvik/platform/plugin_registry.h"
+#include "morvik/platform/secret_sealer_plugin.h"
 
 namespace morvik {
 
@@ -21,6 +22,13 @@ const Provider<std::shared_ptr<DocumentDatabase>>
 
 const Provider<FileStorage*> fileStorageProvider = Provider<FileStorage*>::autoDispose(
     [](Ref& ref) { return defaultFileStorage(ref.watch(pluginRegistryProvider)); }, "fileStorageProvider");
+
+const Provider<std::shared_ptr<SecretSealerPlugin>> secretSealerProvider(
+    [](Ref& ref) -> std::shared_ptr<SecretSealerPlugin> {
+        PluginRegistry* plugins = ref.watch(pluginRegistryProvider);
+        return plugins ? plugins->get<SecretSealerPlugin>(plugins::secretSealer) : nullptr;
+    },
+    "secretSealerProvider");
 
 Authentication* defaultAuthentication(PluginRegistry* plugins) {
     if (!plugins) return nullptr;

@@ -10,6 +10,7 @@ class Authentication;
 class DocumentDatabase;
 class FileStorage;
 class PluginRegistry;
+class SecretSealerPlugin;
 
 // The sign-in client and the document database of the default cloud app in a registry; null while
 // the cloud app is not initialised or the plugin is missing.
@@ -26,5 +27,7 @@ extern const Provider<Authentication*> authenticationProvider;
 extern const Provider<std::shared_ptr<DocumentDatabase>> documentDatabaseProvider;
 // Built again on its next read once nothing listens to it.
 extern const Provider<FileStorage*> fileStorageProvider;
+// What seals the schools' provider keys on this desk; null where it keeps none (no key to seal with).
+extern const Provider<std::shared_ptr<SecretSealerPlugin>> secretSealerProvider;
 
 } // namespace morvik

@@ -75,7 +75,8 @@ QString CloudAdminTool::usage() {
         "  init\n"
         "      prepares the cloud that MORVIK_CLOUD names: on the embedded cloud, ensure-initial-admin; on a\n"
         "      PostgreSQL database (as its owner), its tables, row security and sign-in gate\n"
-        "      (MORVIK_CLOUD_GATE_PASSWORD), then the first super administrator as above\n"
+        "      (MORVIK_CLOUD_GATE_PASSWORD), then the first super administrator as above, and the key that\n"
+        "      seals provider keys, written once to <data folder>/cloud-secrets.key (MORVIK_CLOUD_SECRETS_KEY)\n"
         "On a PostgreSQL cloud the tool acts as the database's owner, after init: create-account, get-doc,\n"
         "set-doc and init.\n"
         "Timestamps in documents are {\"$timestamp\": {\"seconds\": <s>, \"nanoseconds\": <ns>}}.");

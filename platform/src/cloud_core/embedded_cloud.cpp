@@ -6,6 +6,7 @@
 #include "auth/file_session_token_store.h"
 #include "cloud_core/local_analytics.h"
 #include "push/local_push_messaging.h"
+#include "secrets/sodium_secret_sealer.h"
 #include "storage/folder_file_storage.h"
 #include "storage/private_files.h"
 
@@ -25,6 +26,7 @@ EmbeddedCloudLayout::EmbeddedCloudLayout(const QString& dataFolder)
     : cloudFolder(sharedCloudFolder(QDir::cleanPath(dataFolder + QStringLiteral("/cloud")))),
       accountStore(cloudFolder + QStringLiteral("/auth.sqlite")), storageRoot(cloudFolder + QStringLiteral("/storage")),
       storageMetadataRoot(cloudFolder + QStringLiteral("/storage-metadata")),
+      secretsKey(cloudFolder + QStringLiteral("/secrets.key")),
       deskFolder(QDir::cleanPath(dataFolder + QStringLiteral("/cloud"))),
       defaultSessionToken(deskFolder + QStringLiteral("/session-default.token")),
       pushState(deskFolder + QStringLiteral("/push.json")),
@@ -98,7 +100,8 @@ EmbeddedCloudPlugins createEmbeddedCloudPlugins(const QString& dataFolder,
             authenticationPluginOver(cloud),
             fileStoragePluginOver(cloud),
             std::make_shared<LocalAnalytics>(layout.analyticsState, writeLine),
-            std::make_shared<LocalPushMessaging>(layout.pushState, writeLine)};
+            std::make_shared<LocalPushMessaging>(layout.pushState, writeLine),
+            std::make_shared<SodiumSecretSealer>(layout.secretsKey, SodiumSecretSealer::KeyFileUse::createWhenMissing)};
 }
 
 } // namespace morvik

@@ -8,6 +8,7 @@
 #include "morvik/platform/document_database_plugin.h"
 #include "morvik/platform/file_storage.h"
 #include "morvik/platform/push_messaging.h"
+#include "morvik/platform/secret_sealer_plugin.h"
 
 #include <QtCore/QString>
 
@@ -40,6 +41,7 @@ struct EmbeddedCloudLayout {
     QString accountStore;        // auth.sqlite
     QString storageRoot;         // storage/
     QString storageMetadataRoot; // storage-metadata/
+    QString secretsKey;          // secrets.key: the key the schools' provider keys are sealed under
     QString deskFolder;          // <data folder>/cloud
     QString defaultSessionToken; // session-default.token
     QString pushState;           // push.json
@@ -88,6 +90,7 @@ struct EmbeddedCloudPlugins {
     std::shared_ptr<FileStoragePlugin> fileStorage;       // plugins::fileStorage
     std::shared_ptr<AnalyticsPlugin> analytics;           // plugins::analytics
     std::shared_ptr<PushMessagingPlugin> pushMessaging;   // plugins::pushMessaging
+    std::shared_ptr<SecretSealerPlugin> secretSealer;     // plugins::secretSealer
 };
 
 // `documents` is the document database plugin the host registers under plugins::documentDatabase

@@ -8,6 +8,7 @@
 #include "document_database/postgres_desk_documents.h"
 #include "document_database/postgres_row_security.h"
 #include "push/local_push_messaging.h"
+#include "secrets/sodium_secret_sealer.h"
 #include "storage/postgres_desk_file_storage.h"
 #include "storage/private_files.h"
 
@@ -131,15 +132,20 @@ void PostgresCloud::followDefaultUser(const std::optional<AuthUser>& user) {
 PostgresCloudPlugins createPostgresCloudPlugins(const CloudLocation& location, const QString& dataFolder,
                                                 PostgresCloudOptions options) {
     const ConsoleLineWriter writeLine = options.writeLine;
+    const QString secretsKey = qEnvironmentVariable(PostgresCloud::secretsKeyVariable).trimmed();
     auto cloud = std::make_shared<PostgresCloud>(location, dataFolder, std::move(options));
     const PostgresCloudLayout& layout = cloud->layout();
+    std::shared_ptr<SecretSealerPlugin> sealer;
+    if (!secretsKey.isEmpty())
+        sealer = std::make_shared<SodiumSecretSealer>(secretsKey, SodiumSecretSealer::KeyFileUse::existingOnly);
     return {cloud,
             cloud->documents(),
             cloudCorePluginOver(cloud),
             authenticationPluginOver(cloud),
             fileStoragePluginOver(cloud),
             std::make_shared<LocalAnalytics>(layout.analyticsState, writeLine),
-            std::make_shared<LocalPushMessaging>(layout.pushState, writeLine)};
+            std::make_shared<LocalPushMessaging>(layout.pushState, writeLine),
+            std::move(sealer)};
 }
 
 } // namespace morvik

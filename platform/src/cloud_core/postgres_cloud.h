@@ -5,6 +5,7 @@
 #include "cloud_core/console_line.h"
 #include "morvik/platform/document_database_plugin.h"
 #include "morvik/platform/push_messaging.h"
+#include "morvik/platform/secret_sealer_plugin.h"
 
 #include <QtCore/QString>
 
@@ -45,6 +46,9 @@ class PostgresCloud final : public CloudServices {
 public:
     // The setting that holds the sign-in gate's password, when libpq's password file does not.
     static constexpr const char* gatePasswordVariable = "MORVIK_CLOUD_GATE_PASSWORD";
+    // The setting naming this desk's copy of the key that `morvik-cloud init` wrote to
+    // <data folder>/cloud-secrets.key; without it the desk keeps no provider key.
+    static constexpr const char* secretsKeyVariable = "MORVIK_CLOUD_SECRETS_KEY";
 
     // `location` names a PostgreSQL server.
     PostgresCloud(const CloudLocation& location, const QString& dataFolder, PostgresCloudOptions options = {});
@@ -86,6 +90,7 @@ struct PostgresCloudPlugins {
     std::shared_ptr<FileStoragePlugin> fileStorage;       // plugins::fileStorage
     std::shared_ptr<AnalyticsPlugin> analytics;           // plugins::analytics
     std::shared_ptr<PushMessagingPlugin> pushMessaging;   // plugins::pushMessaging
+    std::shared_ptr<SecretSealerPlugin> secretSealer;     // plugins::secretSealer; null without a key file
 };
 
 PostgresCloudPlugins createPostgresCloudPlugins(const CloudLocation& location, const QString& dataFolder,

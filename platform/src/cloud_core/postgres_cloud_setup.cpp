@@ -9,9 +9,11 @@
 #include "document_database/postgres_document_database.h"
 #include "document_database/postgres_row_security.h"
 #include "storage/postgres_file_storage.h"
+#include "secrets/sodium_secret_sealer.h"
 #include "storage/postgres_storage_row_security.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 namespace morvik {
@@ -79,6 +81,7 @@ PlatformResult<void> PostgresCloudSetup::run() {
         [&] { return prepareGate(**owner); },
         [&] { return prepareSignInGuard(**owner); },
         [&] { return ensureInitialAdministrator(**owner); },
+        [&] { return ensureSecretsKey(); },
     };
     for (const auto& step : steps) {
         auto made = step();
@@ -197,6 +200,21 @@ PlatformResult<bool> PostgresCloudSetup::ensureInitialAdministrator(PostgresConn
     if (!created) return created.error();
     writeLine_(QStringLiteral("Created the super administrator %1; its password is in %2 (readable by you only)")
                    .arg(*created, CloudAdminTool::initialPasswordFile(settings_.dataFolder)));
+    return true;
+}
+
+QString PostgresCloudSetup::secretsKeyFile(const QString& dataFolder) {
+    return QDir::cleanPath(dataFolder + QStringLiteral("/cloud-secrets.key"));
+}
+
+PlatformResult<bool> PostgresCloudSetup::ensureSecretsKey() {
+    const QString file = secretsKeyFile(settings_.dataFolder);
+    auto made = SodiumSecretSealer::createKeyFile(file);
+    if (!made) return made.error();
+    if (!*made) return false;
+    writeLine_(QStringLiteral("Wrote the key that seals the schools' provider keys to %1 (readable by you only); give "
+                              "each desk a copy, readable by its user only, named by %2")
+                   .arg(file, QString::fromLatin1(PostgresCloud::secretsKeyVariable)));
     return true;
 }
 

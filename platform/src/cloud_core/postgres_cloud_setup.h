@@ -22,7 +22,9 @@ class PostgresConnection;
 //     another owner is told, and the rest goes on);
 //   - the first super administrator, when there is no account: MORVIK_ADMIN_EMAIL (default
 //     admin@morvik.local), a generated password written once to <data folder>/initial-admin-password,
-//     readable by its owner alone, and changed at the first sign-in.
+//     readable by its owner alone, and changed at the first sign-in;
+//   - the key the schools' provider keys are sealed under, written once to <data folder>/cloud-secrets.key,
+//     readable by its owner alone; the server never holds it, each desk is given a copy.
 // Each step leaves what is there as it is, so a second run changes nothing and says so.
 class PostgresCloudSetup {
 public:
@@ -41,6 +43,8 @@ public:
     PlatformResult<void> run();
     // Whether init has installed the row security and the accounts' functions in the database.
     static PlatformResult<bool> isPrepared(const QString& ownerInfo);
+    // Where init writes the sealing key of the provider keys.
+    static QString secretsKeyFile(const QString& dataFolder);
 
 private:
     PlatformResult<bool> prepareStores(PostgresConnection& owner);
@@ -49,6 +53,7 @@ private:
     PlatformResult<bool> prepareGate(PostgresConnection& owner);
     PlatformResult<bool> prepareSignInGuard(PostgresConnection& owner);
     PlatformResult<bool> ensureInitialAdministrator(PostgresConnection& owner);
+    PlatformResult<bool> ensureSecretsKey();
 
     Settings settings_;
     ConsoleLineWriter writeLine_;

@@ -81,6 +81,7 @@ const std::vector<CollectionRow> expectedRows{
     {"communication_campaigns", messaging, messaging},
     {"message_templates", messaging, admins},
     {"ai_settings", everyone, admins},
+    {"ai_secrets", everyone, admins},
     {"ai_usage_events", everyone, everyone},
     {"ai_prompts", everyone, nobody},
     {"audit_logs", admins, everyone},
@@ -197,7 +198,7 @@ std::vector<AccessCase> everyAccess() {
 
 bool namesTheSchool(const QString& collection) {
     return collection == "schools" || collection == "school_profile" || collection == "payment_config" ||
-           collection == "ai_settings";
+           collection == "ai_settings" || collection == "ai_secrets";
 }
 
 // The document a case reads or writes: of the caller's school and, where documents have owners,
@@ -335,6 +336,7 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "communication_campaigns",
                                   "message_templates",
                                   "ai_settings",
+                                  "ai_secrets",
                                   "ai_usage_events",
                                   "ai_prompts",
                                   "audit_logs",

@@ -4,6 +4,7 @@
 #include "cloud_core/cloud_location.h"
 #include "cloud_core/postgres_cloud_admin.h"
 #include "cloud_core/postgres_cloud_setup.h"
+#include "secrets/sodium_secret_sealer.h"
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_database.h"
 
@@ -398,8 +399,37 @@ TEST_F(PostgresCloudAssembly, AGatePasswordTheServerRefusesFailsTheStartNamingTh
     EXPECT_EQ(wrong.cloudCore->initializedAppCount(), 0);
 }
 
+TEST_F(PostgresCloudAssembly, ADeskSealsProviderKeysOnlyWithTheCopyOfInitsKeyItIsGiven) {
+    TemporaryFolder otherDesk;
+    const ScopedEnvironmentVariable unset(PostgresCloud::secretsKeyVariable, std::nullopt);
+    EXPECT_EQ(createPostgresCloudPlugins(location(), otherDesk.path(), {[](const QString&) {}, assemblyGatePassword})
+                  .secretSealer,
+              nullptr)
+        << "without the setting the desk keeps no key";
+
+    const QString copy = otherDesk.filePath(QStringLiteral("cloud-secrets.key"));
+    ASSERT_TRUE(QFile::copy(PostgresCloudSetup::secretsKeyFile(desk_.path()), copy));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const ScopedEnvironmentVariable named(PostgresCloud::secretsKeyVariable, copy);
+    const PostgresCloudPlugins keyed =
+        createPostgresCloudPlugins(location(), otherDesk.path(), {[](const QString&) {}, assemblyGatePassword});
+    ASSERT_NE(keyed.secretSealer, nullptr);
+    const auto sealed = keyed.secretSealer->seal("school-a", "openai_api_key", "sk-shared");
+    ASSERT_TRUE(sealed) << sealed.error().message().toStdString();
+    const SodiumSecretSealer initsKey(PostgresCloudSetup::secretsKeyFile(desk_.path()),
+                                      SodiumSecretSealer::KeyFileUse::existingOnly);
+    EXPECT_EQ(initsKey.open("school-a", "openai_api_key", *sealed).valueOr(QString()), QStringLiteral("sk-shared"))
+        << "every desk given the copy opens what another sealed";
+}
+
 TEST_F(PostgresCloudAssembly, InitTwiceChangesNothingAndSaysSo) {
     const QString passwordFile = CloudAdminTool::initialPasswordFile(desk_.path());
+    const auto secretsKeyBytes = [this] {
+        QFile key(PostgresCloudSetup::secretsKeyFile(desk_.path()));
+        return key.open(QIODevice::ReadOnly) ? key.readAll() : QByteArray();
+    };
+    const QByteArray firstKey = secretsKeyBytes();
+    EXPECT_EQ(firstKey.size(), 32);
     if (hasPosixModes) {
         EXPECT_EQ(posixMode(passwordFile), 0600u);
     }
@@ -417,6 +447,13 @@ TEST_F(PostgresCloudAssembly, InitTwiceChangesNothingAndSaysSo) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(), adminPassword_);
     EXPECT_EQ(ownerSql("SELECT count(*) FROM accounts").integer(0, 0), 1);
+
+    // The sealing key of the provider keys was written once, owner-only, and the second run kept it.
+    const QString secretsKey = PostgresCloudSetup::secretsKeyFile(desk_.path());
+    if (hasPosixModes) {
+        EXPECT_EQ(posixMode(secretsKey), 0600u);
+    }
+    EXPECT_EQ(secretsKeyBytes(), firstKey) << "the second run leaves the key as it is";
 }
 
 // What one run of morvik-cloud as the owner printed, and its exit code.

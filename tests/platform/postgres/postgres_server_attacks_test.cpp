@@ -3,6 +3,7 @@
 #include "document_database/postgres_connection.h"
 #include "document_database/postgres_document_database.h"
 #include "document_database/postgres_row_security.h"
+#include "secrets/sodium_secret_sealer.h"
 
 #include "app/shell/tenant_access_rule_table.h"
 
@@ -10,6 +11,7 @@
 #include "support/platform_result_code.h"
 #include "support/postgres_test_server.h"
 #include "support/psql_run.h"
+#include "support/temporary_folder.h"
 
 #include <QtCore/QUuid>
 
@@ -225,6 +227,48 @@ TEST_F(PostgresServerAttacks, ARoleTextIsWrittenOnlyAsStored) {
                   "email LIKE 'desk@%'")
                   .integer(0, 0),
               0);
+}
+
+TEST_F(PostgresServerAttacks, ASchoolsSealedKeysStayWithItsMembers) {
+    TemporaryFolder desk;
+    const SodiumSecretSealer sealer(desk.filePath(QStringLiteral("cloud-secrets.key")),
+                                    SodiumSecretSealer::KeyFileUse::createWhenMissing);
+    DocumentDatabase documents(documents_);
+    const auto keep = [&](const QString& school) {
+        const auto sealed = sealer.seal(school, "openai_api_key", "sk-live-" + school);
+        ASSERT_TRUE(sealed) << sealed.error().message().toStdString();
+        ASSERT_TRUE(documents.documentAt("ai_secrets/" + school).set({{"openai_api_key", *sealed}}));
+    };
+    const auto insertSql = [](const char* school) {
+        return QByteArray("INSERT INTO documents (collection_path, id, parent_path, school_id, data, version) "
+                          "VALUES ('ai_secrets', '") +
+               school + "', '', '" + school + "', '{\"openai_api_key\": \"x\"}', 1)";
+    };
+    expectRefused(logins_, {
+                               {"a member writes no key", "teacher-a", insertSql("school-a"), "42501"},
+                               {"nor a parent", "parent-a", insertSql("school-a"), "42501"},
+                               {"nor another school's administrator", "admin-a", insertSql("school-b"), "42501"},
+                           });
+    keep("school-a");
+    keep("school-b");
+    const QString keysOf = QStringLiteral("SELECT id FROM documents WHERE collection_path = 'ai_secrets' ORDER BY id");
+    for (const auto& [caller, sees] : std::vector<std::pair<QString, QString>>{
+             {"teacher-a", "school-a"}, {"teacher-b", "school-b"}, {"parent-a", "school-a"}}) {
+        const auto run = runPsql(logins_.at(caller), keysOf);
+        if (!run) GTEST_SKIP() << "no psql in " << PostgresTestServer::binaries.toStdString();
+        EXPECT_EQ(run->exitCode, 0) << run->error.toStdString();
+        EXPECT_EQ(run->output.trimmed(), sees) << caller.toStdString() << " reads its own school's only";
+    }
+    const auto moved =
+        runPsql(logins_.at("admin-a"),
+                "UPDATE documents SET data = '{}' WHERE collection_path = 'ai_secrets' AND id = 'school-b'");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->error, QString()) << "another school's row is not even seen";
+    EXPECT_EQ(sql("SELECT count(*) FROM documents WHERE collection_path = 'ai_secrets' AND data ? 'openai_api_key'")
+                  .integer(0, 0),
+              2);
+    EXPECT_EQ(sql("SELECT count(*) FROM documents WHERE data::text LIKE '%sk-live-%'").integer(0, 0), 0)
+        << "the server's table holds no key in clear";
 }
 
 TEST_F(PostgresServerAttacks, ListeningLearnsNothingOfAnotherSchool) {

@@ -9,10 +9,12 @@ namespace morvik {
 std::vector<TenantAccessRule> aiAccessRules() {
     using P = AppPermission;
     // Every member's desk reads its school's settings and counts and logs its own requests; the settings
-    // hold no key. The prompt library is kept by the platform and read by every signed-in user.
+    // hold no key. The sealed keys are read by every member too, as each desk calls the providers itself.
+    // The prompt library is kept by the platform and read by every signed-in user.
     TenantAccessRule prompts = platformRow(collections::aiPrompts, {});
     prompts.read = TenantReadAccess::signedIn;
     return {schoolRecordRow(collections::aiSettings, everyMember, {P::settingsManage}),
+            schoolRecordRow(collections::aiSecrets, everyMember, {P::settingsManage}),
             schoolRow(collections::aiUsageEvents, everyMember, everyMember), prompts};
 }
 

@@ -17,16 +17,35 @@ FailureOr<AiSettings> aiSettingsOfSnapshot(const DocumentSnapshot& snapshot) {
     return settings;
 }
 
-bool carriesTypedKey(const AiSettings& settings) {
-    for (const QString* key : {&settings.geminiApiKeyPlaceholder, &settings.openAiApiKeyPlaceholder,
-                               &settings.anthropicApiKeyPlaceholder, &settings.deepSeekApiKeyPlaceholder})
-        if (!AiSettings::isPlaceholderKey(*key)) return true;
-    return false;
+// The placeholder member of a provider's key, of a record or of the default record.
+template <class Settings> auto& aiPlaceholderMemberOf(Settings& settings, AiProviderId provider) {
+    switch (provider) {
+    case AiProviderId::gemini:
+        return settings.geminiApiKeyPlaceholder;
+    case AiProviderId::openAi:
+        return settings.openAiApiKeyPlaceholder;
+    case AiProviderId::anthropic:
+        return settings.anthropicApiKeyPlaceholder;
+    default:
+        return settings.deepSeekApiKeyPlaceholder;
+    }
+}
+
+// Moves every key that stands in a placeholder member into `edits` (unless they name its provider), and
+// puts the default placeholder text in its place.
+void aiMoveKeysOutOfSettings(AiSettings& settings, AiKeyEdits& edits) {
+    for (const AiKeyReference& each : aiKeyReferences()) {
+        QString& member = aiPlaceholderMemberOf(settings, each.provider);
+        if (AiSettings::isPlaceholderKey(member)) continue;
+        if (!edits.count(each.provider)) edits[each.provider] = AiKeyEdit::replace(member.trimmed());
+        member = aiPlaceholderMemberOf(AiSettings::defaults(), each.provider);
+    }
 }
 
 } // namespace
 
-AiSettingsRepository::AiSettingsRepository(DocumentDatabase documents) : documents_(std::move(documents)) {}
+AiSettingsRepository::AiSettingsRepository(DocumentDatabase documents, std::shared_ptr<const SecretSealerPlugin> sealer)
+    : documents_(documents), secrets_(std::move(documents), std::move(sealer)) {}
 
 QString AiSettingsRepository::documentIdFor(const std::optional<QString>& schoolId) {
     return schoolId && !schoolId->isEmpty() ? *schoolId : aiGlobalSettingsId;
@@ -44,20 +63,26 @@ FailureOr<AiSettings> AiSettingsRepository::get(const std::optional<QString>& sc
 
 FailureOr<void> AiSettingsRepository::save(const AiSettings& settings, const std::optional<QString>& schoolId,
                                            const std::optional<AppUser>& user,
-                                           const std::optional<QString>& schoolInEffect) const {
+                                           const std::optional<QString>& schoolInEffect, const AiKeyEdits& keys) const {
     if (auto allowed = requirePermission(user, AppPermission::settingsManage); !allowed) return allowed.failure();
     const QString target = documentIdFor(schoolId);
     const bool platformOperator = user->role == UserRole::superAdmin;
     const bool ownSchool = target != aiGlobalSettingsId && schoolInEffect && target == *schoolInEffect;
     if (!ownSchool && !(platformOperator && target == aiGlobalSettingsId))
         return ServerFailure(QStringLiteral("Permission denied: ") + target);
-    if (carriesTypedKey(settings)) return ServerFailure(QStringLiteral("Provider keys cannot be kept on this desk"));
 
     AiSettings stored = settings;
+    AiKeyEdits edits = keys;
+    aiMoveKeysOutOfSettings(stored, edits);
+    const auto sealed = secrets_.sealedChanges(target, edits);
+    if (!sealed) return sealed.failure();
     stored.updatedBy = user->uid;
     DocumentMap data = documentMapFromJson(aiSettingsToJson(stored));
     data.set(QStringLiteral("updatedAt"), FieldValue::serverTimestamp());
-    if (auto written = document(schoolId).set(data, SetOptions::merged()); !written) return failureOf(written.error());
+    WriteBatch batch = documents_.batch();
+    batch.set(document(schoolId), data, SetOptions::merged());
+    if (*sealed) batch.set(secrets_.document(target), **sealed, SetOptions::merged());
+    if (auto written = batch.commit(); !written) return failureOf(written.error());
     return {};
 }
 

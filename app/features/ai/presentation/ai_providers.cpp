@@ -36,9 +36,17 @@ const Provider<std::shared_ptr<AiSettingsRepository>> aiSettingsRepositoryProvid
         [](Ref& ref) -> std::shared_ptr<AiSettingsRepository> {
             const auto documents = ref.watch(documentDatabaseProvider);
             if (!documents) return nullptr;
-            return std::make_shared<AiSettingsRepository>(*documents);
+            return std::make_shared<AiSettingsRepository>(*documents, ref.watch(secretSealerProvider));
         },
         "aiSettingsRepositoryProvider");
+
+const Provider<std::shared_ptr<AiSecretStore>> aiSecretStoreProvider = Provider<std::shared_ptr<AiSecretStore>>(
+    [](Ref& ref) -> std::shared_ptr<AiSecretStore> {
+        const auto documents = ref.watch(documentDatabaseProvider);
+        if (!documents) return nullptr;
+        return std::make_shared<AiSecretStore>(*documents, ref.watch(secretSealerProvider));
+    },
+    "aiSecretStoreProvider");
 
 const Provider<std::shared_ptr<AiUsageAnalyticsService>> aiUsageAnalyticsServiceProvider =
     Provider<std::shared_ptr<AiUsageAnalyticsService>>(
@@ -79,12 +87,31 @@ const StreamProvider<AiSettings> aiSettingsStreamProvider = StreamProvider<AiSet
     },
     "aiSettingsStreamProvider");
 
+const StreamProvider<AiKeyStates> aiKeyStatesProvider = StreamProvider<AiKeyStates>::autoDispose(
+    [](Ref& ref, StreamSink<AiKeyStates> sink) {
+        (void)ref.watch(signedInUserProvider);
+        const std::optional<QString> school = aiSettingsSchoolFor(ref.watch(effectiveSchoolIdProvider));
+        auto secrets = aiServiceOf(ref, aiSecretStoreProvider);
+        if (!secrets) {
+            sink.add(secrets.failure());
+            return Subscription();
+        }
+        return (*secrets)->watchStates(AiSettingsRepository::documentIdFor(school),
+                                       [sink](const FailureOr<AiKeyStates>& states) { sink.add(states); });
+    },
+    "aiKeyStatesProvider");
+
 const Provider<std::shared_ptr<AiProviderRegistry>> aiProviderRegistryProvider =
     Provider<std::shared_ptr<AiProviderRegistry>>::autoDispose(
         [](Ref& ref) {
-            // This desk keeps no provider keys, so every provider answers locally whatever the settings.
+            (void)ref.watch(aiKeyStatesProvider); // a saved or removed key builds the registry again
+            const std::optional<QString> school = aiSettingsSchoolFor(ref.watch(effectiveSchoolIdProvider));
+            AiProviderKeys keys;
+            // Keys that cannot be read leave their providers answering locally.
+            if (const auto secrets = ref.watch(aiSecretStoreProvider))
+                keys = secrets->openKeys(AiSettingsRepository::documentIdFor(school)).valueOr(AiProviderKeys{});
             return std::make_shared<AiProviderRegistry>(buildDefaultAiRegistry(
-                AiProviderKeys{}, AiStreamPacing{std::make_shared<QtDelayScheduler>(), systemAiRandomSource()},
+                keys, AiStreamPacing{std::make_shared<QtDelayScheduler>(), systemAiRandomSource()},
                 AiLiveEndpoints::fromPreferences(ref.watch(preferencesStoreProvider))));
         },
         "aiProviderRegistryProvider");

@@ -1,22 +1,16 @@
 #include "app/features/auth/data/session_seal.h"
 
-#include <QtCore/QDir>
+#include "morvik/platform/owner_only_key_file.h"
+
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 
 #include <sodium.h>
 
-#include <cerrno>
 #include <stdexcept>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace morvik {
 namespace {
 
-constexpr QFileDevice::Permissions othersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
 static_assert(crypto_auth_BYTES == 32, "codes are compared with crypto_verify_32");
 
 QByteArray codeOf(const Json& record, const QByteArray& key) {
@@ -27,26 +21,8 @@ QByteArray codeOf(const Json& record, const QByteArray& key) {
     return code;
 }
 
-// Creates the key file with owner-only rights in one step, so no other user ever sees it readable.
-FailureOr<void> createKeyFile(const QString& path) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return ServerFailure(QStringLiteral("Cannot create the folder of ") + path);
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) return {}; // another store made it first
-        return ServerFailure(QStringLiteral("Cannot create the session key ") + path);
-    }
-    unsigned char key[crypto_auth_KEYBYTES];
-    crypto_auth_keygen(key);
-    const bool written = ::write(fd, key, sizeof key) == static_cast<ssize_t>(sizeof key) && ::fsync(fd) == 0;
-    sodium_memzero(key, sizeof key);
-    ::close(fd);
-    if (!written) {
-        QFile::remove(path);
-        return ServerFailure(QStringLiteral("Cannot write the session key ") + path);
-    }
-    return {};
+OwnerOnlyKeyFile sessionKeyFile(const QString& path) {
+    return OwnerOnlyKeyFile(path, QStringLiteral("session key"), crypto_auth_KEYBYTES);
 }
 
 } // namespace
@@ -56,15 +32,10 @@ SessionSeal::SessionSeal(QString keyFilePath) : keyFilePath_(std::move(keyFilePa
 }
 
 FailureOr<QByteArray> SessionSeal::readKey() const {
-    QFile file(keyFilePath_);
-    if (!file.exists()) return NotFoundFailure(QStringLiteral("No session key"));
-    // A key others could read may have been used to forge a copy: it is not trusted.
-    if ((file.permissions() & othersRights) != 0)
-        return ServerFailure(QStringLiteral("The session key is readable by others"));
-    if (!file.open(QIODevice::ReadOnly)) return ServerFailure(QStringLiteral("Cannot read the session key"));
-    const QByteArray key = file.readAll();
-    if (key.size() != crypto_auth_KEYBYTES) return ServerFailure(QStringLiteral("The session key is damaged"));
-    return key;
+    PlatformResult<QByteArray> key = sessionKeyFile(keyFilePath_).read();
+    if (key) return *key;
+    if (key.error().code() == errorCodes::notFound) return NotFoundFailure(key.error().detail());
+    return ServerFailure(key.error().detail());
 }
 
 FailureOr<QByteArray> SessionSeal::readOrCreateKey() const {
@@ -72,7 +43,12 @@ FailureOr<QByteArray> SessionSeal::readOrCreateKey() const {
     if (key) return key;
     // A missing, damaged or exposed key is replaced; copies sealed with the old one stop verifying.
     if (key.failure().kind != Failure::Kind::notFound) QFile::remove(keyFilePath_);
-    if (FailureOr<void> created = createKeyFile(keyFilePath_); !created) return created.failure();
+    QByteArray fresh(crypto_auth_KEYBYTES, Qt::Uninitialized);
+    crypto_auth_keygen(reinterpret_cast<unsigned char*>(fresh.data()));
+    const PlatformResult<void> created = sessionKeyFile(keyFilePath_).create(fresh);
+    sodium_memzero(fresh.data(), static_cast<size_t>(fresh.size()));
+    // Another store may have made it first.
+    if (!created && created.error().code() != errorCodes::alreadyExists) return ServerFailure(created.error().detail());
     return readKey();
 }
 

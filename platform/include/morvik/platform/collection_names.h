@@ -108,6 +108,7 @@ inline const QString inventoryFixedAssets = QStringLiteral("inventory_fixed_asse
 inline const QString aiSettings = QStringLiteral("ai_settings");
 inline const QString aiUsageEvents = QStringLiteral("ai_usage_events");
 inline const QString aiPrompts = QStringLiteral("ai_prompts");
+inline const QString aiSecrets = QStringLiteral("ai_secrets");
 inline const QString finAccounts = QStringLiteral("fin_accounts");
 inline const QString finJournalEntries = QStringLiteral("fin_journal_entries");
 inline const QString saasTenants = QStringLiteral("saas_tenants");

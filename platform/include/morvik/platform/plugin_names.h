@@ -20,10 +20,11 @@ inline const QString systemTray = QStringLiteral("system_tray");
 inline const QString urlLauncher = QStringLiteral("url_launcher");
 inline const QString windowManager = QStringLiteral("window_manager");
 
-// Not among the host's native plugins: analytics and push are served beside the cloud core, desktop
-// notifications by the library the application loads by name.
+// Not among the host's native plugins: analytics, push and the secret sealer are served beside the cloud
+// core, desktop notifications by the library the application loads by name.
 inline const QString analytics = QStringLiteral("analytics");
 inline const QString pushMessaging = QStringLiteral("push_messaging");
+inline const QString secretSealer = QStringLiteral("secret_sealer");
 inline const QString desktopNotifications = QStringLiteral("desktop_notifications");
 
 inline QStringList nativeRegistrationOrder() {

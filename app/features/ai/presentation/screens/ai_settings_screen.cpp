@@ -34,10 +34,16 @@ MorvikTextField* aiNumberField(const QString& label, qint64 value) {
     return field;
 }
 
-MorvikTextField* aiKeyField(const QString& label, const QString& placeholder) {
-    auto* field = new MorvikTextField({.label = label, .obscureText = true});
-    field->setText(placeholder);
-    return field;
+MorvikTextField* aiKeyField(const QString& label) {
+    return new MorvikTextField({.label = label, .obscureText = true, .autocorrect = false});
+}
+
+QLabel* aiKeyStateLine() {
+    auto* line = new QLabel(QStringLiteral("A key is saved, sealed. Type a new key to replace it, or clear the field "
+                                           "to remove it."));
+    line->setWordWrap(true);
+    line->setVisible(false);
+    return line;
 }
 
 QWidget* aiSwitchRow(const QString& label, QAbstractButton* toggle) {
@@ -58,8 +64,8 @@ AiSettingsScreen::AiSettingsScreen(ProviderContainer& container, QWidget* parent
       streaming_(new ToggleSwitch(true)), safety_(new ToggleSwitch(true)), logging_(new ToggleSwitch(true)),
       requestLimit_(aiNumberField(QStringLiteral("Daily request limit"), 200)),
       tokenLimit_(aiNumberField(QStringLiteral("Daily token limit"), 200000)),
-      geminiKey_(aiKeyField(QStringLiteral("Gemini key placeholder"), QStringLiteral("YOUR_GEMINI_API_KEY"))),
-      openAiKey_(aiKeyField(QStringLiteral("OpenAI key placeholder"), QStringLiteral("YOUR_OPENAI_API_KEY"))),
+      geminiKey_{AiProviderId::gemini, aiKeyField(QStringLiteral("Gemini key placeholder")), aiKeyStateLine(), {}},
+      openAiKey_{AiProviderId::openAi, aiKeyField(QStringLiteral("OpenAI key placeholder")), aiKeyStateLine(), {}},
       save_(new QPushButton(QStringLiteral("Save"))) {
     ScreenScaffold* scaffold = ScreenScaffold::fill(*this);
     QVBoxLayout* column = scaffold->column();
@@ -69,9 +75,9 @@ AiSettingsScreen::AiSettingsScreen(ProviderContainer& container, QWidget* parent
     provider_ = choice->comboBox();
     const std::shared_ptr<AiProviderRegistry> registry = container.read(aiProviderRegistryProvider);
     for (AiLlmProvider* provider : registry->all())
-        provider_->addItem(provider->displayName() +
-                               (provider->isConfigured() ? QString() : QStringLiteral(" (placeholder)")),
-                           QVariant::fromValue(static_cast<int>(provider->id())));
+        provider_->addItem(provider->displayName(), QVariant::fromValue(static_cast<int>(provider->id())));
+    geminiKey_.show(AiSettings::defaults().geminiApiKeyPlaceholder);
+    openAiKey_.show(AiSettings::defaults().openAiApiKeyPlaceholder);
     temperatureSlider_->setRange(0, 15);
     temperatureSlider_->setValue(7);
     showTemperature();
@@ -92,8 +98,10 @@ AiSettingsScreen::AiSettingsScreen(ProviderContainer& container, QWidget* parent
     column->addWidget(requestLimit_);
     column->addWidget(tokenLimit_);
     column->addWidget(sectionHeading(QStringLiteral("API key placeholders (never production secrets)")));
-    column->addWidget(geminiKey_);
-    column->addWidget(openAiKey_);
+    for (const KeyField* key : {&geminiKey_, &openAiKey_}) {
+        column->addWidget(key->field);
+        column->addWidget(key->state);
+    }
     auto* note = new QLabel(QStringLiteral("Secret refs: secrets/gemini_api_key, secrets/openai_api_key — load via "
                                            "Cloud Functions / Secret Manager only."));
     note->setWordWrap(true);
@@ -108,6 +116,37 @@ AiSettingsScreen::AiSettingsScreen(ProviderContainer& container, QWidget* parent
     chooseProvider(provider_->findData(static_cast<int>(AiProviderId::mock)));
     scope_.watch(aiSettingsStreamProvider, [this](const AsyncValue<AiSettings>& settings) { hydrate(settings); });
     hydrate(container.read(aiSettingsStreamProvider));
+    scope_.watch(aiKeyStatesProvider, [this](const AsyncValue<AiKeyStates>& states) { showKeyStates(states); });
+    showKeyStates(container.read(aiKeyStatesProvider));
+}
+
+bool AiSettingsScreen::KeyField::touched() const {
+    return field->text() != shown;
+}
+
+void AiSettingsScreen::KeyField::show(const QString& placeholder) {
+    shown = placeholder;
+    field->setText(placeholder);
+}
+
+void AiSettingsScreen::showKeyStates(const AsyncValue<AiKeyStates>& states) {
+    // While the states load, or when they cannot be read, no key counts as kept.
+    keyStates_ = states.valueOrNull() ? *states.valueOrNull() : AiKeyStates{};
+    for (KeyField* key : {&geminiKey_, &openAiKey_})
+        key->state->setVisible(keyStates_.isKept(key->provider));
+    labelProviders();
+}
+
+void AiSettingsScreen::labelProviders() {
+    const std::shared_ptr<AiProviderRegistry> registry = scope_.container().read(aiProviderRegistryProvider);
+    for (int index = 0; index < provider_->count(); ++index) {
+        const auto id = static_cast<AiProviderId>(provider_->itemData(index).toInt());
+        const AiLlmProvider* provider = registry->lookup(id);
+        if (!provider) continue;
+        const bool configured = provider->isConfigured() || keyStates_.isKept(id);
+        provider_->setItemText(index,
+                               provider->displayName() + (configured ? QString() : QStringLiteral(" (placeholder)")));
+    }
 }
 
 void AiSettingsScreen::showTemperature() {
@@ -142,8 +181,8 @@ void AiSettingsScreen::hydrate(const AsyncValue<AiSettings>& value) {
     logging_->setChecked(settings->loggingEnabled);
     requestLimit_->setText(QString::number(settings->dailyRequestLimit));
     tokenLimit_->setText(QString::number(settings->dailyTokenLimit));
-    geminiKey_->setText(settings->geminiApiKeyPlaceholder);
-    openAiKey_->setText(settings->openAiApiKeyPlaceholder);
+    geminiKey_.show(settings->geminiApiKeyPlaceholder);
+    openAiKey_.show(settings->openAiApiKeyPlaceholder);
 }
 
 std::optional<AiSettings> AiSettingsScreen::typedSettings() {
@@ -161,9 +200,24 @@ std::optional<AiSettings> AiSettingsScreen::typedSettings() {
     settings.loggingEnabled = logging_->isChecked();
     settings.dailyRequestLimit = requestLimit_->text().trimmed().toLongLong();
     settings.dailyTokenLimit = tokenLimit_->text().trimmed().toLongLong();
-    settings.geminiApiKeyPlaceholder = geminiKey_->text().trimmed();
-    settings.openAiApiKeyPlaceholder = openAiKey_->text().trimmed();
+    // The record carries placeholder texts only: a typed key travels in the key edits.
+    for (const KeyField* key : {&geminiKey_, &openAiKey_}) {
+        const QString typed = key->field->text().trimmed();
+        QString& placeholder =
+            key->provider == AiProviderId::gemini ? settings.geminiApiKeyPlaceholder : settings.openAiApiKeyPlaceholder;
+        if (!key->touched() || !AiSettings::isPlaceholderKey(typed))
+            placeholder = key->shown;
+        else if (!typed.isEmpty())
+            placeholder = typed;
+    }
     return settings;
+}
+
+AiKeyEdits AiSettingsScreen::typedKeyEdits() const {
+    AiKeyEdits edits;
+    for (const KeyField* key : {&geminiKey_, &openAiKey_})
+        edits[key->provider] = AiKeyEdit::ofField(key->touched(), key->field->text());
+    return edits;
 }
 
 void AiSettingsScreen::saveSettings() {
@@ -186,10 +240,17 @@ void AiSettingsScreen::saveSettings() {
     save_->setEnabled(false);
     save_->setText(QStringLiteral("Saving…"));
     const std::optional<QString> inEffect = container.read(effectiveSchoolIdProvider);
-    const FailureOr<void> saved = repository->save(*settings, aiSettingsSchoolFor(inEffect), user, inEffect);
+    const FailureOr<void> saved =
+        repository->save(*settings, aiSettingsSchoolFor(inEffect), user, inEffect, typedKeyEdits());
     saving_ = false;
     save_->setEnabled(true);
     save_->setText(QStringLiteral("Save"));
+    // A saved key leaves the field: it shows its placeholder text again, and the line under it says the
+    // key is kept.
+    if (saved) {
+        geminiKey_.show(settings->geminiApiKeyPlaceholder);
+        openAiKey_.show(settings->openAiApiKeyPlaceholder);
+    }
     showSnackBar(*this, saved ? QStringLiteral("AI settings saved") : saved.failure().message);
 }
 
