@@ -84,8 +84,9 @@ const DocumentValue* DocumentMap::find(const QString& name) const {
 
 const DocumentValue* DocumentMap::find(QLatin1StringView name, qsizetype& from) const {
     const auto count = static_cast<qsizetype>(entries_.size());
-    for (qsizetype step = 0; step < count; ++step) {
-        const qsizetype at = (from + step) % count;
+    qsizetype at = from >= 0 && from < count ? from : 0;
+    for (qsizetype step = 0; step < count; ++step, ++at) {
+        if (at == count) at = 0;
         if (entries_[static_cast<std::size_t>(at)].name == name) {
             from = at + 1;
             return &entries_[static_cast<std::size_t>(at)].value;

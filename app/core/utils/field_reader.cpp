@@ -3,7 +3,9 @@
 #include "app/core/utils/date_time_text.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace morvik {
 
@@ -27,6 +29,11 @@ QString expectedName(FieldKind kind) {
         return QStringLiteral("an object");
     }
     return {};
+}
+
+// One of 128 marks for a field name, from its length and its first and last code units.
+unsigned fieldNameMark(std::size_t length, char16_t first, char16_t last) {
+    return unsigned(length * 31u + first * 7u + last) % 128u;
 }
 
 // Toward zero, held to the range; not-a-number reads as zero.
@@ -160,8 +167,39 @@ std::optional<QStringList> DocumentFields::textList(const DocumentValue& value) 
 
 // The reader.
 
+template <class Source> const typename Source::Value* BasicFieldReader<Source>::stored(const char* key) const {
+    if (lastKey_[0] != '\0' && std::strcmp(key, lastKey_) == 0) return lastStored_;
+    const std::size_t length = std::strlen(key);
+    lastStored_ = nullptr;
+    if constexpr (std::is_base_of_v<DocumentFields, Source>) {
+        const unsigned mark = length == 0 ? 0u
+                                          : fieldNameMark(length, static_cast<unsigned char>(key[0]),
+                                                          static_cast<unsigned char>(key[length - 1]));
+        if (!heldNamesMarked_ || (heldNames_[mark / 64] >> (mark % 64) & 1u) != 0) {
+            lastStored_ = Source::find(map_, key, searchFrom_);
+            if (!lastStored_ && !heldNamesMarked_) {
+                for (const DocumentMap::Entry& entry : map_) {
+                    const qsizetype size = entry.name.size();
+                    const unsigned held = size == 0 ? 0u
+                                                    : fieldNameMark(std::size_t(size), entry.name.front().unicode(),
+                                                                    entry.name.back().unicode());
+                    heldNames_[held / 64] |= quint64(1) << (held % 64);
+                }
+                heldNamesMarked_ = true;
+            }
+        }
+    } else {
+        lastStored_ = Source::find(map_, key, searchFrom_);
+    }
+    if (length < sizeof lastKey_)
+        std::memcpy(lastKey_, key, length + 1);
+    else
+        lastKey_[0] = '\0';
+    return lastStored_;
+}
+
 template <class Source> const typename Source::Value* BasicFieldReader<Source>::value(const char* key) const {
-    const Value* found = Source::find(map_, key, searchFrom_);
+    const Value* found = stored(key);
     return found && !Source::isNull(*found) ? found : nullptr;
 }
 
@@ -253,7 +291,7 @@ template <class Source> std::optional<PreciseDateTime> BasicFieldReader<Source>:
 template <class Source> bool BasicFieldReader<Source>::require(const char* key, FieldKind expected) {
     if (value(key)) return true;
     if (!wrongField_) {
-        const bool present = Source::find(map_, key, searchFrom_) != nullptr;
+        const bool present = stored(key) != nullptr;
         wrongField_ =
             WrongField{QString::fromUtf8(key), expected, present ? QStringLiteral("null") : QStringLiteral("missing")};
     }
@@ -281,7 +319,7 @@ template <class Source> PreciseDateTime BasicFieldReader<Source>::requiredPrecis
 }
 
 template <class Source> std::optional<PreciseDateTime> BasicFieldReader<Source>::nullablePreciseTime(const char* key) {
-    if (Source::find(map_, key, searchFrom_)) return optionalPreciseTime(key);
+    if (stored(key)) return optionalPreciseTime(key);
     require(key, FieldKind::time);
     return std::nullopt;
 }
@@ -307,15 +345,17 @@ template <class Source> QStringList BasicFieldReader<Source>::textList(const cha
     return std::move(*read);
 }
 
-template <class Source> typename Source::Map BasicFieldReader<Source>::map(const char* key) {
+template <class Source> const typename Source::Map* BasicFieldReader<Source>::mapIn(const char* key) {
     const Value* found = value(key);
-    if (!found) return Source::emptyMap();
+    if (!found) return nullptr;
     const Map* read = Source::map(*found);
-    if (!read) {
-        wrong(key, FieldKind::map, *found);
-        return Source::emptyMap();
-    }
-    return *read;
+    if (!read) wrong(key, FieldKind::map, *found);
+    return read;
+}
+
+template <class Source> typename Source::Map BasicFieldReader<Source>::map(const char* key) {
+    const Map* read = mapIn(key);
+    return read ? *read : Source::emptyMap();
 }
 
 template <class Source> void BasicFieldReader<Source>::expect(const char* key, FieldKind kind) {

@@ -140,6 +140,8 @@ public:
     QStringList textList(const char* key, ListElements elements = ListElements::asText);
     // A copy of a nested object, or an empty one when missing.
     Map map(const char* key);
+    // The nested object itself, or none when it is missing or of another type (then a wrong field).
+    const Map* mapIn(const char* key);
     // Checks the type of a field the record does not keep.
     void expect(const char* key, FieldKind kind);
 
@@ -163,12 +165,22 @@ private:
     void wrong(const char* key, FieldKind expected, const Value& found);
     // Records a required field that is missing or null; whether it is there.
     bool require(const char* key, FieldKind expected);
+    // The field under `key` as stored (null included), or none: the last key asked for is answered again
+    // without a search, as a required or optional read asks for it twice.
+    const Value* stored(const char* key) const;
 
     const Map& map_;
     FieldReadMode mode_;
     std::optional<WrongField> wrongField_;
     // Where the next field's search begins: records read their fields mostly in the order they were written.
     mutable qsizetype searchFrom_ = 0;
+    // The last key asked for (when short enough to keep) and what its search found.
+    mutable char lastKey_[32] = {};
+    mutable const Value* lastStored_ = nullptr;
+    // After a document's first missing field, a mark for each field name held (by its length and end
+    // letters), so most missing fields are known without looking through every field.
+    mutable quint64 heldNames_[2] = {};
+    mutable bool heldNamesMarked_ = false;
 };
 
 extern template class BasicFieldReader<JsonFields>;

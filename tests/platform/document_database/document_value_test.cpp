@@ -1,5 +1,7 @@
 #include "morvik/platform/document_value.h"
 
+#include "morvik/platform/document_json_text.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -93,6 +95,32 @@ TEST(DocumentValueJson, TimestampsCanTakeTheCallersForm) {
 TEST(DocumentValueJson, MalformedTagStaysAMap) {
     const auto json = DocumentJson::parse(R"({"$timestamp":{"seconds":"1","nanoseconds":0}})");
     EXPECT_TRUE(documentValueFromTaggedJson(json).isMap());
+}
+
+TEST(DocumentValueJson, TextWriterWritesWhatTheTreeDumps) {
+    const QString controls = QString(QChar(0)) + QChar(0x1F) + QChar(0x7F) + "\b\t\n\f\r\"\\/";
+    const QString lone = QString(QChar(0xD800)) + "x" + QChar(0xDC00);
+    const std::vector<DocumentMap> maps = {
+        {},
+        {{"plain", "text"}, {"empty", ""}, {"n", nullptr}, {"yes", true}, {"no", false}},
+        {{"min", std::numeric_limits<qint64>::min()}, {"max", std::numeric_limits<qint64>::max()}, {"zero", 0}},
+        {{"reals", DocumentList{0.1, 1.0, -2.5e-300, 1e21, std::numeric_limits<double>::quiet_NaN()}}},
+        {{"at", Timestamp(-62'135'596'800, 999'999'999)}, {"epoch", Timestamp()}},
+        {{controls, controls}, {"café ✓ 😀", QStringLiteral("Grüße 😀")}, {"lone", lone}},
+        {{"nested", DocumentMap{{"list", DocumentList{DocumentMap{}, DocumentList{}, DocumentList{1, "a", nullptr}}},
+                                {"map", DocumentMap{{"at", Timestamp(5, 6)}}}}}},
+        {{"special", FieldValue::increment(1.5)}, {"now", FieldValue::serverTimestamp()}},
+    };
+    for (const DocumentMap& map : maps) {
+        std::string text = "prefix";
+        appendDocumentMapJsonText(text, map);
+        EXPECT_EQ(text, "prefix" + documentMapToJson(map).dump());
+    }
+    for (const QString& value : {QString(), controls, lone, QStringLiteral("Ünïcode ✓")}) {
+        std::string text;
+        appendJsonStringText(text, value);
+        EXPECT_EQ(text, DocumentJson(value.toStdString()).dump());
+    }
 }
 
 // ---- Data decoded on first use -------------------------------------------------------------------

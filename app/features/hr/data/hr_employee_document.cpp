@@ -25,9 +25,7 @@ DocumentList textListDocument(const QStringList& texts) {
 }
 
 Checklist checklistOf(const ChecklistKeySet& keys, DocumentFieldReader& reader, const char* key) {
-    const bool stored = reader.has(key);
-    const DocumentMap map = reader.map(key);
-    return keys.fromMap(stored ? &map : nullptr);
+    return keys.fromMap(reader.mapIn(key));
 }
 
 } // namespace

@@ -73,6 +73,7 @@ EmployeeStatus EmployeeStatusX::parse(const QString& name) {
 
 Checklist ChecklistKeySet::empty() const {
     Checklist checklist;
+    checklist.reserve(static_cast<size_t>(keys_.size()));
     for (const QString& key : keys_)
         checklist.push_back({key, false});
     return checklist;

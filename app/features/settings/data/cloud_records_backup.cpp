@@ -6,6 +6,7 @@
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 #include "morvik/platform/document_database.h"
+#include "morvik/platform/document_json_text.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QFile>
@@ -41,30 +42,66 @@ FailureOr<QString> cloudBackupSchool(const RegisterAccessSources& access) {
     return *school;
 }
 
-// The file's text: compact JSON, collections in the set's order, records as {"id", "data"} with
-// timestamps in their tagged form. Each record is encoded on its own, so no tree of the whole set is built.
-QByteArray cloudBackupText(const CloudBackupSet& set) {
-    std::string text = "{";
+// A backup's collection as it is read: its pages, each encoded on a worker while the next one is read.
+struct CloudBackupEncodedCollection {
+    QString name;
+    // Each page's records as compact JSON, joined by commas.
+    std::vector<QFuture<std::string>> pages;
+};
+
+// One page's records as {"id", "data"} with timestamps in their tagged form, written straight as text.
+std::string cloudBackupPageText(const QuerySnapshot& page) {
+    std::string text;
+    for (const DocumentSnapshot& document : page) {
+        if (!text.empty()) text += ',';
+        text += "{\"id\":";
+        appendJsonStringText(text, document.id());
+        text += ",\"data\":";
+        appendDocumentMapJsonText(text, document.data());
+        text += '}';
+        // Records of one collection are alike in size: room for the rest as the first one takes.
+        if (&document == &page.documents().front())
+            text.reserve((text.size() + 1) * page.documents().size() + text.size() / 2);
+    }
+    return text;
+}
+
+// The file's text: compact JSON, collections in the set's order, each an array of its pages' records.
+QByteArray cloudBackupText(std::vector<CloudBackupEncodedCollection> set) {
+    std::vector<std::vector<std::string>> pages(set.size());
+    qsizetype size = 2;
     for (std::size_t c = 0; c < set.size(); ++c) {
-        const CloudBackupCollection& collection = set[c];
+        size += set[c].name.size() + 6;
+        for (QFuture<std::string>& page : set[c].pages) {
+            pages[c].push_back(page.takeResult());
+            size += static_cast<qsizetype>(pages[c].back().size()) + 1;
+        }
+    }
+    std::string name;
+    QByteArray text;
+    text.reserve(size);
+    text += '{';
+    for (std::size_t c = 0; c < set.size(); ++c) {
         if (c > 0) text += ',';
-        text += DocumentJson(collection.name.toStdString()).dump();
+        name.clear();
+        appendJsonStringText(name, set[c].name);
+        text.append(name.data(), static_cast<qsizetype>(name.size()));
         text += ":[";
-        for (std::size_t r = 0; r < collection.records.size(); ++r) {
-            const CloudBackupRecord& record = collection.records[r];
-            if (r > 0) text += ',';
-            text += DocumentJson{{"id", record.id ? DocumentJson(record.id->toStdString()) : DocumentJson()},
-                                 {"data", documentMapToJson(record.data)}}
-                        .dump();
+        bool first = true;
+        for (const std::string& page : pages[c]) {
+            if (page.empty()) continue;
+            if (!first) text += ',';
+            first = false;
+            text.append(page.data(), static_cast<qsizetype>(page.size()));
         }
         text += ']';
     }
     text += '}';
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return text;
 }
 
-FailureOr<void> cloudBackupWrite(const QString& path, const CloudBackupSet& set) {
-    const QByteArray text = cloudBackupText(set);
+FailureOr<void> cloudBackupWrite(const QString& path, std::vector<CloudBackupEncodedCollection> set) {
+    const QByteArray text = cloudBackupText(std::move(set));
     return SafeFileIo().writeBytes(path, text);
 }
 
@@ -161,7 +198,7 @@ private:
         if (index == static_cast<std::size_t>(names.size())) return writeBackup();
         const QString& name = names[static_cast<qsizetype>(index)];
         status_(QStringLiteral("Backing up ") + name + QStringLiteral("..."));
-        set_.push_back({name, {}});
+        backupSet_.push_back({name, {}});
         if (cloudBackupEmptyCollections().contains(name))
             return later([index](CloudBackupRun& run) { run.backupCollection(index + 1); });
         later([index](CloudBackupRun& run) { run.backupPage(index, std::nullopt); });
@@ -169,18 +206,19 @@ private:
 
     // One page of the collection, in document-id order, after the last one read.
     void backupPage(std::size_t index, std::optional<DocumentSnapshot> after) {
-        Query query = services_.documents->collection(set_.back().name)
+        Query query = services_.documents->collection(backupSet_.back().name)
                           .whereEqualTo(QStringLiteral("schoolId"), school_)
                           .orderByDocumentId()
                           .limit(CloudRecordsBackup::readPage);
         if (after) query = query.startAfter(*after);
-        const auto page = query.get();
+        auto page = query.get();
         if (!page) return failBackup(page.error().message());
-        for (const DocumentSnapshot& document : *page)
-            set_.back().records.push_back({document.id(), document.data()});
-        if (page->size() < CloudRecordsBackup::readPage)
-            return later([index](CloudBackupRun& run) { run.backupCollection(index + 1); });
-        later([index, last = page->documents().back()](CloudBackupRun& run) { run.backupPage(index, last); });
+        const bool full = page->size() == CloudRecordsBackup::readPage;
+        std::optional<DocumentSnapshot> last = full ? std::optional(page->documents().back()) : std::nullopt;
+        // A snapshot may be read from any thread: the worker decodes and encodes it while the next page is read.
+        backupSet_.back().pages.push_back(QtConcurrent::run(cloudBackupPageText, std::move(*page)));
+        if (!full) return later([index](CloudBackupRun& run) { run.backupCollection(index + 1); });
+        later([index, last = std::move(*last)](CloudBackupRun& run) { run.backupPage(index, last); });
     }
 
     void writeBackup() {
@@ -188,8 +226,8 @@ private:
         if (!folder || folder->isEmpty()) return failBackup(QStringLiteral("The documents folder is not available"));
         const QString path = *folder + QStringLiteral("/school_backup_") +
                              QString::number(services_.clock.now().toMSecsSinceEpoch()) + QStringLiteral(".json");
-        const auto writing = QtConcurrent::run(cloudBackupWrite, path, std::move(set_));
-        set_ = {};
+        const auto writing = QtConcurrent::run(cloudBackupWrite, path, std::move(backupSet_));
+        backupSet_ = {};
         whenFinished<FailureOr<void>>(
             writing, steps_, [self = shared_from_this(), path](const QFuture<FailureOr<void>>& done) {
                 const FailureOr<void> written = futureOutcome(done);
@@ -248,6 +286,7 @@ private:
     CloudRecordsBackup::StatusSink status_;
     std::function<void()> finished_;
     QString school_;
+    std::vector<CloudBackupEncodedCollection> backupSet_;
     CloudBackupSet set_;
     std::optional<WriteBatch> batch_;
     std::size_t collection_ = 0;

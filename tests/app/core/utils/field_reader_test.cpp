@@ -333,5 +333,36 @@ TEST(FieldReader, ReadsATimeStoredAsATimestampOrAsText) {
     EXPECT_EQ(fromJson.optionalTimeOrText("at"), instant);
 }
 
+// A document's fields found in any order, each asked for again, beside missing ones that share a field's
+// length and end letters, and names too long to be remembered: every read answers as the map holds it.
+TEST(FieldReader, FindsEveryFieldInAnyOrderAndNoMissingOne) {
+    DocumentMap document;
+    std::vector<std::string> present;
+    for (int i = 0; i < 40; ++i) {
+        present.push_back("field" + std::to_string(i) + (i % 3 ? "x" : "a_name_longer_than_any_remembered_key"));
+        document.set(QString::fromStdString(present.back()), QStringLiteral("value %1").arg(i));
+    }
+    document.set("blank", nullptr);
+    const std::vector<std::string> missing = {
+        "fieldx", "field99x", "f", "", "field7a_name_longer_than_any_remembered_kez", "Field1x"};
+    DocumentFieldReader reader(document, FieldReadMode::strict);
+    EXPECT_FALSE(reader.has("absent")) << "the first missing field, before any other read";
+    for (const std::string& key : missing)
+        EXPECT_EQ(reader.optionalText(key.c_str()), std::nullopt) << key;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < present.size(); i += (round == 0 ? 1 : 7)) {
+            const std::string& key = present[(i * 13) % present.size()];
+            EXPECT_EQ(reader.text(key.c_str()), document.value(QString::fromStdString(key)).toText()) << key;
+            EXPECT_TRUE(reader.has(key.c_str())) << key;
+            for (const std::string& other : missing)
+                EXPECT_FALSE(reader.has(other.c_str())) << other << " after " << key;
+        }
+    }
+    EXPECT_FALSE(reader.has("blank"));
+    EXPECT_EQ(reader.requiredText("blank"), QString());
+    ASSERT_TRUE(reader.wrongField());
+    EXPECT_EQ(reader.wrongField()->found, "null") << "a null field is there, not missing";
+}
+
 } // namespace
 } // namespace morvik

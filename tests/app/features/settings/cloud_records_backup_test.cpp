@@ -146,6 +146,31 @@ TEST_F(CloudRecordsBackupTest, ABackupHoldsOnlyTheSchoolsRecordsWithTimestampsTh
     EXPECT_EQ(student->data().value("admittedAt"), DocumentValue(admitted));
 }
 
+TEST_F(CloudRecordsBackupTest, TheFileIsCompactJsonInStoredFieldOrderAcrossReadPages) {
+    seed(collections::students, "st1",
+         {{"schoolId", QStringLiteral("A")},
+          {"name", QStringLiteral("Meera \"M\" Iyer\n✓")},
+          {"fees", DocumentList{10, 2.5, nullptr, true}},
+          {"at", Timestamp(1'750'000'000, 5)},
+          {"guardian", DocumentMap{{"phone", QStringLiteral("+91")}}}});
+    const int attendance = static_cast<int>(CloudRecordsBackup::readPage) + 1;
+    for (int i = 0; i < attendance; ++i)
+        seed(collections::attendance, QString("at%1").arg(i, 4, 10, QChar('0')), {{"schoolId", QStringLiteral("A")}});
+    ASSERT_TRUE(backup().startsWith("Backup completed successfully!"));
+    QFile file(backupPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(
+        text.startsWith(R"({"students":[{"id":"st1","data":{"schoolId":"A","name":"Meera \"M\" Iyer\n✓",)"
+                        R"("fees":[10,2.5,null,true],"at":{"$timestamp":{"seconds":1750000000,"nanoseconds":5}},)"
+                        R"("guardian":{"phone":"+91"}}}],"teachers":[],)"))
+        << text.left(300).toStdString();
+    EXPECT_EQ(Json::parse(text.toStdString()).dump(), text.toStdString()) << "compact, nothing between pages";
+    const Json parsed = Json::parse(text.toStdString());
+    ASSERT_EQ(parsed["attendance"].size(), static_cast<size_t>(attendance));
+    EXPECT_EQ(parsed["attendance"][static_cast<size_t>(attendance - 1)]["id"], "at2000");
+}
+
 TEST_F(CloudRecordsBackupTest, AMissingDocumentsFolderFailsTheBackup) {
     folder_.reset();
     EXPECT_EQ(backup(), "Backup failed: The documents folder is not available");
