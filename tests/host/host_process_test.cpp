@@ -1,5 +1,6 @@
 // The real program started as a child process: its boot trace, its window, one copy per user, and
 // its exit codes.
+#include "app/core/utils/json.h"
 #include "support/console_capture.h"
 #include "support/temporary_folder.h"
 
@@ -288,7 +289,11 @@ TEST_P(HostProgramClose, ClosingTheWindowEndsTheProgramInOrderWithExitStatusZero
     // The close went through the orderly shutdown: the session was saved on the way out...
     QFile preferences(data.filePath(QStringLiteral("preferences.json")));
     ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(preferences.readAll().contains("native_storage.session.state")) << "no session saved at close";
+    const Json stored = Json::parse(preferences.readAll().toStdString(), nullptr, false);
+    ASSERT_TRUE(stored.contains("native_storage.session.state")) << "no session saved at close";
+    const Json session = Json::parse(stored["native_storage.session.state"].get<std::string>(), nullptr, false);
+    EXPECT_EQ(session["workspace"]["profile"], "defaultLayout") << "the session holds the workspace";
+    EXPECT_TRUE(session["workspace"]["panels"].contains("explorer"));
     // ...and what the local store had written is in its files.
     QFile syncMeta(data.filePath(QStringLiteral("devu_dediv/v1/syncMeta.json")));
     ASSERT_TRUE(syncMeta.open(QIODevice::ReadOnly));

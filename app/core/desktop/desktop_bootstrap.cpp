@@ -9,7 +9,12 @@
 #include "app/core/desktop/desktop_backup_service.h"
 #include "app/core/desktop/desktop_command_palette.h"
 #include "app/core/desktop/desktop_crash_reporter.h"
+#include "app/core/desktop/desktop_default_commands.h"
+#include "app/core/desktop/desktop_dock_widget_manager.h"
+#include "app/core/desktop/desktop_layout_catalog.h"
 #include "app/core/desktop/desktop_lifecycle_observer.h"
+#include "app/core/desktop/desktop_module_commands.h"
+#include "app/core/desktop/desktop_multi_window_manager.h"
 #include "app/core/desktop/desktop_notification_center.h"
 #include "app/core/desktop/desktop_notification_service.h"
 #include "app/core/desktop/desktop_operation_history.h"
@@ -17,11 +22,14 @@
 #include "app/core/desktop/desktop_permission_manager.h"
 #include "app/core/desktop/desktop_preferences.h"
 #include "app/core/desktop/desktop_session_recovery.h"
+#include "app/core/desktop/desktop_shortcut_engine.h"
+#include "app/core/desktop/desktop_status_bar_controller.h"
 #include "app/core/desktop/desktop_startup_manager.h"
 #include "app/core/desktop/desktop_sync_service.h"
 #include "app/core/desktop/desktop_system_tray.h"
 #include "app/core/desktop/desktop_task_manager.h"
 #include "app/core/desktop/desktop_window_manager.h"
+#include "app/core/desktop/desktop_workspace_manager.h"
 #include "app/core/desktop/native_file_manager.h"
 #include "app/core/desktop/native_path_resolver.h"
 #include "app/core/desktop/native_storage_provider.h"
@@ -33,11 +41,8 @@
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
 #include "app/core/offline/sync/sync_manager.h"
-#include "app/core/utils/boot_line.h"
 #include "morvik/platform/clock.h"
 #include "app/core/utils/console.h"
-#include "app/core/utils/number_text.h"
-
 #include "app/core/utils/number_text.h"
 #include "morvik/platform/desktop_notifications_plugin.h"
 #include "morvik/platform/system_tray_plugin.h"
@@ -50,12 +55,6 @@ namespace morvik {
 namespace {
 
 constexpr auto now = &DesktopStartupSequence::now;
-
-// The services whose parts of the desktop are not in this build: the start-up says so and goes on.
-QFuture<void> skipServiceNotInThisBuild(const QString& service) {
-    writeBootLine(QStringLiteral("DesktopBootstrap: ") + notInThisBuild(service));
-    return DesktopStartupSequence::done();
-}
 
 // The steps of the desktop services that have neither an operation nor a state: nothing is built or held, and the
 // step keeps its place and its name in the start-up's lines.
@@ -93,22 +92,21 @@ DesktopBootstrap::DesktopBootstrap(DesktopBootstrapOptions options)
       activityCenter_(slotName("activityCenter"), once, slotWording),
       taskManager_(slotName("taskManager"), once, slotWording),
       database_(slotName("database"), refillable, slotWording), reporting_(slotName("reporting"), once, slotWording),
-      context_(std::make_unique<QObject>()) {}
+      shortcuts_(slotName("shortcuts"), once, slotWording), multiWindow_(slotName("multiWindow"), once, slotWording),
+      workspace_(slotName("workspace"), once, slotWording), dockWidgets_(slotName("dockWidgets"), once, slotWording),
+      statusBar_(slotName("statusBar"), once, slotWording), context_(std::make_unique<QObject>()) {}
 
 DesktopBootstrap::~DesktopBootstrap() {
     releaseServices();
 }
 
 const QStringList& DesktopBootstrap::moduleCommandWiringOrder() {
-    static const QStringList order{QStringLiteral("wireHrDesktopCommands"),
-                                   QStringLiteral("wireAccountingDesktopCommands"),
-                                   QStringLiteral("wireStudentLifecycleDesktopCommands"),
-                                   QStringLiteral("wireExaminationDesktopCommands"),
-                                   QStringLiteral("wireCommunicationDesktopCommands"),
-                                   QStringLiteral("wireFeeWorkflowDesktopCommands"),
-                                   QStringLiteral("wireLibraryDesktopCommands"),
-                                   QStringLiteral("wireTransportDesktopCommands"),
-                                   QStringLiteral("wireInventoryDesktopCommands")};
+    static const QStringList order = [] {
+        QStringList routines;
+        for (const DesktopModuleCommandWiring& wiring : desktopModuleCommandWirings())
+            routines << wiring.routine;
+        return routines;
+    }();
     return order;
 }
 
@@ -123,8 +121,18 @@ QFuture<void> DesktopBootstrap::ensureInitialized() {
 
 QFuture<void> DesktopBootstrap::runModuleCommandWirings() {
     std::vector<DesktopStartupStep> wirings;
-    for (const QString& routine : moduleCommandWiringOrder())
-        wirings.push_back({routine, [routine] { return skipServiceNotInThisBuild(routine); }});
+    for (const DesktopModuleCommandWiring& wiring : desktopModuleCommandWirings())
+        wirings.push_back({wiring.routine, [this, &wiring] {
+                               return now([this, &wiring] {
+                                   wiring.wire({.palette = commandPalette(),
+                                                .activity = activityCenter(),
+                                                .taskManager = taskManager(),
+                                                .notifications = notificationCenter(),
+                                                .reports = reporting().registry(),
+                                                .engine = reporting().engine(),
+                                                .user = options_.reportingUser});
+                               });
+                           }});
     return DesktopStartupSequence::run(std::move(wirings), context_.get());
 }
 
@@ -193,10 +201,14 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
          }},
         {QStringLiteral("clipboard, printing, filePicker, dialogs"), nothingToHold},
         {QStringLiteral("shortcuts"),
-         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopShortcutEngine")); }},
+         [this] {
+             return now([this] {
+                 filled(shortcuts_, std::make_unique<DesktopShortcutEngine>(preferences())).registerDefaults();
+             });
+         }},
         {QStringLiteral("menuBar"), nothingToHold},
         {QStringLiteral("multiWindow"),
-         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopMultiWindowManager")); }},
+         [this] { return now([this] { fill(multiWindow_, std::make_unique<DesktopMultiWindowManager>()); }); }},
         {QStringLiteral("recentFiles"), nothingToHold},
         {QStringLiteral("sessionRecovery"),
          [this] {
@@ -206,11 +218,17 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
              });
          }},
         {QStringLiteral("workspace"),
-         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopWorkspaceManager")); }},
+         [this] {
+             return now([this] {
+                 filled(workspace_,
+                        std::make_unique<DesktopWorkspaceManager>(
+                            storage(), DesktopLayoutCatalog::layoutFor(DesktopLayoutProfile::defaultLayout)))
+                     .initialize();
+             });
+         }},
         {QStringLiteral("commandPalette"),
          [this] { return now([this] { fill(commandPalette_, std::make_unique<DesktopCommandPalette>()); }); }},
-        {QStringLiteral("dockWidgets"),
-         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopDockWidgetManager")); }},
+        {QStringLiteral("dockWidgets"), [this] { return now([this] { buildDockWidgets(); }); }},
         {QStringLiteral("database"), [this] { return now([this] { buildDatabase(); }); }},
         {QStringLiteral("globalSearch"),
          [this] { return now([this] { fill(globalSearch_, std::make_unique<DesktopGlobalSearch>()); }); }},
@@ -243,8 +261,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
                       }));
              });
          }},
-        {QStringLiteral("statusBar"),
-         [] { return skipServiceNotInThisBuild(QStringLiteral("DesktopStatusBarController")); }},
+        {QStringLiteral("statusBar"), [this] { return now([this] { buildStatusBar(); }); }},
         {QStringLiteral("logsViewer"), nothingToHold},
         {QStringLiteral("crash"),
          [this] {
@@ -274,8 +291,7 @@ std::vector<DesktopStartupStep> DesktopBootstrap::startupSteps() {
              });
          }},
         {QStringLiteral("closeInterceptor"), [this] { return now([this] { installCloseInterceptor(); }); }},
-        {QStringLiteral("wirePhase68CommandsAndShortcuts"),
-         [] { return skipServiceNotInThisBuild(QStringLiteral("wirePhase68CommandsAndShortcuts")); }},
+        {QStringLiteral("wirePhase68CommandsAndShortcuts"), [this] { return now([this] { wireDefaultCommands(); }); }},
         {QStringLiteral("reporting"), [this] { return startReporting(); }},
         {QStringLiteral("globalSearchProviders"),
          [this] {
@@ -344,11 +360,40 @@ void DesktopBootstrap::buildDatabase() {
     ownDatabase_ = std::move(memory);
 }
 
+void DesktopBootstrap::buildDockWidgets() {
+    // A malformed stored override leaves the defaults in place: the desktop starts all the same.
+    if (const auto initialized =
+            filled(dockWidgets_, std::make_unique<DesktopDockWidgetManager>(storage())).initialize();
+        !initialized)
+        Console::writeLine(QStringLiteral("DesktopBootstrap.dockWidgets: ") + initialized.failure().message);
+}
+
+void DesktopBootstrap::buildStatusBar() {
+    HybridOfflineBootstrap* stack = readyOfflineStack();
+    filled(statusBar_, std::make_unique<DesktopStatusBarController>(
+                           DesktopStatusBarController::Sources{.sync = sync(),
+                                                               .tasks = tasks(),
+                                                               .notifications = notificationCenter(),
+                                                               .connectivity = stack ? &stack->connectivity() : nullptr,
+                                                               .offlineStack = [this] { return readyOfflineStack(); }},
+                           *options_.delays, clock()))
+        .start();
+}
+
+void DesktopBootstrap::wireDefaultCommands() {
+    wireDefaultCommandsAndShortcuts({.palette = commandPalette(),
+                                     .shortcuts = shortcuts(),
+                                     .windows = multiWindow(),
+                                     .workspace = workspace(),
+                                     .window = window(),
+                                     .sync = sync()});
+}
+
 void DesktopBootstrap::logReady() const {
-    // The workspace's layout profile is named here once the workspace manager is built.
     Console::writeLine(QStringLiteral("Phase 6.8 DesktopBootstrap ready (platform=") + runningPlatformLabel() +
                        QStringLiteral(", desktop=true, window=") + boolText(window().isNativeReady()) +
-                       QStringLiteral(", workspace=defaultLayout)"));
+                       QStringLiteral(", workspace=") +
+                       desktopLayoutProfileNames().name(workspace().current().profile) + u')');
 }
 
 } // namespace morvik

@@ -24,18 +24,23 @@ class DesktopBackgroundTaskManager;
 class DesktopBackupService;
 class DesktopCommandPalette;
 class DesktopCrashReporter;
+class DesktopDockWidgetManager;
+class DesktopMultiWindowManager;
 class DesktopNotificationCenter;
 class DesktopNotificationService;
 class DesktopOperationHistory;
 class DesktopPerformance;
 class DesktopPermissionManager;
 class DesktopPreferences;
+class DesktopShortcutEngine;
+class DesktopStatusBarController;
 class DesktopSessionRecovery;
 class DesktopStartupManager;
 class DesktopSyncService;
 class DesktopSystemTray;
 class DesktopTaskManager;
 class DesktopWindowManager;
+class DesktopWorkspaceManager;
 class HybridOfflineBootstrap;
 class LocalDatabase;
 class NativeFileManager;
@@ -100,6 +105,11 @@ public:
     LocalDatabase& database() const { return *database_.value(); }
     // The reporting stack of this desktop, which the dashboards and the module commands reach.
     ReportingBootstrap& reporting() const { return *reporting_.value(); }
+    DesktopShortcutEngine& shortcuts() const { return *shortcuts_.value(); }
+    DesktopMultiWindowManager& multiWindow() const { return *multiWindow_.value(); }
+    DesktopWorkspaceManager& workspace() const { return *workspace_.value(); }
+    DesktopDockWidgetManager& dockWidgets() const { return *dockWidgets_.value(); }
+    DesktopStatusBarController& statusBar() const { return *statusBar_.value(); }
 
 private:
     // The slots' fill rules are checked from outside through it.
@@ -109,6 +119,9 @@ private:
     QFuture<void> runModuleCommandWirings();
     void buildDatabase();
     QFuture<void> startReporting();
+    void buildDockWidgets();
+    void buildStatusBar();
+    void wireDefaultCommands();
     void installCloseInterceptor();
     QFuture<bool> interceptClose();
     void startSessionRecovery();
@@ -169,6 +182,11 @@ private:
     SetOnce<std::unique_ptr<DesktopTaskManager>> taskManager_;
     SetOnce<LocalDatabase*> database_;
     SetOnce<std::unique_ptr<ReportingBootstrap>> reporting_;
+    SetOnce<std::unique_ptr<DesktopShortcutEngine>> shortcuts_;
+    SetOnce<std::unique_ptr<DesktopMultiWindowManager>> multiWindow_;
+    SetOnce<std::unique_ptr<DesktopWorkspaceManager>> workspace_;
+    SetOnce<std::unique_ptr<DesktopDockWidgetManager>> dockWidgets_;
+    SetOnce<std::unique_ptr<DesktopStatusBarController>> statusBar_;
 
     // The store is the preferences store when it opened, else none.
     PreferencesStore* store_ = nullptr;

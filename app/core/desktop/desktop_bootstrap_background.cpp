@@ -1,6 +1,7 @@
 #include "app/core/desktop/desktop_bootstrap.h"
 
 #include "app/core/desktop/desktop_backup_service.h"
+#include "app/core/desktop/desktop_multi_window_manager.h"
 #include "app/core/desktop/desktop_performance.h"
 #include "app/core/desktop/desktop_preferences.h"
 #include "app/core/desktop/desktop_session_recovery.h"
@@ -8,7 +9,6 @@
 #include "app/core/desktop/desktop_sync_service.h"
 #include "app/core/desktop/desktop_system_tray.h"
 #include "app/core/desktop/desktop_window_manager.h"
-#include "app/core/utils/boot_line.h"
 #include "app/core/utils/console.h"
 #include "app/core/utils/exception_text.h"
 #include "app/core/utils/stack_trace.h"
@@ -65,10 +65,7 @@ void DesktopBootstrap::handleTrayAction(const QString& action) {
         if (action == QLatin1String("tray.sync_now")) {
             sync().refreshInBackground();
         } else if (action == QLatin1String("tray.backup")) {
-            const QString taskId = backup().createBackupInBackground();
-            writeBootLine(QStringLiteral("DesktopBootstrap: DesktopMultiWindowManager is not part of this build "
-                                         "(no progress window for backup task ") +
-                          taskId + u')');
+            multiWindow().openBackupProgress(backup().createBackupInBackground());
         } else if (action == QLatin1String("tray.quit")) {
             // The orderly shutdown of a window close; on the next turn, as it disposes the tray that
             // is telling this action.

@@ -3,9 +3,11 @@
 #include "app/core/async/future_outcome.h"
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_session_recovery.h"
+#include "app/core/desktop/desktop_status_bar_controller.h"
 #include "app/core/desktop/desktop_system_tray.h"
 #include "app/core/desktop/desktop_window_manager.h"
 #include "app/core/desktop/desktop_window_state.h"
+#include "app/core/desktop/desktop_workspace_manager.h"
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/connectivity/hybrid_connectivity_service.h"
 #include "app/core/offline/hybrid_offline_bootstrap.h"
@@ -41,10 +43,9 @@ void DesktopBootstrap::installCloseInterceptor() {
 
 QFuture<bool> DesktopBootstrap::interceptClose() {
     try {
-        // The workspace's own state joins the session once the workspace manager is built.
         const Json session{{"closedAt", toStd(isoDateTimeText(clock().now()))},
                            {"window", desktopWindowStateToJson(window().state())},
-                           {"workspace", Json::object()}};
+                           {"workspace", workspace_.isSet() ? workspace().current().toMap() : Json::object()}};
         (void)sessionRecovery().saveSession(session);
     } catch (...) {
         // The session is a convenience; closing goes on without it.
@@ -78,7 +79,9 @@ void DesktopBootstrap::shutdownDesktopSide() {
         trayActions_.reset();
         if (systemTray_.isSet()) systemTray().dispose();
     });
-    // The status bar stops here once it is part of the desktop.
+    shutdownStep([this] {
+        if (statusBar_.isSet()) statusBar().stop();
+    });
     shutdownStep([this] {
         if (tasks_.isSet()) tasks().dispose();
     });

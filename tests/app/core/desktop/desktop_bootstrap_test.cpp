@@ -1,5 +1,6 @@
 #include "app/core/desktop/desktop_bootstrap.h"
 
+#include "app/core/desktop/desktop_bootstrap_fixture.h"
 #include "app/core/desktop/desktop_test_support.h"
 #include "app/core/offline/memory_offline_stack.h"
 
@@ -9,6 +10,10 @@
 #include "app/core/desktop/desktop_background_task_manager.h"
 #include "app/core/desktop/desktop_command_palette.h"
 #include "app/core/desktop/desktop_lifecycle_observer.h"
+#include "app/core/desktop/desktop_dock_widget_manager.h"
+#include "app/core/desktop/desktop_multi_window_manager.h"
+#include "app/core/desktop/desktop_shortcut_engine.h"
+#include "app/core/desktop/desktop_status_bar_controller.h"
 #include "app/core/desktop/desktop_operation_history.h"
 #include "app/core/desktop/desktop_performance.h"
 #include "app/core/desktop/desktop_startup_manager.h"
@@ -42,21 +47,6 @@ namespace {
 
 using testing::ConsoleCapture;
 using testing::processEventsUntil;
-
-// The launch-at-login facility in memory: it records what was registered.
-class RecordingLaunchAtLogin final : public LaunchAtLoginFacility {
-public:
-    explicit RecordingLaunchAtLogin(QStringList& registered) : registered_(registered) {}
-    FailureOr<void> registerEntry(const QString& name, const QString& executablePath) override {
-        registered_ << name + u'=' + executablePath;
-        return {};
-    }
-    FailureOr<void> unregisterEntry(const QString&) override { return {}; }
-    bool isRegistered(const QString&, const QString&) const override { return false; }
-
-private:
-    QStringList& registered_;
-};
 
 const QStringList startupOrder{"1 capabilities",
                                "2 paths",
@@ -108,63 +98,7 @@ const QStringList startupOrder{"1 capabilities",
                                "48 nativeExtras",
                                "49 ready"};
 
-class DesktopBootstrapTest : public ::testing::Test {
-protected:
-    DesktopBootstrapOptions options() {
-        return {.detectCapabilities = [] { return PlatformCapabilityDetector::forPlatform(AppPlatformKind::linux); },
-                .makePaths =
-                    [this] {
-                        if (pathsError) throw std::runtime_error(pathsError);
-                        return testing::resolverInside(folder.path());
-                    },
-                .preferences = [this]() -> FailureOr<PreferencesStore*> { return preferencesStore; },
-                .windowPlugin = [this] { return windowPlugin; },
-                .trayPlugin = [this] { return trayPlugin; },
-                .notificationsPlugin = [] { return std::shared_ptr<DesktopNotificationsPlugin>(); },
-                .startupBackend =
-                    [this] {
-                        return std::make_unique<StartupBackend>(std::make_unique<RecordingLaunchAtLogin>(registered),
-                                                                QStringLiteral("/opt/morvik/morvik_school_erp"));
-                    },
-                .exitApplication = [this](int status) { exitStatus = status; },
-                .offlineStack = [this]() -> HybridOfflineBootstrap& { return offline.stack; },
-                .lifecycleObserver = &lifecycle,
-                .lifecycleSource = &lifecycleSource,
-                .delays = &delays,
-                .clock = &clock,
-                .stepStarted = [this](const QString& step) { steps << step; },
-                .released = [this](const QString& slot) { released << slot; }};
-    }
-
-    FailureOr<void> start() {
-        const QFuture<void> starting = bootstrap->ensureInitialized();
-        if (!processEventsUntil([&] { return starting.isFinished(); })) return GenericFailure("still starting");
-        const auto outcome = futureOutcome(starting);
-        testing::drainEvents(); // the background work of the start-up
-        return outcome;
-    }
-
-    std::optional<Json> stored(const QString& key) const { return bootstrap->storage().getJson(key); }
-
-    testing::TemporaryFolder folder;
-    ManualClock clock{QDateTime(QDate(2026, 5, 1), QTime(9, 30), Qt::LocalTime)};
-    ManualDelayScheduler delays{&clock};
-    JsonFilePreferencesStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
-    PreferencesStore* preferencesStore = &preferences;
-    std::shared_ptr<testing::MemoryWindowManagerPlugin> windowPlugin =
-        std::make_shared<testing::MemoryWindowManagerPlugin>();
-    std::shared_ptr<testing::MemorySystemTrayPlugin> trayPlugin = std::make_shared<testing::MemorySystemTrayPlugin>();
-    QStringList registered;
-    std::optional<int> exitStatus;
-    const char* pathsError = nullptr;
-    testing::MemoryOfflineStack offline{folder.path()};
-    AppLifecycleSource lifecycleSource;
-    DesktopLifecycleObserver lifecycle;
-    QStringList steps;
-    QStringList released;
-    ConsoleCapture console;
-    std::unique_ptr<DesktopBootstrap> bootstrap = std::make_unique<DesktopBootstrap>(options());
-};
+class DesktopBootstrapTest : public testing::DesktopBootstrapFixture {};
 
 TEST_F(DesktopBootstrapTest, BuildsEveryServiceInOrderOverAMemoryStoreWhenTheOfflineStackIsNotReady) {
     ASSERT_TRUE(start());
@@ -175,12 +109,11 @@ TEST_F(DesktopBootstrapTest, BuildsEveryServiceInOrderOverAMemoryStoreWhenTheOff
         console.indexOf(QStringLiteral(
             "Phase 6.8 DesktopBootstrap ready (platform=linux, desktop=true, window=true, workspace=defaultLayout)")),
         0);
-    for (const QString service :
-         {"DesktopShortcutEngine", "DesktopMultiWindowManager", "DesktopWorkspaceManager", "DesktopDockWidgetManager",
-          "DesktopStatusBarController", "wirePhase68CommandsAndShortcuts", "wireHrDesktopCommands",
-          "wireInventoryDesktopCommands"})
-        EXPECT_GE(console.indexOf(service + QStringLiteral(" is not part of this build")), 0) << service.toStdString();
-    EXPECT_LT(console.indexOf(QStringLiteral("ReportingBootstrap is not part of this build")), 0);
+    EXPECT_LT(console.indexOf(QStringLiteral(" is not part of this build")), 0) << "every desktop service is built";
+    EXPECT_EQ(bootstrap->shortcuts().bindings().size(), 21u);
+    EXPECT_EQ(bootstrap->dockWidgets().all().size(), 9u);
+    EXPECT_TRUE(bootstrap->statusBar().isRunning());
+    EXPECT_EQ(bootstrap->commandPalette().commands().size(), 67u);
     EXPECT_TRUE(testing::linesInOrder(console.lines(), {"ReportingBootstrap ready (definitions=35, templates=0)",
                                                         "Phase 6.8 DesktopBootstrap ready"}));
     EXPECT_TRUE(bootstrap->reporting().ready());
@@ -231,6 +164,7 @@ TEST_F(DesktopBootstrapTest, AStartUpWithoutASystemTrayStillCompletes) {
 TEST_F(DesktopBootstrapTest, ClosingTheWindowSavesTheSessionAndShutsDownInOrder) {
     ASSERT_TRUE(offline.build());
     ASSERT_TRUE(start());
+    ASSERT_TRUE(bootstrap->commandPalette().execute(QStringLiteral("workspace.teacher")));
 
     windowPlugin->userClose();
     ASSERT_TRUE(processEventsUntil([&] { return exitStatus.has_value(); }));
@@ -240,13 +174,36 @@ TEST_F(DesktopBootstrapTest, ClosingTheWindowSavesTheSessionAndShutsDownInOrder)
     ASSERT_TRUE(session);
     EXPECT_EQ((*session)["closedAt"], "2026-05-01T09:30:00.000");
     EXPECT_EQ((*session)["window"]["width"], 1400.0);
-    EXPECT_EQ((*session)["workspace"], Json::object());
+    EXPECT_EQ((*session)["workspace"]["profile"], "teacher");
+    EXPECT_EQ((*session)["workspace"]["panels"]["console"]["region"], "bottom");
     EXPECT_TRUE(offline.stack.syncManager().isPaused());
     EXPECT_FALSE(trayPlugin->iconShown);
     EXPECT_TRUE(bootstrap->tasks().updates().isClosed());
     EXPECT_FALSE(bootstrap->window().isNativeReady());
     EXPECT_TRUE(windowPlugin->destroyed);
     EXPECT_TRUE(offline.stack.connectivity().onlineStream().isClosed());
+    EXPECT_FALSE(bootstrap->statusBar().isRunning());
+}
+
+TEST_F(DesktopBootstrapTest, TheReadyLineNamesTheStoredWorkspacesProfile) {
+    ASSERT_TRUE(preferences.setString(NativeStorageProvider::storeKey(QStringLiteral("workspace.layout")),
+                                      QStringLiteral(R"({"profile": "teacher"})")));
+    ASSERT_TRUE(start());
+    EXPECT_GE(console.indexOf(QStringLiteral(
+                  "Phase 6.8 DesktopBootstrap ready (platform=linux, desktop=true, window=true, workspace=teacher)")),
+              0);
+}
+
+TEST_F(DesktopBootstrapTest, AMalformedDockOverrideLeavesTheDefaultsAndTheStartUpGoesOn) {
+    ASSERT_TRUE(preferences.setString(NativeStorageProvider::storeKey(QStringLiteral("dock.widgets")),
+                                      QStringLiteral(R"({"items": {"calendar": 3}})")));
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(bootstrap->isInitialized());
+    EXPECT_EQ(bootstrap->dockWidgets().all().front().id, QStringLiteral("calendar"));
+    EXPECT_GE(
+        console.indexOf(QStringLiteral("DesktopBootstrap.dockWidgets: dock.widgets: the override of \"calendar\" is "
+                                       "not an object")),
+        0);
 }
 
 TEST_F(DesktopBootstrapTest, ShutdownStopsTheDesktopSideInOrderAndThenTheOfflineStack) {
@@ -290,13 +247,13 @@ TEST_F(DesktopBootstrapTest, ShutdownStopsTheDesktopSideInOrderAndThenTheOffline
 
 // Every service goes before the services it was built over, and the tray, whose actions reach the
 // backup, the sync and the window, goes first.
-const QStringList releaseOrder{
-    "systemTray",    "reporting",      "startup",         "performance",    "crash",
-    "sync",          "backup",         "taskManager",     "activityCenter", "globalSearch",
-    "database",      "commandPalette", "sessionRecovery", "permissions",    "notificationCenter",
-    "notifications", "tasks",          "window",          "preferences",    "operationHistory",
-    "storage",       "files",          "platform",        "fileIo",         "paths",
-    "capabilities"};
+const QStringList releaseOrder{"systemTray",      "reporting",   "startup",     "performance",    "crash",
+                               "statusBar",       "sync",        "backup",      "taskManager",    "activityCenter",
+                               "globalSearch",    "database",    "dockWidgets", "commandPalette", "workspace",
+                               "sessionRecovery", "multiWindow", "shortcuts",   "permissions",    "notificationCenter",
+                               "notifications",   "tasks",       "window",      "preferences",    "operationHistory",
+                               "storage",         "files",       "platform",    "fileIo",         "paths",
+                               "capabilities"};
 
 TEST_F(DesktopBootstrapTest, ReleasesTheTrayFirstAndEachServiceBeforeTheServicesItWasBuiltOver) {
     ASSERT_TRUE(start());
@@ -364,9 +321,18 @@ TEST_P(DesktopBootstrapTrayTest, CarriesOutTheChosenTrayAction) {
     if (action.quits) ASSERT_TRUE(processEventsUntil([&] { return exitStatus.has_value(); }));
 
     const auto tasks = bootstrap->tasks().tasks();
+    const auto& windows = bootstrap->multiWindow().records();
     if (*action.taskName) {
         ASSERT_EQ(tasks.size(), 1u);
         EXPECT_EQ(tasks.front().name, QString::fromLatin1(action.taskName));
+        // "Backup Now" opens the backup's progress window on its task.
+        if (tasks.front().kind == u"backup") {
+            ASSERT_EQ(windows.size(), 1u);
+            EXPECT_EQ(windows.front().kind, DesktopWindowKind::backupProgress);
+            EXPECT_EQ(windows.front().payload, (Json{{"taskId", toStd(tasks.front().id)}}));
+        } else {
+            EXPECT_TRUE(windows.empty());
+        }
     } else {
         EXPECT_TRUE(tasks.empty());
     }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/core/reporting/reporting_user.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <vector>
+
+namespace morvik {
+
+class DesktopActivityCenter;
+class DesktopCommandPalette;
+class DesktopNotificationCenter;
+class DesktopTaskManager;
+class ReportEngine;
+class ReportRegistry;
+
+// The desktop services the school modules' palette commands reach; all outlive the commands. The report
+// commands run as `user` (nothing runs while nobody is signed in).
+struct DesktopModuleCommandServices {
+    DesktopCommandPalette& palette;
+    DesktopActivityCenter& activity;
+    DesktopTaskManager& taskManager;
+    DesktopNotificationCenter& notifications;
+    const ReportRegistry& reports;
+    ReportEngine& engine;
+    ReportingUserSource user;
+};
+
+// One module's wiring: its routine's name and what it puts into the palette.
+struct DesktopModuleCommandWiring {
+    QString routine;
+    std::function<void(const DesktopModuleCommandServices&)> wire;
+};
+
+// The nine module wirings in the order they run: HR, accounting, student lifecycle, examination,
+// communications, fee workflow, library, transport, inventory.
+const std::vector<DesktopModuleCommandWiring>& desktopModuleCommandWirings();
+
+} // namespace morvik
