@@ -1,5 +1,7 @@
 #include "document_database/postgres_document_json.h"
 
+#include "morvik/platform/document_json_text.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -45,39 +47,9 @@ Json mapJson(const DocumentMap& map) {
 // The stored form written straight into text: the same JSON as postgresValueJson gives, without a
 // tree of its values in between.
 void appendJsonText(QByteArray& out, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
-    out += '"';
-    for (const char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                static constexpr char hex[] = "0123456789abcdef";
-                const auto byte = static_cast<unsigned char>(c);
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xf];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
+    std::string quoted;
+    appendJsonStringText(quoted, text);
+    out.append(quoted.data(), static_cast<qsizetype>(quoted.size()));
 }
 
 void appendMapText(QByteArray& out, const DocumentMap& map);
