@@ -40,7 +40,10 @@ int ResponsiveTileGrid::tileHeightAt(int width) const {
 }
 
 QSize ResponsiveTileGrid::sizeHint() const {
-    return {400, heightForWidth(400)};
+    // Once laid out, the height its width needs: a hint for another width would give its column the
+    // height of another number of rows.
+    const int hintWidth = width() > 0 ? width() : 400;
+    return {400, heightForWidth(hintWidth)};
 }
 
 void ResponsiveTileGrid::resizeEvent(QResizeEvent* event) {

@@ -105,7 +105,8 @@ InventoryDashboardScreen::InventoryDashboardScreen(ProviderContainer& container,
     tiles_->setObjectName(QStringLiteral("inventoryDashboardTiles"));
     const AppThemeData& theme = ActiveTheme::data();
     for (const InventoryDashboardTile& tile : inventoryDashboardTiles) {
-        auto* button = new QPushButton(QString::fromUtf8(tile.label));
+        // "&" would mark a shortcut letter: "&&" shows it.
+        auto* button = new QPushButton(QString::fromUtf8(tile.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setObjectName(QStringLiteral("inventoryDashboardTile"));
         button->setIcon(
             MaterialIcons::icon(QString::fromLatin1(tile.icon), 22, theme.colors.primary, theme.mutedText()));
@@ -117,6 +118,7 @@ InventoryDashboardScreen::InventoryDashboardScreen(ProviderContainer& container,
     column->addWidget(tiles_);
 
     alerts_ = new ContentSlot;
+    alerts_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     alerts_->setObjectName(QStringLiteral("inventoryDashboardAlerts"));
     column->addWidget(alerts_);
     column->addStretch();
@@ -129,6 +131,7 @@ InventoryDashboardScreen::InventoryDashboardScreen(ProviderContainer& container,
     scaffold->addFloatingButton(addItem_);
 
     scope_.watch(inventoryItemsProvider, [this](const AsyncValue<std::vector<InventoryItem>>&) { render(); });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &InventoryDashboardScreen::render);
     // Loaded with the items so that the screens it leads to find the movements read.
     scope_.watch(inventoryTransactionsProvider, [](const AsyncValue<std::vector<InventoryTransaction>>&) {});
     render();
@@ -150,7 +153,7 @@ void InventoryDashboardScreen::render() {
     lowBusy_->setVisible(loading);
     totalItems_->setVisible(!loading);
     lowStock_->setVisible(!loading);
-    applyLabelStyle(*lowStock_, lowStock_->font(), ActiveTheme::data().colors.error);
+    lowStock_->setStyleSheet(QStringLiteral("color: %1;").arg(ActiveTheme::data().colors.error.name()));
     if (loading) {
         alerts_->setContent(centredBusyIndicator());
         return;
@@ -193,15 +196,15 @@ QWidget* InventoryDashboardScreen::buildAlertsCard() {
     alertList_->setObjectName(QStringLiteral("inventoryDashboardAlertList"));
     alertList_->setRowCount(static_cast<int>(lowItems_.size()));
     column->addWidget(alertList_);
-    return new MorvikCard(body);
+    auto* card = new MorvikCard(body);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    return card;
 }
 
 QWidget* InventoryDashboardScreen::buildAlertRow(int row) const {
     const InventoryItem& item = lowItems_.at(static_cast<std::size_t>(row));
     auto* stock = new QLabel(QStringLiteral("%1 / %2 ").arg(item.currentStock).arg(item.minStock) + item.unit);
-    QFont bold = stock->font();
-    bold.setBold(true);
-    applyLabelStyle(*stock, bold, ActiveTheme::data().colors.error);
+    stock->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(ActiveTheme::data().colors.error.name()));
     return new ListTile(
         {.title = item.name, .subtitle = QStringLiteral("Code: ") + item.code, .trailing = stock, .dense = true});
 }

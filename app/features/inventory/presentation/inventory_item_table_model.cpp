@@ -15,8 +15,7 @@ namespace {
 
 const std::array<const char*, InventoryItemTableModel::columns> inventoryItemHeadings{
     "Code", "Name", "Category", "Unit", "Stock", "Min", "Status", ""};
-const std::array<int, InventoryItemTableModel::columns> inventoryItemColumnWidths{110, 220, 150, 90,
-                                                                                      80,  70,  90,  56};
+const std::array<int, InventoryItemTableModel::columns> inventoryItemColumnWidths{110, 220, 150, 90, 80, 70, 90, 56};
 
 } // namespace
 
