@@ -69,12 +69,21 @@ TEST_F(InventoryWorkflowScreenTest, AnIssueOfFiveIsConfirmedAndTheSelectorListsT
 }
 
 TEST_F(InventoryWorkflowScreenTest, TheSummaryBeforeTheItemsLoadCountsNothing) {
-    env_.failNextOperation();
-    InventoryWorkflowScreen* desk = open();
+    // More than a page of items: the list is still loading when the screen opens.
+    for (int index = 0; index < 600; ++index)
+        env_.storeItem(
+            inventoryScreensItem(QStringLiteral("i-%1").arg(index, 3, 10, QChar('0')), QStringLiteral("Item"), 3, 1));
+    env_.go(QStringLiteral("/idle"));
+    env_.router().go(QStringLiteral("/dashboard/inventory/workflow")); // no turn of the event loop yet
+    InventoryWorkflowScreen* desk = env_.page<InventoryWorkflowScreen>();
     ASSERT_NE(desk, nullptr);
-    EXPECT_EQ(desk->itemChoice(), nullptr);
+    ASSERT_EQ(desk->itemChoice(), nullptr);
     desk->summaryButton()->click();
     EXPECT_EQ(desk->summaryLine()->text(), QStringLiteral("SKUs 0 \u00B7 Units 0 \u00B7 Low 0 \u00B7 Value ~\u20B90"));
+    ASSERT_TRUE(testing::processEventsUntil([desk] { return desk->itemChoice() != nullptr; }));
+    desk->summaryButton()->click();
+    EXPECT_EQ(desk->summaryLine()->text(),
+              QStringLiteral("SKUs 601 \u00B7 Units 1812 \u00B7 Low 0 \u00B7 Value ~\u20B921744"));
 }
 
 TEST_F(InventoryWorkflowScreenTest, AssetsNeedANameAndATagAndASavedOneIsListed) {
