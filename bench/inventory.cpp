@@ -122,6 +122,7 @@ template <class Screen, class Whole> void inventoryScreenBuild(benchmark::State&
     const AppUser manager{
         .uid = QStringLiteral("store-1"), .role = UserRole::inventoryManager, .schoolId = storesSchool};
     qint64 longest = 0;
+    qint64 longestMaking = 0;
     for (auto _ : state) {
         ProviderContainer container({
             documentDatabaseProvider.overrideWithValue(stores.db),
@@ -135,7 +136,7 @@ template <class Screen, class Whole> void inventoryScreenBuild(benchmark::State&
         auto screen = std::make_unique<Screen>(container);
         screen->resize(1000, 700);
         screen->show();
-        longest = std::max(longest, turn.nsecsElapsed());
+        longestMaking = std::max(longestMaking, turn.nsecsElapsed());
         while (!whole(*screen)) {
             turn.start();
             QApplication::processEvents();
@@ -149,7 +150,8 @@ template <class Screen, class Whole> void inventoryScreenBuild(benchmark::State&
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["longest turn ms"] = double(longest) / 1e6;
+    state.counters["longest turn ms"] = double(std::max(longest, longestMaking)) / 1e6;
+    state.counters["making turn ms"] = double(longestMaking) / 1e6;
 }
 
 void InventoryDashboardScreenBuild(benchmark::State& state) {

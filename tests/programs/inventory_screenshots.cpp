@@ -14,6 +14,7 @@
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/inventory/data/inventory_record_json.h"
+#include "app/features/inventory/presentation/inventory_items_screen.h"
 #include "app/features/inventory/presentation/inventory_stock_ops_screen.h"
 #include "app/features/inventory/presentation/inventory_workflow_screen.h"
 #include "app/features/inventory/presentation/purchase_entries_screen.h"
@@ -98,10 +99,13 @@ public:
             .doc(movement.id)
             .set(documentMapFromJson(inventoryTransactionToJson(movement)));
     }
-    void addVendor(const char* id, const char* name) {
+    void addVendor(const char* id, const char* name, const char* contact, const char* phone, const char* email) {
         InventoryVendor vendor;
         vendor.id = QString::fromUtf8(id);
         vendor.name = QString::fromUtf8(name);
+        vendor.contactPerson = QString::fromUtf8(contact);
+        vendor.phone = QString::fromUtf8(phone);
+        vendor.email = QString::fromUtf8(email);
         vendor.schoolId = shotSchool;
         vendor.createdAt = PreciseDateTime(shotTime(1));
         vendor.updatedAt = vendor.createdAt;
@@ -153,8 +157,8 @@ int main(int argc, char** argv) {
     env.addItem("i-04", "UN-TIE", "School tie", "Uniforms", "Pieces", 75, 20, 85);
     env.addItem("i-05", "ST-A4P", "A4 paper ream", "Stationery", "Reams", 40, 15, 240);
     env.addItem("i-06", "SP-FBL", "Football", "Sports", "Pieces", 0, 2, 650);
-    env.addVendor("v-1", "Sharma Stationers");
-    env.addVendor("v-2", "Lab Supplies Co.");
+    env.addVendor("v-1", "Sharma Stationers", "Anil Sharma", "98450 12345", "orders@sharmastationers.in");
+    env.addVendor("v-2", "Lab Supplies Co.", "Meera Iyer", "80 2345 6789", "sales@labsupplies.in");
     env.addMovement("m-01", "i-05", "A4 paper ream", "IN", 20, 12, "INV-1044");
     env.addMovement("m-02", "i-01", "White chalk", "IN", 10, 14, "GRN-17");
     env.addMovement("m-03", "i-04", "School tie", "OUT", 5, 15, "");
@@ -203,6 +207,22 @@ int main(int argc, char** argv) {
                           }
                           dialog->button(QStringLiteral("Save"))->click();
                           return dialog;
+                      });
+    for (const auto& [name, location] : {std::pair{"low_stock", "/dashboard/inventory/low-stock"},
+                                         std::pair{"reports", "/dashboard/inventory/reports"},
+                                         std::pair{"transactions", "/dashboard/inventory/transactions"},
+                                         std::pair{"vendors", "/dashboard/inventory/vendors"}})
+        ok &= shootScreen(env, *out, QString::fromLatin1(name), QString::fromLatin1(location),
+                          [](QWidget&) -> QWidget* { return nullptr; });
+    ok &= shootScreen(env, *out, QStringLiteral("item_form"), QStringLiteral("/dashboard/inventory/items/new"),
+                      [](QWidget& page) -> QWidget* {
+                          auto* form = qobject_cast<InventoryItemFormScreen*>(&page);
+                          if (!form) return nullptr;
+                          form->field(QStringLiteral("Item Name"))->setText(QStringLiteral("Whiteboard marker"));
+                          form->field(QStringLiteral("Purchase Price"))->setText(QStringLiteral("abc"));
+                          form->field(QStringLiteral("Opening Stock"))->setText(QStringLiteral("2.5"));
+                          form->saveButton()->click();
+                          return nullptr;
                       });
     return ok ? 0 : 1;
 }
