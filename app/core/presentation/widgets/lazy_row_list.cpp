@@ -40,6 +40,8 @@ LazyRowList::LazyRowList(int rowHeight, RowBuilder build, int visibleRowLimit, Q
     setModel(model_);
     // Rows of one height let the view lay out thousands of them without asking each.
     setUniformItemSizes(true);
+    // Laid out again as the view's width changes, so that a row built wider shrinks with the window.
+    setResizeMode(QListView::Adjust);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
