@@ -27,6 +27,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -123,6 +124,7 @@ template <class Screen, class Whole> void inventoryScreenBuild(benchmark::State&
         .uid = QStringLiteral("store-1"), .role = UserRole::inventoryManager, .schoolId = storesSchool};
     qint64 longest = 0;
     qint64 longestMaking = 0;
+    qint64 longestPaint = 0;
     for (auto _ : state) {
         ProviderContainer container({
             documentDatabaseProvider.overrideWithValue(stores.db),
@@ -144,14 +146,15 @@ template <class Screen, class Whole> void inventoryScreenBuild(benchmark::State&
         }
         turn.start();
         screen->repaint();
-        longest = std::max(longest, turn.nsecsElapsed());
+        longestPaint = std::max(longestPaint, turn.nsecsElapsed());
         state.PauseTiming();
         screen.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["longest turn ms"] = double(std::max(longest, longestMaking)) / 1e6;
+    state.counters["longest turn ms"] = double(std::max({longest, longestMaking, longestPaint})) / 1e6;
     state.counters["making turn ms"] = double(longestMaking) / 1e6;
+    state.counters["paint ms"] = double(longestPaint) / 1e6;
 }
 
 void InventoryDashboardScreenBuild(benchmark::State& state) {
