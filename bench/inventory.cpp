@@ -1,18 +1,33 @@
 // A school's stores as the inventory dashboard reads them, on the embedded document database: the whole
 // `getInventoryItems` of 5,000 items with the low-stock list and the stock summary over them, beside a plain
-// query of the same 5,000 documents whose data is read as it comes.
+// query of the same 5,000 documents whose data is read as it comes. The dashboard and the item table are
+// then built offscreen over the same items, read a page per turn of the event loop: each iteration times
+// the screen from its making until its list is whole and shown, with the longest single turn of the event
+// loop meanwhile as "longest turn ms".
 #include "bench/bench_main.h"
 
+#include "app/core/plugins/platform_providers.h"
+#include "app/core/session/session_providers.h"
+#include "app/core/state/clock_provider.h"
 #include "app/features/inventory/data/inventory_record_json.h"
 #include "app/features/inventory/data/inventory_repository_impl.h"
 #include "app/features/inventory/domain/inventory_engine.h"
+#include "app/features/inventory/presentation/inventory_dashboard_screen.h"
+#include "app/features/inventory/presentation/inventory_item_table_model.h"
+#include "app/features/inventory/presentation/inventory_items_screen.h"
+#include "app/features/inventory/presentation/inventory_list_providers.h"
+#include "morvik/platform/clock.h"
 
 #include "document_database/sqlite_document_database.h"
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -101,12 +116,67 @@ void PlainItemsQuery(benchmark::State& state) {
     state.counters["fields read"] = double(fields);
 }
 
+// Makes a `Screen` over the school's items as its inventory manager, shows it 1000 by 700 and turns the
+// event loop until `whole` says the items are all shown; the longest turn (the making included) is kept.
+template <class Screen, class Whole> void inventoryScreenBuild(benchmark::State& state, Whole whole) {
+    SchoolStores& stores = schoolStores();
+    const AppUser manager{
+        .uid = QStringLiteral("store-1"), .role = UserRole::inventoryManager, .schoolId = storesSchool};
+    qint64 longest = 0;
+    qint64 longestMaking = 0;
+    qint64 longestPaint = 0;
+    for (auto _ : state) {
+        ProviderContainer container({
+            documentDatabaseProvider.overrideWithValue(stores.db),
+            signedInUserProvider.overrideWithValue(std::optional<AppUser>(manager)),
+            effectiveSchoolIdProvider.overrideWithValue(std::optional<QString>(storesSchool)),
+            tenantSessionProvider.overrideWithValue(TenantSession{}),
+            clockProvider.overrideWithValue(&Clock::system()),
+        });
+        QElapsedTimer turn;
+        turn.start();
+        auto screen = std::make_unique<Screen>(container);
+        screen->resize(1000, 700);
+        screen->show();
+        longestMaking = std::max(longestMaking, turn.nsecsElapsed());
+        while (!whole(*screen)) {
+            turn.start();
+            QApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed());
+        }
+        turn.start();
+        screen->repaint();
+        longestPaint = std::max(longestPaint, turn.nsecsElapsed());
+        state.PauseTiming();
+        screen.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest turn ms"] = double(std::max({longest, longestMaking, longestPaint})) / 1e6;
+    state.counters["making turn ms"] = double(longestMaking) / 1e6;
+    state.counters["paint ms"] = double(longestPaint) / 1e6;
+}
+
+void InventoryDashboardScreenBuild(benchmark::State& state) {
+    inventoryScreenBuild<InventoryDashboardScreen>(state, [](const InventoryDashboardScreen& screen) {
+        return screen.totalItemsFigure()->text() == QString::number(schoolItems);
+    });
+}
+
+void InventoryItemTableBuild(benchmark::State& state) {
+    inventoryScreenBuild<InventoryItemsScreen>(state, [](const InventoryItemsScreen& screen) {
+        return screen.table() && screen.model()->rowCount() == schoolItems;
+    });
+}
+
 BENCHMARK(InventoryDashboardFigures)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainItemsQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(InventoryDashboardScreenBuild)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InventoryItemTableBuild)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace morvik
 
 int main(int argc, char** argv) {
-    return morvik::runBenchmarks(argc, argv);
+    return morvik::runBenchmarks<QApplication>(argc, argv);
 }

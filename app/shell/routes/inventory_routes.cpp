@@ -1,30 +1,30 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/inventory/presentation/inventory_routes.h"
 
 namespace morvik {
 
-Route inventoryArea(ProviderContainer&) {
+Route inventoryArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/inventory",
             .name = "inventory-dashboard",
-            .page = placeholderScreen("InventoryDashboardScreen"),
+            .page = inventoryDashboardPage(container),
             .children = {
-                {.pattern = "items", .page = placeholderScreen("InventoryItemsScreen")},
-                {.pattern = "items/new", .page = placeholderScreen("InventoryItemFormScreen")},
-                {.pattern = "transactions", .page = placeholderScreen("InventoryTransactionsScreen")},
-                {.pattern = "categories", .page = placeholderScreen("InventoryCategoriesScreen")},
-                {.pattern = "vendors", .page = placeholderScreen("InventoryVendorsScreen")},
-                {.pattern = "purchases", .page = placeholderScreen("PurchaseEntriesScreen")},
-                {.pattern = "units", .page = placeholderScreen("InventoryUnitsScreen")},
-                {.pattern = "warehouses", .page = placeholderScreen("InventoryWarehousesScreen")},
-                {.pattern = "stock-entry", .page = placeholderScreen("InventoryStockEntryScreen")},
-                {.pattern = "goods-receive", .page = placeholderScreen("InventoryGoodsReceiveScreen")},
-                {.pattern = "stock-transfer", .page = placeholderScreen("InventoryStockTransferScreen")},
-                {.pattern = "stock-adjustment", .page = placeholderScreen("InventoryStockAdjustmentScreen")},
-                {.pattern = "issue-stock", .page = placeholderScreen("InventoryIssueStockScreen")},
-                {.pattern = "low-stock", .page = placeholderScreen("InventoryLowStockScreen")},
-                {.pattern = "workflow", .page = placeholderScreen("InventoryWorkflowScreen")},
-                {.pattern = "reports", .page = placeholderScreen("InventoryReportsScreen")},
+                {.pattern = "items", .page = inventoryItemsPage(container)},
+                {.pattern = "items/new", .page = inventoryItemFormPage(container)},
+                {.pattern = "transactions", .page = inventoryTransactionsPage(container)},
+                {.pattern = "categories", .page = inventoryCategoriesPage(container)},
+                {.pattern = "vendors", .page = inventoryVendorsPage(container)},
+                {.pattern = "purchases", .page = purchaseEntriesPage(container)},
+                {.pattern = "units", .page = inventoryUnitsPage(container)},
+                {.pattern = "warehouses", .page = inventoryWarehousesPage(container)},
+                {.pattern = "stock-entry", .page = inventoryStockEntryPage(container)},
+                {.pattern = "goods-receive", .page = inventoryGoodsReceivePage(container)},
+                {.pattern = "stock-transfer", .page = inventoryStockTransferPage(container)},
+                {.pattern = "stock-adjustment", .page = inventoryStockAdjustmentPage(container)},
+                {.pattern = "issue-stock", .page = inventoryIssueStockPage(container)},
+                {.pattern = "low-stock", .page = inventoryLowStockPage(container)},
+                {.pattern = "workflow", .page = inventoryWorkflowPage(container)},
+                {.pattern = "reports", .page = inventoryReportsPage(container)},
             }};
 }
 

@@ -9,9 +9,9 @@ namespace {
 
 // A whole collection as records, in document-id order. One record that cannot be read fails the list.
 template <class Record>
-FailureOr<std::vector<Record>> inventoryRecordsOf(const CollectionReference& collection,
+FailureOr<std::vector<Record>> inventoryRecordsOf(const Query& query,
                                                   FailureOr<Record> (*fromDocument)(const DocumentSnapshot&)) {
-    const PlatformResult<QuerySnapshot> snapshot = collection.get();
+    const PlatformResult<QuerySnapshot> snapshot = query.get();
     if (!snapshot) return failureOf(snapshot.error());
     std::vector<Record> records;
     records.reserve(static_cast<std::size_t>(snapshot->size()));
@@ -21,6 +21,23 @@ FailureOr<std::vector<Record>> inventoryRecordsOf(const CollectionReference& col
         records.push_back(std::move(*record));
     }
     return records;
+}
+
+// A page of a collection in document-id order after the document `afterId`; none when it is gone.
+template <class Record>
+FailureOr<std::optional<std::vector<Record>>>
+inventoryPageOf(const CollectionReference& collection, const std::optional<QString>& afterId, qint64 limit,
+                FailureOr<Record> (*fromDocument)(const DocumentSnapshot&)) {
+    Query query = collection.orderByDocumentId().limit(limit);
+    if (afterId) {
+        const auto after = collection.doc(*afterId).get();
+        if (!after) return failureOf(after.error());
+        if (!after->exists()) return std::optional<std::vector<Record>>();
+        query = query.startAfter(*after);
+    }
+    FailureOr<std::vector<Record>> page = inventoryRecordsOf<Record>(query, fromDocument);
+    if (!page) return page.failure();
+    return std::optional<std::vector<Record>>(std::move(*page));
 }
 
 FailureOr<void> inventoryWritten(const PlatformResult<void>& written) {
@@ -45,6 +62,13 @@ CollectionReference InventoryRepositoryImpl::schoolCollection(const QString& sch
 FailureOr<std::vector<InventoryItem>> InventoryRepositoryImpl::getInventoryItems(const QString& schoolId) const {
     return inventoryRecordsOf<InventoryItem>(schoolCollection(schoolId, collections::inventoryItems),
                                              inventoryItemFromDocument);
+}
+
+FailureOr<std::optional<std::vector<InventoryItem>>>
+InventoryRepositoryImpl::getInventoryItemsPage(const QString& schoolId, const std::optional<QString>& afterId,
+                                               qint64 limit) const {
+    return inventoryPageOf<InventoryItem>(schoolCollection(schoolId, collections::inventoryItems), afterId, limit,
+                                          inventoryItemFromDocument);
 }
 
 FailureOr<void> InventoryRepositoryImpl::addInventoryItem(const InventoryItem& item) const {
@@ -109,6 +133,13 @@ FailureOr<std::vector<InventoryTransaction>>
 InventoryRepositoryImpl::getInventoryTransactions(const QString& schoolId) const {
     return inventoryRecordsOf<InventoryTransaction>(schoolCollection(schoolId, collections::inventoryTransactions),
                                                     inventoryTransactionFromDocument);
+}
+
+FailureOr<std::optional<std::vector<InventoryTransaction>>>
+InventoryRepositoryImpl::getInventoryTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId,
+                                                      qint64 limit) const {
+    return inventoryPageOf<InventoryTransaction>(schoolCollection(schoolId, collections::inventoryTransactions),
+                                                 afterId, limit, inventoryTransactionFromDocument);
 }
 
 void InventoryRepositoryImpl::addMovement(WriteBatch& batch, const InventoryTransaction& transaction) const {

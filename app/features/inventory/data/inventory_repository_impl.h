@@ -11,6 +11,8 @@ public:
     explicit InventoryRepositoryImpl(DocumentDatabase database) : database_(std::move(database)) {}
 
     FailureOr<std::vector<InventoryItem>> getInventoryItems(const QString& schoolId) const override;
+    FailureOr<std::optional<std::vector<InventoryItem>>>
+    getInventoryItemsPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) const override;
     FailureOr<void> addInventoryItem(const InventoryItem& item) const override;
     FailureOr<void> updateInventoryItem(const InventoryItem& item) const override;
     FailureOr<void> deleteInventoryItem(const QString& schoolId, const QString& itemId) const override;
@@ -26,6 +28,9 @@ public:
     FailureOr<void> deleteVendor(const QString& schoolId, const QString& vendorId) const override;
 
     FailureOr<std::vector<InventoryTransaction>> getInventoryTransactions(const QString& schoolId) const override;
+    FailureOr<std::optional<std::vector<InventoryTransaction>>>
+    getInventoryTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId,
+                                 qint64 limit) const override;
     FailureOr<void> addInventoryTransaction(const InventoryTransaction& transaction) const override;
 
     FailureOr<std::vector<PurchaseEntry>> getPurchaseEntries(const QString& schoolId) const override;

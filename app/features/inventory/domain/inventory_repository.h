@@ -3,6 +3,7 @@
 #include "app/core/errors/failure_or.h"
 #include "app/features/inventory/domain/inventory_records.h"
 
+#include <optional>
 #include <vector>
 
 namespace morvik {
@@ -15,6 +16,10 @@ public:
     virtual ~InventoryRepository() = default;
 
     virtual FailureOr<std::vector<InventoryItem>> getInventoryItems(const QString& schoolId) const = 0;
+    // Up to `limit` items in document-id order after the item `afterId` (from the first without one); none
+    // when that item is gone.
+    virtual FailureOr<std::optional<std::vector<InventoryItem>>>
+    getInventoryItemsPage(const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) const = 0;
     // Sets the whole document, creating it or replacing its content.
     virtual FailureOr<void> addInventoryItem(const InventoryItem& item) const = 0;
     // Every field of the item, `currentStock` too; fails when the document does not exist.
@@ -33,6 +38,10 @@ public:
     virtual FailureOr<void> deleteVendor(const QString& schoolId, const QString& vendorId) const = 0;
 
     virtual FailureOr<std::vector<InventoryTransaction>> getInventoryTransactions(const QString& schoolId) const = 0;
+    // As `getInventoryItemsPage`, for the movements.
+    virtual FailureOr<std::optional<std::vector<InventoryTransaction>>>
+    getInventoryTransactionsPage(const QString& schoolId, const std::optional<QString>& afterId,
+                                 qint64 limit) const = 0;
     // The movement and its item's stock change in one atomic write; the stock moves by a server-side
     // increment ("IN" and "RETURN" add, "OUT" takes away, any other type moves nothing), so movements of
     // several desks add up. The item must exist, whatever the type.

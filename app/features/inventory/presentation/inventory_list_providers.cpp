@@ -38,7 +38,19 @@ typename InventoryRecordListNotifier<Record>::List InventoryRecordListNotifier<R
     if (!school) return List::data({});
     const std::shared_ptr<InventoryRepository> repository = ref.watch(inventoryRepositoryProvider);
     if (!repository) return List::error(documentDatabaseUnavailable());
-    return List::fromResult(((*repository).*read_)(*school));
+    return readList(repository, *school);
+}
+
+template <class Record>
+typename InventoryRecordListNotifier<Record>::List
+InventoryRecordListNotifier<Record>::readList(const std::shared_ptr<InventoryRepository>& repository,
+                                              const QString& schoolId) {
+    if (!readPage_) return List::fromResult(((*repository).*read_)(schoolId));
+    return steps_.start(
+        [repository, schoolId, readPage = readPage_](const std::optional<QString>& after) {
+            return ((*repository).*readPage)(schoolId, after, ListPageSteps<Record>::pageSize);
+        },
+        [this](List state) { this->setState(std::move(state)); });
 }
 
 template <class Record>
@@ -60,7 +72,7 @@ FailureOr<void> InventoryRecordListNotifier<Record>::change(Write write, bool ne
         this->setState(emptyWithoutSchool ? List::data({}) : List::error(noSchoolInEffect()));
         return written;
     }
-    this->setState(List::fromResult(((*repository).*read_)(*reloadSchool)));
+    this->setState(readList(repository, *reloadSchool));
     return written;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/state/list_page_steps.h"
 #include "app/core/state/provider_container.h"
 #include "app/features/inventory/domain/inventory_records.h"
 #include "app/features/inventory/domain/inventory_repository.h"
@@ -17,14 +18,19 @@ namespace morvik {
 // empty without a read while there is no working school, the read's failure when it fails. Every write
 // needs "inventoryManage" (refused before anything is written, also signed out) and returns its own
 // result; the list is read again after it whatever the write gave, its failure the state's. A new
-// record (empty id) gets a 20-character automatic id; its other fields are stored as given.
+// record (empty id) gets a 20-character automatic id; its other fields are stored as given. A list read
+// by pages (the items and the movements, which a school has thousands of) is read 500 a turn of the event
+// loop, loading until it is whole.
 template <class Record> class InventoryRecordListNotifier : public Notifier<AsyncValue<std::vector<Record>>> {
 public:
     using List = AsyncValue<std::vector<Record>>;
     using Read = FailureOr<std::vector<Record>> (InventoryRepository::*)(const QString& schoolId) const;
+    using ReadPage = FailureOr<std::optional<std::vector<Record>>> (InventoryRepository::*)(
+        const QString& schoolId, const std::optional<QString>& afterId, qint64 limit) const;
 
 protected:
     explicit InventoryRecordListNotifier(Read read) : read_(read) {}
+    explicit InventoryRecordListNotifier(ReadPage readPage) : readPage_(readPage) {}
 
     List build(Ref& ref) override;
     // Checks the permission, then runs `write` with the repository in the loading state and reads the list
@@ -33,7 +39,12 @@ protected:
     template <class Write> FailureOr<void> change(Write write, bool needsSchool, bool emptyWithoutSchool);
 
 private:
-    Read read_;
+    // The list of the school as read now, or loading while its later pages are read.
+    List readList(const std::shared_ptr<InventoryRepository>& repository, const QString& schoolId);
+
+    Read read_ = nullptr;
+    ReadPage readPage_ = nullptr;
+    ListPageSteps<Record> steps_;
 };
 
 extern template class InventoryRecordListNotifier<InventoryItem>;
@@ -44,7 +55,7 @@ extern template class InventoryRecordListNotifier<PurchaseEntry>;
 
 class InventoryItemsNotifier final : public InventoryRecordListNotifier<InventoryItem> {
 public:
-    InventoryItemsNotifier() : InventoryRecordListNotifier(&InventoryRepository::getInventoryItems) {}
+    InventoryItemsNotifier() : InventoryRecordListNotifier(&InventoryRepository::getInventoryItemsPage) {}
     // Added under a new id when its id is empty, else updated.
     FailureOr<void> saveItem(const InventoryItem& item);
     FailureOr<void> deleteItem(const QString& itemId);
@@ -53,7 +64,7 @@ extern const NotifierProvider<InventoryItemsNotifier> inventoryItemsProvider;
 
 class InventoryTransactionsNotifier final : public InventoryRecordListNotifier<InventoryTransaction> {
 public:
-    InventoryTransactionsNotifier() : InventoryRecordListNotifier(&InventoryRepository::getInventoryTransactions) {}
+    InventoryTransactionsNotifier() : InventoryRecordListNotifier(&InventoryRepository::getInventoryTransactionsPage) {}
     // Stores the movement with its stock change; the item list is read again by whoever watches it.
     FailureOr<void> addTransaction(const InventoryTransaction& transaction);
 };

@@ -9,7 +9,7 @@
 #include "app/core/state/clock_provider.h"
 #include "app/core/utils/number_text.h"
 #include "app/features/library/presentation/library_providers.h"
-#include "app/features/library/presentation/library_row_list.h"
+#include "app/core/presentation/widgets/lazy_row_list.h"
 #include "morvik/platform/clock.h"
 
 #include <QtWidgets/QPushButton>
@@ -46,7 +46,7 @@ LibraryIssueReturnScreen::LibraryIssueReturnScreen(ProviderContainer& container,
     layout->addWidget(sectionHeading(QStringLiteral("Recent Transactions & Returns"), 18));
     state_ = new ContentSlot;
     layout->addWidget(state_, 1);
-    list_ = new LibraryRowList(cardHeight, [this](int row) { return buildCard(row); });
+    list_ = new LazyRowList(cardHeight, [this](int row) { return buildCard(row); });
     list_->setObjectName(QStringLiteral("libraryQuickLoans"));
     layout->addWidget(list_, 1);
 

@@ -12,7 +12,7 @@ class QPushButton;
 namespace morvik {
 
 class ContentSlot;
-class LibraryRowList;
+class LazyRowList;
 class MorvikTextField;
 
 // The quick desk: issues a book to a member from two typed identifiers, as typed, and lists every loan
@@ -31,7 +31,7 @@ public:
     MorvikTextField* memberField() const { return member_; }
     MorvikTextField* bookField() const { return book_; }
     QPushButton* issueButton() const { return issue_; }
-    LibraryRowList* loanList() const { return list_; }
+    LazyRowList* loanList() const { return list_; }
     // The loading, error or "No transactions found." state; empty while cards are listed.
     ContentSlot* stateSlot() const { return state_; }
 
@@ -47,7 +47,7 @@ private:
     MorvikTextField* book_;
     QPushButton* issue_;
     ContentSlot* state_;
-    LibraryRowList* list_;
+    LazyRowList* list_;
     std::vector<BookTransaction> loans_;
 };
 

@@ -30,14 +30,15 @@ FailureOr<AppUser> libraryDeskUser(Ref& ref) {
 
 // The list of `read`'s pages of the school in `steps`, each new state handed to `deliver`.
 template <class Record>
-AsyncValue<std::vector<Record>> libraryListOf(
-    LibraryListSteps<Record>& steps, const std::shared_ptr<LibraryRepository>& repository, const QString& school,
-    FailureOr<std::optional<std::vector<Record>>> (LibraryRepository::*read)(const QString&,
-                                                                             const std::optional<QString>&, qint64),
-    typename LibraryListSteps<Record>::Deliver deliver) {
+AsyncValue<std::vector<Record>>
+libraryListOf(ListPageSteps<Record>& steps, const std::shared_ptr<LibraryRepository>& repository, const QString& school,
+              FailureOr<std::optional<std::vector<Record>>> (LibraryRepository::*read)(const QString&,
+                                                                                       const std::optional<QString>&,
+                                                                                       qint64),
+              typename ListPageSteps<Record>::Deliver deliver) {
     return steps.start(
         [repository, school, read](const std::optional<QString>& after) {
-            return ((*repository).*read)(school, after, LibraryListSteps<Record>::pageSize);
+            return ((*repository).*read)(school, after, ListPageSteps<Record>::pageSize);
         },
         std::move(deliver));
 }
@@ -45,10 +46,10 @@ AsyncValue<std::vector<Record>> libraryListOf(
 // The list of the working school as a list state reads it: empty signed out, the read otherwise.
 template <class Record>
 AsyncValue<std::vector<Record>> libraryWatchedList(
-    Ref& ref, LibraryListSteps<Record>& steps,
+    Ref& ref, ListPageSteps<Record>& steps,
     FailureOr<std::optional<std::vector<Record>>> (LibraryRepository::*read)(const QString&,
                                                                              const std::optional<QString>&, qint64),
-    typename LibraryListSteps<Record>::Deliver deliver) {
+    typename ListPageSteps<Record>::Deliver deliver) {
     using State = AsyncValue<std::vector<Record>>;
     const std::optional<AppUser> user = ref.watch(signedInUserProvider);
     if (!user) return State::data({});

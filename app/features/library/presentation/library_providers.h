@@ -3,7 +3,7 @@
 #include "app/core/state/provider_container.h"
 #include "app/features/library/data/library_workflow_service.h"
 #include "app/features/library/domain/library_repository.h"
-#include "app/features/library/presentation/library_list_steps.h"
+#include "app/core/state/list_page_steps.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +32,7 @@ private:
     FailureOr<void> store(const Book& book,
                           const std::function<FailureOr<void>(LibraryRepository&, const Book&)>& write);
 
-    LibraryListSteps<Book> steps_;
+    ListPageSteps<Book> steps_;
 };
 extern const NotifierProvider<BooksNotifier> booksProvider;
 
@@ -54,7 +54,7 @@ private:
     FailureOr<void> circulate(const BookTransaction& loan, bool placeInSchool,
                               const std::function<FailureOr<void>(LibraryRepository&, const BookTransaction&)>& step);
 
-    LibraryListSteps<BookTransaction> steps_;
+    ListPageSteps<BookTransaction> steps_;
 };
 extern const NotifierProvider<TransactionsNotifier> transactionsProvider;
 

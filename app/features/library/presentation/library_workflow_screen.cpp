@@ -14,7 +14,7 @@
 #include "app/core/theme/app_theme_data.h"
 #include "app/features/library/presentation/library_figures.h"
 #include "app/features/library/presentation/library_providers.h"
-#include "app/features/library/presentation/library_row_list.h"
+#include "app/core/presentation/widgets/lazy_row_list.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
@@ -85,7 +85,7 @@ LibraryWorkflowScreen::LibraryWorkflowScreen(ProviderContainer& container, QWidg
     search_ = libraryDeskButton(QStringLiteral("Search catalog"), QStringLiteral("libraryWorkflowSearch"));
     connect(search_, &QPushButton::clicked, this, [this] { searchCatalogue(); });
     column->addWidget(search_, 0, Qt::AlignLeft);
-    resultList_ = new LibraryRowList(
+    resultList_ = new LazyRowList(
         resultRowHeight, [this](int row) { return buildResultRow(row); }, 5);
     resultList_->setObjectName(QStringLiteral("libraryWorkflowResults"));
     resultList_->setVisible(false);
@@ -95,7 +95,7 @@ LibraryWorkflowScreen::LibraryWorkflowScreen(ProviderContainer& container, QWidg
     column->addWidget(sectionHeading(QStringLiteral("Open issues")));
     openState_ = new ContentSlot;
     column->addWidget(openState_);
-    openList_ = new LibraryRowList(
+    openList_ = new LazyRowList(
         loanRowHeight, [this](int row) { return buildLoanRow(row); }, 5);
     openList_->setObjectName(QStringLiteral("libraryWorkflowOpenLoans"));
     column->addWidget(openList_);

@@ -15,7 +15,7 @@ class QPushButton;
 namespace morvik {
 
 class ContentSlot;
-class LibraryRowList;
+class LazyRowList;
 class MorvikTextField;
 class ResultBanner;
 
@@ -45,8 +45,8 @@ public:
     QPushButton* searchButton() const { return search_; }
     QPushButton* dismissButton() const;
     QLabel* stockLine() const { return stockLine_; }
-    LibraryRowList* resultList() const { return resultList_; }
-    LibraryRowList* openLoanList() const { return openList_; }
+    LazyRowList* resultList() const { return resultList_; }
+    LazyRowList* openLoanList() const { return openList_; }
     // The open-issues section's state (progress, error or "No open transactions"); empty while listed.
     ContentSlot* openLoanState() const { return openState_; }
 
@@ -87,8 +87,8 @@ private:
     QPushButton* reminders_;
     QPushButton* search_;
     QLabel* stockLine_;
-    LibraryRowList* resultList_;
-    LibraryRowList* openList_;
+    LazyRowList* resultList_;
+    LazyRowList* openList_;
     ContentSlot* openState_;
 
     QString memberTypeValue_ = QStringLiteral("Student");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+
 namespace morvik {
 namespace {
 
@@ -106,6 +108,24 @@ TEST_F(InventoryListsTest, AFailedWriteIsReportedAndTheListStillReloads) {
     EXPECT_TRUE(env_.container().notifier(inventoryCategoriesProvider).remove(QStringLiteral("c-none")));
     EXPECT_TRUE(env_.container().read(inventoryCategoriesProvider).hasError())
         << "a reload that fails is the list's error, never an empty list";
+}
+
+TEST_F(InventoryListsTest, AListOfMoreThanAPageLoadsUntilItIsWholeAPageATurn) {
+    for (int index = 0; index < 1'201; ++index)
+        env_.store(listsItem(QStringLiteral("i-%1").arg(index, 4, 10, QChar('0')), 1));
+    std::vector<std::size_t> seen;
+    const auto items = env_.container().watch(inventoryItemsProvider, [&seen](const auto& state) {
+        if (state.hasValue() && !state.isLoading()) seen.push_back(state.value().size());
+    });
+    EXPECT_TRUE(env_.container().read(inventoryItemsProvider).isLoading());
+    int turns = 0;
+    while (env_.container().read(inventoryItemsProvider).isLoading() && turns < 10) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    EXPECT_GE(turns, 1) << "the later pages are read on later turns";
+    EXPECT_LT(turns, 10);
+    EXPECT_EQ(seen, std::vector<std::size_t>{1'201}) << "a part of the list is never shown as the whole";
 }
 
 TEST_F(InventoryListsTest, APurchaseIsReceivedWholeWithOneMovementPerLine) {

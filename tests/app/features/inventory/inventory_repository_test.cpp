@@ -125,6 +125,35 @@ TEST_P(InventoryRepositoryTest, AListIsReadWholeWithTheDocumentsOwnIdsOrFailsWho
     EXPECT_EQ(failed.failure().kind, Failure::Kind::server);
 }
 
+TEST_P(InventoryRepositoryTest, PagesFollowTheIdOrderAndAGoneStartIsNone) {
+    for (const char* id : {"c", "a", "d", "b", "e"}) {
+        InventoryItem item = chalkWith(1);
+        item.id = QString::fromLatin1(id);
+        ASSERT_TRUE(storekeeper().addInventoryItem(item));
+        ASSERT_TRUE(
+            storekeeper().addInventoryTransaction(movementOf(QStringLiteral("t-") + item.id, "IN", 1, item.id)));
+    }
+    const auto ids = [](const auto& page) {
+        QStringList listed;
+        for (const auto& record : page)
+            listed << record.id;
+        return listed;
+    };
+    const InventoryRepositoryImpl desk = storekeeper();
+    const auto first = desk.getInventoryItemsPage(QStringLiteral("school-a"), std::nullopt, 2);
+    ASSERT_TRUE(first && *first) << (first ? "" : first.failure().message.toStdString());
+    EXPECT_EQ(ids(**first), (QStringList{"a", "b"}));
+    const auto last = desk.getInventoryItemsPage(QStringLiteral("school-a"), QStringLiteral("d"), 2);
+    ASSERT_TRUE(last && *last);
+    EXPECT_EQ(ids(**last), QStringList{"e"});
+    const auto gone = desk.getInventoryItemsPage(QStringLiteral("school-a"), QStringLiteral("zz"), 2);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(*gone, std::nullopt);
+    const auto movements = desk.getInventoryTransactionsPage(QStringLiteral("school-a"), QStringLiteral("t-b"), 2);
+    ASSERT_TRUE(movements && *movements);
+    EXPECT_EQ(ids(**movements), (QStringList{"t-c", "t-d"}));
+}
+
 TEST_P(InventoryRepositoryTest, UpdatesNeedTheDocumentAndPurchasesMoveNoStock) {
     EXPECT_FALSE(storekeeper().updateInventoryItem(chalkWith(3)));
     ASSERT_TRUE(storekeeper().addInventoryItem(chalkWith(3)));

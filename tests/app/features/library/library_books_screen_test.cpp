@@ -4,7 +4,7 @@
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/features/library/presentation/library_book_card_delegate.h"
 #include "app/features/library/presentation/library_book_form_screen.h"
-#include "app/features/library/presentation/library_list_steps.h"
+#include "app/core/state/list_page_steps.h"
 
 #include "library_screens_harness.h"
 
@@ -96,7 +96,7 @@ TEST_F(LibraryCatalogueTest, ACardShowsAccessionAuthorAndCopies) {
 }
 
 TEST_F(LibraryCatalogueTest, ALongCatalogueIsReadAPagePerTurnAndListedWhole) {
-    const int extra = 2 * static_cast<int>(LibraryListSteps<Book>::pageSize) + 7;
+    const int extra = 2 * static_cast<int>(ListPageSteps<Book>::pageSize) + 7;
     for (int n = 0; n < extra; ++n)
         env_.storeBook(catalogueBook(qPrintable(QStringLiteral("c-%1").arg(n, 5, 10, QLatin1Char('0'))), "Gitanjali",
                                      "Tagore", "T-1"));

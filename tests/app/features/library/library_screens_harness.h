@@ -6,7 +6,7 @@
 #include "app/features/library/data/library_record_json.h"
 #include "app/features/library/data/library_repository_impl.h"
 #include "app/features/library/presentation/library_providers.h"
-#include "app/features/library/presentation/library_row_list.h"
+#include "app/core/presentation/widgets/lazy_row_list.h"
 #include "app/shell/routes/dashboard_areas.h"
 #include "library_fixtures.h"
 #include "morvik/platform/clock.h"
@@ -142,7 +142,7 @@ public:
 };
 
 // The button named `text` in a built row of `list`, or null.
-inline QPushButton* rowButton(const LibraryRowList& list, int row, const QString& text) {
+inline QPushButton* rowButton(const LazyRowList& list, int row, const QString& text) {
     QWidget* shown = list.rowWidget(row);
     if (!shown) return nullptr;
     for (QPushButton* button : shown->findChildren<QPushButton*>())

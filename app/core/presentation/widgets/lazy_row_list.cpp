@@ -1,4 +1,4 @@
-#include "app/features/library/presentation/library_row_list.h"
+#include "app/core/presentation/widgets/lazy_row_list.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtGui/QResizeEvent>
@@ -9,9 +9,9 @@
 namespace morvik {
 
 // Rows that hold nothing but their number and their height; the view's widgets show them.
-class LibraryRowCountModel final : public QAbstractListModel {
+class LazyRowCountModel final : public QAbstractListModel {
 public:
-    LibraryRowCountModel(int rowHeight, QObject* parent) : QAbstractListModel(parent), rowHeight_(rowHeight) {}
+    LazyRowCountModel(int rowHeight, QObject* parent) : QAbstractListModel(parent), rowHeight_(rowHeight) {}
 
     void setCount(int count) {
         beginResetModel();
@@ -31,15 +31,17 @@ private:
 
 namespace {
 // Rows built beyond each edge of the view, so that a short scroll finds them ready.
-constexpr int libraryRowsAround = 2;
+constexpr int lazyRowsAround = 2;
 } // namespace
 
-LibraryRowList::LibraryRowList(int rowHeight, RowBuilder build, int visibleRowLimit, QWidget* parent)
+LazyRowList::LazyRowList(int rowHeight, RowBuilder build, int visibleRowLimit, QWidget* parent)
     : QListView(parent), rowHeight_(rowHeight), build_(std::move(build)), visibleRowLimit_(visibleRowLimit),
-      model_(new LibraryRowCountModel(rowHeight, this)) {
+      model_(new LazyRowCountModel(rowHeight, this)) {
     setModel(model_);
     // Rows of one height let the view lay out thousands of them without asking each.
     setUniformItemSizes(true);
+    // Laid out again as the view's width changes, so that a row built wider shrinks with the window.
+    setResizeMode(QListView::Adjust);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
@@ -52,46 +54,46 @@ LibraryRowList::LibraryRowList(int rowHeight, RowBuilder build, int visibleRowLi
     fitHeight();
 }
 
-LibraryRowList::~LibraryRowList() = default;
+LazyRowList::~LazyRowList() = default;
 
-void LibraryRowList::setRowCount(int count) {
+void LazyRowList::setRowCount(int count) {
     built_.clear();
     model_->setCount(count); // the reset releases the old row widgets
     fitHeight();
     buildRowsInView();
 }
 
-int LibraryRowList::rowCount() const {
+int LazyRowList::rowCount() const {
     return model_->rowCount();
 }
 
-QWidget* LibraryRowList::rowWidget(int row) const {
+QWidget* LazyRowList::rowWidget(int row) const {
     return built_.contains(row) ? indexWidget(model_->index(row)) : nullptr;
 }
 
-void LibraryRowList::resizeEvent(QResizeEvent* event) {
+void LazyRowList::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     buildRowsInView();
 }
 
-void LibraryRowList::scrollContentsBy(int dx, int dy) {
+void LazyRowList::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);
     buildRowsInView();
 }
 
-void LibraryRowList::fitHeight() {
+void LazyRowList::fitHeight() {
     if (visibleRowLimit_ <= 0) return;
     const int rows = std::clamp(rowCount(), 1, visibleRowLimit_);
     setFixedHeight(rows * rowHeight_ + 2 * frameWidth());
 }
 
-void LibraryRowList::buildRowsInView() {
+void LazyRowList::buildRowsInView() {
     const int count = rowCount();
     if (count == 0) return;
     const int top = verticalScrollBar()->value();
     const int height = std::max(viewport()->height(), rowHeight_);
-    const int first = std::max(0, top / rowHeight_ - libraryRowsAround);
-    const int last = std::min(count - 1, (top + height) / rowHeight_ + libraryRowsAround);
+    const int first = std::max(0, top / rowHeight_ - lazyRowsAround);
+    const int last = std::min(count - 1, (top + height) / rowHeight_ + lazyRowsAround);
     for (auto row = built_.begin(); row != built_.end();) {
         if (*row >= first && *row <= last) {
             ++row;

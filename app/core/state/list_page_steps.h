@@ -15,10 +15,10 @@
 namespace morvik {
 
 // A school's list read a page per turn of the event loop, so that no turn reads more than one page of a
-// long catalogue or loan list. A list of one page comes at once; a longer one is loading until its last
-// page is read, then comes whole (a partial list is never shown as the whole). A new start, or the end of
-// this object, drops the read before it.
-template <class Record> class LibraryListSteps {
+// long list (a library's catalogue, a school's stock items). A list of one page comes at once; a longer one is loading
+// until its last page is read, then comes whole (a partial list is never shown as the whole). A new start, or the end
+// of this object, drops the read before it.
+template <class Record> class ListPageSteps {
 public:
     using State = AsyncValue<std::vector<Record>>;
     // The page after the record of that id (from the first without one); none when that record is gone.

@@ -7,20 +7,20 @@
 
 namespace morvik {
 
-class LibraryRowCountModel;
+class LazyRowCountModel;
 
 // A long list of one-height rows whose widgets are built only for the rows in view (and a few beside
 // them) as they scroll in, and dropped once they are far out: 20,000 rows cost no more than a screenful.
 // With a row limit the list is as high as its rows up to that many, and scrolls within; without one it
 // takes the room its layout gives it.
-class LibraryRowList final : public QListView {
+class LazyRowList final : public QListView {
     Q_OBJECT
 
 public:
     using RowBuilder = std::function<QWidget*(int row)>;
 
-    LibraryRowList(int rowHeight, RowBuilder build, int visibleRowLimit = 0, QWidget* parent = nullptr);
-    ~LibraryRowList() override;
+    LazyRowList(int rowHeight, RowBuilder build, int visibleRowLimit = 0, QWidget* parent = nullptr);
+    ~LazyRowList() override;
 
     // The rows shown start again from the top; the old row widgets go.
     void setRowCount(int count);
@@ -41,7 +41,7 @@ private:
     int rowHeight_;
     RowBuilder build_;
     int visibleRowLimit_;
-    LibraryRowCountModel* model_;
+    LazyRowCountModel* model_;
     std::set<int> built_;
 };
 
