@@ -1,13 +1,13 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/dashboard/presentation/dashboard_routes.h"
 
 namespace morvik {
 
-Route analyticsArea(ProviderContainer&) {
+Route analyticsArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/analytics",
             .name = "analytics",
-            .page = placeholderScreen("ExecutiveDashboardHubScreen")};
+            .page = executiveDashboardHubPage(container)};
 }
 
 } // namespace morvik
