@@ -56,6 +56,11 @@ const std::vector<std::pair<QString, qint64>> dashBenchSampled{
     {"fin_journal_entries", 200},  {"transport_maintenance", 200}, {"hr_employees", 200}};
 const QStringList dashBenchUnderSchool{"inventory_items", "inventory_transactions", "purchase_entries"};
 
+// One document in 20 is the measured school's.
+QString dashBenchSchoolOf(int index) {
+    return index % dashBenchSchools == 0 ? dashBenchSchool : QStringLiteral("S%1").arg(index % dashBenchSchools);
+}
+
 AppUser dashBenchAdmin() {
     return AppUser{.uid = QStringLiteral("admin-a"), .role = UserRole::schoolAdmin, .schoolId = dashBenchSchool};
 }
@@ -139,24 +144,22 @@ void benchExecutiveLoad() {
     const int perCollection = dashBenchDocuments / int(collections.size() + dashBenchUnderSchool.size());
     const QDateTime now = QDateTime::currentDateTime();
     for (const QString& name : collections)
-        cloud.write(
-            [&](int i) { return cloud.service().collection(name).doc(QStringLiteral("d%1").arg(i)); }, perCollection,
-            [&](int i) {
-                return DocumentMap{
-                    {"schoolId", QStringLiteral("%1").arg(i % dashBenchSchools == 0
-                                                              ? dashBenchSchool
-                                                              : QStringLiteral("S%1").arg(i % dashBenchSchools))},
-                    {"status", i % 3 ? "present" : "pending"},
-                    {"amount", 100 + i % 50},
-                    {"paymentDate", Timestamp::fromDateTime(now.addDays(-(i % 30)))}};
-            });
+        cloud.write([&](int i) { return cloud.service().collection(name).doc(QStringLiteral("d%1").arg(i)); },
+                    perCollection,
+                    [&](int i) {
+                        return DocumentMap{{"schoolId", dashBenchSchoolOf(i)},
+                                           {"status", i % 3 ? "present" : "pending"},
+                                           {"amount", 100 + i % 50},
+                                           {"paymentDate", Timestamp::fromDateTime(now.addDays(-(i % 30)))}};
+                    });
     for (const QString& name : dashBenchUnderSchool)
         cloud.write(
             [&](int i) {
-                const QString school =
-                    i % dashBenchSchools == 0 ? dashBenchSchool : QStringLiteral("S%1").arg(i % dashBenchSchools);
-                return cloud.service().collection("schools").doc(school).collection(name).doc(
-                    QStringLiteral("d%1").arg(i));
+                return cloud.service()
+                    .collection("schools")
+                    .doc(dashBenchSchoolOf(i))
+                    .collection(name)
+                    .doc(QStringLiteral("d%1").arg(i));
             },
             perCollection,
             [](int i) {
@@ -211,22 +214,33 @@ void benchSchoolRefresh() {
         (void)audit.log("student.created", QStringLiteral("Student %1").arg(i), "students", "schooladmin",
                         dashBenchSchool, "admin-a");
 
+    // The same reads and writes issued directly: the counts, today's attendance in both date forms, every
+    // ledger in one query, the summary and the newest audit entries.
     const auto plain = [&] {
         const DocumentDatabase& db = *cloud.asAdmin;
         (void)db.collection("students").whereEqualTo("schoolId", dashBenchSchool).count();
         (void)db.collection("teachers").whereEqualTo("schoolId", dashBenchSchool).count();
-        const Query today =
-            db.collection("attendance")
-                .whereEqualTo("schoolId", dashBenchSchool)
-                .whereGreaterThanOrEqualTo("date", Timestamp::fromDateTime(QDateTime(now.date(), QTime(0, 0))))
-                .whereLessThan("date", Timestamp::fromDateTime(QDateTime(now.date().addDays(1), QTime(0, 0))));
-        (void)today.count();
-        (void)today.whereEqualTo("status", "present").count();
+        (void)db.collection("schools").doc(dashBenchSchool).get();
+        const QDateTime start(now.date(), QTime(0, 0));
+        const Query school = db.collection("attendance").whereEqualTo("schoolId", dashBenchSchool);
+        const QString day = start.date().toString(Qt::ISODate);
+        for (const Query& today :
+             {school.whereGreaterThanOrEqualTo("date", Timestamp::fromDateTime(start))
+                  .whereLessThan("date", Timestamp::fromDateTime(start.addDays(1))),
+              school.whereGreaterThanOrEqualTo("date", day).whereLessThanOrEqualTo("date", day + QChar(0xF8FF))})
+            for (const char* status : {"", "present", "late"})
+                (void)(*status ? today.whereEqualTo("status", QString::fromLatin1(status)) : today).count();
         const auto ledgers = db.collection("fee_ledgers").whereEqualTo("schoolId", dashBenchSchool).get();
         double paid = 0;
         for (const DocumentSnapshot& ledger : *ledgers)
             paid += ledger.get("paidAmount").toNumber();
-        (void)paid;
+        (void)db.collection("school_stats").doc(dashBenchSchool).set({{"paid", paid}}, SetOptions::merged());
+        const auto entries = AuditLogger(db).newestEntries(dashBenchSchool, DashboardSummaryRefresh::activityCount);
+        WriteBatch batch = db.batch();
+        for (const AuditEntry& entry : *entries)
+            batch.set(db.collection("activities").doc(entry.id),
+                      {{"schoolId", dashBenchSchool}, {"title", entry.log.action}});
+        (void)batch.commit();
     };
     plain();
     const DashboardRefreshSources sources{.documents = cloud.asAdmin,

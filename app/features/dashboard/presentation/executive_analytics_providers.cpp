@@ -14,10 +14,17 @@ namespace morvik {
 
 const Provider<ExecutiveKpiSnapshotSource> executiveKpiSnapshotSourceProvider(
     [](Ref& ref) -> ExecutiveKpiSnapshotSource {
-        std::shared_ptr<HybridOfflineBootstrap> stack = ref.watch(hybridOfflineBootstrapProvider);
-        std::shared_ptr<ApplicationDesktop> desktop = ref.watch(applicationDesktopProvider);
-        return [stack, desktop](const QString& schoolId) -> Json {
-            if (!stack || !stack->isReady() || !desktop || !desktop->bootstrap()) return Json::object();
+        // The stacks are looked up at each load, and only once the offline stack is up: the desktop is made
+        // on first use, which no load should cause. Nothing is looked up once the container has gone.
+        auto container = std::make_shared<ProviderContainer*>(&ref.container());
+        ref.onDispose([container] { *container = nullptr; });
+        return [container](const QString& schoolId) -> Json {
+            ProviderContainer* stacks = *container;
+            if (!stacks) return Json::object();
+            const std::shared_ptr<HybridOfflineBootstrap> offline = stacks->read(hybridOfflineBootstrapProvider);
+            if (!offline || !offline->isReady()) return Json::object();
+            const std::shared_ptr<ApplicationDesktop> desktop = stacks->read(applicationDesktopProvider);
+            if (!desktop || !desktop->bootstrap()) return Json::object();
             const ReportingBootstrap& reporting = desktop->bootstrap()->reporting(); // throws before it is set
             if (!reporting.ready()) return Json::object();
             return reporting.analytics().computeKpis(schoolId).toMap();

@@ -13,6 +13,13 @@
 #include "app/features/dashboard/presentation/widgets/dashboard_cards.h"
 #include "app/features/dashboard/presentation/widgets/dashboard_format.h"
 #include "app/features/offline/presentation/offline_sync_providers.h"
+#include "app/features/auth/presentation/tenant_context_notifier.h"
+#include "app/shell/dashboard/dashboard_frame_builder.h"
+#include "app/shell/dashboard/preview_banner.h"
+#include "app/shell/routes/dashboard_areas.h"
+#include "app/core/router/router_page_stack.h"
+#include "app/core/router/app_router.h"
+#include "app/core/router/app_router_provider.h"
 
 #include "app/core/offline/memory_offline_stack.h"
 #include "app/core/theme/theme_test_support.h"
@@ -368,6 +375,47 @@ TEST(SchoolAdminDashboard, ARefusedSummaryFailsItsSectionOnly) {
     const QLabel* classes = screen.classes()->content()->findChild<QLabel*>();
     ASSERT_NE(classes, nullptr);
     EXPECT_EQ(classes->text(), "No classes found.");
+}
+
+// The school dashboard inside the real frame for a super administrator.
+class FramedDashboardEnvironment : public testing::SignedInContainer {
+public:
+    FramedDashboardEnvironment() : SignedInContainer(dashboardSuperAdmin()) {
+        start({pendingSyncItemsProvider.overrideWith(
+                   [](Ref&) -> FailureOr<std::vector<SyncQueueItem>> { return std::vector<SyncQueueItem>{}; }),
+               appRouterProvider.overrideWith([](Ref& ref) {
+                   ProviderContainer& container = ref.container();
+                   std::vector<Route> routes{
+                       Route{.pattern = QString(),
+                             .frame = dashboardFrameBuilder(container),
+                             .children = {superAdminArea(container), schoolAdminArea(container)}}};
+                   return std::make_shared<AppRouter>(std::move(routes), AppRouter::Redirect{},
+                                                      QStringLiteral("/dashboard/super-admin"));
+               })});
+        (void)container().read(tenantContextProvider);
+        testing::drainEvents();
+    }
+};
+
+TEST(SchoolAdminDashboard, APreviewShowsTheFramesOneBanner) {
+    testing::ScopedAnimations off(false);
+    FramedDashboardEnvironment env;
+    RouterPageStack stack(env.container().read(appRouterProvider));
+    stack.resize(1100, 800);
+    stack.show();
+    env.container()
+        .notifier(tenantContextProvider)
+        .openSchoolPreview("Alpha Public School", "APS", screensSchool, "tenant-a");
+    env.container().read(appRouterProvider)->go("/dashboard/school-admin");
+    testing::drainEvents();
+    ASSERT_NE(stack.findChild<SchoolAdminDashboardScreen*>(), nullptr);
+    const QList<PreviewBanner*> banners = stack.findChildren<PreviewBanner*>();
+    ASSERT_EQ(banners.size(), 1);
+    EXPECT_TRUE(banners[0]->isVisible());
+    int previewTitles = 0;
+    for (const QLabel* label : stack.findChildren<QLabel*>())
+        if (label->isVisibleTo(&stack) && label->text().startsWith("SuperAdmin preview: ")) ++previewTitles;
+    EXPECT_EQ(previewTitles, 1);
 }
 
 } // namespace

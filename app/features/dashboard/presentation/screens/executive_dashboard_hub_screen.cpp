@@ -19,6 +19,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <QtCore/QHash>
 #include <QtCharts/QCategoryAxis>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
