@@ -5,9 +5,7 @@
 namespace morvik {
 
 Route analyticsArea(ProviderContainer& container) {
-    return {.pattern = "/dashboard/analytics",
-            .name = "analytics",
-            .page = executiveDashboardHubPage(container)};
+    return {.pattern = "/dashboard/analytics", .name = "analytics", .page = executiveDashboardHubPage(container)};
 }
 
 } // namespace morvik

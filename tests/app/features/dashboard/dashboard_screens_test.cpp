@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -115,7 +116,7 @@ public:
     explicit HubEnvironment(std::optional<QString> school = screensSchool)
         : SignedInContainer(AppUser{.uid = "u-1", .role = UserRole::schoolAdmin, .schoolId = school}) {
         const auto documents = std::make_shared<DocumentDatabase>(backend, serviceCallerIdentity());
-        ASSERT_TRUE(
+        EXPECT_TRUE(
             documents->collection("fee_payments")
                 .add({{"schoolId", screensSchool}, {"amount", 250000}, {"paymentDate", "2026-03-07T10:00:00"}}));
         start({executiveAnalyticsServiceProvider.overrideWith([this, documents](Ref&) {
@@ -154,7 +155,10 @@ TEST(ExecutiveDashboardHub, ShowsTheTabsTilesAndReloadsOnlyForAPeriod) {
     EXPECT_TRUE(static_cast<KpiCard*>(hub.kpiGrid()->tiles()[0])->options().highlighted);
     EXPECT_FALSE(static_cast<KpiCard*>(hub.kpiGrid()->tiles()[1])->options().highlighted);
     EXPECT_EQ(static_cast<KpiCard*>(hub.kpiGrid()->tiles()[3])->options().entranceDelayMs, 90);
-    auto* days = hub.findChild<QCategoryAxis*>();
+    auto* chart = hub.findChild<QChartView*>("trendChart");
+    ASSERT_NE(chart, nullptr);
+    ASSERT_FALSE(chart->chart()->axes(Qt::Horizontal).isEmpty());
+    auto* days = qobject_cast<QCategoryAxis*>(chart->chart()->axes(Qt::Horizontal).first());
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(days->categoriesLabels(), QStringList({"03-07"}));
 
@@ -338,7 +342,10 @@ TEST(SchoolAdminDashboard, ShowsTheSchoolsFiguresClassesAndActivity) {
         ASSERT_TRUE(db.collection("students").add({{"schoolId", screensSchool}, {"classId", "c-1"}}));
     ASSERT_TRUE(db.collection("activities")
                     .doc("a-1")
-                    .set({{"schoolId", screensSchool}, {"title", "Fee collected"}, {"iconCodePoint", 0xE000}}));
+                    .set({{"schoolId", screensSchool},
+                          {"title", "Fee collected"},
+                          {"iconCodePoint", 0xE000},
+                          {"timestamp", Timestamp::fromDateTime(env.clock.now().addSecs(-120))}}));
     SchoolAdminDashboardScreen screen(env.container());
     screen.resize(1100, 900);
     auto* grid = screen.figures()->content()->findChild<ResponsiveTileGrid*>();

@@ -158,10 +158,10 @@ public:
     explicit DashboardRefreshFixture(const AppUser& user) : user_(user), documents_(user) {
         DocumentDatabase db = documents_.service();
         const auto add = [&db](const char* collection, DocumentMap data) {
-            ASSERT_TRUE(db.collection(collection).add(data));
+            EXPECT_TRUE(db.collection(collection).add(data));
         };
-        ASSERT_TRUE(db.collection("schools").doc(summarySchoolA).set({{"schoolName", "Green Valley"}}));
-        ASSERT_TRUE(db.collection("schools").doc("school-b").set({{"name", "Hill Side"}}));
+        EXPECT_TRUE(db.collection("schools").doc(summarySchoolA).set({{"schoolName", "Green Valley"}}));
+        EXPECT_TRUE(db.collection("schools").doc("school-b").set({{"name", "Hill Side"}}));
         for (int i = 0; i < 3; ++i)
             add("students", {{"schoolId", summarySchoolA}});
         add("students", {{"schoolId", "school-b"}});
@@ -176,20 +176,20 @@ public:
         add("fee_ledgers", {{"schoolId", summarySchoolA}, {"totalAmount", 1000.1}, {"paidAmount", 250.05}});
         add("fee_ledgers", {{"schoolId", summarySchoolA}, {"totalAmount", 999.9}, {"paidAmount", 749.95}});
         add("fee_ledgers", {{"schoolId", "school-b"}, {"totalAmount", 500}, {"paidAmount", 0}});
-        ASSERT_TRUE(db.collection("saas_tenants")
+        EXPECT_TRUE(db.collection("saas_tenants")
                         .doc("t-a")
                         .set({{"schoolId", summarySchoolA},
                               {"status", "active"},
                               {"createdAt", Timestamp::fromDateTime(summaryNow)}}));
-        ASSERT_TRUE(db.collection("saas_tenants").doc("t-b").set({{"schoolId", "school-b"}, {"status", "suspended"}}));
-        ASSERT_TRUE(db.collection("users").doc("u-1").set({{"schoolId", summarySchoolA}, {"role", "teacher"}}));
+        EXPECT_TRUE(db.collection("saas_tenants").doc("t-b").set({{"schoolId", "school-b"}, {"status", "suspended"}}));
+        EXPECT_TRUE(db.collection("users").doc("u-1").set({{"schoolId", summarySchoolA}, {"role", "teacher"}}));
         AuditLogger logger(db, clock_);
-        ASSERT_TRUE(
+        EXPECT_TRUE(
             logger.log("student.created", "Asha joined Grade 5", "students", "schooladmin", summarySchoolA, "u-9"));
         clock_.advanceSeconds(60);
-        ASSERT_TRUE(logger.log("fee.collected", "Receipt R-1", "fees", "accountant", summarySchoolA, "u-8"));
+        EXPECT_TRUE(logger.log("fee.collected", "Receipt R-1", "fees", "accountant", summarySchoolA, "u-8"));
         clock_.advanceSeconds(60);
-        ASSERT_TRUE(logger.log("tenant.suspended", "Hill Side", "saas", "superadmin", "school-b", "u-7"));
+        EXPECT_TRUE(logger.log("tenant.suspended", "Hill Side", "saas", "superadmin", "school-b", "u-7"));
         clock_.set(summaryNow);
     }
 
