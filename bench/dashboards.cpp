@@ -79,14 +79,15 @@ struct DashBenchCloud {
 
     DocumentDatabase service() const { return DocumentDatabase(backend, serviceCallerIdentity()); }
 
-    void write(const std::function<DocumentReference(int)>& target, int count,
+    void write(const std::function<DocumentReference(const DocumentDatabase&, int)>& target, int count,
                const std::function<DocumentMap(int)>& data) const {
         const DocumentDatabase db = service();
         for (int start = 0; start < count; start += 500) {
             WriteBatch batch = db.batch();
             for (int i = start; i < std::min(count, start + 500); ++i)
-                batch.set(target(i), data(i));
-            if (!batch.commit()) qFatal("seeding failed");
+                batch.set(target(db, i), data(i));
+            if (const auto committed = batch.commit(); !committed)
+                qFatal("seeding failed: %s", qPrintable(committed.error().message()));
         }
     }
 
@@ -144,19 +145,19 @@ void benchExecutiveLoad() {
     const int perCollection = dashBenchDocuments / int(collections.size() + dashBenchUnderSchool.size());
     const QDateTime now = QDateTime::currentDateTime();
     for (const QString& name : collections)
-        cloud.write([&](int i) { return cloud.service().collection(name).doc(QStringLiteral("d%1").arg(i)); },
-                    perCollection,
-                    [&](int i) {
-                        return DocumentMap{{"schoolId", dashBenchSchoolOf(i)},
-                                           {"status", i % 3 ? "present" : "pending"},
-                                           {"amount", 100 + i % 50},
-                                           {"paymentDate", Timestamp::fromDateTime(now.addDays(-(i % 30)))}};
-                    });
+        cloud.write(
+            [&](const DocumentDatabase& db, int i) { return db.collection(name).doc(QStringLiteral("d%1").arg(i)); },
+            perCollection,
+            [&](int i) {
+                return DocumentMap{{"schoolId", dashBenchSchoolOf(i)},
+                                   {"status", i % 3 ? "present" : "pending"},
+                                   {"amount", 100 + i % 50},
+                                   {"paymentDate", Timestamp::fromDateTime(now.addDays(-(i % 30)))}};
+            });
     for (const QString& name : dashBenchUnderSchool)
         cloud.write(
-            [&](int i) {
-                return cloud.service()
-                    .collection("schools")
+            [&](const DocumentDatabase& db, int i) {
+                return db.collection("schools")
                     .doc(dashBenchSchoolOf(i))
                     .collection(name)
                     .doc(QStringLiteral("d%1").arg(i));
@@ -191,19 +192,22 @@ void benchSchoolRefresh() {
     DashBenchCloud cloud;
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime morning(now.date(), QTime(8, 0));
-    cloud.write([&](int i) { return cloud.service().collection("students").doc(QStringLiteral("st%1").arg(i)); },
-                dashBenchStudents,
-                [](int) {
-                    return DocumentMap{{"schoolId", dashBenchSchool}};
-                });
-    cloud.write([&](int i) { return cloud.service().collection("attendance").doc(QStringLiteral("at%1").arg(i)); },
+    cloud.write(
+        [&](const DocumentDatabase& db, int i) { return db.collection("students").doc(QStringLiteral("st%1").arg(i)); },
+        dashBenchStudents,
+        [](int) {
+            return DocumentMap{{"schoolId", dashBenchSchool}};
+        });
+    cloud.write([&](const DocumentDatabase& db,
+                    int i) { return db.collection("attendance").doc(QStringLiteral("at%1").arg(i)); },
                 dashBenchStudents * dashBenchDays,
                 [&](int i) {
                     return DocumentMap{{"schoolId", dashBenchSchool},
                                        {"status", i % 10 ? "present" : "absent"},
                                        {"date", Timestamp::fromDateTime(morning.addDays(-(i / dashBenchStudents)))}};
                 });
-    cloud.write([&](int i) { return cloud.service().collection("fee_ledgers").doc(QStringLiteral("l%1").arg(i)); },
+    cloud.write([&](const DocumentDatabase& db,
+                    int i) { return db.collection("fee_ledgers").doc(QStringLiteral("l%1").arg(i)); },
                 dashBenchStudents,
                 [](int i) {
                     return DocumentMap{

@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         for (const int width : {1100, 600}) {
             const QString suffix = QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light");
-            DashboardShots shots({width, 1000});
+            DashboardShots shots({width, 1750}); // tall enough for the activity feeds and the trend chart
             ok &= saveScreenshot(*shots.window, out.filePath(QStringLiteral("dashboard_super_admin_") + suffix));
             shots.preview();
             shots.go(QStringLiteral("/dashboard/school-admin"));

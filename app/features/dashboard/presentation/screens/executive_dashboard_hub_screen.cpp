@@ -197,7 +197,7 @@ QWidget* executiveTrendChart(const std::vector<AnalyticsTrendPoint>& series) {
     chart->addSeries(line);
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->setMargins(QMargins(0, 0, 16, 0)); // room for the last day's label
     QFont small = ActiveTheme::data().font(TextRole::labelSmall);
     auto* days = new QCategoryAxis;
     days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -254,6 +254,7 @@ ExecutiveDashboardHubScreen::ExecutiveDashboardHubScreen(ProviderContainer& cont
     auto* refreshButton = new IconPushButton(ButtonKind::outlined, QStringLiteral("refresh"), QStringLiteral("Refresh"),
                                              [this] { refresh(); });
     refreshButton->setObjectName(QStringLiteral("hubRefresh"));
+    refreshButton->setFixedHeight(periodChips_.front()->sizeHint().height());
     periodFlow->addWidget(refreshButton);
     column->addWidget(periods);
 
@@ -263,6 +264,7 @@ ExecutiveDashboardHubScreen::ExecutiveDashboardHubScreen(ProviderContainer& cont
     tabLayout->setSpacing(8);
     for (size_t i = 0; i < executiveTabs().size(); ++i) {
         QPushButton* chip = filterChip(QString::fromUtf8(executiveTabs()[i].label), QStringLiteral("tabChip"));
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the row scrolls instead of squeezing them
         connect(chip, &QPushButton::clicked, this, [this, i] { setTab(int(i)); });
         tabChips_.push_back(chip);
         tabLayout->addWidget(chip);

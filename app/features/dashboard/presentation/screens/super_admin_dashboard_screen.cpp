@@ -112,6 +112,7 @@ QWidget* SuperAdminDashboardScreen::buildHeader() {
     texts->setSpacing(4);
     greeting_ = superAdminText(dashboardGreeting(now.time()) + QStringLiteral(", Super Admin \U0001F44B"),
                                TextRole::headlineSmall, false, "welcomeTitle", true);
+    greeting_->setWordWrap(true);
     texts->addWidget(greeting_);
     texts->addWidget(superAdminText(dashboardDateText(now.date()), TextRole::bodyMedium, true, "welcomeDate"));
     row->addLayout(texts, 1);
