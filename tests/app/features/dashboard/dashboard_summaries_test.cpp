@@ -3,6 +3,8 @@
 #include "app/core/logging/audit_logger.h"
 #include "app/features/dashboard/data/dashboard_summary_refresh.h"
 #include "app/features/dashboard/presentation/dashboard_summary_providers.h"
+#include "app/features/dashboard/presentation/dashboard_summary_refresher.h"
+#include "app/features/auth/presentation/auth_notifier.h"
 #include "app/features/tenant_console/data/saas_repository.h"
 
 #include "platform/document_database/document_database_fixture.h"
@@ -270,6 +272,24 @@ TEST(DashboardSummaryRefresh, ThePlatformCountsTenantsByStatusAndEverySchool) {
               QStringList({"tenant.suspended", "fee.collected", "student.created"}));
     ASSERT_TRUE(fixture.refresh(std::nullopt));
     EXPECT_EQ(fixture.activityTitles("platform_activities").size(), 3);
+}
+
+TEST(DashboardSummaryRefresher, RefreshesAtSignInAndStopsAtSignOut) {
+    SummaryEnvironment env(summaryUser(UserRole::schoolAdmin));
+    const DocumentDatabase db = env.service();
+    ASSERT_TRUE(db.collection("students").add({{"schoolId", summarySchoolA}}));
+    ASSERT_TRUE(db.collection("school_stats").doc(summarySchoolA).set({{"totalStudents", 0}}));
+    const SchoolStats before = env.watched(schoolStatsProvider).value();
+    EXPECT_EQ(before.totalStudents, 0);
+    DashboardSummaryRefresher refresher(env.container(), summaryUser(UserRole::schoolAdmin).uid);
+    EXPECT_TRUE(refresher.isScheduled());
+    EXPECT_TRUE(testing::processEventsUntil([&env] {
+        return env.container().read(schoolStatsProvider).valueOrNull() &&
+               env.container().read(schoolStatsProvider).value().totalStudents == 1;
+    })) << "the dashboards read the new summary";
+    env.auth().signOut();
+    testing::drainEvents();
+    EXPECT_FALSE(refresher.isScheduled());
 }
 
 } // namespace
