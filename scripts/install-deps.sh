@@ -12,7 +12,7 @@ packages=(
     postgresql-server-dev-15 libkrb5-dev
     libxlsxwriter-dev libqrencode-dev libzip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libxcb1-dev xvfb xauth fonts-inter fonts-material-design-icons-iconfont
+    libxcb1-dev xvfb xauth fonts-inter fonts-material-design-icons-iconfont fonts-noto-color-emoji
     desktop-file-utils poppler-utils zbar-tools libreoffice-calc-nogui
 )
 

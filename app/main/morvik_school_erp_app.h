@@ -56,6 +56,8 @@ private:
     std::vector<std::function<void()>> postFrameCallbacks_;
     std::vector<Subscription> listeners_;
     Subscription themeBinding_;
+    // The dashboards' summaries of the user who signed in last.
+    Subscription summaryRefresh_;
     bool listening_ = false;
     bool themesBound_ = false;
 };

@@ -14,6 +14,7 @@
 #include "app/core/theme/appearance_providers.h"
 #include "app/shell/auth_root_binding.h"
 #include "app/core/session/session_providers.h"
+#include "app/features/dashboard/presentation/dashboard_summary_refresher.h"
 
 #include "morvik/platform/async_failure.h"
 #include "morvik/platform/authentication.h"
@@ -75,6 +76,9 @@ RootViewHooks installedRootViewHooks(EngineContext&) {
     hooks.localStoreProblem = localStoreProblem;
     hooks.setupPush = setupPushAtStart;
     hooks.bindPushToUser = bindPushToSignedInUser;
+    hooks.refreshDashboardSummaries = [](ProviderContainer& container, const SignedInUser& user) {
+        return startDashboardSummaryRefresh(container, user.uid);
+    };
     hooks.initializeDesktop = [](ProviderContainer& container) {
         return initializeApplicationDesktop(container.read(applicationDesktopProvider).get());
     };

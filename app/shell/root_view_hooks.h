@@ -45,6 +45,9 @@ struct RootViewHooks {
     // Push set-up at start, and the push binding of a user who signed in.
     std::function<QFuture<void>(ProviderContainer&)> setupPush;
     std::function<QFuture<void>(ProviderContainer&, const SignedInUser&)> bindPushToUser;
+    // The dashboards' summaries refreshed as a user who signed in, now and then every 900 s while they stay
+    // signed in; ending the subscription ends the refresh.
+    std::function<Subscription(ProviderContainer&, const SignedInUser&)> refreshDashboardSummaries;
     // Started after the first frame, neither waiting for the other.
     std::function<QFuture<void>(ProviderContainer&)> initializeDesktop;
     std::function<QFuture<void>(ProviderContainer&)> loadMasterData;

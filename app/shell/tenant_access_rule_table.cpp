@@ -8,6 +8,7 @@
 #include "app/features/attendance/data/attendance_access_rules.h"
 #include "app/features/chat/data/chat_access_rules.h"
 #include "app/features/communication/data/communication_access_rules.h"
+#include "app/features/dashboard/data/dashboard_access_rules.h"
 #include "app/features/documents/data/documents_access_rules.h"
 #include "app/features/events_calendar/data/events_calendar_access_rules.h"
 #include "app/features/examination/data/examination_access_rules.h"
@@ -90,6 +91,7 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         inventoryAccessRules,
         transportAccessRules,
         reportsAccessRules,
+        dashboardAccessRules,
         facilityAccessRules,
         visitorsAccessRules,
         helpdeskAccessRules,

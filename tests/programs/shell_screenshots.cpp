@@ -5,7 +5,7 @@
 #include "app/core/presentation/kpi_card.h"
 #include "app/shell/dashboard/dashboard_shell.h"
 #include "app/shell/dashboard/navigation_drawer.h"
-#include "app/shell/dashboard/section_header.h"
+#include "app/core/presentation/section_header.h"
 #include "app/core/router/router_page_stack.h"
 #include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"

@@ -55,21 +55,30 @@ FailureOr<void> AuditLogger::log(const QString& action, const QString& details, 
 }
 
 FailureOr<std::vector<AuditLog>> AuditLogger::getLogs(const QString& schoolId) const {
-    auto snapshot = database_.collection(collection)
-                        .whereEqualTo(schoolIdKey, schoolId)
-                        .orderBy(timestampKey, Query::Direction::descending)
-                        .limit(listLimit)
-                        .get();
-    if (!snapshot) return failureOf(snapshot.error());
+    auto entries = newestEntries(schoolId, listLimit);
+    if (!entries) return entries.failure();
     std::vector<AuditLog> logs;
-    logs.reserve(static_cast<size_t>(snapshot->size()));
+    logs.reserve(entries->size());
+    for (AuditEntry& entry : *entries)
+        logs.push_back(std::move(entry.log));
+    return logs;
+}
+
+FailureOr<std::vector<AuditEntry>> AuditLogger::newestEntries(const std::optional<QString>& schoolId,
+                                                              qint64 limit) const {
+    Query query = database_.collection(collection);
+    if (schoolId) query = query.whereEqualTo(schoolIdKey, *schoolId);
+    auto snapshot = query.orderBy(timestampKey, Query::Direction::descending).limit(limit).get();
+    if (!snapshot) return failureOf(snapshot.error());
+    std::vector<AuditEntry> entries;
+    entries.reserve(static_cast<size_t>(snapshot->size()));
     for (const DocumentSnapshot& document : *snapshot) {
         auto log = auditLogFromDocument(document.data());
         if (!log)
             return ServerFailure(QStringLiteral("%1: %2").arg(document.reference().path(), log.failure().message));
-        logs.push_back(*log);
+        entries.push_back({document.id(), *log});
     }
-    return logs;
+    return entries;
 }
 
 } // namespace morvik

@@ -8,6 +8,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
+#include <optional>
 #include <vector>
 
 namespace morvik {
@@ -31,6 +32,14 @@ DocumentMap auditLogToDocument(const AuditLog& log);
 // read.
 FailureOr<AuditLog> auditLogFromDocument(const DocumentMap& document);
 
+// A record with the id of its document.
+struct AuditEntry {
+    QString id;
+    AuditLog log;
+
+    bool operator==(const AuditEntry&) const = default;
+};
+
 // Writes the audit trail to the collection "audit_logs", one document with a generated id per record.
 class AuditLogger {
 public:
@@ -45,6 +54,8 @@ public:
                         const QString& schoolId, const QString& userId) const;
     // The school's newest 100 records, newest first; one unreadable record fails the whole list.
     FailureOr<std::vector<AuditLog>> getLogs(const QString& schoolId) const;
+    // The newest `limit` records with their ids, newest first: of one school, or of every school for none.
+    FailureOr<std::vector<AuditEntry>> newestEntries(const std::optional<QString>& schoolId, qint64 limit) const;
 
 private:
     DocumentDatabase database_;

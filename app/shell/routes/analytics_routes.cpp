@@ -1,13 +1,11 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/dashboard/presentation/dashboard_routes.h"
 
 namespace morvik {
 
-Route analyticsArea(ProviderContainer&) {
-    return {.pattern = "/dashboard/analytics",
-            .name = "analytics",
-            .page = placeholderScreen("ExecutiveDashboardHubScreen")};
+Route analyticsArea(ProviderContainer& container) {
+    return {.pattern = "/dashboard/analytics", .name = "analytics", .page = executiveDashboardHubPage(container)};
 }
 
 } // namespace morvik

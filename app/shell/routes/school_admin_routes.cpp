@@ -1,13 +1,13 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/dashboard/presentation/dashboard_routes.h"
 
 namespace morvik {
 
-Route schoolAdminArea(ProviderContainer&) {
+Route schoolAdminArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/school-admin",
             .name = "school-admin-dashboard",
-            .page = placeholderScreen("SchoolAdminDashboardScreen")};
+            .page = schoolAdminDashboardPage(container)};
 }
 
 } // namespace morvik

@@ -1,13 +1,13 @@
 #include "app/shell/routes/dashboard_areas.h"
 
-#include "app/shell/routes/route_placeholder.h"
+#include "app/features/dashboard/presentation/dashboard_routes.h"
 
 namespace morvik {
 
-Route superAdminArea(ProviderContainer&) {
+Route superAdminArea(ProviderContainer& container) {
     return {.pattern = "/dashboard/super-admin",
             .name = "super-admin-dashboard",
-            .page = placeholderScreen("SuperAdminDashboardScreen")};
+            .page = superAdminDashboardPage(container)};
 }
 
 } // namespace morvik

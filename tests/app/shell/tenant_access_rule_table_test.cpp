@@ -149,6 +149,11 @@ const std::vector<CollectionRow> expectedRows{
     {"transport_assignment_history", transportKeepers, transportKeepers},
     {"transport_trip_logs", transportKeepers, transportKeepers},
     {"reports", admins, nobody},
+    {"school_stats", admins, admins},
+    {"activities", admins, admins},
+    {"platform_stats", nobody, nobody},
+    {"platform_activities", nobody, nobody},
+    {"transport_maintenance", admins, nobody},
     {"hr_employees", hrReaders, hrKeepers},
     {"hr_leave_requests", hrReaders, hrKeepers},
     {"hr_leave_balances", hrReaders, hrKeepers},
@@ -198,7 +203,7 @@ std::vector<AccessCase> everyAccess() {
 
 bool namesTheSchool(const QString& collection) {
     return collection == "schools" || collection == "school_profile" || collection == "payment_config" ||
-           collection == "ai_settings" || collection == "ai_secrets";
+           collection == "ai_settings" || collection == "ai_secrets" || collection == "school_stats";
 }
 
 // The document a case reads or writes: of the caller's school and, where documents have owners,
@@ -420,6 +425,11 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
                                   "transport_assignment_history",
                                   "transport_trip_logs",
                                   "reports",
+                                  "school_stats",
+                                  "activities",
+                                  "platform_stats",
+                                  "platform_activities",
+                                  "transport_maintenance",
                                   "hostel_rooms",
                                   "visitor_logs",
                                   "visitor_entries",

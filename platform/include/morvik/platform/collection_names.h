@@ -82,6 +82,8 @@ inline const QString transportDrivers = QStringLiteral("transport_drivers");
 inline const QString transportAssignments = QStringLiteral("transport_assignments");
 inline const QString transportAssignmentHistory = QStringLiteral("transport_assignment_history");
 inline const QString transportTripLogs = QStringLiteral("transport_trip_logs");
+// Vehicle maintenance, which the executive analytics samples and nothing of this system writes.
+inline const QString transportMaintenance = QStringLiteral("transport_maintenance");
 inline const QString hostelRooms = QStringLiteral("hostel_rooms");
 inline const QString visitorLogs = QStringLiteral("visitor_logs");
 inline const QString visitorEntries = QStringLiteral("visitor_entries");
@@ -134,6 +136,12 @@ inline const QString hrDocuments = QStringLiteral("hr_documents");
 inline const QString hrCrmLeads = QStringLiteral("hr_crm_leads");
 inline const QString hrPerformanceReviews = QStringLiteral("hr_performance_reviews");
 inline const QString salaryRecords = QStringLiteral("salary_records");
+// The dashboards' summaries: each school's figures under its id, the platform's under "summary", and the
+// latest events of the schools and of the platform.
+inline const QString schoolStats = QStringLiteral("school_stats");
+inline const QString platformStats = QStringLiteral("platform_stats");
+inline const QString activities = QStringLiteral("activities");
+inline const QString platformActivities = QStringLiteral("platform_activities");
 // One entry per record deleted from an offline-first collection, so that every desk removes its copy.
 inline const QString deletionLog = QStringLiteral("deletion_log");
 } // namespace collections

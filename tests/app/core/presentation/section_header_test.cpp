@@ -1,4 +1,4 @@
-#include "app/shell/dashboard/section_header.h"
+#include "app/core/presentation/section_header.h"
 
 #include <gtest/gtest.h>
 

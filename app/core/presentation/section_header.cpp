@@ -1,4 +1,4 @@
-#include "app/shell/dashboard/section_header.h"
+#include "app/core/presentation/section_header.h"
 
 #include "app/core/theme/active_theme.h"
 
@@ -11,7 +11,7 @@ namespace morvik {
 
 namespace {
 
-void setTextColor(QLabel& label, const QColor& color) {
+void setSectionHeaderTextColor(QLabel& label, const QColor& color) {
     QPalette colors = label.palette();
     colors.setColor(QPalette::WindowText, color);
     label.setPalette(colors);
@@ -54,10 +54,10 @@ void SectionHeader::applyTheme() {
     QFont titleFont = theme.font(TextRole::titleLarge);
     titleFont.setWeight(QFont::Bold);
     title_->setFont(titleFont);
-    setTextColor(*title_, theme.textColor);
+    setSectionHeaderTextColor(*title_, theme.textColor);
     if (subtitle_) {
         subtitle_->setFont(theme.font(TextRole::bodySmall));
-        setTextColor(*subtitle_, theme.mutedText());
+        setSectionHeaderTextColor(*subtitle_, theme.mutedText());
     }
 }
 

@@ -1,0 +1,273 @@
+// The executive analytics load of one school among 100,000 documents of the embedded cloud, beside its 14
+// counts and 15 queries issued directly; and the school summary refresh over 2,000 students, 40,000
+// attendance records and 2,000 ledgers, beside the plain counts and the ledger query it is made of. Each
+// is run as the school's administrator under the application's rules; the ratios and the longest turn of
+// the event loop during each are printed.
+#include "app/core/logging/audit_logger.h"
+#include "app/core/session/app_user.h"
+#include "app/features/dashboard/data/dashboard_summary_refresh.h"
+#include "app/features/dashboard/data/executive_analytics_service.h"
+#include "app/shell/tenant_access_rule_table.h"
+#include "bench_main.h"
+#include "document_database/sqlite_document_database.h"
+#include "document_database/tenant_access_rules.h"
+#include "morvik/platform/clock.h"
+#include "morvik/platform/collection_names.h"
+#include "morvik/platform/document_database.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace morvik {
+namespace {
+
+const QString dashBenchSchool = QStringLiteral("A");
+constexpr int dashBenchDocuments = 100000;
+constexpr int dashBenchSchools = 20;
+constexpr int dashBenchStudents = 2000;
+constexpr int dashBenchDays = 20;
+constexpr int dashBenchRuns = 5;
+
+const QStringList dashBenchCounted{"students",
+                                   "teachers",
+                                   "staff",
+                                   "admissions",
+                                   "hr_employees",
+                                   "hr_departments",
+                                   "library_books",
+                                   "transport_vehicles",
+                                   "transport_routes",
+                                   "transport_assignments",
+                                   "examinations",
+                                   "notices",
+                                   "student_promotion_runs"};
+const std::vector<std::pair<QString, qint64>> dashBenchSampled{
+    {"fee_payments", 200},         {"fee_ledgers", 200},           {"attendance", 300},
+    {"student_marks", 300},        {"hr_leave_requests", 200},     {"hr_payslips", 200},
+    {"library_transactions", 200}, {"communication_logs", 200},    {"accounting_transactions", 200},
+    {"fin_journal_entries", 200},  {"transport_maintenance", 200}, {"hr_employees", 200}};
+const QStringList dashBenchUnderSchool{"inventory_items", "inventory_transactions", "purchase_entries"};
+
+// One document in 20 is the measured school's.
+QString dashBenchSchoolOf(int index) {
+    return index % dashBenchSchools == 0 ? dashBenchSchool : QStringLiteral("S%1").arg(index % dashBenchSchools);
+}
+
+AppUser dashBenchAdmin() {
+    return AppUser{.uid = QStringLiteral("admin-a"), .role = UserRole::schoolAdmin, .schoolId = dashBenchSchool};
+}
+
+// The embedded cloud: 100,000 documents over 20 schools and the 29 collections the analytics reads.
+struct DashBenchCloud {
+    DashBenchCloud() {
+        auto opened = SqliteDocumentDatabase::open(QDir(folder.path()).filePath("cloud"));
+        if (!opened) qFatal("%s", qPrintable(opened.error().message()));
+        backend = std::shared_ptr<DocumentDatabaseBackend>(std::move(*opened));
+        backend->setAccessRules(tenantAccessRulesFor(backend, tenantAccessRuleTable()));
+        const AppUser admin = dashBenchAdmin();
+        asAdmin = std::make_shared<DocumentDatabase>(
+            backend, CallerIdentity{admin.uid, userRoleString(admin.role), *admin.schoolId});
+    }
+
+    DocumentDatabase service() const { return DocumentDatabase(backend, serviceCallerIdentity()); }
+
+    void write(const std::function<DocumentReference(const DocumentDatabase&, int)>& target, int count,
+               const std::function<DocumentMap(int)>& data) const {
+        const DocumentDatabase db = service();
+        for (int start = 0; start < count; start += 500) {
+            WriteBatch batch = db.batch();
+            for (int i = start; i < std::min(count, start + 500); ++i)
+                batch.set(target(db, i), data(i));
+            if (const auto committed = batch.commit(); !committed)
+                qFatal("seeding failed: %s", qPrintable(committed.error().message()));
+        }
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<DocumentDatabaseBackend> backend;
+    std::shared_ptr<DocumentDatabase> asAdmin;
+};
+
+// The longest gap between two firings of a zero-interval timer while `run` keeps the loop busy.
+template <class Run> double dashBenchLongestTurnMs(Run run) {
+    QTimer probe;
+    probe.setInterval(0);
+    QElapsedTimer sinceLast;
+    qint64 longest = 0;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (sinceLast.isValid()) longest = std::max(longest, sinceLast.nsecsElapsed());
+        sinceLast.restart();
+    });
+    probe.start();
+    run();
+    probe.stop();
+    return double(longest) / 1e6;
+}
+
+template <class T> void dashBenchWait(const QFuture<T>& future) {
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The median time of `runs` runs, in milliseconds.
+double dashBenchMedianMs(const std::function<void()>& run) {
+    std::vector<double> times;
+    for (int i = 0; i < dashBenchRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void dashBenchPrint(const char* what, double measuredMs, double baseMs, double longestMs) {
+    const double ratio = measuredMs / baseMs;
+    std::printf("%s: %.1f ms beside %.1f ms, %.2fx (within 2x: %s); longest turn %.1f ms (under 50 ms: %s)\n", what,
+                measuredMs, baseMs, ratio, ratio <= 2 ? "yes" : "NO", longestMs, longestMs < 50 ? "yes" : "NO");
+}
+
+void benchExecutiveLoad() {
+    DashBenchCloud cloud;
+    QStringList collections = dashBenchCounted;
+    for (const auto& [name, limit] : dashBenchSampled)
+        if (!collections.contains(name)) collections << name;
+    // Every school holds an equal share of each collection; the inventory lies under each school's document.
+    const int perCollection = dashBenchDocuments / int(collections.size() + dashBenchUnderSchool.size());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString& name : collections)
+        cloud.write(
+            [&](const DocumentDatabase& db, int i) { return db.collection(name).doc(QStringLiteral("d%1").arg(i)); },
+            perCollection,
+            [&](int i) {
+                return DocumentMap{{"schoolId", dashBenchSchoolOf(i)},
+                                   {"status", i % 3 ? "present" : "pending"},
+                                   {"amount", 100 + i % 50},
+                                   {"paymentDate", Timestamp::fromDateTime(now.addDays(-(i % 30)))}};
+            });
+    for (const QString& name : dashBenchUnderSchool)
+        cloud.write(
+            [&](const DocumentDatabase& db, int i) {
+                return db.collection("schools")
+                    .doc(dashBenchSchoolOf(i))
+                    .collection(name)
+                    .doc(QStringLiteral("d%1").arg(i));
+            },
+            perCollection,
+            [](int i) {
+                return DocumentMap{{"quantity", i % 9}, {"minStock", 4}, {"total", 50}};
+            });
+
+    const auto direct = [&] {
+        const DocumentDatabase& db = *cloud.asAdmin;
+        for (const QString& name : dashBenchCounted)
+            (void)db.collection(name).whereEqualTo("schoolId", dashBenchSchool).count();
+        (void)db.collection("schools").doc(dashBenchSchool).collection("inventory_items").count();
+        for (const auto& [name, limit] : dashBenchSampled)
+            (void)db.collection(name).whereEqualTo("schoolId", dashBenchSchool).limit(limit).get();
+        for (const QString& name : dashBenchUnderSchool)
+            (void)db.collection("schools").doc(dashBenchSchool).collection(name).limit(200).get();
+    };
+    direct(); // the store declares the index of a field on its first query
+    const ExecutiveAnalyticsService service(cloud.asAdmin, Clock::system(),
+                                            [](const QString&) { return Json::object(); });
+    const auto load = [&] { dashBenchWait(service.load(QStringLiteral("monthly"), dashBenchSchool)); };
+    load();
+    const double baseMs = dashBenchMedianMs(direct);
+    const double loadMs = dashBenchMedianMs(load);
+    dashBenchPrint("executive load (14 counts, 15 samples) / direct reads", loadMs, baseMs,
+                   dashBenchLongestTurnMs(load));
+}
+
+void benchSchoolRefresh() {
+    DashBenchCloud cloud;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime morning(now.date(), QTime(8, 0));
+    cloud.write(
+        [&](const DocumentDatabase& db, int i) { return db.collection("students").doc(QStringLiteral("st%1").arg(i)); },
+        dashBenchStudents,
+        [](int) {
+            return DocumentMap{{"schoolId", dashBenchSchool}};
+        });
+    cloud.write([&](const DocumentDatabase& db,
+                    int i) { return db.collection("attendance").doc(QStringLiteral("at%1").arg(i)); },
+                dashBenchStudents * dashBenchDays,
+                [&](int i) {
+                    return DocumentMap{{"schoolId", dashBenchSchool},
+                                       {"status", i % 10 ? "present" : "absent"},
+                                       {"date", Timestamp::fromDateTime(morning.addDays(-(i / dashBenchStudents)))}};
+                });
+    cloud.write([&](const DocumentDatabase& db,
+                    int i) { return db.collection("fee_ledgers").doc(QStringLiteral("l%1").arg(i)); },
+                dashBenchStudents,
+                [](int i) {
+                    return DocumentMap{
+                        {"schoolId", dashBenchSchool}, {"totalAmount", 12000.5}, {"paidAmount", 500.25 * (i % 20)}};
+                });
+    const AuditLogger audit(*cloud.asAdmin);
+    for (int i = 0; i < 20; ++i)
+        (void)audit.log("student.created", QStringLiteral("Student %1").arg(i), "students", "schooladmin",
+                        dashBenchSchool, "admin-a");
+
+    // The same reads and writes issued directly: the counts, today's attendance in both date forms, every
+    // ledger in one query, the summary and the newest audit entries.
+    const auto plain = [&] {
+        const DocumentDatabase& db = *cloud.asAdmin;
+        (void)db.collection("students").whereEqualTo("schoolId", dashBenchSchool).count();
+        (void)db.collection("teachers").whereEqualTo("schoolId", dashBenchSchool).count();
+        (void)db.collection("schools").doc(dashBenchSchool).get();
+        const QDateTime start(now.date(), QTime(0, 0));
+        const Query school = db.collection("attendance").whereEqualTo("schoolId", dashBenchSchool);
+        const QString day = start.date().toString(Qt::ISODate);
+        for (const Query& today :
+             {school.whereGreaterThanOrEqualTo("date", Timestamp::fromDateTime(start))
+                  .whereLessThan("date", Timestamp::fromDateTime(start.addDays(1))),
+              school.whereGreaterThanOrEqualTo("date", day).whereLessThanOrEqualTo("date", day + QChar(0xF8FF))})
+            for (const char* status : {"", "present", "late"})
+                (void)(*status ? today.whereEqualTo("status", QString::fromLatin1(status)) : today).count();
+        const auto ledgers = db.collection("fee_ledgers").whereEqualTo("schoolId", dashBenchSchool).get();
+        double paid = 0;
+        for (const DocumentSnapshot& ledger : *ledgers)
+            paid += ledger.get("paidAmount").toNumber();
+        (void)db.collection("school_stats").doc(dashBenchSchool).set({{"paid", paid}}, SetOptions::merged());
+        const auto entries = AuditLogger(db).newestEntries(dashBenchSchool, DashboardSummaryRefresh::activityCount);
+        WriteBatch batch = db.batch();
+        for (const AuditEntry& entry : *entries)
+            batch.set(db.collection("activities").doc(entry.id),
+                      {{"schoolId", dashBenchSchool}, {"title", entry.log.action}});
+        (void)batch.commit();
+    };
+    plain();
+    const DashboardRefreshSources sources{.documents = cloud.asAdmin,
+                                          .clock = &Clock::system(),
+                                          .platformAnalytics = {},
+                                          .audit = std::make_shared<AuditLogger>(*cloud.asAdmin)};
+    const auto refresh = [&] {
+        dashBenchWait(DashboardSummaryRefresh::run(sources, dashBenchAdmin(), dashBenchSchool));
+    };
+    refresh();
+    const double baseMs = dashBenchMedianMs(plain);
+    const double refreshMs = dashBenchMedianMs(refresh);
+    dashBenchPrint("school summary refresh / plain counts and ledger query", refreshMs, baseMs,
+                   dashBenchLongestTurnMs(refresh));
+}
+
+} // namespace
+} // namespace morvik
+
+int main(int argc, char** argv) {
+    morvik::pinLocalTimeZone();
+    QCoreApplication application(argc, argv);
+    morvik::benchExecutiveLoad();
+    morvik::benchSchoolRefresh();
+    return 0;
+}
