@@ -5,7 +5,9 @@
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
+#include "document_database/memory_document_database.h"
 #include "support/event_loop.h"
+#include "support/forwarding_backend.h"
 #include "support/money_testing.h"
 #include "support/ruled_signed_in_container.h"
 
@@ -152,6 +154,39 @@ TEST(HrPayrollRun, WritesPayslipsInBatchesRecordsTheRunAndPostsItsNetTotal) {
     ASSERT_EQ(payslip->size(), 1);
     EXPECT_EQ(payslip->documents().front().get("id"), DocumentValue(payslip->documents().front().id()));
     EXPECT_EQ(desk.salaryExpense(), rupees(450 * 43300.0));
+}
+
+// The sizes of the commits that write payslips, in order.
+class PayslipCommitSizes final : public testing::ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    std::vector<size_t> sizes;
+
+    PlatformResult<void> commit(const CallerIdentity& caller, const std::vector<DocumentWrite>& writes,
+                                const std::vector<ReadVersion>& reads) override {
+        if (!writes.empty() && writes.front().key.collectionPath == collections::hrPayslips)
+            sizes.push_back(writes.size());
+        return ForwardingBackend::commit(caller, writes, reads);
+    }
+};
+
+TEST(HrPayrollRun, WritesAndVoidsInBatchesOfAtMost400) {
+    auto backend = std::make_shared<PayslipCommitSizes>(std::make_shared<MemoryDocumentDatabase>());
+    const std::optional<AppUser> keeper = payrollUser(UserRole::hrManager);
+    HrRepositoryOptions options;
+    options.access = RegisterAccessSources{[keeper] { return keeper; }, [] { return std::optional(payrollSchool); }};
+    HrRepository hr(DocumentDatabase(backend, serviceCallerIdentity()), std::move(options));
+    std::vector<HrEmployee> employees;
+    std::map<QString, SalaryStructure> structures;
+    for (int i = 0; i < 450; ++i) {
+        employees.push_back(payrollEmployee(QString::asprintf("e%03d", i)));
+        structures[employees.back().id] = SalaryStructure::defaultFor(employees.back().id);
+    }
+    ASSERT_TRUE(hr.processPayroll(employees, 3, 2025, structures));
+    EXPECT_EQ(backend->sizes, std::vector<size_t>({400, 50}));
+    backend->sizes.clear();
+    ASSERT_TRUE(hr.processPayroll(employees, 3, 2025, structures));
+    EXPECT_EQ(backend->sizes, std::vector<size_t>({400, 50, 400, 50})) << "the void, then the new payslips";
 }
 
 TEST(HrPayrollRun, ARunWithoutStructuresFailsAndPostsNothing) {
