@@ -1,10 +1,14 @@
 // The HR employee list of a school of 2,000 employees against the embedded SQLite cloud, in one run: the
 // first list of the repository's live read (read, records, sort by name) beside a plain query of the same
 // documents that decodes every document and nothing more. The cloud is read once before it is measured.
+// Also a payroll run of 200 employees (structures, 22 staff attendance records each, 40 approved leave
+// requests) beside a plain loop over the same documents that sums each pay in doubles and writes the 200
+// payslips in one batch.
 #include "bench/bench_main.h"
 
 #include "app/features/hr/data/hr_employee_document.h"
 #include "app/features/hr/data/hr_repository.h"
+#include "app/features/hr/data/payroll_documents.h"
 #include "morvik/platform/clock.h"
 #include "morvik/platform/collection_names.h"
 
@@ -15,6 +19,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace morvik {
@@ -113,6 +118,148 @@ void PlainEmployeesQuery(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * hrBenchEmployees);
 }
 BENCHMARK(PlainEmployeesQuery)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+constexpr int payrollBenchEmployees = 200;
+constexpr int payrollBenchMonth = 3;
+constexpr int payrollBenchYear = 2025;
+
+// A school of 200 paid employees on its own embedded cloud, with a payroll keeper signed in.
+struct PayrollCloud {
+    QTemporaryDir folder;
+    std::shared_ptr<DocumentDatabase> db;
+    std::optional<HrRepository> repository;
+    std::vector<HrEmployee> employees;
+    std::map<QString, SalaryStructure> structures;
+
+    PayrollCloud() {
+        auto backend = SqliteDocumentDatabase::open(folder.path());
+        if (!backend) std::abort();
+        db = std::make_shared<DocumentDatabase>(std::shared_ptr<DocumentDatabaseBackend>(std::move(*backend)));
+        WriteBatch batch = db->batch();
+        const auto add = [&](const DocumentReference& document, const DocumentMap& data) {
+            batch.set(document, data);
+            if (batch.size() == maxWritesPerCommit) {
+                if (!batch.commit()) std::abort();
+                batch = db->batch();
+            }
+        };
+        const char* statuses[] = {"present", "present", "present", "late", "absent", "halfDay"};
+        for (int n = 0; n < payrollBenchEmployees; ++n) {
+            const HrEmployee e = hrBenchEmployee(n);
+            employees.push_back(e);
+            SalaryStructure structure = SalaryStructure::defaultFor(e.id);
+            structure.basic = Money::fromRupees(30000 + n * 17.5);
+            structures[e.id] = structure;
+            add(db->collection(collections::hrSalaryStructures).doc(e.id),
+                salaryStructureToDocument(structure, hrBenchSchool));
+            for (int day = 1; day <= 22; ++day)
+                add(db->collection(collections::attendance).doc(QStringLiteral("a-%1-%2").arg(e.id).arg(day)),
+                    {{"schoolId", hrBenchSchool},
+                     {"targetType", "staff"},
+                     {"targetId", e.id},
+                     {"date",
+                      Timestamp::fromDateTime(QDateTime(QDate(payrollBenchYear, payrollBenchMonth, day), QTime(9, 0)))},
+                     {"status", statuses[(n + day) % 6]},
+                     {"notes", day == 5 ? "ot:2" : ""}});
+        }
+        for (int n = 0; n < 40; ++n)
+            add(db->collection(collections::hrLeaveRequests).doc(QStringLiteral("l%1").arg(n)),
+                {{"schoolId", hrBenchSchool},
+                 {"employeeId", employees[size_t(n * 5)].id},
+                 {"status", "approved"},
+                 {"fromDate", Timestamp::fromDateTime(QDateTime(QDate(2025, 3, 24), QTime(0, 0)))},
+                 {"toDate", Timestamp::fromDateTime(QDateTime(QDate(2025, 3, 25), QTime(0, 0)))},
+                 {"days", 2}});
+        if (batch.size() > 0 && !batch.commit()) std::abort();
+        HrRepositoryOptions options;
+        const AppUser keeper{.uid = QStringLiteral("hr-1"), .role = UserRole::hrManager, .schoolId = hrBenchSchool};
+        options.access = RegisterAccessSources{[keeper] { return std::optional(keeper); },
+                                               [] { return std::optional(hrBenchSchool); }};
+        repository.emplace(*db, std::move(options));
+    }
+
+    // Takes the payslips and runs away again, so that every run starts from the same month.
+    void clearRuns() {
+        for (const QString& collection : {collections::hrPayslips, collections::hrPayrollRuns}) {
+            const auto written = db->collection(collection).get();
+            if (!written) std::abort();
+            WriteBatch batch = db->batch();
+            for (const DocumentSnapshot& document : *written)
+                batch.remove(db->collection(collection).doc(document.id()));
+            if (batch.size() > 0 && !batch.commit()) std::abort();
+        }
+    }
+};
+
+PayrollCloud& payrollCloud() {
+    static PayrollCloud cloud;
+    return cloud;
+}
+
+void HrProcessPayroll(benchmark::State& state) {
+    PayrollCloud& cloud = payrollCloud();
+    for (auto _ : state) {
+        state.PauseTiming();
+        cloud.clearRuns();
+        state.ResumeTiming();
+        const auto run =
+            cloud.repository->processPayroll(cloud.employees, payrollBenchMonth, payrollBenchYear, cloud.structures);
+        if (!run || run->processed != payrollBenchEmployees) state.SkipWithError("unexpected run");
+    }
+    state.SetItemsProcessed(state.iterations() * payrollBenchEmployees);
+}
+BENCHMARK(HrProcessPayroll)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor: the same documents queried, each pay summed in doubles, the payslips written in one batch.
+void PlainPayrollLoop(benchmark::State& state) {
+    PayrollCloud& cloud = payrollCloud();
+    const DocumentDatabase& db = *cloud.db;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cloud.clearRuns();
+        state.ResumeTiming();
+        const QDateTime start(QDate(payrollBenchYear, payrollBenchMonth, 1), QTime(0, 0));
+        const auto structures = db.collection(collections::hrSalaryStructures)
+                                    .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
+                                    .get();
+        const auto attendance = db.collection(collections::attendance)
+                                    .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
+                                    .whereGreaterThanOrEqualTo(QStringLiteral("date"), Timestamp::fromDateTime(start))
+                                    .get();
+        const auto leave = db.collection(collections::hrLeaveRequests)
+                               .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
+                               .whereEqualTo(QStringLiteral("status"), QStringLiteral("approved"))
+                               .get();
+        if (!structures || !attendance || !leave) state.SkipWithError("unexpected query");
+        std::map<QString, double> absent;
+        for (const DocumentSnapshot& document : *attendance)
+            if (document.get(QStringLiteral("status")).toText() == QLatin1String("absent"))
+                absent[document.get(QStringLiteral("targetId")).toText()] += 1;
+        double leaveDays = 0;
+        for (const DocumentSnapshot& document : *leave)
+            leaveDays += document.get(QStringLiteral("days")).toNumber();
+        benchmark::DoNotOptimize(leaveDays);
+        WriteBatch batch = db.batch();
+        for (const DocumentSnapshot& document : *structures) {
+            double gross = 0;
+            for (const char* key : {"basic", "hra", "da", "specialAllowance"})
+                gross += document.get(QString::fromLatin1(key)).toNumber();
+            const double net = gross - gross / 21 * absent[document.id()];
+            // The same stored form as a run's payslip, so that both write documents of one size.
+            Payslip payslip;
+            payslip.schoolId = hrBenchSchool;
+            payslip.employeeId = document.id();
+            payslip.gross = Money::fromRupees(gross);
+            payslip.net = Money::fromRupees(net);
+            for (const QString& key : payslipBreakdownKeys())
+                payslip.breakdown.emplace_back(key, Money());
+            batch.set(db.collection(collections::hrPayslips).doc(), payslipToDocument(payslip));
+        }
+        if (!batch.commit()) state.SkipWithError("unexpected commit");
+    }
+    state.SetItemsProcessed(state.iterations() * payrollBenchEmployees);
+}
+BENCHMARK(PlainPayrollLoop)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace morvik

@@ -2,12 +2,15 @@
 // Usage: hr_screenshots <output folder>
 //   hr_employees_<width>_<theme>.png with six employees of two departments and their tags;
 //   hr_leave_<width>_<theme>.png with pending, approved and rejected requests and hr_leave_apply_... with
-//   the apply dialog over it; at 1000 and 600 pixels wide in the light and dark themes.
+//   the apply dialog over it; hr_payroll_... with three salary structures and a March run's payslips, one
+//   of them voided; at 1000 and 600 pixels wide in the light and dark themes.
 #include "app/core/presentation/form_dialog.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/hr/hr_screens_harness.h"
+#include "app/features/hr/data/payroll_documents.h"
 #include "app/features/hr/presentation/hr_leave_screen.h"
+#include "app/features/hr/presentation/hr_payroll_screen.h"
 
 #include "support/screenshots.h"
 
@@ -68,6 +71,30 @@ void storeHrShots(morvik::testing::HrScreensHarness& env) {
     }
 }
 
+// Three structures, a run of March and one of its payslips voided.
+bool payrollShot(morvik::testing::HrScreensHarness& env, const QDir& out, const QString& suffix) {
+    const auto structures = env.service().collection(collections::hrSalaryStructures);
+    for (const char* id : {"e1", "e2", "e4"})
+        (void)structures.doc(id).set(salaryStructureToDocument(id == QLatin1String("e2")
+                                                                   ? SalaryStructure::sampleFor(id, QDate(2025, 3, 1))
+                                                                   : SalaryStructure::defaultFor(id),
+                                                               morvik::testing::hrScreensSchool));
+    env.go("/dashboard/hr/payroll");
+    auto* payroll = env.page<HrPayrollScreen>();
+    if (!payroll) return false;
+    morvik::testing::drainEvents();
+    payroll->process();
+    morvik::testing::drainEvents();
+    const auto slips = env.service().collection(collections::hrPayslips).whereEqualTo("employeeId", "e4").get();
+    if (!slips || slips->size() != 1) return false;
+    (void)env.service()
+        .collection(collections::hrPayslips)
+        .doc(slips->documents().front().id())
+        .update({{"status", "void"}});
+    morvik::testing::drainEvents();
+    return saveScreenshot(*env.window, out.filePath(QStringLiteral("hr_payroll_%1").arg(suffix)));
+}
+
 bool hrShots(const QDir& out, const QString& suffix, int width) {
     bool ok = true;
     morvik::testing::HrScreensHarness env(morvik::testing::hrScreensUser(), QSize(width, 800));
@@ -85,6 +112,7 @@ bool hrShots(const QDir& out, const QString& suffix, int width) {
         ok &= dialog && saveScreenshot(*dialog, out.filePath(QStringLiteral("hr_leave_apply_%1").arg(suffix)));
         if (dialog) dialog->reject();
     }
+    ok &= payrollShot(env, out, suffix);
     return ok;
 }
 

@@ -74,4 +74,13 @@ QImage renderPdfPage(const QByteArray& pdf, int page, int dotsPerInch) {
     return QImage(prefix + QStringLiteral(".png"));
 }
 
+bool showsPdfWatermark(const QImage& page) {
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor colour = page.pixelColor(x, y);
+            if (colour.red() > colour.green() + 8 && colour.red() > colour.blue() + 8) return true;
+        }
+    return false;
+}
+
 } // namespace morvik::testing

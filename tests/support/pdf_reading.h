@@ -25,4 +25,7 @@ PdfFacts readPdf(const QByteArray& pdf);
 // One page (from 1) as pdftoppm renders it at `dotsPerInch`; a null image when it could not.
 QImage renderPdfPage(const QByteArray& pdf, int page, int dotsPerInch);
 
+// Whether a rendered report page shows the watermark's faint red (nothing else on a report page is red).
+bool showsPdfWatermark(const QImage& page);
+
 } // namespace morvik::testing

@@ -3,6 +3,7 @@
 #include "app/features/fees/presentation/fee_routes.h"
 #include "app/features/accounting/presentation/accounting_routes.h"
 #include "app/features/reports/presentation/reports_routes.h"
+#include "app/features/salary/presentation/salary_routes.h"
 #include "app/shell/routes/fee_receipt_extra.h"
 #include "app/shell/routes/route_placeholder.h"
 
@@ -35,9 +36,8 @@ Route financialsArea(ProviderContainer& container) {
             {.pattern = "receipt",
              .page =
                  feeReceiptPage(container, [](const RouteState& state) { return feeReceiptExtraFrom(state.extra); })},
-            {.pattern = "salary", .page = placeholderScreen("SalaryDashboardScreen")},
-            {.pattern = "salary-history/:employeeId",
-             .page = placeholderScreen("SalaryHistoryScreen", {pathArgument("employeeId")})},
+            {.pattern = "salary", .page = salaryDashboardPage(container)},
+            {.pattern = "salary-history/:employeeId", .page = salaryHistoryPage(container)},
         }};
 }
 

@@ -13,7 +13,7 @@ Route hrArea(ProviderContainer& container) {
                 {.pattern = "employees", .page = hrEmployeesPage(container)},
                 {.pattern = "masters", .page = hrMastersPage(container)},
                 {.pattern = "leave", .page = hrLeavePage(container)},
-                {.pattern = "payroll", .page = placeholderScreen("HrPayrollScreen")},
+                {.pattern = "payroll", .page = hrPayrollPage(container)},
                 {.pattern = "crm", .page = placeholderScreen("HrCrmScreen")},
                 {.pattern = "performance", .page = placeholderScreen("HrPerformanceScreen")},
                 {.pattern = "documents", .page = placeholderScreen("HrDocumentsScreen")},

@@ -110,7 +110,8 @@ const std::vector<CollectionRow> expectedRows{
     {"transfer_certificate_numbers", admins, admins},
     {"teachers", admins + teachers + Roles{R::hrManager, R::parent}, admins},
     {"staff", admins + Roles{R::receptionist, R::hrManager}, admins},
-    {"attendance", admins + teachers, admins + teachers},
+    // Payroll keepers read the staff attendance a run pays by.
+    {"attendance", admins + teachers + Roles{R::hrManager, R::accountant}, admins + teachers},
     {"homeworks", admins + teachers + families, admins + teachers},
     {"homework_submissions", admins + teachers, admins + teachers},
     {"fee_structures", admins + accountants + families, admins + accountants},

@@ -5,6 +5,7 @@
 #include "app/features/hr/presentation/hr_employees_screen.h"
 #include "app/features/hr/presentation/hr_leave_screen.h"
 #include "app/features/hr/presentation/hr_masters_screen.h"
+#include "app/features/hr/presentation/hr_payroll_screen.h"
 
 namespace morvik {
 
@@ -22,6 +23,10 @@ Route::PageBuilder hrMastersPage(ProviderContainer& container) {
 
 Route::PageBuilder hrLeavePage(ProviderContainer& container) {
     return screenPage<HrLeaveScreen>(container);
+}
+
+Route::PageBuilder hrPayrollPage(ProviderContainer& container) {
+    return screenPage<HrPayrollScreen>(container);
 }
 
 } // namespace morvik

@@ -11,5 +11,6 @@ Route::PageBuilder hrDashboardPage(ProviderContainer& container);
 Route::PageBuilder hrEmployeesPage(ProviderContainer& container);
 Route::PageBuilder hrMastersPage(ProviderContainer& container);
 Route::PageBuilder hrLeavePage(ProviderContainer& container);
+Route::PageBuilder hrPayrollPage(ProviderContainer& container);
 
 } // namespace morvik

@@ -94,16 +94,6 @@ QStringList pdfTestPages(const QString& text) {
     return pages;
 }
 
-// Whether the page shows the watermark's faint red (nothing else on a page is red).
-bool pdfTestShowsWatermark(const QImage& page) {
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor colour = page.pixelColor(x, y);
-            if (colour.red() > colour.green() + 8 && colour.red() > colour.blue() + 8) return true;
-        }
-    return false;
-}
-
 struct PdfFixture {
     const char* name;
     ReportDataSet dataSet;
@@ -272,7 +262,7 @@ TEST(PdfReportEngine, RendersEachFixtureWithItsPagesTextsAndSymbols) {
         }
         symbols.sort();
         EXPECT_EQ(symbols, fixture.symbols);
-        EXPECT_EQ(pdfTestShowsWatermark(testing::renderPdfPage(*pdf, 1, 72)), fixture.watermark);
+        EXPECT_EQ(testing::showsPdfWatermark(testing::renderPdfPage(*pdf, 1, 72)), fixture.watermark);
     }
 }
 
@@ -297,7 +287,7 @@ TEST(PdfReportEngine, NumbersEveryPageAndRepeatsTheHeadingRowWithTheWatermarkOnP
         EXPECT_TRUE(page.contains(QStringLiteral("School")));
         EXPECT_TRUE(page.contains(QStringLiteral("Fee Collection")));
         EXPECT_EQ(page.count(QStringLiteral("Admission No")), 1) << "the heading row, once on every page";
-        EXPECT_EQ(pdfTestShowsWatermark(testing::renderPdfPage(*pdf, index + 1, 72)), index == 0);
+        EXPECT_EQ(testing::showsPdfWatermark(testing::renderPdfPage(*pdf, index + 1, 72)), index == 0);
     }
     // Every row stands once, in order (the first cell once more under the barcode).
     qsizetype from = 0;

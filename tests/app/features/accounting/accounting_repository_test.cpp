@@ -194,6 +194,28 @@ TEST_F(AccountingRepositoryTest, PostsTheDecemberPayrollOnThe28th) {
     }
 }
 
+TEST_F(AccountingRepositoryTest, ReversesAVoidedPayrollRunOnce) {
+    AccountingRepository ledger = repository();
+    ASSERT_TRUE(ledger.postPayrollRun(school, QStringLiteral("run-9"), 12, 2025, Money::fromRupees(250000)));
+    auto reversed = ledger.postPayrollReversal(school, QStringLiteral("run-9"), 12, 2025, Money::fromRupees(250000));
+    ASSERT_TRUE(reversed);
+    EXPECT_EQ(reversed->sourceId, std::optional<QString>("run-9-void"));
+    EXPECT_EQ(reversed->sourceModule, QStringLiteral("payroll"));
+    EXPECT_EQ(reversed->date, QDateTime(QDate(2025, 12, 28), QTime(0, 0), Qt::LocalTime));
+    ASSERT_EQ(reversed->lines.size(), 2u);
+    EXPECT_EQ(reversed->lines[0].accountCode, QStringLiteral("1010"));
+    EXPECT_EQ(reversed->lines[0].debit, Money::fromRupees(250000));
+    EXPECT_EQ(reversed->lines[1].accountCode, QStringLiteral("5000"));
+    EXPECT_EQ(reversed->lines[1].credit, Money::fromRupees(250000));
+    auto again = ledger.postPayrollReversal(school, QStringLiteral("run-9"), 12, 2025, Money::fromRupees(250000));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->id, reversed->id);
+    auto journals = ledger.listJournals(school);
+    ASSERT_TRUE(journals);
+    EXPECT_EQ(journals->size(), 2u);
+    EXPECT_FALSE(ledger.postPayrollReversal(school, QStringLiteral("run-9"), 12, 2025, Money()));
+}
+
 TEST_F(AccountingRepositoryTest, ManualVouchersWithOneSourceIdAreTwoVouchers) {
     AccountingRepository ledger = repository();
     auto first = ledger.postJournal(manualPosting(QStringLiteral("ref-1")));

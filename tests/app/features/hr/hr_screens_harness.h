@@ -29,14 +29,19 @@ inline AppUser hrScreensUser(UserRole role = UserRole::hrManager, const QString&
 // stack, on the manual clock (7 March 2025, 09:00).
 class HrScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
-    explicit HrScreensHarness(std::optional<AppUser> user = hrScreensUser(), QSize windowSize = {1000, 800})
+    // `more`: further overrides of the test (a print dialog).
+    explicit HrScreensHarness(std::optional<AppUser> user = hrScreensUser(), QSize windowSize = {1000, 800},
+                              std::vector<ProviderOverride> more = {})
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
-        start({hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>()),
-               clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock_); }),
-               appRouterProvider.overrideWith([](Ref& ref) {
-                   return std::make_shared<AppRouter>(std::vector<Route>{hrArea(ref.container())},
-                                                      AppRouter::Redirect{}, QStringLiteral("/dashboard/hr"));
-               })});
+        std::vector<ProviderOverride> overrides{
+            hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>()),
+            clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock_); }),
+            appRouterProvider.overrideWith([](Ref& ref) {
+                return std::make_shared<AppRouter>(std::vector<Route>{hrArea(ref.container())}, AppRouter::Redirect{},
+                                                   QStringLiteral("/dashboard/hr"));
+            })};
+        overrides.insert(overrides.end(), more.begin(), more.end());
+        start(std::move(overrides));
         showWindow(windowSize);
     }
 
@@ -65,6 +70,11 @@ inline QStringList hrShownTexts(const QWidget& root) {
     for (const QLabel* label : root.findChildren<QLabel*>())
         if (label->isVisibleTo(&root) && !label->text().isEmpty()) texts << label->text();
     return texts;
+}
+
+// A click whose consequences the test lets happen later.
+inline void hrClickNoDrain(QWidget& target) {
+    QTest::mouseClick(&target, Qt::LeftButton, {}, target.rect().center());
 }
 
 inline void hrClick(QWidget& target) {

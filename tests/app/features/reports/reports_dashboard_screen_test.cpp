@@ -95,7 +95,13 @@ TEST_P(ReportsDashboardFigures, ShowTheSchoolsStoredRecords) {
         EXPECT_DOUBLE_EQ(bars->barSets().front()->at(0), *c.fees) << c.name;
     } else {
         EXPECT_FALSE(reportsChartSeries<QBarSeries>(env, "feesChart")) << c.name;
-        EXPECT_TRUE(texts.contains(QString::fromLatin1(c.feesText)))
+        const QString shown = QString::fromLatin1(c.feesText);
+        const bool refused = shown.isEmpty();
+        EXPECT_TRUE(refused ? std::count_if(texts.begin(), texts.end(),
+                                            [](const QString& t) {
+                                                return t.startsWith("Error: ServerFailure: permission-denied");
+                                            }) == 1
+                            : texts.contains(shown))
             << c.name << ": " << texts.join(" / ").toStdString();
     }
 }
@@ -126,13 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
                               env.store(collections::feePayments, "p2", {{"amount", "lots"}});
                           },
                           std::nullopt, "No data", std::nullopt, "Error: ServerFailure: \"amount\" is not a number"},
-        // The rules refuse an accountant the attendance: that card shows the refusal, the fees still show.
+        // The rules refuse a teacher the fee payments: that card shows the refusal, the attendance still shows.
         ReportsFigureCase{"a refused read",
                           [](ReportsHarness& env) {
                               storeReportsAttendance(env, 1, 0, 0);
                               storeReportsPayments(env);
                           },
-                          std::nullopt, "", 2000.5, "", UserRole::accountant}));
+                          100.0, "100.0%", std::nullopt, "", UserRole::teacher},
+        // The accountant keeps the payroll, which pays by the staff attendance: both cards show.
+        ReportsFigureCase{"a payroll keeper",
+                          [](ReportsHarness& env) {
+                              storeReportsAttendance(env, 1, 0, 0);
+                              storeReportsPayments(env);
+                          },
+                          100.0, "100.0%", 2000.5, "", UserRole::accountant}));
 
 TEST(ReportsDashboardScreen, WithoutASchoolNothingIsRead) {
     ReportsHarness env(reportsUser(UserRole::superAdmin, std::nullopt));

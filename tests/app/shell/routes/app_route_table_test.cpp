@@ -28,6 +28,7 @@
 #include "app/features/fees/presentation/fee_collection_screen.h"
 #include "app/features/fees/presentation/student_fee_ledger_screen.h"
 #include "app/features/fees/presentation/student_fees_list_screen.h"
+#include "app/features/salary/presentation/salary_screens.h"
 #include "app/features/accounting/presentation/expense_income_screen.h"
 #include "app/features/accounting/presentation/financial_statements_screen.h"
 #include "app/features/examination/presentation/screens/exam_schedule_screen.h"
@@ -145,6 +146,8 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("book"), book->book()}}};
     if (const auto* list = qobject_cast<const StudentFeesListScreen*>(&page))
         return {{{QStringLiteral("filter"), list->filter()}}};
+    if (const auto* history = qobject_cast<const SalaryHistoryScreen*>(&page))
+        return {{{QStringLiteral("employeeId"), history->employeeId()}}};
     if (const auto* ledger = qobject_cast<const StudentFeeLedgerScreen*>(&page))
         return {{{QStringLiteral("studentId"), ledger->studentId()}}};
     if (const auto* form = qobject_cast<const FeeCollectionScreen*>(&page))

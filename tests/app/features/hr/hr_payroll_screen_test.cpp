@@ -1,0 +1,221 @@
+#include "app/features/hr/presentation/hr_payroll_screen.h"
+
+#include "app/core/plugins/printing_providers.h"
+#include "app/core/presentation/erp_empty_state.h"
+#include "app/core/presentation/form_dialog.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/features/hr/data/payroll_documents.h"
+
+#include "hr_screens_harness.h"
+#include "support/memory_printing_plugin.h"
+#include "support/money_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+
+namespace morvik {
+namespace {
+
+using testing::HrScreensHarness;
+
+// The payroll screen of an HR manager on 7 March 2025, with a print dialog in memory.
+class PayrollScreenDesk : public HrScreensHarness {
+public:
+    explicit PayrollScreenDesk(
+        std::shared_ptr<testing::MemoryPrintingPlugin> printing = std::make_shared<testing::MemoryPrintingPlugin>())
+        : HrScreensHarness(testing::hrScreensUser(), {1000, 800}, {printingPluginProvider.overrideWithValue(printing)}),
+          printer(std::move(printing)) {}
+
+    HrPayrollScreen& open() {
+        go("/dashboard/hr/payroll");
+        HrPayrollScreen* screen = page<HrPayrollScreen>();
+        if (!screen) std::abort();
+        return *screen;
+    }
+    void storeStructure(const QString& employeeId) {
+        if (!service()
+                 .collection(collections::hrSalaryStructures)
+                 .doc(employeeId)
+                 .set(salaryStructureToDocument(SalaryStructure::defaultFor(employeeId), testing::hrScreensSchool)))
+            std::abort();
+    }
+    void storePayslip(const QString& id, const QString& name, int month, const QString& status,
+                      const QString& ifsc = QStringLiteral("SBIN0001"),
+                      const QString& runId = QStringLiteral("PAY-1")) {
+        Payslip p;
+        p.schoolId = testing::hrScreensSchool;
+        p.employeeId = id;
+        p.employeeName = name;
+        p.month = month;
+        p.year = 2025;
+        p.gross = rupees(46000);
+        p.deductions = rupees(2700);
+        p.net = rupees(43300);
+        p.status = status;
+        p.workingDays = 21;
+        p.presentDays = 20.5;
+        p.halfDays = 1;
+        p.runId = runId;
+        p.bankAccount = QStringLiteral("1234");
+        p.ifsc = ifsc;
+        p.breakdown = {{QStringLiteral("basic"), rupees(30000)}, {QStringLiteral("pf"), rupees(1500)}};
+        if (!service().collection(collections::hrPayslips).doc(id + QString::number(month)).set(payslipToDocument(p)))
+            std::abort();
+    }
+    int storedRuns() { return int(service().collection(collections::hrPayrollRuns).get()->size()); }
+
+    std::shared_ptr<testing::MemoryPrintingPlugin> printer;
+};
+
+QStringList payslipTitles(const QWidget& screen) {
+    QStringList titles;
+    for (const ListTile* tile : screen.findChildren<ListTile*>("hrPayrollPayslip"))
+        titles << tile->title();
+    return titles;
+}
+
+QString emptyTitle(const QWidget& screen) {
+    const auto* state = screen.findChild<ErpEmptyState*>();
+    return state ? state->title() : QString();
+}
+
+TEST(HrPayrollScreen, OpensOnTheCurrentMonthAndFollowsThePeriodChosen) {
+    PayrollScreenDesk desk;
+    desk.storePayslip("e1", "Asha Rao", 3, "completed");
+    desk.storePayslip("e2", "Bala Rao", 3, "void", "SBIN0001", "");
+    HrPayrollScreen& screen = desk.open();
+    EXPECT_EQ(screen.period(), (PayrollPeriod{3, 2025}));
+    auto* month = screen.findChild<QComboBox*>("hrPayrollMonth");
+    EXPECT_EQ(month->currentText(), "March");
+    EXPECT_EQ(screen.findChild<QComboBox*>("hrPayrollYear")->currentText(), "2025");
+    EXPECT_EQ(payslipTitles(screen), QStringList({"Asha Rao · ₹43300.00", "Bala Rao · ₹43300.00"}));
+    const QStringList subtitles = [&] {
+        QStringList all;
+        for (const ListTile* tile : screen.findChildren<ListTile*>("hrPayrollPayslip"))
+            all << tile->subtitle();
+        return all;
+    }();
+    EXPECT_TRUE(subtitles.contains("Gross 46000 − Ded 2700 · P 20.5/21 · A 0.0 · L 0 · H 1.0 · Lv 0.0 · OT 0.0h\n"
+                                   "Status: completed · PAY-1"));
+    EXPECT_TRUE(subtitles.contains("Gross 46000 − Ded 2700 · P 20.5/21 · A 0.0 · L 0 · H 1.0 · Lv 0.0 · OT 0.0h\n"
+                                   "Status: void"));
+
+    screen.setPeriod({4, 2025});
+    testing::drainEvents();
+    EXPECT_EQ(month->currentText(), "April");
+    EXPECT_EQ(payslipTitles(screen), QStringList());
+    EXPECT_EQ(emptyTitle(screen), "No payslips this period");
+    screen.setPeriod({3, 2025});
+    testing::drainEvents();
+    EXPECT_EQ(payslipTitles(screen).size(), 2);
+}
+
+TEST(HrPayrollScreen, TwoQuickPressesStartOneRun) {
+    PayrollScreenDesk desk;
+    desk.storeEmployee("e1", "Asha", "Science");
+    desk.storeEmployee("e2", "Bala", "Arts");
+    desk.storeEmployee("e3", "Chitra", "Arts");
+    desk.storeEmployee("e4", "Dev", "Arts", [](HrEmployee& e) { e.status = EmployeeStatus::resigned; });
+    desk.storeStructure("e1");
+    desk.storeStructure("e2");
+    HrPayrollScreen& screen = desk.open();
+    EXPECT_TRUE(testing::hrShownTexts(screen).contains("Basic 30000.0 · Gross 46000 · Net 43300 · PF 1500.0 · PT "
+                                                       "200.0 · TDS 1000.0"));
+    auto* process = screen.findChild<QPushButton*>("hrPayrollProcess");
+    testing::hrClickNoDrain(*process);
+    EXPECT_TRUE(screen.isBusy());
+    screen.process();
+    testing::drainEvents();
+    EXPECT_FALSE(screen.isBusy());
+    EXPECT_EQ(desk.storedRuns(), 1);
+    EXPECT_TRUE(screen.lastRunId().startsWith("PAY-202503-"));
+    EXPECT_EQ(desk.snackMessage(), "Payroll completed: 2 payslips, skipped 1\nRun " + screen.lastRunId());
+    EXPECT_TRUE(testing::hrShownTexts(screen).contains("Last run: " + screen.lastRunId()));
+    EXPECT_EQ(payslipTitles(screen).size(), 2);
+}
+
+TEST(HrPayrollScreen, SaysWhyARunOrASampleCannotStart) {
+    PayrollScreenDesk desk;
+    HrPayrollScreen& screen = desk.open();
+    EXPECT_TRUE(testing::hrShownTexts(screen).contains("No structures yet — process will skip employees without one"));
+    screen.seedStructure();
+    EXPECT_EQ(desk.snackMessage(), "Add employees first");
+    EXPECT_EQ(desk.service().collection(collections::hrSalaryStructures).get()->size(), 0);
+    desk.storeEmployee("e1", "Asha", "Science", [](HrEmployee& e) { e.status = EmployeeStatus::resigned; });
+    testing::drainEvents();
+    screen.process();
+    testing::drainEvents();
+    EXPECT_EQ(desk.snackMessage(), "No active/probation employees to pay");
+    EXPECT_EQ(desk.storedRuns(), 0);
+    screen.seedStructure();
+    EXPECT_EQ(desk.snackMessage(), "Salary structure saved for Asha Rao");
+    const auto stored = desk.service().collection(collections::hrSalaryStructures).doc("e1").get();
+    EXPECT_EQ(stored->get("basic"), DocumentValue(35000.0));
+}
+
+TEST(HrPayrollScreen, VoidsOnlyWhenConfirmed) {
+    PayrollScreenDesk desk;
+    desk.storePayslip("e1", "Asha Rao", 3, "completed");
+    desk.storePayslip("e2", "Bala Rao", 3, "completed");
+    HrPayrollScreen& screen = desk.open();
+    ConfirmationDialog* cancelled = screen.voidPeriod();
+    EXPECT_EQ(cancelled->title(), "Void payroll period?");
+    EXPECT_EQ(cancelled->text(), "Mark all payslips for 3/2025 as void (rollback). You can re-process after.");
+    testing::hrClick(*cancelled->button("Cancel"));
+    EXPECT_EQ(desk.service().collection(collections::hrPayslips).whereEqualTo("status", "void").get()->size(), 0);
+    ConfirmationDialog* confirmed = screen.voidPeriod();
+    testing::hrClick(*confirmed->button("Void"));
+    EXPECT_EQ(desk.snackMessage(), "Voided 2 payslip(s)");
+    EXPECT_EQ(desk.service().collection(collections::hrPayslips).whereEqualTo("status", "void").get()->size(), 2);
+    screen.exportRegister(false);
+    EXPECT_EQ(desk.snackMessage(), "No payslips for selected period");
+    EXPECT_TRUE(desk.printer->jobs.empty());
+}
+
+TEST(HrPayrollScreen, CopiesTheBankFileAndPrintsRegistersAndPayslips) {
+    PayrollScreenDesk desk;
+    desk.storePayslip("e1", "Asha Rao", 3, "completed", "");
+    desk.storePayslip("e2", "Bala Rao", 3, "completed", "");
+    desk.storePayslip("e3", "Chitra Rao", 3, "void", "");
+    HrPayrollScreen& screen = desk.open();
+    screen.exportBank();
+    EXPECT_EQ(desk.snackMessage(),
+              "Bank CSV copied with 2 validation issue(s)\nAsha Rao: missing IFSC; Bala Rao: missing IFSC");
+    const QString csv = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(csv.startsWith("Employee,Account,IFSC,Amount,Reference,Month,Year\n\"Asha Rao\",\"1234\",\"\","
+                               "43300.00,\"PAY-202503-e1\",3,2025\n"))
+        << csv.toStdString();
+    EXPECT_EQ(csv.count(u'\n'), 3);
+
+    screen.exportRegister(true);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Excel register "));
+    EXPECT_TRUE(
+        QGuiApplication::clipboard()->text().endsWith(" bytes for 3/2025 — use share/export host to save file."));
+    ASSERT_EQ(desk.printer->jobs.size(), 1u);
+    EXPECT_TRUE(desk.printer->jobs[0].pdf.startsWith("%PDF"));
+
+    ListTile* asha = screen.findChildren<ListTile*>("hrPayrollPayslip").front();
+    testing::hrClick(*asha->trailing());
+    ASSERT_EQ(desk.printer->jobs.size(), 2u);
+    EXPECT_EQ(desk.printer->jobs[1].name, "Payslip " + asha->title().section(" · ", 0, 0));
+
+    FormDialog* details = screen.openPayslip(Payslip{.employeeName = "Asha Rao",
+                                                     .month = 3,
+                                                     .year = 2025,
+                                                     .net = rupees(43300),
+                                                     .bankAccount = "1234",
+                                                     .ifsc = "SBIN0001",
+                                                     .breakdown = {{QStringLiteral("basic"), rupees(30000)}}});
+    EXPECT_EQ(details->title(), "Payslip — Asha Rao");
+    EXPECT_TRUE(testing::hrShownTexts(*details).contains(
+        "Period: 3/2025\nNet: ₹43300.00\nBank: 1234 / SBIN0001\n\nbasic: 30000.00"));
+    testing::hrClick(*details->button("PDF"));
+    EXPECT_EQ(desk.printer->jobs.size(), 3u);
+}
+
+} // namespace
+} // namespace morvik
