@@ -544,6 +544,11 @@ TEST(TenantAccessRuleRows, EveryStoragePathFormFollowsTheRowOfItsCollection) {
         EXPECT_EQ(storage.pathForm.split(QLatin1Char('/')).count(storageSchoolSegment), 1)
             << storage.pathForm.toStdString();
     }
+    // The employees' document files go with their records, under the school and employee.
+    const auto hrFiles = std::find_if(table.storageRules.begin(), table.storageRules.end(),
+                                      [](const StorageAccessRule& rule) { return rule.pathForm == "hr/{school}/*/*"; });
+    ASSERT_NE(hrFiles, table.storageRules.end());
+    EXPECT_EQ(hrFiles->collection, "hr_documents");
 }
 
 // What a user may change of profiles: their own push token and password-change time, and, as an
