@@ -14,10 +14,10 @@ Route hrArea(ProviderContainer& container) {
                 {.pattern = "masters", .page = hrMastersPage(container)},
                 {.pattern = "leave", .page = hrLeavePage(container)},
                 {.pattern = "payroll", .page = placeholderScreen("HrPayrollScreen")},
-                {.pattern = "crm", .page = placeholderScreen("HrCrmScreen")},
-                {.pattern = "performance", .page = placeholderScreen("HrPerformanceScreen")},
-                {.pattern = "documents", .page = placeholderScreen("HrDocumentsScreen")},
-                {.pattern = "reports", .page = placeholderScreen("HrReportsScreen")},
+                {.pattern = "crm", .page = hrCrmPage(container)},
+                {.pattern = "performance", .page = hrPerformancePage(container)},
+                {.pattern = "documents", .page = hrDocumentsPage(container)},
+                {.pattern = "reports", .page = hrReportsPage(container)},
             }};
 }
 

@@ -29,14 +29,20 @@ inline AppUser hrScreensUser(UserRole role = UserRole::hrManager, const QString&
 // stack, on the manual clock (7 March 2025, 09:00).
 class HrScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
-    explicit HrScreensHarness(std::optional<AppUser> user = hrScreensUser(), QSize windowSize = {1000, 800})
+    // `extra` overrides more providers (the file storage and the plugins of the documents screen).
+    explicit HrScreensHarness(std::optional<AppUser> user = hrScreensUser(), QSize windowSize = {1000, 800},
+                              std::vector<ProviderOverride> extra = {})
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
-        start({hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>()),
-               clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock_); }),
-               appRouterProvider.overrideWith([](Ref& ref) {
-                   return std::make_shared<AppRouter>(std::vector<Route>{hrArea(ref.container())},
-                                                      AppRouter::Redirect{}, QStringLiteral("/dashboard/hr"));
-               })});
+        std::vector<ProviderOverride> overrides{
+            hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>()),
+            clockProvider.overrideWith([this](Ref&) { return static_cast<const Clock*>(&clock_); }),
+            appRouterProvider.overrideWith([](Ref& ref) {
+                return std::make_shared<AppRouter>(std::vector<Route>{hrArea(ref.container())}, AppRouter::Redirect{},
+                                                   QStringLiteral("/dashboard/hr"));
+            })};
+        for (ProviderOverride& added : extra)
+            overrides.push_back(std::move(added));
+        start(std::move(overrides));
         showWindow(windowSize);
     }
 
