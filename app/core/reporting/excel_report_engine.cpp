@@ -185,10 +185,7 @@ QString csvField(const Json& value) {
     const QString text = spreadsheetCellText(value);
     const bool quoted = text.contains(u',') || text.contains(u'\n') || text.contains(u'\r') || text.contains(u'"') ||
                         text.startsWith(u' ') || text.endsWith(u' ');
-    if (!quoted) return text;
-    QString doubled = text;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
+    return quoted ? ExcelReportEngine::quotedCsvText(text) : text;
 }
 
 QString csvRecord(const std::vector<Json>& fields) {
@@ -287,6 +284,12 @@ FailureOr<QByteArray> ExcelReportEngine::toOdsBytes(const ReportDataSet& dataSet
                              ZipCompression::stored},
                             {QStringLiteral("META-INF/manifest.xml"), odsManifest},
                             {QStringLiteral("content.xml"), odsContent(dataSet, title), ZipCompression::fastDeflate}});
+}
+
+QString ExcelReportEngine::quotedCsvText(const QString& text) {
+    QString doubled = text;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
 }
 
 QString ExcelReportEngine::toCsv(const ReportDataSet& dataSet) const {

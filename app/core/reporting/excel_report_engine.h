@@ -28,6 +28,10 @@ public:
     // The records joined by CR LF: headers, rows, then the totals record when there are totals.
     QString toCsv(const ReportDataSet& dataSet) const;
 
+    // The text as one quoted CSV field (RFC 4180): in double quotes, each double quote inside doubled, so
+    // that no comma, quote or line break in it can end the field or the record.
+    static QString quotedCsvText(const QString& text);
+
     // "&", "<", ">" and the double quote as XML entities; apostrophes stay.
     static QString escapeXml(const QString& text);
 

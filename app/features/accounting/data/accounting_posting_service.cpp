@@ -89,6 +89,18 @@ QFuture<void> AccountingPostingService::postPayroll(const PayrollPosting& postin
     });
 }
 
+QFuture<void> AccountingPostingService::postPayrollReversal(const PayrollPosting& posting) const {
+    if (posting.schoolId.isEmpty() || !(posting.amount > 0) || posting.runId.isEmpty())
+        return QtFuture::makeReadyFuture();
+    return later(QStringLiteral("GL payroll reversal error: "), [posting](const Sources& sources) {
+        const auto held = postingRepository(sources);
+        if (!held) return;
+        auto posted = held->repository->postPayrollReversal(posting.schoolId, posting.runId, posting.month,
+                                                            posting.year, Money::fromRupees(posting.amount));
+        if (!posted) reportSkipped(QStringLiteral("GL payroll reversal skipped: "), posted.failure());
+    });
+}
+
 QFuture<void> AccountingPostingService::postLibraryFine(const LibraryFinePosting& posting) const {
     if (posting.schoolId.isEmpty() || !(posting.amount > 0) || posting.transactionId.isEmpty())
         return QtFuture::makeReadyFuture();

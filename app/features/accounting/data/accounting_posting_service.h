@@ -56,6 +56,9 @@ public:
     QFuture<void> postFeePayment(const FeePaymentPosting& posting) const;
     // Dr salary expense ("5000"), Cr bank ("1010"), dated the 28th of the run's month.
     QFuture<void> postPayroll(const PayrollPosting& posting) const;
+    // The undoing of a voided run's voucher: Dr bank ("1010"), Cr salary expense ("5000") of the run's net
+    // total, once per run (source "<run id>-void").
+    QFuture<void> postPayrollReversal(const PayrollPosting& posting) const;
     // Dr cash ("1000"), Cr other income ("4100").
     QFuture<void> postLibraryFine(const LibraryFinePosting& posting) const;
 

@@ -443,6 +443,18 @@ FailureOr<JournalEntry> AccountingRepository::postPayrollRun(const QString& scho
                        QStringLiteral("payroll"), runId});
 }
 
+FailureOr<JournalEntry> AccountingRepository::postPayrollReversal(const QString& schoolId, const QString& runId,
+                                                                  int month, int year, Money amount) {
+    if (!amount.isPositive()) return ServerFailure(QStringLiteral("Nothing to reverse for payroll"));
+    (void)seedIfEmpty(schoolId);
+    const QString period = QStringLiteral("%1/%2").arg(month).arg(year);
+    const QDateTime date(QDate(year, month, 28), QTime(0, 0), Qt::LocalTime);
+    return postJournal(JournalPosting{
+        schoolId, date, QStringLiteral("Payroll void ") + period,
+        engine_.payrollReversalLines(QStringLiteral("Payroll %1 run %2 voided").arg(period, runId), amount),
+        QStringLiteral("payroll"), runId + QStringLiteral("-void")});
+}
+
 AccountingRepository::BooksRead::BooksRead(const AccountingRepository& repository, QString schoolId,
                                            std::optional<QString> accountCode)
     : repository_(repository), schoolId_(std::move(schoolId)), accountCode_(std::move(accountCode)),

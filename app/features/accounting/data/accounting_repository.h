@@ -75,6 +75,9 @@ public:
                                               const QString& paymentMode, const QString& narration);
     FailureOr<JournalEntry> postPayrollRun(const QString& schoolId, const QString& runId, int month, int year,
                                            Money amount);
+    // The voided run's voucher undone, under the source id "<run id>-void", dated as the run's.
+    FailureOr<JournalEntry> postPayrollReversal(const QString& schoolId, const QString& runId, int month, int year,
+                                                Money amount);
 
     // One read of a school's books, a page of vouchers at a time, summing the lines as it goes (the
     // lines of the account asked for are kept). A screen takes a step per turn of

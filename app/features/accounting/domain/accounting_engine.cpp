@@ -309,6 +309,10 @@ std::vector<JournalLine> AccountingEngine::payrollLines(const QString& narration
     return twoLines(narration, amount, QStringLiteral("5000"), QStringLiteral("Salary Expense"), bankCode, bankName);
 }
 
+std::vector<JournalLine> AccountingEngine::payrollReversalLines(const QString& narration, Money amount) const {
+    return twoLines(narration, amount, bankCode, bankName, QStringLiteral("5000"), QStringLiteral("Salary Expense"));
+}
+
 std::vector<JournalEntry> AccountingEngine::inDateOrder(std::vector<JournalEntry> entries) {
     std::vector<JournalEntry> ordered;
     ordered.reserve(entries.size());

@@ -85,6 +85,8 @@ public:
     std::vector<JournalLine> simpleIncomeLines(const QString& narration, bool viaBank, Money amount) const;
     std::vector<JournalLine> simpleExpenseLines(const QString& narration, bool viaBank, Money amount) const;
     std::vector<JournalLine> payrollLines(const QString& narration, Money amount) const;
+    // The payroll lines the other way round: Dr bank, Cr salary expense.
+    std::vector<JournalLine> payrollReversalLines(const QString& narration, Money amount) const;
 
     // The vouchers in date order (then posting time, then id).
     static std::vector<JournalEntry> inDateOrder(std::vector<JournalEntry> entries);

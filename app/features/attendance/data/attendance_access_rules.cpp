@@ -10,10 +10,13 @@ std::vector<TenantAccessRule> attendanceAccessRules() {
     using P = AppPermission;
     // The school's staff read it school-wide; a student reads only their own and a parent only their linked
     // children's, by id or by a query for one of those people; a staff member who sees only their own
-    // attendance reads the records naming their uid (their staff record's id).
-    TenantAccessRule attendance = ownPeopleRow(
-        schoolRow(collections::attendance, {P::attendanceView, P::attendanceManage}, {P::attendanceManage}),
-        QStringLiteral("targetId"));
+    // attendance reads the records naming their uid (their staff record's id). Payroll reads the month's
+    // staff attendance of the school; the row cannot tell staff records from students', so a payroll
+    // keeper reads both.
+    TenantAccessRule attendance =
+        ownPeopleRow(schoolRow(collections::attendance, {P::attendanceView, P::attendanceManage, P::payrollManage},
+                               {P::attendanceManage}),
+                     QStringLiteral("targetId"));
     attendance.ownRecordReadPermissions = {appPermissionName(P::attendanceViewOwn)};
     return {attendance};
 }

@@ -6,15 +6,18 @@
 #include "app/features/hr/domain/hr_employee.h"
 #include "app/features/hr/domain/hr_masters.h"
 #include "app/features/hr/domain/leave_records.h"
+#include "app/features/hr/domain/payroll_records.h"
 
 #include "morvik/platform/document_database.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 namespace morvik {
 
+class AccountingPostingService;
 class AuditLogger;
 class Clock;
 class FileStorage;
@@ -68,6 +71,8 @@ struct HrRepositoryOptions {
     const Clock* clock = nullptr;
     // Where the employees' document files are uploaded; without it an upload fails.
     FileStorage* storage = nullptr;
+    // Where a payroll run's net total and a voided run's reversal are posted; none posts nothing.
+    std::shared_ptr<AccountingPostingService> posting;
 };
 
 // The one data-access object of HR. The document database is the system of record: a write goes there
@@ -129,6 +134,37 @@ public:
     Subscription watchDepartments(HrListener<std::vector<HrDepartment>> listener) const;
     Subscription watchDesignations(HrListener<std::vector<HrDesignation>> listener) const;
 
+    // Payroll (hr_salary_structures, hr_payslips, hr_payroll_runs).
+    // The payslips a run writes in one batch, and the attendance and leave documents read per page.
+    static constexpr qsizetype payrollBatchSize = 400;
+    static constexpr qint64 payrollPageSize = 500;
+    // The weekdays of the month that are none of the school's holidays; at least 1.
+    int workingDaysInMonth(int month, const QString& schoolId, int year) const;
+    // One summary per employee from the month's staff attendance and approved leave of the school, every
+    // page of them; a failed read fails the whole.
+    FailureOr<std::map<QString, EmployeeAttendanceSummary>>
+    loadAttendanceSummaries(const std::vector<HrEmployee>& employees, int month, const QString& schoolId,
+                            int year) const;
+    // Pays the school's active and probation employees that have a structure for the month of the school
+    // in effect: reads the month's attendance first, voids the month's earlier payslips, writes one
+    // payslip each and the run document, then posts the net total. For holders of payrollManage.
+    FailureOr<PayrollRunResult> processPayroll(const std::vector<HrEmployee>& employees, int month, int year,
+                                               const std::map<QString, SalaryStructure>& structures);
+    // Voids every payslip of the school's month that is not void yet and reverses each of their runs'
+    // vouchers once; how many were voided. For holders of payrollManage.
+    FailureOr<int> voidPayrollPeriod(int month, int year);
+    // Replaces the stored structure (its allowance and deduction maps whole; a stored `effectiveFrom`
+    // stays when the structure has none) under its id, or its employee's; that id. For payrollManage.
+    FailureOr<QString> saveSalaryStructure(const SalaryStructure& structure);
+    // The school's structures.
+    Subscription watchSalaryStructures(HrListener<std::vector<SalaryStructure>> listener) const;
+    // The school's payslips that match the filter, void ones included, in the database's order.
+    Subscription watchPayslips(HrListener<std::vector<Payslip>> listener, const PayslipFilter& filter = {}) const;
+    // The bank transfer file of the payslips that are not void: every text field quoted, one row each,
+    // and an issue per row that lacks an account or IFSC. The employees are looked up by id.
+    static BankExportResult bankExportCsv(const std::vector<Payslip>& payslips,
+                                          const std::map<QString, HrEmployee>& employees);
+
     // Writes the record with merge under its id (a new one without), within the school in effect, for a
     // holder of the documents' write permissions; its id.
     FailureOr<QString> saveDocument(const HrDocument& document);
@@ -180,6 +216,11 @@ private:
     FailureOr<QString> school() const;
     template <class Record> FailureOr<QString> saveMaster(const Record& record);
     template <class Record> FailureOr<void> setMasterActive(const QString& id, bool active);
+    // Voids the school's payslips of the month page by page; the runs whose payslips it voided.
+    FailureOr<int> voidPayslipsOf(const QString& schoolId, int month, int year, QSet<QString>& voidedRuns);
+    // A new run document under "PAY-<yyyyMM>-<ms>", the milliseconds raised by one while the id is taken.
+    FailureOr<QString> reserveRunId(const QString& schoolId, int month, int year);
+    void reverseRunPostings(const QString& schoolId, const QSet<QString>& runIds) const;
     // A partial update of one employee for a holder of the employees' write permissions.
     FailureOr<void> updateEmployee(const QString& id, DocumentMap fields);
     // Nothing when an upload may go under the employee: an id without "/" that names no employee of

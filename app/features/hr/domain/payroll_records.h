@@ -46,6 +46,9 @@ struct SalaryStructure {
     // day of the month given (local time), 58250 / 3500 / 54750.
     static SalaryStructure defaultFor(const QString& employeeId);
     static SalaryStructure sampleFor(const QString& employeeId, const QDate& payrollMonth);
+
+    // Whether a live list changed.
+    bool operator==(const SalaryStructure&) const = default;
 };
 
 // The keys of a payslip's breakdown as the payroll run writes them, in order.
@@ -79,6 +82,9 @@ struct Payslip {
     QString bankAccount;
     QString ifsc;
     NamedAmounts breakdown;
+
+    // Whether a live list changed.
+    bool operator==(const Payslip&) const = default;
 };
 
 // The attendance figures of one employee for one month, handed to the payslip calculation.
@@ -112,6 +118,21 @@ struct PayrollRun {
     int processed = 0;
     int skipped = 0;
     Money netTotal;
+};
+
+// One month of payroll: month 1 to 12 and the year.
+struct PayrollPeriod {
+    int month = 1;
+    int year = 0;
+
+    auto operator<=>(const PayrollPeriod&) const = default;
+};
+
+// Which payslips a list holds, beside the school in effect: each given field must match.
+struct PayslipFilter {
+    std::optional<int> month;
+    std::optional<int> year;
+    std::optional<QString> employeeId;
 };
 
 // The outcome of a bank export.

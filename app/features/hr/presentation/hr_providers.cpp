@@ -6,7 +6,10 @@
 #include "app/core/plugins/platform_providers.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
+#include "app/features/accounting/presentation/accounting_providers.h"
 #include "app/features/hr/domain/hr_access.h"
+
+#include "morvik/platform/clock.h"
 
 namespace morvik {
 
@@ -39,6 +42,7 @@ const Provider<std::shared_ptr<HrRepository>> hrRepositoryProvider(
         options.resolveActor = hrActorResolver(options.access);
         options.clock = ref.watch(clockProvider);
         options.storage = ref.watch(fileStorageProvider);
+        options.posting = ref.watch(accountingPostingServiceProvider);
         held->repository.emplace(*documents, std::move(options));
         return std::shared_ptr<HrRepository>(held, &*held->repository);
     },
@@ -159,6 +163,41 @@ const StreamProvider<std::vector<HrDocument>> hrDocumentsProvider(
                             });
     },
     "hrDocumentsProvider");
+
+namespace {
+
+Subscription streamHrPayslips(Ref& ref, StreamSink<std::vector<Payslip>> sink, const PayrollPeriod& period) {
+    return streamHrList(
+        ref, std::move(sink), HrArea::payslips,
+        [&period](const HrRepository& repository, auto listener, const std::optional<QString>& own) {
+            return repository.watchPayslips(std::move(listener), PayslipFilter{period.month, period.year, own});
+        });
+}
+
+} // namespace
+
+const StreamProviderFamily<std::vector<Payslip>, PayrollPeriod> hrPeriodPayslipsProvider =
+    StreamProvider<std::vector<Payslip>>::autoDisposeFamily<PayrollPeriod>(
+        [](Ref& ref, const PayrollPeriod& period, StreamSink<std::vector<Payslip>> sink) {
+            return streamHrPayslips(ref, std::move(sink), period);
+        },
+        "hrPeriodPayslipsProvider");
+
+const StreamProvider<std::vector<Payslip>> hrPayslipsProvider(
+    [](Ref& ref, StreamSink<std::vector<Payslip>> sink) {
+        const QDate today = (*ref.read(clockProvider)).now().date();
+        return streamHrPayslips(ref, std::move(sink), PayrollPeriod{today.month(), today.year()});
+    },
+    "hrPayslipsProvider");
+
+const StreamProvider<std::vector<SalaryStructure>> hrSalaryStructuresProvider(
+    [](Ref& ref, StreamSink<std::vector<SalaryStructure>> sink) {
+        return streamHrList(ref, std::move(sink), HrArea::salaryStructures,
+                            [](const HrRepository& repository, auto listener, const std::optional<QString>&) {
+                                return repository.watchSalaryStructures(std::move(listener));
+                            });
+    },
+    "hrSalaryStructuresProvider");
 
 const Provider<std::vector<EmploymentType>> hrEmploymentTypesProvider(
     [](Ref& ref) {

@@ -40,6 +40,14 @@ extern const StreamProvider<std::vector<PerformanceReview>> hrReviewsProvider;
 // The school's employee documents, newest first, for a reader of them, else those the user owns; one
 // empty list with nobody signed in.
 extern const StreamProvider<std::vector<HrDocument>> hrDocumentsProvider;
+// Payroll. The payslips of one month, void ones included: the school's for a reader of payslips by the HR
+// access table, else the user's own (`employeeId` equal to the account id); one empty list with nobody
+// signed in. hrPayslipsProvider holds the month current when it is built.
+extern const StreamProviderFamily<std::vector<Payslip>, PayrollPeriod> hrPeriodPayslipsProvider;
+extern const StreamProvider<std::vector<Payslip>> hrPayslipsProvider;
+// The school's salary structures; nothing with nobody signed in.
+extern const StreamProvider<std::vector<SalaryStructure>> hrSalaryStructuresProvider;
+
 // The seven employment types in declaration order.
 extern const Provider<std::vector<EmploymentType>> hrEmploymentTypesProvider;
 

@@ -1,5 +1,6 @@
 #include "app/features/hr/presentation/hr_report_export.h"
 
+#include "app/core/reporting/excel_report_engine.h"
 #include "app/core/utils/number_text.h"
 #include "app/features/hr/domain/crm_lead.h"
 #include "app/features/hr/domain/hr_employee.h"
@@ -12,11 +13,10 @@ namespace morvik {
 
 namespace {
 
+// A value stands as it is unless it would end its field or line.
 QString hrReportField(const QString& value) {
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
-        !value.contains(QLatin1Char('\r')))
-        return value;
-    return QLatin1Char('"') + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const bool quoted = value.contains(u',') || value.contains(u'"') || value.contains(u'\n') || value.contains(u'\r');
+    return quoted ? ExcelReportEngine::quotedCsvText(value) : value;
 }
 
 void hrReportLine(QString& text, const QStringList& fields) {

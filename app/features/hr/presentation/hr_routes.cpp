@@ -9,6 +9,7 @@
 #include "app/features/hr/presentation/hr_masters_screen.h"
 #include "app/features/hr/presentation/hr_performance_screen.h"
 #include "app/features/hr/presentation/hr_reports_screen.h"
+#include "app/features/hr/presentation/hr_payroll_screen.h"
 
 namespace morvik {
 
@@ -42,6 +43,10 @@ Route::PageBuilder hrDocumentsPage(ProviderContainer& container) {
 
 Route::PageBuilder hrReportsPage(ProviderContainer& container) {
     return screenPage<HrReportsScreen>(container);
+}
+
+Route::PageBuilder hrPayrollPage(ProviderContainer& container) {
+    return screenPage<HrPayrollScreen>(container);
 }
 
 } // namespace morvik

@@ -11,6 +11,7 @@ Route::PageBuilder hrDashboardPage(ProviderContainer& container);
 Route::PageBuilder hrEmployeesPage(ProviderContainer& container);
 Route::PageBuilder hrMastersPage(ProviderContainer& container);
 Route::PageBuilder hrLeavePage(ProviderContainer& container);
+Route::PageBuilder hrPayrollPage(ProviderContainer& container);
 
 Route::PageBuilder hrCrmPage(ProviderContainer& container);
 Route::PageBuilder hrPerformancePage(ProviderContainer& container);

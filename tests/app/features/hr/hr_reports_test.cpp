@@ -3,6 +3,7 @@
 #include "app/core/presentation/erp_async_error.h"
 #include "app/core/presentation/erp_status_badge.h"
 #include "app/core/presentation/widgets/content_slot.h"
+#include "app/features/hr/data/payroll_documents.h"
 #include "app/features/hr/domain/crm_lead.h"
 #include "app/features/hr/domain/payroll_records.h"
 #include "app/features/hr/presentation/hr_providers.h"
@@ -124,6 +125,26 @@ TEST(HrReportsScreen, ExportsTheListsToTheClipboard) {
                                                     "\n=== PAYROLL ===\n"
                                                     "Employee,Net,Month,Year\n");
     EXPECT_EQ(env.snackMessage(), "CSV copied to clipboard");
+}
+
+TEST(HrReportsScreen, TheExportTakesThePayslipsThePayrollListHolds) {
+    HrScreensHarness env;
+    Payslip slip;
+    slip.schoolId = hrScreensSchool;
+    slip.employeeId = "e1";
+    slip.employeeName = "Asha Rao";
+    slip.month = 3;
+    slip.year = 2025;
+    slip.net = Money::fromPaise(2850050);
+    slip.createdAt = env.clock_.now();
+    ASSERT_TRUE(env.service().collection(collections::hrPayslips).doc("p1").set(payslipToDocument(slip)));
+    env.go("/dashboard/hr/reports");
+    auto* screen = env.page<HrReportsScreen>();
+    ASSERT_TRUE(screen);
+    // As when the payroll screen has loaded the month's payslips.
+    const Subscription payroll = env.container().watch(hrPayslipsProvider, [](const auto&) {});
+    testing::drainEvents();
+    EXPECT_TRUE(screen->exportCsv().endsWith("=== PAYROLL ===\nEmployee,Net,Month,Year\nAsha Rao,28500.5,3,2025\n"));
 }
 
 TEST(HrReportExport, AnEmptySchoolGivesTheFourTitlesAndColumnLinesAndQuotesWhatNeedsIt) {

@@ -1,0 +1,382 @@
+#include "app/features/hr/presentation/hr_payroll_screen.h"
+
+#include "app/core/plugins/printing_providers.h"
+#include "app/core/presentation/erp_empty_state.h"
+#include "app/core/presentation/filled_icon_button.h"
+#include "app/core/presentation/form_dialog.h"
+#include "app/core/presentation/morvik_primary_button.h"
+#include "app/core/presentation/widgets/content_slot.h"
+#include "app/core/presentation/widgets/icon_push_button.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/presentation/widgets/screen_states.h"
+#include "app/core/state/clock_provider.h"
+#include "app/core/utils/money_text.h"
+#include "app/core/utils/number_text.h"
+#include "app/features/hr/data/hr_repository.h"
+#include "app/features/hr/data/payroll_exports.h"
+#include "app/features/hr/presentation/hr_providers.h"
+#include "app/features/hr/presentation/hr_screen_parts.h"
+
+#include "morvik/platform/clock.h"
+#include "morvik/platform/printing_plugin.h"
+
+#include <QtCore/QLocale>
+
+#include <algorithm>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace morvik {
+
+namespace {
+
+const QString payrollScreenVoid = QStringLiteral("void");
+constexpr int payslipDialogWidth = 420;
+
+QString payrollPeriodLabel(const PayrollPeriod& period) {
+    return QStringLiteral("%1/%2").arg(period.month).arg(period.year);
+}
+
+QLabel* payrollSmallText(const QString& text, const char* name) {
+    auto* label = new QLabel(text);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(12);
+    label->setFont(font);
+    return label;
+}
+
+QString structureLine(const SalaryStructure& s) {
+    return QStringLiteral("Basic %1 · Gross %2 · Net %3 · PF %4 · PT %5 · TDS %6")
+        .arg(numberText(s.basic.rupees()), fixedText(s.gross().rupees(), 0), fixedText(s.net().rupees(), 0),
+             numberText(s.pfEmployee.rupees()), numberText(s.professionalTax.rupees()),
+             numberText(s.incomeTax.rupees()));
+}
+
+QString payslipSubtitle(const Payslip& p) {
+    QString text =
+        QStringLiteral("Gross %1 − Ded %2 · P %3/%4 · A %5 · L %6 · H %7 · Lv %8 · OT %9h")
+            .arg(fixedText(p.gross.rupees(), 0), fixedText(p.deductions.rupees(), 0), numberText(p.presentDays),
+                 QString::number(p.workingDays), numberText(p.absentDays), QString::number(p.lateDays),
+                 numberText(p.halfDays), numberText(p.leaveDays), numberText(p.overtimeHours));
+    text += QStringLiteral("\nStatus: ") + p.status;
+    if (!p.runId.isEmpty()) text += QStringLiteral(" · ") + p.runId;
+    return text;
+}
+
+QString payslipDetails(const Payslip& p) {
+    QStringList lines{QStringLiteral("Period: %1/%2").arg(p.month).arg(p.year),
+                      QStringLiteral("Net: ") + plainMoneyText(p.net),
+                      QStringLiteral("Bank: %1 / %2").arg(p.bankAccount, p.ifsc), QString()};
+    for (const auto& [key, amount] : p.breakdown)
+        lines << key + QStringLiteral(": ") + fixedText(amount.rupees(), 2);
+    return lines.join(u'\n');
+}
+
+std::vector<int> payrollYears(int currentYear) {
+    std::vector<int> years{2024, 2025, 2026};
+    if (std::find(years.begin(), years.end(), currentYear) == years.end()) years.push_back(currentYear);
+    std::sort(years.begin(), years.end());
+    return years;
+}
+
+} // namespace
+
+HrPayrollScreen::HrPayrollScreen(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), scope_(container), exports_(std::make_unique<HrPayrollExports>(*container.read(clockProvider))) {
+    const QDate today = container.read(clockProvider)->now().date();
+    period_ = PayrollPeriod{today.month(), today.year()};
+
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* controls = new QHBoxLayout;
+    month_ = new QComboBox;
+    month_->setObjectName(QStringLiteral("hrPayrollMonth"));
+    for (int m = 1; m <= 12; ++m)
+        month_->addItem(QLocale().toString(QDate(2000, m, 1), QStringLiteral("MMMM")), m);
+    month_->setCurrentIndex(period_.month - 1);
+    year_ = new QComboBox;
+    year_->setObjectName(QStringLiteral("hrPayrollYear"));
+    for (int y : payrollYears(period_.year))
+        year_->addItem(QString::number(y), y);
+    year_->setCurrentIndex(year_->findData(period_.year));
+    connect(month_, &QComboBox::activated, this, [this](int index) {
+        setPeriod({month_->itemData(index).toInt(), period_.year});
+    });
+    connect(year_, &QComboBox::activated, this, [this](int index) {
+        setPeriod({period_.month, year_->itemData(index).toInt()});
+    });
+    auto* voidButton = new QPushButton(QStringLiteral("Void period"));
+    voidButton->setObjectName(QStringLiteral("hrPayrollVoid"));
+    voidButton->setProperty("buttonStyle", QStringLiteral("text"));
+    connect(voidButton, &QPushButton::clicked, this, [this] { voidPeriod(); });
+    processButton_ = new MorvikPrimaryButton(QStringLiteral("Process payroll"));
+    processButton_->setObjectName(QStringLiteral("hrPayrollProcess"));
+    processButton_->setOnPressed([this] { process(); });
+    controls->addWidget(month_);
+    controls->addWidget(year_);
+    controls->addStretch(1);
+    controls->addWidget(voidButton);
+    controls->addWidget(processButton_);
+    column->addLayout(controls);
+    lastRun_ = payrollSmallText(QString(), "hrPayrollLastRun");
+    lastRun_->hide();
+    column->addWidget(lastRun_);
+    column->addWidget(payrollSmallText(
+        QStringLiteral("Attendance → payroll: present/absent/late/half-day/leave from attendance + approved leave; "
+                       "OT via notes ot:N; holidays excluded from working days."),
+        "hrPayrollHelp"));
+    auto* registers = new QHBoxLayout;
+    auto* registerPdf = new IconPushButton(ButtonKind::outlined, QStringLiteral("picture_as_pdf"),
+                                           QStringLiteral("Register PDF"), [this] { exportRegister(false); });
+    registerPdf->setObjectName(QStringLiteral("hrPayrollRegisterPdf"));
+    auto* registerExcel = new IconPushButton(ButtonKind::outlined, QStringLiteral("table_chart"),
+                                             QStringLiteral("Register Excel+PDF"), [this] { exportRegister(true); });
+    registerExcel->setObjectName(QStringLiteral("hrPayrollRegisterExcel"));
+    registers->addWidget(registerPdf);
+    registers->addWidget(registerExcel);
+    registers->addStretch(1);
+    column->addLayout(registers);
+    column->addWidget(sectionHeading(QStringLiteral("Salary structures")));
+    structures_ = new ContentSlot;
+    column->addWidget(structures_);
+    column->addWidget(sectionHeading(QStringLiteral("Payslips")));
+    payslips_ = new ContentSlot;
+    column->addWidget(payslips_);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("hrPayrollScroll"));
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll, 1);
+    auto* floating = new QVBoxLayout;
+    floating->setContentsMargins(0, 0, 16, 16);
+    auto* sample =
+        new FilledIconButton(QStringLiteral("add"), QStringLiteral("Sample structure"), [this] { seedStructure(); });
+    sample->setObjectName(QStringLiteral("hrPayrollSample"));
+    auto* bank = new FilledIconButton(QStringLiteral("account_balance"), QStringLiteral("Bank export"),
+                                      [this] { exportBank(); });
+    bank->setObjectName(QStringLiteral("hrPayrollBank"));
+    floating->addWidget(sample, 0, Qt::AlignRight);
+    floating->addWidget(bank, 0, Qt::AlignRight);
+    outer->addLayout(floating);
+
+    scope_.watch(hrSalaryStructuresProvider, [this](const auto&) { renderStructures(); });
+    scope_.watch(hrEmployeesProvider, [](const auto&) {});
+    watchPeriod();
+    renderStructures();
+}
+
+HrPayrollScreen::~HrPayrollScreen() = default;
+
+void HrPayrollScreen::setPeriod(PayrollPeriod period) {
+    if (period == period_) return;
+    period_ = period;
+    month_->setCurrentIndex(period.month - 1);
+    year_->setCurrentIndex(year_->findData(period.year));
+    watchPeriod();
+}
+
+void HrPayrollScreen::watchPeriod() {
+    payslipsWatch_ =
+        scope_.container().watch(hrPeriodPayslipsProvider(period_), [this](const auto&) { renderPayslips(); });
+    renderPayslips();
+}
+
+std::vector<Payslip> HrPayrollScreen::currentPayslips() const {
+    return scope_.container().read(hrPeriodPayslipsProvider(period_)).valueOr({});
+}
+
+void HrPayrollScreen::renderStructures() {
+    const AsyncValue<std::vector<SalaryStructure>> structures = scope_.container().read(hrSalaryStructuresProvider);
+    if (structures.hasError())
+        return structures_->setContent(payrollSmallText(failureText(structures.failure()), "hrPayrollStructuresError"));
+    if (!structures.hasValue()) return structures_->setContent(thinProgressBar());
+    if (structures.value().empty())
+        return structures_->setContent(payrollSmallText(
+            QStringLiteral("No structures yet — process will skip employees without one"), "hrPayrollNoStructures"));
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    for (const SalaryStructure& structure : structures.value())
+        rows->addWidget(new ListTile({.title = QStringLiteral("Employee ") + structure.employeeId,
+                                      .subtitle = structureLine(structure),
+                                      .dense = true}));
+    structures_->setContent(list);
+}
+
+void HrPayrollScreen::renderPayslips() {
+    const AsyncValue<std::vector<Payslip>> payslips = scope_.container().read(hrPeriodPayslipsProvider(period_));
+    if (payslips.hasError())
+        return payslips_->setContent(payrollSmallText(failureText(payslips.failure()), "hrPayrollPayslipsError"));
+    if (!payslips.hasValue()) return payslips_->setContent(thinProgressBar());
+    if (payslips.value().empty())
+        return payslips_->setContent(
+            new ErpEmptyState({.icon = QStringLiteral("receipt"),
+                               .title = QStringLiteral("No payslips this period"),
+                               .message = QStringLiteral("Run payroll processing to generate slips.")}));
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    for (const Payslip& payslip : payslips.value()) {
+        QToolButton* pdf = iconToolButton(QStringLiteral("picture_as_pdf"), QStringLiteral("Payslip PDF"),
+                                          QStringLiteral("hrPayrollPayslipPdf"));
+        connect(pdf, &QToolButton::clicked, this, [this, payslip] { printPayslip(payslip); });
+        auto* tile = new ListTile({.title = payslip.employeeName + QStringLiteral(" · ") + plainMoneyText(payslip.net),
+                                   .subtitle = payslipSubtitle(payslip),
+                                   .trailing = pdf,
+                                   .onTap = [this, payslip] { openPayslip(payslip); }});
+        tile->setObjectName(QStringLiteral("hrPayrollPayslip"));
+        rows->addWidget(tile);
+    }
+    payslips_->setContent(list);
+}
+
+void HrPayrollScreen::process() {
+    if (busy_) return;
+    busy_ = true;
+    processButton_->setLoading(true);
+    // The run starts after this press has been handled, so that a second press finds the screen busy.
+    QTimer::singleShot(0, this, [this] { runPayroll(); });
+}
+
+void HrPayrollScreen::runPayroll() {
+    ProviderContainer& container = scope_.container();
+    const auto finish = [this](const QString& message) {
+        busy_ = false;
+        processButton_->setLoading(false);
+        showSnackBar(*this, message);
+    };
+    const std::shared_ptr<HrRepository> repository = hrRepositoryOf(container);
+    if (!repository) return finish(documentDatabaseUnavailable().message);
+    // A list that failed or has not loaded is not an empty one: a run on it would void the month and pay
+    // nobody.
+    const AsyncValue<std::vector<HrEmployee>> employees = container.read(hrEmployeesProvider);
+    if (employees.hasError()) return finish(failureText(employees.failure()));
+    const AsyncValue<std::vector<SalaryStructure>> structures = container.read(hrSalaryStructuresProvider);
+    if (structures.hasError()) return finish(failureText(structures.failure()));
+    if (!employees.hasValue() || !structures.hasValue())
+        return finish(QStringLiteral("Employees and structures are still loading"));
+    std::map<QString, SalaryStructure> byEmployee;
+    for (const SalaryStructure& structure : structures.value())
+        byEmployee[structure.employeeId] = structure;
+    const FailureOr<PayrollRunResult> run =
+        repository->processPayroll(employees.value(), period_.month, period_.year, byEmployee);
+    if (!run) return finish(run.failure().message);
+    lastRunId_ = run->runId;
+    lastRun_->setText(QStringLiteral("Last run: ") + lastRunId_);
+    lastRun_->show();
+    container.invalidate(hrPeriodPayslipsProvider(period_));
+    QString message = QStringLiteral("Payroll %1: %2 payslips").arg(run->status).arg(run->processed);
+    if (run->skipped > 0) message += QStringLiteral(", skipped %1").arg(run->skipped);
+    finish(message + QStringLiteral("\nRun ") + run->runId);
+}
+
+ConfirmationDialog* HrPayrollScreen::voidPeriod() {
+    auto* dialog =
+        new ConfirmationDialog(QStringLiteral("Void payroll period?"),
+                               QStringLiteral("Mark all payslips for %1 as void (rollback). You can re-process after.")
+                                   .arg(payrollPeriodLabel(period_)),
+                               QStringLiteral("Void"), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, period = period_] {
+        const std::shared_ptr<HrRepository> repository = hrRepositoryOf(scope_.container());
+        if (!repository) return showSnackBar(*this, documentDatabaseUnavailable().message);
+        const FailureOr<int> voided = repository->voidPayrollPeriod(period.month, period.year);
+        if (!voided) return showSnackBar(*this, voided.failure().message);
+        scope_.container().invalidate(hrPeriodPayslipsProvider(period));
+        showSnackBar(*this, QStringLiteral("Voided %1 payslip(s)").arg(*voided));
+    });
+    dialog->open();
+    return dialog;
+}
+
+void HrPayrollScreen::exportRegister(bool withSpreadsheet) {
+    std::vector<Payslip> payslips = currentPayslips();
+    std::erase_if(payslips, [](const Payslip& p) { return p.status == payrollScreenVoid; });
+    if (payslips.empty()) return showSnackBar(*this, QStringLiteral("No payslips for selected period"));
+    if (withSpreadsheet) {
+        const FailureOr<QByteArray> workbook = exports_->salaryRegisterExcel(payslips);
+        if (!workbook) return showSnackBar(*this, workbook.failure().message);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Excel register %1 bytes for %2 — use share/export host "
+                                                             "to save file.")
+                                                  .arg(workbook->size())
+                                                  .arg(payrollPeriodLabel(period_)));
+    }
+    print(QStringLiteral("Salary Register ") + payrollPeriodLabel(period_),
+          exports_->salaryRegisterPdf(payslips, period_.month, period_.year));
+}
+
+void HrPayrollScreen::exportBank() {
+    std::vector<Payslip> payslips = currentPayslips();
+    std::erase_if(payslips, [](const Payslip& p) { return p.status == payrollScreenVoid; });
+    std::map<QString, HrEmployee> employees;
+    for (const HrEmployee& employee : scope_.container().read(hrEmployeesProvider).valueOr({}))
+        employees[employee.id] = employee;
+    const BankExportResult result = HrRepository::bankExportCsv(payslips, employees);
+    QGuiApplication::clipboard()->setText(result.csv);
+    if (result.isFullyValid())
+        return showSnackBar(*this, QStringLiteral("Bank CSV copied (%1 valid rows)").arg(result.validRows));
+    showSnackBar(*this, QStringLiteral("Bank CSV copied with %1 validation issue(s)\n%2")
+                            .arg(result.issues.size())
+                            .arg(result.issues.mid(0, 3).join(QStringLiteral("; "))));
+}
+
+void HrPayrollScreen::seedStructure() {
+    const AsyncValue<std::vector<HrEmployee>> employees = scope_.container().read(hrEmployeesProvider);
+    if (employees.hasError()) return showSnackBar(*this, failureText(employees.failure()));
+    if (employees.valueOr({}).empty()) return showSnackBar(*this, QStringLiteral("Add employees first"));
+    const HrEmployee& first = employees.value().front();
+    const std::shared_ptr<HrRepository> repository = hrRepositoryOf(scope_.container());
+    if (!repository) return showSnackBar(*this, documentDatabaseUnavailable().message);
+    const FailureOr<QString> saved =
+        repository->saveSalaryStructure(SalaryStructure::sampleFor(first.id, QDate(period_.year, period_.month, 1)));
+    if (!saved) return showSnackBar(*this, saved.failure().message);
+    showSnackBar(*this, QStringLiteral("Salary structure saved for ") + first.fullName());
+}
+
+void HrPayrollScreen::printPayslip(const Payslip& payslip) {
+    std::optional<HrEmployee> employee;
+    for (const HrEmployee& candidate : scope_.container().read(hrEmployeesProvider).valueOr({}))
+        if (candidate.id == payslip.employeeId) employee = candidate;
+    print(QStringLiteral("Payslip ") + payslip.employeeName, exports_->payslipPdf(payslip, employee));
+}
+
+FormDialog* HrPayrollScreen::openPayslip(const Payslip& payslip) {
+    auto* dialog = new FormDialog(QStringLiteral("Payslip — ") + payslip.employeeName, payslipDialogWidth, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* details = new QLabel(payslipDetails(payslip));
+    details->setObjectName(QStringLiteral("hrPayrollPayslipDetails"));
+    details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    dialog->content()->addWidget(details);
+    dialog->addClosingButton(QStringLiteral("Close"), QDialog::Rejected);
+    QPushButton* pdf = dialog->addClosingButton(QStringLiteral("PDF"), QDialog::Accepted);
+    pdf->setProperty("buttonStyle", QStringLiteral("filled"));
+    connect(dialog, &QDialog::accepted, this, [this, payslip] { printPayslip(payslip); });
+    dialog->open();
+    return dialog;
+}
+
+void HrPayrollScreen::print(const QString& jobName, const FailureOr<QByteArray>& pdf) {
+    if (!pdf) return showSnackBar(*this, pdf.failure().message);
+    const std::shared_ptr<PrintingPlugin> printing = scope_.container().read(printingPluginProvider);
+    if (!printing) return showSnackBar(*this, QStringLiteral("Printing is not available on this computer"));
+    const PlatformResult<PrintOutcome> printed = printing->printPdf(jobName, *pdf);
+    if (!printed) showSnackBar(*this, printed.error().message());
+}
+
+} // namespace morvik
