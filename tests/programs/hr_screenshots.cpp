@@ -1,10 +1,11 @@
-// Renders the HR employees and leave screens to PNG files, for a person to look at.
+// Renders the HR screens to PNG files, for a person to look at.
 // Usage: hr_screenshots <output folder>
 //   hr_employees_<width>_<theme>.png with six employees of two departments and their tags;
 //   hr_leave_<width>_<theme>.png with pending, approved and rejected requests and hr_leave_apply_... with
 //   the apply dialog over it;
 //   hr_hub_<width>_<theme>.png with eight employees, three pending leaves and 3 of 8 leads converted, and
-//   hr_crm_..., hr_performance_... and hr_documents_... (a verified upload, a paper record) of that school;
+//   hr_crm_..., hr_performance_..., hr_documents_... (a verified upload, a paper record) and hr_reports_...
+//   of that school;
 //   at 1000 and 600 pixels wide in the light and dark themes.
 #include "app/core/presentation/form_dialog.h"
 #include "app/core/theme/animation_policy.h"
@@ -185,7 +186,7 @@ bool hrHubShots(const QDir& out, const QString& suffix, int width) {
     bool ok = true;
     morvik::testing::HrScreensHarness env(morvik::testing::hrScreensUser(), QSize(width, 800));
     storeHrHubShots(env);
-    for (const char* page : {"crm", "performance", "documents"}) {
+    for (const char* page : {"crm", "performance", "documents", "reports"}) {
         env.go(QStringLiteral("/dashboard/hr/") + QString::fromLatin1(page));
         ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("hr_%1_%2").arg(page, suffix)));
     }

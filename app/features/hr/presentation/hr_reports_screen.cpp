@@ -106,6 +106,8 @@ HrReportsScreen::HrReportsScreen(ProviderContainer& container, QWidget* parent)
     exportButton->setObjectName(QStringLiteral("hrReportsExport"));
     page->addWidget(exportButton, 0, Qt::AlignRight);
 
+    // The hub under this page may hold the figures of its own visit: this visit counts anew.
+    container.invalidate(hrAnalyticsProvider);
     scope_.watch(hrAnalyticsProvider, [this](const auto&) { showSummary(); });
     scope_.watch(hrEmployeesProvider, [this](const auto&) { showDepartments(); });
     scope_.watch(hrLeavesProvider, [this](const auto&) { showLeaveMix(); });
@@ -198,8 +200,9 @@ QString HrReportsScreen::exportCsv() {
         const auto value = container.read(provider);
         return value.hasError() ? decltype(value.valueOr({})){} : value.valueOr({});
     };
-    const QString text =
-        hrReportCsv(current(hrEmployeesProvider), current(hrLeavesProvider), current(hrLeadsProvider), {});
+    // The payslips are what the payroll list holds now; this page does not load them itself.
+    const QString text = hrReportCsv(current(hrEmployeesProvider), current(hrLeavesProvider), current(hrLeadsProvider),
+                                     current(hrPayslipsProvider));
     QGuiApplication::clipboard()->setText(text);
     showSnackBar(*this, QStringLiteral("CSV copied to clipboard"));
     return text;

@@ -55,9 +55,11 @@ QPushButton* crmChip(const QWidget& screen, const QString& label) {
 }
 
 QStringList storedNotes(HrScreensHarness& env, const QString& id) {
+    const DocumentDatabase service = env.service();
+    const auto stored = service.collection(collections::hrCrmLeads).doc(id).get();
+    const DocumentValue storedList = stored->get("notes");
     QStringList notes;
-    for (const DocumentValue& note :
-         env.service().collection(collections::hrCrmLeads).doc(id).get()->get("notes").toList())
+    for (const DocumentValue& note : storedList.toList())
         notes << note.toText();
     return notes;
 }
@@ -191,19 +193,20 @@ TEST(HrCrmLeads, AStageChangeOfALeadNotStoredFailsAndStoresNothing) {
 
 TEST(HrCrmLeads, TheListHoldsTheNewest150OfTheSchool) {
     HrScreensHarness env;
-    WriteBatch batch = env.service().batch();
+    const DocumentDatabase service = env.service();
+    WriteBatch batch = service.batch();
     for (int i = 0; i < 160; ++i)
-        batch.set(env.service().collection(collections::hrCrmLeads).doc(QStringLiteral("l%1").arg(i)),
+        batch.set(service.collection(collections::hrCrmLeads).doc(QStringLiteral("l%1").arg(i)),
                   {{"schoolId", hrScreensSchool},
                    {"parentName", QStringLiteral("P%1").arg(i)},
                    {"createdAt", Timestamp::fromDateTime(env.clock_.now().addSecs(i))}});
-    batch.set(env.service().collection(collections::hrCrmLeads).doc("other"),
+    batch.set(service.collection(collections::hrCrmLeads).doc("other"),
               {{"schoolId", "school-b"}, {"createdAt", Timestamp::fromDateTime(env.clock_.now().addDays(1))}});
     ASSERT_TRUE(batch.commit());
     const Subscription watching = env.container().watch(hrLeadsProvider, [](const auto&) {});
     testing::drainEvents();
     const AsyncValue<std::vector<CrmLead>> leads = env.container().read(hrLeadsProvider);
-    ASSERT_TRUE(leads.valueOrNull());
+    ASSERT_TRUE(leads.valueOrNull()) << (leads.hasError() ? leads.failure().message.toStdString() : "loading");
     ASSERT_EQ(leads.valueOrNull()->size(), 150u);
     EXPECT_EQ(leads.valueOrNull()->front().parentName, "P159");
     EXPECT_EQ(leads.valueOrNull()->back().parentName, "P10");

@@ -76,9 +76,11 @@ public:
         return service().collection(collections::hrDocuments).get()->documents();
     }
     QStringList employeeLinks(const QString& id) {
+        const DocumentDatabase database = service();
+        const auto stored = database.collection(collections::hrEmployees).doc(id).get();
+        const DocumentValue urls = stored->get("documentUrls");
         QStringList links;
-        for (const DocumentValue& url :
-             service().collection(collections::hrEmployees).doc(id).get()->get("documentUrls").toList())
+        for (const DocumentValue& url : urls.toList())
             links << url.toText();
         return links;
     }
@@ -327,9 +329,10 @@ TEST(HrDocumentsScreen, AUserWithoutTheDocumentsSeesOnlyTheirOwn) {
 
 TEST(HrDocumentsScreen, TheListHoldsTheNewest100) {
     HrDocumentsHarness env;
-    WriteBatch batch = env.service().batch();
+    const DocumentDatabase service = env.service();
+    WriteBatch batch = service.batch();
     for (int i = 0; i < 110; ++i)
-        batch.set(env.service().collection(collections::hrDocuments).doc(QStringLiteral("d%1").arg(i)),
+        batch.set(service.collection(collections::hrDocuments).doc(QStringLiteral("d%1").arg(i)),
                   {{"schoolId", hrScreensSchool},
                    {"title", QStringLiteral("D%1").arg(i)},
                    {"createdAt", Timestamp::fromDateTime(env.clock_.now().addSecs(i))}});

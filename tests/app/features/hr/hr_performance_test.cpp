@@ -149,9 +149,10 @@ TEST(HrPerformanceReviews, ASaveNeedsHrManage) {
 
 TEST(HrPerformanceReviews, TheListHoldsAtMost100) {
     HrScreensHarness env;
-    WriteBatch batch = env.service().batch();
+    const DocumentDatabase service = env.service();
+    WriteBatch batch = service.batch();
     for (int i = 0; i < 120; ++i)
-        batch.set(env.service().collection(collections::hrPerformanceReviews).doc(QStringLiteral("r%1").arg(i)),
+        batch.set(service.collection(collections::hrPerformanceReviews).doc(QStringLiteral("r%1").arg(i)),
                   {{"schoolId", hrScreensSchool}, {"employeeId", "e1"}});
     ASSERT_TRUE(batch.commit());
     const Subscription watching = env.container().watch(hrReviewsProvider, [](const auto&) {});

@@ -144,7 +144,9 @@ TEST(HrReportsScreen, TheExportTakesThePayslipsThePayrollListHolds) {
     // As when the payroll screen has loaded the month's payslips.
     const Subscription payroll = env.container().watch(hrPayslipsProvider, [](const auto&) {});
     testing::drainEvents();
-    EXPECT_TRUE(screen->exportCsv().endsWith("=== PAYROLL ===\nEmployee,Net,Month,Year\nAsha Rao,28500.5,3,2025\n"));
+    const QString csv = screen->exportCsv();
+    EXPECT_TRUE(csv.endsWith("=== PAYROLL ===\nEmployee,Net,Month,Year\nAsha Rao,28500.5,3,2025\n"))
+        << csv.toStdString();
 }
 
 TEST(HrReportExport, AnEmptySchoolGivesTheFourTitlesAndColumnLinesAndQuotesWhatNeedsIt) {
