@@ -7,7 +7,6 @@
 #include "app/core/presentation/forms/app_dropdown_field.h"
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
-#include "app/core/presentation/widgets/filter_chip.h"
 #include "app/core/presentation/widgets/icon_avatar.h"
 #include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -53,7 +52,9 @@ HrCrmScreen::HrCrmScreen(ProviderContainer& container, QWidget* parent) : QWidge
     auto* column = new QVBoxLayout(this);
     std::vector<QWidget*> chips;
     const auto addChip = [&](const QString& label, std::optional<LeadStatus> status) {
-        QPushButton* chip = filterChip(label, QStringLiteral("hrCrmChip"));
+        auto* chip = new QPushButton(label);
+        chip->setObjectName(QStringLiteral("hrCrmChip"));
+        chip->setCheckable(true);
         connect(chip, &QPushButton::clicked, this, [this, status] { setFilter(status); });
         chips.push_back(chip);
         chips_.push_back(chip);

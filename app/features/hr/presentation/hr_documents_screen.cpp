@@ -82,7 +82,7 @@ void HrDocumentsScreen::render() {
                 row->addWidget(open);
             }
             if (!document.verified) {
-                QToolButton* verify = iconToolButton(QStringLiteral("verified"), QStringLiteral("Verify"),
+                QToolButton* verify = iconToolButton(QStringLiteral("task_alt"), QStringLiteral("Verify"),
                                                      QStringLiteral("hrDocumentVerify"));
                 connect(verify, &QToolButton::clicked, this, [this, document] { this->verify(document); });
                 row->addWidget(verify);

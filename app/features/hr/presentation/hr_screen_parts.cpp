@@ -7,6 +7,7 @@
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -51,7 +52,8 @@ QWidget* hrChipRow(const std::vector<QWidget*>& chips) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(body->sizeHint().height() + 8);
+    // Room for the chips and, below them, the scroll bar of a narrow window.
+    scroll->setFixedHeight(body->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 4);
     return scroll;
 }
 
