@@ -98,8 +98,8 @@ TenantAccessRuleTable tenantAccessRuleTable() {
         supportAccessRules,
         deletionLogAccessRules,
     });
-    table.storageRules =
-        accessRowsInOrder<StorageAccessRule>({homeworkStorageAccessRules, documentsStorageAccessRules});
+    table.storageRules = accessRowsInOrder<StorageAccessRule>(
+        {homeworkStorageAccessRules, documentsStorageAccessRules, hrStorageAccessRules});
     table.rolePermissions = accessRolePermissions();
     return table;
 }

@@ -1,10 +1,15 @@
-// Renders the HR employees and leave screens to PNG files, for a person to look at.
+// Renders the HR screens to PNG files, for a person to look at.
 // Usage: hr_screenshots <output folder>
 //   hr_employees_<width>_<theme>.png with six employees of two departments and their tags;
 //   hr_leave_<width>_<theme>.png with pending, approved and rejected requests and hr_leave_apply_... with
 //   the apply dialog over it; hr_payroll_... with three salary structures and a March run's payslips, one
-//   of them voided; at 1000 and 600 pixels wide in the light and dark themes.
+//   of them voided;
+//   hr_hub_<width>_<theme>.png with eight employees, three pending leaves and 3 of 8 leads converted, and
+//   hr_crm_..., hr_performance_..., hr_documents_... (a verified upload, a paper record) and hr_reports_...
+//   of that school;
+//   at 1000 and 600 pixels wide in the light and dark themes.
 #include "app/core/presentation/form_dialog.h"
+#include "app/core/theme/animation_policy.h"
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/hr/hr_screens_harness.h"
@@ -116,10 +121,114 @@ bool hrShots(const QDir& out, const QString& suffix, int width) {
     return ok;
 }
 
+// Eight employees, three pending leave requests beside an approved one, 3 of 8 leads converted, two
+// reviews and two documents.
+void storeHrHubShots(morvik::testing::HrScreensHarness& env) {
+    const char* names[] = {"Asha", "Bala", "Chitra", "Dev", "Esha", "Farid", "Gita", "Hari"};
+    for (int i = 0; i < 8; ++i)
+        env.storeEmployee(QStringLiteral("e%1").arg(i + 1), QString::fromLatin1(names[i]),
+                          i < 5 ? QStringLiteral("Academics") : QStringLiteral("Accounts"), [i](HrEmployee& e) {
+                              if (i == 7) e.status = EmployeeStatus::probation;
+                          });
+    const DocumentDatabase service = env.service();
+    const QDateTime now = env.clock_.now();
+    for (int i = 0; i < 4; ++i)
+        (void)service.collection(collections::hrLeaveRequests)
+            .doc(QStringLiteral("hub-leave-%1").arg(i))
+            .set({{"schoolId", morvik::testing::hrScreensSchool},
+                  {"employeeId", "e1"},
+                  {"employeeName", "Asha Rao"},
+                  {"type", i == 3 ? "medical" : "casual"},
+                  {"days", 1.0},
+                  {"status", i == 3 ? "approved" : "pending"},
+                  {"createdAt", Timestamp::fromDateTime(now.addSecs(60 * i))}});
+    const struct {
+        const char* parent;
+        const char* student;
+        const char* source;
+        const char* status;
+    } leads[] = {{"Meera Iyer", "Anu", "walkIn", "converted"},        {"Ravi Kumar", "Kiran", "phone", "converted"},
+                 {"Sana Sheikh", "Zoya", "website", "converted"},     {"John Mathew", "Ben", "referral", "offer"},
+                 {"Lakshmi N", "Divya", "whatsapp", "counselling"},   {"Arun Das", "Ishan", "walkIn", "contacted"},
+                 {"Fatima Ali", "Noor", "phone", "documentsPending"}, {"Gopal Rao", "", "other", "lost"}};
+    int minute = 0;
+    for (const auto& l : leads) {
+        DocumentMap lead{{"schoolId", morvik::testing::hrScreensSchool},
+                         {"parentName", l.parent},
+                         {"phone", "98450 1234" + QString::number(minute)},
+                         {"classInterested", "Grade 1"},
+                         {"source", l.source},
+                         {"status", l.status},
+                         {"notes", DocumentList{DocumentValue("Lead created")}},
+                         {"nextFollowUp", Timestamp::fromDateTime(now.addDays(2))},
+                         {"createdAt", Timestamp::fromDateTime(now.addSecs(60 * ++minute))}};
+        if (*l.student) lead.set(QStringLiteral("studentName"), QString::fromLatin1(l.student));
+        (void)service.collection(collections::hrCrmLeads).doc(QStringLiteral("lead-%1").arg(minute)).set(lead);
+    }
+    (void)service.collection(collections::hrPerformanceReviews)
+        .doc("review-1")
+        .set({{"schoolId", morvik::testing::hrScreensSchool},
+              {"employeeId", "e1"},
+              {"employeeName", "Asha Rao"},
+              {"period", "FY 2025"},
+              {"rating", "outstanding"},
+              {"kpis", DocumentMap{{"punctuality", 4.5}, {"quality", 4}}},
+              {"comments", "Leads the science club"},
+              {"promotionRecommended", true},
+              {"createdAt", Timestamp::fromDateTime(now)}});
+    (void)service.collection(collections::hrPerformanceReviews)
+        .doc("review-2")
+        .set({{"schoolId", morvik::testing::hrScreensSchool},
+              {"employeeId", "e4"},
+              {"employeeName", "Dev Rao"},
+              {"period", "FY 2025"},
+              {"rating", "meets"},
+              {"trainingNeeds", DocumentList{DocumentValue("Pedagogy workshop")}},
+              {"createdAt", Timestamp::fromDateTime(now)}});
+    (void)service.collection(collections::hrDocuments)
+        .doc("doc-upload")
+        .set({{"schoolId", morvik::testing::hrScreensSchool},
+              {"title", "Offer Letter"},
+              {"category", "offer"},
+              {"ownerType", "employee"},
+              {"ownerId", "e1"},
+              {"url", "file:///storage/hr/school-a/e1/offer.pdf"},
+              {"storagePath", "hr/school-a/e1/offer.pdf"},
+              {"meta", DocumentMap{{"fileName", "offer.pdf"}, {"sizeBytes", 48213}, {"uploadedBy", "hr-1"}}},
+              {"verified", true},
+              {"verifiedBy", "hr-1"},
+              {"createdAt", Timestamp::fromDateTime(now.addSecs(120))}});
+    (void)service.collection(collections::hrDocuments)
+        .doc("doc-paper")
+        .set({{"schoolId", morvik::testing::hrScreensSchool},
+              {"title", "Experience Certificate"},
+              {"category", "experience"},
+              {"ownerType", "employee"},
+              {"ownerId", "e4"},
+              {"meta", DocumentMap{{"storage", "metadata_only"}}},
+              {"verified", false},
+              {"createdAt", Timestamp::fromDateTime(now.addSecs(60))}});
+}
+
+bool hrHubShots(const QDir& out, const QString& suffix, int width) {
+    bool ok = true;
+    morvik::testing::HrScreensHarness env(morvik::testing::hrScreensUser(), QSize(width, 800));
+    storeHrHubShots(env);
+    for (const char* page : {"crm", "performance", "documents", "reports"}) {
+        env.go(QStringLiteral("/dashboard/hr/") + QString::fromLatin1(page));
+        ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("hr_%1_%2").arg(page, suffix)));
+    }
+    env.go("/dashboard/hr");
+    ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("hr_hub_%1").arg(suffix)));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The figures' tiles show at once, not one after another.
+    AnimationPolicy::setEnabled(false);
     const std::optional<QDir> outputFolder = morvik::testing::screenshotFolder(argc, argv);
     if (!outputFolder) return 2;
     bool ok = true;
@@ -127,6 +236,8 @@ int main(int argc, char** argv) {
         AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         for (const int width : {1000, 600})
             ok &= hrShots(*outputFolder, QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light"), width);
+        for (const int width : {1000, 600})
+            ok &= hrHubShots(*outputFolder, QStringLiteral("%1_%2.png").arg(width).arg(dark ? "dark" : "light"), width);
     }
     return ok ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 #include "app/shell/routes/dashboard_areas.h"
 
 #include "app/features/hr/presentation/hr_routes.h"
-#include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
 
@@ -14,10 +13,10 @@ Route hrArea(ProviderContainer& container) {
                 {.pattern = "masters", .page = hrMastersPage(container)},
                 {.pattern = "leave", .page = hrLeavePage(container)},
                 {.pattern = "payroll", .page = hrPayrollPage(container)},
-                {.pattern = "crm", .page = placeholderScreen("HrCrmScreen")},
-                {.pattern = "performance", .page = placeholderScreen("HrPerformanceScreen")},
-                {.pattern = "documents", .page = placeholderScreen("HrDocumentsScreen")},
-                {.pattern = "reports", .page = placeholderScreen("HrReportsScreen")},
+                {.pattern = "crm", .page = hrCrmPage(container)},
+                {.pattern = "performance", .page = hrPerformancePage(container)},
+                {.pattern = "documents", .page = hrDocumentsPage(container)},
+                {.pattern = "reports", .page = hrReportsPage(container)},
             }};
 }
 

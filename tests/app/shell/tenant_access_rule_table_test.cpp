@@ -452,7 +452,7 @@ TEST(TenantAccessRuleRows, RowsAndStoragePathFormsComeInTheirOrder) {
         storageForms << storage.pathForm + QLatin1Char(' ') + storage.collection;
     EXPECT_EQ(storageForms, QStringList({"homework_attachments/{school}/* homeworks",
                                          "homework_submissions/{school}/{person}/* homework_submissions",
-                                         "documents/{school}/*/* documents"}));
+                                         "documents/{school}/*/* documents", "hr/{school}/*/* hr_documents"}));
 }
 
 // A deletion log entry is written by those who write the deleted record's collection and read by those
@@ -557,6 +557,11 @@ TEST(TenantAccessRuleRows, EveryStoragePathFormFollowsTheRowOfItsCollection) {
         EXPECT_EQ(storage.pathForm.split(QLatin1Char('/')).count(storageSchoolSegment), 1)
             << storage.pathForm.toStdString();
     }
+    // The employees' document files go with their records, under the school and employee.
+    const auto hrFiles = std::find_if(table.storageRules.begin(), table.storageRules.end(),
+                                      [](const StorageAccessRule& rule) { return rule.pathForm == "hr/{school}/*/*"; });
+    ASSERT_NE(hrFiles, table.storageRules.end());
+    EXPECT_EQ(hrFiles->collection, "hr_documents");
 }
 
 // What a user may change of profiles: their own push token and password-change time, and, as an

@@ -37,6 +37,11 @@ const QString storageRulesDocumentA =
     QStringLiteral("documents/school-a/5f0c2a7e-1d2b-4c3a-9e8f-0a1b2c3d4e5f/Term_report.pdf");
 const QString storageRulesDocumentB =
     QStringLiteral("documents/school-b/6a1d3b8f-2e3c-4d4b-8f9a-1b2c3d4e5f60/Term_report.pdf");
+// Employee document files of both schools, as the HR documents screen uploads them.
+const QString storageRulesHrFileA =
+    QStringLiteral("hr/school-a/emp-1/7b2e4c9a-3f4d-4e5c-9a0b-2c3d4e5f6a7b_Offer_letter.pdf");
+const QString storageRulesHrFileB =
+    QStringLiteral("hr/school-b/emp-1/8c3f5d0b-4a5e-4f6d-8b1c-3d4e5f6a7b8c_Offer_letter.pdf");
 const QString storageRulesDeeper = QStringLiteral("homework_attachments/school-a/drafts/1700000000002_sheet.pdf");
 // Paths with nothing at them.
 const QString storageRulesNewAttachmentA = QStringLiteral("homework_attachments/school-a/1700000000003_new.pdf");
@@ -46,7 +51,8 @@ const QString storageRulesNewSubmissionA2 = QStringLiteral("homework_submissions
 const QStringList& storageRulesSeededPaths() {
     static const QStringList paths{storageRulesAttachmentA,  storageRulesAttachmentB,  storageRulesSubmissionA1,
                                    storageRulesSubmissionA2, storageRulesSubmissionB1, storageRulesOtherFolder,
-                                   storageRulesDeeper,       storageRulesDocumentA,    storageRulesDocumentB};
+                                   storageRulesDeeper,       storageRulesDocumentA,    storageRulesDocumentB,
+                                   storageRulesHrFileA,      storageRulesHrFileB};
     return paths;
 }
 
@@ -63,7 +69,7 @@ struct StorageRulesCaller {
 
 // A store with the application's rules in the server (documents, accounts, stored files), the objects
 // above put there by the store's owner, and login roles of school A (a teacher, an administrator, an
-// accountant, the student s-a2, a parent linked to s-a1), a teacher of school B, a super
+// accountant, an HR manager, the student s-a2, a parent linked to s-a1), a teacher of school B, a super
 // administrator, and a role that is no account's.
 class PostgresStorageRules : public ::testing::Test {
 protected:
@@ -94,6 +100,7 @@ protected:
                  {"teacher-a", {"teacher", "u-teacher-a", "school-a"}},
                  {"admin-a", {"schooladmin", "u-admin-a", "school-a"}},
                  {"accountant-a", {"accountant", "u-accountant-a", "school-a"}},
+                 {"hr-a", {"hrmanager", "u-hr-a", "school-a"}},
                  {"student-a", {"student", "s-a2", "school-a"}},
                  {"parent-a", {"parent", "u-parent-a", "school-a"}},
                  {"teacher-b", {"teacher", "u-teacher-b", "school-b"}},
@@ -200,6 +207,12 @@ TEST_F(PostgresStorageRules, EachCallerReadsWritesAndDeletesWhatTheRulesGiveIt) 
         {"accountant-a", storageRulesDocumentA, refused, refused, refused},
         {"parent-a", storageRulesDocumentA, refused, refused, refused},
         {"root", storageRulesDocumentB, ok, ok, ok},
+        // Employee document files are HR's and the administrators', of their own school only.
+        {"hr-a", storageRulesHrFileA, ok, ok, ok},
+        {"hr-a", storageRulesHrFileB, refused, refused, refused},
+        {"admin-a", storageRulesHrFileA, ok, ok, ok},
+        {"teacher-a", storageRulesHrFileA, refused, refused, refused},
+        {"accountant-a", storageRulesHrFileA, refused, refused, refused},
         // The platform operator reaches every object, of a form or not.
         {"root", storageRulesOtherFolder, ok, ok, ok},
         {"root", storageRulesAttachmentB, ok, ok, ok},

@@ -1,6 +1,7 @@
 #include "app/core/presentation/widgets/list_tile.h"
 
 #include "app/core/presentation/morvik_card.h"
+#include "app/core/presentation/widgets/icon_avatar.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/app_theme_data.h"
 #include "app/core/theme/material_icons.h"
@@ -15,11 +16,14 @@ namespace morvik {
 
 namespace {
 
+// A circle in the primary container colour with one letter, or a Material icon, in it.
 class LetterAvatar final : public QWidget {
 public:
-    LetterAvatar(const QString& letter, QWidget* parent) : QWidget(parent), letter_(letter) {
-        setObjectName(QStringLiteral("letterAvatar"));
-        setAccessibleName(letter);
+    enum class Shows { letter, icon };
+
+    LetterAvatar(const QString& text, Shows shows, QWidget* parent) : QWidget(parent), text_(text), shows_(shows) {
+        setObjectName(shows == Shows::letter ? QStringLiteral("letterAvatar") : QStringLiteral("iconAvatar"));
+        setAccessibleName(text);
         setFixedSize(40, 40);
         connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
     }
@@ -32,16 +36,19 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme.colors.primaryContainer);
         painter.drawEllipse(QRectF(rect()));
+        if (shows_ == Shows::icon)
+            return MaterialIcons::paint(painter, QRectF(rect()), text_, 22, theme.colors.onPrimaryContainer);
         QFont font = painter.font();
         font.setPixelSize(16);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(theme.colors.onPrimaryContainer);
-        painter.drawText(rect(), Qt::AlignCenter, letter_);
+        painter.drawText(rect(), Qt::AlignCenter, text_);
     }
 
 private:
-    QString letter_;
+    QString text_;
+    Shows shows_;
 };
 
 } // namespace
@@ -69,7 +76,11 @@ QToolButton* iconToolButton(const QString& icon, const QString& tooltip, const Q
 }
 
 QWidget* letterAvatar(const QString& letter, QWidget* parent) {
-    return new LetterAvatar(letter, parent);
+    return new LetterAvatar(letter, LetterAvatar::Shows::letter, parent);
+}
+
+QWidget* iconAvatar(const QString& icon, QWidget* parent) {
+    return new LetterAvatar(icon, LetterAvatar::Shows::icon, parent);
 }
 
 ListTile::ListTile(ListTileOptions options, QWidget* parent)

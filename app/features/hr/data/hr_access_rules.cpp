@@ -3,6 +3,9 @@
 #include "app/core/session/tenant_access_rule_builders.h"
 #include "app/features/hr/domain/hr_access.h"
 
+#include "morvik/platform/collection_names.h"
+#include "morvik/platform/storage_folder_names.h"
+
 namespace morvik {
 
 std::vector<TenantAccessRule> hrAccessRules() {
@@ -19,6 +22,11 @@ std::vector<TenantAccessRule> hrAccessRules() {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<StorageAccessRule> hrStorageAccessRules() {
+    return {{storagePathForm({storageFolders::hr, storageSchoolSegment, storageAnySegment, storageAnySegment}),
+             collections::hrDocuments}};
 }
 
 } // namespace morvik

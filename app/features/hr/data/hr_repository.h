@@ -20,9 +20,13 @@ namespace morvik {
 class AccountingPostingService;
 class AuditLogger;
 class Clock;
+class FileStorage;
 class LocalDatabase;
 class SyncQueueStore;
 struct HrDocument;
+struct CrmLead;
+enum class LeadStatus;
+struct PerformanceReview;
 
 template <class T> using HrListener = std::function<void(const FailureOr<T>&)>;
 
@@ -65,6 +69,8 @@ struct HrRepositoryOptions {
     // school and by the HR access table.
     RegisterAccessSources access;
     const Clock* clock = nullptr;
+    // Where the employees' document files are uploaded; without it an upload fails.
+    FileStorage* storage = nullptr;
     // Where a payroll run's net total and a voided run's reversal are posted; none posts nothing.
     std::shared_ptr<AccountingPostingService> posting;
 };
@@ -163,6 +169,37 @@ public:
     // holder of the documents' write permissions; its id.
     FailureOr<QString> saveDocument(const HrDocument& document);
 
+    // Admission enquiries (hr_crm_leads) of the school in effect, written by holders of hrManage or
+    // admissionsManage; no mirror row, marker or audit. A merge write under the lead's id (a new one
+    // without); the id.
+    FailureOr<QString> saveLead(const CrmLead& lead);
+    // Sets the stage and adds the note unless an identical one is stored; fails for a lead not stored.
+    FailureOr<void> updateLeadStatus(const QString& id, LeadStatus status, const QString& note);
+    // The newest 150 of the school, for its school-wide readers.
+    Subscription watchLeads(HrListener<std::vector<CrmLead>> listener) const;
+
+    // Performance reviews (hr_performance_reviews) of the school in effect, written by holders of
+    // hrManage; no mirror row, marker or audit. A merge write under the review's id (a new one without);
+    // the id.
+    FailureOr<QString> saveReview(const PerformanceReview& review);
+    // At most 100 of the school in the database's order, or with `employeeId` only that employee's.
+    Subscription watchReviews(HrListener<std::vector<PerformanceReview>> listener,
+                              const std::optional<QString>& employeeId = std::nullopt) const;
+
+    // Employee document files (file storage "hr/<school>/<employee>/<uuid>_<clean name>", then the
+    // record, the link in the employee's `documentUrls` and the audit), for a holder of the documents'
+    // write permissions, of the school in effect and an employee of it (or one without a record, whose
+    // link then fails with the file and record kept); the record's id.
+    FailureOr<QString> uploadEmployeeDocument(const QString& schoolId, const QString& employeeId, const QString& title,
+                                              const QString& category, const QString& fileName,
+                                              const QString& uploadedBy, const QByteArray& bytes);
+    // Marks the record verified by the signed-in holder of hrDocumentsManage, at the server's time; the
+    // mirror row keeps its status.
+    FailureOr<void> verifyDocument(const QString& id);
+    // The newest 100 records of the school, or with `ownerId` only that owner's.
+    Subscription watchDocuments(HrListener<std::vector<HrDocument>> listener,
+                                const std::optional<QString>& ownerId = std::nullopt) const;
+
     // The figures of the school in effect, for a school-wide reader of the employees, leave requests and
     // admission enquiries; all zero without a school in effect. A failed count fails the whole.
     FailureOr<HrFigures> analytics() const;
@@ -186,6 +223,9 @@ private:
     void reverseRunPostings(const QString& schoolId, const QSet<QString>& runIds) const;
     // A partial update of one employee for a holder of the employees' write permissions.
     FailureOr<void> updateEmployee(const QString& id, DocumentMap fields);
+    // Nothing when an upload may go under the employee: an id without "/" that names no employee of
+    // another school.
+    FailureOr<void> requireUploadOwner(const QString& school, const QString& employeeId) const;
     // The audit record of an action, for the actor of the moment; never fails.
     void log(const QString& action, const QString& details) const;
 

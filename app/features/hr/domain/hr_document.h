@@ -29,6 +29,9 @@ struct HrDocument {
     bool verified = false;
     std::optional<QString> verifiedBy;
     std::optional<QDateTime> verifiedAt;
+
+    // The live lists compare what they deliver.
+    bool operator==(const HrDocument&) const = default;
 };
 
 // The category keys in the order the add dialog offers them.

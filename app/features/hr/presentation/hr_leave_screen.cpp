@@ -103,29 +103,20 @@ private:
 HrLeaveScreen::HrLeaveScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), scope_(container), refresh_(new ListRefresh(*this, [this] { retry(); })) {
     auto* column = new QVBoxLayout(this);
-    auto* chipsBody = new QWidget;
-    auto* chipsRow = new QHBoxLayout(chipsBody);
-    chipsRow->setContentsMargins(0, 0, 0, 0);
+    std::vector<QWidget*> chips;
     const auto addChip = [&](const QString& label, std::optional<LeaveRequestStatus> status) {
         auto* chip = new QPushButton(label);
         chip->setObjectName(QStringLiteral("hrLeaveChip"));
         chip->setCheckable(true);
         connect(chip, &QPushButton::clicked, this, [this, status] { setFilter(status); });
-        chipsRow->addWidget(chip);
+        chips.push_back(chip);
         chips_.push_back(chip);
     };
     addChip(QStringLiteral("All"), std::nullopt);
     for (LeaveRequestStatus status : leaveStatuses)
         addChip(LeaveRequestStatusX::label(status), status);
-    chipsRow->addStretch(1);
-    auto* chips = new QScrollArea;
-    chips->setWidget(chipsBody);
-    chips->setWidgetResizable(true);
-    chips->setFrameShape(QFrame::NoFrame);
-    chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chips->setFixedHeight(chipsBody->sizeHint().height() + 8);
     auto* top = new QHBoxLayout;
-    top->addWidget(chips, 1);
+    top->addWidget(hrChipRow(chips), 1);
     top->addWidget(refresh_->makeButton());
     column->addLayout(top);
     list_ = new ContentSlot;

@@ -41,6 +41,7 @@ const Provider<std::shared_ptr<HrRepository>> hrRepositoryProvider(
         options.access = watchRegisterAccess(ref);
         options.resolveActor = hrActorResolver(options.access);
         options.clock = ref.watch(clockProvider);
+        options.storage = ref.watch(fileStorageProvider);
         options.posting = ref.watch(accountingPostingServiceProvider);
         held->repository.emplace(*documents, std::move(options));
         return std::shared_ptr<HrRepository>(held, &*held->repository);
@@ -135,6 +136,33 @@ const FutureProvider<HrFigures> hrAnalyticsProvider = FutureProvider<HrFigures>:
         return repository->analytics();
     },
     "hrAnalyticsProvider");
+
+const StreamProvider<std::vector<CrmLead>> hrLeadsProvider(
+    [](Ref& ref, StreamSink<std::vector<CrmLead>> sink) {
+        return streamHrList(ref, std::move(sink), HrArea::crmLeads,
+                            [](const HrRepository& repository, auto listener, const std::optional<QString>&) {
+                                return repository.watchLeads(std::move(listener));
+                            });
+    },
+    "hrLeadsProvider");
+
+const StreamProvider<std::vector<PerformanceReview>> hrReviewsProvider(
+    [](Ref& ref, StreamSink<std::vector<PerformanceReview>> sink) {
+        return streamHrList(ref, std::move(sink), HrArea::performanceReviews,
+                            [](const HrRepository& repository, auto listener, const std::optional<QString>& own) {
+                                return repository.watchReviews(std::move(listener), own);
+                            });
+    },
+    "hrReviewsProvider");
+
+const StreamProvider<std::vector<HrDocument>> hrDocumentsProvider(
+    [](Ref& ref, StreamSink<std::vector<HrDocument>> sink) {
+        return streamHrList(ref, std::move(sink), HrArea::documents,
+                            [](const HrRepository& repository, auto listener, const std::optional<QString>& own) {
+                                return repository.watchDocuments(std::move(listener), own);
+                            });
+    },
+    "hrDocumentsProvider");
 
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include "app/core/state/provider_container.h"
 #include "app/features/hr/data/hr_repository.h"
+#include "app/features/hr/domain/crm_lead.h"
+#include "app/features/hr/domain/hr_document.h"
+#include "app/features/hr/domain/performance_review.h"
 
 #include <memory>
 #include <vector>
@@ -28,6 +31,15 @@ extern const Provider<std::vector<HrDesignation>> hrActiveDesignationsProvider;
 // The HR figures of the signed-in user's school, computed anew on each visit (released when no longer
 // watched); all zero with nobody signed in.
 extern const FutureProvider<HrFigures> hrAnalyticsProvider;
+// The school's admission enquiries, newest first (one empty list with nobody signed in; a refusal for a
+// user who does not read them).
+extern const StreamProvider<std::vector<CrmLead>> hrLeadsProvider;
+// The school's performance reviews for a holder of hrManage, else those of the user as the employee
+// reviewed; one empty list with nobody signed in.
+extern const StreamProvider<std::vector<PerformanceReview>> hrReviewsProvider;
+// The school's employee documents, newest first, for a reader of them, else those the user owns; one
+// empty list with nobody signed in.
+extern const StreamProvider<std::vector<HrDocument>> hrDocumentsProvider;
 // Payroll. The payslips of one month, void ones included: the school's for a reader of payslips by the HR
 // access table, else the user's own (`employeeId` equal to the account id); one empty list with nobody
 // signed in. hrPayslipsProvider holds the month current when it is built.

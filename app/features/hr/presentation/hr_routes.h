@@ -13,4 +13,9 @@ Route::PageBuilder hrMastersPage(ProviderContainer& container);
 Route::PageBuilder hrLeavePage(ProviderContainer& container);
 Route::PageBuilder hrPayrollPage(ProviderContainer& container);
 
+Route::PageBuilder hrCrmPage(ProviderContainer& container);
+Route::PageBuilder hrPerformancePage(ProviderContainer& container);
+Route::PageBuilder hrDocumentsPage(ProviderContainer& container);
+Route::PageBuilder hrReportsPage(ProviderContainer& container);
+
 } // namespace morvik

@@ -6,6 +6,8 @@
 #include "app/features/hr/presentation/hr_providers.h"
 
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -35,6 +37,23 @@ QWidget* hrDividedList(const std::vector<QWidget*>& rows) {
     }
     column->addStretch(1);
     scroll->setWidget(body);
+    return scroll;
+}
+
+QWidget* hrChipRow(const std::vector<QWidget*>& chips) {
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* chip : chips)
+        row->addWidget(chip);
+    row->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Room for the chips and, below them, the scroll bar of a narrow window.
+    scroll->setFixedHeight(body->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 4);
     return scroll;
 }
 

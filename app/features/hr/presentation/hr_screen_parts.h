@@ -21,5 +21,7 @@ std::shared_ptr<HrRepository> hrRepositoryOf(ProviderContainer& container);
 QString hrSignedInUid(ProviderContainer& container);
 // Rows one under the other, separated by thin dividers, in a scrolling list.
 QWidget* hrDividedList(const std::vector<QWidget*>& rows);
+// The filter chips in one row that scrolls sideways when it is wider than the screen.
+QWidget* hrChipRow(const std::vector<QWidget*>& chips);
 
 } // namespace morvik

@@ -10,6 +10,7 @@ namespace storageFolders {
 inline const QString homeworkAttachments = QStringLiteral("homework_attachments");
 inline const QString homeworkSubmissions = QStringLiteral("homework_submissions");
 inline const QString documents = QStringLiteral("documents");
+inline const QString hr = QStringLiteral("hr");
 } // namespace storageFolders
 
 } // namespace morvik

@@ -29,9 +29,9 @@ inline AppUser hrScreensUser(UserRole role = UserRole::hrManager, const QString&
 // stack, on the manual clock (7 March 2025, 09:00).
 class HrScreensHarness : public RuledDocuments, public RoutedScreens {
 public:
-    // `more`: further overrides of the test (a print dialog).
+    // `extra` overrides more providers (the file storage and the plugins of the documents screen).
     explicit HrScreensHarness(std::optional<AppUser> user = hrScreensUser(), QSize windowSize = {1000, 800},
-                              std::vector<ProviderOverride> more = {})
+                              std::vector<ProviderOverride> extra = {})
         : RuledDocuments(user), RoutedScreens(user, asSignedInUser()) {
         std::vector<ProviderOverride> overrides{
             hybridOfflineBootstrapProvider.overrideWithValue(std::shared_ptr<HybridOfflineBootstrap>()),
@@ -40,7 +40,8 @@ public:
                 return std::make_shared<AppRouter>(std::vector<Route>{hrArea(ref.container())}, AppRouter::Redirect{},
                                                    QStringLiteral("/dashboard/hr"));
             })};
-        overrides.insert(overrides.end(), more.begin(), more.end());
+        for (ProviderOverride& added : extra)
+            overrides.push_back(std::move(added));
         start(std::move(overrides));
         showWindow(windowSize);
     }

@@ -15,6 +15,7 @@
 #include "morvik/platform/clock.h"
 #include "app/features/homework/presentation/homework_paths.h"
 #include "app/features/homework/presentation/homework_providers.h"
+#include "app/core/presentation/widgets/stored_file_actions.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
 #include "app/core/session/session_providers.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
@@ -182,7 +183,7 @@ void HomeworkFormScreen::invalidateList() {
 
 void HomeworkFormScreen::pickAndUploadFile() {
     if (uploading_) return;
-    const std::optional<SelectedFile> file = pickFile(container_, homeworkFileExtensions());
+    const std::optional<SelectedFile> file = pickFile(container_, documentFileExtensions());
     if (!file) return;
     setUploading(true);
     const std::optional<AppUser> user = container_.read(signedInUserProvider);

@@ -12,6 +12,7 @@
 #include "morvik/platform/clock.h"
 #include "app/features/homework/presentation/homework_providers.h"
 #include "app/features/homework/presentation/widgets/collapsible_card.h"
+#include "app/core/presentation/widgets/stored_file_actions.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
 #include "app/features/homework/presentation/widgets/homework_subject_filter.h"
 #include "app/core/session/session_providers.h"
@@ -192,7 +193,7 @@ QWidget* StudentHomeworkScreen::bodyFor(const Homework& homework, const std::opt
     if (!homework.attachments.isEmpty()) {
         column->addWidget(boldText(QStringLiteral("Teacher Attachments:")));
         column->addWidget(chipRow(homework.attachments, QStringLiteral("View File"), QStringLiteral("download"),
-                                  [this](const QString& address) { openHomeworkFile(container_, *this, address); }));
+                                  [this](const QString& address) { openStoredFileOrSay(container_, *this, address); }));
     }
     column->addWidget(boldText(QStringLiteral("Description:")));
     auto* description = new QLabel(homework.description);
@@ -214,7 +215,7 @@ QWidget* StudentHomeworkScreen::submittedPart(const HomeworkSubmission& submissi
     if (!submission.studentAttachments.isEmpty())
         column->addWidget(chipRow(submission.studentAttachments, QStringLiteral("Submitted File"),
                                   QStringLiteral("attachment"),
-                                  [this](const QString& address) { openHomeworkFile(container_, *this, address); }));
+                                  [this](const QString& address) { openStoredFileOrSay(container_, *this, address); }));
     if (submission.status == submissionStatus::graded) {
         auto* box = new QFrame;
         box->setObjectName(QStringLiteral("gradeBox"));
@@ -301,7 +302,7 @@ void StudentHomeworkScreen::mark(const QString& homeworkId, const QString& statu
 
 void StudentHomeworkScreen::pickAndUploadFile(const QString& homeworkId) {
     if (uploading_.contains(homeworkId)) return;
-    const std::optional<SelectedFile> file = pickFile(container_, homeworkFileExtensions());
+    const std::optional<SelectedFile> file = pickFile(container_, documentFileExtensions());
     if (!file) return;
     uploading_.insert(homeworkId);
     showList();

@@ -10,6 +10,7 @@
 #include "app/core/theme/active_theme.h"
 #include "app/features/homework/presentation/homework_paths.h"
 #include "app/features/homework/presentation/homework_providers.h"
+#include "app/core/presentation/widgets/stored_file_actions.h"
 #include "app/features/homework/presentation/widgets/homework_files.h"
 #include "app/features/homework/presentation/widgets/homework_subject_filter.h"
 #include "app/features/school_structure/presentation/widgets/structure_choice_fields.h"
@@ -241,7 +242,7 @@ QWidget* TeacherSubmissionsScreen::cardOf(const HomeworkSubmission& submission) 
         auto* flow = new FlowLayout(8, chips);
         for (const QString& address : submission.studentAttachments)
             flow->addWidget(homeworkFileChip(QStringLiteral("View File"), QStringLiteral("download"),
-                                             [this, address] { openHomeworkFile(container_, *this, address); }));
+                                             [this, address] { openStoredFileOrSay(container_, *this, address); }));
         lines->addWidget(chips);
     }
     row->addLayout(lines, 1);

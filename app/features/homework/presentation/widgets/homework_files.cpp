@@ -1,7 +1,5 @@
 #include "app/features/homework/presentation/widgets/homework_files.h"
 
-#include "app/core/files/stored_files.h"
-#include "app/core/presentation/snack_bar.h"
 #include "app/core/theme/active_theme.h"
 #include "app/core/theme/material_icons.h"
 #include "app/core/presentation/widgets/list_tile.h"
@@ -12,17 +10,6 @@
 #include <QtWidgets/QToolButton>
 
 namespace morvik {
-
-const QStringList& homeworkFileExtensions() {
-    static const QStringList extensions{QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                        QStringLiteral("png"), QStringLiteral("doc"), QStringLiteral("docx")};
-    return extensions;
-}
-
-void openHomeworkFile(ProviderContainer& container, QWidget& from, const QString& address) {
-    if (const std::optional<QString> refusal = openStoredFile(container, address))
-        SnackBar::showOn(from, {.message = *refusal});
-}
 
 QString homeworkAttachmentPath(const std::optional<QString>& schoolId, qint64 epochMs, const QString& fileName) {
     return QStringLiteral("%1/%2/%3_%4")

@@ -12,13 +12,6 @@ namespace morvik {
 
 class ProviderContainer;
 
-// The kinds of file a homework or a submission takes.
-const QStringList& homeworkFileExtensions();
-
-// Opens a file of our file storage (`openStoredFile`); why it did not open shows in a snack bar over
-// `from`.
-void openHomeworkFile(ProviderContainer& container, QWidget& from, const QString& address);
-
 // "homework_attachments/<school>/<ms>_<name>", "null" for no school.
 QString homeworkAttachmentPath(const std::optional<QString>& schoolId, qint64 epochMs, const QString& fileName);
 // "homework_submissions/<school>/<student>/<ms>_<name>".
