@@ -20,6 +20,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -109,9 +110,9 @@ void FrontOfficePlainQuery(benchmark::State& state) {
 }
 BENCHMARK(FrontOfficePlainQuery)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Opens the register screen and runs the event loop until it rests, timing each turn (the construction,
-// which reads the register and adds the first cards, and each later one), then scrolls it to its end turn by
-// turn as a person would, the list paging on, timing each of those turns too.
+// Opens the register screen and runs the event loop until it rests, timing each turn (the construction and
+// showing, then each later one: the first reads the register, the others measure and paint its cards), then
+// scrolls it to its end as a person dragging the scroll bar there would, timing each of those turns too.
 void FrontOfficeRegisterScreen(benchmark::State& state) {
     FrontOfficeCloud& cloud = frontOfficeCloud();
     double openingTurnMs = 0;
@@ -132,15 +133,22 @@ void FrontOfficeRegisterScreen(benchmark::State& state) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             openingTurnMs = std::max(openingTurnMs, turn.nsecsElapsed() / 1e6);
         }
-        RecordListScreen& list = *screen->list();
-        while (list.isFilling() && list.scrollArea()) {
-            QScrollBar* bar = list.scrollArea()->verticalScrollBar();
-            bar->setValue(bar->maximum());
+        const QListView* view = screen->list()->view();
+        if (!view || view->model()->rowCount() != frontOfficeSchoolEntries) {
+            state.SkipWithError("unexpected cards");
+            break;
+        }
+        // The list measures its cards a batch a turn, its scroll range growing as it does.
+        QScrollBar* bar = view->verticalScrollBar();
+        const QModelIndex last = view->model()->index(frontOfficeSchoolEntries - 1, 0);
+        const auto lastShown = [view, &last] { return view->viewport()->rect().contains(view->visualRect(last)); };
+        for (int step = 0; step < 1000 && !lastShown(); ++step) {
             turn.restart();
+            bar->setValue(bar->maximum());
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             scrollingTurnMs = std::max(scrollingTurnMs, turn.nsecsElapsed() / 1e6);
         }
-        if (list.cards().size() != frontOfficeSchoolEntries) state.SkipWithError("unexpected cards");
+        if (!lastShown()) state.SkipWithError("the last card is not shown");
         screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

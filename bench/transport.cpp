@@ -4,7 +4,7 @@
 // more; and the assignment register's list laid out, with the longest turn of the event loop it takes.
 #include "bench/bench_main.h"
 
-#include "app/core/presentation/widgets/record_row_list_screen.h"
+#include "app/core/presentation/widgets/record_list_screen.h"
 #include "app/core/session/register_access.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/transport/data/transport_record_json.h"
@@ -20,6 +20,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListView>
 
 #include <benchmark/benchmark.h>
 
@@ -151,28 +152,29 @@ BENCHMARK(PlainAssignmentsQuery)->Iterations(5)->UseRealTime()->Unit(benchmark::
 void TransportRegisterTurns(benchmark::State& state) {
     auto assignments = transportCloud().repository->getAssignments(transportBenchSchool);
     if (!assignments) std::abort();
-    std::vector<RecordRowListRow> rows;
+    std::vector<RecordCard> rows;
     for (const StudentTransportAssignment& assignment : *assignments)
         rows.push_back(transportAssignmentRow(assignment));
     qint64 longest = 0;
     for (auto _ : state) {
-        RecordRowListScreen screen({.searchLabel = QStringLiteral("Search"),
-                                    .addLabel = QStringLiteral("Assign Route"),
-                                    .emptyText = QStringLiteral("None"),
-                                    .icon = QStringLiteral("school")});
+        RecordListScreen screen(RecordListTopRow{.searchLabel = QStringLiteral("Search"),
+                                                 .searchFilters = true,
+                                                 .addLabel = QStringLiteral("Assign Route")});
         screen.resize(1000, 700);
         screen.show();
         QCoreApplication::processEvents();
         QElapsedTimer turn;
         turn.start();
-        screen.setRows(AsyncValue<std::vector<RecordRowListRow>>::data(rows));
+        screen.showCards(AsyncValue<std::vector<RecordCard>>::data(rows), QStringLiteral("None"),
+                         FailureDisplay::errorAndMessage);
         longest = std::max(longest, turn.elapsed());
         for (int pass = 0; pass < 3; ++pass) {
             turn.restart();
             QCoreApplication::processEvents();
             longest = std::max(longest, turn.elapsed());
         }
-        if (screen.shownRows().size() != rows.size()) state.SkipWithError("rows left out");
+        if (!screen.view() || screen.view()->model()->rowCount() != static_cast<int>(rows.size()))
+            state.SkipWithError("rows left out");
     }
     state.counters["longest_turn_ms"] = static_cast<double>(longest);
 }

@@ -1,10 +1,11 @@
 // Renders the front-office screens to PNG files, for a person to look at.
 // Usage: front_office_screenshots <output folder>
 //   front_office_<screen>_<theme>_<width>.png for the visitor desk's dashboard (with its counts), the
-//   complaint register and the FAQ list of a school with real records, in the light and dark themes at 1000
-//   and 600 pixels wide.
+//   visitor register, the complaint register and the FAQ list (also with its first question open) of a
+//   school with real records, in the light and dark themes at 1000 and 600 pixels wide.
 #include "app/core/theme/app_theme.h"
 #include "app/core/theme/app_theme_applier.h"
+#include "app/features/support/presentation/support_list_screens.h"
 
 #include "app/features/visitors/front_office_screens_harness.h"
 #include "support/screenshots.h"
@@ -92,8 +93,11 @@ int main(int argc, char** argv) {
                     saveScreenshot(*env.window, out.filePath(QStringLiteral("front_office_%1_").arg(screen) + suffix));
             };
             shoot("visitor_dashboard", "/dashboard/facilities/visitors");
+            shoot("visitor_register", "/dashboard/facilities/visitors/register");
             shoot("complaint_register", "/dashboard/helpdesk/complaints");
             shoot("faq_list", "/dashboard/support/faqs");
+            morvik::testing::clickCard(*env.page<FaqListScreen>()->list(), 0);
+            ok &= saveScreenshot(*env.window, out.filePath(QStringLiteral("front_office_faq_open_") + suffix));
         }
     }
     return ok ? 0 : 1;

@@ -34,15 +34,22 @@ void MorvikCard::setHighlighted(bool highlighted) {
 }
 
 QColor MorvikCard::outlineColor() const {
+    return outlineColorFor(options_.highlighted);
+}
+
+QColor MorvikCard::outlineColorFor(bool highlighted) {
     const AppThemeData& theme = ActiveTheme::data();
-    if (options_.highlighted) return withOpacity(AppTheme::gold(), highlightedOutline);
+    if (highlighted) return withOpacity(AppTheme::gold(), highlightedOutline);
     return theme.dark ? withOpacity(theme.colors.outline, darkOutline) : theme.colors.outline;
 }
 
+SurfaceShadow MorvikCard::shadow() {
+    return {withOpacity(Qt::black, ActiveTheme::data().dark ? 0.30 : 0.06), 16, QPointF(0, 4)};
+}
+
 void MorvikCard::applyTheme() {
-    const AppThemeData& theme = ActiveTheme::data();
     surface_->setShape({options_.margin.value_or(QMargins()), radius, outlineColor(), 1, true});
-    surface_->setShadow({withOpacity(Qt::black, theme.dark ? 0.30 : 0.06), 16, QPointF(0, 4)});
+    surface_->setShadow(shadow());
     update();
 }
 

@@ -10,6 +10,7 @@
 namespace morvik {
 
 class SurfaceEffect;
+struct SurfaceShadow;
 
 struct MorvikCardOptions {
     // Around the child inside the card; 16 on every side when absent.
@@ -36,6 +37,10 @@ public:
     void setHighlighted(bool highlighted);
     // The outline colour for the current theme and highlight.
     QColor outlineColor() const;
+
+    // The outline and shadow of a card in the current theme, for a card painted in place of the widget.
+    static QColor outlineColorFor(bool highlighted);
+    static SurfaceShadow shadow();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

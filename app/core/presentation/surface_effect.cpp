@@ -41,12 +41,53 @@ QPainterPath roundedBox(const QRectF& box, double radius) {
 
 } // namespace
 
+bool RoundedBoxShadow::holds(const QSizeF& boxSize, double radius, const SurfaceShadow& shadow,
+                             qreal devicePixelRatio) const {
+    return !image_.isNull() && size_ == boxSize * devicePixelRatio && radius_ == radius && shadow_ == shadow;
+}
+
+const QImage& RoundedBoxShadow::image(const QSizeF& boxSize, double radius, const SurfaceShadow& shadow,
+                                      qreal devicePixelRatio) {
+    if (holds(boxSize, radius, shadow, devicePixelRatio)) return image_;
+    size_ = boxSize * devicePixelRatio;
+    radius_ = radius;
+    shadow_ = shadow;
+    const double blur = shadow.blur;
+    const QSizeF logical = boxSize + QSizeF(2 * blur, 2 * blur);
+    QImage alpha((logical * devicePixelRatio).toSize(), QImage::Format_Alpha8);
+    alpha.setDevicePixelRatio(devicePixelRatio);
+    alpha.fill(0);
+    {
+        QPainter painter(&alpha);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(roundedBox(QRectF(QPointF(blur, blur), boxSize), radius), Qt::black);
+    }
+    // Three box passes each way come close to a Gaussian of about half the blur.
+    const int passRadius = std::max(1, static_cast<int>(std::lround(blur * devicePixelRatio / 3.0)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlurPass(alpha, passRadius, false);
+        boxBlurPass(alpha, passRadius, true);
+    }
+    image_ = QImage(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(devicePixelRatio);
+    image_.fill(shadow.color);
+    QPainter painter(&image_);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(QPointF(0, 0), alpha);
+    return image_;
+}
+
+void RoundedBoxShadow::paint(QPainter& painter, const QRectF& box, double radius, const SurfaceShadow& shadow) {
+    if (shadow.color.alpha() == 0 || box.isEmpty()) return;
+    const QImage& shadowImage = image(box.size(), radius, shadow, painter.device()->devicePixelRatioF());
+    painter.drawImage(box.topLeft() + shadow.offset - QPointF(shadow.blur, shadow.blur), shadowImage);
+}
+
 SurfaceEffect::SurfaceEffect(QObject* parent) : QGraphicsEffect(parent) {}
 
 void SurfaceEffect::setShadow(const SurfaceShadow& shadow) {
     if (shadow == shadow_) return;
     shadow_ = shadow;
-    shadowCache_ = QImage();
     updateBoundingRect();
     update();
 }
@@ -54,7 +95,6 @@ void SurfaceEffect::setShadow(const SurfaceShadow& shadow) {
 void SurfaceEffect::setShape(const SurfaceShape& shape) {
     if (shape == shape_) return;
     shape_ = shape;
-    shadowCache_ = QImage();
     updateBoundingRect();
     update();
 }
@@ -85,35 +125,6 @@ QRectF SurfaceEffect::boundingRectFor(const QRectF& rect) const {
     return bounds;
 }
 
-const QImage& SurfaceEffect::shadowImage(const QSizeF& boxSize, qreal devicePixelRatio) {
-    const QSizeF key = boxSize * devicePixelRatio;
-    if (!shadowCache_.isNull() && shadowCacheSize_ == key) return shadowCache_;
-    shadowCacheSize_ = key;
-    const double blur = shadow_.blur;
-    const QSizeF logical = boxSize + QSizeF(2 * blur, 2 * blur);
-    QImage alpha((logical * devicePixelRatio).toSize(), QImage::Format_Alpha8);
-    alpha.setDevicePixelRatio(devicePixelRatio);
-    alpha.fill(0);
-    {
-        QPainter painter(&alpha);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(roundedBox(QRectF(QPointF(blur, blur), boxSize), shape_.radius), Qt::black);
-    }
-    // Three box passes each way come close to a Gaussian of about half the blur.
-    const int radius = std::max(1, static_cast<int>(std::lround(blur * devicePixelRatio / 3.0)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlurPass(alpha, radius, false);
-        boxBlurPass(alpha, radius, true);
-    }
-    shadowCache_ = QImage(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-    shadowCache_.setDevicePixelRatio(devicePixelRatio);
-    shadowCache_.fill(shadow_.color);
-    QPainter painter(&shadowCache_);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(QPointF(0, 0), alpha);
-    return shadowCache_;
-}
-
 void SurfaceEffect::draw(QPainter* painter) {
     if (opacity_ <= 0) return;
     const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
@@ -137,7 +148,7 @@ void SurfaceEffect::draw(QPainter* painter) {
     painter->translate(-centre);
 
     if (shadow_.color.alpha() > 0 && !box.isEmpty()) {
-        const QImage& image = shadowImage(box.size(), content.devicePixelRatio());
+        const QImage& image = shadowImage_.image(box.size(), shape_.radius, shadow_, content.devicePixelRatio());
         painter->drawImage(box.topLeft() + shadow_.offset - QPointF(shadow_.blur, shadow_.blur), image);
     }
     const QPainterPath shape = roundedBox(box, shape_.radius);

@@ -30,6 +30,23 @@ struct SurfaceShape {
     bool operator==(const SurfaceShape&) const = default;
 };
 
+// The soft shadow of a rounded box as an image, made anew only when the box's size, its radius, the shadow
+// or the pixel ratio change.
+class RoundedBoxShadow {
+public:
+    const QImage& image(const QSizeF& boxSize, double radius, const SurfaceShadow& shadow, qreal devicePixelRatio);
+    // Whether image() would hand back the image made last, unchanged.
+    bool holds(const QSizeF& boxSize, double radius, const SurfaceShadow& shadow, qreal devicePixelRatio) const;
+    // Draws the shadow of `box` (in logical pixels) with `painter`.
+    void paint(QPainter& painter, const QRectF& box, double radius, const SurfaceShadow& shadow);
+
+private:
+    QImage image_;
+    QSizeF size_;
+    double radius_ = -1;
+    SurfaceShadow shadow_;
+};
+
 // Draws a widget as a raised surface: a soft shadow outside its box, the widget (children included)
 // clipped to the rounded box with its outline on top, and the entrance of the widget: its opacity, its
 // scale about the centre and a downward shift as a fraction of its height.
@@ -59,15 +76,12 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
-    const QImage& shadowImage(const QSizeF& boxSize, qreal devicePixelRatio);
-
     SurfaceShadow shadow_;
     SurfaceShape shape_;
     qreal opacity_ = 1;
     qreal scale_ = 1;
     qreal shift_ = 0;
-    QImage shadowCache_;
-    QSizeF shadowCacheSize_;
+    RoundedBoxShadow shadowImage_;
 };
 
 } // namespace morvik

@@ -30,20 +30,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const AppThemeData& theme = ActiveTheme::data();
         QPainter painter(this);
+        if (shows_ == Shows::letter) return paintLetterAvatar(painter, QRectF(rect()), text_);
+        const AppThemeData& theme = ActiveTheme::data();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme.colors.primaryContainer);
         painter.drawEllipse(QRectF(rect()));
-        if (shows_ == Shows::icon)
-            return MaterialIcons::paint(painter, QRectF(rect()), text_, 22, theme.colors.onPrimaryContainer);
-        QFont font = painter.font();
-        font.setPixelSize(16);
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
-        painter.setPen(theme.colors.onPrimaryContainer);
-        painter.drawText(rect(), Qt::AlignCenter, text_);
+        MaterialIcons::paint(painter, QRectF(rect()), text_, 22, theme.colors.onPrimaryContainer);
     }
 
 private:
@@ -73,6 +67,22 @@ QToolButton* iconToolButton(const QString& icon, const QString& tooltip, const Q
     button->setIconSize(QSize(22, 22));
     button->setIcon(MaterialIcons::icon(icon, 22, color.isValid() ? color : colors.onSurface, colors.outline));
     return button;
+}
+
+void paintLetterAvatar(QPainter& painter, const QRectF& box, const QString& letter) {
+    const AppThemeData& theme = ActiveTheme::data();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme.colors.primaryContainer);
+    painter.drawEllipse(box);
+    QFont font = painter.font();
+    font.setPixelSize(16);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(theme.colors.onPrimaryContainer);
+    painter.drawText(box, Qt::AlignCenter, letter);
+    painter.restore();
 }
 
 QWidget* letterAvatar(const QString& letter, QWidget* parent) {

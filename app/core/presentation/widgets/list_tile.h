@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QPainter;
 class QToolButton;
 
 namespace morvik {
@@ -50,5 +51,7 @@ QLabel* iconLabel(const QString& icon, int size, const QColor& color = {}, QWidg
 QToolButton* iconToolButton(const QString& icon, const QString& tooltip, const QString& name, const QColor& color = {});
 // A circle with one letter in it.
 QWidget* letterAvatar(const QString& letter, QWidget* parent = nullptr);
+// Paints that circle and letter in `box` (40 by 40 as the widget is).
+void paintLetterAvatar(QPainter& painter, const QRectF& box, const QString& letter);
 
 } // namespace morvik

@@ -1,53 +1,455 @@
 #include "app/core/presentation/widgets/record_list_screen.h"
 
+#include "app/core/presentation/morvik_card.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/plain_scroll_area.h"
+#include "app/core/presentation/surface_effect.h"
 #include "app/core/presentation/widgets/icon_push_button.h"
+#include "app/core/presentation/widgets/list_tile.h"
+#include "app/core/theme/active_theme.h"
+#include "app/core/theme/material_icons.h"
 
-#include <QtCore/QEvent>
+#include <QtCore/QAbstractListModel>
+#include <QtCore/QHash>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLayout>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QVBoxLayout>
+
+#include <array>
+#include <limits>
+#include <utility>
 
 namespace morvik {
 
 namespace {
 
-// A turn's cards. Laid out at a width, the page keeps its height there (until its own cards change), so
-// that a page added below lays out its own cards and not every page above it.
-class RecordCardPage final : public QWidget {
+constexpr int recordListMargin = 16;
+constexpr int recordCardSpacing = 8;
+constexpr QMargins recordCardPadding{16, 12, 16, 12};
+constexpr int recordCardGap = 16;
+constexpr int recordCardLetterSize = 40;
+constexpr int recordCardTextSpacing = 2;
+constexpr int recordCardTitlePixels = 16;
+// The detail below an open card: its distance from the card, its side margins and the space under it.
+constexpr int recordCardDetailSpacing = 6;
+constexpr int recordCardDetailMargin = 16;
+constexpr int recordCardDetailBottom = 8;
+constexpr int recordCardsPerLayoutTurn = 200;
+
+} // namespace
+
+// The cards of a shown list, each made once, when first asked for.
+class RecordCardCache {
 public:
-    bool hasHeightForWidth() const override { return false; }
+    explicit RecordCardCache(RecordCards cards) : cards_(std::move(cards)), made_(cards_.count) {}
 
-    QSize sizeHint() const override {
-        const int width = parentWidget() ? parentWidget()->contentsRect().width() - recordListMargin * 2 : 0;
-        if (width != heightWidth_) {
-            heightWidth_ = width;
-            height_ = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                                    : layout()->totalSizeHint().height();
-        }
-        return {width, height_};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-    static constexpr int recordListMargin = 16;
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::LayoutRequest) {
-            heightWidth_ = -1;
-            updateGeometry();
-        }
-        return QWidget::event(event);
+    std::size_t size() const { return cards_.count; }
+    const RecordCard& card(std::size_t at) {
+        std::optional<RecordCard>& made = made_[at];
+        if (!made) made.emplace(cards_.cardAt(at));
+        return *made;
     }
 
 private:
-    mutable int heightWidth_ = -1;
-    mutable int height_ = 0;
+    RecordCards cards_;
+    std::vector<std::optional<RecordCard>> made_;
 };
+
+namespace {
+
+// The cards shown (those of `rows`, in order) and which of them are open.
+class RecordCardModel final : public QAbstractListModel {
+public:
+    RecordCardModel(std::shared_ptr<RecordCardCache> cards, std::vector<std::size_t> rows, QObject* parent)
+        : QAbstractListModel(parent), cards_(std::move(cards)), rows_(std::move(rows)), expanded_(rows_.size(), false) {
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const RecordCard& shown = card(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            return shown.title;
+        case recordCardSubtitleRole:
+            return shown.subtitle;
+        case recordCardIconRole:
+            return shown.icon.name;
+        case recordCardLetterRole:
+            return shown.letter ? QVariant(*shown.letter) : QVariant();
+        case recordCardTrailingIconRole:
+            return shown.trailingIcon.name;
+        case recordCardTrailingButtonRole:
+            return shown.trailingButton;
+        case recordCardDetailRole:
+            return shown.detail;
+        case recordCardExpandedRole:
+            return isExpanded(index.row());
+        default:
+            return {};
+        }
+    }
+
+    const RecordCard& card(int row) const { return cards_->card(rows_[static_cast<std::size_t>(row)]); }
+    bool isExpanded(int row) const { return expanded_[static_cast<std::size_t>(row)]; }
+    void toggleExpanded(int row) {
+        expanded_[static_cast<std::size_t>(row)] = !isExpanded(row);
+        const QModelIndex changed = index(row);
+        Q_EMIT dataChanged(changed, changed, {recordCardExpandedRole});
+    }
+
+private:
+    std::shared_ptr<RecordCardCache> cards_;
+    std::vector<std::size_t> rows_;
+    std::vector<bool> expanded_;
+};
+
+// Where the parts of one card lie in its row.
+struct RecordCardParts {
+    QRect card;
+    QRect leading;
+    QRect texts;
+    QRect trailing;
+    QRect detail;
+};
+
+QFont recordCardTitleFont(QFont font) {
+    font.setPixelSize(recordCardTitlePixels);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QColor recordCardIconColor(const RecordCardIcon& icon) {
+    if (icon.color.isValid()) return icon.color;
+    const AppThemeData& theme = ActiveTheme::data();
+    return icon.primary ? theme.colors.primary : theme.mutedText();
+}
+
+// Paints each card as the common card widget looks (the theme's surface, outline and soft shadow) with
+// the list tile's parts inside it, and lays them out for the view's clicks.
+class RecordCardDelegate final : public QStyledItemDelegate {
+public:
+    explicit RecordCardDelegate(QListView& view) : QStyledItemDelegate(&view), view_(view) {
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+            buttons_.clear();
+            view_.viewport()->update();
+        });
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const RecordCard& card = modelOf(index).card(index.row());
+        const int width = view_.viewport()->width();
+        return {0, edges(index).top() + cardHeight(option.font, card, width) + detailHeight(option.font, index, width) +
+                       edges(index).bottom()};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const RecordCard& card = modelOf(index).card(index.row());
+        const RecordCardParts parts = partsOf(option.rect, option.font, index);
+        const AppThemeData& theme = ActiveTheme::data();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF box(parts.card);
+        shadowFor(box.size(), painter->device()->devicePixelRatioF())
+            .paint(*painter, box, MorvikCard::radius, MorvikCard::shadow());
+        QPainterPath shape;
+        shape.addRoundedRect(box, MorvikCard::radius, MorvikCard::radius);
+        painter->fillPath(shape, theme.colors.surface);
+        const double half = 0.5;
+        painter->setPen(QPen(MorvikCard::outlineColorFor(false), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(box.adjusted(half, half, -half, -half), MorvikCard::radius - half,
+                                 MorvikCard::radius - half);
+
+        if (card.letter)
+            paintLetterAvatar(*painter, QRectF(parts.leading), *card.letter);
+        else if (!card.icon.name.isEmpty())
+            MaterialIcons::paint(*painter, QRectF(parts.leading), card.icon.name, card.icon.size,
+                                 recordCardIconColor(card.icon));
+        if (!card.trailingButton.isEmpty())
+            painter->drawPixmap(parts.trailing.topLeft(), buttonPixmap(card.trailingButton));
+        else if (!card.trailingIcon.name.isEmpty())
+            MaterialIcons::paint(*painter, QRectF(parts.trailing), card.trailingIcon.name, card.trailingIcon.size,
+                                 recordCardIconColor(card.trailingIcon));
+        paintTexts(*painter, option, card, parts.texts);
+        if (!parts.detail.isEmpty()) {
+            painter->setFont(option.font);
+            painter->setPen(option.palette.color(QPalette::WindowText));
+            painter->drawText(parts.detail, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, card.detail);
+        }
+        painter->restore();
+    }
+
+    RecordCardParts partsOf(const QRect& row, const QFont& font, const QModelIndex& index) const {
+        const RecordCard& card = modelOf(index).card(index.row());
+        RecordCardParts parts;
+        const QMargins edge = edges(index);
+        parts.card = QRect(row.left() + edge.left(), row.top() + edge.top(), row.width() - edge.left() - edge.right(),
+                           cardHeight(font, card, row.width()));
+        const QRect inside = parts.card.marginsRemoved(recordCardPadding);
+        const auto centred = [&inside](int left, QSize size) {
+            return QRect(QPoint(left, inside.center().y() - size.height() / 2 + 1), size);
+        };
+        int textLeft = inside.left();
+        if (const QSize leading = leadingSize(card); !leading.isEmpty()) {
+            parts.leading = centred(inside.left(), leading);
+            textLeft = parts.leading.right() + 1 + recordCardGap;
+        }
+        int textRight = inside.right() + 1;
+        if (const QSize trailing = trailingSize(card); !trailing.isEmpty()) {
+            parts.trailing = centred(inside.right() + 1 - trailing.width(), trailing);
+            textRight = parts.trailing.left() - recordCardGap;
+        }
+        parts.texts = QRect(textLeft, inside.top(), std::max(0, textRight - textLeft), inside.height());
+        const int detail = detailHeight(font, index, row.width());
+        if (detail > 0)
+            parts.detail =
+                QRect(parts.card.left() + recordCardDetailMargin, parts.card.bottom() + 1 + recordCardDetailSpacing,
+                      parts.card.width() - 2 * recordCardDetailMargin,
+                      detail - recordCardDetailSpacing - recordCardDetailBottom);
+        return parts;
+    }
+
+    static const RecordCardModel& modelOf(const QModelIndex& index) {
+        return *static_cast<const RecordCardModel*>(index.model());
+    }
+
+private:
+    // The space around a card in its row: the list's margins at its ends, the spacing between cards.
+    static QMargins edges(const QModelIndex& index) {
+        const bool last = index.row() + 1 == index.model()->rowCount();
+        return {recordListMargin, index.row() == 0 ? recordListMargin : 0, recordListMargin,
+                last ? recordListMargin : recordCardSpacing};
+    }
+
+    static QSize leadingSize(const RecordCard& card) {
+        if (card.letter) return {recordCardLetterSize, recordCardLetterSize};
+        if (card.icon.name.isEmpty()) return {};
+        return {card.icon.size, card.icon.size};
+    }
+
+    QSize trailingSize(const RecordCard& card) const {
+        if (!card.trailingButton.isEmpty()) return buttonPixmap(card.trailingButton).deviceIndependentSize().toSize();
+        if (card.trailingIcon.name.isEmpty()) return {};
+        return {card.trailingIcon.size, card.trailingIcon.size};
+    }
+
+    // The list font's measures, taken once for it: the title's and the subtitle's.
+    struct TextMetrics {
+        QFont font;
+        QFontMetrics title;
+        QFontMetrics subtitle;
+    };
+    const TextMetrics& metricsOf(const QFont& font) const {
+        if (!metrics_ || metrics_->font != font) {
+            const QFont title = recordCardTitleFont(font);
+            metrics_.emplace(TextMetrics{font, QFontMetrics(title), QFontMetrics(font)});
+        }
+        return *metrics_;
+    }
+
+    // The title's and the subtitle's heights, each wrapped at word ends to `width` as the tile's labels are.
+    struct TextHeights {
+        int title = 0;
+        int subtitle = 0;
+        int total() const { return subtitle == 0 ? title : title + recordCardTextSpacing + subtitle; }
+    };
+    TextHeights textHeights(const QFont& font, const RecordCard& card, int width) const {
+        const TextMetrics& metrics = metricsOf(font);
+        const QRect bound(0, 0, std::max(1, width), std::numeric_limits<int>::max() / 2);
+        const auto wrapped = [&bound](const QFontMetrics& measure, const QString& text) {
+            return measure.boundingRect(bound, Qt::AlignLeft | Qt::TextWordWrap, text).height();
+        };
+        return {wrapped(metrics.title, card.title),
+                card.subtitle.isEmpty() ? 0 : wrapped(metrics.subtitle, card.subtitle)};
+    }
+
+    // The width the texts have between the leading and the trailing element in a row `rowWidth` wide.
+    int textWidth(const RecordCard& card, int rowWidth) const {
+        int width = rowWidth - 2 * recordListMargin - recordCardPadding.left() - recordCardPadding.right();
+        if (const QSize leading = leadingSize(card); !leading.isEmpty()) width -= leading.width() + recordCardGap;
+        if (const QSize trailing = trailingSize(card); !trailing.isEmpty()) width -= trailing.width() + recordCardGap;
+        return std::max(0, width);
+    }
+
+    int cardHeight(const QFont& font, const RecordCard& card, int rowWidth) const {
+        const int content = std::max({textHeights(font, card, textWidth(card, rowWidth)).total(),
+                                      leadingSize(card).height(), trailingSize(card).height()});
+        return content + recordCardPadding.top() + recordCardPadding.bottom();
+    }
+
+    // The open detail's height below the card, wrapped to the card's width; none while it is closed.
+    static int detailHeight(const QFont& font, const QModelIndex& index, int rowWidth) {
+        const RecordCardModel& model = modelOf(index);
+        const RecordCard& card = model.card(index.row());
+        if (card.detail.isEmpty() || !model.isExpanded(index.row())) return 0;
+        const int width = std::max(1, rowWidth - 2 * (recordListMargin + recordCardDetailMargin));
+        const QRect text =
+            QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::AlignLeft | Qt::TextWordWrap, card.detail);
+        return recordCardDetailSpacing + text.height() + recordCardDetailBottom;
+    }
+
+    // The title over the subtitle, wrapped; as in the tile's column of labels, a card taller than its texts
+    // shares the room left between the two.
+    void paintTexts(QPainter& painter, const QStyleOptionViewItem& option, const RecordCard& card,
+                    const QRect& texts) const {
+        const TextHeights heights = textHeights(option.font, card, texts.width());
+        const int room = std::max(0, texts.height() - heights.total());
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+        const int titleHeight = heights.subtitle == 0 ? texts.height() : heights.title + room / 2;
+        painter.setFont(recordCardTitleFont(option.font));
+        painter.setPen(option.palette.color(QPalette::WindowText));
+        painter.drawText(QRect(texts.left(), texts.top(), texts.width(), titleHeight), flags, card.title);
+        if (heights.subtitle == 0) return;
+        painter.setFont(option.font);
+        painter.setPen(option.palette.color(QPalette::PlaceholderText));
+        const int subtitleTop = texts.top() + titleHeight + recordCardTextSpacing;
+        painter.drawText(QRect(texts.left(), subtitleTop, texts.width(), texts.bottom() + 1 - subtitleTop), flags,
+                         card.subtitle);
+    }
+
+    // A push button as the theme styles it, rendered once per label and theme.
+    const QPixmap& buttonPixmap(const QString& label) const {
+        auto found = buttons_.find(label);
+        if (found != buttons_.end()) return *found;
+        QPushButton button(label);
+        button.ensurePolished();
+        button.resize(button.sizeHint());
+        const qreal ratio = view_.devicePixelRatioF();
+        QPixmap pixmap(button.size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        button.render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+        return *buttons_.insert(label, pixmap);
+    }
+
+    // The shadow of a card this size, from the few sizes the list's cards come in.
+    RoundedBoxShadow& shadowFor(const QSizeF& size, qreal ratio) const {
+        for (RoundedBoxShadow& shadow : shadows_)
+            if (shadow.holds(size, MorvikCard::radius, MorvikCard::shadow(), ratio)) return shadow;
+        RoundedBoxShadow& reused = shadows_[nextShadow_];
+        nextShadow_ = (nextShadow_ + 1) % shadows_.size();
+        return reused;
+    }
+
+    QListView& view_;
+    mutable std::optional<TextMetrics> metrics_;
+    mutable QHash<QString, QPixmap> buttons_;
+    mutable std::array<RoundedBoxShadow, 4> shadows_;
+    mutable std::size_t nextShadow_ = 0;
+};
+
+// The list of cards: a click on a card's trailing element runs its trailing action, elsewhere on the card
+// its tap (or opens and closes its detail); Return or Space on the current card does the same.
+class RecordCardView final : public QListView {
+public:
+    RecordCardView(std::shared_ptr<RecordCardCache> cards, std::vector<std::size_t> rows, QWidget* parent = nullptr)
+        : QListView(parent), model_(new RecordCardModel(std::move(cards), std::move(rows), this)),
+          delegate_(new RecordCardDelegate(*this)) {
+        setObjectName(QStringLiteral("recordListCards"));
+        setFrameShape(QFrame::NoFrame);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setResizeMode(QListView::Adjust);
+        // Cards wrap their texts, so each has its own height: a long list is measured a batch a turn.
+        setLayoutMode(QListView::Batched);
+        setBatchSize(recordCardsPerLayoutTurn);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        viewport()->setAutoFillBackground(false);
+        setModel(model_);
+        setItemDelegate(delegate_);
+    }
+
+    RecordCardParts partsOf(int row) const {
+        const QModelIndex at = model_->index(row);
+        if (!at.isValid()) return {};
+        return delegate_->partsOf(visualRect(at), font(), at);
+    }
+
+protected:
+    // Shadows reach past their rows, so every scroll paints the whole view anew.
+    void scrollContentsBy(int dx, int dy) override {
+        QListView::scrollContentsBy(dx, dy);
+        viewport()->update();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        QListView::mousePressEvent(event);
+        pressed_ = event->button() == Qt::LeftButton ? hitAt(event->position().toPoint()) : Hit{};
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QListView::mouseReleaseEvent(event);
+        const Hit pressed = std::exchange(pressed_, Hit{});
+        if (event->button() != Qt::LeftButton || pressed.row < 0) return;
+        const Hit released = hitAt(event->position().toPoint());
+        if (released.row == pressed.row && released.trailing == pressed.trailing) act(released.row, released.trailing);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool activates =
+            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+        if (!activates || !currentIndex().isValid()) {
+            QListView::keyPressEvent(event);
+            return;
+        }
+        const RecordCard& card = model_->card(currentIndex().row());
+        const bool tapless = !card.onTap && card.detail.isEmpty();
+        act(currentIndex().row(), tapless && card.onTrailing);
+    }
+
+private:
+    struct Hit {
+        int row = -1;
+        bool trailing = false;
+    };
+
+    Hit hitAt(const QPoint& point) const {
+        const QModelIndex at = indexAt(point);
+        if (!at.isValid()) return {};
+        const RecordCardParts parts = partsOf(at.row());
+        if (!parts.card.contains(point)) return {};
+        const bool trailing = model_->card(at.row()).onTrailing && parts.trailing.contains(point);
+        return {at.row(), trailing};
+    }
+
+    // Runs last, since the action may close the screen and this view with it.
+    void act(int row, bool trailing) {
+        const RecordCard& card = model_->card(row);
+        if (trailing) {
+            const auto action = card.onTrailing;
+            action();
+            return;
+        }
+        if (!card.detail.isEmpty()) {
+            model_->toggleExpanded(row);
+            scheduleDelayedItemsLayout();
+            return;
+        }
+        if (card.onTap) {
+            const auto action = card.onTap;
+            action();
+        }
+    }
+
+    RecordCardModel* model_;
+    RecordCardDelegate* delegate_;
+    Hit pressed_;
+};
+
+bool recordCardHolds(const RecordCard& card, const QString& needle) {
+    return card.title.contains(needle, Qt::CaseInsensitive) || card.subtitle.contains(needle, Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -65,12 +467,14 @@ RecordListScreen::RecordListScreen(std::optional<RecordListTopRow> topRow, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (topRow) {
+        searchFilters_ = topRow->searchFilters;
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(16, 16, 16, 0);
+        row->setContentsMargins(recordListMargin, recordListMargin, recordListMargin, 0);
         row->setSpacing(12);
-        searchField_ = new MorvikTextField({.label = topRow->searchLabel,
-                                            .prefixIcon = QStringLiteral("search"),
-                                            .onChanged = topRow->onSearchChanged});
+        std::function<void(const QString&)> onChanged;
+        if (searchFilters_) onChanged = [this](const QString&) { showState(); };
+        searchField_ = new MorvikTextField(
+            {.label = topRow->searchLabel, .prefixIcon = QStringLiteral("search"), .onChanged = std::move(onChanged)});
         searchField_->setObjectName(QStringLiteral("recordListSearch"));
         row->addWidget(searchField_, 1);
         addButton_ = new IconPushButton(ButtonKind::filled, QStringLiteral("add"), topRow->addLabel, topRow->onAdd);
@@ -79,97 +483,79 @@ RecordListScreen::RecordListScreen(std::optional<RecordListTopRow> topRow, QWidg
         layout->addLayout(row);
     }
     layout->addWidget(slot_, 1);
+    showState();
 }
 
-std::vector<QWidget*> RecordListScreen::cards() const {
-    std::vector<QWidget*> shown;
-    if (!column_) return shown;
-    for (int page = 0; page < column_->count(); ++page) {
-        const QWidget* holder = column_->itemAt(page)->widget();
-        if (!holder) continue;
-        const QLayout* cards = holder->layout();
-        for (int i = 0; i < cards->count(); ++i)
-            shown.push_back(cards->itemAt(i)->widget());
-    }
-    return shown;
+RecordListScreen* RecordListScreen::fill(QWidget& screen, std::optional<RecordListTopRow> topRow) {
+    auto* layout = new QVBoxLayout(&screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* list = new RecordListScreen(std::move(topRow));
+    layout->addWidget(list);
+    return list;
 }
 
-void RecordListScreen::stopFilling() {
-    ++shownList_;
-    pending_.clear();
-    next_ = 0;
-    column_ = nullptr;
-    scroll_ = nullptr;
+RecordListScreen* registerWithoutEntryForm(QWidget& screen, const QString& searchLabel, const QString& addLabel) {
+    return RecordListScreen::fill(
+        screen, RecordListTopRow{.searchLabel = searchLabel, .addLabel = addLabel, .onAdd = [&screen] {
+                                     showSnackBar(screen, entryFormUnavailableText());
+                                 }});
 }
 
-void RecordListScreen::showBusy() {
-    stopFilling();
-    slot_->setContent(centredBusyIndicator());
+std::function<void()> actionUnavailableOn(QWidget& screen) {
+    return [&screen] { showSnackBar(screen, actionUnavailableText()); };
 }
 
-void RecordListScreen::showFailure(const Failure& failure, FailureDisplay display) {
-    stopFilling();
-    slot_->setContent(centredMessage(failureDisplayText(failure, display)));
+void RecordListScreen::showCards(AsyncValue<RecordCards> cards, const QString& emptyText, FailureDisplay display) {
+    cards_ = cards.whenData([](const RecordCards& made) { return std::make_shared<RecordCardCache>(made); });
+    emptyText_ = emptyText;
+    display_ = display;
+    showState();
 }
 
-void RecordListScreen::showCards(std::vector<std::function<QWidget*()>> cards, const QString& emptyText) {
-    stopFilling();
-    if (cards.empty()) {
-        slot_->setContent(centredMessage(emptyText));
-        Q_EMIT filled();
-        return;
-    }
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(RecordCardPage::recordListMargin, RecordCardPage::recordListMargin,
-                               RecordCardPage::recordListMargin, RecordCardPage::recordListMargin);
-    column->setSpacing(8);
-    column->addStretch();
-    column_ = column;
-    pending_ = std::move(cards);
-    scroll_ = makePlainScrollArea(content);
-    const QScrollBar* bar = scroll_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] { scheduleTurn(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] { scheduleTurn(); });
-    slot_->setContent(scroll_);
-    addTurnOfCards();
+void RecordListScreen::showCards(AsyncValue<std::vector<RecordCard>> cards, const QString& emptyText,
+                                 FailureDisplay display) {
+    showCards(cards.whenData([](const std::vector<RecordCard>& made) {
+        auto held = std::make_shared<const std::vector<RecordCard>>(made);
+        return RecordCards{held->size(), [held](std::size_t at) { return (*held)[at]; }};
+    }),
+              emptyText, display);
 }
 
-bool RecordListScreen::wantsMoreCards() const {
-    if (!isFilling() || !scroll_) return false;
-    if (!scroll_->isVisible()) return true;
-    const QScrollBar* bar = scroll_->verticalScrollBar();
-    return bar->maximum() - bar->value() < 2 * scroll_->viewport()->height();
+void RecordListScreen::onNextTurn(std::function<void()> step) {
+    QTimer::singleShot(0, this, std::move(step));
 }
 
-void RecordListScreen::scheduleTurn() {
-    if (turnScheduled_ || !isFilling()) return;
-    turnScheduled_ = true;
-    // On the next turn the cards added last are laid out, so the scroll range is theirs.
-    QTimer::singleShot(0, this, [this, list = shownList_] {
-        turnScheduled_ = false;
-        if (list == shownList_ && wantsMoreCards()) addTurnOfCards();
-    });
+QListView* RecordListScreen::view() const {
+    return qobject_cast<QListView*>(slot_->content());
 }
 
-void RecordListScreen::addTurnOfCards() {
-    if (!column_) return;
-    // Each turn's cards go in a holder of their own, so that a turn lays out its own cards and not all before.
-    auto* holder = new RecordCardPage;
-    auto* cards = new QVBoxLayout(holder);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(column_->spacing());
-    const std::size_t end = std::min(pending_.size(), next_ + cardsPerTurn);
-    for (; next_ < end; ++next_)
-        cards->addWidget(pending_[next_]());
-    column_->insertWidget(column_->count() - 1, holder);
-    if (isFilling()) {
-        scheduleTurn();
-        return;
-    }
-    pending_.clear();
-    next_ = 0;
-    Q_EMIT filled();
+QRect RecordListScreen::cardRect(int row) const {
+    const auto* cards = dynamic_cast<const RecordCardView*>(view());
+    return cards ? cards->partsOf(row).card : QRect();
+}
+
+QRect RecordListScreen::trailingRect(int row) const {
+    const auto* cards = dynamic_cast<const RecordCardView*>(view());
+    return cards ? cards->partsOf(row).trailing : QRect();
+}
+
+void RecordListScreen::showState() {
+    cards_.when(
+        [this] { slot_->setContent(centredBusyIndicator()); },
+        [this](const Failure& failure) { slot_->setContent(centredMessage(failureDisplayText(failure, display_))); },
+        [this](const std::shared_ptr<RecordCardCache>& cards) {
+            // Without a search no card is made here: the view makes each as it measures it.
+            const QString needle = searchFilters_ ? searchField_->text().trimmed() : QString();
+            std::vector<std::size_t> rows;
+            rows.reserve(cards->size());
+            for (std::size_t at = 0; at < cards->size(); ++at)
+                if (needle.isEmpty() || recordCardHolds(cards->card(at), needle)) rows.push_back(at);
+            if (rows.empty()) {
+                slot_->setContent(centredMessage(emptyText_));
+                return;
+            }
+            slot_->setContent(new RecordCardView(cards, std::move(rows)));
+        });
 }
 
 } // namespace morvik

@@ -2,7 +2,6 @@
 
 #include "app/core/presentation/hub_dashboard_card.h"
 #include "app/core/presentation/widgets/flow_layout.h"
-#include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/record_list_screen.h"
 #include "app/core/presentation/widgets/screen_scaffold.h"
 #include "app/core/presentation/widgets/screen_states.h"
@@ -10,23 +9,13 @@
 #include "app/core/router/app_router_provider.h"
 #include "app/features/facilities/presentation/facility_providers.h"
 
-#include <QtWidgets/QLabel>
 #include <QtCore/QLocale>
 #include <QtGui/QColor>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QLabel>
 
 namespace morvik {
 
 namespace {
-
-RecordListScreen* facilityList(QWidget& screen) {
-    auto* layout = new QVBoxLayout(&screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* list = new RecordListScreen;
-    layout->addWidget(list);
-    return list;
-}
 
 QString facilityTimeText(const QDateTime& time) {
     return QLocale().toString(time, QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -59,52 +48,49 @@ FacilitiesDashboardScreen::FacilitiesDashboardScreen(ProviderContainer& containe
 }
 
 TransportListScreen::TransportListScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), scope_(container), list_(facilityList(*this)) {
+    : QWidget(parent), scope_(container), list_(RecordListScreen::fill(*this)) {
     showRecordsOf<facilities::TransportRoute>(
         container, scope_, transportRouteListProvider, *list_,
-        [](const facilities::TransportRoute& route) -> QWidget* {
-            return new ListTile(
-                {.title = route.name,
-                 .subtitle = QStringLiteral("Vehicle: %1 | Driver: %2\nStops: %3")
-                                 .arg(route.vehicleId, route.driverName, route.stops.join(QStringLiteral(", ")))});
+        [](const facilities::TransportRoute& route) {
+            return RecordCard{.title = route.name,
+                              .subtitle =
+                                  QStringLiteral("Vehicle: %1 | Driver: %2\nStops: %3")
+                                      .arg(route.vehicleId, route.driverName, route.stops.join(QStringLiteral(", ")))};
         },
         QStringLiteral("No routes found."), FailureDisplay::kindAndMessage);
 }
 
 HostelListScreen::HostelListScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), scope_(container), list_(facilityList(*this)) {
+    : QWidget(parent), scope_(container), list_(RecordListScreen::fill(*this)) {
     showRecordsOf<HostelRoom>(
         container, scope_, hostelRoomListProvider, *list_,
-        [](const HostelRoom& room) -> QWidget* {
-            return new ListTile({.title = QStringLiteral("%1 - Room %2").arg(room.buildingName, room.roomNumber),
-                                 .subtitle = QStringLiteral("Type: %1 | Capacity: %2 | Occupied: %3")
-                                                 .arg(room.type)
-                                                 .arg(room.capacity)
-                                                 .arg(room.occupiedBeds)});
+        [](const HostelRoom& room) {
+            return RecordCard{.title = QStringLiteral("%1 - Room %2").arg(room.buildingName, room.roomNumber),
+                              .subtitle = QStringLiteral("Type: %1 | Capacity: %2 | Occupied: %3")
+                                              .arg(room.type)
+                                              .arg(room.capacity)
+                                              .arg(room.occupiedBeds)};
         },
         QStringLiteral("No rooms found."), FailureDisplay::kindAndMessage);
 }
 
 VisitorListScreen::VisitorListScreen(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), scope_(container), list_(facilityList(*this)) {
+    : QWidget(parent), scope_(container), list_(RecordListScreen::fill(*this)) {
     showRecordsOf<VisitorLog>(
         container, scope_, visitorLogListProvider, *list_,
-        [this](const VisitorLog& log) -> QWidget* {
-            QString subtitle = QStringLiteral("To meet: ") + log.whomToMeet + QStringLiteral("\nEntry: ") +
-                               facilityTimeText(log.entryTime);
-            QWidget* trailing = nullptr;
+        [this](const VisitorLog& log) {
+            RecordCard card{.title = log.name,
+                            .subtitle = QStringLiteral("To meet: ") + log.whomToMeet + QStringLiteral("\nEntry: ") +
+                                        facilityTimeText(log.entryTime)};
             if (log.exitTime) {
-                subtitle += QStringLiteral(" | Exit: ") + facilityTimeText(*log.exitTime);
-                trailing = iconLabel(QStringLiteral("check_circle"), 24, QColor(0x2E, 0x7D, 0x32));
+                card.subtitle += QStringLiteral(" | Exit: ") + facilityTimeText(*log.exitTime);
+                card.trailingIcon = {.name = QStringLiteral("check_circle"), .color = QColor(0x2E, 0x7D, 0x32)};
             } else {
-                subtitle += QStringLiteral(" | Still inside");
-                auto* exit = new QPushButton(QStringLiteral("Mark Exit"));
-                exit->setObjectName(QStringLiteral("visitorLogExit"));
-                QObject::connect(exit, &QPushButton::clicked, this,
-                                 [this] { showSnackBar(*this, actionUnavailableText()); });
-                trailing = exit;
+                card.subtitle += QStringLiteral(" | Still inside");
+                card.trailingButton = QStringLiteral("Mark Exit");
+                card.onTrailing = actionUnavailableOn(*this);
             }
-            return new ListTile({.title = log.name, .subtitle = subtitle, .trailing = trailing});
+            return card;
         },
         QStringLiteral("No visitors found."), FailureDisplay::kindAndMessage);
 }

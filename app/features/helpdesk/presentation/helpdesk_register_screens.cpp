@@ -1,51 +1,35 @@
 #include "app/features/helpdesk/presentation/helpdesk_register_screens.h"
 
-#include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/record_list_screen.h"
-#include "app/core/presentation/widgets/screen_states.h"
 #include "app/features/helpdesk/presentation/helpdesk_providers.h"
 
-#include <QtWidgets/QLabel>
 #include <QtGui/QColor>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
 
 namespace {
 
-RecordListScreen* officeRegisterList(QWidget& screen, const QString& searchLabel, const QString& addLabel) {
-    auto* layout = new QVBoxLayout(&screen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* list =
-        new RecordListScreen(RecordListTopRow{.searchLabel = searchLabel, .addLabel = addLabel, .onAdd = [&screen] {
-                                                  showSnackBar(screen, entryFormUnavailableText());
-                                              }});
-    layout->addWidget(list);
-    return list;
-}
-
-ListTile* officeCard(QWidget& screen, QWidget* leading, const QString& title, const QString& subtitle,
-                     const QString& action) {
-    auto* button = new QPushButton(action);
-    QObject::connect(button, &QPushButton::clicked, &screen,
-                     [&screen] { showSnackBar(screen, actionUnavailableText()); });
-    return new ListTile({.leading = leading, .title = title, .subtitle = subtitle, .trailing = button});
+// An office card whose trailing button changes nothing yet and says so.
+RecordCard officeCard(QWidget& screen, RecordCard card, const QString& action) {
+    card.trailingButton = action;
+    card.onTrailing = actionUnavailableOn(screen);
+    return card;
 }
 
 } // namespace
 
 ComplaintRegisterScreen::ComplaintRegisterScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), scope_(container),
-      list_(officeRegisterList(*this, QStringLiteral("Search Complaints by Number, Name, Category..."),
-                               QStringLiteral("Log Complaint"))) {
+      list_(registerWithoutEntryForm(*this, QStringLiteral("Search Complaints by Number, Name, Category..."),
+                                     QStringLiteral("Log Complaint"))) {
     showRecordsOf<Complaint>(
         container, scope_, complaintsProvider, *list_,
-        [this](const Complaint& complaint) -> QWidget* {
-            return officeCard(*this, letterAvatar(complaint.priority.left(1)),
-                              QStringLiteral("[%1] %2").arg(complaint.complaintNumber, complaint.title),
-                              QStringLiteral("By: %1 | Type: %2 | Status: %3")
-                                  .arg(complaint.submittedBy, complaint.category, complaint.status),
+        [this](const Complaint& complaint) {
+            return officeCard(*this,
+                              {.letter = complaint.priority.left(1),
+                               .title = QStringLiteral("[%1] %2").arg(complaint.complaintNumber, complaint.title),
+                               .subtitle = QStringLiteral("By: %1 | Type: %2 | Status: %3")
+                                               .arg(complaint.submittedBy, complaint.category, complaint.status)},
                               QStringLiteral("View/Update"));
         },
         QStringLiteral("No complaints logged."), FailureDisplay::errorAndMessage);
@@ -53,13 +37,15 @@ ComplaintRegisterScreen::ComplaintRegisterScreen(ProviderContainer& container, Q
 
 ServiceRequestsScreen::ServiceRequestsScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), scope_(container),
-      list_(officeRegisterList(*this, QStringLiteral("Search Requests"), QStringLiteral("Raise Request"))) {
+      list_(registerWithoutEntryForm(*this, QStringLiteral("Search Requests"), QStringLiteral("Raise Request"))) {
     showRecordsOf<ServiceRequest>(
         container, scope_, serviceRequestsProvider, *list_,
-        [this](const ServiceRequest& request) -> QWidget* {
-            return officeCard(*this, iconLabel(QStringLiteral("build"), 28), request.title,
-                              QStringLiteral("Category: %1 | By: %2 | Status: %3")
-                                  .arg(request.category, request.submittedBy, request.status),
+        [this](const ServiceRequest& request) {
+            return officeCard(*this,
+                              {.icon = {.name = QStringLiteral("build"), .size = 28},
+                               .title = request.title,
+                               .subtitle = QStringLiteral("Category: %1 | By: %2 | Status: %3")
+                                               .arg(request.category, request.submittedBy, request.status)},
                               QStringLiteral("Update Status"));
         },
         QStringLiteral("No service requests."), FailureDisplay::errorAndMessage);
@@ -67,15 +53,17 @@ ServiceRequestsScreen::ServiceRequestsScreen(ProviderContainer& container, QWidg
 
 SuggestionBoxScreen::SuggestionBoxScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), scope_(container),
-      list_(officeRegisterList(*this, QStringLiteral("Search Suggestions"), QStringLiteral("New Suggestion"))) {
+      list_(registerWithoutEntryForm(*this, QStringLiteral("Search Suggestions"), QStringLiteral("New Suggestion"))) {
     showRecordsOf<Suggestion>(
         container, scope_, suggestionsProvider, *list_,
-        [this](const Suggestion& suggestion) -> QWidget* {
-            return officeCard(*this, iconLabel(QStringLiteral("lightbulb"), 28, QColor(0xFF, 0xC1, 0x07)),
-                              suggestion.title,
-                              QStringLiteral("By: %1 | Dept: %2 | Status: %3")
-                                  .arg(suggestion.submittedBy, suggestion.department, suggestion.status),
-                              QStringLiteral("Review"));
+        [this](const Suggestion& suggestion) {
+            return officeCard(
+                *this,
+                {.icon = {.name = QStringLiteral("lightbulb"), .size = 28, .color = QColor(0xFF, 0xC1, 0x07)},
+                 .title = suggestion.title,
+                 .subtitle = QStringLiteral("By: %1 | Dept: %2 | Status: %3")
+                                 .arg(suggestion.submittedBy, suggestion.department, suggestion.status)},
+                QStringLiteral("Review"));
         },
         QStringLiteral("No suggestions yet."), FailureDisplay::errorAndMessage);
 }

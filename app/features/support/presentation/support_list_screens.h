@@ -4,12 +4,10 @@
 
 #include <QtWidgets/QWidget>
 
-class QLabel;
 class QPushButton;
 
 namespace morvik {
 
-class ListTile;
 class RecordListScreen;
 
 // The school's tickets as three-line cards with a chevron; a tap or the floating plus button only shows
@@ -31,22 +29,7 @@ private:
     QPushButton* newTicket_;
 };
 
-// A question that expands to show its answer below it.
-class FaqRow final : public QWidget {
-    Q_OBJECT
-
-public:
-    FaqRow(const QString& question, const QString& category, const QString& answer, QWidget* parent = nullptr);
-    ListTile* header() const { return header_; }
-    QLabel* answer() const { return answer_; }
-    bool isExpanded() const;
-    void toggle();
-
-private:
-    ListTile* header_;
-    QLabel* answer_;
-};
-
+// The school's questions, each a card that opens on a click to show its answer below it.
 class FaqListScreen final : public QWidget {
     Q_OBJECT
 

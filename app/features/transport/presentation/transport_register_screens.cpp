@@ -2,13 +2,13 @@
 
 #include "app/core/presentation/form_dialog.h"
 #include "app/core/presentation/morvik_text_field.h"
-#include "app/core/presentation/registers/list_rows_binding.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/utils/number_text.h"
 #include "app/core/utils/uuid.h"
 #include "app/features/transport/presentation/transport_providers.h"
 
 #include <QtCore/QLocale>
+#include <QtWidgets/QVBoxLayout>
 
 namespace morvik {
 
@@ -16,14 +16,17 @@ namespace {
 
 constexpr int transportRouteDialogWidth = 480;
 
-// Shows each state of `listProvider` in `screen` as its cards, read afresh for this opening.
-template <class Record>
-void transportBindRows(RecordRowListScreen& screen, ConsumerScope& scope, const auto& listProvider,
-                       RecordRowListRow (*rowOf)(const Record&)) {
-    scope.container().invalidate(listProvider);
-    watchListAsRows<Record, RecordRowListRow>(
-        scope.container(), scope, listProvider, rowOf,
-        [&screen](AsyncValue<std::vector<RecordRowListRow>> rows) { screen.setRows(std::move(rows)); });
+// A register's card: its icon before the record's texts, a chevron after them.
+RecordCard transportCard(const char* icon, const QString& title, const QString& subtitle) {
+    return {.icon = {.name = QString::fromLatin1(icon), .primary = true},
+            .title = title,
+            .subtitle = subtitle,
+            .trailingIcon = {.name = QStringLiteral("chevron_right")}};
+}
+
+// The register's top row: its search keeps the cards holding the typed text.
+RecordListTopRow transportTopRow(const QString& searchLabel, const QString& addLabel, std::function<void()> onAdd) {
+    return {.searchLabel = searchLabel, .searchFilters = true, .addLabel = addLabel, .onAdd = std::move(onAdd)};
 }
 
 // A distance as typed, read with a decimal point only: none for blank text, letters or a decimal comma.
@@ -36,38 +39,40 @@ std::optional<double> transportDistanceOf(const QString& text) {
 
 } // namespace
 
-RecordRowListRow transportRouteRow(const TransportRoute& route) {
-    return {route.routeName, QStringLiteral("From: %1 To: %2 | Distance: %3 km | Stops: %4")
-                                 .arg(route.source, route.destination, numberText(route.distance))
-                                 .arg(route.stops.size())};
+RecordCard transportRouteRow(const TransportRoute& route) {
+    return transportCard("alt_route", route.routeName,
+                         QStringLiteral("From: %1 To: %2 | Distance: %3 km | Stops: %4")
+                             .arg(route.source, route.destination, numberText(route.distance))
+                             .arg(route.stops.size()));
 }
 
-RecordRowListRow transportVehicleRow(const Vehicle& vehicle) {
-    return {vehicle.vehicleName, QStringLiteral("Number: %1 | Capacity: %2 | Status: %3")
-                                     .arg(vehicle.vehicleNumber)
-                                     .arg(vehicle.capacity)
-                                     .arg(vehicle.status)};
+RecordCard transportVehicleRow(const Vehicle& vehicle) {
+    return transportCard("directions_bus", vehicle.vehicleName,
+                         QStringLiteral("Number: %1 | Capacity: %2 | Status: %3")
+                             .arg(vehicle.vehicleNumber)
+                             .arg(vehicle.capacity)
+                             .arg(vehicle.status));
 }
 
-RecordRowListRow transportDriverRow(const Driver& driver) {
-    return {driver.name, QStringLiteral("Mobile: %1 | License: %2").arg(driver.mobile, driver.licenseNumber)};
+RecordCard transportDriverRow(const Driver& driver) {
+    return transportCard("person", driver.name,
+                         QStringLiteral("Mobile: %1 | License: %2").arg(driver.mobile, driver.licenseNumber));
 }
 
-RecordRowListRow transportAssignmentRow(const StudentTransportAssignment& assignment) {
-    return {assignment.studentName, QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
-                                        .arg(assignment.className, assignment.section, assignment.stopId,
-                                             numberText(assignment.monthlyFee.rupees()))};
+RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment) {
+    return transportCard("school", assignment.studentName,
+                         QStringLiteral("Class: %1-%2 | Stop: %3 | Fee: \u20B9%4")
+                             .arg(assignment.className, assignment.section, assignment.stopId,
+                                  numberText(assignment.monthlyFee.rupees())));
 }
 
 TransportRoutesScreen::TransportRoutesScreen(ProviderContainer& container, QWidget* parent)
-    : RecordRowListScreen({.searchLabel = QStringLiteral("Search Routes"),
-                           .addLabel = QStringLiteral("Add Route"),
-                           .emptyText = QStringLiteral("No routes found."),
-                           .icon = QStringLiteral("alt_route"),
-                           .onAdd = [this] { openAddRouteDialog(); }},
-                          parent),
+    : RecordListScreen(transportTopRow(QStringLiteral("Search Routes"), QStringLiteral("Add Route"),
+                                       [this] { openAddRouteDialog(); }),
+                       parent),
       scope_(container) {
-    transportBindRows<TransportRoute>(*this, scope_, routesProvider, &transportRouteRow);
+    showRecordsOf<TransportRoute>(container, scope_, routesProvider, *this, &transportRouteRow,
+                                  QStringLiteral("No routes found."), FailureDisplay::errorAndMessage);
 }
 
 FormDialog* TransportRoutesScreen::openAddRouteDialog() {
@@ -113,36 +118,30 @@ void TransportRoutesScreen::saveRoute(FormDialog& dialog, MorvikTextField& name,
 }
 
 TransportVehiclesScreen::TransportVehiclesScreen(ProviderContainer& container, QWidget* parent)
-    : RecordRowListScreen({.searchLabel = QStringLiteral("Search Vehicles"),
-                           .addLabel = QStringLiteral("Add Vehicle"),
-                           .emptyText = QStringLiteral("No vehicles found."),
-                           .icon = QStringLiteral("directions_bus"),
-                           .onAdd = [this] { showSnackBar(*this, noEntryForm); }},
-                          parent),
+    : RecordListScreen(transportTopRow(QStringLiteral("Search Vehicles"), QStringLiteral("Add Vehicle"),
+                                       [this] { showSnackBar(*this, noEntryForm); }),
+                       parent),
       scope_(container) {
-    transportBindRows<Vehicle>(*this, scope_, vehiclesProvider, &transportVehicleRow);
+    showRecordsOf<Vehicle>(container, scope_, vehiclesProvider, *this, &transportVehicleRow,
+                           QStringLiteral("No vehicles found."), FailureDisplay::errorAndMessage);
 }
 
 TransportDriversScreen::TransportDriversScreen(ProviderContainer& container, QWidget* parent)
-    : RecordRowListScreen({.searchLabel = QStringLiteral("Search Drivers"),
-                           .addLabel = QStringLiteral("Add Driver"),
-                           .emptyText = QStringLiteral("No drivers found."),
-                           .icon = QStringLiteral("person"),
-                           .onAdd = [this] { showSnackBar(*this, TransportVehiclesScreen::noEntryForm); }},
-                          parent),
+    : RecordListScreen(transportTopRow(QStringLiteral("Search Drivers"), QStringLiteral("Add Driver"),
+                                       [this] { showSnackBar(*this, TransportVehiclesScreen::noEntryForm); }),
+                       parent),
       scope_(container) {
-    transportBindRows<Driver>(*this, scope_, driversProvider, &transportDriverRow);
+    showRecordsOf<Driver>(container, scope_, driversProvider, *this, &transportDriverRow,
+                          QStringLiteral("No drivers found."), FailureDisplay::errorAndMessage);
 }
 
 TransportAssignmentScreen::TransportAssignmentScreen(ProviderContainer& container, QWidget* parent)
-    : RecordRowListScreen({.searchLabel = QStringLiteral("Search Students / Assignments"),
-                           .addLabel = QStringLiteral("Assign Route"),
-                           .emptyText = QStringLiteral("No assignments found."),
-                           .icon = QStringLiteral("school"),
-                           .onAdd = [this] { showSnackBar(*this, assignInWorkflow); }},
-                          parent),
+    : RecordListScreen(transportTopRow(QStringLiteral("Search Students / Assignments"), QStringLiteral("Assign Route"),
+                                       [this] { showSnackBar(*this, assignInWorkflow); }),
+                       parent),
       scope_(container) {
-    transportBindRows<StudentTransportAssignment>(*this, scope_, assignmentsProvider, &transportAssignmentRow);
+    showRecordsOf<StudentTransportAssignment>(container, scope_, assignmentsProvider, *this, &transportAssignmentRow,
+                                              QStringLiteral("No assignments found."), FailureDisplay::errorAndMessage);
 }
 
 } // namespace morvik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/presentation/widgets/record_row_list_screen.h"
+#include "app/core/presentation/widgets/record_list_screen.h"
 #include "app/core/state/consumer_scope.h"
 #include "app/features/transport/domain/transport_records.h"
 
@@ -9,14 +9,15 @@ namespace morvik {
 class FormDialog;
 class MorvikTextField;
 
-// The card texts of each register ("From: <source> To: <destination> | Distance: 12.0 km | Stops: 3").
-RecordRowListRow transportRouteRow(const TransportRoute& route);
-RecordRowListRow transportVehicleRow(const Vehicle& vehicle);
-RecordRowListRow transportDriverRow(const Driver& driver);
-RecordRowListRow transportAssignmentRow(const StudentTransportAssignment& assignment);
+// The cards of each register: the register's icon, the record's texts ("From: <source> To: <destination> |
+// Distance: 12.0 km | Stops: 3") and a chevron.
+RecordCard transportRouteRow(const TransportRoute& route);
+RecordCard transportVehicleRow(const Vehicle& vehicle);
+RecordCard transportDriverRow(const Driver& driver);
+RecordCard transportAssignmentRow(const StudentTransportAssignment& assignment);
 
 // "/dashboard/facilities/transport/routes": the school's routes; "Add Route" opens the route dialog.
-class TransportRoutesScreen final : public RecordRowListScreen {
+class TransportRoutesScreen final : public RecordListScreen {
     Q_OBJECT
 
 public:
@@ -38,7 +39,7 @@ private:
 
 // "/dashboard/facilities/transport/vehicles": the school's vehicles. No entry form yet: "Add Vehicle"
 // stores nothing and says so.
-class TransportVehiclesScreen final : public RecordRowListScreen {
+class TransportVehiclesScreen final : public RecordListScreen {
     Q_OBJECT
 
 public:
@@ -51,7 +52,7 @@ private:
 };
 
 // "/dashboard/facilities/transport/drivers": the school's drivers; "Add Driver" as "Add Vehicle".
-class TransportDriversScreen final : public RecordRowListScreen {
+class TransportDriversScreen final : public RecordListScreen {
     Q_OBJECT
 
 public:
@@ -63,7 +64,7 @@ private:
 
 // "/dashboard/facilities/transport/assignments": the school's assignments. Students are assigned in the
 // workflow engine, whose checks and fee a bare save would skip: "Assign Route" stores nothing.
-class TransportAssignmentScreen final : public RecordRowListScreen {
+class TransportAssignmentScreen final : public RecordListScreen {
     Q_OBJECT
 
 public:

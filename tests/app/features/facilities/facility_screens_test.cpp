@@ -94,12 +94,11 @@ TEST(VisitorListScreen, ShowsWhoIsInsideWithAnExitButtonThatChangesNothing) {
     EXPECT_EQ(shownCards(*screen.list()),
               QStringList({"Asha / To meet: Principal\nEntry: 2026-03-05 01:30 | Still inside",
                            "Bala / To meet: Office\nEntry: 2026-03-05 09:00 | Exit: 2026-03-05 09:30"}));
-    QPushButton* exit = trailingButton(*screen.list(), 0);
-    ASSERT_NE(exit, nullptr);
-    EXPECT_EQ(trailingButton(*screen.list(), 1), nullptr) << "a visitor who left has a check mark";
+    EXPECT_EQ(trailingButtonLabel(*screen.list(), 0), "Mark Exit");
+    EXPECT_EQ(trailingButtonLabel(*screen.list(), 1), "") << "a visitor who left has a check mark";
+    EXPECT_EQ(cardData(*screen.list(), 1, recordCardTrailingIconRole), "check_circle");
     for (int press = 0; press < 2; ++press) {
-        exit->click();
-        drainEvents();
+        clickTrailing(*screen.list(), 0);
         EXPECT_EQ(shownSnackMessage(screen), "This action is not available yet; nothing was changed.");
     }
     auto stored = env.service().collection("visitor_logs").doc("v1").get();

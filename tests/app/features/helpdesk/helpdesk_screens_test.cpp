@@ -123,12 +123,11 @@ TEST(ComplaintRegisterScreen, ShowsThePriorityLetterAndItsButtonsChangeNothing) 
         shownCards(list),
         QStringList({"[CMP-1780000000000] Bus arriving late / By: Mrs. Iyer | Type: Transport | Status: Pending",
                      "[CMP-1780000000000] Bus arriving late / By: Mrs. Iyer | Type: Transport | Status: Pending"}));
-    const std::vector<QWidget*> cards = list.cards();
-    EXPECT_EQ(qobject_cast<ListTile*>(cards[0])->leading()->accessibleName(), "H");
-    EXPECT_EQ(qobject_cast<ListTile*>(cards[1])->leading()->accessibleName(), "") << "an empty priority, no letter";
+    EXPECT_EQ(cardData(list, 0, recordCardLetterRole), "H");
+    EXPECT_EQ(cardData(list, 1, recordCardLetterRole), "") << "an empty priority, no letter";
+    EXPECT_EQ(trailingButtonLabel(list, 0), "View/Update");
 
-    trailingButton(list, 0)->click();
-    drainEvents();
+    clickTrailing(list, 0);
     EXPECT_EQ(env.snackMessage(), "This action is not available yet; nothing was changed.");
     list.addButton()->click();
     drainEvents();
@@ -151,14 +150,13 @@ TEST(HelpdeskRegisterScreens, ShowTheirCardsEmptyTextsAndFailures) {
     RecordListScreen& requests = *env.page<ServiceRequestsScreen>()->list();
     EXPECT_EQ(shownCards(requests),
               QStringList({"Projector not working / Category: Electricity | By: Mr. Das (Teacher) | Status: Pending"}));
-    EXPECT_EQ(trailingButton(requests, 0)->text(), "Update Status");
+    EXPECT_EQ(trailingButtonLabel(requests, 0), "Update Status");
     env.go("/dashboard/helpdesk/suggestions");
     RecordListScreen& suggestions = *env.page<SuggestionBoxScreen>()->list();
     EXPECT_EQ(shownCards(suggestions),
               QStringList({"Add more books to library / By: Anu | Dept: Library | Status: Pending"}));
-    EXPECT_EQ(trailingButton(suggestions, 0)->text(), "Review");
-    trailingButton(suggestions, 0)->click();
-    drainEvents();
+    EXPECT_EQ(trailingButtonLabel(suggestions, 0), "Review");
+    clickTrailing(suggestions, 0);
     EXPECT_EQ(env.snackMessage(), "This action is not available yet; nothing was changed.");
 
     DocumentMap broken = officeSuggestion("Pending");

@@ -71,16 +71,15 @@ TEST(TicketListScreen, ListsEveryTicketWithItsDateAndShowsItsSnackBars) {
     env.go("/dashboard/support");
     env.go("/dashboard/support/tickets");
     auto* screen = env.page<TicketListScreen>();
-    drainEvents();
-    EXPECT_TRUE(screen->list()->isFilling()) << "a long list pages on as it is scrolled";
-    EXPECT_LT(screen->list()->cards().size(), 61u);
     const QStringList cards = shownCards(*screen->list());
-    ASSERT_EQ(cards.size(), 61) << "every ticket, past 20 and past one turn's cards";
+    ASSERT_EQ(cards.size(), 61) << "every ticket, past 20";
     EXPECT_EQ(cards.front(), "Stamped / Status: Open | Priority: High\nCreated: 2026-03-05");
     EXPECT_EQ(cards.back(), "Text / Status: Open | Priority: High\nCreated: 2026-03-07");
 
-    tap(*qobject_cast<ListTile*>(screen->list()->cards()[1])->card());
+    clickCard(*screen->list(), 1);
     EXPECT_EQ(env.snackMessage(), "Viewing ticket t-01");
+    clickTrailing(*screen->list(), 60);
+    EXPECT_EQ(env.snackMessage(), "Viewing ticket t-60") << "the chevron opens the ticket as the card does";
     screen->newTicketButton()->click();
     drainEvents();
     EXPECT_EQ(env.snackMessage(), "Opening Ticket Form...");
@@ -102,13 +101,15 @@ TEST(FaqListScreen, RowsExpandToTheirAnswerAndAFailedReadShowsItsError) {
     env.go("/dashboard/support/faqs");
     auto* list = env.page<FaqListScreen>()->list();
     EXPECT_EQ(shownCards(*list), QStringList({"How to reset? / Category: Login"}));
-    auto* row = qobject_cast<FaqRow*>(list->cards().front());
-    ASSERT_NE(row, nullptr);
-    EXPECT_FALSE(row->isExpanded());
-    tap(*row->header()->card());
-    EXPECT_TRUE(row->isExpanded());
-    EXPECT_TRUE(row->answer()->isVisible());
-    EXPECT_EQ(row->answer()->text(), "Use the link");
+    EXPECT_EQ(cardData(*list, 0, recordCardDetailRole), "Use the link");
+    EXPECT_EQ(cardData(*list, 0, recordCardExpandedRole), false);
+    const int closedHeight = list->view()->visualRect(list->view()->model()->index(0, 0)).height();
+    clickCard(*list, 0);
+    EXPECT_EQ(cardData(*list, 0, recordCardExpandedRole), true);
+    EXPECT_GT(list->view()->visualRect(list->view()->model()->index(0, 0)).height(), closedHeight)
+        << "the answer shows below the question";
+    clickCard(*list, 0);
+    EXPECT_EQ(cardData(*list, 0, recordCardExpandedRole), false) << "a second click closes it";
 
     env.store("faqs", "f2", {{"schoolId", "A"}, {"question", "No answer"}, {"category", "Login"}});
     env.go("/dashboard/support");

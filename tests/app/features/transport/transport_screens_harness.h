@@ -2,8 +2,6 @@
 
 #include "app/core/navigation/feature_navigation.h"
 #include "app/core/offline/offline_stack_providers.h"
-#include "app/core/presentation/widgets/content_slot.h"
-#include "app/core/presentation/widgets/record_row_list_screen.h"
 #include "app/core/session/session_providers.h"
 #include "app/core/state/clock_provider.h"
 #include "app/features/transport/presentation/transport_routes.h"
@@ -11,10 +9,9 @@
 #include "transport_fixtures.h"
 
 #include "support/event_loop.h"
+#include "support/record_list_driving.h"
 #include "support/routed_screens.h"
 #include "support/ruled_signed_in_container.h"
-
-#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -66,18 +63,6 @@ public:
         auto snapshot = service().collection(collection).get();
         EXPECT_TRUE(snapshot);
         return snapshot ? snapshot->size() : -1;
-    }
-    QStringList titles(RecordRowListScreen& screen) {
-        drainEvents();
-        QStringList texts;
-        for (const RecordRowListRow& row : screen.shownRows())
-            texts << row.title;
-        return texts;
-    }
-    QString shownText(ContentSlot& slot) {
-        auto* label = qobject_cast<QLabel*>(slot.content());
-        if (!label && slot.content()) label = slot.content()->findChild<QLabel*>();
-        return label ? label->text() : QString();
     }
 
 private:

@@ -36,6 +36,9 @@ using testing::transportSchoolA;
 using testing::transportStop;
 using testing::transportVehicle;
 
+using testing::cardData;
+using testing::shownListText;
+using testing::shownTitles;
 using testing::transportHome;
 using testing::TransportScreens;
 
@@ -102,18 +105,20 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
     env.go(transportHome + "/routes");
     auto* routes = env.page<TransportRoutesScreen>();
     ASSERT_TRUE(routes);
-    EXPECT_EQ(env.titles(*routes), QStringList({"Route r-1", "Route r-2"}));
-    EXPECT_EQ(routes->shownRows()[0].subtitle, QStringLiteral("From: Depot To: Campus | Distance: 12.5 km | Stops: 3"));
+    EXPECT_EQ(shownTitles(*routes), QStringList({"Route r-1", "Route r-2"}));
+    EXPECT_EQ(cardData(*routes, 0, recordCardSubtitleRole).toString(),
+              QStringLiteral("From: Depot To: Campus | Distance: 12.5 km | Stops: 3"));
     routes->searchField()->setText(QStringLiteral("ROUTE R-2"));
-    EXPECT_EQ(env.titles(*routes), QStringList({"Route r-2"}));
+    EXPECT_EQ(shownTitles(*routes), QStringList({"Route r-2"}));
     routes->searchField()->setText(QStringLiteral("stops: 3"));
-    EXPECT_EQ(env.titles(*routes), QStringList({"Route r-1"}));
+    EXPECT_EQ(shownTitles(*routes), QStringList({"Route r-1"}));
 
     env.go(transportHome + "/assignments");
     auto* assignments = env.page<TransportAssignmentScreen>();
     ASSERT_TRUE(assignments);
-    EXPECT_EQ(env.titles(*assignments).size(), 30);
-    EXPECT_EQ(assignments->shownRows()[0].subtitle, QStringLiteral("Class: 10-A | Stop:  | Fee: \u20B9750.0"));
+    EXPECT_EQ(shownTitles(*assignments).size(), 30);
+    EXPECT_EQ(cardData(*assignments, 0, recordCardSubtitleRole).toString(),
+              QStringLiteral("Class: 10-A | Stop:  | Fee: \u20B9750.0"));
     transportClick(*assignments->addButton());
     EXPECT_EQ(env.snackMessage(), TransportAssignmentScreen::assignInWorkflow);
     EXPECT_EQ(env.count(collections::transportAssignments), 30);
@@ -126,15 +131,15 @@ TEST(TransportRegisters, ListSearchAndAddWithoutInventedRecords) {
                    {"/drivers", nullptr, collections::transportDrivers}};
     for (const auto& sample : samples) {
         env.go(transportHome + sample.path);
-        auto* screen = qobject_cast<RecordRowListScreen*>(env.window->currentPage());
+        auto* screen = qobject_cast<RecordListScreen*>(env.window->currentPage());
         ASSERT_TRUE(screen);
         const qsizetype before = env.count(sample.collection);
-        if (sample.empty) EXPECT_EQ(env.shownText(*screen->body()), QString::fromUtf8(sample.empty));
+        if (sample.empty) EXPECT_EQ(shownListText(*screen), QString::fromUtf8(sample.empty));
         transportClick(*screen->addButton());
         EXPECT_EQ(env.snackMessage(), TransportVehiclesScreen::noEntryForm);
         EXPECT_EQ(env.count(sample.collection), before);
     }
-    EXPECT_EQ(env.titles(*qobject_cast<RecordRowListScreen*>(env.window->currentPage())), QStringList({"Driver d-1"}));
+    EXPECT_EQ(shownTitles(*qobject_cast<RecordListScreen*>(env.window->currentPage())), QStringList({"Driver d-1"}));
 }
 
 TEST(TransportRegisters, AFailedReadShowsItsError) {
@@ -145,7 +150,7 @@ TEST(TransportRegisters, AFailedReadShowsItsError) {
             .doc("r-1")
             .set(documentMapFromJson(Json{{"schoolId", "school-a"}, {"name", "North"}, {"driverName", "Ravi"}})));
     env.go(transportHome + "/routes");
-    EXPECT_TRUE(env.shownText(*env.page<TransportRoutesScreen>()->body()).startsWith("Error: "));
+    EXPECT_TRUE(shownListText(*env.page<TransportRoutesScreen>()).startsWith("Error: "));
 }
 
 TEST(TransportRegisters, WithoutASchoolTheListsAreEmptyAndTheDialogSavesNothing) {
@@ -153,7 +158,7 @@ TEST(TransportRegisters, WithoutASchoolTheListsAreEmptyAndTheDialogSavesNothing)
     env.go(transportHome + "/routes");
     auto* routes = env.page<TransportRoutesScreen>();
     ASSERT_TRUE(routes);
-    EXPECT_EQ(env.shownText(*routes->body()), QStringLiteral("No routes found."));
+    EXPECT_EQ(shownListText(*routes), QStringLiteral("No routes found."));
     FormDialog* dialog = routes->openAddRouteDialog();
     dialog->findChild<MorvikTextField*>("routeDistanceField")->setText("4");
     dialog->button("Save")->click();
@@ -195,7 +200,7 @@ TEST(TransportRouteDialog, SavesAUuidRouteOnlyWithANumericDistance) {
     EXPECT_EQ(route.get("routeName").toText(), QStringLiteral(" North "));
     EXPECT_EQ(route.get("distance").toNumber(), 12.5);
     EXPECT_EQ(route.get("schoolId").toText(), transportSchoolA);
-    EXPECT_EQ(env.titles(*routes), QStringList({" North "}));
+    EXPECT_EQ(shownTitles(*routes), QStringList({" North "}));
 }
 
 TEST(TransportReports, AlertButtonsStackTheirTargets) {

@@ -5,7 +5,6 @@
 #include "app/core/presentation/morvik_text_field.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/desk_dashboard.h"
-#include "app/core/presentation/widgets/list_tile.h"
 #include "app/core/presentation/widgets/record_list_screen.h"
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
@@ -17,6 +16,7 @@
 #include "app/features/visitors/presentation/visitors_routes.h"
 
 #include "support/event_loop.h"
+#include "support/record_list_driving.h"
 #include "support/routed_screens.h"
 #include "support/ruled_signed_in_container.h"
 
@@ -26,8 +26,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 
 // Header only: the screen tests of the visitor desk, helpdesk, support desk and facilities lists share it.
 namespace morvik::testing {
@@ -97,44 +95,6 @@ public:
         return label ? label->text() : QString();
     }
 };
-
-// The centred text of a list (its empty text or failure), empty while it shows cards.
-inline QString shownListText(const RecordListScreen& list) {
-    const QWidget* content = list.contentSlot()->content();
-    if (!content || !list.cards().empty()) return {};
-    const auto* label = content->findChild<QLabel*>();
-    return label ? label->text() : QString();
-}
-
-// Scrolls a list down until every card is in place (a long list pages on as it is scrolled).
-inline void scrollToEnd(const RecordListScreen& list) {
-    drainEvents();
-    while (list.isFilling() && list.scrollArea()) {
-        QScrollBar* bar = list.scrollArea()->verticalScrollBar();
-        bar->setValue(bar->maximum());
-        drainEvents();
-    }
-}
-
-// Title and subtitle of each card of a list, once it is scrolled to its end.
-inline QStringList shownCards(const RecordListScreen& list) {
-    scrollToEnd(list);
-    QStringList shown;
-    for (QWidget* card : list.cards()) {
-        auto* tile = qobject_cast<ListTile*>(card);
-        if (!tile) tile = card->findChild<ListTile*>();
-        shown << (tile ? tile->title() + " / " + tile->subtitle() : QString());
-    }
-    return shown;
-}
-
-// The trailing button of a list's card.
-inline QPushButton* trailingButton(const RecordListScreen& list, std::size_t card) {
-    const std::vector<QWidget*> cards = list.cards();
-    if (card >= cards.size()) return nullptr;
-    auto* tile = qobject_cast<ListTile*>(cards[card]);
-    return tile ? qobject_cast<QPushButton*>(tile->trailing()) : nullptr;
-}
 
 inline void tap(QWidget& widget) {
     QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.rect().center());

@@ -140,19 +140,17 @@ TEST_P(GateRegisterScreens, ListTheRegisterAndTheirButtonsChangeNothing) {
     EXPECT_EQ(env.snackMessage(), "Entry form not available yet; nothing was saved.");
     EXPECT_EQ(env.storedIds(c.collection), QStringList({"r1", "rb"}));
 
-    QPushButton* trailing = trailingButton(*list, 0);
     if (c.trailingButton) {
-        ASSERT_NE(trailing, nullptr);
-        EXPECT_EQ(trailing->text(), c.trailingButton);
+        EXPECT_EQ(trailingButtonLabel(*list, 0), c.trailingButton);
         const DocumentMap before = c.record("A");
-        trailing->click();
-        drainEvents();
+        clickTrailing(*list, 0);
         EXPECT_EQ(env.snackMessage(), "This action is not available yet; nothing was changed.");
         auto stored = env.service().collection(c.collection).doc("r1").get();
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->data(), before) << "the record is as it was";
     } else {
-        EXPECT_EQ(trailing, nullptr);
+        EXPECT_EQ(trailingButtonLabel(*list, 0), "");
+        EXPECT_EQ(cardData(*list, 0, recordCardTrailingIconRole), "chevron_right");
     }
 
     DocumentMap broken = c.record("A");
