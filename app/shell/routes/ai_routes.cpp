@@ -11,7 +11,7 @@ Route aiArea(ProviderContainer& container) {
             .page = aiDashboardPage(container),
             .children = {
                 {.pattern = "chat", .page = placeholderScreen("AiChatScreen")},
-                {.pattern = "school-gpt", .page = placeholderScreen("SchoolGptScreen")},
+                {.pattern = "school-gpt", .page = schoolGptPage(container)},
                 {.pattern = "search", .page = placeholderScreen("AiNlSearchScreen")},
                 {.pattern = "settings", .page = aiSettingsPage(container)},
                 {.pattern = "prompts", .page = aiPromptsPage(container)},

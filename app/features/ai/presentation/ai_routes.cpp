@@ -5,6 +5,7 @@
 #include "app/features/ai/presentation/screens/ai_prompts_screen.h"
 #include "app/features/ai/presentation/screens/ai_settings_screen.h"
 #include "app/features/ai/presentation/screens/ai_usage_screen.h"
+#include "app/features/ai/presentation/screens/school_gpt_screen.h"
 
 namespace morvik {
 
@@ -22,6 +23,10 @@ Route::PageBuilder aiPromptsPage(ProviderContainer& container) {
 
 Route::PageBuilder aiUsagePage(ProviderContainer& container) {
     return screenPage<AiUsageScreen>(container);
+}
+
+Route::PageBuilder schoolGptPage(ProviderContainer& container) {
+    return screenPage<SchoolGptScreen>(container);
 }
 
 } // namespace morvik

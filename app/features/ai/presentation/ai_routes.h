@@ -12,5 +12,6 @@ Route::PageBuilder aiSettingsPage(ProviderContainer& container);
 // The prompt library, at "prompts" and "templates" alike.
 Route::PageBuilder aiPromptsPage(ProviderContainer& container);
 Route::PageBuilder aiUsagePage(ProviderContainer& container);
+Route::PageBuilder schoolGptPage(ProviderContainer& container);
 
 } // namespace morvik

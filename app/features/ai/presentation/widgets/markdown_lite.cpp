@@ -1,0 +1,183 @@
+#include "app/features/ai/presentation/widgets/markdown_lite.h"
+
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QPainter>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+
+#include <cmath>
+
+namespace morvik {
+
+namespace {
+
+constexpr QChar markdownLiteStar = QLatin1Char('*');
+constexpr QChar markdownLiteTick = QLatin1Char('`');
+constexpr QChar markdownLiteFeed = QLatin1Char('\n');
+
+bool markdownLiteIsMarker(QChar c) {
+    return c == markdownLiteStar || c == markdownLiteTick;
+}
+
+// The end of a token "<open>x…<close>" at `at`, where the middle has no `marker`; -1 when none matches now.
+qsizetype markdownLiteDelimited(const QString& text, qsizetype at, QStringView open, QChar marker) {
+    const qsizetype inner = at + open.size();
+    if (!QStringView(text).sliced(at).startsWith(open) || inner >= text.size() || text[inner] == marker) return -1;
+    const qsizetype close = text.indexOf(marker, inner);
+    if (close < 0 || !QStringView(text).sliced(close).startsWith(open)) return -1;
+    return close + open.size();
+}
+
+// Whether a marker at `at` that opens nothing now can never open anything, whatever is appended: the
+// characters that decide it are all there.
+bool markdownLiteSkipSettled(const QString& text, qsizetype at) {
+    const QChar marker = text[at];
+    const qsizetype next = text.indexOf(marker, at + 1);
+    if (marker == markdownLiteTick || next != at + 1) return next >= 0;
+    // "**": settled once the bold form has failed on a character that is there.
+    if (at + 2 >= text.size()) return false;
+    if (text[at + 2] == markdownLiteStar) return true;
+    const qsizetype close = text.indexOf(markdownLiteStar, at + 2);
+    return close >= 0 && close + 1 < text.size();
+}
+
+} // namespace
+
+MarkdownLiteRuns markdownLiteRuns(const QString& text, qsizetype from) {
+    MarkdownLiteRuns result;
+    result.settledEnd = -1;
+    const auto unsettledAt = [&](qsizetype at) {
+        if (result.settledEnd < 0) result.settledEnd = at;
+    };
+    qsizetype at = from;
+    while (at < text.size()) {
+        const QChar c = text[at];
+        if (c == markdownLiteFeed) {
+            result.runs.push_back({MarkdownLiteRun::Style::plain, at, at + 1, QString(markdownLiteFeed)});
+            ++at;
+            continue;
+        }
+        if (!markdownLiteIsMarker(c)) {
+            qsizetype end = at;
+            while (end < text.size() && !markdownLiteIsMarker(text[end]) && text[end] != markdownLiteFeed)
+                ++end;
+            if (end == text.size()) unsettledAt(at);
+            result.runs.push_back({MarkdownLiteRun::Style::plain, at, end, text.sliced(at, end - at)});
+            at = end;
+            continue;
+        }
+        struct Form {
+            QStringView open;
+            MarkdownLiteRun::Style style;
+        };
+        const Form forms[] = {{u"**", MarkdownLiteRun::Style::bold},
+                              {u"*", MarkdownLiteRun::Style::italic},
+                              {u"`", MarkdownLiteRun::Style::code}};
+        bool matched = false;
+        for (const Form& form : forms) {
+            const qsizetype end = markdownLiteDelimited(text, at, form.open, form.open.front());
+            if (end < 0) continue;
+            const qsizetype inner = at + form.open.size();
+            result.runs.push_back({form.style, at, end, text.sliced(inner, end - inner - form.open.size())});
+            at = end;
+            matched = true;
+            break;
+        }
+        if (matched) continue;
+        if (!markdownLiteSkipSettled(text, at)) unsettledAt(at);
+        ++at;
+    }
+    if (result.settledEnd < 0) result.settledEnd = text.size();
+    return result;
+}
+
+MarkdownLiteView::MarkdownLiteView(QColor textColor, QWidget* parent)
+    : QWidget(parent), textColor_(std::move(textColor)), document_(new QTextDocument(this)) {
+    document_->setDefaultFont(font());
+    document_->setDocumentMargin(0);
+    document_->setUndoRedoEnabled(false);
+    document_->setTextWidth(maximumTextWidth_);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+MarkdownLiteView::~MarkdownLiteView() = default;
+
+void MarkdownLiteView::setText(const QString& text) {
+    text_ = text;
+    settledText_ = 0;
+    settledDocument_ = 0;
+    renderFrom(0);
+}
+
+void MarkdownLiteView::append(const QString& piece) {
+    if (piece.isEmpty()) return;
+    text_ += piece;
+    renderFrom(settledText_);
+}
+
+void MarkdownLiteView::renderFrom(qsizetype from) {
+    const MarkdownLiteRuns found = markdownLiteRuns(text_, from);
+    QTextCursor cursor(document_);
+    cursor.beginEditBlock();
+    cursor.setPosition(settledDocument_);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QTextCharFormat plain;
+    plain.setForeground(textColor_);
+    for (const MarkdownLiteRun& run : found.runs) {
+        if (run.start >= found.settledEnd && settledText_ < found.settledEnd) {
+            settledText_ = found.settledEnd;
+            settledDocument_ = cursor.position();
+        }
+        QTextCharFormat format = plain;
+        switch (run.style) {
+        case MarkdownLiteRun::Style::plain:
+            break;
+        case MarkdownLiteRun::Style::bold:
+            format.setFontWeight(QFont::Bold);
+            break;
+        case MarkdownLiteRun::Style::italic:
+            format.setFontItalic(true);
+            break;
+        case MarkdownLiteRun::Style::code:
+            format.setFontFamilies({QStringLiteral("monospace")});
+            format.setBackground(QColor(0, 0, 0, 31));
+            break;
+        }
+        cursor.insertText(run.text, format);
+    }
+    if (from == 0 && found.runs.empty()) cursor.insertText(text_, plain); // nothing but lone markers
+    if (settledText_ < found.settledEnd) {
+        settledText_ = found.settledEnd;
+        settledDocument_ = cursor.position();
+    }
+    cursor.endEditBlock();
+    fitToText();
+}
+
+void MarkdownLiteView::setMaximumTextWidth(int width) {
+    if (width == maximumTextWidth_) return;
+    maximumTextWidth_ = std::max(40, width);
+    document_->setTextWidth(maximumTextWidth_);
+    fitToText();
+}
+
+void MarkdownLiteView::fitToText() {
+    const int width = std::min(maximumTextWidth_, static_cast<int>(std::ceil(document_->idealWidth())));
+    const int height = static_cast<int>(std::ceil(document_->size().height()));
+    setFixedSize(std::max(1, width), std::max(1, height));
+    update();
+}
+
+QSize MarkdownLiteView::sizeHint() const {
+    return size();
+}
+
+void MarkdownLiteView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, textColor_);
+    document_->documentLayout()->draw(&painter, context);
+}
+
+} // namespace morvik
