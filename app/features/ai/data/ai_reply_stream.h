@@ -10,10 +10,11 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace morvik {
 
 class AiLlmProvider;
-class QObject;
 class AiProviderRegistry;
 class Clock;
 
