@@ -4,11 +4,10 @@
 #include "app/core/utils/json.h"
 #include "app/features/ai/domain/ai_assistant.h"
 
+#include "morvik/platform/clock.h"
 #include "morvik/platform/document_database.h"
 
 namespace morvik {
-
-class Clock;
 
 // The JSON forms: every key required ("lastUpdated" and "timestamp" as ISO-8601 text), "messages" absent or
 // null an empty list; a key that is missing or of another type fails the read.
@@ -21,7 +20,8 @@ Json aiConversationToJson(const AiConversation& conversation);
 // nothing, and a conversation of another school is not there for them.
 class AiAssistantRepositoryImpl final : public AiAssistantRepository {
 public:
-    AiAssistantRepositoryImpl(DocumentDatabase documents, RegisterAccessSources access, const Clock& clock);
+    AiAssistantRepositoryImpl(DocumentDatabase documents, RegisterAccessSources access,
+                              const Clock& clock = Clock::system());
 
     FailureOr<std::vector<AiConversation>> getConversations() const override;
     FailureOr<AiMessage> sendMessage(const QString& conversationId, const QString& content) const override;
