@@ -55,9 +55,9 @@ QStringList gptBenchPieces(const QString& reply) {
     return pieces;
 }
 
-ProviderContainer gptBenchContainer(std::shared_ptr<DocumentDatabase> documents,
-                                    std::shared_ptr<AiProviderRegistry> registry, const Clock& clock) {
-    return ProviderContainer({
+std::vector<ProviderOverride> gptBenchOverrides(std::shared_ptr<DocumentDatabase> documents,
+                                                std::shared_ptr<AiProviderRegistry> registry, const Clock& clock) {
+    return std::vector<ProviderOverride>({
         documentDatabaseProvider.overrideWithValue(documents),
         signedInUserProvider.overrideWithValue(std::optional<AppUser>(gptBenchUser)),
         effectiveSchoolIdProvider.overrideWithValue(gptBenchUser.schoolId),
@@ -75,7 +75,7 @@ void StreamedReplyIntoTheScreen(benchmark::State& state) {
     auto script = std::make_shared<testing::AiScript>(testing::AiScript{
         .pieces = gptBenchPieces(reply), .closing = {.done = true}, .pause = std::chrono::milliseconds(1)});
     auto documents = std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
-    ProviderContainer container = gptBenchContainer(documents, testing::scriptedAiRegistry(script, scheduler), clock);
+    ProviderContainer container(gptBenchOverrides(documents, testing::scriptedAiRegistry(script, scheduler), clock));
     SchoolGptScreen screen(container);
     screen.resize(1000, 700);
     screen.show();

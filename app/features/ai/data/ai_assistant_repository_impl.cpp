@@ -17,7 +17,8 @@ FailureOr<QDateTime> aiAssistantTime(JsonFieldReader& read, const char* key) {
     const QString text = read.requiredText(key);
     if (read.wrongField()) return wrongFieldFailure(*read.wrongField());
     const std::optional<QDateTime> time = parseIsoDateTime(text);
-    if (!time) return GenericFailure(QStringLiteral("\"%1\" is not an ISO-8601 time: %2").arg(key, text));
+    if (!time)
+        return GenericFailure(QStringLiteral("\"%1\" is not an ISO-8601 time: %2").arg(QString::fromLatin1(key), text));
     return *time;
 }
 

@@ -103,8 +103,11 @@ protected:
     }
     std::vector<DocumentMap> events() const {
         std::vector<DocumentMap> found;
-        for (const DocumentSnapshot& event : *documents_.service().collection(collections::aiUsageEvents).get())
-            found.push_back(event.data());
+        const auto read = documents_.service().collection(collections::aiUsageEvents).get();
+        EXPECT_TRUE(read);
+        if (read)
+            for (const DocumentSnapshot& event : read.value())
+                found.push_back(event.data());
         return found;
     }
 

@@ -17,6 +17,7 @@
 #include "support/ruled_signed_in_container.h"
 #include "support/scripted_ai_provider.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QAbstractButton>

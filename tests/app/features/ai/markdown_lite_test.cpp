@@ -1,9 +1,12 @@
 #include "app/features/ai/presentation/widgets/markdown_lite.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace morvik {
 namespace {

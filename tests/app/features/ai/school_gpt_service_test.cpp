@@ -84,11 +84,11 @@ protected:
     }
 
     DocumentMap stored(const QString& id) const {
-        const auto read = service_().collection(collections::schoolGptConversations).doc(id).get();
+        const auto read = platformView().collection(collections::schoolGptConversations).doc(id).get();
         EXPECT_TRUE(read);
         return read && read->exists() ? read->data() : DocumentMap{};
     }
-    DocumentDatabase service_() const { return RegisterCloudFixture::service(); }
+    DocumentDatabase platformView() const { return RegisterCloudFixture::service(); }
     std::vector<DocumentMap> storedMessages(const QString& id) const {
         std::vector<DocumentMap> messages;
         for (const DocumentValue& message : stored(id).value("messages").toList())
@@ -97,7 +97,7 @@ protected:
     }
     std::vector<DocumentMap> usageEvents() const {
         std::vector<DocumentMap> events;
-        const auto read = service_().collection(collections::aiUsageEvents).get();
+        const auto read = platformView().collection(collections::aiUsageEvents).get();
         EXPECT_TRUE(read);
         if (read)
             for (const DocumentSnapshot& event : read.value())
@@ -106,7 +106,7 @@ protected:
     }
     void setSettings(DocumentMap fields) const {
         fields.set("schoolId", "school-a");
-        ASSERT_TRUE(service_().collection(collections::aiSettings).doc("school-a").set(fields));
+        ASSERT_TRUE(platformView().collection(collections::aiSettings).doc("school-a").set(fields));
     }
     QString storeConversation(const QString& id, const QString& owner, int messages = 0) const {
         DocumentList list;
@@ -115,7 +115,7 @@ protected:
                                        {"role", i % 2 ? "assistant" : "user"},
                                        {"content", QStringLiteral("message %1").arg(i)},
                                        {"timestamp", Timestamp::fromDateTime(schoolGptNow().addSecs(i))}});
-        EXPECT_TRUE(service_()
+        EXPECT_TRUE(platformView()
                         .collection(collections::schoolGptConversations)
                         .doc(id)
                         .set({{"title", "Stored"},
@@ -207,7 +207,7 @@ TEST_P(SchoolGptServiceTest, ATitleKeepsFortyEightCharactersAndCutsALongerMessag
 TEST_P(SchoolGptServiceTest, AQuotaRefusalIsOnePieceAndWritesNothing) {
     setSettings({{"dailyRequestLimit", 1}});
     ASSERT_TRUE(
-        service_()
+        platformView()
             .collection(collections::aiUsageEvents)
             .add({{"schoolId", "school-a"}, {"userId", "x"}, {"createdAt", Timestamp::fromDateTime(schoolGptNow())}}));
     const auto run = send("refused", "Hi");
