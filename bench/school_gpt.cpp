@@ -23,6 +23,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
 
 #include <cstdlib>
 
@@ -97,17 +98,21 @@ void StreamedReplyIntoTheScreen(benchmark::State& state) {
     state.counters["pieces"] = double(script->pieces.size());
 }
 
-// The finished reply shown once: one bubble's runs laid out and painted at the screen's bubble width.
+// The finished reply shown once: one bubble's runs laid out at the screen's bubble width and painted in a
+// view of the screen's size.
 void FinishedReplyShownOnce(benchmark::State& state) {
     const QString reply = gptBenchReply();
     for (auto _ : state) {
-        MarkdownLiteView view(Qt::black);
-        view.setMaximumTextWidth(static_cast<int>(1000 * 0.55) - 24);
-        view.setText(reply);
-        view.show();
-        view.repaint();
+        QScrollArea area;
+        auto* view = new MarkdownLiteView(Qt::black);
+        view->setMaximumTextWidth(static_cast<int>(1000 * 0.55) - 24);
+        view->setText(reply);
+        area.setWidget(view);
+        area.resize(1000, 700);
+        area.show();
+        area.repaint();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(view.height());
+        benchmark::DoNotOptimize(view->height());
     }
 }
 

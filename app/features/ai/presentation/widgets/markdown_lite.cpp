@@ -1,6 +1,7 @@
 #include "app/features/ai/presentation/widgets/markdown_lite.h"
 
 #include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -174,9 +175,12 @@ QSize MarkdownLiteView::sizeHint() const {
     return size();
 }
 
-void MarkdownLiteView::paintEvent(QPaintEvent*) {
+void MarkdownLiteView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // Only the blocks in view: a long reply is drawn a screen at a time.
+    painter.setClipRect(event->rect());
     QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = event->rect();
     context.palette.setColor(QPalette::Text, textColor_);
     document_->documentLayout()->draw(&painter, context);
 }
