@@ -132,93 +132,95 @@ FailureOr<QString> SchoolGptService::exportMarkdown(const QString& conversationI
 Subscription SchoolGptService::sendMessageStreaming(const QString& conversationId, const AppUser& user,
                                                     const QString& message, AiTextStreamListener listener) const {
     const std::optional<QString> school = aiSettingsSchoolFor(access_.school());
-    return AiReplyStream::open(
-        std::move(listener), [service = *this, conversationId, user, message, school](AiReplyStream& stream) {
-            const SchoolGptDependencies& use = service.dependencies_;
-            const Clock& clock = *use.clock;
-            const auto stored = use.settings->get(school);
-            const AiSettings settings = stored ? stored.value() : AiSettings::defaults();
-            const AiQuotaCheck quota =
-                use.quota->check(QStringLiteral("ai_chat"), user.role == UserRole::superAdmin, school, settings);
-            if (!quota.allowed) {
-                stream.give(quota.message.value_or(QStringLiteral("AI quota exceeded")));
-                stream.end();
-                return;
-            }
-            AiLlmProvider& provider = use.registry->select(settings);
-            const QString persona = userRoleString(user.role);
-            const QString systemPrompt = use.prompts->resolveSystemPrompt(persona, school);
+    return AiReplyStream::open(std::move(listener), [service = *this, conversationId, user, message,
+                                                     school](AiReplyStream& stream) {
+        const SchoolGptDependencies& use = service.dependencies_;
+        const Clock& clock = *use.clock;
+        const auto stored = use.settings->get(school);
+        const AiSettings settings = stored ? stored.value() : AiSettings::defaults();
+        const AiQuotaCheck quota =
+            use.quota->check(QStringLiteral("ai_chat"), user.role == UserRole::superAdmin, school, settings);
+        if (!quota.allowed) {
+            stream.give(quota.message.value_or(QStringLiteral("AI quota exceeded")));
+            stream.end();
+            return;
+        }
+        AiLlmProvider& provider = use.registry->select(settings);
+        const QString persona = userRoleString(user.role);
+        const QString systemPrompt = use.prompts->resolveSystemPrompt(persona, school);
 
-            // A missing document is the caller's to create; another user's is not there for them.
-            const DocumentReference document = service.conversations().doc(conversationId);
-            const auto read = document.get();
-            const bool refused = !read && read.error().code() == errorCodes::permissionDenied;
-            if (!read && !refused) {
-                stream.end(failureOf(read.error()));
-                return;
-            }
-            if (refused || (read->exists() && !schoolGptOwnedBy(*read, user))) {
-                stream.give(schoolGptConversationNotFound().message);
-                stream.end();
-                return;
-            }
-            const DocumentSnapshot& snapshot = read.value();
-            std::vector<AiChatTurn> turns = schoolGptTurns(snapshot, message, clock.now());
+        // A missing document is the caller's to create; another user's is not there for them. The rules
+        // refuse to read both alike, and then the write below tells them apart: only a missing one may be
+        // created.
+        const DocumentReference document = service.conversations().doc(conversationId);
+        const auto read = document.get();
+        const bool unreadable = !read && read.error().code() == errorCodes::permissionDenied;
+        if (!read && !unreadable) {
+            stream.end(failureOf(read.error()));
+            return;
+        }
+        const auto notFound = [&stream] {
+            stream.give(schoolGptConversationNotFound().message);
+            stream.end();
+        };
+        if (read && read->exists() && !schoolGptOwnedBy(*read, user)) return notFound();
+        std::vector<AiChatTurn> turns = schoolGptTurns(read ? read.value() : DocumentSnapshot(), message, clock.now());
 
-            const SchoolGptMessage asked = schoolGptMessageNow(QStringLiteral("user"), message, clock);
-            const auto written =
-                document.set({{QStringLiteral("messages"), FieldValue::arrayUnion({schoolGptMessageToDocument(asked)})},
-                              {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()},
-                              {QStringLiteral("title"), schoolGptTitleFor(message)},
-                              {schoolGptUserField, user.uid},
-                              {QStringLiteral("schoolId"), schoolGptSchoolValue(school)},
-                              {QStringLiteral("rolePersona"), persona},
-                              {QStringLiteral("deleted"), false}},
-                             SetOptions::merged());
-            if (!written) {
-                stream.end(failureOf(written.error()));
-                return;
-            }
+        const SchoolGptMessage asked = schoolGptMessageNow(QStringLiteral("user"), message, clock);
+        const auto written =
+            document.set({{QStringLiteral("messages"), FieldValue::arrayUnion({schoolGptMessageToDocument(asked)})},
+                          {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()},
+                          {QStringLiteral("title"), schoolGptTitleFor(message)},
+                          {schoolGptUserField, user.uid},
+                          {QStringLiteral("schoolId"), schoolGptSchoolValue(school)},
+                          {QStringLiteral("rolePersona"), persona},
+                          {QStringLiteral("deleted"), false}},
+                         SetOptions::merged());
+        if (!written && written.error().code() == errorCodes::permissionDenied) return notFound();
+        if (!written) {
+            stream.end(failureOf(written.error()));
+            return;
+        }
 
-            AiCompletionRequest request{.turns = std::move(turns),
-                                        .systemPrompt = systemPrompt,
-                                        .model = settings.model,
-                                        .temperature = settings.temperature,
-                                        .maxTokens = settings.maxTokens,
-                                        .metadata = {{QStringLiteral("persona"), userRoleLabel(user.role)},
-                                                     {QStringLiteral("schoolId"), school.value_or(QString())}}};
-            const bool simulated = !(provider.isConfigured() && settings.providerId != AiProviderId::mock);
-            const QString providerName = aiProviderIdName(provider.id());
-            stream.reply(
-                AiReplyCall{use.registry, &provider, std::move(request), settings.streaming, QStringLiteral("Error: ")},
-                clock,
-                [use, document, settings, simulated, providerName, user,
-                 school](const AiReplyTally& reply) -> std::optional<Failure> {
-                    const SchoolGptMessage answer =
-                        schoolGptMessageNow(QStringLiteral("assistant"), reply.text, *use.clock);
-                    const auto added = document.update(
-                        {{QStringLiteral("messages"), FieldValue::arrayUnion({schoolGptMessageToDocument(answer)})},
-                         {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()}});
-                    if (!added) return failureOf(added.error());
-                    if (!settings.loggingEnabled) return std::nullopt;
-                    use.usage->log(AiUsageEvent{
-                        .providerId = providerName,
-                        .model = settings.model,
-                        .userId = user.uid,
-                        .schoolId = school,
-                        .latencyMs = reply.latencyMs,
-                        .promptTokens = reply.promptTokens,
-                        .completionTokens = reply.completionTokens,
-                        .success = !reply.failed && !reply.text.startsWith(QStringLiteral("Error:")),
-                        .feature = QStringLiteral("school_gpt"),
-                        .createdAt = use.clock->now(),
-                        .estimatedCostUsd =
-                            simulated ? UsdCost()
-                                      : estimateAiCostUsd(reply.promptTokens, reply.completionTokens, providerName),
-                        .simulated = simulated});
-                    return std::nullopt;
-                });
-        });
+        AiCompletionRequest request{.turns = std::move(turns),
+                                    .systemPrompt = systemPrompt,
+                                    .model = settings.model,
+                                    .temperature = settings.temperature,
+                                    .maxTokens = settings.maxTokens,
+                                    .metadata = {{QStringLiteral("persona"), userRoleLabel(user.role)},
+                                                 {QStringLiteral("schoolId"), school.value_or(QString())}}};
+        const bool simulated = !(provider.isConfigured() && settings.providerId != AiProviderId::mock);
+        const QString providerName = aiProviderIdName(provider.id());
+        stream.reply(
+            AiReplyCall{use.registry, &provider, std::move(request), settings.streaming, QStringLiteral("Error: ")},
+            clock,
+            [use, document, settings, simulated, providerName, user,
+             school](const AiReplyTally& reply) -> std::optional<Failure> {
+                const SchoolGptMessage answer =
+                    schoolGptMessageNow(QStringLiteral("assistant"), reply.text, *use.clock);
+                const auto added = document.update(
+                    {{QStringLiteral("messages"), FieldValue::arrayUnion({schoolGptMessageToDocument(answer)})},
+                     {QStringLiteral("updatedAt"), FieldValue::serverTimestamp()}});
+                if (!added) return failureOf(added.error());
+                if (!settings.loggingEnabled) return std::nullopt;
+                use.usage->log(AiUsageEvent{
+                    .providerId = providerName,
+                    .model = settings.model,
+                    .userId = user.uid,
+                    .schoolId = school,
+                    .latencyMs = reply.latencyMs,
+                    .promptTokens = reply.promptTokens,
+                    .completionTokens = reply.completionTokens,
+                    .success = !reply.failed && !reply.text.startsWith(QStringLiteral("Error:")),
+                    .feature = QStringLiteral("school_gpt"),
+                    .createdAt = use.clock->now(),
+                    .estimatedCostUsd =
+                        simulated ? UsdCost()
+                                  : estimateAiCostUsd(reply.promptTokens, reply.completionTokens, providerName),
+                    .simulated = simulated});
+                return std::nullopt;
+            });
+    });
 }
 
 } // namespace morvik

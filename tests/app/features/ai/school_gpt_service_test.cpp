@@ -305,7 +305,8 @@ TEST_P(SchoolGptServiceTest, AnotherUsersConversationIsRefusedByTheServiceAndByT
 
     const DocumentReference theirs =
         repository_->documents.collection(collections::schoolGptConversations).doc("theirs");
-    EXPECT_FALSE(theirs.get());
+    const auto read = theirs.get();
+    EXPECT_TRUE(!read || !read->exists());
     EXPECT_FALSE(theirs.update({{"pinned", true}}));
     EXPECT_FALSE(theirs.set({{"userId", "teacher-1"}}, SetOptions::merged()));
     EXPECT_EQ(stored("theirs"), before);
