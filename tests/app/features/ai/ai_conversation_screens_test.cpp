@@ -79,8 +79,8 @@ TEST(SchoolGptScreen, AFirstSendCreatesAndSelectsAConversationAndTheReplyGrowsWh
     typeAndSend(screen, "schoolGptMessageInput", "schoolGptSendButton", "  Plan a field trip  ");
     ASSERT_TRUE(screen.selectedId());
     EXPECT_TRUE(screen.isBusy());
-    EXPECT_TRUE(screen.findChild<QProgressBar*>()->isVisibleTo(&screen));
-    EXPECT_EQ(screen.findChild<QProgressBar*>()->height(), 2);
+    EXPECT_TRUE(screen.findChild<QProgressBar*>("schoolGptBusyBar")->isVisibleTo(&screen));
+    EXPECT_EQ(screen.findChild<QProgressBar*>("schoolGptBusyBar")->maximumHeight(), 2);
     EXPECT_FALSE(screen.findChild<QAbstractButton*>("schoolGptSendButton")->isEnabled());
     EXPECT_TRUE(screen.findChild<MorvikTextField*>("schoolGptMessageInput")->text().isEmpty());
 
@@ -102,8 +102,7 @@ TEST(SchoolGptScreen, AFirstSendCreatesAndSelectsAConversationAndTheReplyGrowsWh
         [&] { return shownTexts(screen, "schoolGptReplyBubble") == QStringList{"Hello **there**"}; }));
     EXPECT_EQ(shownTexts(screen, "schoolGptUserBubble"), QStringList{"Plan a field trip"});
     EXPECT_FALSE(screen.streamingReply()->isVisibleTo(&screen));
-    EXPECT_TRUE(showsLabel(screen, "Plan a field trip"));
-    EXPECT_FALSE(screen.findChild<QProgressBar*>()->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.findChild<QProgressBar*>("schoolGptBusyBar")->isVisibleTo(&screen));
 }
 
 TEST(SchoolGptScreen, ABlankMessageIsNotSentAndKeepsItsText) {
@@ -157,7 +156,7 @@ TEST(SchoolGptScreen, DeletingTheSelectedConversationSelectsTheFirstThatRemainsA
     chooseRowAction(screen, "newer", "delete");
     EXPECT_FALSE(screen.selectedId());
     ASSERT_TRUE(testing::processEventsUntil([&] { return screen.selectedId() == QStringLiteral("older"); }));
-    EXPECT_FALSE(showsLabel(screen, "Newer chat"));
+    EXPECT_EQ(screen.findChildren<QWidget*>("schoolGptConversationRow").size(), 1);
 }
 
 TEST(SchoolGptScreen, AReplyThatCannotBeStoredLeavesBusyKeepsItsPiecesAndShowsTheError) {

@@ -146,6 +146,7 @@ SchoolGptScreen::SchoolGptScreen(ProviderContainer& container, QWidget* parent)
     messageScroll_->setFrameShape(QFrame::NoFrame);
     messageScroll_->setWidget(scrolled);
     messageColumn->addWidget(messageScroll_, 1);
+    busyBar_->setObjectName(QStringLiteral("schoolGptBusyBar"));
     busyBar_->setFixedHeight(2);
     busyBar_->hide();
     messageColumn->addWidget(busyBar_);
