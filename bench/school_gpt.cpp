@@ -118,8 +118,7 @@ void FinishedReplyShownOnce(benchmark::State& state) {
 
 struct GptBenchCloud {
     GptBenchCloud() {
-        DocumentDatabase service(std::make_shared<MemoryDocumentDatabase>(), serviceCallerIdentity());
-        documents = std::make_shared<DocumentDatabase>(service);
+        documents = std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
         for (int c = 0; c < gptConversations; ++c) {
             DocumentList messages;
             for (int m = 0; m < gptMessagesEach; ++m)

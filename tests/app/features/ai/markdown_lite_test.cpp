@@ -11,11 +11,11 @@
 namespace morvik {
 namespace {
 
-using Style = MarkdownLiteRun::Style;
+using MarkdownStyle = MarkdownLiteRun::Style;
 
 // A run as a case writes it: its style and shown text.
 struct ShownRun {
-    Style style;
+    MarkdownStyle style;
     QString text;
     bool operator==(const ShownRun&) const = default;
 };
@@ -33,28 +33,31 @@ struct MarkdownLiteCase {
     std::vector<ShownRun> runs;
 };
 
-class MarkdownLiteRuns : public ::testing::TestWithParam<MarkdownLiteCase> {};
+class MarkdownLiteText : public ::testing::TestWithParam<MarkdownLiteCase> {};
 
-TEST_P(MarkdownLiteRuns, StylesTheMarkedRunsWithoutTheirMarkers) {
+TEST_P(MarkdownLiteText, StylesTheMarkedRunsWithoutTheirMarkers) {
     EXPECT_EQ(shownRuns(GetParam().text), GetParam().runs) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, MarkdownLiteRuns,
+    Texts, MarkdownLiteText,
     ::testing::Values(
         MarkdownLiteCase{"bold, italic and code",
                          "Use **care** and *speed* with `grep` now",
-                         {{Style::plain, "Use "},
-                          {Style::bold, "care"},
-                          {Style::plain, " and "},
-                          {Style::italic, "speed"},
-                          {Style::plain, " with "},
-                          {Style::code, "grep"},
-                          {Style::plain, " now"}}},
-        MarkdownLiteCase{"a lone star between numbers", "3 * 4", {{Style::plain, "3 "}, {Style::plain, " 4"}}},
-        MarkdownLiteCase{"line feeds kept", "a\nb", {{Style::plain, "a"}, {Style::plain, "\n"}, {Style::plain, "b"}}},
+                         {{MarkdownStyle::plain, "Use "},
+                          {MarkdownStyle::bold, "care"},
+                          {MarkdownStyle::plain, " and "},
+                          {MarkdownStyle::italic, "speed"},
+                          {MarkdownStyle::plain, " with "},
+                          {MarkdownStyle::code, "grep"},
+                          {MarkdownStyle::plain, " now"}}},
+        MarkdownLiteCase{
+            "a lone star between numbers", "3 * 4", {{MarkdownStyle::plain, "3 "}, {MarkdownStyle::plain, " 4"}}},
+        MarkdownLiteCase{"line feeds kept",
+                         "a\nb",
+                         {{MarkdownStyle::plain, "a"}, {MarkdownStyle::plain, "\n"}, {MarkdownStyle::plain, "b"}}},
         MarkdownLiteCase{"an empty text", "", {}},
-        MarkdownLiteCase{"markup is text", "<b>hi</b>", {{Style::plain, "<b>hi</b>"}}}),
+        MarkdownLiteCase{"markup is text", "<b>hi</b>", {{MarkdownStyle::plain, "<b>hi</b>"}}}),
     [](const ::testing::TestParamInfo<MarkdownLiteCase>& info) {
         return QString::fromUtf8(info.param.name).replace(QRegularExpression("[^A-Za-z]"), "_").toStdString();
     });
