@@ -83,7 +83,7 @@ protected:
                                            .prompts = std::make_shared<AiPromptRepository>(documents),
                                            .usage = usage,
                                            .quota = std::make_shared<AiQuotaService>(usage, clock_),
-                                           .registry = testing::scriptedAiRegistry(script_, scheduler_),
+                                           .registry = registry_,
                                            .clock = &clock_},
             RegisterAccessSources{[this] { return std::optional(teacher_); },
                                   [] { return std::optional<QString>("school-a"); }});
@@ -117,6 +117,7 @@ protected:
     ManualDelayScheduler scheduler_;
     std::shared_ptr<testing::AiScript> script_ = std::make_shared<testing::AiScript>(
         testing::AiScript{.pieces = {"Leaves ", "make food."}, .closing = {.done = true}});
+    std::shared_ptr<AiProviderRegistry> registry_ = testing::scriptedAiRegistry(script_, scheduler_);
 };
 
 TEST_F(AiContentGeneratorServiceTest, ARequestWithoutCountsRecordsTheFallbacksUnderItsKind) {

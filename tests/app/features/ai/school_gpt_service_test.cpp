@@ -91,7 +91,8 @@ protected:
     DocumentDatabase platformView() const { return RegisterCloudFixture::service(); }
     std::vector<DocumentMap> storedMessages(const QString& id) const {
         std::vector<DocumentMap> messages;
-        for (const DocumentValue& message : stored(id).value("messages").toList())
+        const DocumentValue list = stored(id).value("messages");
+        for (const DocumentValue& message : list.toList())
             messages.push_back(message.toMap());
         return messages;
     }

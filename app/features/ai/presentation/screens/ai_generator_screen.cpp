@@ -59,8 +59,13 @@ AiGeneratorScreen::AiGeneratorScreen(ProviderContainer& container, const QString
 }
 
 QWidget* AiGeneratorScreen::buildInputPane() {
-    auto* pane = new QWidget;
-    auto* column = new QVBoxLayout(pane);
+    // The inputs scroll within their pane, which is 360 pixels high in the narrow column.
+    auto* pane = new QScrollArea;
+    pane->setWidgetResizable(true);
+    pane->setFrameShape(QFrame::NoFrame);
+    auto* form = new QWidget;
+    pane->setWidget(form);
+    auto* column = new QVBoxLayout(form);
     column->setSpacing(12);
     auto* typeLabel = new QLabel(QStringLiteral("Content type"));
     typeChoice_ = new QComboBox;

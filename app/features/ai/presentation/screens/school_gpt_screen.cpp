@@ -112,10 +112,10 @@ SchoolGptScreen::SchoolGptScreen(ProviderContainer& container, QWidget* parent)
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
 
-    auto* listPane = new QWidget;
-    listPane->setObjectName(QStringLiteral("schoolGptConversationPane"));
-    listPane->setMaximumWidth(schoolGptListWidth);
-    auto* listColumn = new QVBoxLayout(listPane);
+    listPane_ = new QWidget;
+    listPane_->setObjectName(QStringLiteral("schoolGptConversationPane"));
+    listPane_->setFixedWidth(schoolGptListWidth);
+    auto* listColumn = new QVBoxLayout(listPane_);
     searchField_ = new MorvikTextField({.label = QStringLiteral("Search chats"),
                                         .prefixIcon = QStringLiteral("search"),
                                         .onChanged = [this](const QString& text) { setSearch(text); }});
@@ -125,7 +125,7 @@ SchoolGptScreen::SchoolGptScreen(ProviderContainer& container, QWidget* parent)
     listScroll->setFrameShape(QFrame::NoFrame);
     listScroll->setWidget(conversations_);
     listColumn->addWidget(listScroll, 1);
-    panes->addWidget(listPane, 1);
+    panes->addWidget(listPane_);
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);
@@ -160,7 +160,7 @@ SchoolGptScreen::SchoolGptScreen(ProviderContainer& container, QWidget* parent)
     inputRow->addWidget(input_, 1);
     inputRow->addWidget(sendButton_);
     messageColumn->addLayout(inputRow);
-    panes->addWidget(messagePane, 3);
+    panes->addWidget(messagePane, 1);
 
     setSearch(QString());
 }
@@ -346,6 +346,8 @@ void SchoolGptScreen::fitBubbles() {
 
 void SchoolGptScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // At most 280 pixels, and no more than two fifths of a narrow screen.
+    listPane_->setFixedWidth(std::min(schoolGptListWidth, width() * 2 / 5));
     fitBubbles();
 }
 

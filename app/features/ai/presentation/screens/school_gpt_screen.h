@@ -59,6 +59,7 @@ private:
     QString search_;
     bool busy_ = false;
 
+    QWidget* listPane_;
     MorvikTextField* searchField_;
     ContentSlot* conversations_;
     ContentSlot* messages_;
