@@ -107,6 +107,7 @@ void FinishedReplyShownOnce(benchmark::State& state) {
         auto* view = new MarkdownLiteView(Qt::black);
         view->setMaximumTextWidth(static_cast<int>(1000 * 0.55) - 24);
         view->setText(reply);
+        view->flush();
         area.setWidget(view);
         area.resize(1000, 700);
         area.show();

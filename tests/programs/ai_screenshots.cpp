@@ -16,6 +16,7 @@
 #include "app/features/ai/presentation/ai_routes.h"
 #include "app/features/ai/presentation/screens/ai_generator_screen.h"
 #include "app/features/ai/presentation/screens/school_gpt_screen.h"
+#include "app/features/ai/presentation/widgets/markdown_lite.h"
 #include "morvik/platform/collection_names.h"
 
 #include "support/screenshots.h"
@@ -121,6 +122,7 @@ bool conversationScreenshots(const QDir& out) {
                 screen.findChild<QAbstractButton*>("schoolGptSendButton")->click();
                 morvik::testing::drainEvents();
                 env.scheduler.advance(env.script->pause * 2);
+                screen.streamingReply()->flush();
                 ok &= saveScreenshot(screen, out.filePath(QStringLiteral("ai_school_gpt_") + suffix));
                 while (screen.isBusy()) {
                     env.scheduler.advance(env.script->pause);

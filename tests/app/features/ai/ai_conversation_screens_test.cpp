@@ -91,7 +91,9 @@ TEST(SchoolGptScreen, AFirstSendCreatesAndSelectsAConversationAndTheReplyGrowsWh
     EXPECT_LE(screen.streamingReply()->width(), static_cast<int>(1000 * 0.55));
     session.scheduler.advance(session.script->pause);
     EXPECT_EQ(screen.streamingReply()->text(), "Hello **there**");
-    EXPECT_EQ(screen.streamingReply()->document()->toPlainText(), "Hello there");
+    EXPECT_TRUE(testing::waitForEventsUntil([&] {
+        return screen.streamingReply()->document()->toPlainText() == "Hello there";
+    })) << "the pieces of a frame are laid out together";
     EXPECT_TRUE(screen.isBusy());
 
     ASSERT_TRUE(testing::processEventsUntil([&] {

@@ -69,6 +69,7 @@ TEST(MarkdownLiteView, AStreamedReplyEndsAsTheWholeReplyShownAtOnce) {
     MarkdownLiteView streamed(Qt::black);
     for (qsizetype at = 0; at < reply.size(); at += 3)
         streamed.append(reply.mid(at, 3));
+    streamed.flush();
     EXPECT_EQ(streamed.text(), reply);
     EXPECT_EQ(streamed.document()->toPlainText(), whole.document()->toPlainText());
     EXPECT_TRUE(streamed.document()->toPlainText().contains("<i>not markup</i>"));

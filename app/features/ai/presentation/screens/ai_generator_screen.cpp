@@ -39,8 +39,8 @@ constexpr int aiGeneratorOutputHeight = 420;
 } // namespace
 
 AiGeneratorScreen::AiGeneratorScreen(ProviderContainer& container, const QString& initialType, QWidget* parent)
-    : QWidget(parent), scope_(container), type_(aiContentTypeFromQuery(initialType)), outputPane_(new ContentSlot),
-      wide_(new QWidget), narrow_(new QScrollArea) {
+    : QWidget(parent), scope_(container), initialType_(initialType), type_(aiContentTypeFromQuery(initialType)),
+      outputPane_(new ContentSlot), wide_(new QWidget), narrow_(new QScrollArea) {
     inputPane_ = buildInputPane();
     outputPane_->setObjectName(QStringLiteral("aiGeneratorOutput"));
     auto* screen = new QVBoxLayout(this);

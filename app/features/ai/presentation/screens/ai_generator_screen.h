@@ -25,6 +25,8 @@ public:
 
     AiGeneratorScreen(ProviderContainer& container, const QString& initialType, QWidget* parent = nullptr);
 
+    // The route's "type" value the screen was opened with, and the kind it chose by it.
+    const QString& initialType() const { return initialType_; }
     AiContentType contentType() const { return type_; }
     bool isBusy() const { return busy_; }
     const QString& output() const { return output_; }
@@ -44,6 +46,7 @@ private:
     void print();
 
     ConsumerScope scope_;
+    QString initialType_;
     AiContentType type_;
     bool busy_ = false;
     QString output_;

@@ -325,6 +325,7 @@ void SchoolGptScreen::finish(const std::optional<Failure>& failure) {
     busy_ = false;
     if (failure) {
         // What came before the failure stays in view beside its message.
+        streamView_->flush();
         showSnackBar(*this, failure->message);
     } else {
         streamView_->setText(QString());

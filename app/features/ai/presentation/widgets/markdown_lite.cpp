@@ -22,17 +22,17 @@ bool markdownLiteIsMarker(QChar c) {
 }
 
 // The end of a token "<open>x…<close>" at `at`, where the middle has no `marker`; -1 when none matches now.
-qsizetype markdownLiteDelimited(const QString& text, qsizetype at, QStringView open, QChar marker) {
+qsizetype markdownLiteDelimited(QStringView text, qsizetype at, QStringView open, QChar marker) {
     const qsizetype inner = at + open.size();
-    if (!QStringView(text).sliced(at).startsWith(open) || inner >= text.size() || text[inner] == marker) return -1;
+    if (!text.sliced(at).startsWith(open) || inner >= text.size() || text[inner] == marker) return -1;
     const qsizetype close = text.indexOf(marker, inner);
-    if (close < 0 || !QStringView(text).sliced(close).startsWith(open)) return -1;
+    if (close < 0 || !text.sliced(close).startsWith(open)) return -1;
     return close + open.size();
 }
 
 // Whether a marker at `at` that opens nothing now can never open anything, whatever is appended: the
 // characters that decide it are all there.
-bool markdownLiteSkipSettled(const QString& text, qsizetype at) {
+bool markdownLiteSkipSettled(QStringView text, qsizetype at) {
     const QChar marker = text[at];
     const qsizetype next = text.indexOf(marker, at + 1);
     if (marker == markdownLiteTick || next != at + 1) return next >= 0;
@@ -45,7 +45,7 @@ bool markdownLiteSkipSettled(const QString& text, qsizetype at) {
 
 } // namespace
 
-MarkdownLiteRuns markdownLiteRuns(const QString& text, qsizetype from) {
+MarkdownLiteRuns markdownLiteRuns(QStringView text, qsizetype from) {
     MarkdownLiteRuns result;
     result.settledEnd = -1;
     const auto unsettledAt = [&](qsizetype at) {
@@ -64,7 +64,7 @@ MarkdownLiteRuns markdownLiteRuns(const QString& text, qsizetype from) {
             while (end < text.size() && !markdownLiteIsMarker(text[end]) && text[end] != markdownLiteFeed)
                 ++end;
             if (end == text.size()) unsettledAt(at);
-            result.runs.push_back({MarkdownLiteRun::Style::plain, at, end, text.sliced(at, end - at)});
+            result.runs.push_back({MarkdownLiteRun::Style::plain, at, end, text.sliced(at, end - at).toString()});
             at = end;
             continue;
         }
@@ -80,7 +80,7 @@ MarkdownLiteRuns markdownLiteRuns(const QString& text, qsizetype from) {
             const qsizetype end = markdownLiteDelimited(text, at, form.open, form.open.front());
             if (end < 0) continue;
             const qsizetype inner = at + form.open.size();
-            result.runs.push_back({form.style, at, end, text.sliced(inner, end - inner - form.open.size())});
+            result.runs.push_back({form.style, at, end, text.sliced(inner, end - inner - form.open.size()).toString()});
             at = end;
             matched = true;
             break;
@@ -100,25 +100,57 @@ MarkdownLiteView::MarkdownLiteView(QColor textColor, QWidget* parent)
     document_->setUndoRedoEnabled(false);
     document_->setTextWidth(maximumTextWidth_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    renderTimer_.setSingleShot(true);
+    connect(&renderTimer_, &QTimer::timeout, this, [this] { renderStep(); });
+    sinceRender_.start();
 }
 
 MarkdownLiteView::~MarkdownLiteView() = default;
 
 void MarkdownLiteView::setText(const QString& text) {
+    renderTimer_.stop();
     text_ = text;
+    shown_ = 0;
     settledText_ = 0;
     settledDocument_ = 0;
-    renderFrom(0);
+    document_->clear();
+    renderStep();
 }
 
 void MarkdownLiteView::append(const QString& piece) {
     if (piece.isEmpty()) return;
     text_ += piece;
-    renderFrom(settledText_);
+    if (renderTimer_.isActive()) return;
+    // A frame at most every `frameMs`: the pieces in between only add to the text.
+    const qint64 waited = sinceRender_.elapsed();
+    if (waited >= frameMs)
+        renderStep();
+    else
+        renderTimer_.start(static_cast<int>(frameMs - waited));
 }
 
-void MarkdownLiteView::renderFrom(qsizetype from) {
-    const MarkdownLiteRuns found = markdownLiteRuns(text_, from);
+void MarkdownLiteView::flush() {
+    renderTimer_.stop();
+    while (shown_ < text_.size())
+        renderStep(text_.size());
+}
+
+bool MarkdownLiteView::isRendering() const {
+    return shown_ < text_.size();
+}
+
+void MarkdownLiteView::renderStep(qsizetype limit) {
+    const qsizetype upto = std::min(text_.size(), shown_ + limit);
+    renderFrom(QStringView(text_).first(upto), settledText_);
+    shown_ = upto;
+    sinceRender_.restart();
+    fitToText();
+    // A long text is laid out a slice per turn of the event loop.
+    if (shown_ < text_.size()) renderTimer_.start(0);
+}
+
+void MarkdownLiteView::renderFrom(QStringView text, qsizetype from) {
+    const MarkdownLiteRuns found = markdownLiteRuns(text, from);
     QTextCursor cursor(document_);
     cursor.beginEditBlock();
     cursor.setPosition(settledDocument_);
@@ -148,13 +180,13 @@ void MarkdownLiteView::renderFrom(qsizetype from) {
         }
         cursor.insertText(run.text, format);
     }
-    if (from == 0 && found.runs.empty()) cursor.insertText(text_, plain); // nothing but lone markers
+    // A text of nothing but lone markers shows as it is.
+    if (from == 0 && found.runs.empty() && text.size() == text_.size()) cursor.insertText(text_, plain);
     if (settledText_ < found.settledEnd) {
         settledText_ = found.settledEnd;
         settledDocument_ = cursor.position();
     }
     cursor.endEditBlock();
-    fitToText();
 }
 
 void MarkdownLiteView::setMaximumTextWidth(int width) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
@@ -31,10 +33,11 @@ struct MarkdownLiteRuns {
 
 // The small Markdown subset of the assistant's messages: "**bold**", "*italic*", "`code`", other runs as
 // they are, line feeds kept; a marker that opens nothing is dropped.
-MarkdownLiteRuns markdownLiteRuns(const QString& text, qsizetype from = 0);
+MarkdownLiteRuns markdownLiteRuns(QStringView text, qsizetype from = 0);
 
 // A message text shown with those styles, as text runs (never as markup made from the text). `append`
-// adds a piece of a reply that is still streaming: only the runs that may still change are laid out again.
+// adds a piece of a reply that is still streaming: the pieces of one frame are laid out together, and only
+// the runs that may still change again. A long text is laid out a slice per turn of the event loop.
 class MarkdownLiteView final : public QWidget {
     Q_OBJECT
 
@@ -42,8 +45,14 @@ public:
     explicit MarkdownLiteView(QColor textColor, QWidget* parent = nullptr);
     ~MarkdownLiteView() override;
 
+    static constexpr qint64 frameMs = 33;
+    static constexpr qsizetype sliceLength = 8192;
+
     void setText(const QString& text);
     void append(const QString& piece);
+    // Lays out at once whatever is still waiting for its frame or slice.
+    void flush();
+    bool isRendering() const;
     const QString& text() const { return text_; }
     // The widest the text may run before it wraps.
     void setMaximumTextWidth(int width);
@@ -54,7 +63,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void renderFrom(qsizetype from);
+    void renderStep(qsizetype limit = sliceLength);
+    void renderFrom(QStringView text, qsizetype from);
     void fitToText();
 
     QColor textColor_;
@@ -63,6 +73,8 @@ private:
     qsizetype settledText_ = 0; // the runs before this point of the text are final
     int settledDocument_ = 0;   // and end at this position of the document
     int maximumTextWidth_ = 480;
+    QTimer renderTimer_;
+    QElapsedTimer sinceRender_;
 };
 
 } // namespace morvik
