@@ -18,9 +18,7 @@ std::vector<TenantAccessRule> aiAccessRules() {
     conversations.write = TenantWriteAccess::ownerOrSchool;
     conversations.ownerField = QStringLiteral("userId");
     return {schoolRecordRow(collections::aiSettings, everyMember, {P::settingsManage}),
-            schoolRow(collections::aiUsageEvents, everyMember, everyMember),
-            prompts,
-            conversations,
+            schoolRow(collections::aiUsageEvents, everyMember, everyMember), prompts, conversations,
             schoolRow(collections::aiConversations, everyMember, everyMember)};
 }
 

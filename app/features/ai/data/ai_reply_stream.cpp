@@ -76,22 +76,22 @@ void AiReplyStream::reply(AiReplyCall call, const Clock& clock,
             });
             return;
         }
-        whenFinished<AiCompletionResult>(
-            provider.complete(call_.request), context_.get(), [self](const QFuture<AiCompletionResult>& future) {
-                if (!self->active_) return;
-                const FailureOr<AiCompletionResult> result = futureOutcome(future);
-                if (!result) {
-                    self->fail(result.failure().message);
-                } else {
-                    self->tally_.promptTokens = result->promptTokens;
-                    self->tally_.completionTokens = result->completionTokens;
-                    if (result->error)
-                        self->fail(*result->error);
-                    else
-                        self->appendPiece(result->content);
-                }
-                self->finishReply();
-            });
+        whenFinished<AiCompletionResult>(provider.complete(call_.request), context_.get(),
+                                         [self](const QFuture<AiCompletionResult>& future) {
+                                             if (!self->active_) return;
+                                             const FailureOr<AiCompletionResult> result = futureOutcome(future);
+                                             if (!result) {
+                                                 self->fail(result.failure().message);
+                                             } else {
+                                                 self->tally_.promptTokens = result->promptTokens;
+                                                 self->tally_.completionTokens = result->completionTokens;
+                                                 if (result->error)
+                                                     self->fail(*result->error);
+                                                 else
+                                                     self->appendPiece(result->content);
+                                             }
+                                             self->finishReply();
+                                         });
     } catch (const std::exception& error) {
         const QString failure = QString::fromUtf8(error.what());
         QTimer::singleShot(0, context_.get(), [self, failure] {

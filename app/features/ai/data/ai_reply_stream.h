@@ -53,8 +53,8 @@ public:
     void end(const std::optional<Failure>& failure = std::nullopt);
     // Asks the provider: streamed, every chunk's text is a piece and the closing chunk's counts are kept;
     // whole, the result's content is one piece (even empty). A failure (the closing chunk's text, an error
-    // result's error, an exception of the provider) is the last piece, after the failure prefix. `replied` gets the tally and ends the stream with what
-    // it returns.
+    // result's error, an exception of the provider) is the last piece, after the failure prefix. `replied` gets the
+    // tally and ends the stream with what it returns.
     void reply(AiReplyCall call, const Clock& clock,
                std::function<std::optional<Failure>(const AiReplyTally&)> replied);
 
