@@ -70,6 +70,7 @@ private:
     QColor textColor_;
     QTextDocument* document_;
     QString text_;
+    qsizetype shown_ = 0;       // how much of the text the document shows
     qsizetype settledText_ = 0; // the runs before this point of the text are final
     int settledDocument_ = 0;   // and end at this position of the document
     int maximumTextWidth_ = 480;
