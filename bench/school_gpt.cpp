@@ -25,6 +25,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace morvik {
@@ -68,31 +69,43 @@ std::vector<ProviderOverride> gptBenchOverrides(std::shared_ptr<DocumentDatabase
     });
 }
 
-// Each iteration streams the whole reply into a new conversation of the screen.
+// Each iteration streams the whole reply into the first conversation of a new screen, until the stored
+// reply is shown in its place.
 void StreamedReplyIntoTheScreen(benchmark::State& state) {
     const QString reply = gptBenchReply();
     ManualClock clock{gptBenchNow};
     ManualDelayScheduler scheduler;
     auto script = std::make_shared<testing::AiScript>(testing::AiScript{
         .pieces = gptBenchPieces(reply), .closing = {.done = true}, .pause = std::chrono::milliseconds(1)});
-    auto documents = std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
-    ProviderContainer container(gptBenchOverrides(documents, testing::scriptedAiRegistry(script, scheduler), clock));
-    SchoolGptScreen screen(container);
-    screen.resize(1000, 700);
-    screen.show();
-    QApplication::processEvents();
     qint64 longest = 0;
     for (auto _ : state) {
-        screen.findChild<MorvikTextField*>(QStringLiteral("schoolGptMessageInput"))->setText(QStringLiteral("Plan"));
-        screen.findChild<QAbstractButton*>(QStringLiteral("schoolGptSendButton"))->click();
-        while (screen.isBusy()) {
+        state.PauseTiming();
+        auto documents = std::make_shared<DocumentDatabase>(std::make_shared<MemoryDocumentDatabase>());
+        ProviderContainer container(
+            gptBenchOverrides(documents, testing::scriptedAiRegistry(script, scheduler), clock));
+        auto screen = std::make_unique<SchoolGptScreen>(container);
+        screen->resize(1000, 700);
+        screen->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        screen->findChild<MorvikTextField*>(QStringLiteral("schoolGptMessageInput"))->setText(QStringLiteral("Plan"));
+        screen->findChild<QAbstractButton*>(QStringLiteral("schoolGptSendButton"))->click();
+        const auto stillShowing = [&screen] {
+            const auto views = screen->findChildren<MarkdownLiteView*>();
+            return screen->isBusy() || views.size() < 3 ||
+                   std::any_of(views.begin(), views.end(),
+                               [](const MarkdownLiteView* view) { return view->isRendering(); });
+        };
+        while (stillShowing()) {
             QElapsedTimer turn;
             turn.start();
             scheduler.advance(script->pause);
             QApplication::processEvents();
             longest = std::max(longest, turn.nsecsElapsed());
         }
-        if (screen.streamingReply()->text() != QString() || script->requests.empty()) std::abort();
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
     }
     state.counters["longest turn ms"] = double(longest) / 1e6;
     state.counters["pieces"] = double(script->pieces.size());

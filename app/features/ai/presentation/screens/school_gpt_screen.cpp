@@ -143,6 +143,7 @@ SchoolGptScreen::SchoolGptScreen(ProviderContainer& container, QWidget* parent)
     scrolledColumn->addWidget(streamBubble_);
     scrolledColumn->addStretch();
     messageScroll_->setWidgetResizable(true);
+    messageScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     messageScroll_->setFrameShape(QFrame::NoFrame);
     messageScroll_->setWidget(scrolled);
     messageColumn->addWidget(messageScroll_, 1);
@@ -336,7 +337,10 @@ void SchoolGptScreen::finish(const std::optional<Failure>& failure) {
 }
 
 int SchoolGptScreen::bubbleTextWidth() const {
-    return static_cast<int>(window()->width() * schoolGptBubbleShare) - 2 * schoolGptBubblePadding;
+    // At most 55% of the window, and never wider than the message pane.
+    const int share = static_cast<int>(window()->width() * schoolGptBubbleShare);
+    const int pane = width() - std::min(schoolGptListWidth, width() * 2 / 5) - 40;
+    return std::min(share, pane) - 2 * schoolGptBubblePadding;
 }
 
 void SchoolGptScreen::fitBubbles() {
