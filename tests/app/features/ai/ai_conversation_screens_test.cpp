@@ -100,10 +100,11 @@ TEST(SchoolGptScreen, AFirstSendCreatesAndSelectsAConversationAndTheReplyGrowsWh
         session.scheduler.advance(session.script->pause);
         return !screen.isBusy();
     }));
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return shownTexts(screen, "schoolGptReplyBubble") == QStringList{"Hello **there**"}; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        return !screen.streamingReply()->isVisibleTo(&screen) &&
+               shownTexts(screen, "schoolGptReplyBubble") == QStringList{"Hello **there**"};
+    })) << "the stored reply takes the streamed one's place";
     EXPECT_EQ(shownTexts(screen, "schoolGptUserBubble"), QStringList{"Plan a field trip"});
-    EXPECT_FALSE(screen.streamingReply()->isVisibleTo(&screen));
     EXPECT_FALSE(screen.findChild<QProgressBar*>("schoolGptBusyBar")->isVisibleTo(&screen));
 }
 

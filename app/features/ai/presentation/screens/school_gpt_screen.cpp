@@ -134,14 +134,14 @@ SchoolGptScreen::SchoolGptScreen(ProviderContainer& container, QWidget* parent)
     auto* messagePane = new QWidget;
     auto* messageColumn = new QVBoxLayout(messagePane);
     auto* scrolled = new QWidget;
-    auto* scrolledColumn = new QVBoxLayout(scrolled);
-    scrolledColumn->addWidget(messages_);
+    scrolledColumn_ = new QVBoxLayout(scrolled);
+    scrolledColumn_->addWidget(messages_);
     streamView_ = new MarkdownLiteView(schoolGptTextColour(false));
     streamView_->setObjectName(QStringLiteral("schoolGptStreamingReply"));
     streamBubble_ = schoolGptBubble(false, streamView_);
     streamBubble_->hide();
-    scrolledColumn->addWidget(streamBubble_);
-    scrolledColumn->addStretch();
+    scrolledColumn_->addWidget(streamBubble_);
+    scrolledColumn_->addStretch();
     messageScroll_->setWidgetResizable(true);
     messageScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     messageScroll_->setFrameShape(QFrame::NoFrame);
@@ -169,6 +169,7 @@ SchoolGptScreen::SchoolGptScreen(ProviderContainer& container, QWidget* parent)
 SchoolGptScreen::~SchoolGptScreen() = default;
 
 void SchoolGptScreen::setSearch(const QString& search) {
+    dropFinishedReply();
     search_ = search;
     ProviderContainer& container = scope_.container();
     const auto member = schoolGptConversationsProvider(std::optional<QString>(search_));
@@ -245,6 +246,10 @@ void SchoolGptScreen::renderMessages(const Conversations& list) {
     const int width = bubbleTextWidth();
     for (const SchoolGptMessage& message : shown->messages) {
         const bool fromUser = message.role == QStringLiteral("user");
+        if (!fromUser && &message == &shown->messages.back() && finishedReply_ == message.content) {
+            bubbles->addWidget(schoolGptBubble(false, takeFinishedReply()));
+            continue;
+        }
         auto* view = new MarkdownLiteView(schoolGptTextColour(fromUser));
         view->setMaximumTextWidth(width);
         view->setText(message.content);
@@ -257,8 +262,16 @@ void SchoolGptScreen::renderMessages(const Conversations& list) {
 }
 
 void SchoolGptScreen::select(const QString& id) {
+    if (id != selectedId_) dropFinishedReply();
     selectedId_ = id;
     render();
+}
+
+void SchoolGptScreen::dropFinishedReply() {
+    if (!finishedReply_) return;
+    finishedReply_.reset();
+    streamView_->setText(QString());
+    streamBubble_->hide();
 }
 
 void SchoolGptScreen::act(const SchoolGptConversation& conversation, const QString& action) {
@@ -295,6 +308,7 @@ void SchoolGptScreen::send() {
     if (!selectedId_) return;
     input_->setText(QString());
     busy_ = true;
+    finishedReply_.reset();
     streamView_->setText(QString());
     streamBubble_->hide();
     render();
@@ -329,11 +343,25 @@ void SchoolGptScreen::finish(const std::optional<Failure>& failure) {
         streamView_->flush();
         showSnackBar(*this, failure->message);
     } else {
-        streamView_->setText(QString());
-        streamBubble_->hide();
+        // The whole reply stays in its bubble until the stored one takes its laid-out text over.
+        streamView_->flush();
+        finishedReply_ = streamView_->text();
     }
     busyBar_->setVisible(busy_);
     sendButton_->setEnabled(!busy_);
+}
+
+MarkdownLiteView* SchoolGptScreen::takeFinishedReply() {
+    MarkdownLiteView* finished = streamView_;
+    finishedReply_.reset();
+    streamView_ = new MarkdownLiteView(schoolGptTextColour(false));
+    streamView_->setObjectName(QStringLiteral("schoolGptStreamingReply"));
+    QWidget* emptied = streamBubble_;
+    streamBubble_ = schoolGptBubble(false, streamView_);
+    streamBubble_->hide();
+    scrolledColumn_->replaceWidget(emptied, streamBubble_);
+    emptied->deleteLater();
+    return finished;
 }
 
 int SchoolGptScreen::bubbleTextWidth() const {

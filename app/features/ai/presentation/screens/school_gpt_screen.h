@@ -50,6 +50,10 @@ private:
     void receive(const QString& piece);
     void finish(const std::optional<Failure>& failure);
     void fitBubbles();
+    // The finished reply's view, for the bubble of the stored reply; a new one streams the next.
+    MarkdownLiteView* takeFinishedReply();
+    // Another conversation or search is shown: the finished reply goes with the one it belongs to.
+    void dropFinishedReply();
     int bubbleTextWidth() const;
 
     ConsumerScope scope_;
@@ -58,11 +62,13 @@ private:
     std::optional<QString> selectedId_;
     QString search_;
     bool busy_ = false;
+    std::optional<QString> finishedReply_; // streamed whole, not yet shown as stored
 
     QWidget* listPane_;
     MorvikTextField* searchField_;
     ContentSlot* conversations_;
     ContentSlot* messages_;
+    QVBoxLayout* scrolledColumn_;
     QScrollArea* messageScroll_;
     QWidget* streamBubble_;
     MarkdownLiteView* streamView_;
