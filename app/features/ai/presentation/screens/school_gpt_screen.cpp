@@ -283,7 +283,10 @@ void SchoolGptScreen::act(const SchoolGptConversation& conversation, const QStri
         (void)service->pin(conversation.id, *user, !conversation.pinned);
     } else if (action == QStringLiteral("delete")) {
         (void)service->softDelete(conversation.id, *user);
-        if (selectedId_ == conversation.id) selectedId_.reset();
+        if (selectedId_ == conversation.id) {
+            dropFinishedReply();
+            selectedId_.reset();
+        }
     } else if (action == QStringLiteral("export")) {
         const auto markdown = service->exportMarkdown(conversation.id, *user);
         if (!markdown) {
