@@ -343,11 +343,10 @@ void SchoolGptScreen::finish(const std::optional<Failure>& failure) {
     busy_ = false;
     if (failure) {
         // What came before the failure stays in view beside its message.
-        streamView_->flush();
         showSnackBar(*this, failure->message);
     } else {
-        // The whole reply stays in its bubble until the stored one takes its laid-out text over.
-        streamView_->flush();
+        // The whole reply stays in its bubble until the stored one takes its laid-out text over (what is
+        // still to lay out follows a slice per turn).
         finishedReply_ = streamView_->text();
     }
     busyBar_->setVisible(busy_);
