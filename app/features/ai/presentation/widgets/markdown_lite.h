@@ -46,7 +46,7 @@ public:
     ~MarkdownLiteView() override;
 
     static constexpr qint64 frameMs = 33;
-    static constexpr qsizetype sliceLength = 8192;
+    static constexpr qsizetype sliceLength = 16384;
 
     void setText(const QString& text);
     void append(const QString& piece);
