@@ -3,7 +3,8 @@
 //   ai_<screen>_<theme>_<width>.png for the settings of a school (DeepSeek chosen), its usage with three
 //   events (one failed, two simulated) and the prompt library (one inactive record), in the light and dark
 //   themes at 1000 and 600 pixels wide; ai_settings_keyed_* once an OpenAI key is kept
-//   and OpenAI chosen.
+//   and OpenAI chosen; ai_school_gpt_* while a reply streams into a teacher's stored
+//   conversation and ai_generator_* with a generated lesson plan.
 #include "app/core/router/app_router.h"
 #include "app/core/router/app_router_provider.h"
 #include "app/core/router/router_page_stack.h"
@@ -11,14 +12,22 @@
 #include "app/core/theme/app_theme_applier.h"
 #include "app/features/ai/domain/ai_usage_event.h"
 #include "app/core/plugins/platform_providers.h"
+#include "app/core/async/delay_scheduler.h"
+#include "app/core/presentation/morvik_text_field.h"
+#include "app/features/ai/presentation/ai_providers.h"
 #include "app/features/ai/presentation/ai_routes.h"
+#include "app/features/ai/presentation/screens/ai_generator_screen.h"
+#include "app/features/ai/presentation/screens/school_gpt_screen.h"
+#include "app/features/ai/presentation/widgets/markdown_lite.h"
 #include "morvik/platform/collection_names.h"
 
 #include "support/fake_secret_sealer.h"
 #include "support/screenshots.h"
+#include "support/scripted_ai_provider.h"
 #include "support/signed_in_container.h"
 
 #include <QtCore/QDir>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 using namespace morvik;
@@ -58,6 +67,90 @@ AiUsageEvent aiShotEvent(const char* provider, const char* model, const char* fe
                         .createdAt = QDateTime(QDate(2026, 6, 1), QTime(9, static_cast<int>(latency % 60))),
                         .estimatedCostUsd = UsdCost::fromDollars(cost),
                         .simulated = simulated};
+}
+
+// A teacher of school B whose assistant answers from a script paced by the program.
+class AiConversationShots final : public morvik::testing::SignedInContainer {
+public:
+    AiConversationShots()
+        : SignedInContainer(AppUser{.uid = "teacher-b", .role = UserRole::teacher, .schoolId = QStringLiteral("B")}) {
+        start({aiProviderRegistryProvider.overrideWith(
+            [registry = morvik::testing::scriptedAiRegistry(script, scheduler)](Ref&) { return registry; })});
+    }
+    std::shared_ptr<morvik::testing::AiScript> script =
+        std::make_shared<morvik::testing::AiScript>(morvik::testing::AiScript{
+            .pieces = {"Here is a plan for **Monday**:\n", "1. Revise *fractions* with the worksheet\n",
+                       "2. Group work on `word problems`\n", "3. Exit ticket: <two questions> on the board\n"}});
+    ManualDelayScheduler scheduler;
+};
+
+bool storeShotConversation(DocumentDatabase& documents, const QString& id, const QString& title, bool pinned,
+                           const QStringList& texts, int minute) {
+    DocumentList messages;
+    for (int i = 0; i < texts.size(); ++i)
+        messages.push_back(
+            DocumentMap{{"id", QStringLiteral("%1-%2").arg(id).arg(i)},
+                        {"role", i % 2 ? "assistant" : "user"},
+                        {"content", texts[i]},
+                        {"timestamp", Timestamp::fromDateTime(QDateTime(QDate(2026, 6, 1), QTime(8, i)))}});
+    return bool(documents.collection(collections::schoolGptConversations)
+                    .doc(id)
+                    .set({{"title", title},
+                          {"userId", "teacher-b"},
+                          {"schoolId", "B"},
+                          {"rolePersona", "teacher"},
+                          {"messages", messages},
+                          {"pinned", pinned},
+                          {"deleted", false},
+                          {"updatedAt", Timestamp::fromDateTime(QDateTime(QDate(2026, 6, 1), QTime(9, minute)))}}));
+}
+
+bool conversationScreenshots(const QDir& out) {
+    AiConversationShots env;
+    if (!storeShotConversation(
+            env.documents(), "week", "Plan next week's maths lessons", true,
+            {"Plan next week's maths lessons for class 6", "Sure. Which topics does the class need?"}, 5) ||
+        !storeShotConversation(env.documents(), "ptm", "Parent meeting notes", false,
+                               {"Summarise the parent meeting", "The parents asked for **more homework help**."}, 1))
+        return false;
+    bool ok = true;
+    for (const int width : {1000, 600}) {
+        for (const bool dark : {false, true}) {
+            const QString suffix = QStringLiteral("%1_%2.png").arg(dark ? "dark" : "light").arg(width);
+            AppThemeApplier::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+            {
+                SchoolGptScreen screen(env.container());
+                screen.resize(width, 800);
+                screen.show();
+                morvik::testing::drainEvents();
+                screen.findChild<MorvikTextField*>("schoolGptMessageInput")->setText("Make it a daily plan for Monday");
+                screen.findChild<QAbstractButton*>("schoolGptSendButton")->click();
+                morvik::testing::drainEvents();
+                env.scheduler.advance(env.script->pause * 2);
+                screen.streamingReply()->flush();
+                ok &= saveScreenshot(screen, out.filePath(QStringLiteral("ai_school_gpt_") + suffix));
+                while (screen.isBusy()) {
+                    env.scheduler.advance(env.script->pause);
+                    morvik::testing::drainEvents();
+                }
+            }
+            AiGeneratorScreen generator(env.container(), "Lesson");
+            generator.resize(width, 800);
+            generator.show();
+            for (MorvikTextField* field : generator.findChildren<MorvikTextField*>()) {
+                if (field->label() == "Class / grade") field->setText("6");
+                if (field->label() == "Subject") field->setText("Mathematics");
+                if (field->label() == "Prompt / requirements") field->setText("Fractions revision before the test");
+            }
+            generator.findChild<QAbstractButton*>("aiGeneratorGenerate")->click();
+            do {
+                env.scheduler.advance(env.script->pause);
+                morvik::testing::drainEvents();
+            } while (generator.isBusy());
+            ok &= saveScreenshot(generator, out.filePath(QStringLiteral("ai_generator_") + suffix));
+        }
+    }
+    return ok;
 }
 
 } // namespace
@@ -133,5 +226,6 @@ int main(int argc, char** argv) {
              .set({{"providerId", "openAi"}, {"model", "gpt-4o-mini"}}, SetOptions::merged()))
         return 1;
     shoot({{nullptr, "/dashboard/ai/usage"}, {"settings_keyed", "/dashboard/ai/settings"}});
+    ok &= conversationScreenshots(out);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "app/shell/routes/dashboard_areas.h"
 
 #include "app/features/ai/presentation/ai_routes.h"
+#include "app/shell/routes/route_arguments.h"
 #include "app/shell/routes/route_placeholder.h"
 
 namespace morvik {
@@ -10,15 +11,16 @@ Route aiArea(ProviderContainer& container) {
             .name = "ai_assistant",
             .page = aiDashboardPage(container),
             .children = {
-                {.pattern = "chat", .page = placeholderScreen("AiChatScreen")},
-                {.pattern = "school-gpt", .page = placeholderScreen("SchoolGptScreen")},
+                {.pattern = "chat", .page = aiChatPage(container)},
+                {.pattern = "school-gpt", .page = schoolGptPage(container)},
                 {.pattern = "search", .page = placeholderScreen("AiNlSearchScreen")},
                 {.pattern = "settings", .page = aiSettingsPage(container)},
                 {.pattern = "prompts", .page = aiPromptsPage(container)},
                 {.pattern = "usage", .page = aiUsagePage(container)},
                 {.pattern = "templates", .page = aiPromptsPage(container)},
                 {.pattern = "generator",
-                 .page = placeholderScreen("AiGeneratorScreen", {queryArgumentOr("type", "Lesson")})},
+                 .page = aiGeneratorPage(container,
+                                         [](const RouteState& state) { return queryTextOr(state, "type", "Lesson"); })},
                 {.pattern = "reports", .page = placeholderScreen("AiReportsScreen")},
                 {.pattern = "analytics", .page = placeholderScreen("AiAnalyticsScreen")},
                 {.pattern = "decision-support", .page = placeholderScreen("AiDecisionSupportScreen")},

@@ -13,9 +13,17 @@ std::vector<TenantAccessRule> aiAccessRules() {
     // The prompt library is kept by the platform and read by every signed-in user.
     TenantAccessRule prompts = platformRow(collections::aiPrompts, {});
     prompts.read = TenantReadAccess::signedIn;
+    // A Zerevo ZAZ conversation is its user's alone, whatever school it names (or none).
+    TenantAccessRule conversations = schoolRow(collections::schoolGptConversations, {}, {});
+    conversations.read = TenantReadAccess::ownerOrSchool;
+    conversations.write = TenantWriteAccess::ownerOrSchool;
+    conversations.ownerField = QStringLiteral("userId");
     return {schoolRecordRow(collections::aiSettings, everyMember, {P::settingsManage}),
             schoolRecordRow(collections::aiSecrets, everyMember, {P::settingsManage}),
-            schoolRow(collections::aiUsageEvents, everyMember, everyMember), prompts};
+            schoolRow(collections::aiUsageEvents, everyMember, everyMember),
+            prompts,
+            conversations,
+            schoolRow(collections::aiConversations, everyMember, everyMember)};
 }
 
 } // namespace morvik

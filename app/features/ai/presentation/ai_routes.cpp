@@ -1,10 +1,13 @@
 #include "app/features/ai/presentation/ai_routes.h"
 
 #include "app/core/router/route_pages.h"
+#include "app/features/ai/presentation/screens/ai_chat_screen.h"
 #include "app/features/ai/presentation/screens/ai_dashboard_screen.h"
+#include "app/features/ai/presentation/screens/ai_generator_screen.h"
 #include "app/features/ai/presentation/screens/ai_prompts_screen.h"
 #include "app/features/ai/presentation/screens/ai_settings_screen.h"
 #include "app/features/ai/presentation/screens/ai_usage_screen.h"
+#include "app/features/ai/presentation/screens/school_gpt_screen.h"
 
 namespace morvik {
 
@@ -22,6 +25,21 @@ Route::PageBuilder aiPromptsPage(ProviderContainer& container) {
 
 Route::PageBuilder aiUsagePage(ProviderContainer& container) {
     return screenPage<AiUsageScreen>(container);
+}
+
+Route::PageBuilder schoolGptPage(ProviderContainer& container) {
+    return screenPage<SchoolGptScreen>(container);
+}
+
+Route::PageBuilder aiGeneratorPage(ProviderContainer& container,
+                                   std::function<QString(const RouteState&)> contentType) {
+    return [&container, contentType = std::move(contentType)](const RouteState& state) -> QWidget* {
+        return new AiGeneratorScreen(container, contentType(state));
+    };
+}
+
+Route::PageBuilder aiChatPage(ProviderContainer& container) {
+    return screenPage<AiChatScreen>(container);
 }
 
 } // namespace morvik

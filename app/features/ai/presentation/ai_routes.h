@@ -2,6 +2,8 @@
 
 #include "app/core/router/route_tree.h"
 
+#include <functional>
+
 namespace morvik {
 
 class ProviderContainer;
@@ -12,5 +14,9 @@ Route::PageBuilder aiSettingsPage(ProviderContainer& container);
 // The prompt library, at "prompts" and "templates" alike.
 Route::PageBuilder aiPromptsPage(ProviderContainer& container);
 Route::PageBuilder aiUsagePage(ProviderContainer& container);
+Route::PageBuilder schoolGptPage(ProviderContainer& container);
+// The content generator on the kind that `contentType` reads from the location.
+Route::PageBuilder aiGeneratorPage(ProviderContainer& container, std::function<QString(const RouteState&)> contentType);
+Route::PageBuilder aiChatPage(ProviderContainer& container);
 
 } // namespace morvik

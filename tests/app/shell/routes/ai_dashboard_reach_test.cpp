@@ -1,5 +1,6 @@
 #include "app/core/presentation/morvik_card.h"
 #include "app/features/ai/presentation/screens/ai_dashboard_screen.h"
+#include "app/features/ai/presentation/screens/ai_generator_screen.h"
 #include "app/shell/dashboard/app_sidebar.h"
 #include "app/shell/dashboard/nav_item_tile.h"
 #include "app/shell/routes/route_placeholder_page.h"
@@ -103,9 +104,10 @@ TEST_P(AiDashboardReach, OpensTheHubAndItsTilesAsTheGateAdmits) {
         EXPECT_EQ(aiReachShows(*env.currentPage(), QString::fromLatin1(tile.screen)), tile.admitted);
     }
     tapAiTile(env, QStringLiteral("Question Paper"));
-    const auto* generator = env.currentPage()->findChild<RoutePlaceholderPage*>();
+    const auto* generator = env.currentPage()->findChild<AiGeneratorScreen*>();
     ASSERT_NE(generator, nullptr);
-    EXPECT_EQ(generator->arguments().value(QStringLiteral("type")).toString(), QStringLiteral("Exam"));
+    EXPECT_EQ(generator->initialType(), QStringLiteral("Exam"));
+    EXPECT_EQ(generator->contentType(), AiContentType::questionPaper);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, AiDashboardReach,

@@ -21,6 +21,7 @@
 #include "app/core/presentation/forms/record_form_screen.h"
 #include "app/core/presentation/registers/register_details_screen.h"
 #include "app/features/admissions/presentation/screens/admission_details_screen.h"
+#include "app/features/ai/presentation/screens/ai_generator_screen.h"
 #include "app/features/certificates/presentation/screens/certificate_generator_screen.h"
 #include "app/features/certificates/presentation/screens/certificate_preview_screen.h"
 #include "app/features/payments/presentation/payment_collect_screen.h"
@@ -178,6 +179,8 @@ RouteArguments argumentsOf(const QWidget& page) {
         return {{{QStringLiteral("category"), optionalText(reports->category())}}};
     if (const auto* report = qobject_cast<const ReportDetailsScreen*>(&page))
         return {{{QStringLiteral("id"), report->reportId()}}};
+    if (const auto* generator = qobject_cast<const AiGeneratorScreen*>(&page))
+        return {{{QStringLiteral("type"), generator->initialType()}}};
     if (const auto* compose = qobject_cast<const ComposeMessageScreen*>(&page))
         return {{{QStringLiteral("channel"), optionalText(compose->channelArgument())},
                  {QStringLiteral("category"), optionalText(compose->categoryArgument())}}};
