@@ -1,15 +1,23 @@
 // The local store on tables of realistic student rows, beside plain nlohmann encoding and parsing and a
-// plain search loop over the same rows.
+// plain search loop over the same rows; and the load of a year of attendance (the rows the attendance
+// repository writes) beside a bare simdjson parse of the same file, with the memory the load takes.
 #include "bench/bench_main.h"
 
 #include "app/core/offline/store/local_database.h"
 #include "app/core/offline/store/file_local_database.h"
 #include "app/core/offline/store/row_text.h"
+#include "app/features/attendance/data/attendance_dto.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <simdjson.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -225,7 +233,127 @@ void PlainSearchLoop(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
 }
 
+// One attendance row as the attendance repository mirrors a cloud record: a school of 2,000 students
+// over 200 school days.
+Json attendanceRow(int index, std::mt19937& random) {
+    static const QDate firstDay(2026, 6, 1);
+    const int student = index % 2000;
+    const QDateTime day(firstDay.addDays(index / 2000), QTime(0, 0));
+    const QDateTime saved = day.addSecs(9 * 3600 + static_cast<int>(random() % 3600));
+    AttendanceRecord record;
+    record.id = QStringLiteral("att-%1").arg(index);
+    record.schoolId = QStringLiteral("school-1");
+    record.targetId = QStringLiteral("st-%1").arg(student);
+    record.targetType = attendanceStudentTarget;
+    record.date = day;
+    const auto roll = random() % 100;
+    record.status = roll < 90   ? AttendanceStatus::present
+                    : roll < 96 ? AttendanceStatus::absent
+                                : AttendanceStatus::late;
+    record.classId = QStringLiteral("class-%1").arg(1 + student / 200);
+    record.sectionId = QStringLiteral("class-%1-%2").arg(1 + student / 200).arg(QChar(u'A' + (student / 50) % 4));
+    if (roll >= 96) record.notes = QStringLiteral("Came in after assembly");
+    record.createdAt = saved;
+    record.updatedAt = saved;
+    return attendanceRecordRow(record, false, saved);
+}
+
+// A folder holding only an attendance table of `size` rows, written through the store; the rows
+// themselves are not kept, so that they do not weigh on the memory a load is measured with.
+struct AttendanceTable {
+    QTemporaryDir folder;
+    QString filePath;
+    std::size_t fileBytes = 0;
+};
+
+AttendanceTable& attendanceTable(int size) {
+    static std::map<int, std::unique_ptr<AttendanceTable>> tables;
+    auto& made = tables[size];
+    if (!made) {
+        made = std::make_unique<AttendanceTable>();
+        {
+            std::mt19937 random(size);
+            std::vector<Json> rows;
+            rows.reserve(static_cast<std::size_t>(size));
+            for (int i = 0; i < size; ++i)
+                rows.push_back(attendanceRow(i, random));
+            LocalDatabase db(std::make_unique<FileLocalDatabase>(made->folder.path()));
+            db.initialize();
+            (void)db.putAll(LocalEntityType::attendance, rows);
+            (void)db.flush();
+        }
+        made->filePath = QDir(made->folder.path()).filePath("attendance.json");
+        made->fileBytes = static_cast<std::size_t>(QFile(made->filePath).size());
+        malloc_trim(0);
+    }
+    return *made;
+}
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double processStatusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) * 1024.0;
+    return 0;
+}
+
+// Sets the peak resident memory back to the memory resident now.
+void resetPeakResidentMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double bareSimdjsonParseSeconds(const QString& path) {
+    auto content = simdjson::padded_string::load(path.toStdString());
+    simdjson::dom::parser parser;
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        simdjson::dom::element document;
+        if (parser.parse(content.value()).get(document)) return 0;
+        benchmark::DoNotOptimize(document);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// The load of the attendance table, with the bare parse of its file measured in the same run. Memory:
+// the peak above what was resident before the load, and what the loaded store keeps, beside the file.
+void LoadAttendance(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const auto& made = attendanceTable(size);
+    const double bareSeconds = bareSimdjsonParseSeconds(made.filePath);
+    malloc_trim(0);
+    double peakBytes = 0;
+    double keptBytes = 0;
+    double loadSeconds = 0;
+    for (auto _ : state) {
+        const double before = processStatusBytes("VmRSS");
+        resetPeakResidentMemory();
+        const auto start = std::chrono::steady_clock::now();
+        auto db = std::make_unique<LocalDatabase>(std::make_unique<FileLocalDatabase>(made.folder.path()));
+        db->initialize();
+        loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peakBytes = std::max(peakBytes, processStatusBytes("VmHWM") - before);
+        keptBytes = std::max(keptBytes, processStatusBytes("VmRSS") - before);
+        benchmark::DoNotOptimize(db->count(LocalEntityType::attendance));
+        state.PauseTiming();
+        db.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    const double fileBytes = static_cast<double>(made.fileBytes);
+    state.counters["rows"] = size;
+    state.counters["fileMB"] = fileBytes / 1e6;
+    state.counters["bareParseMs"] = bareSeconds * 1e3;
+    state.counters["xBareParse"] = loadSeconds / static_cast<double>(state.iterations()) / bareSeconds;
+    state.counters["loadPeakMB"] = peakBytes / 1e6;
+    state.counters["keptMB"] = keptBytes / 1e6;
+    state.counters["keptXFile"] = keptBytes / fileBytes;
+}
+
 BENCHMARK(Load)->Apply(sizes);
+BENCHMARK(LoadAttendance)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainNlohmannParse)->Apply(sizes);
 BENCHMARK(PlainNlohmannDump)->Apply(sizes);
 BENCHMARK(Put)->Apply(sizes);
