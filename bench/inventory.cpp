@@ -3,7 +3,8 @@
 // query of the same 5,000 documents whose data is read as it comes. The dashboard and the item table are
 // then built offscreen over the same items, read a page per turn of the event loop: each iteration times
 // the screen from its making until its list is whole and shown, with the longest single turn of the event
-// loop meanwhile as "longest turn ms".
+// loop meanwhile as "longest turn ms". One screen of each kind is shown unmeasured first: the first of the
+// process also loads the fonts and the widget style, as the application does once at its start.
 #include "bench/bench_main.h"
 
 #include "app/core/plugins/platform_providers.h"
@@ -122,17 +123,33 @@ template <class Screen, class Whole> void inventoryScreenBuild(benchmark::State&
     SchoolStores& stores = schoolStores();
     const AppUser manager{
         .uid = QStringLiteral("store-1"), .role = UserRole::inventoryManager, .schoolId = storesSchool};
-    qint64 longest = 0;
-    qint64 longestMaking = 0;
-    qint64 longestPaint = 0;
-    for (auto _ : state) {
-        ProviderContainer container({
+    const auto managerContainer = [&stores, &manager] {
+        return std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
             documentDatabaseProvider.overrideWithValue(stores.db),
             signedInUserProvider.overrideWithValue(std::optional<AppUser>(manager)),
             effectiveSchoolIdProvider.overrideWithValue(std::optional<QString>(storesSchool)),
             tenantSessionProvider.overrideWithValue(TenantSession{}),
             clockProvider.overrideWithValue(&Clock::system()),
         });
+    };
+    {
+        // Unmeasured: the fonts and the style load with the first screen of the process.
+        const auto container = managerContainer();
+        auto screen = std::make_unique<Screen>(*container);
+        screen->resize(1000, 700);
+        screen->show();
+        while (!whole(*screen))
+            QApplication::processEvents();
+        screen->repaint();
+        screen.reset();
+        QApplication::processEvents();
+    }
+    qint64 longest = 0;
+    qint64 longestMaking = 0;
+    qint64 longestPaint = 0;
+    for (auto _ : state) {
+        const auto owned = managerContainer();
+        ProviderContainer& container = *owned;
         QElapsedTimer turn;
         turn.start();
         auto screen = std::make_unique<Screen>(container);

@@ -15,17 +15,21 @@ namespace {
 void boxBlurPass(QImage& alpha, int radius, bool vertical) {
     const int length = vertical ? alpha.height() : alpha.width();
     const int lines = vertical ? alpha.width() : alpha.height();
+    uchar* const bits = alpha.bits();
+    const qsizetype rowStride = alpha.bytesPerLine();
+    const qsizetype step = vertical ? rowStride : 1;
+    const qsizetype lineStep = vertical ? 1 : rowStride;
     std::vector<int> source(static_cast<std::size_t>(length));
     const int window = 2 * radius + 1;
     for (int line = 0; line < lines; ++line) {
-        const auto at = [&](int i) -> uchar& { return vertical ? alpha.scanLine(i)[line] : alpha.scanLine(line)[i]; };
+        uchar* const first = bits + line * lineStep;
         for (int i = 0; i < length; ++i)
-            source[static_cast<std::size_t>(i)] = at(i);
+            source[static_cast<std::size_t>(i)] = first[i * step];
         int sum = 0;
         for (int i = -radius; i <= radius; ++i)
             if (i >= 0 && i < length) sum += source[static_cast<std::size_t>(i)];
         for (int i = 0; i < length; ++i) {
-            at(i) = static_cast<uchar>(sum / window);
+            first[i * step] = static_cast<uchar>(sum / window);
             const int leaving = i - radius, entering = i + radius + 1;
             if (leaving >= 0) sum -= source[static_cast<std::size_t>(leaving)];
             if (entering < length) sum += source[static_cast<std::size_t>(entering)];
@@ -39,7 +43,76 @@ QPainterPath roundedBox(const QRectF& box, double radius) {
     return path;
 }
 
+// The box a shadow is blurred for: no longer on a side than its corners and the blur's reach over them
+// need, so that the middle line of the blur stands for every line of the straight run it is cut from.
+double shadowBlurredLength(double length, double radius, double reach) {
+    const double needed = 2 * (radius + reach) + 4;
+    return length <= needed ? length : length - std::floor(length - needed);
+}
+
+// Which line of a blurred image `blurred` lines long is drawn at line `at` of one `whole` lines long:
+// the ends as they are, the middle line repeated between them.
+int shadowSourceLine(int at, int whole, int blurred) {
+    const int middle = blurred / 2;
+    if (at < middle) return at;
+    const int fromEnd = whole - at;
+    return fromEnd <= blurred - middle - 1 ? blurred - fromEnd : middle;
+}
+
+uint shadowTimesCoverage(uint channel, uint coverage) {
+    const uint product = channel * coverage + 128;
+    return (product + (product >> 8)) >> 8;
+}
+
 } // namespace
+
+QImage roundedBoxShadowAlpha(const QSizeF& boxSize, double radius, double blur, qreal devicePixelRatio) {
+    const QSizeF logical = boxSize + QSizeF(2 * blur, 2 * blur);
+    QImage alpha((logical * devicePixelRatio).toSize(), QImage::Format_Alpha8);
+    alpha.setDevicePixelRatio(devicePixelRatio);
+    alpha.fill(0);
+    {
+        QPainter painter(&alpha);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(roundedBox(QRectF(QPointF(blur, blur), boxSize), radius), Qt::black);
+    }
+    // Three box passes each way come close to a Gaussian of about half the blur.
+    const int pass = surfaceBlurPassRadius(blur, devicePixelRatio);
+    for (int round = 0; round < 3; ++round) {
+        boxBlurPass(alpha, pass, false);
+        boxBlurPass(alpha, pass, true);
+    }
+    return alpha;
+}
+
+int surfaceBlurPassRadius(double blur, qreal devicePixelRatio) {
+    return std::max(1, static_cast<int>(std::lround(blur * devicePixelRatio / 3.0)));
+}
+
+QImage roundedBoxShadow(const QSizeF& boxSize, double radius, const SurfaceShadow& shadow, qreal devicePixelRatio) {
+    const double reach = 3.0 * surfaceBlurPassRadius(shadow.blur, devicePixelRatio) / devicePixelRatio + 1;
+    const QSizeF blurredBox(shadowBlurredLength(boxSize.width(), radius, reach),
+                            shadowBlurredLength(boxSize.height(), radius, reach));
+    const QImage blurred = roundedBoxShadowAlpha(blurredBox, radius, shadow.blur, devicePixelRatio);
+    const QSizeF logical = boxSize + QSizeF(2 * shadow.blur, 2 * shadow.blur);
+    QImage image((logical * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    const QRgb colour = qPremultiply(shadow.color.rgba());
+    std::vector<int> sourceColumns(static_cast<std::size_t>(image.width()));
+    for (int x = 0; x < image.width(); ++x)
+        sourceColumns[static_cast<std::size_t>(x)] = shadowSourceLine(x, image.width(), blurred.width());
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* from = blurred.constScanLine(shadowSourceLine(y, image.height(), blurred.height()));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const uint coverage = from[sourceColumns[static_cast<std::size_t>(x)]];
+            to[x] = qRgba(
+                int(shadowTimesCoverage(qRed(colour), coverage)), int(shadowTimesCoverage(qGreen(colour), coverage)),
+                int(shadowTimesCoverage(qBlue(colour), coverage)), int(shadowTimesCoverage(qAlpha(colour), coverage)));
+        }
+    }
+    return image;
+}
 
 bool RoundedBoxShadow::holds(const QSizeF& boxSize, double radius, const SurfaceShadow& shadow,
                              qreal devicePixelRatio) const {
@@ -52,28 +125,7 @@ const QImage& RoundedBoxShadow::image(const QSizeF& boxSize, double radius, cons
     size_ = boxSize * devicePixelRatio;
     radius_ = radius;
     shadow_ = shadow;
-    const double blur = shadow.blur;
-    const QSizeF logical = boxSize + QSizeF(2 * blur, 2 * blur);
-    QImage alpha((logical * devicePixelRatio).toSize(), QImage::Format_Alpha8);
-    alpha.setDevicePixelRatio(devicePixelRatio);
-    alpha.fill(0);
-    {
-        QPainter painter(&alpha);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(roundedBox(QRectF(QPointF(blur, blur), boxSize), radius), Qt::black);
-    }
-    // Three box passes each way come close to a Gaussian of about half the blur.
-    const int passRadius = std::max(1, static_cast<int>(std::lround(blur * devicePixelRatio / 3.0)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlurPass(alpha, passRadius, false);
-        boxBlurPass(alpha, passRadius, true);
-    }
-    image_ = QImage(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-    image_.setDevicePixelRatio(devicePixelRatio);
-    image_.fill(shadow.color);
-    QPainter painter(&image_);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(QPointF(0, 0), alpha);
+    image_ = roundedBoxShadow(boxSize, radius, shadow, devicePixelRatio);
     return image_;
 }
 

@@ -30,6 +30,14 @@ struct SurfaceShape {
     bool operator==(const SurfaceShape&) const = default;
 };
 
+// The blur of a rounded box `boxSize` large with `blur` room on every side, as 8-bit alpha.
+QImage roundedBoxShadowAlpha(const QSizeF& boxSize, double radius, double blur, qreal devicePixelRatio);
+// The radius of each of the three box passes each way that make a blur.
+int surfaceBlurPassRadius(double blur, qreal devicePixelRatio);
+// The same blur in the shadow's colour. Only a box as large as the corners need is blurred, and its
+// middle lines are repeated along the straight runs, so a whole screen's card costs what a small one does.
+QImage roundedBoxShadow(const QSizeF& boxSize, double radius, const SurfaceShadow& shadow, qreal devicePixelRatio);
+
 // The soft shadow of a rounded box as an image, made anew only when the box's size, its radius, the shadow
 // or the pixel ratio change.
 class RoundedBoxShadow {

@@ -3,6 +3,7 @@
 #include "app/core/theme/app_fonts.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPixmapCache>
 
 namespace morvik {
 
@@ -26,12 +27,20 @@ void MaterialIcons::paint(QPainter& painter, const QRectF& rect, const QString& 
 }
 
 QPixmap MaterialIcons::pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
-    QPixmap image(QSize(size, size) * devicePixelRatio);
+    // Screens show the same icons again and again: each is drawn once per size, colour and pixel ratio.
+    const QString key = QStringLiteral("materialIcon:") + name + QLatin1Char(':') + QString::number(size) +
+                        QLatin1Char(':') + QString::number(color.rgba(), 16) + QLatin1Char(':') +
+                        QString::number(devicePixelRatio);
+    QPixmap image;
+    if (QPixmapCache::find(key, &image)) return image;
+    image = QPixmap(QSize(size, size) * devicePixelRatio);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     paint(painter, QRectF(0, 0, size, size), name, size, color);
+    painter.end();
+    QPixmapCache::insert(key, image);
     return image;
 }
 

@@ -108,6 +108,8 @@ InventoryDashboardScreen::InventoryDashboardScreen(ProviderContainer& container,
         // "&" would mark a shortcut letter: "&&" shows it.
         auto* button = new QPushButton(QString::fromUtf8(tile.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setObjectName(QStringLiteral("inventoryDashboardTile"));
+        // The button's usual side padding would cut the longest label in a tile a quarter of 1000 wide.
+        button->setStyleSheet(QStringLiteral("padding-left: 8px; padding-right: 8px;"));
         button->setIcon(
             MaterialIcons::icon(QString::fromLatin1(tile.icon), 22, theme.colors.primary, theme.mutedText()));
         button->setIconSize(QSize(22, 22));
