@@ -139,22 +139,27 @@ std::vector<NavDestination> parentItems() {
     };
 }
 
+// The desks whose pages stand outside the staff dashboard are listed for the staff who hold their
+// permission, each opening its module (the librarian's "Library" opens the library's own pages).
 std::vector<NavDestination> staffItems(const AppUser& user) {
     constexpr P view = P::dashboardStaffView;
+    const char* library = user.hasPermission(P::libraryManage) ? "/dashboard/library" : "/dashboard/staff/library";
     std::vector<NavDestination> items{
         entry("Dashboard", "/dashboard/staff", view, "space_dashboard"),
         entry("Admissions", "/dashboard/staff/admissions", view, "person_add_alt_1"),
         entry("Finance", "/dashboard/staff/finance", view, "account_balance_wallet"),
-        entry("Library", "/dashboard/staff/library", view, "local_library"),
+        entry("Library", library, view, "local_library"),
         entry("Fees Collection", "/dashboard/financials", view, "receipt_long"),
         entry("Student Search", "/dashboard/search", view, "person_search"),
         entry("Salary", "/dashboard/staff/salary", view, "payments"),
         entry("Own Attendance", "/dashboard/staff/attendance", view, "fact_check"),
         entry("Messages", "/dashboard/staff/messages", view, "chat_bubble"),
     };
-    // The desks whose pages stand outside the staff dashboard.
     const std::vector<NavDestination> desks = schoolSetUpItems(
-        user, {entry("Transport", "/dashboard/facilities/transport", P::transportView, "directions_bus")});
+        user, {entry("HR & Payroll", "/dashboard/hr", P::hrView, "people"),
+               entry("Inventory", "/dashboard/inventory", P::inventoryView, "inventory_2"),
+               entry("Transport", "/dashboard/facilities/transport", P::transportView, "directions_bus"),
+               entry("Visitors", "/dashboard/facilities/visitors", P::visitorsView, "badge")});
     items.insert(items.end(), desks.begin(), desks.end());
     return items;
 }

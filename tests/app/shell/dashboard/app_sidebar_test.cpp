@@ -131,8 +131,17 @@ const std::string staffList = "Dashboard /dashboard/staff\n"
                               "Salary /dashboard/staff/salary\n"
                               "Own Attendance /dashboard/staff/attendance\n"
                               "Messages /dashboard/staff/messages";
-// The transport manager also finds the transport pages, which stand outside the staff dashboard.
+// Each desk's staff also find their module's pages, which stand outside the staff dashboard.
 const std::string transportManagerList = staffList + "\nTransport /dashboard/facilities/transport";
+const std::string accountantList = staffList + "\nHR & Payroll /dashboard/hr";
+const std::string hrManagerList = staffList + "\nHR & Payroll /dashboard/hr";
+const std::string inventoryManagerList = staffList + "\nInventory /dashboard/inventory";
+const std::string receptionistList = staffList + "\nVisitors /dashboard/facilities/visitors";
+const std::string librarianList = [] {
+    std::string list = staffList;
+    const std::string portalLibrary = "Library /dashboard/staff/library";
+    return list.replace(list.find(portalLibrary), portalLibrary.size(), "Library /dashboard/library");
+}();
 
 struct RoleListCase {
     UserRole role;
@@ -155,10 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoleListCase{UserRole::campusAdmin, &schoolAdminList}, RoleListCase{UserRole::principal, &schoolAdminList},
         RoleListCase{UserRole::vicePrincipal, &schoolAdminList}, RoleListCase{UserRole::teacher, &teacherList},
         RoleListCase{UserRole::classTeacher, &teacherList}, RoleListCase{UserRole::student, &studentList},
-        RoleListCase{UserRole::parent, &parentList}, RoleListCase{UserRole::accountant, &staffList},
-        RoleListCase{UserRole::librarian, &staffList}, RoleListCase{UserRole::receptionist, &staffList},
+        RoleListCase{UserRole::parent, &parentList}, RoleListCase{UserRole::accountant, &accountantList},
+        RoleListCase{UserRole::librarian, &librarianList}, RoleListCase{UserRole::receptionist, &receptionistList},
         RoleListCase{UserRole::transportManager, &transportManagerList},
-        RoleListCase{UserRole::inventoryManager, &staffList}, RoleListCase{UserRole::hrManager, &staffList}));
+        RoleListCase{UserRole::inventoryManager, &inventoryManagerList},
+        RoleListCase{UserRole::hrManager, &hrManagerList}));
 
 QStringList selectedLabels(const AppSidebar& sidebar) {
     QStringList labels;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtGui/QTextLayout>
 
 namespace morvik {
@@ -41,15 +43,27 @@ TEST(NavDestination, TheFilterKeepsLabelsContainingItInAnyCaseInOrder) {
     EXPECT_EQ(labels(filterNavItems(items, QStringLiteral("zzz"))), "");
 }
 
-// The transport desk's pages stand outside the staff dashboard: its manager finds them in the sidebar,
-// the other desks do not.
-TEST(NavDestination, TheTransportManagerAloneOfTheDesksListsTransport) {
-    for (const UserRole role : {UserRole::transportManager, UserRole::librarian, UserRole::accountant,
-                                UserRole::receptionist, UserRole::inventoryManager, UserRole::hrManager}) {
-        bool listed = false;
-        for (const NavDestination& item : getNavItems(AppUser{.uid = "u-1", .role = role}))
-            listed = listed || item.route == QStringLiteral("/dashboard/facilities/transport");
-        EXPECT_EQ(listed, role == UserRole::transportManager) << userRoleName(role).toStdString();
+// A desk's pages stand outside the staff dashboard: the staff holding its permission find its module in
+// the sidebar, the other desks do not.
+TEST(NavDestination, EachDeskListsItsOwnModule) {
+    struct DeskCase {
+        const char* route;
+        std::vector<UserRole> listedFor;
+    };
+    const std::vector<UserRole> desks{UserRole::transportManager, UserRole::librarian,        UserRole::accountant,
+                                      UserRole::receptionist,     UserRole::inventoryManager, UserRole::hrManager};
+    for (const DeskCase& desk : {DeskCase{"/dashboard/facilities/transport", {UserRole::transportManager}},
+                                 DeskCase{"/dashboard/hr", {UserRole::accountant, UserRole::hrManager}},
+                                 DeskCase{"/dashboard/inventory", {UserRole::inventoryManager}},
+                                 DeskCase{"/dashboard/facilities/visitors", {UserRole::receptionist}},
+                                 DeskCase{"/dashboard/library", {UserRole::librarian}}}) {
+        for (const UserRole role : desks) {
+            bool listed = false;
+            for (const NavDestination& item : getNavItems(AppUser{.uid = "u-1", .role = role}))
+                listed = listed || item.route == QString::fromLatin1(desk.route);
+            const bool expected = std::find(desk.listedFor.begin(), desk.listedFor.end(), role) != desk.listedFor.end();
+            EXPECT_EQ(listed, expected) << desk.route << " for " << userRoleName(role).toStdString();
+        }
     }
 }
 
