@@ -992,9 +992,15 @@ TEST_F(PostgresTenantWays, TheServerAnswersEachWayInAsTheInProcessRulesDo) {
          "report_cards/rc-generated",
          {},
          true},
-        // Attendance: a staff member who sees their own reads the records naming their uid.
+        // Attendance: a staff member reads the records naming their uid, and the payroll (the accountant
+        // holds `payrollManage`) the school's, never another school's.
         {"own attendance", "accountant-a", DocumentAccess::get, "attendance/at-accountant", {}, true},
-        {"a colleague's attendance", "accountant-a", DocumentAccess::get, "attendance/at-teacher", {}, false},
+        {"a colleague's attendance, to the payroll",
+         "accountant-a",
+         DocumentAccess::get,
+         "attendance/at-teacher",
+         {},
+         true},
         {"own uid's attendance elsewhere",
          "accountant-a",
          DocumentAccess::get,
