@@ -206,17 +206,9 @@ void HrLeaveScreen::decide(const LeaveRequest& request, LeaveRequestStatus statu
 
 FormDialog* HrLeaveScreen::apply() {
     ProviderContainer& container = scope_.container();
-    const AsyncValue<std::vector<HrEmployee>> loaded = container.read(hrEmployeesProvider);
-    // A list that failed to load is not an empty one.
-    if (loaded.hasError()) {
-        showSnackBar(*this, failureText(loaded.failure()));
-        return nullptr;
-    }
-    const std::vector<HrEmployee> employees = loaded.valueOr({});
-    if (employees.empty()) {
-        showSnackBar(*this, QStringLiteral("Add employees first"));
-        return nullptr;
-    }
+    const std::optional<std::vector<HrEmployee>> picked = hrEmployeesToPick(*this, container);
+    if (!picked) return nullptr;
+    const std::vector<HrEmployee>& employees = *picked;
     const QDateTime now = container.read(clockProvider)->now();
     auto* dialog = new FormDialog(QStringLiteral("Apply Leave"), applyDialogWidth, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -76,17 +76,9 @@ void HrPerformanceScreen::render() {
 
 FormDialog* HrPerformanceScreen::review() {
     ProviderContainer& container = scope_.container();
-    const AsyncValue<std::vector<HrEmployee>> loaded = container.read(hrEmployeesProvider);
-    // A list that failed to load is not an empty one.
-    if (loaded.hasError()) {
-        showSnackBar(*this, failureText(loaded.failure()));
-        return nullptr;
-    }
-    const std::vector<HrEmployee> employees = loaded.valueOr({});
-    if (employees.empty()) {
-        showSnackBar(*this, QStringLiteral("Add employees first"));
-        return nullptr;
-    }
+    const std::optional<std::vector<HrEmployee>> picked = hrEmployeesToPick(*this, container);
+    if (!picked) return nullptr;
+    const std::vector<HrEmployee>& employees = *picked;
     auto* dialog = new FormDialog(QStringLiteral("Performance Review"), reviewDialogWidth, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     std::vector<DropdownItem<int>> people;

@@ -57,4 +57,18 @@ QWidget* hrChipRow(const std::vector<QWidget*>& chips) {
     return scroll;
 }
 
+std::optional<std::vector<HrEmployee>> hrEmployeesToPick(QWidget& screen, ProviderContainer& container) {
+    const AsyncValue<std::vector<HrEmployee>> loaded = container.read(hrEmployeesProvider);
+    if (loaded.hasError()) {
+        showSnackBar(screen, failureText(loaded.failure()));
+        return std::nullopt;
+    }
+    std::vector<HrEmployee> employees = loaded.valueOr({});
+    if (employees.empty()) {
+        showSnackBar(screen, QStringLiteral("Add employees first"));
+        return std::nullopt;
+    }
+    return employees;
+}
+
 } // namespace morvik

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/features/hr/domain/hr_employee.h"
+
 #include <QtCore/QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -23,5 +26,8 @@ QString hrSignedInUid(ProviderContainer& container);
 QWidget* hrDividedList(const std::vector<QWidget*>& rows);
 // The filter chips in one row that scrolls sideways when it is wider than the screen.
 QWidget* hrChipRow(const std::vector<QWidget*>& chips);
+// The school's employees for a dialog that picks one; none, after telling the screen why, while their
+// list failed to load (a failed list is not an empty one) or holds nobody ("Add employees first").
+std::optional<std::vector<HrEmployee>> hrEmployeesToPick(QWidget& screen, ProviderContainer& container);
 
 } // namespace morvik
