@@ -54,7 +54,9 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     int rowHeight = 0;
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) continue;
-        const QSize size = item->sizeHint();
+        QSize size = item->sizeHint();
+        // A widget that wraps text (a field with its message) may need more height at its width than its hint.
+        if (item->hasHeightForWidth()) size.setHeight(std::max(size.height(), item->heightForWidth(size.width())));
         if (x > area.x() && x + size.width() > area.right() + 1) {
             x = area.x();
             y += rowHeight + gap_;

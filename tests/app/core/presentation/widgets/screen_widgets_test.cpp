@@ -42,6 +42,27 @@ TEST(FlowLayoutTest, WrapsWhereTheNextItemNoLongerFitsAndGrowsByRows) {
     }
 }
 
+// A widget whose height at its hinted width exceeds its hint, as a field with a wrapped message.
+class WrappingBlock final : public QWidget {
+public:
+    QSize sizeHint() const override { return {100, 30}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width <= 100 ? 70 : 30; }
+};
+
+TEST(FlowLayoutTest, GivesAWrappingItemTheHeightItNeedsAtItsWidth) {
+    QWidget host;
+    auto* flow = new FlowLayout(12, &host);
+    auto* plain = new Block(QSize(100, 30));
+    auto* wrapping = new WrappingBlock;
+    flow->addWidget(plain);
+    flow->addWidget(wrapping);
+    EXPECT_EQ(flow->heightForWidth(400), 70);
+    flow->setGeometry(QRect(0, 0, 400, 70));
+    EXPECT_EQ(wrapping->geometry(), QRect(112, 0, 100, 70));
+    EXPECT_EQ(plain->height(), 30);
+}
+
 TEST(ContentSlotTest, ReplacedContentGoesOnTheNextTurnSoItsOwnClickMayReplaceIt) {
     ContentSlot slot;
     QPointer<QWidget> first = new QWidget;
