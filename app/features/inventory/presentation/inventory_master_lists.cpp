@@ -112,25 +112,25 @@ void InventoryMasterListScreen::removeRow(const QString& id) {
 }
 
 FormDialog* InventoryMasterListScreen::openAddDialog() {
-    std::optional<AddDialog> spec = addDialog();
-    if (!spec) return nullptr;
-    auto* dialog = new FormDialog(spec->title, 480, this);
+    std::optional<AddDialog> form = addDialog();
+    if (!form) return nullptr;
+    auto* dialog = new FormDialog(form->title, 480, this);
     dialog->setObjectName(QStringLiteral("inventoryMasterDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     std::vector<MorvikTextField*> fields;
-    for (qsizetype index = 0; index < spec->fieldLabels.size(); ++index) {
+    for (qsizetype index = 0; index < form->fieldLabels.size(); ++index) {
         FieldValidator validator;
         if (index == 0)
             validator = [](const QString& text) -> std::optional<QString> {
                 if (text.trimmed().isEmpty()) return QStringLiteral("Required");
                 return std::nullopt;
             };
-        auto* field = new MorvikTextField({.label = spec->fieldLabels[index], .validator = std::move(validator)});
+        auto* field = new MorvikTextField({.label = form->fieldLabels[index], .validator = std::move(validator)});
         dialog->content()->addWidget(field);
         fields.push_back(field);
     }
     dialog->addClosingButton(QStringLiteral("Cancel"), QDialog::Rejected);
-    dialog->addButton(QStringLiteral("Save"), [dialog, fields, save = spec->save] {
+    dialog->addButton(QStringLiteral("Save"), [dialog, fields, save = form->save] {
         if (!fields.front()->validate()) return;
         QStringList texts;
         for (const MorvikTextField* field : fields)
