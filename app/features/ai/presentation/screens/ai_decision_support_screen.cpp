@@ -4,9 +4,10 @@
 #include "app/core/presentation/plain_scroll_area.h"
 #include "app/core/presentation/widgets/content_slot.h"
 #include "app/core/presentation/widgets/filter_chip.h"
-#include "app/core/presentation/widgets/icon_push_button.h"
 #include "app/core/presentation/widgets/screen_states.h"
 #include "app/core/session/session_providers.h"
+#include "app/core/theme/active_theme.h"
+#include "app/core/theme/material_icons.h"
 #include "app/features/ai/presentation/ai_decision_support_providers.h"
 #include "app/features/ai/presentation/ai_module_routes.h"
 #include "app/features/ai/presentation/widgets/advisory_card.h"
@@ -74,22 +75,31 @@ AiDecisionSupportScreen::AiDecisionSupportScreen(ProviderContainer& container, Q
     for (int i = 0; i < int(std::size(decisionSupportTabs)); ++i) {
         QPushButton* chip = filterChip(QString::fromLatin1(decisionSupportTabs[i]), QStringLiteral("decisionTabChip"));
         chip->setCheckable(true);
-        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the row scrolls instead of squeezing them
+        chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(chip, &QPushButton::clicked, this, [this, i] { selectTab(i); });
         tabChips_.push_back(chip);
         chips->addWidget(chip);
     }
-    auto* refresh = new IconPushButton(ButtonKind::outlined, QStringLiteral("refresh"), QStringLiteral("Refresh"),
-                                       [&container] { container.invalidate(aiDecisionSupportSnapshotProvider); });
-    refresh->setObjectName(QStringLiteral("decisionSupportRefresh"));
+    // An action chip: it reloads and is never selected.
+    QPushButton* refresh = filterChip(QStringLiteral("Refresh"), QStringLiteral("decisionSupportRefresh"));
+    refresh->setCheckable(false);
     refresh->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    refresh->setFixedHeight(tabChips_.front()->sizeHint().height());
+    refresh->setIconSize(QSize(16, 16));
+    const auto paintRefreshIcon = [refresh] {
+        const AppThemeData& theme = ActiveTheme::data();
+        refresh->setIcon(MaterialIcons::icon(QStringLiteral("refresh"), 16, theme.chip.label, theme.mutedText()));
+    };
+    paintRefreshIcon();
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, refresh, paintRefreshIcon);
+    connect(refresh, &QPushButton::clicked, this,
+            [&container] { container.invalidate(aiDecisionSupportSnapshotProvider); });
     chips->addWidget(refresh);
-    chips->addStretch();
+    // The row keeps the width its chips need and scrolls sideways where the page is narrower.
+    chips->setSizeConstraint(QLayout::SetFixedSize);
     auto* chipScroll = new QScrollArea;
     chipScroll->setObjectName(QStringLiteral("decisionSupportTabs"));
     chipScroll->setWidget(chipRow);
-    chipScroll->setWidgetResizable(true);
+    chipScroll->setWidgetResizable(false);
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
