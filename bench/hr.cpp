@@ -3,9 +3,11 @@
 // documents that decodes every document and nothing more. The cloud is read once before it is measured.
 // Also a payroll run of 200 employees (structures, 22 staff attendance records each, 40 approved leave
 // requests) beside a plain loop over the same documents that sums each pay in doubles and writes the 200
-// payslips in one batch.
+// payslips in one batch. The run goes on the event loop; `longestTurnMs` is its longest pass of the event
+// loop (the call that starts it counted as one), as bench/cloud_backup.cpp measures it; the bound is 50 ms.
 #include "bench/bench_main.h"
 
+#include "app/core/async/future_outcome.h"
 #include "app/features/hr/data/hr_employee_document.h"
 #include "app/features/hr/data/hr_repository.h"
 #include "app/features/hr/data/payroll_documents.h"
@@ -16,8 +18,10 @@
 #include "morvik/platform/document_database.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -127,7 +131,7 @@ constexpr int payrollBenchYear = 2025;
 struct PayrollCloud {
     QTemporaryDir folder;
     std::shared_ptr<DocumentDatabase> db;
-    std::optional<HrRepository> repository;
+    std::shared_ptr<HrRepository> repository;
     std::vector<HrEmployee> employees;
     std::map<QString, SalaryStructure> structures;
 
@@ -175,7 +179,22 @@ struct PayrollCloud {
         const AppUser keeper{.uid = QStringLiteral("hr-1"), .role = UserRole::hrManager, .schoolId = hrBenchSchool};
         options.access = RegisterAccessSources{[keeper] { return std::optional(keeper); },
                                                [] { return std::optional(hrBenchSchool); }};
-        repository.emplace(*db, std::move(options));
+        repository = std::make_shared<HrRepository>(*db, std::move(options));
+    }
+
+    // The month's run to its end, keeping the longest pass of the event loop while it goes on.
+    FailureOr<PayrollRunResult> measuredRun(qint64& longestTurnNs) const {
+        QElapsedTimer turn;
+        turn.start();
+        const QFuture<FailureOr<PayrollRunResult>> run =
+            HrRepository::processPayroll(repository, employees, payrollBenchMonth, payrollBenchYear, structures);
+        longestTurnNs = std::max(longestTurnNs, turn.nsecsElapsed());
+        while (!run.isFinished()) {
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            longestTurnNs = std::max(longestTurnNs, turn.nsecsElapsed());
+        }
+        return futureAnswer(run);
     }
 
     // Takes the payslips and runs away again, so that every run starts from the same month.
@@ -198,15 +217,16 @@ PayrollCloud& payrollCloud() {
 
 void HrProcessPayroll(benchmark::State& state) {
     PayrollCloud& cloud = payrollCloud();
+    qint64 longestTurnNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         cloud.clearRuns();
         state.ResumeTiming();
-        const auto run =
-            cloud.repository->processPayroll(cloud.employees, payrollBenchMonth, payrollBenchYear, cloud.structures);
+        const auto run = cloud.measuredRun(longestTurnNs);
         if (!run || run->processed != payrollBenchEmployees) state.SkipWithError("unexpected run");
     }
     state.SetItemsProcessed(state.iterations() * payrollBenchEmployees);
+    state.counters["longestTurnMs"] = static_cast<double>(longestTurnNs) / 1e6;
 }
 BENCHMARK(HrProcessPayroll)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 

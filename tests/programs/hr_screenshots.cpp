@@ -89,7 +89,7 @@ bool payrollShot(morvik::testing::HrScreensHarness& env, const QDir& out, const 
     if (!payroll) return false;
     morvik::testing::drainEvents();
     payroll->process();
-    morvik::testing::drainEvents();
+    if (!morvik::testing::processEventsUntil([payroll] { return !payroll->isBusy(); })) return false;
     const auto slips = env.service().collection(collections::hrPayslips).whereEqualTo("employeeId", "e4").get();
     if (!slips || slips->size() != 1) return false;
     (void)env.service()
