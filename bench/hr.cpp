@@ -127,6 +127,48 @@ constexpr int payrollBenchEmployees = 200;
 constexpr int payrollBenchMonth = 3;
 constexpr int payrollBenchYear = 2025;
 
+// The floor's work: the same documents queried, each pay summed in doubles, the payslips written in one
+// batch; false when a query or the commit fails.
+bool plainPayrollPass(const DocumentDatabase& db) {
+    const QDateTime start(QDate(payrollBenchYear, payrollBenchMonth, 1), QTime(0, 0));
+    const auto structures =
+        db.collection(collections::hrSalaryStructures).whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool).get();
+    const auto attendance = db.collection(collections::attendance)
+                                .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
+                                .whereGreaterThanOrEqualTo(QStringLiteral("date"), Timestamp::fromDateTime(start))
+                                .get();
+    const auto leave = db.collection(collections::hrLeaveRequests)
+                           .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
+                           .whereEqualTo(QStringLiteral("status"), QStringLiteral("approved"))
+                           .get();
+    if (!structures || !attendance || !leave) return false;
+    std::map<QString, double> absent;
+    for (const DocumentSnapshot& document : *attendance)
+        if (document.get(QStringLiteral("status")).toText() == QLatin1String("absent"))
+            absent[document.get(QStringLiteral("targetId")).toText()] += 1;
+    double leaveDays = 0;
+    for (const DocumentSnapshot& document : *leave)
+        leaveDays += document.get(QStringLiteral("days")).toNumber();
+    benchmark::DoNotOptimize(leaveDays);
+    WriteBatch batch = db.batch();
+    for (const DocumentSnapshot& document : *structures) {
+        double gross = 0;
+        for (const char* key : {"basic", "hra", "da", "specialAllowance"})
+            gross += document.get(QString::fromLatin1(key)).toNumber();
+        const double net = gross - gross / 21 * absent[document.id()];
+        // The same stored form as a run's payslip, so that both write documents of one size.
+        Payslip payslip;
+        payslip.schoolId = hrBenchSchool;
+        payslip.employeeId = document.id();
+        payslip.gross = Money::fromRupees(gross);
+        payslip.net = Money::fromRupees(net);
+        for (const QString& key : payslipBreakdownKeys())
+            payslip.breakdown.emplace_back(key, Money());
+        batch.set(db.collection(collections::hrPayslips).doc(), payslipToDocument(payslip));
+    }
+    return bool(batch.commit());
+}
+
 // A school of 200 paid employees on its own embedded cloud, with a payroll keeper signed in.
 struct PayrollCloud {
     QTemporaryDir folder;
@@ -134,6 +176,7 @@ struct PayrollCloud {
     std::shared_ptr<HrRepository> repository;
     std::vector<HrEmployee> employees;
     std::map<QString, SalaryStructure> structures;
+    qint64 firstRunLongestTurnNs = 0;
 
     PayrollCloud() {
         auto backend = SqliteDocumentDatabase::open(folder.path());
@@ -180,6 +223,11 @@ struct PayrollCloud {
         options.access = RegisterAccessSources{[keeper] { return std::optional(keeper); },
                                                [] { return std::optional(hrBenchSchool); }};
         repository = std::make_shared<HrRepository>(*db, std::move(options));
+        // The store declares the index of a queried field on its first query (a one-time cost of a new
+        // cloud); no measured run pays it, as in bench/cloud_backup.cpp. The first run's longest turn is
+        // kept apart.
+        if (!measuredRun(firstRunLongestTurnNs) || !plainPayrollPass(*db)) std::abort();
+        clearRuns();
     }
 
     // The month's run to its end, keeping the longest pass of the event loop while it goes on.
@@ -227,6 +275,7 @@ void HrProcessPayroll(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * payrollBenchEmployees);
     state.counters["longestTurnMs"] = static_cast<double>(longestTurnNs) / 1e6;
+    state.counters["firstRunLongestTurnMs"] = static_cast<double>(cloud.firstRunLongestTurnNs) / 1e6;
 }
 BENCHMARK(HrProcessPayroll)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -238,44 +287,7 @@ void PlainPayrollLoop(benchmark::State& state) {
         state.PauseTiming();
         cloud.clearRuns();
         state.ResumeTiming();
-        const QDateTime start(QDate(payrollBenchYear, payrollBenchMonth, 1), QTime(0, 0));
-        const auto structures = db.collection(collections::hrSalaryStructures)
-                                    .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
-                                    .get();
-        const auto attendance = db.collection(collections::attendance)
-                                    .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
-                                    .whereGreaterThanOrEqualTo(QStringLiteral("date"), Timestamp::fromDateTime(start))
-                                    .get();
-        const auto leave = db.collection(collections::hrLeaveRequests)
-                               .whereEqualTo(QStringLiteral("schoolId"), hrBenchSchool)
-                               .whereEqualTo(QStringLiteral("status"), QStringLiteral("approved"))
-                               .get();
-        if (!structures || !attendance || !leave) state.SkipWithError("unexpected query");
-        std::map<QString, double> absent;
-        for (const DocumentSnapshot& document : *attendance)
-            if (document.get(QStringLiteral("status")).toText() == QLatin1String("absent"))
-                absent[document.get(QStringLiteral("targetId")).toText()] += 1;
-        double leaveDays = 0;
-        for (const DocumentSnapshot& document : *leave)
-            leaveDays += document.get(QStringLiteral("days")).toNumber();
-        benchmark::DoNotOptimize(leaveDays);
-        WriteBatch batch = db.batch();
-        for (const DocumentSnapshot& document : *structures) {
-            double gross = 0;
-            for (const char* key : {"basic", "hra", "da", "specialAllowance"})
-                gross += document.get(QString::fromLatin1(key)).toNumber();
-            const double net = gross - gross / 21 * absent[document.id()];
-            // The same stored form as a run's payslip, so that both write documents of one size.
-            Payslip payslip;
-            payslip.schoolId = hrBenchSchool;
-            payslip.employeeId = document.id();
-            payslip.gross = Money::fromRupees(gross);
-            payslip.net = Money::fromRupees(net);
-            for (const QString& key : payslipBreakdownKeys())
-                payslip.breakdown.emplace_back(key, Money());
-            batch.set(db.collection(collections::hrPayslips).doc(), payslipToDocument(payslip));
-        }
-        if (!batch.commit()) state.SkipWithError("unexpected commit");
+        if (!plainPayrollPass(db)) state.SkipWithError("unexpected query or commit");
     }
     state.SetItemsProcessed(state.iterations() * payrollBenchEmployees);
 }

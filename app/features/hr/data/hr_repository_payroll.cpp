@@ -86,13 +86,26 @@ private:
         stage_ = Stage::over;
     }
 
-    // The payslips of the next employees, up to a batch of them, in one commit, then their mirror rows.
+    // The payslips of the next employees, up to a batch of them, worked out in one turn and committed in
+    // the next.
     void writeBatch() {
+        if (!staged_) return stageBatch();
+        if (auto committed = staged_->batch.commit(); !committed)
+            return fail(ServerFailure(committed.error().message()));
+        for (const Payslip& payslip : staged_->payslips) {
+            // The mirror rows serve this machine's reports; their failure does not stop the run.
+            if (hr_->cache_) (void)hr_->cache_->putPayslip(payslip, payslip.id);
+            run_.netTotal += payslip.net;
+        }
+        run_.processed += int(staged_->payslips.size());
+        staged_.reset();
+        if (nextEmployee_ == employees_.size()) stage_ = Stage::completing;
+    }
+
+    void stageBatch() {
         const CollectionReference payslips = hr_->database_.collection(collections::hrPayslips);
-        WriteBatch batch = hr_->database_.batch();
-        std::vector<Payslip> written;
-        Money netTotal;
-        for (; nextEmployee_ < employees_.size() && batch.size() < payrollBatchSize; ++nextEmployee_) {
+        StagedPayslips staged{hr_->database_.batch(), {}};
+        for (; nextEmployee_ < employees_.size() && staged.batch.size() < payrollBatchSize; ++nextEmployee_) {
             const HrEmployee& employee = employees_[nextEmployee_];
             const auto structure = structures_.find(employee.id);
             if (structure == structures_.end()) {
@@ -107,19 +120,13 @@ private:
             payslip.id = reference.id();
             DocumentMap document = payslipToDocument(payslip);
             document.set(QStringLiteral("id"), payslip.id);
-            batch.set(reference, document);
-            netTotal += payslip.net;
-            written.push_back(std::move(payslip));
+            staged.batch.set(reference, document);
+            staged.payslips.push_back(std::move(payslip));
         }
-        if (batch.size() > 0)
-            if (auto committed = batch.commit(); !committed) return fail(ServerFailure(committed.error().message()));
-        // The mirror rows serve this machine's reports; their failure does not stop the run.
-        if (hr_->cache_)
-            for (const Payslip& payslip : written)
-                (void)hr_->cache_->putPayslip(payslip, payslip.id);
-        run_.netTotal += netTotal;
-        run_.processed += int(written.size());
-        if (nextEmployee_ == employees_.size()) stage_ = Stage::completing;
+        if (!staged.payslips.empty())
+            staged_ = std::move(staged);
+        else
+            stage_ = Stage::completing; // the last employees have no structure
     }
 
     void complete() {
@@ -149,6 +156,11 @@ private:
     PayrollSummaries summaries_;
     std::optional<PayslipRunContext> context_;
     size_t nextEmployee_ = 0;
+    struct StagedPayslips {
+        WriteBatch batch;
+        std::vector<Payslip> payslips;
+    };
+    std::optional<StagedPayslips> staged_;
     PayrollRun run_;
     std::optional<Failure> failure_;
 };
