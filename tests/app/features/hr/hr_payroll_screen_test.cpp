@@ -149,8 +149,11 @@ TEST(HrPayrollScreen, ARunKeepsTheLoopLiveAndTheScreenOnItsMonthUntilItEnds) {
     auto* month = screen.findChild<QComboBox*>("hrPayrollMonth");
     testing::hrClickNoDrain(*screen.findChild<QPushButton*>("hrPayrollProcess"));
     ASSERT_TRUE(screen.isBusy());
-    std::optional<bool> busyInALaterEvent;
-    QTimer::singleShot(0, &screen, [&] { busyInALaterEvent = screen.isBusy(); });
+    // An event posted after the press, while the run has only begun to read.
+    std::optional<int> runsInALaterEvent;
+    QTimer::singleShot(0, &screen, [&] {
+        if (screen.isBusy()) runsInALaterEvent = desk.storedRuns();
+    });
 
     EXPECT_FALSE(month->isEnabled());
     screen.setPeriod({4, 2025});
@@ -161,7 +164,7 @@ TEST(HrPayrollScreen, ARunKeepsTheLoopLiveAndTheScreenOnItsMonthUntilItEnds) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept") << "no bank file of a month being rewritten";
 
     ASSERT_TRUE(testing::processEventsUntil([&] { return !screen.isBusy(); }));
-    EXPECT_EQ(busyInALaterEvent, std::optional(true)) << "another event ran before the run ended";
+    EXPECT_EQ(runsInALaterEvent, std::optional(0)) << "another event ran before the run wrote anything";
     EXPECT_TRUE(month->isEnabled());
     EXPECT_EQ(desk.storedRuns(), 1);
     const auto* lastRun = screen.findChild<QLabel*>("hrPayrollLastRun");
